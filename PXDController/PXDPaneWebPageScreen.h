@@ -1,11 +1,11 @@
 // The new generation's web page screens of the phone's stack or the pad's
-// detail pane (common/PaneWebPageScreen.h), with the new bar and texts.
+// detail pane (common/screens/PaneWebPageScreen.h), with the new bar and texts.
 #pragma once
 
 #include <memory>
 
-#include "common/PXDNavigationBar.h"
-#include "common/PaneWebPageScreen.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/screens/PaneWebPageScreen.h"
 
 class PXDPaneWebPageScreen : public PaneWebPageScreen {
  public:

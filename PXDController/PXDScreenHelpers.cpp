@@ -1,7 +1,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 
 #include "PXDController/PXD_DocumentModule/PXDCollectionReusableView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/FolderListViews.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"

@@ -161,8 +161,8 @@ void setUpDevice(const Options& o) {
 }
 
 // What the platform does when another application opens a file in this
-// one: a copy under the Inbox (a free name, the extension kept), then the
-// copy's file URL comes in.
+// one: a copy under the Inbox (a free name, the extension kept, the mode and
+// date of the original), then the copy's file URL comes in.
 std::string openFileIn(const std::vector<std::string>& args) {
   if (args.size() != 1) throw ui::AutomationError("usage: openin FILE");
   namespace fs = std::filesystem;
@@ -175,6 +175,8 @@ std::string openFileIn(const std::vector<std::string>& args) {
   for (int n = 1; fs::exists(target, ec); ++n)
     target = inbox / (source.stem().string() + "-" + std::to_string(n) + source.extension().string());
   if (!fs::copy_file(source, target, ec)) throw ui::AutomationError("cannot copy '" + args[0] + "' into the Inbox");
+  // The copy is the same document: it keeps the date the other side gave it.
+  if (const auto time = fs::last_write_time(source, ec); !ec) fs::last_write_time(target, time, ec);
   ui::Application::sharedApplication().openURLFromOutside(ns::URL::fileURLWithPath(target.string()).absoluteString());
   ui::Automation::settle();
   return {};

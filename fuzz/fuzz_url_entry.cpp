@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/HandOverParameters.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/signin/HandOverParameters.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "platform/foundation/URL.h"
 #include "shell/URLEntrySchemes.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/PXDAutoCatchLinkAlertControl.h"
-#include "common/PXUtility.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
+#include "common/helpers/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/PXDCoreDataOperator.h"

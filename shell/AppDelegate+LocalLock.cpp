@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
-#include "common/GXLockScreen.h"
-#include "common/MyDefineRenameView.h"
-#include "common/PXDAutoCatchLinkAlertControl.h"
-#include "common/PackageConfig.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/openSplitViewController.h"
+#include "common/screens/GXLockScreen.h"
+#include "common/views/MyDefineRenameView.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "oldgen/screens/lock/GXLockViewController.h"

@@ -5,8 +5,8 @@
 // application.
 #include <functional>
 
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/PackageConfig.h"
-#include "common/UIColor+ColorChange.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/UIColor+ColorChange.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"

@@ -1,7 +1,7 @@
 #include "shell/ProgramEntry.h"
 
-#include "common/PXUtility.h"
-#include "common/UIFont+ChangeName.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/UIFont+ChangeName.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/store/KMData.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "newgen/store/PXDData.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "PXDController/PXD_CommentModule/PXDCommentTableViewCell.h"
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/MyDefineView.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/metadata/CommentScreen+Impl.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/metadata/PXDDeleteCommentRequest.h"

@@ -1,7 +1,7 @@
 #include "PXDController/PXD_CommomModule/PXDOneEntryDeleteHost.h"
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"

@@ -2,7 +2,7 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/chooser/MoveCopyChooser.h"
 #include "common/errors/ErrorMapping.h"
 #include "newgen/requests/entry/PXDCopyToRequest.h"

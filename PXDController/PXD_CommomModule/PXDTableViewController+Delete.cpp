@@ -2,7 +2,7 @@
 // check.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"

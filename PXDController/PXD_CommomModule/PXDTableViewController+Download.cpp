@@ -3,7 +3,7 @@
 // and in when their mobile-data permission ends (takeNoWifiLimit).
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
-#include "common/PXDUtil.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"

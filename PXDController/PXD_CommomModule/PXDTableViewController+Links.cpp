@@ -2,7 +2,7 @@
 // marks: add, remove and the check after a listing, shared by every list
 // that offers them.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/browser/FavoriteMarks.h"
 #include "common/browser/OutLinkSwitch.h"
 #include "common/model/FolderStructEntities.h"

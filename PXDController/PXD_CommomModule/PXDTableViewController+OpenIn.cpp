@@ -2,7 +2,7 @@
 // favourites) and the hand-over of the local file to the open-in menu.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
-#include "common/PXDUtil.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/browser/OpenDecision.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"

@@ -2,7 +2,7 @@
 // prompt.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
-#include "common/PXDUtil.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/browser/OpenDecision.h"
 #include "common/browser/OpenFlow.h"
 #include "common/model/FolderStructEntities.h"

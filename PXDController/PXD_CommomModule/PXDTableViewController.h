@@ -26,7 +26,7 @@
 #include "common/browser/DownloadBatch.h"
 #include "common/browser/EntryMarks.h"
 #include "common/browser/ThumbnailQueue.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "newgen/store/PXDThumbnailViews.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLResponse.h"

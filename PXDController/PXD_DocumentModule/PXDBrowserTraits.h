@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"

@@ -3,7 +3,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/browser/RowTexts.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "newgen/store/PXDThumbnailViews.h"
 
 class DocRelation;

@@ -1,7 +1,7 @@
 // The search screen's list: suggestion rows, keyword hits and tag hits with
 // their heights, taps, expanding a tag row, thumbnails and the back swipe.
 #include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"

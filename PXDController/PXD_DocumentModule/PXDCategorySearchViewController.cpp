@@ -4,21 +4,21 @@
 // +Table.cpp.
 #include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
 
-#include "common/ExternalLinkPageScreen.h"
+#include "common/screens/ExternalLinkPageScreen.h"
 
 #include <algorithm>
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/AppServices.h"
-#include "common/DetailNavigationController.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SpaceOnlyText.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/helpers/SpaceOnlyText.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "common/browser/NoSearchResultView.h"
 #include "common/browser/SearchPages.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"

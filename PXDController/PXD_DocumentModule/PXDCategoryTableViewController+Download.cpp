@@ -4,8 +4,8 @@
 // store's requests, records and messages.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
-#include "common/PXDSingleAlertView.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/DownloadBatch.h"
 #include "common/errors/TextPlaceholders.h"

@@ -2,7 +2,7 @@
 // screen, and where its favourite marks show.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/browser/OutLinkSwitch.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"

@@ -7,8 +7,8 @@
 
 #include "PXDController/PXD_DocumentModule/PXDBrowserTraits.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDRefreshHeader.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDRefreshHeader.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/browser/StoreListingHost.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/MoreMenuSteps.h"
 #include "common/browser/RenameChecks.h"

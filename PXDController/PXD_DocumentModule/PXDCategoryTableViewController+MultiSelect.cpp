@@ -4,8 +4,8 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/MultiSelectMode.h"

@@ -3,7 +3,7 @@
 // records and the listing.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
-#include "common/PXDMyDefineRenameView.h"
+#include "common/views/PXDMyDefineRenameView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/RenameChecks.h"
 #include "common/browser/RenameSend.h"

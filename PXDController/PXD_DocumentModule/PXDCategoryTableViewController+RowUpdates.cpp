@@ -2,7 +2,7 @@
 // of common/browser/RowUpdates carried out with the new store and views.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/RowUpdates.h"
 #include "common/browser/ScreenRowUpdatesHost.h"

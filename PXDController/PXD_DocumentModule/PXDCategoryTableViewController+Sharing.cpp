@@ -1,7 +1,7 @@
 // The folder screen's checks in front of internal sharing: the frozen
 // account and the sharing switch of personal and group libraries.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"

@@ -35,7 +35,7 @@
 // delete, move and copy: the chooser's, the requests' and the dialog's delegates
 #include "PXDController/PXD_DocumentModule/PXDDestinationNavigationController.h"
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "common/store/LockedValue.h"
 #include "newgen/requests/entry/PXDMoveToRequest.h"
 
@@ -45,7 +45,7 @@
 #include "common/router/PXDDocumentListScreen.h"
 // the more menu, new folder, camera and album
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDopenAssetsPickerController.h"
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/ImagePickerController.h"
 class DocUpload;

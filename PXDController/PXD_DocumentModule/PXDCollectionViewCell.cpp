@@ -1,7 +1,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCollectionViewCell.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/Font.h"

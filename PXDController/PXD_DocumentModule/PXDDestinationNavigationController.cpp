@@ -1,7 +1,7 @@
 #include "PXDController/PXD_DocumentModule/PXDDestinationNavigationController.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDestinationTableViewController.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 

@@ -1,8 +1,8 @@
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/SameNameChoice.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"

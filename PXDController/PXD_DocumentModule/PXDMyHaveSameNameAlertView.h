@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "common/AlertLook.h"
+#include "common/views/AlertLook.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/View.h"

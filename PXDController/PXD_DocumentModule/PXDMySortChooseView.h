@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "common/SortChooseViewCore.h"
+#include "common/views/SortChooseViewCore.h"
 
 class PXDMySortChooseView : public SortChooseViewCore {
  public:

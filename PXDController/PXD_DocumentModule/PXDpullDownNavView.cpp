@@ -4,7 +4,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/browser/PullDownMenuParts.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"

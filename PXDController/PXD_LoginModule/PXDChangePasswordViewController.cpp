@@ -1,9 +1,9 @@
 #include "PXDController/PXD_LoginModule/PXDChangePasswordViewController.h"
 
-#include "common/KeyboardNotices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/KeyboardNotices.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "common/ChangePasswordForm.h"
+#include "common/signin/ChangePasswordForm.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "common/HandOverLook.h"
-#include "common/HandOverParameters.h"
+#include "common/signin/HandOverLook.h"
+#include "common/signin/HandOverParameters.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "common/HandOverLook.h"
+#include "common/signin/HandOverLook.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"
 

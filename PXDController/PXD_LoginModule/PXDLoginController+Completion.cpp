@@ -6,7 +6,7 @@
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
 #include "common/AppServices.h"
-#include "common/SignInScreenParts.h"
+#include "common/signin/SignInScreenParts.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
 #include "newgen/requests/account/PXDGetOEMConfigRequest.h"

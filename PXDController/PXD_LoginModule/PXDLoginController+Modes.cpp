@@ -3,8 +3,8 @@
 // forgotten-password button; the two pages switch with fixed animations.
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SignInScreenParts.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/signin/SignInScreenParts.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"

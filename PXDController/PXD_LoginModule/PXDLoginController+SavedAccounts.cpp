@@ -5,7 +5,7 @@
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
-#include "common/SignInScreenParts.h"
+#include "common/signin/SignInScreenParts.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"

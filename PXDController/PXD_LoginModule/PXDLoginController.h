@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
-#include "common/SignInScreenMembers.h"
+#include "common/signin/SignInScreenMembers.h"
 #include "PXDController/PXD_LoginModule/PXDMyDefineSecondCertifyView.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "platform/foundation/NotificationCenter.h"

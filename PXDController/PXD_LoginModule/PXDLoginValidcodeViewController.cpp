@@ -6,8 +6,8 @@
 #include <mutex>
 #include <typeinfo>
 
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"

@@ -1,4 +1,4 @@
-// The new generation's security-device code dialog (common/SecondCertifyDialog.h)
+// The new generation's security-device code dialog (common/signin/SecondCertifyDialog.h)
 // with the new store's texts; the code and the cancel go to its delegate.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/SecondCertifyDialog.h"
+#include "common/signin/SecondCertifyDialog.h"
 
 class PXDMyDefineSecondCertifyDelegate {
  public:

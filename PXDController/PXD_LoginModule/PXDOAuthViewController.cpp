@@ -2,9 +2,9 @@
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "common/AppServices.h"
-#include "common/OutsidePartyTicket.h"
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/signin/OutsidePartyTicket.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/CloudLoginPageScreen.h"
+#include "common/signin/CloudLoginPageScreen.h"
 
 class PXDPXCLoginWebViewController : public CloudLoginPageScreen {
  public:

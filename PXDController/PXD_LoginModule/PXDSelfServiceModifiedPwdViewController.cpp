@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/AppServices.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/ErrorTables.h"
 #include "common/preview/PackagePages.h"

@@ -1,8 +1,8 @@
 #include "PXDController/PXD_LoginModule/PXDServerSettingsViewController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDNavigationBar.h"
-#include "common/ServerSettingsScreen+Impl.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/screens/ServerSettingsScreen+Impl.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"

@@ -1,4 +1,4 @@
-// The new generation's server settings (common/ServerSettingsScreen.h):
+// The new generation's server settings (common/screens/ServerSettingsScreen.h):
 // after a status-200 configuration answer the new store takes the server
 // and, for an old server, the old generation's sign-in screen comes to the
 // window's root; for a new one the new sign-in screen is presented.
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/ServerSettingsScreen.h"
+#include "common/screens/ServerSettingsScreen.h"
 #include "common/store/GenerationStore.h"
 
 class PXDData;

@@ -2,7 +2,7 @@
 // screen, with its texts from the new store.
 #pragma once
 
-#include "common/WebPageScreen.h"
+#include "common/screens/WebPageScreen.h"
 
 class PXDWebPageScreen : public WebPageScreen {
  public:

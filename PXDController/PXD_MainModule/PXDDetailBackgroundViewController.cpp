@@ -1,6 +1,6 @@
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 
-#include "common/DetailNavigationController.h"
+#include "common/views/DetailNavigationController.h"
 
 void PXDDetailBackgroundViewController::viewDidLoad() {
   ViewController::viewDidLoad();

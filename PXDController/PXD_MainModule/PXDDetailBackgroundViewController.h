@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/uikit/ViewController.h"
 
 class PXDDetailBackgroundViewController : public ui::ViewController {

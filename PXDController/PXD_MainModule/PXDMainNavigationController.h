@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 
 class PXDMainNavigationController : public MainNavigationControllerCore {
  public:

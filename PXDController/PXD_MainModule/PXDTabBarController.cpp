@@ -2,7 +2,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
-#include "common/PXDRedNumberView.h"
+#include "common/views/PXDRedNumberView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/MainTabBarControllerCore.h"
+#include "common/views/MainTabBarControllerCore.h"
 
 class PXDTabBarController : public MainTabBarControllerCore {
  public:

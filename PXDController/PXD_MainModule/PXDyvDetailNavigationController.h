@@ -1,7 +1,7 @@
 // The detail navigation controller of the new generation's iPad split.
 #pragma once
 
-#include "common/DetailNavigationController.h"
+#include "common/views/DetailNavigationController.h"
 
 class PXDyvDetailNavigationController : public DetailNavigationControllerCore {
  public:

@@ -1,7 +1,7 @@
 #include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 

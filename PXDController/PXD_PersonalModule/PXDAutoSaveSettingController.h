@@ -1,4 +1,4 @@
-// The new generation's "备份设置" (common/AlbumBackupSettingsScreen.h): its
+// The new generation's "备份设置" (common/screens/AlbumBackupSettingsScreen.h): its
 // backup engine and transfer screen reached through the router; turning
 // Wi-Fi-only off asks before backing up on mobile data.
 #pragma once
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/AlbumBackupSettingsScreen.h"
+#include "common/screens/AlbumBackupSettingsScreen.h"
 
 class PXDAutoSaveSettingController : public AlbumBackupSettingsScreen {
  public:
@@ -21,6 +21,7 @@ class PXDAutoSaveSettingController : public AlbumBackupSettingsScreen {
   std::shared_ptr<NavigationBarCore> makeNavigationBar(double width) const override;
   std::shared_ptr<SingleAlertViewCore> alerts() const override;
   bool asksBeforeMobileBackup() const override { return true; }
+  bool asksForUndecidedAlbumAccess() const override { return true; }
   bool backupPaused() override;
   void setBackupPaused(bool paused) override;
   void pauseBackup() override;

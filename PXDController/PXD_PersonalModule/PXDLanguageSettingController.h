@@ -1,4 +1,4 @@
-// The new generation's "语言设置" (common/LanguageSettingScreen.h): its rows
+// The new generation's "语言设置" (common/screens/LanguageSettingScreen.h): its rows
 // 50 points high in an 18-point font; a stored number outside 1 to 3 gives
 // way to the preferred localisation. Saving while signed in lands on a new
 // settings list.
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/LanguageSettingScreen.h"
+#include "common/screens/LanguageSettingScreen.h"
 
 class PXDLanguageSettingController : public LanguageSettingScreen {
  public:

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SettingsSignOut.h"
+#include "common/screens/SettingsSignOut.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"

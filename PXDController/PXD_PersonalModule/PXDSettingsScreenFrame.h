@@ -1,11 +1,11 @@
-// The me tab's screens of the new generation (common/SettingsScreenFrame.h)
+// The me tab's screens of the new generation (common/screens/SettingsScreenFrame.h)
 // with the new bar and the new store's texts.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/SettingsScreenFrame.h"
+#include "common/screens/SettingsScreenFrame.h"
 #include "newgen/store/PXDData.h"
 
 namespace settingsscreen {

@@ -1,6 +1,6 @@
 #include "PXDController/PXD_PersonalModule/PXDuserMessageController.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/store/PXDData.h"
 

@@ -1,11 +1,11 @@
-// The new generation's "个人信息" screen (common/UserRecordScreen.h) on the
+// The new generation's "个人信息" screen (common/screens/UserRecordScreen.h) on the
 // new store, bar and user request.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/UserRecordScreen.h"
+#include "common/screens/UserRecordScreen.h"
 
 class PXDuserMessageController : public UserRecordScreen {
  public:

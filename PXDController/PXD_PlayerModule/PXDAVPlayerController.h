@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/preview/OnlinePlayerScreen.h"
 
 class PXDAVPlayerController : public OnlinePlayerScreen {

@@ -1,6 +1,6 @@
 #include "PXDController/PXD_PlayerModule/PXDWebPlayerViewController.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "newgen/store/PXDData.h"
 
 std::shared_ptr<ui::Button> PXDWebPlayerViewController::makeBackButton() {

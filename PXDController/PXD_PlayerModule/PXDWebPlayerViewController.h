@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/preview/WebPlayerScreen.h"
 
 class PXDWebPlayerViewController : public WebPlayerScreen {

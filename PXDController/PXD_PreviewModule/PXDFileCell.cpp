@@ -1,7 +1,7 @@
 #include "PXDController/PXD_PreviewModule/PXDFileCell.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/FileManager.h"

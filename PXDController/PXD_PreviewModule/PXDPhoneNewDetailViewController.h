@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
-#include "common/openSplitViewController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/RouterKeyValues.h"
 #include "platform/quicklook/PreviewController.h"
 #include "platform/uikit/Button.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
-#include "common/openSplitViewController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/RouterKeyValues.h"
 #include "newgen/transfer/PXDDownloader.h"
 #include "platform/foundation/Value.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"

@@ -18,7 +18,7 @@
 #include "PXDController/PXD_DocumentModule/PXDDestinationNavigationController.h"
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/uikit/CollectionView.h"

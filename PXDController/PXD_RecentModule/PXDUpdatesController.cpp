@@ -3,9 +3,9 @@
 #include "PXDController/PXD_RecentModule/PXDUpdatesController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDFileTitleButton.h"
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDFileTitleButton.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/router/ModuleRouter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"

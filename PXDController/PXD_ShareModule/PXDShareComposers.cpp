@@ -1,7 +1,7 @@
 #include "PXDController/PXD_ShareModule/PXDShareComposers.h"
 
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDMessageComposeViewController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/sharing/ShareComposers.h"
 #include "newgen/store/PXDData.h"
 

@@ -8,7 +8,7 @@
 #include "PXDController/PXD_TransferModule/View/PXDTransferEmptyView.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterParameters.h"

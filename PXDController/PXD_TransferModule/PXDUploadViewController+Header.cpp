@@ -7,7 +7,7 @@
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
 #include "PXDController/PXD_TransferModule/View/PXDMyDefineProgressView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"

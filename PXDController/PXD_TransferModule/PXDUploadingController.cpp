@@ -5,7 +5,7 @@
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/RunningRowControls.h"

@@ -1,7 +1,7 @@
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
 
-#include "common/ScreenPicturesAndColours.h"
-#include "common/ServerURLOpening.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/PackagePages.h"
 #include "newgen/request/PXDRequestManager.h"

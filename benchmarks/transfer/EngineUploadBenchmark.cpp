@@ -19,10 +19,24 @@
 //   peak_MiB       the largest peak resident memory of this process during
 //                  an engine run (curl_peak_MiB: of the curl process)
 //   cpu_s          the engine's median processor time per run
+// and the engine's road against the protocol's floor, from the times the
+// server noted for each answer (from the request's head to its answer):
+//   floor_MiB/s    the size over the floor: the engine's own part PUTs
+//                  plus the storage completion (beside curl_MiB/s, curl's
+//                  single PUT)
+//   floor_ratio    median of the engine's time / its floor (1 = nothing
+//                  but the protocol's own transfers)
+//   steps_s, parts_s, completion_s
+//                  medians of the file-service steps, the part PUTs and the
+//                  storage completion as the server timed them
+//   own_s          median of what is left: the engine's own time between
+//                  them
+// (for EngineUploadOldRoad, of the old road).
 //
 //   build-release/benchmarks/transfer/engine_upload_benchmark
 //
-// Files live in a temporary folder under /tmp, removed at the end. The
+// Files live in a temporary folder under /tmp, removed at the end, also
+// when the set-up or the command line fails. The
 // servers keep what was uploaded (some 6 GiB by the end, 9 GiB more with
 // the old road; --benchmark_filter picks one) until they stop, on
 // the memory file system /dev/shm where there is one: the benchmark measures
@@ -76,7 +90,6 @@ using transfer_measures::require;
 using transfer_measures::resetPeakMemory;
 using transfer_measures::Run;
 using transfer_measures::runCurlWith;
-using transfer_measures::runRegisteredBenchmarks;
 using transfer_measures::ServerProcess;
 using transfer_measures::signInEngine;
 using transfer_measures::signInOldStore;
@@ -89,9 +102,71 @@ constexpr std::int64_t kUploadPaused = 2;
 
 constexpr const char* kMemoryFolder = "/dev/shm";
 
+// Seconds of one engine run that the server timed, by kind.
+struct Breakdown {
+  double steps = 0;
+  double parts = 0;
+  double completion = 0;
+  double floor() const { return parts + completion; }
+};
+
+// What a server noted of its answers (--answer-times-file), read on as it
+// grows.
+class AnswerTimes {
+ public:
+  explicit AnswerTimes(std::string path) : path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+  // The answers between the two moments, by kind.
+  Breakdown between(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    readOn();
+    const long long a = nanos(from), b = nanos(to);
+    Breakdown out;
+    for (const Noted& n : noted_) {
+      if (n.arrived < a || n.answered > b) continue;
+      const double seconds = static_cast<double>(n.answered - n.arrived) / 1e9;
+      if (n.service == "vlsp")
+        out.steps += seconds;
+      else if (n.service == "storage" && n.path.find("/multipart/part-") != std::string::npos)
+        out.parts += seconds;
+      else if (n.service == "storage" && n.path.find("/multipart/complete") != std::string::npos)
+        out.completion += seconds;
+    }
+    return out;
+  }
+
+ private:
+  struct Noted {
+    long long arrived = 0, answered = 0;
+    std::string service, path;
+  };
+  static long long nanos(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  }
+  void readOn() {
+    std::ifstream in(path_);
+    in.seekg(static_cast<std::streamoff>(offset_));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (in.eof()) break;  // a line still being written
+      offset_ += line.size() + 1;
+      std::istringstream words(line);
+      Noted n;
+      std::string httpMethod;
+      if (words >> n.arrived >> n.answered >> n.service >> httpMethod >> n.path) noted_.push_back(std::move(n));
+    }
+  }
+  std::string path_;
+  std::size_t offset_ = 0;
+  std::vector<Noted> noted_;
+};
+
 struct UploadSetup {
   ScratchDir dir;
   std::unique_ptr<ServerProcess> server;
+  std::unique_ptr<AnswerTimes> times;
+  std::unique_ptr<AnswerTimes> oldTimes;
+  // The breakdown of each engine run of the benchmark running now.
+  std::vector<std::pair<double, Breakdown>> breakdowns;
   // The request object made at launch for the background upload session.
   std::shared_ptr<PXDUploadRequest> sessionOwner;
   // The old road: its server and the owner of "com.talvio".
@@ -126,12 +201,14 @@ ns::Value fileServiceStep(const std::string& method, const ns::Dictionary& body)
   return ns::JSONSerialization::JSONObjectWithData_options_error(text.str()).value_or(ns::Value());
 }
 
-// A server of that version whose sign-in key goes into the package.
-std::unique_ptr<ServerProcess> startServer(const char* version, const std::string& package) {
+// A server of that version whose sign-in key goes into the package, noting
+// its answers' times there.
+std::unique_ptr<ServerProcess> startServer(const char* version, const std::string& package, const AnswerTimes& times) {
   std::filesystem::create_directories(package);
   std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
   std::vector<std::string> serverArguments = {"--server-version", version, "--password", kPassword,
-                                               "--sign-in-key-file", package + "/public_key.der", "--keep-connections"};
+                                               "--sign-in-key-file", package + "/public_key.der", "--keep-connections",
+                                               "--answer-times-file", times.path()};
   if (std::filesystem::is_directory(kMemoryFolder))
     serverArguments.insert(serverArguments.end(), {"--content-folder", kMemoryFolder});
   auto server = std::make_unique<ServerProcess>(serverArguments);
@@ -154,12 +231,14 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   const std::string sources = s.dir.file("sources");
   const std::string home = s.dir.file("home");
   for (const auto& folder : {sources, home}) std::filesystem::create_directories(folder);
-  s.server = startServer(kServerVersion, package);
+  s.times = std::make_unique<AnswerTimes>(s.dir.file("answer-times.txt"));
+  s.oldTimes = std::make_unique<AnswerTimes>(s.dir.file("old-answer-times.txt"));
+  s.server = startServer(kServerVersion, package, *s.times);
   signInEngine(*s.server, package, home);
   // As the launch does, before any upload.
   s.sessionOwner = PXDUploadRequest::init();
   s.sessionOwner->backgroundSession();
-  s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"));
+  s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"), *s.oldTimes);
   signInOldEngine(*s.oldServer, s.dir.file("old-package"));
 
   for (std::int64_t size : sizes) {
@@ -189,7 +268,7 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
 // (half a second after the end) has found nothing to start.
 template <class Start>
 Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::string& folder, std::int64_t size,
-               Start startUpload) {
+               AnswerTimes& times, Start startUpload) {
   UploadSetup& s = uploadSetup();
   std::shared_ptr<DocUpload> record;
   context->performBlockAndWait([&] {
@@ -221,7 +300,8 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
     ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.01));
   }
   Run run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto end = std::chrono::steady_clock::now();
+  run.seconds = std::chrono::duration<double>(end - start).count();
   run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
   run.peakMiB = peakMemoryMiB();
   // Both generations keep their records in one tree file: the other road's
@@ -230,6 +310,7 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
   ns::RunLoop::main().drain();
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
+  s.breakdowns.emplace_back(run.seconds, times.between(start, end));
 
   context->performBlockAndWait([&] {
     context->deleteObject(record);
@@ -240,14 +321,15 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
 
 Run runEngineUpload(std::int64_t size) {
   return timeUpload(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), uploadSetup().server->home,
-                    size, [](const std::shared_ptr<DocUpload>& record) {
+                    size, *uploadSetup().times, [](const std::shared_ptr<DocUpload>& record) {
                       PXDFileObjectUploader::init()->startUploadWithDocUpload(record);
                     });
 }
 
 Run runOldEngineUpload(std::int64_t size) {
   return timeUpload(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(),
-                    uploadSetup().oldServer->home, size, [](const std::shared_ptr<DocUpload>& record) {
+                    uploadSetup().oldServer->home, size, *uploadSetup().oldTimes,
+                    [](const std::shared_ptr<DocUpload>& record) {
                       KMFileObjectUploader::init()->startUploadWithDocUpload(record);
                     });
 }
@@ -264,12 +346,49 @@ Run runCurlUpload(std::int64_t size) {
   return runCurlWith(args);
 }
 
+// The floor counters of the runs of `ours` (the breakdowns noted meanwhile
+// that are not `ours`' are the other road's and left out).
+void reportFloor(benchmark::State& state, std::int64_t size, const std::vector<std::pair<double, Breakdown>>& ours) {
+  if (ours.empty()) return;
+  std::vector<double> floors, ratios, steps, parts, completions, own;
+  for (const auto& [seconds, b] : ours) {
+    floors.push_back(b.floor());
+    ratios.push_back(b.floor() > 0 ? seconds / b.floor() : 0);
+    steps.push_back(b.steps);
+    parts.push_back(b.parts);
+    completions.push_back(b.completion);
+    own.push_back(seconds - b.steps - b.floor());
+  }
+  const double floor = transfer_measures::median(floors);
+  state.counters["floor_MiB/s"] = floor > 0 ? static_cast<double>(size) / kMiB / floor : 0;
+  state.counters["floor_ratio"] = transfer_measures::median(ratios);
+  state.counters["steps_s"] = transfer_measures::median(steps);
+  state.counters["parts_s"] = transfer_measures::median(parts);
+  state.counters["completion_s"] = transfer_measures::median(completions);
+  state.counters["own_s"] = transfer_measures::median(own);
+}
+
+// Runs `run` and keeps its breakdown apart.
+template <class Body>
+Run keepingBreakdown(std::vector<std::pair<double, Breakdown>>& into, Body run) {
+  UploadSetup& s = uploadSetup();
+  s.breakdowns.clear();
+  Run r = run();
+  into.insert(into.end(), s.breakdowns.begin(), s.breakdowns.end());
+  s.breakdowns.clear();
+  return r;
+}
+
 void EngineUploadAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
     // A first PUT, not counted: the storage takes curl's file.
     runCurlUpload(size);
-    alternateWithCurl(state, size, [size] { return runEngineUpload(size); }, [size] { return runCurlUpload(size); });
+    std::vector<std::pair<double, Breakdown>> ours;
+    alternateWithCurl(
+        state, size, [&] { return keepingBreakdown(ours, [size] { return runEngineUpload(size); }); },
+        [size] { return runCurlUpload(size); });
+    reportFloor(state, size, ours);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
@@ -278,11 +397,22 @@ void EngineUploadAgainstCurl(benchmark::State& state) {
 void EngineUploadOldRoad(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
-    alternateRuns(state, size, [size] { return runOldEngineUpload(size); }, [size] { return runEngineUpload(size); },
-                  "new");
+    std::vector<std::pair<double, Breakdown>> ours, theirs;
+    alternateRuns(
+        state, size, [&] { return keepingBreakdown(ours, [size] { return runOldEngineUpload(size); }); },
+        [&] { return keepingBreakdown(theirs, [size] { return runEngineUpload(size); }); }, "new");
+    reportFloor(state, size, ours);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
+}
+
+// Stops the servers, then removes the scratch folder with the sources in it.
+void endSetup() {
+  UploadSetup& s = uploadSetup();
+  s.server.reset();
+  s.oldServer.reset();
+  delete &s;
 }
 
 }  // namespace
@@ -290,18 +420,20 @@ void EngineUploadOldRoad(benchmark::State& state) {
 int main(int argc, char** argv) {
   // A line per task would bury the table.
   ns::setLogSink([](const std::string&) {});
+  // The command line first: a wrong one writes no sources.
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
     startServerAndSession({64 * kMiB, 1024 * kMiB});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "engine_upload_benchmark: %s\n", e.what());
+    endSetup();
     return 1;
   }
   registerBySize("EngineUpload", EngineUploadAgainstCurl);
   registerBySize("EngineUploadOldRoad", EngineUploadOldRoad);
-  if (!runRegisteredBenchmarks(argc, argv)) return 1;
-  // The folder goes with the servers stopped first.
-  uploadSetup().server.reset();
-  uploadSetup().oldServer.reset();
-  delete &uploadSetup();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  endSetup();
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/FolderRows.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/uikit/GestureRecognizer.h"
 
 namespace browser {

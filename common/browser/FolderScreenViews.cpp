@@ -1,8 +1,8 @@
 #include "common/browser/FolderScreenViews.h"
 
-#include "common/MyDefineView.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SortChooseViewCore.h"
+#include "common/views/MyDefineView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SortChooseViewCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Font.h"

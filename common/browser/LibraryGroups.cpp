@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Label.h"

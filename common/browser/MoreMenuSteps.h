@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"

@@ -1,8 +1,8 @@
 #include "common/browser/MultiSelectMode.h"
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/FolderRows.h"

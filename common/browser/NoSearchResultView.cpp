@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/DetailNavigationController.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"

@@ -1,6 +1,6 @@
 #include "common/browser/OneEntryDeleteHost.h"
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"

@@ -1,6 +1,6 @@
 #include "common/browser/OpenDecision.h"
 
-#include "common/NSString+KivelaLength.h"
+#include "common/helpers/NSString+KivelaLength.h"
 #include "platform/foundation/Text.h"
 
 namespace OpenDecision {

@@ -1,9 +1,9 @@
 #include "common/browser/RowTexts.h"
 
-#include "common/MyDefineProgressView.h"
-#include "common/NSString+FileString.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/MyDefineProgressView.h"
+#include "common/helpers/NSString+FileString.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Font.h"

@@ -1,7 +1,7 @@
 #include "common/browser/SameNameChoice.h"
 
-#include "common/AlertLook.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/AlertLook.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/store/StoreWorkingState.h"
 #include "platform/uikit/Font.h"

@@ -1,6 +1,6 @@
 #include "common/browser/StoreMoveCopyFields.h"
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 

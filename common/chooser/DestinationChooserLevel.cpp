@@ -4,14 +4,14 @@
 #include <atomic>
 #include <cmath>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/BrowserEntries.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"

@@ -1,6 +1,6 @@
 #include "common/chooser/MoveCopyChooser.h"
 
-#include "common/PXDCustomToolBar.h"
+#include "common/views/PXDCustomToolBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/VirtualRoot.h"

@@ -1,7 +1,7 @@
 #include "common/chooser/ShareInChooserLevel.h"
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXUtility.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/helpers/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/uikit/NavigationController.h"
 

@@ -1,6 +1,6 @@
 #include "common/metadata/CommentCell.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/metadata/CommentRules.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"

@@ -7,9 +7,9 @@
 #include <optional>
 #include <span>
 
-#include "common/KeyboardNotices.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/KeyboardNotices.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/metadata/CommentRules.h"
 #include "common/metadata/CommentScreen.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <span>
 
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/metadata/MessageCentreScreen.h"
 #include "common/metadata/MessageRecord.h"
 #include "common/metadata/MessageRules.h"

@@ -1,7 +1,7 @@
 #include "common/metadata/ShareMessageCellCore.h"
 
-#include "common/NSString+FileString.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/NSString+FileString.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/metadata/MessageRules.h"
 #include "common/sharing/PermTransferToolCore.h"

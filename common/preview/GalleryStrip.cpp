@@ -1,7 +1,7 @@
 #include "common/preview/GalleryStrip.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
 #include "common/preview/GalleryPageCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"

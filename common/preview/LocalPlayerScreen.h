@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
-#include "common/openSplitViewController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/openSplitViewController.h"
 #include "common/preview/PlayerScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Button.h"

@@ -1,8 +1,8 @@
 #include "common/preview/OnlinePlayerScreen.h"
 
 #include "common/AppServices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXUtility.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXUtility.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/uikit/Application.h"

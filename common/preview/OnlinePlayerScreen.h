@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/preview/OnlinePlayerView.h"
 #include "common/preview/PlayerScreen.h"
 #include "platform/uikit/Interface.h"

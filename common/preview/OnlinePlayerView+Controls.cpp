@@ -5,7 +5,7 @@
 #include "common/preview/OnlinePlayerView.h"
 #include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/spinner/MaterialSpinner.h"
 #include "platform/media/VolumeView.h"

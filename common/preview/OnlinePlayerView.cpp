@@ -5,9 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/preview/PlayerStop.h"
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"

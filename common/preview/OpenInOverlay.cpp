@@ -1,8 +1,8 @@
 #include "common/preview/OpenInOverlay.h"
 
-#include "common/AlertLook.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SingleAlertView.h"
+#include "common/views/AlertLook.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Dispatch.h"

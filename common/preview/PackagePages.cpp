@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/ServerURLOpening.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "common/request/RequestManagerCore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/URL.h"

@@ -1,7 +1,7 @@
 #include "common/preview/WebPlayerScreen.h"
 
-#include "common/PXDUtil.h"
-#include "common/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLRequest.h"

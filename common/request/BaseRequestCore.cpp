@@ -1,7 +1,7 @@
 #include "common/request/BaseRequestCore.h"
 
-#include "common/PackageConfig.h"
-#include "common/RequestQuery.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/RequestQuery.h"
 
 #include "common/request/RequestManagerCore.h"
 #include "common/request/SessionChallengeHandler.h"

@@ -107,7 +107,7 @@ class BaseRequestCore : public ns::Object {
 
   // ---- building
   // "http[s]://" ip [":" port] "/" path, then "?" and the pairs
-  // (common/RequestQuery.h; the pair named skipKey left out); port -1 writes
+  // (common/helpers/RequestQuery.h; the pair named skipKey left out); port -1 writes
   // no port. In the store's Kestro edition the base before the path is
   // rewritten with its customer entry (not for port -1).
   static std::string requestString(const DataStoreCore& store, std::string_view path, std::int64_t port,

@@ -1,7 +1,7 @@
 #include "common/request/CloudTeamQuery.h"
 
-#include "common/CommonMethod.h"
-#include "common/PackageConfig.h"
+#include "common/signin/CommonMethod.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/request/OwnSessionSend.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "platform/foundation/Dispatch.h"

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"

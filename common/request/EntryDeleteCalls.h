@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/request/EntryCheck.h"
 #include "common/request/FileServiceCall.h"

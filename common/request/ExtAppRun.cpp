@@ -1,6 +1,6 @@
 #include "common/request/ExtAppRun.h"
 
-#include "common/ServerURLOpening.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 

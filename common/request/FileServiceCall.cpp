@@ -1,8 +1,8 @@
 #include "common/request/FileServiceCall.h"
 
-#include "common/PXUtility.h"
-#include "common/PackageConfig.h"
-#include "common/RequestQuery.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/RequestQuery.h"
 #include "common/request/RequestManagerCore.h"
 
 namespace FileServiceCall {

@@ -1,6 +1,6 @@
 #include "common/request/OutsideSignOut.h"
 
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "common/request/AnswerReading.h"
 #include "platform/foundation/URL.h"
 

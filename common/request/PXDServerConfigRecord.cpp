@@ -1,6 +1,6 @@
 #include "common/request/PXDServerConfigRecord.h"
 
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "common/store/PlayAddress.h"
 
 namespace PXDServerConfigRecord {

@@ -1,8 +1,8 @@
 #include "common/request/PasswordChangeSignature.h"
 
-#include "common/OstrandRSA.h"
-#include "common/PackageConfig.h"
-#include "common/RequestQuery.h"
+#include "common/helpers/OstrandRSA.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/RequestQuery.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/security/Digest.h"

@@ -1,7 +1,7 @@
 #include "common/request/TicketSignInBody.h"
 
-#include "common/PXUtility.h"
-#include "common/PackageConfig.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/request/DeviceInfo.h"
 
 namespace TicketSignInBody {

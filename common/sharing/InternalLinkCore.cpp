@@ -1,8 +1,8 @@
 #include "common/sharing/InternalLinkCore.h"
 
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SingleAlertView.h"
 #include "common/request/BaseRequestCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "platform/foundation/URLRequest.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/AlertLook.h"
+#include "common/views/AlertLook.h"
 #include "common/sharing/ExternalLinkDelegates.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TextField.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/PXDUtil.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "platform/uikit/Font.h"
 

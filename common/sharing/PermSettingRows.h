@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/PermSwitchBoard.h"
 #include "common/sharing/PermTransferToolCore.h"

@@ -1,8 +1,8 @@
 #include "common/sharing/ShareAuthorizationCore.h"
 
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/SingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/views/SingleAlertView.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"

@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"

@@ -1,6 +1,6 @@
 #include "common/sharing/VisitorPickingViews.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/sharing/VisitorPicking.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"

@@ -1,7 +1,7 @@
 #include "common/sharing/VisitorSearchCore.h"
 
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SpaceOnlyText.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/helpers/SpaceOnlyText.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/sharing/VisitorBarCore.h"
 #include "common/sharing/VisitorPicking.h"

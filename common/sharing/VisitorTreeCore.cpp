@@ -1,9 +1,9 @@
 #include "common/sharing/VisitorTreeCore.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/sharing/VisitorBarCore.h"
 #include "common/sharing/VisitorPicking.h"

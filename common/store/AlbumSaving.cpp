@@ -1,6 +1,6 @@
 #include "common/store/AlbumSaving.h"
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"

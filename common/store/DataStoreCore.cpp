@@ -1,6 +1,6 @@
 #include "common/store/DataStoreCore.h"
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/request/RequestManagerCore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "common/Common.h"
-#include "common/NSString+FileString.h"
+#include "common/helpers/Common.h"
+#include "common/helpers/NSString+FileString.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TreeFetch.h"
 #include "platform/coredata/EntityDescription.h"

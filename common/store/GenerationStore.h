@@ -12,7 +12,7 @@
 #include <string>
 #include <stdexcept>
 
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "common/store/DataStoreCore.h"
 
 template <class Store, StoreGeneration Generation>

@@ -1,6 +1,6 @@
 #include "common/store/PlayAddress.h"
 
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "platform/foundation/URL.h"
 
 namespace PlayAddress {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/NSDate+Utilities.h"
+#include "common/helpers/NSDate+Utilities.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TreeFetch.h"
 #include "platform/coredata/EntityDescription.h"

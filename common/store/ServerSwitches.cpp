@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "common/PXDTabBarMarks.h"
+#include "common/views/PXDTabBarMarks.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/PXDServerConfigRecord.h"

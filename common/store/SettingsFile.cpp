@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/SessionKeychain.h"

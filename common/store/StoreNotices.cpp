@@ -1,8 +1,8 @@
 #include "common/store/StoreNotices.h"
 
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/PXDUtil.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/store/CachePaths.h"
 #include "common/store/ObjectIdPath.h"
 #include "platform/coredata/FetchRequest.h"

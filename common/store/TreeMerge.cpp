@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "common/NSString+KivelaLength.h"
+#include "common/helpers/NSString+KivelaLength.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/TreeFetch.h"

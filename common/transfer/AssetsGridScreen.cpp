@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/NavigationController.h"
 
 void AssetsGridScreen::viewDidLoad() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/TextLayout.h"
 

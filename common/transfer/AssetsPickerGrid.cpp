@@ -1,8 +1,8 @@
 #include "common/transfer/AssetsPickerGrid.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/NSString+KivelaLength.h"
+#include "common/helpers/NSString+KivelaLength.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/PropertyList.h"

@@ -1,8 +1,8 @@
 #include "common/transfer/ShareInUploadSteps.h"
 
 #include "common/model/FolderStructEntities.h"
-#include "common/MainTabBarControllerCore.h"
-#include "common/openSplitViewController.h"
+#include "common/views/MainTabBarControllerCore.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/uikit/TableView.h"
@@ -35,7 +35,7 @@ std::optional<std::string> acceptedNewName(RenameDialogCore& dialog,
 
 void insertWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, std::optional<std::string> name,
                          std::optional<std::string> folderID, std::int64_t size, std::optional<std::string> fileUrl,
-                         const std::function<void()>& alsoInside) {
+                         std::optional<ns::Date> fileDate, const std::function<void()>& alsoInside) {
   context->performBlockAndWait([&] {
     auto record = std::dynamic_pointer_cast<DocUpload>(
         cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName, context));
@@ -46,6 +46,7 @@ void insertWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& contex
     record->setFileUrl(std::move(fileUrl));
     record->setStatus(0);
     record->setUploadDate(ns::Date::date());
+    record->setFileDate(std::move(fileDate));
     if (alsoInside) alsoInside();
     context->save();
   });

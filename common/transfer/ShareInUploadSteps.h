@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "common/MyDefineRenameView.h"
+#include "common/views/MyDefineRenameView.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/Window.h"
@@ -66,10 +66,11 @@ bool isNamedByUnfinishedUpload(const std::string& relative) {
 }
 
 // A waiting upload record (0, dated now) of the file into the folder, saved
-// in the context; `alsoInside` runs there once the record is made.
+// in the context; `alsoInside` runs there once the record is made. The
+// file's own date goes to the server as its modification time.
 void insertWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, std::optional<std::string> name,
                          std::optional<std::string> folderID, std::int64_t size, std::optional<std::string> fileUrl,
-                         const std::function<void()>& alsoInside = nullptr);
+                         std::optional<ns::Date> fileDate, const std::function<void()>& alsoInside = nullptr);
 
 // What was presented to show the screen: its navigation controller, else
 // the screen itself.

@@ -5,7 +5,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Button.h"
 

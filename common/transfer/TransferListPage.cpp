@@ -1,6 +1,6 @@
 #include "common/transfer/TransferListPage.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Label.h"

@@ -1,6 +1,6 @@
 #include "common/transfer/TransferTabDot.h"
 
-#include "common/PXDTabBarMarks.h"
+#include "common/views/PXDTabBarMarks.h"
 #include "platform/uikit/TabBarController.h"
 
 namespace transfer_tab {

@@ -1,8 +1,10 @@
 #include "common/transfer/UploadControl.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -21,6 +23,25 @@ void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, c
   context->performBlockAndWait([&] {
     change();
     if (save) context->save();
+  });
+}
+
+void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  if (!context) return;
+  static std::mutex m;
+  static std::set<const cd::ManagedObjectContext*> pending;
+  {
+    std::lock_guard lock(m);
+    if (!pending.insert(context.get()).second) return;
+  }
+  std::weak_ptr<cd::ManagedObjectContext> weak = context;
+  const cd::ManagedObjectContext* key = context.get();
+  context->performBlock([weak, key] {
+    {
+      std::lock_guard lock(m);
+      pending.erase(key);
+    }
+    if (auto kept = weak.lock()) kept->save();
   });
 }
 

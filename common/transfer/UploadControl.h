@@ -32,6 +32,9 @@ inline constexpr double kNextUploadDelay = 0.5;
 // is.
 void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::function<void()>& change,
                      bool save);
+// Saves the context on its own queue soon: once for every ask made before
+// that save began.
+void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context);
 
 // The first of the records in flight stays in flight; every later one is
 // set back to waiting (0), each in its own perform-and-wait with its own

@@ -129,9 +129,17 @@ ErrorTable makeUploadStepsTable() {
                      .withoutReactions({ErrorClass::KMConnectionFailedException, ErrorClass::KMRequestNotSpaceQuotaException,
                                         ErrorClass::KMRequestNotHandleAuthorizationException, ErrorClass::KMRequestFileNotExistException})
                      .named("uploadSteps");
+  // A cancelled run (no reason to tell) leaves the record to whoever
+  // cancelled it.
+  ReactionRow cancelled = ErrorTables::notice(ErrorClass::KMConnectionFailedException);
+  cancelled.when = ReactionCondition::emptyReason();
+  cancelled.followUps = {kCancelPartUploads};
   ReactionRow connection = ErrorTables::notice(ErrorClass::KMConnectionFailedException);
-  connection.followUps = {kCancelPartUploads};
+  // Paused, not left uploading: nothing runs for it any more, and the next
+  // start would take it for the upload in flight and leave it there.
+  connection.followUps = {kCancelPartUploads, kPauseRecord};
   t = t.withReactions({
+      cancelled,
       connection,
       ErrorTables::alert(ErrorClass::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
       changedNetworkAlert(),

@@ -186,7 +186,8 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
   driver.changeRecord(
       [&] {
         record->setDocID(textOf("docid"));
-        record->setDocName(backName);
+        // A start answer without a name leaves the row its own.
+        if (!backName.value_or("").empty()) record->setDocName(backName);
         record->setRev(textOf("rev"));
         record->setUploadid(textOf("uploadid"));
       },
@@ -278,6 +279,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
+  // Between parts the save waits until the next part is on its way: a kill
+  // before it lands only sends this part again.
   driver.changeRecord(
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
@@ -287,12 +290,13 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
           record->setUploadedSize(store.uploadedLength());
         }
       },
-      true);
+      last);
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
   if (index + 1 <= count) {
     sendPart(driver, index + 1);
+    driver.saveRecordsSoon();
   } else {
     complete(driver);
   }

@@ -30,6 +30,10 @@ class UploadDriverHands {
   virtual DataStoreCore& uploadStore() = 0;
   // The change inside the tree context's perform-and-wait, saved when asked.
   virtual void changeRecord(const std::function<void()>& change, bool save) = 0;
+  // The records saved soon, without waiting for it.
+  virtual void saveRecordsSoon() {
+    changeRecord([] {}, true);
+  }
   // A fresh step request of the generation, driven by this driver and kept
   // in the store's uploadRequestArr (a stop cancels it).
   virtual std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) = 0;

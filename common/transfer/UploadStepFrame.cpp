@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "common/AppServices.h"
-#include "common/ShareInUploadScreen.h"
-#include "common/PXUtility.h"
+#include "common/screens/ShareInUploadScreen.h"
+#include "common/helpers/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/OwnSessionSend.h"
@@ -42,17 +42,25 @@ ns::URLRequest builtRequest(const std::string& url, std::int64_t methodCode,
   return request;
 }
 
+bool carriesErrcode(const std::optional<ns::Data>& data) {
+  const ns::Value answer = UploadSteps::answerJSONOf(data);
+  return answer.isDictionary() && answer.dictionary().find("errcode") != nullptr;
+}
+
 // Sends on a one-task session and waits. A failure goes to the map, and so
 // does a success whose answer fails `usable`: without the map the record
-// would stay uploading with nothing running.
+// would stay uploading with nothing running. With `errcodeRefuses`, a
+// success whose body carries "errcode" is the server's refusal.
 std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLRequest& urlRequest, UploadStepSender* holder,
-                                  Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken) {
+                                  Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken,
+                                  bool errcodeRefuses = false) {
   UploadStepSender* taskHolder = holder ? holder : &request;
   return sendOnOwnSessionAndWait(
       urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
-      [&request, answer, usable, refusalTaken](const RequestOutcome& outcome) -> std::optional<ns::Value> {
-        if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
-          if (!outcome.error && refusalTaken) {
+      [&request, answer, usable, refusalTaken, errcodeRefuses](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        const bool refused = !outcome.error && errcodeRefuses && carriesErrcode(outcome.data);
+        if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode()) || refused) {
+          if (!outcome.error && !refused && refusalTaken) {
             ns::Value refusal = UploadSteps::answerJSONOf(outcome.data);
             if (refusalTaken(refusal)) return refusal;
           }
@@ -79,11 +87,14 @@ std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLReques
       [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
 }
 
-std::optional<ns::Value> sendListedStep(UploadStepSender& request, const ns::URLRequest& urlRequest,
-                                        UploadStepSender* holder, Answer answer, const AnswerCheck& usable,
-                                        const AnswerCheck& refusalTaken = nullptr) {
+// A file-service step of the road; its errcode rule holds for every step
+// but the part size.
+std::optional<ns::Value> sendListedStep(UploadStepSender& request, std::string_view step,
+                                        const ns::URLRequest& urlRequest, UploadStepSender* holder, Answer answer,
+                                        const AnswerCheck& usable, const AnswerCheck& refusalTaken = nullptr) {
+  const bool errcodeRefuses = request.uploadRoad().errcodeAnswerIsRefusal && step != UploadSteps::kPartMinSize;
   request.joinUploadLiveList();
-  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken);
+  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken, errcodeRefuses);
   // The run has ended, whatever its outcome (a failure's map may have taken
   // the request off already).
   request.leaveUploadLiveList();
@@ -104,7 +115,7 @@ std::optional<ns::Dictionary> sendFileServiceStep(UploadStepSender& request, std
   auto isAnswer = [usable](const ns::Value& answer) {
     return answer.isDictionary() && (!usable || usable(answer.dictionary()));
   };
-  return UploadSteps::answerDictionaryOf(sendListedStep(request,
+  return UploadSteps::answerDictionaryOf(sendListedStep(request, step,
                                                         builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout),
                                                         holder, Answer::Json, isAnswer, refusalTaken));
 }
@@ -138,7 +149,16 @@ std::optional<ns::Dictionary> sendPartMinSize(UploadStepSender& request, UploadS
 
 std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, const std::optional<ns::Data>& body,
                                                   UploadStepSender* holder) {
-  return sendFileServiceStep(request, UploadSteps::kInitMultiUpload, body, request.uploadRoad().stepTimeout, holder);
+  // Without its ids nothing of the upload can be asked for.
+  auto namesTheUpload = [](const ns::Dictionary& answer) {
+    auto isId = [&](std::string_view key) {
+      const ns::Value* value = answer.find(key);
+      return value && value->isString() && !value->string().empty();
+    };
+    return isId("docid") && isId("uploadid");
+  };
+  return sendFileServiceStep(request, UploadSteps::kInitMultiUpload, body, request.uploadRoad().stepTimeout, holder,
+                             namesTheUpload);
 }
 
 std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns::Dictionary& body,
@@ -158,7 +178,7 @@ std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::
     auto split = UploadSteps::splitCompletionAnswer(raw.data());
     return split && UploadSteps::completionStorageRequest(split->object, split->body.size());
   };
-  auto raw = sendListedStep(request,
+  auto raw = sendListedStep(request, UploadSteps::kCompleteUpload,
                             builtRequest(stepURL(request, UploadSteps::kCompleteUpload), 0, std::nullopt,
                                          UploadSteps::stepBodyOf(body), request.uploadRoad().stepTimeout),
                             holder, Answer::Raw, splits);

@@ -56,6 +56,10 @@ struct UploadRoad {
   // An empty part-size answer is the server's (its driver plans with the
   // default size); otherwise it fails the step.
   bool takesEmptyPartSizeAnswer = false;
+  // Its servers may refuse a step with 200 and an "errcode" in the body:
+  // such an answer goes to the map as the refusal it is (the part-size step
+  // excepted, whose 501002 chooses the form upload).
+  bool errcodeAnswerIsRefusal = false;
 };
 
 namespace UploadStepFrame {

@@ -1,8 +1,8 @@
 #include "newgen/request/PXDBaseRequest.h"
 
-#include "common/PXUtility.h"
-#include "common/PackageConfig.h"
-#include "common/RequestQuery.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/RequestQuery.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/entry/PXDSearchRequest.h"

@@ -1,6 +1,6 @@
 // Online play addresses: the current form from the session, and the choice
 // among the three forms after asking the server.
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/store/PlayAddress.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/media/PXDVideoKMListRequest.h"

@@ -2,7 +2,7 @@
 // template's definition, for the screens that make one.
 #pragma once
 
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "newgen/store/PXDData.h"
 
 template <class T, class Method>

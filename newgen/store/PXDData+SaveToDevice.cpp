@@ -1,7 +1,7 @@
 // Saving a picture of the tree into the device's photo album, on the shared
 // album code with the new requests and the screens the router reaches.
-#include "common/PXDSingleAlertView.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/AlbumSaving.h"

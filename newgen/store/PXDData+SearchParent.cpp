@@ -1,6 +1,6 @@
 // Entries reached without browsing (search hits, links, messages,
 // favourites) made members of the tree, and the type of their library.
-#include "common/Common.h"
+#include "common/helpers/Common.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/TreeEntries.h"

@@ -2,10 +2,10 @@
 // sign-outs for a disabled device, a refused session and a server rule.
 #include "common/store/EraseAcknowledgement.h"
 #include "common/AppServices.h"
-#include "common/DetailNavigationController.h"
-#include "common/PXDAutoCatchLinkAlertControl.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/store/SignOutRoads.h"

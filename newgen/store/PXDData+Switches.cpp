@@ -2,9 +2,9 @@
 // kinds), the unread-message count and its badges, the user's information,
 // and the small presentation helpers the screens share.
 #include "common/AppServices.h"
-#include "common/PXDTabBarMarks.h"
-#include "common/PXUtility.h"
-#include "common/openSplitViewController.h"
+#include "common/views/PXDTabBarMarks.h"
+#include "common/helpers/PXUtility.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/ServerSwitches.h"
 #include "common/store/StoreNotices.h"

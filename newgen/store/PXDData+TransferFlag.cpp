@@ -17,23 +17,9 @@ void PXDData::changeTransferFlag(std::int64_t d) {
   TransferControl::changeTransferFlag(*this, d, [this] { stopBGM(); });
 }
 
-void PXDData::playBGM() {
-  std::lock_guard lock(flagMutex());
-  auto tool = bgmTool();
-  if (!tool) {
-    tool = PXDBackGroudMusicTool::init();
-    setBgmTool(tool);
-  }
-  tool->playBackGroudMusic();
-}
+void PXDData::playBGM() { playHeldBackGroudMusic<PXDBackGroudMusicTool>(*this, flagMutex()); }
 
-void PXDData::stopBGM() {
-  std::lock_guard lock(flagMutex());
-  auto tool = bgmTool();
-  if (!tool) return;
-  tool->stopBackGroudMusic();
-  setBgmTool(nullptr);
-}
+void PXDData::stopBGM() { stopHeldBackGroudMusic(*this, flagMutex()); }
 
 void PXDData::restartUpload() { ModuleRouter::sharedInstance().PXDUpload_RestartUploadWhenBecomeActive(); }
 

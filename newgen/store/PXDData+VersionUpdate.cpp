@@ -1,8 +1,8 @@
 // The client-update check: the version-too-old alert when the server asks
 // for a newer client.
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
-#include "common/PackageConfig.h"
+#include "common/views/MyDefineView.h"
+#include "common/helpers/PackageConfig.h"
 #include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
 #include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
 #include "newgen/store/PXDData.h"

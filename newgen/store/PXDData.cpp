@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
-#include "common/PXUtility.h"
-#include "common/PackageConfig.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/MyDefineView.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/AccessNotice.h"
 #include "common/store/ServerSwitches.h"
 #include "common/store/StoreNotices.h"

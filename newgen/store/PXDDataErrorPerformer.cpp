@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "common/errors/ErrorTables.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/request/PXDBaseRequest.h"

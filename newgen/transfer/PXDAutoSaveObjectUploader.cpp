@@ -43,6 +43,19 @@ std::shared_ptr<PXDAutoSaveObjectUploader> PXDAutoSaveObjectUploader::shareMange
 }
 
 void PXDAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& type) {
+  auto store = PXDData::sharedInstance();
+  const bool backupOn = store->isAutoSavePhotoOpen() || store->isAutoSaveVideoOpen();
+  // The camera roll's first read in a process asks for access (a backup
+  // switched on in an earlier run included); the scan reads with the answer.
+  if (backupOn && ph::PhotoLibrary::authorizationStatus() == ph::AuthorizationStatus::NotDetermined) {
+    std::weak_ptr<PXDAutoSaveObjectUploader> weak = shared_from_this();
+    ph::PhotoLibrary::requestAuthorization([weak, type](ph::AuthorizationStatus) {
+      ns::DispatchQueue::main()->async([weak, type] {
+        if (auto self = weak.lock()) self->scanLibrary(type, AlbumBackupScan::readCameraRoll);
+      });
+    });
+    return;
+  }
   scanLibrary(type, AlbumBackupScan::readCameraRoll);
 }
 

@@ -33,6 +33,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // "photo", "video" or "isAll": new items become waiting records (stored
   // before the marks move to the time the library was read), the header is
   // told, and the next record is taken. Nothing while both backups are off.
+  // Album access nobody has asked for yet is asked for first.
   void checkAlbumForStartBackupType(const std::string& type);
 
   // Exports the record's asset (or finds the library's own file), then

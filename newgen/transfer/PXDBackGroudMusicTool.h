@@ -1,10 +1,10 @@
 // The new generation's name for the silent background sound
-// (common/BackGroudMusicTool.h).
+// (common/transfer/BackGroudMusicTool.h).
 #pragma once
 
 #include <memory>
 
-#include "common/BackGroudMusicTool.h"
+#include "common/transfer/BackGroudMusicTool.h"
 
 class PXDBackGroudMusicTool : public BackGroudMusicTool {
  public:

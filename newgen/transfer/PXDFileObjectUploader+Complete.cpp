@@ -2,7 +2,7 @@
 // record finished, its files removed, its folder told, the next upload.
 #include <memory>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDDocumentListScreen.h"

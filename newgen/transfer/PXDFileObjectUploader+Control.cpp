@@ -3,7 +3,7 @@
 // perform-and-wait; the state itself is PXDData's.
 #include <memory>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"

@@ -11,7 +11,7 @@
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSequence.h"
 #include "common/transfer/UploadStepFrame.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -302,6 +302,10 @@ void PXDFileObjectUploader::showUploadToast(std::string_view text) { ::showUploa
 
 void PXDFileObjectUploader::changeRecord(const std::function<void()>& change, bool save) {
   changeUploadRecord(change, save);
+}
+
+void PXDFileObjectUploader::saveRecordsSoon() {
+  UploadControl::saveSoon(uploaderStore()->coreDataOperator()->managedObjectContext());
 }
 
 std::shared_ptr<UploadStepHands> PXDFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {

@@ -1,7 +1,7 @@
 #include "newgen/transfer/PXDTransferFolderScreen.h"
 
 #include "common/AppServices.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/transfer/UploadControl.h"

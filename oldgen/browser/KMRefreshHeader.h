@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/PXDRefreshHeader.h"
+#include "common/views/PXDRefreshHeader.h"
 
 class KMRefreshHeader : public PXDRefreshHeader {
  public:

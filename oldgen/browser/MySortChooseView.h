@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/SortChooseViewCore.h"
+#include "common/views/SortChooseViewCore.h"
 
 class DocumentsHandleDelegate {
  public:

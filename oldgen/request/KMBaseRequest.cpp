@@ -1,8 +1,8 @@
 #include "oldgen/request/KMBaseRequest.h"
 
-#include "common/PXUtility.h"
-#include "common/PackageConfig.h"
-#include "common/RequestQuery.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/RequestQuery.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/request/SessionChallengeHandler.h"

@@ -1,6 +1,6 @@
 // The old store's picture saving to the album, on the shared album code with
 // the old permission check and the old screens, reached directly.
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/AlbumSaving.h"
 #include "common/store/PXDCoreDataOperator.h"

@@ -1,7 +1,7 @@
 // The old store's entries outside a listing, its thumbnails and its picture
 // list: thin over common/store/TreeEntries and ThumbnailStore with the old
 // requests, screens and cells, reached directly.
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/PXDCoreDataOperator.h"

@@ -55,23 +55,9 @@ std::optional<std::string> cacheFilePathOfDownload(const std::shared_ptr<DocDown
 
 // ---- the silent sound
 
-void KMData::playBGM() {
-  std::lock_guard lock(soundMutex());
-  auto tool = bgmTool();
-  if (!tool) {
-    tool = std::make_shared<KMBackGroudMusicTool>();
-    setBgmTool(tool);
-  }
-  tool->playBackGroudMusic();
-}
+void KMData::playBGM() { playHeldBackGroudMusic<KMBackGroudMusicTool>(*this, soundMutex()); }
 
-void KMData::stopBGM() {
-  std::lock_guard lock(soundMutex());
-  auto tool = bgmTool();
-  if (!tool) return;
-  tool->stopBackGroudMusic();
-  setBgmTool(nullptr);
-}
+void KMData::stopBGM() { stopHeldBackGroudMusic(*this, soundMutex()); }
 
 // ---- cache paths and resume state
 

@@ -1,7 +1,7 @@
 // The old store's notices, touch shield and top screen, the server's
 // switches (configuration, share links, unread messages), the probe and the
 // unsupported-request test: thin over what both stores share.
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/PXDServerConfigRecord.h"
 #include "common/request/SessionChallengeHandler.h"

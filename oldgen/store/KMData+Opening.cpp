@@ -1,6 +1,6 @@
 // The old store's opening of documents and its online play addresses, on
 // the shared opening and address code with the old screens and requests.
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocOpening.h"
 #include "common/store/PXDCoreDataOperator.h"

@@ -1,7 +1,7 @@
 // The old store's settings file (the reader and writer both generations
 // share, with no keys of its own), its icons and its small conversions.
-#include "common/PackageConfig.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/AccessNotice.h"
 #include "common/store/DocRelationHelpers.h"
 #include "oldgen/store/GXLockPassword.h"

@@ -2,9 +2,9 @@
 // transfer screen, album-backup engine, sign-in screen and requests.
 #include "common/store/EraseAcknowledgement.h"
 #include "common/AppServices.h"
-#include "common/DetailNavigationController.h"
+#include "common/views/DetailNavigationController.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/SignOutRoads.h"
 #include "oldgen/requests/account/KMAuthRemoveRequest.h"

@@ -31,7 +31,7 @@ namespace ui {
 class Image;
 class AttributedString;
 }
-class BackGroudMusicTool;
+class KMBackGroudMusicTool;
 class DocDownload;
 class DocPhotoAutoUpload;
 class DocPreview;
@@ -116,7 +116,7 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
 
   // ---- oldlife: what the life-cycle handlers ask of the store
   // The silent background sound, held only while it plays.
-  STORE_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
+  STORE_PROPERTY(std::shared_ptr<KMBackGroudMusicTool>, bgmTool, setBgmTool)
   void playBGM();
   void stopBGM();
   // The relative cache path of a file (common/store/CachePaths.h).

@@ -1,6 +1,6 @@
 #include "oldgen/store/KMDataErrorPerformer.h"
 
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "oldgen/screens/login/KMChangePasswordViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"

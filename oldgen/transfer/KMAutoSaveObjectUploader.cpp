@@ -18,7 +18,7 @@
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
-#include "common/MyDefineProgressView.h"
+#include "common/views/MyDefineProgressView.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
-// The old generation's name of the silent background sound.
+// The old generation's silent sound (common/transfer/BackGroudMusicTool.h), with its
+// once-a-second status line.
 #pragma once
 
-#include "common/BackGroudMusicTool.h"
+#include "common/transfer/BackGroudMusicTool.h"
 
-using KMBackGroudMusicTool = BackGroudMusicTool;
+class KMBackGroudMusicTool : public BackGroudMusicTool {
+ public:
+  KMBackGroudMusicTool() : BackGroudMusicTool(/*withStatusTimer*/ true) {}
+};

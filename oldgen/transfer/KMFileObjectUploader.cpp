@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
@@ -218,6 +218,8 @@ DataStoreCore& KMFileObjectUploader::uploadStore() { return *KMData::sharedInsta
 void KMFileObjectUploader::changeRecord(const std::function<void()>& change, bool save) {
   UploadControl::changeOnContext(uploadTreeContext(), change, save);
 }
+
+void KMFileObjectUploader::saveRecordsSoon() { UploadControl::saveSoon(uploadTreeContext()); }
 
 std::shared_ptr<UploadStepHands> KMFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = KMUploadRequest::initWithBody(std::move(body));

@@ -54,7 +54,8 @@ const UploadRoad& KMUploadRequest::road() {
                                .stepTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .storageCompletionTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .partTimeout = kBackgroundSessionTimeout,
-                               .takesPartSizeRefusal = true};
+                               .takesPartSizeRefusal = true,
+                               .errcodeAnswerIsRefusal = true};
   return road;
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/BackupFolderRequests.h"
 #include "oldgen/request/KMBaseRequest.h"

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,19 +15,21 @@ namespace ns {
 
 namespace {
 
-// What a file created plainly gets: 0666 less the process's creation mask
-// (read, not set and set back, since other threads create files too).
-mode_t newFileMode() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (!line.starts_with("Umask:")) continue;
-    try {
-      return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
-    } catch (const std::exception&) {
-      break;
-    }
+// Creates a new file at `pattern` (ending in "XXXXXX", replaced by a
+// random suffix) with `mode`, from which the kernel takes the process's
+// creation mask as for any file created plainly.
+int createUniqueFile(std::string& pattern, mode_t mode) {
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::size_t at = pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t bits = random();
+    for (std::size_t i = 0; i < 6; ++i, bits /= 62) pattern[at + i] = kLetters[bits % 62];
+    int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return 0644;
+  errno = EEXIST;
+  return -1;
 }
 
 // Closes on every path out.
@@ -190,18 +193,21 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   std::string dir = path.size() > name.size() ? path.substr(0, path.size() - name.size()) : "./";
   // A hidden sibling, so it is on the same volume and the rename is atomic.
   std::string tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
-  Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+  // A file kept as it was takes its old mode; a new one the mode a file
+  // created plainly gets, which the kernel gives it at creation.
+  struct stat st {};
+  std::optional<mode_t> keptMode;
+  if (access == File::Access::Kept && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    keptMode = st.st_mode & 07777;
+  const bool plainNewFile = access == File::Access::Kept && !keptMode;
+  Fd fd(createUniqueFile(tmp, plainNewFile ? 0666 : 0600));
   if (!fd.ok()) return fail(error, errno, path, true);
   auto discard = [&](int err) {
     ::unlink(tmp.c_str());
     return fail(error, err, path, true);
   };
   if (int err = fill(fd.get())) return discard(err);
-  struct stat st {};
-  mode_t mode = 0600;
-  if (access == File::Access::Kept)
-    mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newFileMode();
-  if (::fchmod(fd.get(), mode) != 0) return discard(errno);
+  if (!plainNewFile && ::fchmod(fd.get(), keptMode.value_or(0600)) != 0) return discard(errno);
   if (synced && ::fsync(fd.get()) != 0) return discard(errno);
   if (int err = fd.close()) return discard(err);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return discard(errno);
@@ -231,6 +237,17 @@ std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source
   std::uint64_t copied = 0;
   int readError = 0;
   bool written = replaceThroughSibling(target, error, Access::Kept, durability, [&](int out) {
+    // In the kernel while it can; a volume that cannot copies through memory.
+    while (copied < length) {
+      loff_t from = static_cast<loff_t>(offset + copied);
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
+      ssize_t n = ::copy_file_range(in.get(), &from, out, nullptr, want, 0);
+      if (n < 0 && errno == EINTR) continue;
+      // The copy through memory goes on from here and tells which side failed.
+      if (n < 0) break;
+      if (n == 0) return 0;
+      copied += static_cast<std::uint64_t>(n);
+    }
     std::uint8_t buf[65536];
     while (copied < length) {
       std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));

@@ -61,7 +61,7 @@ struct AlertBox::Metrics {
   double width = 0;
   Rect title, message;
   std::vector<Rect> fields;
-  // Per spec (in the order given): where it goes and whether it sits in
+  // Per button (in the order given): where it goes and whether it sits in
   // the cancel group; absent when the kind does not show it.
   std::vector<std::optional<Rect>> buttons;
   std::vector<bool> inCancelGroup;

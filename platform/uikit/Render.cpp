@@ -87,7 +87,8 @@ bool isShown(const View& view) { return !view.isHidden() && view.alpha() > 0; }
 void renderViewInContext(const View& view, GraphicsContext& context) {
   if (!isShown(view)) return;
   Rect bounds = view.bounds();
-  Point center = view.center();
+  // A running position animation moves the drawing, not the view.
+  Point center = view.layer().presentationPosition();
   context.saveGState();
   // Own coordinates to the superview's: around the centre, by the transform.
   context.translateCTM(center.x, center.y);

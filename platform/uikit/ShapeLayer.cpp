@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
-#include "platform/foundation/Clock.h"
 
 namespace ui {
 
@@ -15,22 +13,9 @@ namespace {
 constexpr const char* kStrokeEndKeyPath = "strokeEnd";
 constexpr const char* kRotationKeyPath = "transform.rotation";
 
-// Actions are on unless the innermost open transaction turns them off; a
-// nested transaction starts with its parent's setting.
-thread_local std::vector<bool> transactionDisablesActions;
-
 double clampedUnit(double v) {
   if (!(v >= 0)) return 0;  // also NaN
   return std::min(v, 1.0);
-}
-
-double effectiveDuration(double duration) { return duration > 0 ? duration : kDefaultAnimationDuration; }
-
-// The platform's largest finite float as a repeat count runs for ever.
-double runsOf(float repeatCount) {
-  if (!(repeatCount > 0)) return 1;
-  if (repeatCount >= std::numeric_limits<float>::max()) return std::numeric_limits<double>::infinity();
-  return repeatCount;
 }
 
 // Adds the first `fraction` of the flattened current path of `cr` (by
@@ -86,50 +71,9 @@ void keepLeadingFraction(cairo_t* cr, double fraction) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- animation
-
-std::shared_ptr<BasicAnimation> BasicAnimation::animationWithKeyPath(std::string keyPath) {
-  auto animation = std::make_shared<BasicAnimation>();
-  animation->keyPath_ = std::move(keyPath);
-  return animation;
-}
-
-// ---------------------------------------------------------------- transaction
-
-void Transaction::begin() { transactionDisablesActions.push_back(disableActions()); }
-
-void Transaction::commit() {
-  if (!transactionDisablesActions.empty()) transactionDisablesActions.pop_back();
-}
-
-void Transaction::setDisableActions(bool disable) {
-  if (!transactionDisablesActions.empty()) transactionDisablesActions.back() = disable;
-}
-
-bool Transaction::disableActions() {
-  return !transactionDisablesActions.empty() && transactionDisablesActions.back();
-}
-
 // ---------------------------------------------------------------- layer
 
-void ShapeLayer::prune() const {
-  double now = ns::Clock::now();
-  std::erase_if(running_, [now](const Running& r) { return now >= r.begin + r.duration * r.runs; });
-}
-
-std::optional<double> ShapeLayer::animatedValue(const std::string& keyPath) const {
-  prune();
-  double now = ns::Clock::now();
-  for (auto it = running_.rbegin(); it != running_.rend(); ++it) {
-    if (it->animation->keyPath() != keyPath) continue;
-    const double elapsed = std::max(0.0, now - it->begin);
-    // Within the current run; a repeating one starts again from its start.
-    double t = std::min(elapsed / it->duration, 1.0);
-    if (it->runs > 1 && elapsed < it->duration * it->runs) t = std::fmod(elapsed, it->duration) / it->duration;
-    return it->from + (it->to - it->from) * t;
-  }
-  return std::nullopt;
-}
+std::optional<double> ShapeLayer::animatedValue(const std::string& keyPath) const { return running_.value(keyPath); }
 
 double ShapeLayer::presentationStrokeEnd() const {
   return clampedUnit(animatedValue(kStrokeEndKeyPath).value_or(strokeEnd_));
@@ -161,38 +105,19 @@ void ShapeLayer::addAnimation_forKey(const BasicAnimation& animation, const std:
   const double stored = stroke ? strokeEnd_ : 0;
   const double current = animatedValue(animation.keyPath()).value_or(stored);
   auto limited = [stroke](double v) { return stroke ? clampedUnit(v) : v; };
-  Running run;
-  run.key = key;
-  run.animation = std::make_shared<const BasicAnimation>(animation);
-  run.from = limited(animation.fromValue().value_or(current));
-  run.to = limited(animation.toValue().value_or(stored));
-  run.begin = ns::Clock::now();
-  run.duration = effectiveDuration(animation.duration());
-  run.runs = runsOf(animation.repeatCount());
-  removeAnimationForKey(key);
-  running_.push_back(std::move(run));
+  running_.add(animation, key, limited(animation.fromValue().value_or(current)),
+               limited(animation.toValue().value_or(stored)));
 }
 
 std::shared_ptr<const BasicAnimation> ShapeLayer::animationForKey(const std::string& key) const {
-  prune();
-  for (const Running& r : running_) {
-    if (r.key == key) return r.animation;
-  }
-  return nullptr;
+  return running_.forKey(key);
 }
 
-void ShapeLayer::removeAnimationForKey(const std::string& key) {
-  std::erase_if(running_, [&key](const Running& r) { return r.key == key; });
-}
+void ShapeLayer::removeAnimationForKey(const std::string& key) { running_.remove(key); }
 
 void ShapeLayer::removeAllAnimations() { running_.clear(); }
 
-std::vector<std::string> ShapeLayer::animationKeys() const {
-  prune();
-  std::vector<std::string> keys;
-  for (const Running& r : running_) keys.push_back(r.key);
-  return keys;
-}
+std::vector<std::string> ShapeLayer::animationKeys() const { return running_.keys(); }
 
 void ShapeLayer::renderInContext(GraphicsContext& context) const {
   if (!path_ || path_->isEmpty()) return;

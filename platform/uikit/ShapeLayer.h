@@ -1,64 +1,21 @@
-// Shape layers, keyed basic animations and transactions: what a view needs
-// to stroke a path over its own drawing, move the stroke's end over time and
-// turn the layer about its centre ("transform.rotation", which may repeat).
-//
-// Animations run on ns::Clock (virtual in tests): a layer shows the value of
-// its newest running animation of a key path, else its own value, and an
-// animation is removed once its duration has passed. Setting an animatable
-// value outside a transaction that disables actions animates it implicitly
-// over the default duration, as the platform does for free-standing layers.
+// Shape layers: what a view needs to stroke a path over its own drawing,
+// move the stroke's end over time and turn the layer about its centre
+// ("transform.rotation", which may repeat), with the animations of
+// platform/uikit/Animation.h. Setting an animatable value outside a
+// transaction that disables actions animates it implicitly over the default
+// duration, as the platform does for free-standing layers.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/uikit/Animation.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/GraphicsContext.h"
 
 namespace ui {
-
-// The platform's default duration: what an animation of duration 0 and an
-// implicit action last.
-inline constexpr double kDefaultAnimationDuration = 0.25;
-
-class BasicAnimation {
- public:
-  static std::shared_ptr<BasicAnimation> animationWithKeyPath(std::string keyPath);
-
-  const std::string& keyPath() const { return keyPath_; }
-  // No start value: the animation starts from the value on screen when it is
-  // added.
-  const std::optional<double>& fromValue() const { return fromValue_; }
-  void setFromValue(std::optional<double> v) { fromValue_ = v; }
-  const std::optional<double>& toValue() const { return toValue_; }
-  void setToValue(std::optional<double> v) { toValue_ = v; }
-  // Seconds; 0 means the default duration.
-  double duration() const { return duration_; }
-  void setDuration(double d) { duration_ = d; }
-  // How many times it runs (0: once); the largest float runs it without end.
-  float repeatCount() const { return repeatCount_; }
-  void setRepeatCount(float n) { repeatCount_ = n; }
-
- private:
-  std::string keyPath_;
-  std::optional<double> fromValue_;
-  std::optional<double> toValue_;
-  double duration_ = 0;
-  float repeatCount_ = 0;
-};
-
-// A transaction groups layer changes; the only setting kept is whether they
-// run their implicit actions. Transactions nest; the innermost one decides.
-class Transaction {
- public:
-  static void begin();
-  static void commit();
-  static void setDisableActions(bool disable);
-  static bool disableActions();
-};
 
 class ShapeLayer {
  public:
@@ -101,17 +58,6 @@ class ShapeLayer {
   void renderInContext(GraphicsContext& context) const;
 
  private:
-  struct Running {
-    std::string key;
-    std::shared_ptr<const BasicAnimation> animation;
-    double from = 0;
-    double to = 0;
-    double begin = 0;
-    // One run; `runs` of them (infinite: without end).
-    double duration = kDefaultAnimationDuration;
-    double runs = 1;
-  };
-  void prune() const;
   std::optional<double> animatedValue(const std::string& keyPath) const;
 
   Rect frame_{};
@@ -120,8 +66,7 @@ class ShapeLayer {
   std::optional<Color> strokeColor_;
   double lineWidth_ = 1;
   double strokeEnd_ = 1;
-  // Oldest first: the newest running one of a key path is shown.
-  mutable std::vector<Running> running_;
+  RunningAnimations<double> running_;
 };
 
 }  // namespace ui

@@ -92,9 +92,10 @@ Rect rectForContentMode(ContentMode mode, Rect bounds, Size content) {
   return {{x, y}, {cw, ch}};
 }
 
-View::View() = default;
+View::View() { layer_.owner_ = this; }
 
 View::View(Rect frame) {
+  layer_.owner_ = this;
   bounds_ = {{0, 0}, frame.size};
   center_ = {frame.midX(), frame.midY()};
 }
@@ -503,6 +504,34 @@ std::shared_ptr<Responder> View::nextResponder() const {
   if (auto vc = viewController()) return vc;
   return superview();
 }
+
+// ---- the layer's position and its animations
+
+namespace {
+constexpr const char* kPositionKeyPath = "position";
+}  // namespace
+
+Point Layer::position() const { return owner_ ? owner_->center() : Point{}; }
+
+Point Layer::presentationPosition() const {
+  return positionAnimations_.value(kPositionKeyPath).value_or(position());
+}
+
+void Layer::addAnimation_forKey(const BasicAnimation& animation, const std::string& key) {
+  if (animation.keyPath() != kPositionKeyPath) return;
+  const Point from = animation.fromPoint().value_or(presentationPosition());
+  positionAnimations_.add(animation, key, from, animation.toPoint().value_or(position()));
+}
+
+std::shared_ptr<const BasicAnimation> Layer::animationForKey(const std::string& key) const {
+  return positionAnimations_.forKey(key);
+}
+
+void Layer::removeAnimationForKey(const std::string& key) { positionAnimations_.remove(key); }
+
+void Layer::removeAllAnimations() { positionAnimations_.clear(); }
+
+std::vector<std::string> Layer::animationKeys() const { return positionAnimations_.keys(); }
 
 // ---- animations
 

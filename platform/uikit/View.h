@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/uikit/Animation.h"
 #include "platform/uikit/Bitmask.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Geometry.h"
@@ -115,6 +116,27 @@ struct Layer {
   // Around the view's centre; the view's transform is its x/y part, so
   // setting either sets both.
   Transform3D transform;
+
+  // The view's centre in its superview's coordinates.
+  Point position() const;
+  // Where the view is drawn now: the newest running "position" animation's
+  // point, else the position.
+  Point presentationPosition() const;
+  // Adds a copy of a "position" animation (other key paths do not move a
+  // view here); it starts now, from its start value or the point on
+  // screen, to its end value or the position. It replaces the one under the
+  // same key; under the empty key it replaces none.
+  void addAnimation_forKey(const BasicAnimation& animation, const std::string& key);
+  // The running animation under the key, or null (a finished one is gone).
+  std::shared_ptr<const BasicAnimation> animationForKey(const std::string& key) const;
+  void removeAnimationForKey(const std::string& key);
+  void removeAllAnimations();
+  std::vector<std::string> animationKeys() const;
+
+ private:
+  friend class View;
+  const View* owner_ = nullptr;
+  RunningAnimations<Point> positionAnimations_;
 };
 
 class View : public Responder {

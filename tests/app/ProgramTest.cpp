@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
 #include "tests/support/HostilePlists.h"
@@ -305,6 +306,11 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(sharedIn[0].name, "uploads.png");
   EXPECT_EQ(sharedIn[0].parentDocid, library);
   EXPECT_TRUE(server->matchesUploadedContent(sharedIn[0].docid, shots + "/uploads.png"));
+  // Sent with the file's own date, not 1 January 1970.
+  const auto opened = ns::FileManager::defaultManager()->attributesOfItemAtPath_error(shots + "/uploads.png");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(sharedIn[0].clientMtime,
+            static_cast<std::int64_t>(opened->get(ns::NSFileModificationDate).date().timeIntervalSince1970() * 1000000.0));
   ASSERT_EQ(intoTrips.size(), 2u);
   // Each picture byte for byte, whichever went first.
   for (const char* picture : {"/downloads.png", "/uploads.png"})
@@ -625,6 +631,45 @@ TEST_F(MainRoadTest, PicturesChangeNothing) {
   }
   ASSERT_EQ(dumps.size(), 2u * n) << r.out;
   for (std::size_t i = 0; i + 1 < dumps.size(); i += 2) EXPECT_EQ(dumps[i], dumps[i + 1]) << "dump " << i / 2 + 1;
+}
+
+// The album backup switched on in a process that nothing else has had ask
+// for album access: the pictures an earlier run put into the library go
+// into "我的相册".
+TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
+  const ProgramRun taken = runRoad("idle\npng " + shots + "/one.png\npng " + shots + "/two.png\nphotos " + shots +
+                                       "/one.png " + shots + "/two.png\n",
+                                   "album");
+  ASSERT_EQ(taken.status, 0) << taken.err << taken.out;
+  ProgramRun r = runRoad(
+      "idle\n"
+      "type text:请输入账号 alice\n"
+      "type text:请输入密码 alice-test-fixture-1\n"
+      "tap 登录\n"
+      "idle\n"
+      // The feature guide's five steps.
+      "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n"
+      "tap 我的\nidle\ntap 设置\nidle\ntap 备份设置\nidle\n"
+      // The front-most switch first: the photos' is the second of two rows.
+      "toggle class:Switch#1\n"
+      "pick 确定\n"
+      "idle\nwait 2\nidle\n"
+      "dump\n",
+      "album");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  auto folder = server->organisation().entryAtNamePath("Alice/我的相册");
+  ASSERT_TRUE(folder) << r.out;
+  std::vector<corvane::test::TestCorvane::UploadRecord> intoFolder;
+  for (const auto& u : server->uploads())
+    if (u.parentDocid == folder->docid) intoFolder.push_back(u);
+  ASSERT_EQ(intoFolder.size(), 2u) << r.err << r.out;
+  for (const auto& u : intoFolder) {
+    EXPECT_EQ(u.phase, corvane::test::TestCorvane::UploadPhase::Ended) << u.name;
+    EXPECT_TRUE(server->matchesUploadedContent(u.docid, shots + "/one.png") ||
+                server->matchesUploadedContent(u.docid, shots + "/two.png"))
+        << u.name;
+  }
+  EXPECT_NE(intoFolder[0].name, intoFolder[1].name);
 }
 
 TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {

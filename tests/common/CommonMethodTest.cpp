@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "common/CommonMethod.h"
-#include "common/UIUTils.h"
+#include "common/signin/CommonMethod.h"
+#include "common/helpers/UIUTils.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"

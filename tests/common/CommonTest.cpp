@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/Common.h"
-#include "common/PXDUtil.h"
-#include "common/openFileSizeConverter.h"
+#include "common/helpers/Common.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/openFileSizeConverter.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/support/Bytes.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "common/UIFont+ChangeName.h"
-#include "common/UILabel+Size.h"
+#include "common/helpers/UIFont+ChangeName.h"
+#include "common/helpers/UILabel+Size.h"
 #include "platform/uikit/Label.h"
 #include "tests/common/PackageFixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/OstrandRSA.h"
+#include "common/helpers/OstrandRSA.h"
 #include "platform/foundation/Log.h"
 #include "platform/security/RSA.h"
 #include "tests/common/PackageFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDUtil.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"

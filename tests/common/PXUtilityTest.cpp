@@ -9,16 +9,18 @@
 #include <optional>
 #include <string>
 
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/Render.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/PictureInk.h"
 
 namespace {
 
@@ -322,8 +324,13 @@ TEST_F(PXUtilityTest, NavigationButtonsTakeTheirInsetsSideAndSize) {
     EXPECT_EQ(button->imageEdgeInsets(), c.insets);
     EXPECT_EQ(button->contentHorizontalAlignment(), c.alignment);
     EXPECT_EQ(button->frame(), ui::RectMake(0, 0, 40, 40));  // no title: it keeps its size
-    EXPECT_EQ(button->imageForState(ui::ControlState::Normal), image);
-    EXPECT_EQ(button->imageForState(ui::ControlState::Highlighted), image);
+    for (ui::ControlState state : {ui::ControlState::Normal, ui::ControlState::Highlighted}) {
+      auto shown = button->imageForState(state);
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(shown->pixels(), image->pixels()) << "the package picture";
+      EXPECT_EQ(shown->renderingMode(), ui::ImageRenderingMode::AlwaysTemplate) << "drawn in the tint";
+    }
+    EXPECT_EQ(button->imageView()->tintColor(), ui::Color(0, 122 / 255.0, 1, 1));
     EXPECT_TRUE(button->isExclusiveTouch());
   }
   auto titled = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
@@ -338,6 +345,32 @@ TEST_F(PXUtilityTest, NavigationButtonsTakeTheirInsetsSideAndSize) {
   EXPECT_EQ(titled->titleColorForState(ui::ControlState::Disabled), ui::Color::colorWithWhite_alpha(0.8, 1));
   titled->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(target->count, 1);
+}
+
+// A red back arrow on a button of the main colour 0000FF comes out blue,
+// like the "确定" beside it: the picture is only a shape.
+TEST_F(PXUtilityTest, TheButtonsPictureIsDrawnInTheMainColour) {
+  writeOEMColour("0000FF");
+  const ui::Color blue(0, 0, 1, 1);
+  auto redArrow = ui::Image::imageWithColor(ui::Color(1, 0, 0, 1), {22, 22});
+  struct Case {
+    const char* name;
+    std::optional<std::string> title;
+    ui::ImagePtr image;
+    int atLeast;  // pixels in the main colour
+  } cases[] = {{"back arrow", std::nullopt, redArrow, 15 * 15}, {"确定", std::string("确定"), nullptr, 20}};
+  auto target = std::make_shared<Tapped>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        c.title, c.image, true, target, &Tapped::clicked, 0);
+    button->layoutIfNeeded();
+    auto picture = ui::renderView(*button, 1);
+    ASSERT_TRUE(picture);
+    const pictureink::Ink ink = pictureink::inkOf(*picture, blue);
+    EXPECT_GE(ink.matching, c.atLeast);
+    EXPECT_EQ(ink.other, 0) << "nothing drawn in the picture's own colour";
+  }
 }
 
 TEST_F(PXUtilityTest, AnUnreadableOEMColourGivesTheDefaultRed) {

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "common/NSDate+TimeInterval.h"
-#include "common/NSMutableDictionary+KeyChanging.h"
-#include "common/NSString+FileString.h"
-#include "common/NSString+KivelaLength.h"
-#include "common/NSString+URLEncode.h"
-#include "common/UIColor+ColorChange.h"
+#include "common/helpers/NSDate+TimeInterval.h"
+#include "common/helpers/NSMutableDictionary+KeyChanging.h"
+#include "common/helpers/NSString+FileString.h"
+#include "common/helpers/NSString+KivelaLength.h"
+#include "common/helpers/NSString+URLEncode.h"
+#include "common/helpers/UIColor+ColorChange.h"
 #include "platform/foundation/Clock.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/OpenDecision.h"
 #include "newgen/store/PXDData.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/MainTabBarControllerCore.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/MainTabBarControllerCore.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"

@@ -8,7 +8,7 @@
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/RunLoop.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/AppServices.h"
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/RunLoop.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "shell/AppDelegate.h"

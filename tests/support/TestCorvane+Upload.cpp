@@ -222,6 +222,8 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
                "text/html; charset=utf-8");
     } else if (unusable->answer == UnusableAnswer::EmptyObject) {
       out.json(ns::Value(ns::Dictionary{}));
+    } else if (unusable->answer == UnusableAnswer::ErrorWithOK) {
+      out.error(200, unusable->errcode, "upload refused");
     } else if (step == UploadStep::UploadPart) {
       out.json(ns::Value(ns::Dictionary{{"parts", "1"}}));
     } else {

@@ -534,11 +534,13 @@ class TestCorvane {
   // with the failures too): a captive portal's HTML page, an empty JSON
   // object (any step), or the step's own form without its storage request
   // ("osuploadpart": a JSON object without "authrequest" or "authrequests";
-  // "oscompleteupload": the JSON line alone, which does not split).
-  enum class UnusableAnswer { HtmlPage, EmptyObject, WithoutStorageRequest };
+  // "oscompleteupload": the JSON line alone, which does not split), or, as
+  // servers before 6 may refuse, the error body of `errcode` with status 200.
+  enum class UnusableAnswer { HtmlPage, EmptyObject, WithoutStorageRequest, ErrorWithOK };
   struct UnusableStepAnswer {
     UnusableAnswer answer = UnusableAnswer::HtmlPage;
     std::optional<std::size_t> times = 1;
+    long errcode = 0;
   };
   void answerUploadStepUnusably(UploadStep step, UnusableStepAnswer answer);
   // How many requests of the step the file service received.

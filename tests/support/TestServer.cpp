@@ -149,6 +149,7 @@ class ConnectionThreads : public httplib::TaskQueue {
 // Headers as the client sent them; the dispatcher hides some from the
 // library (see preRoute) and reads the originals back here.
 thread_local httplib::Headers tOriginalHeaders;
+thread_local std::chrono::steady_clock::time_point tArrived;
 
 std::string httpDate(std::time_t t) {
   std::tm tm{};
@@ -492,6 +493,7 @@ struct TestServer::Impl {
     if (q != std::string::npos) r.query = text::parseQuery(req.target.substr(q + 1));
     for (const auto& [k, v] : tOriginalHeaders) r.headers.emplace_back(k, v);
     r.https = options.https;
+    r.arrived = tArrived;
     return r;
   }
 
@@ -881,6 +883,7 @@ struct TestServer::Impl {
   // record keeps the headers as sent.
   void preRoute(const httplib::Request& creq) {
     auto& req = const_cast<httplib::Request&>(creq);
+    tArrived = std::chrono::steady_clock::now();
     tOriginalHeaders = req.headers;
     req.ranges.clear();
     req.headers.erase("Content-Type");

@@ -66,6 +66,8 @@ struct ServerRequest {
   // The first bytes of a body in a file that `body` keeps.
   static constexpr std::size_t kRecordedBodyHead = 4096;
   bool https = false;
+  // When its head had arrived (its body, if any, follows).
+  std::chrono::steady_clock::time_point arrived{};
 
   // The "method" query key: the operation the route is chosen by.
   std::string apiMethod() const { return queryValue("method"); }

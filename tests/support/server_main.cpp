@@ -9,8 +9,10 @@
 // to standard error.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ void usage() {
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
                "                           [--part-size BYTES] [--keep-connections]\n"
                "                           [--content-folder PATH] [--road-message ID]\n"
+               "                           [--answer-times-file PATH]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -51,10 +54,42 @@ void usage() {
                "                 of its own under PATH, removed at exit (default: under the\n"
                "                 system's temporary folder)\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n"
+               "  --answer-times-file PATH\n"
+               "                 appends a line per answer there: the steady clock's\n"
+               "                 nanoseconds when the request's head arrived and when its\n"
+               "                 answer was ready, the service, the HTTP method, the path\n"
+               "                 and the \"method\" query value (\"-\" when none)\n"
                "  --road-message ID\n"
                "                 seeds alice one unread share of Alice/Documents/readme.txt\n"
                "                 under that message id\n",
                corvane::test::Organisation::kDefaultTestPassword);
+}
+
+// One line per answer of the three services, written as each is ready.
+void noteAnswerTimes(corvane::test::TestCorvane& corvane, const std::string& path) {
+  struct Sink {
+    std::mutex m;
+    std::FILE* file = nullptr;
+  };
+  static Sink sink;
+  sink.file = std::fopen(path.c_str(), "a");
+  if (!sink.file) throw std::runtime_error("cannot write " + path);
+  auto nanos = [](std::chrono::steady_clock::time_point t) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+  };
+  auto observe = [nanos](const char* service) {
+    return [service, nanos](const corvane::test::ServerRequest& r, const corvane::test::ServerResponse&) {
+      const long long answered = nanos(std::chrono::steady_clock::now());
+      const std::string method = r.apiMethod();
+      std::lock_guard lock(sink.m);
+      std::fprintf(sink.file, "%lld %lld %s %s %s %s\n", nanos(r.arrived), answered, service, r.httpMethod.c_str(),
+                   r.path.c_str(), method.empty() ? "-" : method.c_str());
+      std::fflush(sink.file);
+    };
+  };
+  corvane.korp().observeAnswers(observe("korp"));
+  corvane.vlsp().observeAnswers(observe("vlsp"));
+  corvane.storage().observeAnswers(observe("storage"));
 }
 
 }  // namespace
@@ -67,6 +102,7 @@ int main(int argc, char** argv) {
   std::string caFile;
   std::string signInKeyFile;
   std::vector<std::string> hostedFiles;
+  std::string answerTimesFile;
   corvane::test::TestCorvane::UploadSettings uploads;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -97,6 +133,8 @@ int main(int argc, char** argv) {
       options.keepsConnections = true;
     } else if (a == "--content-folder") {
       corvane::test::StoredContent::keepContentsUnder(value());
+    } else if (a == "--answer-times-file") {
+      answerTimesFile = value();
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--road-message") {
@@ -139,6 +177,7 @@ int main(int argc, char** argv) {
     }
     corvane.addDownloadResources();
     corvane.addUploadResources(uploads);
+    if (!answerTimesFile.empty()) noteAnswerTimes(corvane, answerTimesFile);
     std::string hosted, own;
     const auto alice = corvane.organisation().userByAccount("alice");
     for (const auto& library : corvane.organisation().librariesOf(alice->id))

@@ -4,8 +4,8 @@
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDopenAssetsPickerController.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsSupplementaryView.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsViewCell.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
 #include "platform/uikit/Screen.h"
 
 namespace {

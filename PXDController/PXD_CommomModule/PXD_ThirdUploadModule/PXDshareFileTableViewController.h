@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDCustomToolBar.h"
+#include "common/views/PXDCustomToolBar.h"
 #include "common/chooser/ShareInChooserLevel.h"
 
 class PXDshareFileTableViewController : public ShareInChooserLevel {

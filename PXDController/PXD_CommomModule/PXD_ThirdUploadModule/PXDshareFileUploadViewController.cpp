@@ -5,9 +5,9 @@
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileTableViewController.h"
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/View/PXDshareFileUploadCell.h"
 #include "common/AppServices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/CachePaths.h"
@@ -470,6 +470,7 @@ void PXDshareFileUploadViewController::startUpload() {
         const auto bytes = std::filesystem::file_size(*path, error);
         if (!error) size = static_cast<std::int64_t>(bytes);
       }
+      const auto fileDate = ShareInUploadScreen::modificationDateOf(text);
       auto moved = ShareInUploadScreen::moveInboxFileIntoCache(text, cacheRoot, share_in::isNamedByUnfinishedUpload<PXDData>);
       // An Inbox file that could not be moved has no record to point at.
       if (const auto path = ShareInUploadScreen::filePathOfURLText(text);
@@ -477,7 +478,7 @@ void PXDshareFileUploadViewController::startUpload() {
         continue;
       const std::string source = moved.value_or(text);
       share_in::insertWaitingUpload(context, i < names.size() ? names[i] : displayNameOf(text), uploadPathID_, size,
-                                    source, [&] {
+                                    source, fileDate, [&] {
                                       if (isNoWiFiLimit_) PXDData::addNoWifiLimitTask(source);
                                     });
     }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
-#include "common/PXDMyDefineRenameView.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/views/PXDMyDefineRenameView.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"

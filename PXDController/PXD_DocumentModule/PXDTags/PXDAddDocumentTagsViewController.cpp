@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"

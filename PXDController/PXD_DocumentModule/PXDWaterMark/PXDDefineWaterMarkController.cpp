@@ -1,9 +1,9 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDDefineWaterMarkController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Text.h"

@@ -1,9 +1,9 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDSetWaterMarkViewController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/metadata/PXDSetWaterMarkRequest.h"
 #include "newgen/store/PXDData+Presentation.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/UIColor+ColorChange.h"
+#include "common/helpers/UIColor+ColorChange.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/uikit/Automation.h"

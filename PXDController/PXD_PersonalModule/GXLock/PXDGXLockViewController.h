@@ -1,4 +1,4 @@
-// The new generation's lock screen (common/GXLockScreen.h) on the new data
+// The new generation's lock screen (common/screens/GXLockScreen.h) on the new data
 // store and alert service. An unlock screen closes the dialogs, panels and
 // menus that were open behind it. After an unlock the application brings
 // back what waited behind it; then, with the feature guide over, the
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/GXLockScreen.h"
+#include "common/screens/GXLockScreen.h"
 
 class PXDGXLockViewController : public GXLockScreen {
  public:

@@ -1,8 +1,8 @@
 #include "PXDController/PXD_PersonalModule/GXLock/PXDPassCodeTableViewController.h"
 
 #include "common/AppServices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
 

@@ -1,10 +1,10 @@
-// The new generation's lock settings page (common/PassCodeSettingsScreen.h)
+// The new generation's lock settings page (common/screens/PassCodeSettingsScreen.h)
 // on the new data store, alert service and bar.
 #pragma once
 
 #include <memory>
 
-#include "common/PassCodeSettingsScreen.h"
+#include "common/screens/PassCodeSettingsScreen.h"
 
 class PXDPassCodeTableViewController : public PassCodeSettingsScreen {
  public:

@@ -1,11 +1,11 @@
-// The new generation's first-start guide (common/GuidePageScreen.h), its
+// The new generation's first-start guide (common/screens/GuidePageScreen.h), its
 // texts from the new data store.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/GuidePageScreen.h"
+#include "common/screens/GuidePageScreen.h"
 
 class PXDGuidePageViewController : public GuidePageScreen {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"

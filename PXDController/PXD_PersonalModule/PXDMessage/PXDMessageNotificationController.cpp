@@ -1,9 +1,9 @@
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
 
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/metadata/MessageCentreScreen+Impl.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"

@@ -1,7 +1,7 @@
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleActionRuns.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"

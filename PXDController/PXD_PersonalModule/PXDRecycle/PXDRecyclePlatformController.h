@@ -17,7 +17,7 @@
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleActionRuns.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/foundation/Error.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/GestureRecognizer.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SpaceOnlyText.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/helpers/SpaceOnlyText.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/recycle/PXDRecycleDocidRequest.h"

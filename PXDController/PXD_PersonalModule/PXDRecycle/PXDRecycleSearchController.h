@@ -14,7 +14,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleActionRuns.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/uikit/Label.h"

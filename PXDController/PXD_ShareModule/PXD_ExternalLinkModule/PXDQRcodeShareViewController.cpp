@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/NSString+FileString.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/NSString+FileString.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/foundation/Error.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Image.h"

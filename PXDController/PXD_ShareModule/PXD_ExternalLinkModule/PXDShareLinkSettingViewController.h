@@ -15,7 +15,7 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDshareAuthorizationViewController.h"
 #include "PXDController/PXD_ShareModule/View/PXDDatePickerView.h"
 #include "PXDController/PXD_ShareModule/View/PXDMyDefineInputAlertView.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/hud/ProgressHUD.h"

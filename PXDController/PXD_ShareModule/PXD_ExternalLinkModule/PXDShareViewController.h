@@ -13,7 +13,7 @@
 #include <string>
 
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareChannels.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"

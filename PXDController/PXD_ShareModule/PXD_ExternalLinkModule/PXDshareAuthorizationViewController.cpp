@@ -1,7 +1,7 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDshareAuthorizationViewController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/store/PXDData.h"
 
 using Picker = PXDshareAuthorizationViewController;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDAutoCatchLinkAlertControl.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
 
 namespace ui {
 class Button;

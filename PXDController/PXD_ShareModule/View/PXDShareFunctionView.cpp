@@ -1,7 +1,7 @@
 #include "PXDController/PXD_ShareModule/View/PXDShareFunctionView.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "common/MyDefineProgressView.h"
+#include "common/views/MyDefineProgressView.h"
 
 class PXDMyDefineProgressView : public MyDefineProgressView {
  public:

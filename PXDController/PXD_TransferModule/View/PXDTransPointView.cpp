@@ -1,7 +1,7 @@
 #include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/uikit/Font.h"
 

@@ -1,6 +1,6 @@
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
 
-#include "common/OstrandRSA.h"
+#include "common/helpers/OstrandRSA.h"
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/request/PasswordChangeSignature.h"

@@ -1,6 +1,6 @@
 #include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
 
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"

@@ -1,7 +1,7 @@
 #include "newgen/requests/account/PXDLoginRequest.h"
 
-#include "common/OstrandRSA.h"
-#include "common/PackageConfig.h"
+#include "common/helpers/OstrandRSA.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"

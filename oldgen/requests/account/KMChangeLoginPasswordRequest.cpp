@@ -1,6 +1,6 @@
 #include "oldgen/requests/account/KMChangeLoginPasswordRequest.h"
 
-#include "common/OstrandRSA.h"
+#include "common/helpers/OstrandRSA.h"
 #include "common/request/PasswordChangeSignature.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"

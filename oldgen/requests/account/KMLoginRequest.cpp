@@ -1,7 +1,7 @@
 #include "oldgen/requests/account/KMLoginRequest.h"
 
-#include "common/OstrandRSA.h"
-#include "common/PackageConfig.h"
+#include "common/helpers/OstrandRSA.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "common/request/AfterSend.h"
 #include "common/request/AnswerReading.h"

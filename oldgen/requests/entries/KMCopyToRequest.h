@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "oldgen/request/KMErrorTables.h"
 #include "oldgen/requests/entries/KMEntryPlacementRequest.h"
 

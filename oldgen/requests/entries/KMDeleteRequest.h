@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "common/request/EntryDeleteCalls.h"
 #include "oldgen/requests/KMTableCheckedRequest.h"
 

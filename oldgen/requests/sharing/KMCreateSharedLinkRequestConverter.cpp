@@ -1,6 +1,6 @@
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequestConverter.h"
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/request/AnswerReading.h"
 #include "oldgen/store/KMData.h"

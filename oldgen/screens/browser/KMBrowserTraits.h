@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/request/KMListRequestConverter.h"
 #include "oldgen/requests/entries/KMCreateFolderRequest.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/DownloadBatch.h"
 #include "platform/foundation/Value.h"
 

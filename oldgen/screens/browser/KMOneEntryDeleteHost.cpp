@@ -1,6 +1,6 @@
 #include "oldgen/screens/browser/KMOneEntryDeleteHost.h"
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"

@@ -1,7 +1,7 @@
 #include "oldgen/screens/browser/KMRecentFilesController.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMRecentFileManager.h"

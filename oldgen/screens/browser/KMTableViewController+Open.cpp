@@ -4,13 +4,13 @@
 // presented full screen and on the pad in the detail pane.
 #include "oldgen/screens/browser/KMTableViewController.h"
 
-#include "common/DetailNavigationController.h"
-#include "common/SingleAlertView.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/OpenFlow.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
 #include "oldgen/screens/preview/KMAVPlayerController.h"
 #include "oldgen/screens/preview/KMAVPlayerView.h"

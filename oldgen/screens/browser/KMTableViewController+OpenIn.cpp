@@ -3,7 +3,7 @@
 // or the open-in overlay's download first.
 #include <filesystem>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/OpenDecision.h"
 #include "common/errors/TextPlaceholders.h"

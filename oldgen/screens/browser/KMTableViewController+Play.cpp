@@ -4,12 +4,12 @@
 // servers that have one, otherwise its alert.
 #include "oldgen/screens/browser/KMTableViewController.h"
 
-#include "common/DetailNavigationController.h"
-#include "common/PackageConfig.h"
-#include "common/SingleAlertView.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/PlayAddress.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/media/KMPlayRequests.h"

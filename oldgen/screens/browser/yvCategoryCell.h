@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/foundation/Date.h"
 
 class DocRelation;

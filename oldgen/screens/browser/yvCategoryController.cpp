@@ -1,9 +1,9 @@
 #include "oldgen/screens/browser/yvCategoryController.h"
 
-#include "common/CallingApplication.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/signin/CallingApplication.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/router/RouterObjects.h"
 #include "common/store/PXDCoreDataOperator.h"

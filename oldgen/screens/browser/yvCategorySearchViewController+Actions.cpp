@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/browser/NoSearchResultView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/SearchPages.h"
 #include "common/errors/TextPlaceholders.h"

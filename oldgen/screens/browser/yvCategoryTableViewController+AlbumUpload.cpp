@@ -4,7 +4,7 @@
 // then the upload queue started.
 #include <string>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/DownloadBatch.h"
 #include "common/browser/MoreMenuSteps.h"
 #include "common/model/FolderStructEntities.h"

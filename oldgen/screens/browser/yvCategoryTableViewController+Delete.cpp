@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "common/AppServices.h"
-#include "common/PXDMyDefineAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDMyDefineAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/ChainDeleteSend.h"
 #include "common/browser/EntryDeleteChain.h"

@@ -3,7 +3,7 @@
 // records and messages.
 #include <atomic>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/DownloadBatch.h"
 #include "common/model/FolderStructEntities.h"

@@ -5,8 +5,8 @@
 // edit.
 #include <algorithm>
 
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/LibraryGroups.h"

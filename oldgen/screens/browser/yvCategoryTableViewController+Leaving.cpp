@@ -1,5 +1,5 @@
 // The old browser going off screen: what it leaves behind is taken away.
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "common/browser/FolderScreenViews.h"
 #include "oldgen/browser/MySortChooseView.h"
 #include "oldgen/requests/account/KMGetExtAppInfoRequest.h"

@@ -1,7 +1,7 @@
 // The old browser's entries to the comment, internal-link and external-link
 // screens: the checks each asks of the server first, with touches blocked
 // while the link checks run.
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryMarks.h"
 #include "common/browser/OutLinkSwitch.h"

@@ -2,7 +2,7 @@
 // and requests; the end of every listing and the no-network view.
 #include <algorithm>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/LibraryGroups.h"

@@ -1,7 +1,7 @@
 // The old browser's more menu: a new folder in the folder shown, a photo
 // taken or photos and videos from the album uploaded into it (after the
 // create permission), and the outside spreadsheet the server may offer.
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/MoreMenuSteps.h"
 #include "common/browser/RenameChecks.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "common/AppServices.h"
-#include "common/PXDMyDefineAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDMyDefineAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/StoreMoveCopyFields.h"
 #include "common/errors/ErrorMapping.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/requests/entries/KMCopyToRequest.h"
 #include "oldgen/requests/entries/KMMoveToRequest.h"

@@ -1,8 +1,8 @@
 // The old browser's multi-select mode: the shared flow carried out with the
 // old store, texts and tool bar, and the tool bar's button, which opens the
 // old panel for the selection.
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/MultiSelectMode.h"
 #include "common/browser/ScreenMultiSelectHost.h"

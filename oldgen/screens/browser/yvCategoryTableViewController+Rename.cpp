@@ -1,7 +1,7 @@
 // The old browser's rename of one entry: the dialog with the current name,
 // the client's checks (every refusal 0.6 s late), the request, and on the
 // server's yes the entry's records and the listing.
-#include "common/MyDefineRenameView.h"
+#include "common/views/MyDefineRenameView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/RenameChecks.h"
 #include "common/browser/RenameSend.h"

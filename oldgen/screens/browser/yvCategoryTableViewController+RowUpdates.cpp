@@ -1,6 +1,6 @@
 // The old browser's rows changed by transfers elsewhere: the shared flow of
 // common/browser/RowUpdates carried out with the old store and views.
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/RowUpdates.h"
 #include "common/browser/ScreenRowUpdatesHost.h"
 #include "common/browser/ThumbnailDriver.h"

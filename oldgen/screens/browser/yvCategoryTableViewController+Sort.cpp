@@ -1,8 +1,8 @@
 // The old browser's sort order and view mode: the pull-down title button and
 // its menu, the shared sort and view-switch flows carried out with the old
 // store and header, and the search fields' hand-over to the search screen.
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/ScreenSortHost.h"
 #include "common/browser/SortAndViewMode.h"
 #include "oldgen/browser/KMRefreshHeader.h"

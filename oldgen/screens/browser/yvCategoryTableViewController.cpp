@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "common/CallingApplication.h"
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/signin/CallingApplication.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/FolderListViews.h"
 #include "common/browser/FolderListing.h"

@@ -1,9 +1,9 @@
 #include "oldgen/screens/cloudaccount/CloudAccountForm.h"
 
-#include "common/CommonMethod.h"
-#include "common/PXDUtil.h"
-#include "common/PackageConfig.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/signin/CommonMethod.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "oldgen/screens/cloudaccount/RSAEncryptor.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"

@@ -1,8 +1,8 @@
 #include "oldgen/screens/cloudaccount/CloudTeamController.h"
 
-#include "common/PXDUtil.h"
-#include "common/PackageConfig.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PackageConfig.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Device.h"

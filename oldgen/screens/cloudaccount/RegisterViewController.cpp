@@ -1,7 +1,7 @@
 #include "oldgen/screens/cloudaccount/RegisterViewController.h"
 
-#include "common/CommonMethod.h"
-#include "common/PackageConfig.h"
+#include "common/signin/CommonMethod.h"
+#include "common/helpers/PackageConfig.h"
 #include "common/store/SessionKeychain.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/store/KMData.h"

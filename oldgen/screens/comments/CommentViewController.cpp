@@ -1,8 +1,8 @@
 #include "oldgen/screens/comments/CommentViewController.h"
 
-#include "common/MyDefineView.h"
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
 #include "common/metadata/CommentScreen+Impl.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/metadata/KMDeleteCommentRequest.h"

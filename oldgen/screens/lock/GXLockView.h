@@ -1,11 +1,11 @@
 // The old generation's gesture-lock field and indicator: the shared ones
-// (common/PXDGXLockView.h) under the old names.
+// (common/views/PXDGXLockView.h) under the old names.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/PXDGXLockView.h"
+#include "common/views/PXDGXLockView.h"
 
 using GXLockDelegate = PXDGXLockDelegate;
 

@@ -1,7 +1,7 @@
 #include "oldgen/screens/lock/GXLockViewController.h"
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/lock/GXLockView.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"

@@ -1,4 +1,4 @@
-// The old generation's lock screen (common/GXLockScreen.h) on the old data
+// The old generation's lock screen (common/screens/GXLockScreen.h) on the old data
 // store and alert service. After an unlock the application brings back what
 // waited behind it.
 #pragma once
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/GXLockScreen.h"
+#include "common/screens/GXLockScreen.h"
 
 class GXLockViewController : public GXLockScreen {
  public:

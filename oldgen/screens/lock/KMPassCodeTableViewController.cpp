@@ -1,8 +1,8 @@
 #include "oldgen/screens/lock/KMPassCodeTableViewController.h"
 
 #include "common/AppServices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
 

@@ -1,4 +1,4 @@
-// The old generation's lock settings page (common/PassCodeSettingsScreen.h)
+// The old generation's lock settings page (common/screens/PassCodeSettingsScreen.h)
 // on the old data store, alert service and bar; the lock screen opens
 // through the application's showGXLockViewController.
 #pragma once
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/PassCodeSettingsScreen.h"
+#include "common/screens/PassCodeSettingsScreen.h"
 
 class KMPassCodeTableViewController : public PassCodeSettingsScreen {
  public:

@@ -1,9 +1,9 @@
 #include "oldgen/screens/login/KMChangePasswordViewController.h"
 
-#include "common/KeyboardNotices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/KeyboardNotices.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/request/BaseRequestCore.h"
 #include "oldgen/requests/account/KMChangeLoginPasswordRequest.h"
 #include "oldgen/store/KMData.h"

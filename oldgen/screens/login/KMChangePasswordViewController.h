@@ -2,7 +2,7 @@
 // the root of a navigation controller presented from the window's root
 // screen (the password offer of the old mappings). It shows the remembered
 // account (fixed) and sign-in password, takes the new password twice, checks
-// the two client rules (common/ChangePasswordForm.h) and sends the old
+// the two client rules (common/signin/ChangePasswordForm.h) and sends the old
 // password change; a success says so and closes the screen.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "common/ChangePasswordForm.h"
+#include "common/signin/ChangePasswordForm.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"

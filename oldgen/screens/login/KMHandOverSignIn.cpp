@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "common/HandOverParameters.h"
+#include "common/signin/HandOverParameters.h"
 #include "common/request/BaseRequestCore.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"

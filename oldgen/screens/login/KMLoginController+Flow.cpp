@@ -7,7 +7,7 @@
 #include "oldgen/screens/login/KMLoginController.h"
 
 #include "common/AppServices.h"
-#include "common/SignInScreenParts.h"
+#include "common/signin/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"

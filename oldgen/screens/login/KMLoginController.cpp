@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "common/KeyboardNotices.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SignInScreenParts.h"
+#include "common/helpers/KeyboardNotices.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/signin/SignInScreenParts.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
 #include "oldgen/screens/login/KMServerSettingsViewController.h"

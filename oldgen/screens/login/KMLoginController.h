@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "common/SignInScreenMembers.h"
-#include "common/SignInScreenParts.h"
+#include "common/signin/SignInScreenMembers.h"
+#include "common/signin/SignInScreenParts.h"
 #include "oldgen/screens/login/MyDefineSecondCertifyView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,8 +1,8 @@
 #include "oldgen/screens/login/KMOAuthViewController.h"
 
-#include "common/OutsidePartyTicket.h"
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/signin/OutsidePartyTicket.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/account/KMLoginRequest.h"
 #include "oldgen/requests/account/KMUnitCertifyRequest.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "common/WebPageScreen.h"
+#include "common/screens/WebPageScreen.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"
 

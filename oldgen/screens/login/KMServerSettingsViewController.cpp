@@ -1,7 +1,7 @@
 #include "oldgen/screens/login/KMServerSettingsViewController.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/ServerSettingsScreen+Impl.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/screens/ServerSettingsScreen+Impl.h"
 #include "common/router/ModuleRouter.h"
 #include "oldgen/request/KMPingRequest.h"
 #include "oldgen/request/KMRequestManager.h"

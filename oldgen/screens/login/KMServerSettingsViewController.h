@@ -1,4 +1,4 @@
-// The old generation's server settings (common/ServerSettingsScreen.h),
+// The old generation's server settings (common/screens/ServerSettingsScreen.h),
 // opened by the old sign-in screen: after a status-200 configuration answer
 // an old server goes into the old store and the screen closes, back to the
 // old sign-in; a server of major version 6 or more goes into the new store
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/ServerSettingsScreen.h"
+#include "common/screens/ServerSettingsScreen.h"
 
 class KMData;
 class KMNavigationBar;

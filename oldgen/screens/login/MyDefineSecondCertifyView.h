@@ -1,5 +1,5 @@
 // The old generation's security-device code dialog
-// (common/SecondCertifyDialog.h) with the old store's texts; the code and
+// (common/signin/SecondCertifyDialog.h) with the old store's texts; the code and
 // the cancel go to its delegate, the old sign-in screen.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/SecondCertifyDialog.h"
+#include "common/signin/SecondCertifyDialog.h"
 
 class MyDefineSecondCertifyDelegate {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/openInsetsTextField.h"
+#include "common/views/openInsetsTextField.h"
 #include "platform/uikit/ActivityIndicatorView.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/View.h"

@@ -1,6 +1,6 @@
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 
-#include "common/DetailNavigationController.h"
+#include "common/views/DetailNavigationController.h"
 
 void KMDetailBackgroundViewController::viewDidLoad() {
   ViewController::viewDidLoad();

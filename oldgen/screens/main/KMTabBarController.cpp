@@ -1,6 +1,6 @@
 #include "oldgen/screens/main/KMTabBarController.h"
 
-#include "common/PXDRedNumberView.h"
+#include "common/views/PXDRedNumberView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"

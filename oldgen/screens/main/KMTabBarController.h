@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "common/MainTabBarControllerCore.h"
+#include "common/views/MainTabBarControllerCore.h"
 
 class KMTabBarController : public MainTabBarControllerCore {
  public:

@@ -1,6 +1,6 @@
 #include "oldgen/screens/main/MainNavigationController.h"
 
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 
 void MainNavigationController::pushViewControllerRoot_animated(const ui::ViewControllerPtr& viewController,

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/foundation/Object.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 
 class MainNavigationController : public MainNavigationControllerCore {
  public:

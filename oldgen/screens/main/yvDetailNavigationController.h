@@ -2,7 +2,7 @@
 // players are the old KMAVPlayerController and KMVLCPlayController.
 #pragma once
 
-#include "common/DetailNavigationController.h"
+#include "common/views/DetailNavigationController.h"
 
 class yvDetailNavigationController : public DetailNavigationControllerCore {
  public:

@@ -1,8 +1,8 @@
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/views/SingleAlertView.h"
 #include "common/metadata/MessageCentreScreen+Impl.h"
 #include "common/router/RouterObjects.h"
 #include "oldgen/request/KMPingRequest.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/chooser/MoveCopyChooser.h"
 
 class DestinationTableViewController : public MoveCopyChooserLevel {

@@ -1,6 +1,6 @@
 #include "oldgen/screens/panels/KMCollectionViewCell.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/RowTexts.h"
 #include "oldgen/store/KMData.h"

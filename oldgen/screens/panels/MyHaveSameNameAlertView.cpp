@@ -1,7 +1,7 @@
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SingleAlertView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/SameNameChoice.h"
 #include "common/errors/TextPlaceholders.h"
 #include "oldgen/store/KMData.h"

@@ -1,6 +1,6 @@
 #include "oldgen/screens/panels/fileFunctionView.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/RowTexts.h"
 #include "common/errors/TextPlaceholders.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/transfer/AssetsPickerGrid.h"
 #include "oldgen/screens/pickers/KMAssetsGroupViewCell.h"
 #include "oldgen/screens/pickers/KMAssetsViewController.h"

@@ -1,6 +1,6 @@
 #include "oldgen/screens/pickers/KMAssetsViewCell.h"
 
-#include "common/NSDate+TimeInterval.h"
+#include "common/helpers/NSDate+TimeInterval.h"
 #include "common/transfer/AssetsPickerCellDrawing.h"
 #include "common/transfer/AssetsPickerRules.h"
 #include "oldgen/store/KMData.h"

@@ -1,7 +1,7 @@
 #include "oldgen/screens/pickers/KMAssetsViewController.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
 #include "oldgen/screens/pickers/KMAssetsSupplementaryView.h"
 #include "oldgen/screens/pickers/KMAssetsViewCell.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"

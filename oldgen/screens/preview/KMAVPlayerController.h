@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/preview/OnlinePlayerScreen.h"
 #include "oldgen/screens/preview/KMAVPlayerView.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "common/ExternalLinkPageScreen.h"
-#include "common/PXDNavigationBar.h"
+#include "common/screens/ExternalLinkPageScreen.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/foundation/URL.h"
 
 class KMExternalLinkPreviewViewController : public ExternalLinkPageScreen {

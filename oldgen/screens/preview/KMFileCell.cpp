@@ -1,6 +1,6 @@
 #include "oldgen/screens/preview/KMFileCell.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/GalleryPages.h"
 #include "common/store/PXDCoreDataOperator.h"

@@ -1,7 +1,7 @@
 #include "oldgen/screens/preview/KMPaneScreen.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/openSplitViewController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/View.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SingleAlertView.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/GalleryJobs.h"
 #include "common/preview/GalleryPages.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/preview/KMPaneScreen.h"
 #include "oldgen/transfer/KMDownloader.h"
 #include "platform/foundation/Value.h"

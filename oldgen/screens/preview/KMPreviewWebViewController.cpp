@@ -1,7 +1,7 @@
 #include "oldgen/screens/preview/KMPreviewWebViewController.h"
 
 #include "common/AppServices.h"
-#include "common/ServerURLOpening.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/PackagePages.h"
 #include "oldgen/request/KMRequestManager.h"

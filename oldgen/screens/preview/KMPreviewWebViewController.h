@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
-#include "common/PaneWebPageScreen.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/screens/PaneWebPageScreen.h"
 
 class DocRelation;
 

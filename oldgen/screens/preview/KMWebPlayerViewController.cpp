@@ -1,6 +1,6 @@
 #include "oldgen/screens/preview/KMWebPlayerViewController.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/DataStoreCore.h"
 #include "oldgen/store/KMData.h"
 #include "platform/uikit/NavigationController.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/preview/WebPlayerScreen.h"
 
 class KMWebPlayerViewController : public WebPlayerScreen {

@@ -1,6 +1,6 @@
 #include "oldgen/screens/preview/yvDetailNavBackgroundView.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Screen.h"

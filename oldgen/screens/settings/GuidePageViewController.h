@@ -1,4 +1,4 @@
-// The old generation's first-start guide (common/GuidePageScreen.h), its
+// The old generation's first-start guide (common/screens/GuidePageScreen.h), its
 // texts from the old data store. The old launch shows it in the cloud
 // edition until it has been ended for this build.
 #pragma once
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/GuidePageScreen.h"
+#include "common/screens/GuidePageScreen.h"
 
 class GuidePageViewController : public GuidePageScreen {
  public:

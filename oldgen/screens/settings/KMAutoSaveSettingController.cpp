@@ -1,7 +1,7 @@
 #include "oldgen/screens/settings/KMAutoSaveSettingController.h"
 
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"

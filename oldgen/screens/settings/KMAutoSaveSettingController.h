@@ -1,4 +1,4 @@
-// The old generation's "备份设置" (common/AlbumBackupSettingsScreen.h) on the
+// The old generation's "备份设置" (common/screens/AlbumBackupSettingsScreen.h) on the
 // old store, its backup engine and folder preparation and the old transfer
 // screen; turning Wi-Fi-only off lets a waiting asset go on mobile data at
 // once.
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/AlbumBackupSettingsScreen.h"
+#include "common/screens/AlbumBackupSettingsScreen.h"
 
 class KMAutoSaveSettingController : public AlbumBackupSettingsScreen {
  public:
@@ -22,6 +22,8 @@ class KMAutoSaveSettingController : public AlbumBackupSettingsScreen {
   std::shared_ptr<NavigationBarCore> makeNavigationBar(double width) const override;
   std::shared_ptr<SingleAlertViewCore> alerts() const override;
   bool asksBeforeMobileBackup() const override { return false; }
+  // The old launch asks, and the camera roll's first read would.
+  bool asksForUndecidedAlbumAccess() const override { return false; }
   bool backupPaused() override;
   void setBackupPaused(bool paused) override;
   void pauseBackup() override;

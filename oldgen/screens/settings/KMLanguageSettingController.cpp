@@ -1,9 +1,9 @@
 #include "oldgen/screens/settings/KMLanguageSettingController.h"
 
 #include "common/AppServices.h"
-#include "common/DetailNavigationController.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDTabBarMarks.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDTabBarMarks.h"
 #include "oldgen/screens/preview/KMAVPlayerController.h"
 #include "oldgen/screens/preview/KMAVPlayerView.h"
 #include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"

@@ -1,4 +1,4 @@
-// The old generation's "语言设置" (common/LanguageSettingScreen.h): made with
+// The old generation's "语言设置" (common/screens/LanguageSettingScreen.h): made with
 // init, pushed from the settings while signed in, presented full screen from
 // the old sign-in screen otherwise. A stored number outside 1 to 3 is kept,
 // with no row marked. Saving while signed in builds the main interface anew
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "common/LanguageSettingScreen.h"
+#include "common/screens/LanguageSettingScreen.h"
 
 class KMLanguageSettingController : public LanguageSettingScreen {
  public:

@@ -1,6 +1,6 @@
 #include "oldgen/screens/settings/userMessageController.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/store/KMData.h"
 

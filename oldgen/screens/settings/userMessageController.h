@@ -1,11 +1,11 @@
-// The old generation's "个人信息" screen (common/UserRecordScreen.h) on the
+// The old generation's "个人信息" screen (common/screens/UserRecordScreen.h) on the
 // old store, bar and user request.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/UserRecordScreen.h"
+#include "common/screens/UserRecordScreen.h"
 
 class userMessageController : public UserRecordScreen {
  public:

@@ -1,7 +1,7 @@
 #include "oldgen/screens/settings/yvFeedbackViewController.h"
 
-#include "common/ChangePasswordForm.h"
-#include "common/KeyboardNotices.h"
+#include "common/signin/ChangePasswordForm.h"
+#include "common/helpers/KeyboardNotices.h"
 #include "oldgen/store/KMData.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/Screen.h"

@@ -1,7 +1,7 @@
 // The old "我的" (me) tab: who is signed in and the quota used with its bar,
 // clearing the local cache, the Wi-Fi-only transfer switch, the lock,
 // backup and language settings, the messages with the unread badge, the
-// version, and the sign-out button (common/SettingsSignOut.h) on the old
+// version, and the sign-out button (common/screens/SettingsSignOut.h) on the old
 // stores, requests and screens.
 //
 // The rows are rebuilt, and the quota asked, only when the data store's

@@ -1,6 +1,6 @@
 #include "oldgen/screens/sharing/KMAddVisitorController.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/requests/sharing/KMGetDepartmentInfoRequest.h"
 #include "oldgen/screens/sharing/KMAddVisitorTool.h"
 #include "oldgen/screens/sharing/KMSearchVisitorController.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/sharing/PermSettingRows.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/DateFormatter.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkSetDelegate.h"
 #include "common/sharing/PermSwitchBoard.h"
 #include "oldgen/screens/sharing/KMPermTransferTool.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkLoadStep.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/entries/KMGetDocTypeRequest.h"

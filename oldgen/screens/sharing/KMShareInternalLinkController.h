@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkCore.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"

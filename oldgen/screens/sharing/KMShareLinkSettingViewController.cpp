@@ -1,9 +1,9 @@
 #include "oldgen/screens/sharing/KMShareLinkSettingViewController.h"
 
 #include "common/AppServices.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/ExternalLinkDelegates.h"
 #include "oldgen/screens/sharing/MyDefineInputAlertView.h"
 #include "platform/foundation/Value.h"

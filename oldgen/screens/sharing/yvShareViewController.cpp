@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/SingleAlertView.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"

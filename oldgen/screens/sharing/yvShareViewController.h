@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/foundation/Value.h"
 #include "platform/messageui/Compose.h"
 #include "platform/uikit/Button.h"

@@ -1,6 +1,6 @@
 #include "oldgen/screens/sharing/yvshareAuthorizationViewController.h"
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/sharing/KMExternalLinkScreens.h"
 #include "oldgen/store/KMData.h"
 

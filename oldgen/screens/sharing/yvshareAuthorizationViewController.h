@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/ExternalLinkDelegates.h"
 #include "common/sharing/ShareAuthorizationCore.h"
 

@@ -1,8 +1,8 @@
 // The album-backup header of the old upload list: how many assets are left,
 // what the backup engine is doing, the bytes of the asset in flight, and
 // the ring with its state picture and pause button.
-#include "common/MyDefineProgressView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/MyDefineProgressView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"

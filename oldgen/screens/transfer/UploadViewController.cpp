@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/MyDefineProgressView.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/views/MyDefineProgressView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"

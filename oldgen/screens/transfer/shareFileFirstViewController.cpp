@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/VirtualRoot.h"
 #include "oldgen/screens/transfer/shareFileTableViewController.h"

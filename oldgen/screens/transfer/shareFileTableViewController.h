@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/chooser/ShareInChooserLevel.h"
 
 class shareFileTableViewController : public ShareInChooserLevel {

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "common/AppServices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/DownloadBatch.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -338,13 +338,14 @@ void shareFileUploadViewController::uploadStart() {
     return static_cast<std::int64_t>(TransferViewController::sharedManager()->getTransferUnCompletedList());
   });
 
+  const auto fileDate = ShareInUploadScreen::modificationDateOf(*sharedUrl_);
   const std::string cacheRoot = KMUserPathManager::getFileCacheURLWithForceCreate(true).path();
   if (auto moved =
           ShareInUploadScreen::moveInboxFileIntoCache(*sharedUrl_, cacheRoot, share_in::isNamedByUnfinishedUpload<KMData>))
     sharedUrl_ = *moved;
 
   auto context = store->coreDataOperator()->managedObjectContext();
-  share_in::insertWaitingUpload(context, sharedName_, uploadPathID_, size, sharedUrl_);
+  share_in::insertWaitingUpload(context, sharedName_, uploadPathID_, size, sharedUrl_, fileDate);
 
   if (prompt == browser::CellularPrompt::None) {
     startQueue();

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "common/MyDefineRenameView.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/views/MyDefineRenameView.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TableView.h"

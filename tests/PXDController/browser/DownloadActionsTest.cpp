@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/router/RouterObjects.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"

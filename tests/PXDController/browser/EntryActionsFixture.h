@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PXDController/PXD_DocumentModule/PXDDestinationTableViewController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "shell/Target_MoveOrCopyModule.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/browser/BrowserFixture.h"

@@ -3,7 +3,7 @@
 // one request at a time, then one refresh; the locked-folder question whose
 // remembered answer serves the later folders without asking the server; an
 // error alert that ends the chain leaves no overlay or shield and no refresh.
-#include "common/PXDMyDefineAlertView.h"
+#include "common/views/PXDMyDefineAlertView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"

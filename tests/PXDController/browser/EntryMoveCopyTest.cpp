@@ -5,7 +5,7 @@
 // that screen refreshes when shown; a refused create right sends no move; a
 // sign-out row ends a single move with overlay and shield gone.
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
-#include "common/PXDMyDefineAlertView.h"
+#include "common/views/PXDMyDefineAlertView.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
 

@@ -5,8 +5,8 @@
 // a listing the system cancels ends quietly; rows, taps and the router's
 // target.
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDRefreshHeader.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDRefreshHeader.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"

@@ -4,7 +4,7 @@
 // in front of the camera and the album, and the online spreadsheet.
 #include <algorithm>
 
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/Application.h"

@@ -6,8 +6,8 @@
 #include <atomic>
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
-#include "common/DetailNavigationController.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/security/Trust.h"
 #include "platform/uikit/AlertView.h"

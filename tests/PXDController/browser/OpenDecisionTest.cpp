@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
-#include "common/NSString+KivelaLength.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/helpers/NSString+KivelaLength.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/browser/OpenDecision.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Text.h"

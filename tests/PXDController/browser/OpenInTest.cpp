@@ -8,7 +8,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "PXDController/PXD_PreviewModule/PXDOpenFileWithOtherappView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/browser/EntryActions.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDRecentFileManager.h"

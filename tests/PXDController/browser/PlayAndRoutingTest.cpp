@@ -4,8 +4,8 @@
 // the pad every route leaves one screen in the detail pane and stops the
 // players it replaces.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
-#include "common/DetailNavigationController.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/uikit/AlertView.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 

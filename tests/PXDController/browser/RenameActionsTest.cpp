@@ -4,7 +4,7 @@
 // keeps the dialog, and a second confirm while one runs is refused.
 #include <algorithm>
 
-#include "common/PXDMyDefineRenameView.h"
+#include "common/views/PXDMyDefineRenameView.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 
 namespace browsertest {

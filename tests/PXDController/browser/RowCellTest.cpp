@@ -2,8 +2,8 @@
 // tag hit, transfer, recent-file and recycle rows) and the picture and
 // colour helpers the rows use.
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
-#include "common/MyDefineProgressView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/MyDefineProgressView.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Font.h"

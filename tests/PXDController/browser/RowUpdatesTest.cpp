@@ -8,7 +8,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "platform/uikit/TableView.h"
 #include "tests/PXDController/browser/BrowserFixture.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/changepassword/ChangePasswordScreenFixture.h"

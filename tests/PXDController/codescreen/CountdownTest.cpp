@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/Log.h"
 #include "tests/PXDController/codescreen/CodeScreenFixture.h"
 

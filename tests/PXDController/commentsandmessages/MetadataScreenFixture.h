@@ -11,7 +11,7 @@
 
 #include "PXDController/PXD_CommentModule/PXDCommentViewController.h"
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"

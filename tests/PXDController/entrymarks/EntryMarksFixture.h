@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"

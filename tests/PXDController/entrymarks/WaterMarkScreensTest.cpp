@@ -8,7 +8,7 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDDefineWaterMarkController.h"
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDSetWaterMarkViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
-#include "common/UIColor+ColorChange.h"
+#include "common/helpers/UIColor+ColorChange.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Font.h"

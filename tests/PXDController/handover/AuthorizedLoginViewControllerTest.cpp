@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginViewController.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/NavigationController.h"

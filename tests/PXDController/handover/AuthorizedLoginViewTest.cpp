@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/URL.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/AppServices.h"
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "platform/foundation/Value.h"
 #include "platform/security/Trust.h"
 #include "platform/uikit/Automation.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/HandOverParameters.h"
+#include "common/signin/HandOverParameters.h"
 #include "platform/foundation/JSON.h"
 
 namespace {

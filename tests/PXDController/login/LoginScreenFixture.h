@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"

@@ -1,6 +1,6 @@
 // The four fields: the 100-character limit, the sign-in button's rule, Return,
 // the focus colours and a tap outside the fields.
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/modes/ModesFixture.h"
 

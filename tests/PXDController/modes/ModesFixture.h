@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "common/store/ServerAccountRecords.h"
 #include "newgen/store/PXDFetchTemplateRunner.h"

@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerController.h"
-#include "common/DetailNavigationController.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/panels/PanelsFixture.h"
 

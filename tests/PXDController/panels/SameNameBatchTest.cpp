@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDMoveToRequest.h"
 #include "platform/foundation/Dispatch.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/AlertView.h"

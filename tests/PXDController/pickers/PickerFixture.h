@@ -13,7 +13,7 @@
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDAssetsGroupViewController.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDAssetsViewController.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDopenAssetsPickerController.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/uikit/ActionSheet.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/preview/GalleryFixture.h"

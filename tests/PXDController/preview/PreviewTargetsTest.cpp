@@ -11,7 +11,7 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDExternalLinkPreviewViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareViewController.h"
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
-#include "common/DetailNavigationController.h"
+#include "common/views/DetailNavigationController.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/RunLoop.h"

@@ -5,7 +5,7 @@
 // right, no network, and the chooser's answers the page does not offer. The
 // "正在复制..." overlay over the tab goes at every end.
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/recent/FavoriteActionsFixture.h"

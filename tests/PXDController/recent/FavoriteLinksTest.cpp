@@ -6,7 +6,7 @@
 // the alert of a detail without a body.
 #include <mutex>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/PXDController/recent/FavoriteActionsFixture.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/recent/FavoritesFixture.h"

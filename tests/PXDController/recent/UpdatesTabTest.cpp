@@ -2,9 +2,9 @@
 // page switch, which page each reload reaches, the title's view-mode menu,
 // and the tab without a favourites screen.
 #include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
-#include "common/PXDFileTitleButton.h"
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDFileTitleButton.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/router/RouterParameters.h"
 #include "tests/PXDController/recent/RecentFixture.h"
 

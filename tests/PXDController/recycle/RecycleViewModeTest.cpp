@@ -1,8 +1,8 @@
 // A level as a list or a grid, kept in the library's record; taps on entries
 // that cannot be opened; the long press that starts multi-selection in the
 // grid; the search screen's network view and its footer.
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDFileTitleButton.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDFileTitleButton.h"
 #include "platform/uikit/Label.h"
 #include "tests/PXDController/recycle/RecycleScreenFixture.h"
 

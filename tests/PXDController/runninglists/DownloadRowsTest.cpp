@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/runninglists/RunningListFixture.h"
 

@@ -15,7 +15,7 @@
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"

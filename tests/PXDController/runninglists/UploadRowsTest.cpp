@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/runninglists/RunningListFixture.h"

@@ -5,9 +5,9 @@
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/DetailNavigationController.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/kits/router/ClassToken.h"
 #include "platform/uikit/AlertView.h"

@@ -1,6 +1,6 @@
 // The search screen on top of the documents tab's folder screen: what the
 // transfers do to the folder shown reaches the folder screen under it.
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/PXDController/search/SearchFixture.h"

@@ -13,7 +13,7 @@
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_PreviewModule/PXDOpenFileWithOtherappView.h"
 #include "PXDController/PXD_ShareModule/View/PXDShareFunctionView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"

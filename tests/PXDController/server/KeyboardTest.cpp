@@ -3,8 +3,8 @@
 // from the last one, and the view comes back when the keyboard has gone.
 #include <cmath>
 
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "tests/PXDController/server/ServerSettingsFixture.h"
 

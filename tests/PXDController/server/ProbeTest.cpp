@@ -8,7 +8,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "tests/PXDController/server/ServerSettingsFixture.h"
 

@@ -14,8 +14,8 @@
 
 #include "PXDController/PXD_LoginModule/PXDServerSettingsViewController.h"
 #include "common/AppServices.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/PXUtility.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/helpers/PXUtility.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDCoreDataOperator.h"

@@ -81,6 +81,7 @@ class AutoSaveSettings : public SettingPagesFixture {
     Target_PXDTransfer::registerWithRouter();
     PXDData::setFreeDiskSpaceForTesting(std::nullopt);
     ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::NotDetermined);
+    ph::PhotoLibrary::setAnswerWhenAsked(ph::AuthorizationStatus::Authorized);
     store->setIsAutoSavePhotoOpen(false);
     store->setIsAutoSaveVideoOpen(false);
     store->setIsAutoSaveWiFiOnly(true);
@@ -165,6 +166,42 @@ TEST_F(AutoSaveSettings, WithoutAlbumAccessTheSwitchGoesBackAndTheSettingsPageIs
     EXPECT_FALSE(store->isAutoSaveVideoOpen());
     EXPECT_EQ(rows(screen), 2);
     EXPECT_TRUE(world.calls.empty());
+  }
+}
+
+// In a process where nothing has asked for album access yet, confirming asks
+// the user; the backup starts only on a grant, and a refusal gets the
+// settings alert.
+TEST_F(AutoSaveSettings, UndecidedAlbumAccessIsAskedForBeforeTheBackupStarts) {
+  struct Case {
+    ph::AuthorizationStatus answer;
+    bool started;
+  } cases[] = {{ph::AuthorizationStatus::Authorized, true},
+               {ph::AuthorizationStatus::Limited, true},
+               {ph::AuthorizationStatus::Denied, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::NotDetermined);
+    ph::PhotoLibrary::setAnswerWhenAsked(c.answer);
+    store->setIsAutoSavePhotoOpen(false);
+    world.calls.clear();
+    auto screen = open();
+    flip(screen->openPhotoSwitch());
+    ui::ListAutomation::pickAlertButton(text("确定"));
+    idle();
+    EXPECT_EQ(ph::PhotoLibrary::authorizationStatus(), c.answer) << "the user was asked";
+    if (c.started) {
+      EXPECT_TRUE(store->isAutoSavePhotoOpen());
+      ASSERT_FALSE(world.calls.empty());
+      EXPECT_EQ(world.calls.back(), "PXDAutoSaveCheckAlbumForStartBackupType photo");
+      continue;
+    }
+    EXPECT_TRUE(shows(text("没有权限访问相册")));
+    ui::ListAutomation::pickAlertButton(text("取消"));
+    idle();
+    EXPECT_FALSE(screen->openPhotoSwitch()->isOn());
+    EXPECT_FALSE(store->isAutoSavePhotoOpen());
+    EXPECT_TRUE(world.calls.empty()) << "no folder, no scan";
   }
 }
 

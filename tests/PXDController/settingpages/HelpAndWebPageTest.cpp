@@ -5,8 +5,8 @@
 
 #include "PXDController/PXD_PersonalModule/Help/PXDHelpViewController.h"
 #include "PXDController/PXD_PersonalModule/Help/PXDQuickEnterPreviewViewController.h"
-#include "common/HelpSitePages.h"
-#include "common/openSplitViewController.h"
+#include "common/screens/HelpSitePages.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/AlertController.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDCreateFileNameLongerAlertView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDCreateFileNameLongerAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"

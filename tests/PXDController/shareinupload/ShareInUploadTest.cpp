@@ -13,13 +13,14 @@
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/View/PXDshareFileUploadCell.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -325,6 +326,28 @@ TEST_F(ShareInUploadTest, AnInboxFileThatCannotBeMovedMakesNoRecord) {
   auto records = uploadRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/here.pdf"));
+}
+
+// The sender's copy comes readable by all and dated by its maker: the record
+// keeps that date for the server, and the cache's copy is the user's alone.
+TEST_F(ShareInUploadTest, AReceivedFileKeepsItsOwnDateAndIsTheUsersAloneInTheCache) {
+  namespace fs = std::filesystem;
+  const std::string handed = handIn("dated.pdf", "dated");
+  fs::permissions(inbox() + "/dated.pdf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::others_read,
+                  fs::perm_options::replace);
+  // 4 March 2021, 05:06:07.5: a half second the record's date holds exactly.
+  const ns::Date made = ns::Date::dateWithTimeIntervalSince1970(1614834367.5);
+  ASSERT_TRUE(ns::FileManager::defaultManager()->setAttributes_ofItemAtPath_error(
+      ns::Dictionary{{ns::NSFileModificationDate, ns::Value(made)}}, inbox() + "/dated.pdf"));
+  present({handed}, docid("Alice"));
+  tapUpload();
+  auto records = uploadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_TRUE(records[0]->fileDate()) << "the upload would send 1970";
+  EXPECT_EQ(records[0]->fileDate()->timeIntervalSince1970(), made.timeIntervalSince1970());
+  EXPECT_EQ(fs::status(cacheInbox() + "/dated.pdf").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readWhole(cacheInbox() + "/dated.pdf"), "dated");
 }
 
 // Another application may name a file in bytes that are not UTF-8: the

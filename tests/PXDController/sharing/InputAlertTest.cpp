@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXD_ShareModule/View/PXDMyDefineInputAlertView.h"
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"

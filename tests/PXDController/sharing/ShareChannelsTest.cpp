@@ -12,7 +12,7 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDMessageComposeViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDQRcodeShareViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareChannels.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/share/SharePackages.h"
 #include "platform/messageui/Compose.h"

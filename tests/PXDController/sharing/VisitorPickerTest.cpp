@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/router/ModuleRouter.h"
 #include "platform/kits/router/ClassToken.h"
 #include "shell/Target_AddVisitorModule.h"

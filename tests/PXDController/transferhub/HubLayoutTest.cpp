@@ -1,7 +1,7 @@
 // The transfer screen's bar, tab strip, underline and clear button on
 // phones and pads, switching between the two lists, and the back swipe.
 #include "PXDController/PXDScreenHelpers.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/transferhub/TransferHubFixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Automation.h"
 #include "tests/common/views/ViewFixture.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"

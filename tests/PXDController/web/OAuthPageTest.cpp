@@ -9,7 +9,7 @@
 
 #include "tests/PXDController/web/WebScreenFixture.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "platform/uikit/Application.h"
 
 namespace {

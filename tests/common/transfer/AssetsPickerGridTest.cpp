@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/transfer/AssetsPickerGrid.h"
 #include "platform/uikit/Button.h"
 

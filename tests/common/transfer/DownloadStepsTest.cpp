@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/NSString+KivelaLength.h"
+#include "common/helpers/NSString+KivelaLength.h"
 #include "common/transfer/DownloadSteps.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/PropertyList.h"

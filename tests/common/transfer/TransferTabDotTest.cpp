@@ -3,7 +3,7 @@
 // transfers are unfinished or the backup has rows left.
 #include <gtest/gtest.h>
 
-#include "common/MainTabBarControllerCore.h"
+#include "common/views/MainTabBarControllerCore.h"
 #include "common/transfer/TransferTabDot.h"
 #include "platform/uikit/TabBar.h"
 

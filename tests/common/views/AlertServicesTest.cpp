@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
-#include "common/openAlertViewWithBlock.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/openAlertViewWithBlock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/ListAutomation.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/MyDefineRenameView.h"
-#include "common/PXDCreateFileNameLongerAlertView.h"
-#include "common/PXDMyDefineAlertView.h"
-#include "common/PXDMyDefineRenameView.h"
-#include "common/PXDRetainAlertView.h"
+#include "common/views/MyDefineRenameView.h"
+#include "common/views/PXDCreateFileNameLongerAlertView.h"
+#include "common/views/PXDMyDefineAlertView.h"
+#include "common/views/PXDMyDefineRenameView.h"
+#include "common/views/PXDRetainAlertView.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"

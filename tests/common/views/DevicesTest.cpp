@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDRedNumberView.h"
-#include "common/openInsetsTextField.h"
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDRedNumberView.h"
+#include "common/views/openInsetsTextField.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/uikit/BarButtonItem.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Image.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/DetailNavigationController.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDNavigationBarNative.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/UINavigationItem+Custom.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBarNative.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/helpers/UINavigationItem+Custom.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/View.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/MyDefineView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "common/MyDefineProgressView.h"
+#include "common/views/MyDefineProgressView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/Image.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/KMiPadMenu.h"
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDRedNumberView.h"
-#include "common/PXDRefreshHeader.h"
-#include "common/openInsetsTextField.h"
+#include "common/views/KMiPadMenu.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDRedNumberView.h"
+#include "common/views/PXDRefreshHeader.h"
+#include "common/views/openInsetsTextField.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/ListAutomation.h"

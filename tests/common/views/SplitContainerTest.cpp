@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/UIViewController+OpenSplitViewController.h"
-#include "common/openSplitViewController.h"
+#include "common/helpers/UIViewController+OpenSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/NavigationController.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/openSwipeTableViewCell.h"
+#include "common/views/openSwipeTableViewCell.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"

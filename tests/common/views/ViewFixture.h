@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "common/AppServices.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/TabBar.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetOEMConfigRequest.h"

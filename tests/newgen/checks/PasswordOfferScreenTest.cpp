@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDDataErrorPerformer.h"

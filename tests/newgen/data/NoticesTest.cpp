@@ -4,7 +4,7 @@
 
 #include "common/AppServices.h"
 #include "tests/common/views/ViewFixture.h"
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"

@@ -3,7 +3,7 @@
 // the permission and metadata checks against the local Corvane.
 #include <gtest/gtest.h>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "platform/coredata/EntityDescription.h"

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
-#include "common/PXDTabBarMarks.h"
-#include "common/openSplitViewController.h"
-#include "common/PXUtility.h"
+#include "common/views/PXDTabBarMarks.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -13,8 +12,10 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Render.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/PictureInk.h"
 
 namespace {
 
@@ -295,7 +296,12 @@ TEST_F(SwitchesTest, UserInformationIsStoredAndAFailureKeepsIt) {
   EXPECT_EQ(store().sPAccount(), alice.account);
 }
 
-TEST_F(SwitchesTest, PresentationHelpersAreTheSharedUtilitys) {
+// The store's navigation buttons: 40 x 40 without a title, the side's
+// image insets, and the package picture drawn as a shape in the main colour
+// (the package's "KAppMainColor" 221-51-51-1), never in its own black.
+TEST_F(SwitchesTest, TheStoresNavigationButtonsDrawTheirPictureInTheMainColour) {
+  ASSERT_EQ(store().OEMConfig().get("KAppMainColor").stringValue(), "221-51-51-1");
+  const ui::Color main(221 / 255.0, 51 / 255.0, 51 / 255.0, 1);
   auto image = ui::Image::imageWithColor(ui::Color(0, 0, 0, 1), {20, 20});
   auto target = std::make_shared<ui::View>();
   struct Case {
@@ -305,13 +311,16 @@ TEST_F(SwitchesTest, PresentationHelpersAreTheSharedUtilitys) {
   } cases[] = {{true, 0, {9, 0, 10, 19}}, {false, 1, {9, 17, 10, 2}}, {false, 2, {9, 11, 10, 7}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    auto mine = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+    auto button = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
         std::nullopt, image, c.isLeft, target, &ui::View::layoutIfNeeded, c.index);
-    auto shared = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        std::nullopt, image, c.isLeft, target, &ui::View::layoutIfNeeded, c.index);
-    EXPECT_EQ(mine->imageEdgeInsets(), c.insets);
-    EXPECT_EQ(mine->imageEdgeInsets(), shared->imageEdgeInsets());
-    EXPECT_EQ(mine->frame(), shared->frame());
+    EXPECT_EQ(button->imageEdgeInsets(), c.insets);
+    EXPECT_EQ(button->frame(), ui::RectMake(0, 0, 40, 40));
+    button->layoutIfNeeded();
+    auto picture = ui::renderView(*button, 1);
+    ASSERT_TRUE(picture);
+    const pictureink::Ink ink = pictureink::inkOf(*picture, main, 0.1);
+    EXPECT_GE(ink.matching, 15 * 15);
+    EXPECT_EQ(ink.other, 0) << "nothing in the picture's own black";
   }
   auto strip = PXDData::GetImageWithColor_andHeight(ui::Color(0, 0, 1, 1), 6);
   EXPECT_EQ(strip->size(), (ui::Size{1, 6}));

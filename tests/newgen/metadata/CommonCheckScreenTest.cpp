@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include "common/MyDefineView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDServerTimeRequest.h"

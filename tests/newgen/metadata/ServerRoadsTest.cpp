@@ -12,7 +12,7 @@
 #include "newgen/requests/metadata/PXDReadMessageRequest.h"
 #include "newgen/requests/metadata/PXDSendCommentRequest.h"
 #include "newgen/requests/metadata/PXDServerTimeRequest.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "common/ServerURLOpening.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/outside/OutsideFixture.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/AppServices.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
 #include "newgen/store/PXDData.h"

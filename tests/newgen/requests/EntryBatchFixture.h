@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "newgen/requests/entry/PXDCopyToRequest.h"
 #include "newgen/requests/entry/PXDDeleteRequest.h"
 #include "newgen/requests/entry/PXDMoveToRequest.h"

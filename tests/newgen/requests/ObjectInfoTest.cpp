@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"

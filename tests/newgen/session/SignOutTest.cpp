@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "common/DetailNavigationController.h"
-#include "common/PXDAutoCatchLinkAlertControl.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/PropertyList.h"

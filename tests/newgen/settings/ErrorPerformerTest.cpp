@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/AppServices.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"

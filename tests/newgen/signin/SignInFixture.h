@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"

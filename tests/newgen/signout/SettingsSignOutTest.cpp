@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/CallingApplication.h"
+#include "common/signin/CallingApplication.h"
 #include "platform/uikit/Device.h"
 #include "tests/newgen/signout/SignOutFixture.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "PXDController/PXD_PersonalModule/PXDSettingController.h"
-#include "common/PXDRetainAlertView.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDRetainAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Application.h"

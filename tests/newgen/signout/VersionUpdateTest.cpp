@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ServerURLOpening.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
 #include "tests/newgen/signout/SignOutFixture.h"

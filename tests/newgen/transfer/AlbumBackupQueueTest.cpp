@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/router/RouterObjects.h"
 #include "common/transfer/AlbumBackupScan.h"
@@ -182,6 +182,44 @@ TEST_F(AlbumBackupQueueTest, TheFirstScanSkipsWhatTheFolderHoldsAndSetsTheMarksT
   EXPECT_EQ(engine()->videoFinishTime(), std::nullopt);
   // The header heard of the scan, then of the parked record.
   EXPECT_EQ(header_->take(), (std::vector<std::string>{"text 1", "image 11", "text 11"}));
+}
+
+// A backup switched on in an earlier run, in a process where nothing has
+// asked for album access: the scan asks, then reads with the answer. With
+// both kinds off nobody is asked.
+TEST_F(AlbumBackupQueueTest, TheFirstScanOfAProcessAsksForAlbumAccessAndReadsWithTheAnswer) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  const ph::Asset photo = addPhoto();
+  struct Case {
+    const char* what;
+    bool backupOn;
+    ph::AuthorizationStatus answer;
+    ph::AuthorizationStatus after;
+    std::size_t records;
+  } cases[] = {
+      {"granted", true, ph::AuthorizationStatus::Authorized, ph::AuthorizationStatus::Authorized, 1},
+      {"refused", true, ph::AuthorizationStatus::Denied, ph::AuthorizationStatus::Denied, 0},
+      {"backup off", false, ph::AuthorizationStatus::Authorized, ph::AuthorizationStatus::NotDetermined, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearRecords();
+    resetEngine();
+    engine()->setUploadPathID(std::string(kBackupFolder));
+    store_->setIsAutoSavePhotoOpen(c.backupOn);
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::NotDetermined);
+    ph::PhotoLibrary::setAnswerWhenAsked(c.answer);
+    engine()->checkAlbumForStartBackupType("isAll");
+    // The answer comes on the library's queue, the scan then on the main one.
+    ns::RunLoop::main().drain();
+    drainBackupQueue();
+    EXPECT_EQ(ph::PhotoLibrary::authorizationStatus(), c.after);
+    EXPECT_EQ(records().size(), c.records);
+    if (c.records) {
+      EXPECT_EQ(recordedAssets(), std::vector<std::string>{photo.localIdentifier});
+    }
+  }
+  ph::PhotoLibrary::setAnswerWhenAsked(ph::AuthorizationStatus::Authorized);
 }
 
 TEST_F(AlbumBackupQueueTest, APhotoExactlyAtTheMarkIsNotTakenAndAScanThatFindsNothingKeepsTheMark) {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "common/AppServices.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/router/RouterObjects.h"
 #include "newgen/store/PXDCoreDataOperator.h"

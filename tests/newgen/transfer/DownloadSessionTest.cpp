@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/NSString+KivelaLength.h"
+#include "common/helpers/NSString+KivelaLength.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadSteps.h"

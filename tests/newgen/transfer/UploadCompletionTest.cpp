@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "common/router/PXDDocumentListScreen.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"

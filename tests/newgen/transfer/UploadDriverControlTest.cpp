@@ -6,7 +6,7 @@
 #include <atomic>
 #include <fstream>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/router/RouterObjects.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "platform/foundation/Clock.h"

@@ -438,11 +438,15 @@ TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUplo
     const char* name;
     Step step;
     Unusable answer;
+    long errcode = 0;
   };
   const Row rows[] = {
       {"portal-size", Step::PartMinSize, Unusable::HtmlPage},
       {"empty-size", Step::PartMinSize, Unusable::EmptyObject},
       {"portal-open", Step::InitMultiUpload, Unusable::HtmlPage},
+      // No ids to ask for parts with, and no name to take.
+      {"empty-open", Step::InitMultiUpload, Unusable::EmptyObject},
+      {"refused-open", Step::InitMultiUpload, Unusable::ErrorWithOK, 403001},
       {"portal-part", Step::UploadPart, Unusable::HtmlPage},
       {"bare-part", Step::UploadPart, Unusable::WithoutStorageRequest},
       {"portal-complete", Step::CompleteUpload, Unusable::HtmlPage},
@@ -453,19 +457,24 @@ TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUplo
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     performer_->calls.clear();
-    corvane_.answerUploadStepUnusably(r.step, {r.answer, 1});
+    corvane_.answerUploadStepUnusably(r.step, {r.answer, 1, r.errcode});
     const std::string name = std::string(r.name) + ".bin";
     const std::string path = writeSource(home_.file("Documents/" + name), 5000);
     auto record = uploadRecord(name, fileURL(path), 5000);
     auto next = uploadRecord("next-" + name, fileURL(path), 5000);
     const std::size_t steps = corvane_.uploadStepCount(r.step);
+    const std::size_t parts = corvane_.uploadStepCount(Step::UploadPart);
     start(record);
     ns::RunLoop::main().runUntil([&] { return settled(record); });
     drainUploadQueue();
     EXPECT_EQ(corvane_.uploadStepCount(r.step), steps + 1);
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(record->docName(), name);
     EXPECT_FALSE(context_->hasChanges());
     EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+    if (r.step == Step::InitMultiUpload) {
+      EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), parts);
+    }
     for (const auto& upload : corvane_.uploads())
       EXPECT_FALSE(upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended);
 
@@ -482,6 +491,63 @@ TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUplo
     EXPECT_TRUE(corvane_.matchesUploadedContent(next->docID().value_or(""), path));
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
     // The finished upload's own ask for the next one, half a second later.
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// A step whose answer never comes (its connection cut after the server
+// applied it, or silent past the step's time-out) pauses the upload with the
+// failed connection's notice, so that the next waiting upload goes on and
+// this one resumes when asked: after a lost end its completion is the
+// server's "already complete", which finishes it without a second file.
+TEST_F(UploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFinishesIt) {
+  enum class Fault { CutAnswer, Silent };
+  struct Row {
+    const char* name;
+    Step step;
+    Fault fault;
+    std::size_t startsAfterResume;
+  };
+  const Row rows[] = {
+      {"lost-end.bin", Step::EndUpload, Fault::CutAnswer, 1},
+      {"lost-complete.bin", Step::CompleteUpload, Fault::CutAnswer, 1},
+      {"silent-start.bin", Step::InitMultiUpload, Fault::Silent, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 100);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 100);
+    const std::size_t starts = corvane_.uploadStepCount(Step::InitMultiUpload);
+    const std::string method = TestCorvane::uploadStepMethod(r.step);
+    if (r.fault == Fault::CutAnswer) {
+      corvane_.vlsp().cutAnswersAfter("/file", method, 1);
+      start(record);
+      ns::RunLoop::main().runUntil([&] { return settled(record); });
+    } else {
+      auto held = corvane_.vlsp().hold("/file", method);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      ns::Clock::advance(PXDUploadRequest::kStepTimeout + 0.5);
+      ns::RunLoop::main().runUntil([&] { return settled(record); });
+    }
+    drainUploadQueue();
+    corvane_.vlsp().clearFaults();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_FALSE(context_->hasChanges());
+    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+    // The map's follow-up finds nothing in flight; nothing of this one goes on.
+    ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), starts + r.startsAfterResume);
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
     ns::Clock::advance(1);
     drainUploadQueue();
     resetUploadState();

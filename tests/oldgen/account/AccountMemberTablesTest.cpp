@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
 #include "oldgen/store/KMDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/CommonMethod.h"
+#include "common/signin/CommonMethod.h"
 #include "oldgen/screens/cloudaccount/RSAEncryptor.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"

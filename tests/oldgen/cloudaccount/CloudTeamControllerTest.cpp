@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "oldgen/screens/cloudaccount/CloudTeamController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "oldgen/screens/login/KMChangePasswordViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"

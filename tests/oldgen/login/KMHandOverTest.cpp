@@ -12,10 +12,10 @@
 
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
 
-#include "common/CallingApplication.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXUtility.h"
-#include "common/SingleAlertView.h"
+#include "common/signin/CallingApplication.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXUtility.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/login/AuthorizedLoginView.h"
 #include "oldgen/screens/login/KMAuthorizedLoginViewController.h"
 #include "oldgen/screens/login/KMHandOverSignIn.h"

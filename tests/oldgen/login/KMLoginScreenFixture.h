@@ -16,7 +16,7 @@
 
 #include "common/AppServices.h"
 #include "common/model/UniversalMessageEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/screens/main/KMTabBarController.h"

@@ -10,7 +10,7 @@
 
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/login/KMOAuthViewController.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"

@@ -3,7 +3,7 @@
 // the view comes back down.
 #include <cmath>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "tests/oldgen/login/KMServerSettingsFixture.h"
 

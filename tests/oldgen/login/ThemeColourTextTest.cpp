@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <mutex>
 
-#include "common/DetailNavigationController.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/browser/yvCategoryNavigationController.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/requests/account/KMLogoutAccountRequest.h"
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
 #include "oldgen/requests/metadata/KMDeleteCommentRequest.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"

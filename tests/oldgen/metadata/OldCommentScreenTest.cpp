@@ -3,8 +3,8 @@
 // comment record and cell measured alike on a phone and a pad.
 #include <limits>
 
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/comments/CommentTableViewCell.h"
 #include "oldgen/screens/comments/CommentViewController.h"
 #include "platform/foundation/Clock.h"

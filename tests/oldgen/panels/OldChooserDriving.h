@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/chooser/DestinationChooserLevel.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/foundation/RunLoop.h"

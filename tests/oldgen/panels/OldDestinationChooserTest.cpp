@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/panels/DestinationNavigationController.h"
 #include "oldgen/screens/panels/DestinationTableViewController.h"
 #include "platform/foundation/Clock.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "oldgen/browser/MySortChooseView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "platform/uikit/Application.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/ListAutomation.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"

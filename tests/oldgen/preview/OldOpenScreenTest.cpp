@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/SingleAlertView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/TransferViewController.h"

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/DetailNavigationController.h"
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/preview/KMFileCell.h"
 #include "oldgen/screens/preview/KMPreviewViewController.h"
 #include "oldgen/store/KMRecentFileManager.h"

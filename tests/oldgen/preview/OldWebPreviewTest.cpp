@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/preview/PackagePages.h"
 #include "oldgen/screens/preview/KMPreviewWebViewController.h"
 #include "platform/foundation/Clock.h"

@@ -4,8 +4,8 @@
 // roads (the old store's sign-outs, SingleAlertView).
 #include <gtest/gtest.h>
 
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/errors/ErrorMapping.h"
 #include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMPingRequest.h"
@@ -55,7 +55,7 @@ TEST_F(OldMapping, TheSynchronousSendMapsTheOldBaseRows) {
        {}, false},
       {"400003 of another request", R"({"errcode":400003,"errmsg":"x"})", 400, true, false, std::nullopt,
        {"alert:提示|x|好"}, false},
-      // The rest of the table, as the Part tells it.
+      // The rest of the old base's rows.
       {"401003", R"({"errcode":401003,"errmsg":"x"})", 401, true, false, std::nullopt,
        {"alert:提示|用户名或密码不正确|好"}, false},
       {"401014 as text", R"({"errcode":"401014"})", 401, true, false, std::nullopt,
@@ -142,7 +142,7 @@ TEST_F(OldMapping, ThePingsCheckMapsTheOldProbeRows) {
        {"network:1", "alert:提示|账户已被禁用，请联系管理员|好"}},
       {"a time-out on Wi-Fi", std::nullopt, ns::NSURLErrorTimedOut, true,
        {"network:1", "network:0", "notice:您的请求已超时|哭脸"}},
-      // The rest, as the Part tells it.
+      // The rest of the old probe's rows.
       {"401031 without a sign-out", R"({"errcode":401031,"errmsg":"x"})", 0, true, {"network:1", "alert:提示|x|好"}},
       {"401036", R"({"errcode":401036,"errmsg":"x"})", 0, true,
        {"network:1", "LogoutWithoutClearCache", "alert:提示|您所在的网络环境已改变，请重新登录|好"}},

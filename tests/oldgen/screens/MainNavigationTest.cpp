@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 #include "oldgen/screens/main/MainNavigationController.h"

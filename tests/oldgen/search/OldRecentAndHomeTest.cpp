@@ -4,7 +4,7 @@
 // action button.
 #include <gmock/gmock.h>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/screens/browser/KMRecentFilesController.h"
 #include "oldgen/screens/browser/yvCategoryController.h"

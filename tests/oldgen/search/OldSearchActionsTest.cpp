@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
 #include "oldgen/screens/sharing/yvShareViewController.h"

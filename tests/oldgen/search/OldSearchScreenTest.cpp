@@ -4,7 +4,7 @@
 // path and address modes and the scope bar across mode switches.
 #include <gmock/gmock.h>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/ImageView.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/AppServices.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Window.h"
 

@@ -12,7 +12,7 @@
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/model/UniversalMessageEntities.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/ServerAccountRecords.h"
 #include "oldgen/request/KMRequestManager.h"

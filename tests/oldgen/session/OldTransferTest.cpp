@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ResumeFile.h"
 #include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"

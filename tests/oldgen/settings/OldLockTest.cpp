@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/store/GestureLockStore.h"
 #include "oldgen/screens/lock/GXLockView.h"
@@ -15,6 +15,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Switch.h"
 #include "tests/oldgen/settings/OldSettingsFixture.h"
+#include "tests/support/PictureInk.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ class OldLockTest : public OldSettingsFixture {
   }
   std::string text(const std::string& key) { return store().getLocalizableStringForKey_withTable(key); }
 };
+
+// The old screen's error line shakes as well: 10 points left of its place
+// as the wrong drawing is told, 10 right 0.08 s later, back after 0.48 s.
+TEST_F(OldLockTest, TheErrorLineShakesTenPointsEitherSideThreeTimes) {
+  auto lock = presentUnlock();
+  auto line = lock->redErrorLable();
+  draw(*lock, "1235");
+  ASSERT_EQ(line->text(), fillTextPlaceholders(text("密码错误，您还有%@次机会"), {"4"}));
+  auto seen = [&] { return pictureink::spanOfRowsOf(*lock->view(), *line, ui::Color::redColor()); };
+  const auto atStart = seen();
+  ns::Clock::advance(0.08);
+  const auto farRight = seen();
+  ns::Clock::advance(0.48);
+  const auto atRest = seen();
+  ASSERT_TRUE(atStart && farRight && atRest);
+  EXPECT_NEAR(atStart->left, atRest->left - 10, 1);
+  EXPECT_NEAR(farRight->right, atRest->right + 10, 1);
+}
 
 TEST_F(OldLockTest, UnlockingCountsDownSharedTriesAndClosesWithModeMinusOne) {
   auto lock = presentUnlock();

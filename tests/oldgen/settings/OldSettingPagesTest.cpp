@@ -1,8 +1,8 @@
 // The pages the old settings open: the language choice, the personal
 // information, the backup settings' denied access, the version screen and
 // the feedback page.
-#include "common/AlbumBackupSettingsScreen.h"
-#include "common/PXDNavigationBar.h"
+#include "common/screens/AlbumBackupSettingsScreen.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/settings/KMAutoSaveSettingController.h"
 #include "oldgen/screens/settings/KMLanguageSettingController.h"
 #include "oldgen/screens/settings/userMessageController.h"

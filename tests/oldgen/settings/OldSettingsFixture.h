@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/settings/yvSettingController.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "platform/foundation/Clock.h"

@@ -3,7 +3,7 @@
 // switch and the version texts.
 #include <filesystem>
 
-#include "common/PXDRedNumberView.h"
+#include "common/views/PXDRedNumberView.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Text.h"

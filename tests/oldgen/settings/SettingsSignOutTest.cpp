@@ -3,8 +3,8 @@
 // each answer leads to, certified roads included.
 #include <functional>
 
-#include "common/CallingApplication.h"
-#include "common/SettingsSignOut.h"
+#include "common/signin/CallingApplication.h"
+#include "common/screens/SettingsSignOut.h"
 #include "tests/oldgen/settings/OldSettingsFixture.h"
 
 namespace {

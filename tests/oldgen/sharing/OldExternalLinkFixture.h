@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "common/store/PXDCoreDataOperator.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
 #include "oldgen/requests/sharing/KMSetInterLinkPermRequest.h"
 #include "oldgen/requests/sharing/KMSetOwnerRequest.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/sharing/KMInernalLinkPermSettingController.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
 #include "oldgen/store/KMData.h"

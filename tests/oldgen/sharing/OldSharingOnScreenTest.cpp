@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/store/KMDataErrorPerformer.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/NavigationController.h"

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"

@@ -135,7 +135,9 @@ TEST_F(OldTreeEntries, UploadEntriesInTheirTwoForms) {
     gone->setDocID(file);
     ASSERT_TRUE(context->save());
     context->deleteObject(gone);
-    if (saved) ASSERT_TRUE(context->save());
+    if (saved) {
+      ASSERT_TRUE(context->save());
+    }
     EXPECT_FALSE(KMData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(gone, nullptr));
   }
   EXPECT_EQ(metadataCalls(), 5u);

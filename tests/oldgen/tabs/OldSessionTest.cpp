@@ -2,7 +2,7 @@
 // interface into the split container's master column.
 #include <gtest/gtest.h>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Application.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/browser/yvCategorySearchViewController.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/prepareForAutoSaveTool.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/transfer/AssetsPickerRules.h"
 #include "oldgen/screens/pickers/KMAssetsGroupViewCell.h"

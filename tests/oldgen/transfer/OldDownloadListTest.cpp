@@ -2,7 +2,7 @@
 // the section headers with the pause-all button, what a running row shows
 // for each state, the row control's guard, a swipe removal and the clearing
 // of every finished record.
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/ActionSheet.h"

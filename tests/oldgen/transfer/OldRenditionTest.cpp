@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/store/KMDataErrorPerformer.h"
 #include "oldgen/transfer/KMPreviewDownloadRequest.h"
 #include "platform/foundation/Clock.h"

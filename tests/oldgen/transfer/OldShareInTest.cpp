@@ -10,9 +10,9 @@
 #include <functional>
 #include <sstream>
 
-#include "common/MainTabBarControllerCore.h"
-#include "common/SingleAlertView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/MainTabBarControllerCore.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/DataStoreCore.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/shareFileFirstViewController.h"
@@ -20,6 +20,7 @@
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -138,6 +139,24 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
   std::string errorText() { return oldchoosertest::errorText(level()); }
   void createFolderNamed(const std::string& name) { oldchoosertest::createFolderNamed(level(), name); }
 
+  // The upload runs on behind the screens, then asks for the new file's
+  // entry; true once the one record has finished and all of it has ended.
+  // Bounded in virtual time: a stalled upload fails the case instead of
+  // running the clock on for ever.
+  bool runTheOneUploadToItsEnd() {
+    const auto uploaded = [&] {
+      auto records = uploadRecords();
+      return records.size() == 1 && records[0]->status() == 1 && ns::ActivityToken::liveCount() == 0;
+    };
+    const ns::TimeInterval giveUp = ns::Clock::now() + 600;
+    do {
+      ns::RunLoop::main().runUntil([&] { return uploaded() || ns::Clock::nextWorkDeadline() >= 0; });
+      if (!uploaded()) ns::Clock::advanceToNext();
+      ns::RunLoop::main().drain();
+    } while (!uploaded() && ns::Clock::now() < giveUp);
+    return uploaded();
+  }
+
   static std::string pictureOfKind(const std::string& extension) {
     auto image = KMData::sharedInstance()->iconForType(extension);
     return image ? image->name() : std::string();
@@ -195,6 +214,31 @@ TEST_F(OldShareInFixture, AnInboxFileMovesIntoTheCacheAndItsRecordNamesItRelativ
   EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty()) << "the question was answered before";
 }
 
+// The sender's copy comes readable by all and dated by its maker: the server
+// is told that date, and the cache's copy is the user's alone.
+TEST_F(OldShareInFixture, AReceivedFileIsUploadedWithItsOwnDateAndKeptOwnerOnly) {
+  namespace fs = std::filesystem;
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  const std::string url = putFile(inbox(), "dated.pdf", "dated");
+  fs::permissions(inbox() + "/dated.pdf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::others_read,
+                  fs::perm_options::replace);
+  // 4 March 2021, 05:06:07.5: a half second the record's date holds exactly.
+  ASSERT_TRUE(ns::FileManager::defaultManager()->setAttributes_ofItemAtPath_error(
+      ns::Dictionary{{ns::NSFileModificationDate, ns::Value(ns::Date::dateWithTimeIntervalSince1970(1614834367.5))}},
+      inbox() + "/dated.pdf"));
+  present(url, docid("Alice"));
+  tapUpload();
+  EXPECT_EQ(fs::status(cacheInbox() + "/dated.pdf").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(runTheOneUploadToItsEnd());
+  const auto uploads = server().uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].name, "dated.pdf");
+  EXPECT_EQ(uploads[0].clientMtime, 1614834367500000) << "not 1 January 1970";
+  for (const auto& record : uploadRecords()) context->deleteObject(record);
+  context->save();
+}
+
 // The signed-in interface's tabs, without their start-up work.
 class OldShareInTabs : public MainTabBarControllerCore {
  public:
@@ -238,21 +282,7 @@ TEST_F(OldShareInFixture, AfterTheUploadTheTransferTabShowsItsUploadList) {
       EXPECT_EQ(hub->uploadController()->view()->superview(), hub->view());
       EXPECT_FALSE(hub->downloadController()->view()->superview());
     }
-    // The upload runs on behind the screens, then asks for the new file's
-    // entry; all of it ends before the case takes its record away.
-    const auto uploaded = [&] {
-      auto records = uploadRecords();
-      return records.size() == 1 && records[0]->status() == 1 && ns::ActivityToken::liveCount() == 0;
-    };
-    // Bounded in virtual time: a stalled upload fails the case instead of
-    // running the clock on for ever.
-    const ns::TimeInterval giveUp = ns::Clock::now() + 600;
-    do {
-      ns::RunLoop::main().runUntil([&] { return uploaded() || ns::Clock::nextWorkDeadline() >= 0; });
-      if (!uploaded()) ns::Clock::advanceToNext();
-      ns::RunLoop::main().drain();
-    } while (!uploaded() && ns::Clock::now() < giveUp);
-    ASSERT_TRUE(uploaded());
+    ASSERT_TRUE(runTheOneUploadToItsEnd());
     for (const auto& record : uploadRecords()) context->deleteObject(record);
     context->save();
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/SingleAlertView.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"

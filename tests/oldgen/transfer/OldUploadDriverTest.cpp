@@ -11,6 +11,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/UploadParts.h"
+#include "common/transfer/UploadStepFrame.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
@@ -232,6 +233,109 @@ TEST_F(OldUploadDriverTest, APausedUploadResumesAtItsNextPart) {
   std::vector<std::string> numbers;
   for (const auto& ask : asks) numbers.push_back(ask.json["parts"].stringValue());
   EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "3"}));
+}
+
+// A step whose answer never comes (cut after the server applied it, or
+// silent past its time-out) pauses the upload with its notice; the next
+// start resumes it, and after a lost end the server's "already complete"
+// finishes it without a second file.
+TEST_F(OldUploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFinishesIt) {
+  enum class Fault { CutAnswer, Silent };
+  struct Row {
+    const char* name;
+    Step step;
+    Fault fault;
+    const char* notice;
+    std::size_t startsAfterResume;
+  };
+  const Row rows[] = {
+      {"lost-end.bin", Step::EndUpload, Fault::CutAnswer, "无法连接服务器", 1},
+      {"silent-start.bin", Step::InitMultiUpload, Fault::Silent, "您的请求已超时", 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<std::string> noticesBefore = performer().recorded();
+    const std::string path = writeSource(r.name, kPart + 100);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 100);
+    const std::size_t starts = corvane().uploadStepCount(Step::InitMultiUpload);
+    const std::string method = TestCorvane::uploadStepMethod(r.step);
+    auto settled = [&] {
+      const std::int64_t status = statusOf(record);
+      return status == statusValue(DocUploadStatus::Paused) || status == statusValue(DocUploadStatus::Finished) ||
+             status == statusValue(DocUploadStatus::Failed);
+    };
+    if (r.fault == Fault::CutAnswer) {
+      vlsp().cutAnswersAfter("/file", method, 1);
+      start(record);
+      waitFor(settled);
+    } else {
+      auto held = vlsp().hold("/file", method);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      ns::Clock::advance(UploadStepFrame::kOneTaskDefaultTimeout + 0.5);
+      waitFor(settled);
+    }
+    drainUploadQueue();
+    vlsp().clearFaults();
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back("notice:" + std::string(r.notice) + "|哭脸");
+    EXPECT_EQ(performer().recorded(), expected);
+    ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload), starts + r.startsAfterResume);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, path));
+    std::size_t files = 0;
+    for (const auto& upload : corvane().uploads())
+      files += upload.name == r.name && upload.phase != TestCorvane::UploadPhase::Open;
+    EXPECT_EQ(files, 1u);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// An older server may refuse a step with status 200 and its errcode: that is
+// the refusal the map tells, with the row keeping its name and nothing sent
+// after it; a refused end leaves no finished row.
+TEST_F(OldUploadDriverTest, ARefusalAnsweredWith200GoesThroughTheMap) {
+  using Unusable = TestCorvane::UnusableAnswer;
+  struct Row {
+    const char* name;
+    Step step;
+    long errcode;
+    const char* notice;
+  };
+  const Row rows[] = {
+      {"quota.bin", Step::InitMultiUpload, 403001, "上传失败，配额空间不足"},
+      {"gone-folder.bin", Step::EndUpload, 404006, "上传失败，目标文件夹不存在"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<std::string> noticesBefore = performer().recorded();
+    const std::string path = writeSource(r.name, 100);
+    auto record = uploadRecord(r.name, fileURL(path), 100);
+    const std::size_t parts = corvane().uploadStepCount(Step::UploadPart);
+    corvane().answerUploadStepUnusably(r.step, {Unusable::ErrorWithOK, 1, r.errcode});
+    start(record);
+    waitForStatus(record, DocUploadStatus::Failed);
+    EXPECT_EQ(record->docName(), r.name);
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back("notice:" + std::string(r.notice) + "|哭脸");
+    EXPECT_EQ(performer().recorded(), expected);
+    if (r.step == Step::InitMultiUpload) {
+      EXPECT_EQ(corvane().uploadStepCount(Step::UploadPart), parts);
+    }
+    ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+    resetUploadState();
+  }
 }
 
 // 219,715,200 free bytes are too few: the record waits paused with the

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr std::int64_t kMapUploading = statusValue(DocUploadStatus::Uploading);
+constexpr std::int64_t kMapPaused = statusValue(DocUploadStatus::Paused);
 
 class OldUploadErrorMapTest : public OldRequestFixture {
  protected:
@@ -183,7 +184,8 @@ TEST_F(OldUploadErrorMapTest, AMissingFileIsWordedByTheRequestsPurpose) {
 
 // A transport failure no row names: after a network change the record
 // follows the network silently; otherwise the connection's text, a time-out
-// told as such over Wi-Fi as well, the record left as it was.
+// told as such over Wi-Fi as well, the record paused (left uploading,
+// nothing would run for it again); a cancel leaves it as it was.
 TEST_F(OldUploadErrorMapTest, ATransportFailureFollowsTheNetworkOrTellsTheConnection) {
   struct NetCase {
     bool netChanged;
@@ -193,10 +195,10 @@ TEST_F(OldUploadErrorMapTest, ATransportFailureFollowsTheNetworkOrTellsTheConnec
     std::int64_t status;
   };
   const NetCase cases[] = {
-      {false, ns::NetworkKind::WiFi, ns::NSURLErrorTimedOut, {notice("您的请求已超时")}, kMapUploading},
-      {false, ns::NetworkKind::Cellular, ns::NSURLErrorTimedOut, {notice("您的请求已超时")}, kMapUploading},
-      {false, ns::NetworkKind::WiFi, ns::NSURLErrorCannotConnectToHost, {notice("无法连接服务器")}, kMapUploading},
-      {false, ns::NetworkKind::None, ns::NSURLErrorTimedOut, {notice("网络连接失败")}, kMapUploading},
+      {false, ns::NetworkKind::WiFi, ns::NSURLErrorTimedOut, {notice("您的请求已超时")}, kMapPaused},
+      {false, ns::NetworkKind::Cellular, ns::NSURLErrorTimedOut, {notice("您的请求已超时")}, kMapPaused},
+      {false, ns::NetworkKind::WiFi, ns::NSURLErrorCannotConnectToHost, {notice("无法连接服务器")}, kMapPaused},
+      {false, ns::NetworkKind::None, ns::NSURLErrorTimedOut, {notice("网络连接失败")}, kMapPaused},
       {false, ns::NetworkKind::WiFi, ns::NSURLErrorCancelled, {}, kMapUploading},
       {true, ns::NetworkKind::Cellular, ns::NSURLErrorTimedOut, {}, 10},
       {true, ns::NetworkKind::None, ns::NSURLErrorTimedOut, {}, 11},

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/MyDefineProgressView.h"
+#include "common/views/MyDefineProgressView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"

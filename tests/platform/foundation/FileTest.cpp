@@ -2,8 +2,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,82 @@ TEST(FileAtomicWrite, ReplacesContentKeepsModeAndLeavesNoTemporaryFile) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"settings.plist"});
+}
+
+// A new file gets what a file created plainly gets under the process's
+// creation mask, an owner-only one 0600 whatever the mask, and a replaced
+// file keeps its mode; a range copy does the same.
+TEST(FileAtomicWrite, ModesFollowTheCreationMaskOrTheFileReplaced) {
+  struct Row {
+    mode_t mask;
+    ns::File::Access access;
+    std::optional<mode_t> existing;
+    mode_t expected;
+  };
+  const Row rows[] = {
+      {022, ns::File::Access::Kept, std::nullopt, 0644},  {027, ns::File::Access::Kept, std::nullopt, 0640},
+      {077, ns::File::Access::Kept, std::nullopt, 0600},  {022, ns::File::Access::OwnerOnly, std::nullopt, 0600},
+      {000, ns::File::Access::OwnerOnly, 0644, 0600},     {077, ns::File::Access::Kept, 0664, 0664},
+  };
+  TempDir dir;
+  const std::string source = dir.file("source.bin");
+  ASSERT_TRUE(ns::File::writeAtomically(source, std::string_view("0123456789")));
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(n);
+    const std::string path = dir.file("file-" + std::to_string(n++));
+    if (r.existing) {
+      ASSERT_TRUE(ns::File::writeAtomically(path, std::string_view("old")));
+      ASSERT_EQ(chmod(path.c_str(), *r.existing), 0);
+    }
+    const mode_t before = umask(r.mask);
+    const bool written = ns::File::writeAtomically(path, std::string_view("new"), nullptr, r.access);
+    umask(before);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, r.expected);
+    if (r.access != ns::File::Access::Kept) continue;
+    const std::string copy = path + ".copy";
+    if (r.existing) {
+      ASSERT_TRUE(ns::File::writeAtomically(copy, std::string_view("old")));
+      ASSERT_EQ(chmod(copy.c_str(), *r.existing), 0);
+    }
+    umask(r.mask);
+    const auto copied = ns::File::copyRangeAtomically(source, 2, 3, copy);
+    umask(before);
+    EXPECT_EQ(copied, 3u);
+    ASSERT_EQ(stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, r.expected);
+  }
+}
+
+// The bytes of the range, fewer at the end of the source, none past it; a
+// missing source leaves the target as it was.
+TEST(FileAtomicWrite, RangeCopiesTakeTheirBytes) {
+  TempDir dir;
+  const std::string source = dir.file("source.bin");
+  std::string bytes(3 * 65536 + 17, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  ASSERT_TRUE(ns::File::writeAtomically(source, std::string_view(bytes)));
+  struct Row {
+    std::uint64_t offset, length;
+    std::uint64_t expected;
+  };
+  const Row rows[] = {{0, bytes.size(), bytes.size()}, {65530, 65536 + 9, 65536 + 9}, {bytes.size() - 5, 100, 5},
+                      {bytes.size(), 10, 0},            {bytes.size() + 10, 10, 0},   {7, 0, 0}};
+  const std::string target = dir.file("part");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.offset) + "+" + std::to_string(r.length));
+    EXPECT_EQ(ns::File::copyRangeAtomically(source, r.offset, r.length, target), r.expected);
+    const std::string want = r.offset < bytes.size() ? bytes.substr(r.offset, r.expected) : std::string();
+    EXPECT_EQ(ns::File::readText(target), want);
+  }
+  EXPECT_FALSE(ns::File::copyRangeAtomically(dir.file("missing.bin"), 0, 10, target));
+  EXPECT_EQ(ns::File::readText(target), std::string());
+  std::vector<std::string> left = names(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"part", "source.bin"}));
 }
 
 TEST(FileAtomicWrite, FailedWriteKeepsOldContentAndLeavesNoTemporaryFile) {

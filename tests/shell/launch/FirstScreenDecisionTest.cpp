@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"

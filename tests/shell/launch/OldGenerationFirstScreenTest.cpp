@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDSingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/GestureLockStore.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "oldgen/store/KMData.h"

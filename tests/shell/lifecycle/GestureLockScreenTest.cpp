@@ -9,6 +9,7 @@
 #include "platform/uikit/Render.h"
 #include "platform/uikit/Screen.h"
 #include "tests/shell/lifecycle/GestureLockFixture.h"
+#include "tests/support/PictureInk.h"
 
 namespace {
 
@@ -131,6 +132,30 @@ TEST_F(GestureLockScreenTest, TheErrorDisplayShowsTheDrawingInRedForOneSecond) {
   ui::Automation::drag(field, {{2, 2}});
   EXPECT_FALSE(field->isWrongColor());
   EXPECT_TRUE(field->selectedButtonArray().empty());
+}
+
+// A picture taken as the wrong drawing is told shows the error line 10
+// points left of its place, 0.08 s later 10 points right, and once the
+// three swings are over (0.48 s) it is back; the line itself never moves.
+TEST_F(GestureLockScreenTest, TheErrorLineShakesTenPointsEitherSideThreeTimes) {
+  std::shared_ptr<AppDelegate> delegate;
+  auto lock = unlockScreen(delegate);
+  ASSERT_TRUE(lock);
+  auto line = lock->redErrorLable();
+  const ui::Rect frame = line->frame();
+  draw(*lock, "1235");
+  ASSERT_EQ(line->text(), triesText(4));
+  auto seen = [&] { return pictureink::spanOfRowsOf(*lock->view(), *line, ui::Color::redColor()); };
+  const auto atStart = seen();
+  ns::Clock::advance(GXLockScreen::kShakeDuration);
+  const auto farRight = seen();
+  ns::Clock::advance(6 * GXLockScreen::kShakeDuration);
+  const auto atRest = seen();
+  ASSERT_TRUE(atStart && farRight && atRest);
+  EXPECT_NEAR(atStart->left, atRest->left - 10, 1);
+  EXPECT_NEAR(farRight->left, atRest->left + 10, 1);
+  EXPECT_NEAR(farRight->right, atRest->right + 10, 1);
+  EXPECT_EQ(line->frame(), frame);
 }
 
 // ---------------------------------------------------------------- unlock

@@ -197,6 +197,7 @@ TEST_P(BackgroundSound, PlaysWhileATransferRunsAndStopsWithTheLastOne) {
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(player->numberOfLoops(), -1);
+    EXPECT_FALSE(tool->timer()) << "the new tool writes no status line";
     EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AudioSessionCategoryPlayback);
     EXPECT_EQ(media::AudioSession::sharedInstance().categoryOptions(),
               static_cast<unsigned long>(media::AudioSessionCategoryOptionMixWithOthers));

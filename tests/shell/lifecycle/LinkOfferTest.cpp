@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/PXDAutoCatchLinkAlert.h"
-#include "common/PXDAutoCatchLinkAlertControl.h"
-#include "common/PXDMyDefineRenameView.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
+#include "common/views/PXDMyDefineRenameView.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Pasteboard.h"

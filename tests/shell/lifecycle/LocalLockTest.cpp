@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/NavigationController.h"

@@ -52,6 +52,7 @@ TEST_F(OldBackgroundSound, PlaysWhileATransferRunsAndStopsWithTheLastOne) {
     settle();
     std::shared_ptr<KMBackGroudMusicTool> tool = store()->bgmTool();
     auto player = tool ? tool->audioPlayer() : nullptr;
+    auto statusTimer = tool ? tool->timer() : nullptr;
     if (c.flag == 0) {
       EXPECT_FALSE(tool) << "nothing runs: nothing plays";
     } else {
@@ -61,6 +62,8 @@ TEST_F(OldBackgroundSound, PlaysWhileATransferRunsAndStopsWithTheLastOne) {
       EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AudioSessionCategoryPlayback);
       EXPECT_EQ(media::AudioSession::sharedInstance().categoryOptions(),
                 static_cast<unsigned long>(media::AudioSessionCategoryOptionMixWithOthers));
+      ASSERT_TRUE(statusTimer) << "the old tool's status line runs";
+      EXPECT_DOUBLE_EQ(statusTimer->timeInterval(), 1.0);
     }
 
     change(c.ended, -1);
@@ -68,6 +71,7 @@ TEST_F(OldBackgroundSound, PlaysWhileATransferRunsAndStopsWithTheLastOne) {
     EXPECT_EQ(media::AudioPlayer::playingCount(), c.playsAway ? 1u : 0u);
     if (player) {
       EXPECT_EQ(player->isPlaying(), c.playsAway);
+      EXPECT_EQ(statusTimer->isValid(), c.playsAway);
     }
 
     ns::Clock::advance(5);
@@ -75,6 +79,9 @@ TEST_F(OldBackgroundSound, PlaysWhileATransferRunsAndStopsWithTheLastOne) {
     settle();
     EXPECT_FALSE(store()->bgmTool()) << "stopped and let go on the way back";
     EXPECT_EQ(media::AudioPlayer::playingCount(), 0u);
+    if (statusTimer) {
+      EXPECT_FALSE(statusTimer->isValid()) << "and its status line ends";
+    }
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
-#include "common/BackGroudMusicTool.h"
+#include "oldgen/transfer/KMBackGroudMusicTool.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "platform/foundation/Calendar.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "common/AppServices.h"
-#include "common/MyDefineView.h"
-#include "common/PXDAutoCatchLinkAlertControl.h"
-#include "common/UILabel+Size.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/PXDAutoCatchLinkAlertControl.h"
+#include "common/helpers/UILabel+Size.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/UserDefaults.h"

@@ -10,7 +10,7 @@
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/RunLoop.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
-#include "common/PXUtility.h"
+#include "common/helpers/PXUtility.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"

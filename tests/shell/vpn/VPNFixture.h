@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/MyDefineView.h"
-#include "common/PXUtility.h"
+#include "common/views/MyDefineView.h"
+#include "common/helpers/PXUtility.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"

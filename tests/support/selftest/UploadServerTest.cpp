@@ -473,9 +473,11 @@ TEST_F(UploadServerTest, AStepAnswersUnusablyAsOftenAsTold) {
     Step step;
     ns::Dictionary body;
     Unusable answer;
+    long errcode = 0;
   };
   const Row rows[] = {
       {Step::PartMinSize, {}, Unusable::HtmlPage},
+      {Step::InitMultiUpload, startBody("w.bin", 3), Unusable::ErrorWithOK, 403001},
       {Step::PartMinSize, {}, Unusable::EmptyObject},
       {Step::InitMultiUpload, startBody("v.bin", 3), Unusable::HtmlPage},
       {Step::UploadPart, partBody(u, 1), Unusable::WithoutStorageRequest},
@@ -484,7 +486,7 @@ TEST_F(UploadServerTest, AStepAnswersUnusablyAsOftenAsTold) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(TestCorvane::uploadStepMethod(r.step));
-    corvane.answerUploadStepUnusably(r.step, {r.answer, 1});
+    corvane.answerUploadStepUnusably(r.step, {r.answer, 1, r.errcode});
     auto res = post(r.step, r.body);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -506,6 +508,9 @@ TEST_F(UploadServerTest, AStepAnswersUnusablyAsOftenAsTold) {
           EXPECT_EQ(res->body.find('\n'), res->body.size() - 1);
           EXPECT_TRUE(json.isDictionary());
         }
+        break;
+      case Unusable::ErrorWithOK:
+        EXPECT_EQ(json["errcode"].integerValue(), r.errcode);
         break;
     }
     // Once only: the next call gets the route's answer.

@@ -6,10 +6,10 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsGroupViewCell.h"
-#include "common/NSDate+TimeInterval.h"
+#include "common/helpers/NSDate+TimeInterval.h"
 #include "common/transfer/AssetsPickerCellDrawing.h"
 #include "common/transfer/AssetsPickerRules.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"

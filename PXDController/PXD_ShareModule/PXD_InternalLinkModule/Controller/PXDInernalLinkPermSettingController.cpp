@@ -5,8 +5,8 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/AppServices.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/sharing/PermSettingRows.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"

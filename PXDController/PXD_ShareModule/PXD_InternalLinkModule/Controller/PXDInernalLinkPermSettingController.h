@@ -13,7 +13,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Model/PXDPermTransferTool.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Model/PXDShareInternalLinkModel.h"
 #include "PXDController/PXD_ShareModule/View/PXDDatePickerView.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkSetDelegate.h"
 #include "common/sharing/PermSwitchBoard.h"
 #include "platform/uikit/TableView.h"

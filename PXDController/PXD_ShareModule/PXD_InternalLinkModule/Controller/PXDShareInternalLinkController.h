@@ -19,7 +19,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDInterLinkTxtView.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDSharelnternalLinkCell.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkCore.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
 #include "oldgen/requests/entries/KMEntryErrorTables.h"
 #include "platform/foundation/Clock.h"

@@ -1,4 +1,4 @@
-// The old listings' checks, each with its Part's table: the folder listing's
+// The old listings' checks, each with the rows it maps: the folder listing's
 // plain and re-listing checks, the top-level listing's and the kind
 // listing's plain and refresh checks, on answers the old local Corvane
 // gives, carried out through the recorded performer; and the password offer
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/requests/entries/KMGetEntryTypeDataRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequest.h"
 #include "oldgen/requests/entries/KMListRequest.h"
@@ -190,7 +190,7 @@ std::vector<CheckCase> folderListingCases() {
   return cases;
 }
 
-// The top-level listing (22.101's table: the plain check has no 401051, the
+// The top-level listing (the plain check has no 401051, the
 // refresh check no 403171, 403172 and 500001; only the refresh check tells a
 // transport failure; the password codes take the server's text).
 std::vector<CheckCase> rootListingCases() {
@@ -222,7 +222,7 @@ std::vector<CheckCase> rootListingCases() {
   return cases;
 }
 
-// The kind listing (22.102's table: the refresh check maps 401036, 404027,
+// The kind listing (the refresh check maps 401036, 404027,
 // 403171, 403172 and 500001 without sign-outs, the plain one 401051 and sets
 // the IP flag for 401031 and 401011 first).
 std::vector<CheckCase> kindListingCases() {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/request/ObjectInfoCalls.h"
 #include "oldgen/requests/entries/KMGetObjectInfoRequest.h"
 #include "platform/foundation/Dispatch.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KMEntryBatchDelegates.h"
+#include "common/browser/KMEntryBatchDelegates.h"
 #include "oldgen/requests/entries/KMCopyToRequest.h"
 #include "oldgen/requests/entries/KMMoveToRequest.h"
 #include "oldgen/store/KMDataErrorPerformer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/Application.h"

@@ -4,7 +4,7 @@
 // saved into the album "Corvane" (made first) before its upload.
 #include <filesystem>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "oldgen/screens/pickers/yvImagePickerViewController.h"
 #include "platform/coredata/FetchRequest.h"

@@ -1,7 +1,7 @@
 // The old browser going off screen takes away what it left: the touch shield
 // and the delete flag at once, the outside-application request cancelled, the
 // more menu and the sort chooser 0.1 s later.
-#include "common/MyDefineView.h"
+#include "common/views/MyDefineView.h"
 #include "oldgen/browser/MySortChooseView.h"
 #include "oldgen/requests/account/KMGetExtAppInfoRequest.h"
 #include "platform/foundation/Clock.h"

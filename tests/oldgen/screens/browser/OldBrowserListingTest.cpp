@@ -5,7 +5,7 @@
 // cuts a folder off; the scroll to a linked file.
 #include <algorithm>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/LibraryGroups.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "platform/foundation/Clock.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/BrowserEntries.h"
 #include "oldgen/browser/KMCollectionReusableView.h"
 #include "oldgen/browser/KMRefreshHeader.h"

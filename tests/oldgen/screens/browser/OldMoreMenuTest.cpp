@@ -3,8 +3,8 @@
 // units; messages after the dialog has gone, nothing sent) and its request,
 // the create right and the privacy answers in front of the pickers, and
 // the online spreadsheet's address by its scheme.
-#include "common/MyDefineView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/MyDefineView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "oldgen/screens/pickers/yvImagePickerViewController.h"
 #include "platform/foundation/Clock.h"

@@ -5,7 +5,7 @@
 // destination screens marked for a fresh listing.
 #include <algorithm>
 
-#include "common/PXDMyDefineAlertView.h"
+#include "common/views/PXDMyDefineAlertView.h"
 #include "oldgen/screens/panels/DestinationNavigationController.h"
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"

@@ -5,8 +5,8 @@
 // by a listing.
 #include <algorithm>
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDCustomToolBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/TextPlaceholders.h"
 #include "oldgen/screens/panels/fileFunctionView.h"

@@ -3,7 +3,7 @@
 // get their alert or, from the version with a web play page, that page;
 // the player learns whether a standard-definition rendition exists and
 // whether it plays audio.
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/preview/KMAVPlayerController.h"
 #include "oldgen/screens/preview/KMPreviewWebViewController.h"
 #include "platform/foundation/URL.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/DetailNavigationController.h"
-#include "common/SingleAlertView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/DetailNavigationController.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/openSplitViewController.h"
 #include "oldgen/screens/preview/KMAVPlayerController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/KMPreviewViewController.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/store/KMRecentFileManager.h"
 #include "platform/foundation/Clock.h"

@@ -6,8 +6,8 @@
 // its offline start and its sign-out end.
 #include <algorithm>
 
-#include "common/MyDefineRenameView.h"
-#include "common/PXDMyDefineAlertView.h"
+#include "common/views/MyDefineRenameView.h"
+#include "common/views/PXDMyDefineAlertView.h"
 #include "common/browser/RenameChecks.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
 

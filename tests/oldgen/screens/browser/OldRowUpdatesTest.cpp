@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/screens/panels/KMCollectionViewCell.h"
 #include "oldgen/screens/panels/fileFunctionView.h"

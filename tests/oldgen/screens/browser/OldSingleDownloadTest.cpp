@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/AlertView.h"

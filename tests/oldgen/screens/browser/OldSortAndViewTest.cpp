@@ -5,7 +5,7 @@
 // keeping the pull-down refresh, and the search fields' hand-over.
 #include <algorithm>
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/DataStoreCore.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/browser/MySortChooseView.h"
