@@ -164,6 +164,9 @@ struct Engine {
       if (!boldFile.empty()) files.push_back(boldFile);
       auto config = text::newFaceConfig(files, faceCacheFolder());
       pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config.get());
+      // The process's current configuration too, so that nothing loads the
+      // machine's own behind it (its files cost a twentieth of a launch).
+      FcConfigSetCurrent(config.get());
     } else {
       ns::Log("text: the face \"Noto Sans CJK SC\" is not installed; text uses the machine's fonts");
     }
@@ -237,6 +240,7 @@ std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files, c
 }
 
 std::vector<std::string> faceDescriptions(FcConfig* config) {
+  if (!config) config = FcConfigGetCurrent();
   std::vector<std::string> out;
   for (FcSetName which : {FcSetSystem, FcSetApplication}) {
     FcFontSet* set = config ? FcConfigGetFonts(config, which) : nullptr;

@@ -30,7 +30,8 @@ const std::string& boldFaceFile();
 // scan of their folders is kept there and read by later processes; without
 // one, or when the folders cannot be set up that way, the files are parsed.
 std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files, const std::string& cacheFolder);
-// The configuration's faces as fontconfig names them, sorted.
+// The configuration's faces (null: the process's current one) as fontconfig
+// names them, sorted.
 std::vector<std::string> faceDescriptions(FcConfig* config);
 
 }  // namespace ui::text

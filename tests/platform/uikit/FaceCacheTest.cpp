@@ -67,6 +67,13 @@ TEST_F(FaceCacheTest, OnlyTheFacesFilesAreKnownWhateverElseTheirFolderHolds) {
   EXPECT_LT(regularOnly.size(), parsed.size());
 }
 
+// Once text is measured the process's own configuration is the faces' one:
+// nothing of the machine's font configuration is read behind it.
+TEST_F(FaceCacheTest, TheProcessConfigurationKnowsOnlyTheFaces) {
+  ASSERT_TRUE(text::context());
+  EXPECT_EQ(text::faceDescriptions(nullptr), parsed);
+}
+
 // A cache that cannot be written, or a name the configuration cannot carry,
 // costs time only: the faces are the same.
 TEST_F(FaceCacheTest, AnUnusableCacheFolderStillGivesTheSameFaces) {
