@@ -294,16 +294,16 @@ void logCallback(void* ptr, int level, const char* format, va_list args) {
   if (!text.empty()) ns::Log("decoder: " + withoutQueries(text));
 }
 
-void installLogCallback(const CodecLibraries& av) {
-  static std::once_flag once;
-  std::call_once(once, [&av] { av.av_log_set_callback(logCallback); });
-}
+// Each load of the libraries starts without it.
+void installLogCallback(const CodecLibraries& av) { av.av_log_set_callback(logCallback); }
 
 // ---- the demuxer ----------------------------------------------------------------
 
 class FFmpegDemuxer : public Demuxer {
  public:
   FFmpegDemuxer(const CodecLibraries& av, CancelFlag cancelled) : av_(av), cancelled_(std::move(cancelled)) {}
+  FFmpegDemuxer(const FFmpegDemuxer&) = delete;
+  FFmpegDemuxer& operator=(const FFmpegDemuxer&) = delete;
 
   ~FFmpegDemuxer() override {
     for (AVPacket*& p : queue_) av_.av_packet_free(&p);
@@ -544,6 +544,8 @@ class FFmpegDemuxer : public Demuxer {
     return 0;
   }
 
+  // The libraries stay while the demuxer does (the first member, gone last).
+  CodecHold hold_;
   const CodecLibraries& av_;
   CancelFlag cancelled_;
   bool filesAllowed_ = false;
@@ -569,7 +571,8 @@ class FFmpegDemuxer : public Demuxer {
 
 std::unique_ptr<Demuxer> openDemuxer(const ns::URL& url, const CancelFlag& cancelled, MediaInfo& info,
                                      ns::ErrorPtr& error) {
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) {
     error = mediaError(-11800, "the codec libraries cannot be loaded");
     return nullptr;
@@ -625,7 +628,8 @@ void applyDecoderLogSettings(bool report, int kitLevel) {
 }
 
 bool decoderVersionMatches(std::string& why) {
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) {
     why = av.error;
     return false;

@@ -71,7 +71,8 @@ ui::ImagePtr toImage(const AVFrame& frame, bool keepAlpha = false) { return deta
 
 ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path) {
   if (path.empty()) return nullptr;
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) return nullptr;
   AVFormatContext* rawFormat = nullptr;
   if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return nullptr;
@@ -113,7 +114,8 @@ double AnimatedFrames::duration() const {
 AnimatedFrames animatedFramesAtPath(const std::string& path) {
   AnimatedFrames out;
   if (path.empty()) return out;
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) return out;
   AVFormatContext* rawFormat = nullptr;
   if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return out;
