@@ -392,23 +392,28 @@ ns::Data Image::JPEGRepresentation(double quality) const {
 
 ns::Data Image::PNGRepresentation() const {
   if (pixelWidth_ == 0 || pixelHeight_ == 0) return {};
-  std::vector<std::uint8_t> straight(pixels());
-  for (std::size_t i = 0; i < straight.size(); i += 4) {
-    std::uint8_t a = straight[i + 3];
-    if (a == 255) continue;
-    straight[i] = unpremultiply(straight[i], a);
-    straight[i + 1] = unpremultiply(straight[i + 1], a);
-    straight[i + 2] = unpremultiply(straight[i + 2], a);
+  // An opaque picture is written as it is; only transparency needs a copy.
+  std::vector<std::uint8_t> straight;
+  if (hasAlpha()) {
+    straight = pixels();
+    for (std::size_t i = 0; i < straight.size(); i += 4) {
+      std::uint8_t a = straight[i + 3];
+      if (a == 255) continue;
+      straight[i] = unpremultiply(straight[i], a);
+      straight[i + 1] = unpremultiply(straight[i + 1], a);
+      straight[i + 2] = unpremultiply(straight[i + 2], a);
+    }
   }
+  const std::uint8_t* rows = straight.empty() ? pixels().data() : straight.data();
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(pixelWidth_);
   image.height = static_cast<png_uint_32>(pixelHeight_);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(), 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows, 0, nullptr)) return {};
   ns::Data data(size);
-  if (!png_image_write_to_memory(&image, data.data(), &size, 0, straight.data(), 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&image, data.data(), &size, 0, rows, 0, nullptr)) return {};
   data.resize(size);
   return data;
 }
