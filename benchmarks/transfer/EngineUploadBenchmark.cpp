@@ -179,9 +179,15 @@ struct UploadSetup {
   int uploads = 0;
 };
 
+// Made at the first use, gone with endSetup().
+UploadSetup*& setupInstance() {
+  static UploadSetup* s = nullptr;
+  return s;
+}
+
 UploadSetup& uploadSetup() {
-  static UploadSetup* s = new UploadSetup;
-  return *s;
+  if (!setupInstance()) setupInstance() = new UploadSetup;
+  return *setupInstance();
 }
 
 std::string uploadSourceName(std::int64_t size) { return "upload-" + std::to_string(size / kMiB) + "MiB.bin"; }
@@ -409,10 +415,12 @@ void EngineUploadOldRoad(benchmark::State& state) {
 
 // Stops the servers, then removes the scratch folder with the sources in it.
 void endSetup() {
-  UploadSetup& s = uploadSetup();
-  s.server.reset();
-  s.oldServer.reset();
-  delete &s;
+  UploadSetup* s = setupInstance();
+  if (!s) return;
+  s->server.reset();
+  s->oldServer.reset();
+  delete s;
+  setupInstance() = nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/store/TransferSchedule.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/URL.h"
 
@@ -36,12 +37,20 @@ void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context) {
   }
   std::weak_ptr<cd::ManagedObjectContext> weak = context;
   const cd::ManagedObjectContext* key = context.get();
-  context->performBlock([weak, key] {
-    {
+  ns::DispatchQueue::main()->after(kRecordSaveDelay, [weak, key] {
+    auto kept = weak.lock();
+    if (!kept) {
       std::lock_guard lock(m);
       pending.erase(key);
+      return;
     }
-    if (auto kept = weak.lock()) kept->save();
+    kept->performBlock([weak, key] {
+      {
+        std::lock_guard lock(m);
+        pending.erase(key);
+      }
+      if (auto context = weak.lock()) context->save();
+    });
   });
 }
 

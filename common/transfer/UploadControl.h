@@ -32,8 +32,11 @@ inline constexpr double kNextUploadDelay = 0.5;
 // is.
 void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::function<void()>& change,
                      bool save);
-// Saves the context on its own queue soon: once for every ask made before
-// that save began.
+// Seconds an upload's progress may wait for its save: a save blocks the
+// context's queue, which every part's record change needs.
+inline constexpr double kRecordSaveDelay = 1;
+// Saves the context on its own queue kRecordSaveDelay after the first ask:
+// once for every ask made before that save began.
 void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context);
 
 // The first of the records in flight stays in flight; every later one is

@@ -183,6 +183,7 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
     return value->string();
   };
   const auto backName = textOf("name");
+  // Saved soon, not waited for: a kill before it only opens the upload again.
   driver.changeRecord(
       [&] {
         record->setDocID(textOf("docid"));
@@ -191,7 +192,8 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
         record->setRev(textOf("rev"));
         record->setUploadid(textOf("uploadid"));
       },
-      true);
+      false);
+  driver.saveRecordsSoon();
   driver.alertNotice(driver.uploadStore().reptFileName(), backName);
   if (driver.refusesServerName(record, backName)) return std::nullopt;
   return answer;
@@ -279,8 +281,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
-  // Between parts the save waits until the next part is on its way: a kill
-  // before it lands only sends this part again.
+  // The save comes while the next parts go: a kill before it lands only
+  // sends the parts since the last save again.
   driver.changeRecord(
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
@@ -290,13 +292,13 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
           record->setUploadedSize(store.uploadedLength());
         }
       },
-      last);
+      false);
+  driver.saveRecordsSoon();
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
   if (index + 1 <= count) {
     sendPart(driver, index + 1);
-    driver.saveRecordsSoon();
   } else {
     complete(driver);
   }

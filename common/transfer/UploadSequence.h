@@ -30,10 +30,9 @@ class UploadDriverHands {
   virtual DataStoreCore& uploadStore() = 0;
   // The change inside the tree context's perform-and-wait, saved when asked.
   virtual void changeRecord(const std::function<void()>& change, bool save) = 0;
-  // The records saved soon, without waiting for it.
-  virtual void saveRecordsSoon() {
-    changeRecord([] {}, true);
-  }
+  // The records saved a little later (UploadControl::saveSoon), without
+  // waiting for it.
+  virtual void saveRecordsSoon() = 0;
   // A fresh step request of the generation, driven by this driver and kept
   // in the store's uploadRequestArr (a stop cancels it).
   virtual std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) = 0;

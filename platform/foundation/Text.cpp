@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "platform/foundation/DeviceSettings.h"
@@ -417,6 +418,30 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
 }
 
 // ---- everyday operations ----
+
+std::string showingDirectionalFormatting(std::string_view s) {
+  // In UTF-8 the nine characters are E2 80 AA-AE and E2 81 A6-A9.
+  auto formattingAt = [&](std::size_t i) {
+    if (i + 2 >= s.size() || static_cast<unsigned char>(s[i]) != 0xE2) return false;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
+    return (b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
+  };
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!formattingAt(i)) {
+      out += s[i];
+      continue;
+    }
+    const unsigned code =
+        0x2000u | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+    char name[16];
+    std::snprintf(name, sizeof name, "<U+%04X>", code);
+    out += name;
+    i += 2;
+  }
+  return out;
+}
 
 std::string lowercaseString(std::string_view s) {
   icu::UnicodeString u = toUnicode(s);

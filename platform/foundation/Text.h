@@ -76,6 +76,12 @@ std::string uppercaseString(std::string_view s);
 // (U+000A-U+000D, U+0085) at both ends.
 std::string stringByTrimmingWhitespaceAndNewlines(std::string_view s);
 
+// The text with each explicit directional formatting character (the
+// embeddings, overrides and isolates U+202A-U+202E and U+2066-U+2069)
+// written out as "<U+202E>", so that it shows instead of reordering what
+// follows it; every other byte stays as it is.
+std::string showingDirectionalFormatting(std::string_view s);
+
 enum class Matching { Exact, CaseInsensitive };
 
 // As on the platform, an empty needle is never found: hasPrefix(s, "") and

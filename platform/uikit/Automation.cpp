@@ -71,11 +71,19 @@ std::string quote(const std::string& text) {
   return out + "\"";
 }
 
+// The view's texts as a person reads them: directional formatting shows as
+// the layout draws it.
+std::vector<std::string> shownTexts(const View& v) {
+  auto texts = v.automationTexts();
+  for (auto& t : texts) t = ns::showingDirectionalFormatting(t);
+  return texts;
+}
+
 std::string describeView(const View& v) {
   std::string d = v.className();
   if (v.tag() != 0) d += " #" + std::to_string(v.tag());
   if (!v.accessibilityIdentifier().empty()) d += " id=" + v.accessibilityIdentifier();
-  auto texts = v.automationTexts();
+  auto texts = shownTexts(v);
   if (!texts.empty()) d += " " + quote(texts.front());
   return d;
 }
@@ -243,7 +251,7 @@ std::vector<ViewPtr> Automation::findAll(const ViewQuery& query) {
     bool match = false;
     switch (query.by) {
       case ViewQuery::By::Text: {
-        auto texts = v->automationTexts();
+        auto texts = shownTexts(*v);
         match = std::find(texts.begin(), texts.end(), query.value) != texts.end() ||
                 (!v->accessibilityLabel().empty() && v->accessibilityLabel() == query.value);
         break;
@@ -589,7 +597,7 @@ void treeLines(const View& v, int depth, std::string& out) {
   line += " (" + number(f.minX()) + "," + number(f.minY()) + "," + number(f.width()) + "," + number(f.height()) + ")";
   if (v.tag() != 0) line += " #" + std::to_string(v.tag());
   if (!v.accessibilityIdentifier().empty()) line += " id=" + v.accessibilityIdentifier();
-  for (const auto& t : v.automationTexts()) line += " " + quote(t);
+  for (const auto& t : shownTexts(v)) line += " " + quote(t);
   std::vector<std::string> words = v.automationState();
   if (v.alpha() < 1) words.push_back("alpha=" + number(v.alpha()));
   for (auto& d : describers()) d(v, words);

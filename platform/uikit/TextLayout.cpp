@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Text.h"
 #include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/TextEngine.h"
 
@@ -455,10 +456,30 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size box)
     : TextLayout(AttributedString(text), style, box) {}
 
+namespace {
+
+// Explicit directional formatting is shown, never obeyed: a text cannot turn
+// what follows it around ("invoice", U+202E, "txt.exe" would read as
+// "invoiceexe.txt"). Each run keeps its attributes.
+AttributedString showingFormatting(const AttributedString& text) {
+  // Every such character begins with the byte E2.
+  if (text.string().find('\xE2') == std::string::npos ||
+      ns::showingDirectionalFormatting(text.string()).size() == text.string().size())
+    return text;
+  AttributedString out;
+  for (const auto& run : text.runs())
+    out.appendString(
+        ns::showingDirectionalFormatting(text.attributedSubstringFromRange(run.location, run.length).string()),
+        run.attributes);
+  return out;
+}
+
+}  // namespace
+
 TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size box) : impl_(new Impl) {
   impl_->style = style;
   impl_->box = box;
-  impl_->build(text);
+  impl_->build(showingFormatting(text));
 }
 
 TextLayout::~TextLayout() = default;

@@ -26,11 +26,17 @@ void HTTPCookieStorage::setCookie(const HTTPCookie& cookie) {
   std::lock_guard lock(mutex_);
   std::erase_if(cookies_, [&](const HTTPCookie& kept) { return sameSlot(kept, cookie); });
   cookies_.push_back(cookie);
+  ++changes_;
 }
 
 void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
   std::lock_guard lock(mutex_);
-  std::erase_if(cookies_, [&](const HTTPCookie& kept) { return sameSlot(kept, cookie); });
+  if (std::erase_if(cookies_, [&](const HTTPCookie& kept) { return sameSlot(kept, cookie); }) > 0) ++changes_;
+}
+
+std::uint64_t HTTPCookieStorage::changeCount() const {
+  std::lock_guard lock(mutex_);
+  return changes_;
 }
 
 }  // namespace wk

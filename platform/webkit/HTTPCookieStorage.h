@@ -1,7 +1,9 @@
 // The application's shared HTTP cookie storage, which web views' pages fill
-// (page sides set their cookies here) and screens may empty.
+// (the cookies their servers set arrive here) and screens may empty; a page
+// loaded after a change starts from what the storage holds.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,10 +27,13 @@ class HTTPCookieStorage {
   void setCookie(const HTTPCookie& cookie);
   // The cookie of that name, domain and path goes; others stay.
   void deleteCookie(const HTTPCookie& cookie);
+  // Grows with every change (web pages follow the storage by it).
+  std::uint64_t changeCount() const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<HTTPCookie> cookies_;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace wk

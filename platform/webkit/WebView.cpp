@@ -9,6 +9,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
+#include "platform/uikit/GraphicsContext.h"
+#include "platform/webkit/PageDriver.h"
 
 namespace wk {
 
@@ -80,6 +82,11 @@ auto once(F f) {
 }
 
 }  // namespace
+
+ns::Error policyInterruption() {
+  return ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
+                   ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("Frame load interrupted")}});
+}
 
 std::string originOfURL(const std::string& text) {
   auto url = ns::URL::URLWithString(text);
@@ -184,9 +191,12 @@ WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
     : ui::View(frame), configuration_(std::move(configuration)) {
   if (!configuration_.userContentController)
     configuration_.userContentController = std::make_shared<UserContentController>();
+  if (pageEngine() == PageEngine::Browser) driver_ = detail::makePageDriver(*this);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+  if (driver_) detail::closePageDriver(driver_);
+}
 
 std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration) {
   return std::make_shared<WebView>(frame, std::move(configuration));
@@ -202,13 +212,24 @@ FrameInfo WebView::frameOrMain(const std::optional<FrameInfo>& frame) const {
   return frame ? *frame : mainFrameInfo();
 }
 
+namespace {
+
+// The delegate's answer, waited for (bounded); Allow without a delegate.
+template <typename Policy, typename Question>
+Policy askAndWait(WebView& view, const std::shared_ptr<NavigationDelegate>& delegate,
+                  void (NavigationDelegate::*ask)(WebView&, const Question&, std::function<void(Policy)>),
+                  const Question& question, const std::string& what) {
+  if (!delegate) return Policy::Allow;
+  auto decision = std::make_shared<Decision<Policy>>();
+  ((*delegate).*ask)(view, question, [decision](Policy policy) { decision->decide(policy); });
+  return waitForDecision(decision, Policy::Cancel, what);
+}
+
+}  // namespace
+
 NavigationActionPolicy WebView::decideAction(const NavigationAction& action) {
-  auto delegate = navigationDelegate();
-  if (!delegate) return NavigationActionPolicy::Allow;
-  auto decision = std::make_shared<Decision<NavigationActionPolicy>>();
-  delegate->webView_decidePolicyForNavigationAction_decisionHandler(
-      *this, action, [decision](NavigationActionPolicy policy) { decision->decide(policy); });
-  return waitForDecision(decision, NavigationActionPolicy::Cancel, "the navigation to " + action.requestURL);
+  return askAndWait(*this, navigationDelegate(), &NavigationDelegate::webView_decidePolicyForNavigationAction_decisionHandler,
+                    action, "the navigation to " + action.requestURL);
 }
 
 void WebView::dropPending() {
@@ -216,6 +237,7 @@ void WebView::dropPending() {
   url_ = committed_.url;
   html_ = committed_.html;
   baseURL_ = committed_.baseURL;
+  fromString_ = committed_.fromString;
 }
 
 void WebView::cancelPending() {
@@ -236,6 +258,7 @@ Navigation WebView::startNavigation(Page page) {
   url_ = std::move(page.url);
   html_ = std::move(page.html);
   baseURL_ = std::move(page.baseURL);
+  fromString_ = page.fromString;
   if (auto delegate = navigationDelegate()) delegate->webView_didStartProvisionalNavigation(*this, navigation);
   return navigation;
 }
@@ -248,7 +271,9 @@ std::optional<Navigation> WebView::loadRequest(const std::string& url) {
   if (auto parsed = ns::URL::URLWithString(url); parsed && parsed->scheme() && lower(*parsed->scheme()) == "file") {
     if (auto text = ns::File::readText(parsed->path())) page.html = std::move(*text);
   }
-  return startNavigation(std::move(page));
+  const Navigation navigation = startNavigation(std::move(page));
+  if (driver_) detail::driverLoad(*driver_, navigation, url, std::nullopt);
+  return navigation;
 }
 
 std::optional<Navigation> WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
@@ -256,23 +281,36 @@ std::optional<Navigation> WebView::loadHTMLString_baseURL(const std::string& htm
   const std::string url = baseURL.empty() ? std::string("about:blank") : baseURL;
   NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
-  return startNavigation(Page{url, html, baseURL});
+  const Navigation navigation = startNavigation(Page{url, html, baseURL, true});
+  if (driver_) detail::driverLoad(*driver_, navigation, baseURL, html);
+  return navigation;
 }
 
-void WebView::stopLoading() { cancelPending(); }
+void WebView::stopLoading() {
+  if (driver_) detail::driverStop(*driver_);
+  cancelPending();
+}
 
 std::optional<Navigation> WebView::reload() {
   const auto keep = keepAlive();
   if (url_.empty()) return std::nullopt;
-  Page page{url_, html_, baseURL_};
+  Page page{url_, html_, baseURL_, fromString_};
   NavigationAction action{url_, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeReload};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
-  return startNavigation(std::move(page));
+  std::optional<std::string> html = page.fromString ? std::optional<std::string>(page.html) : std::nullopt;
+  const std::string target = page.fromString ? page.baseURL : page.url;
+  const Navigation navigation = startNavigation(std::move(page));
+  if (driver_) detail::driverLoad(*driver_, navigation, target, html);
+  return navigation;
 }
 
 void WebView::evaluateJavaScript_completionHandler(
     const std::string& script, std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completionHandler) {
   scripts_.push_back(script);
+  if (driver_) {
+    detail::driverEvaluate(*driver_, script, std::move(completionHandler));
+    return;
+  }
   ScriptResult result = scriptResponder_ ? scriptResponder_(script) : ScriptResult{};
   if (!completionHandler) return;
   ns::DispatchQueue::main()->async([completionHandler = std::move(completionHandler), result = std::move(result)] {
@@ -280,27 +318,33 @@ void WebView::evaluateJavaScript_completionHandler(
   });
 }
 
+NavigationResponsePolicy WebView::decideResponse(const NavigationResponse& response) {
+  return askAndWait(*this, navigationDelegate(),
+                    &NavigationDelegate::webView_decidePolicyForNavigationResponse_decisionHandler, response,
+                    "the response of " + response.url);
+}
+
 std::optional<Navigation> WebView::commitPending(int statusCode) {
   if (!pending_) return std::nullopt;
   const Navigation navigation = *pending_;
-  auto delegate = navigationDelegate();
-  if (delegate) {
-    auto decision = std::make_shared<Decision<NavigationResponsePolicy>>();
-    delegate->webView_decidePolicyForNavigationResponse_decisionHandler(
-        *this, NavigationResponse{url_, statusCode, true},
-        [decision](NavigationResponsePolicy policy) { decision->decide(policy); });
-    const auto policy = waitForDecision(decision, NavigationResponsePolicy::Cancel, "the response of " + url_);
+  if (navigationDelegate()) {
+    const auto policy = decideResponse(NavigationResponse{url_, statusCode, true});
     // The delegate may have started another load meanwhile.
     if (!pending_ || !(*pending_ == navigation)) return std::nullopt;
     if (policy != NavigationResponsePolicy::Allow) {
-      failLoading(ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
-                            ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("Frame load interrupted")}}));
+      failLoading(policyInterruption());
       return std::nullopt;
     }
   }
+  return commitNow();
+}
+
+std::optional<Navigation> WebView::commitNow() {
+  if (!pending_) return std::nullopt;
+  const Navigation navigation = *pending_;
   pending_.reset();
-  committed_ = Page{url_, html_, baseURL_};
-  if ((delegate = navigationDelegate())) delegate->webView_didCommitNavigation(*this, navigation);
+  committed_ = Page{url_, html_, baseURL_, fromString_};
+  if (auto delegate = navigationDelegate()) delegate->webView_didCommitNavigation(*this, navigation);
   return navigation;
 }
 
@@ -360,8 +404,7 @@ NavigationActionPolicy WebView::serverRedirectsTo(const std::string& url) {
   const auto policy = decideAction(action);
   if (!pending_ || !(*pending_ == navigation)) return policy;
   if (policy != NavigationActionPolicy::Allow) {
-    failLoading(ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
-                          ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("Frame load interrupted")}}));
+    failLoading(policyInterruption());
     return policy;
   }
   url_ = url;
@@ -443,8 +486,48 @@ void WebView::receiveAuthenticationChallenge(const AuthenticationChallenge& chal
 }
 
 void WebView::terminateContentProcess() {
+  if (driver_) {
+    detail::driverCrash(*driver_);
+    return;
+  }
   if (pending_) dropPending();
   if (auto delegate = navigationDelegate()) delegate->webViewWebContentProcessDidTerminate(*this);
+}
+
+std::string WebView::title() const { return driver_ ? detail::driverTitle(*driver_) : std::string(); }
+
+ui::ImagePtr WebView::snapshot() const { return driver_ ? detail::driverSnapshot(*driver_) : nullptr; }
+
+std::optional<std::string> WebView::visibleText() const {
+  return driver_ ? detail::driverVisibleText(*driver_) : std::nullopt;
+}
+
+void WebView::drawContent(ui::GraphicsContext& context) const {
+  if (auto image = snapshot()) context.drawImage(*image, bounds());
+}
+
+std::vector<std::string> WebView::automationTexts() const {
+  // A few lines of what the page shows, title first.
+  constexpr std::size_t kLines = 6;
+  constexpr std::size_t kLineBytes = 80;
+  auto text = visibleText();
+  if (!text) return {};
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at <= text->size() && lines.size() < kLines) {
+    std::size_t end = text->find('\n', at);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(at, end - at);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
+    if (line.size() > kLineBytes) {
+      std::size_t cut = kLineBytes;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+      line = line.substr(0, cut) + "…";
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace wk

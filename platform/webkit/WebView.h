@@ -1,8 +1,14 @@
 // The web view: a view that loads a page, talks to it through script
 // messages and evaluated scripts, and asks its delegates about navigations and
-// page dialogs. There is no page engine: what a page does (finishing a load,
-// following a link, posting a message, raising a dialog) is driven from
-// outside through the page-side calls at the end of WebView.
+// page dialogs.
+//
+// Pages run in the process's headless browser (Browser.h): one target per
+// view, every request of the page answered by our own URL loading, so the
+// server's certificate is judged as for every other request and the view's
+// navigation delegate answers its trust challenges. With the scripted engine
+// nothing runs and what a page does (finishing a load, following a link,
+// posting a message, raising a dialog) is driven from outside through the
+// page-side calls at the end of WebView.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLAuthentication.h"
 #include "platform/foundation/Value.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/View.h"
 
 namespace wk {
@@ -23,11 +30,36 @@ namespace wk {
 class WebView;
 class UserContentController;
 
+namespace detail {
+struct PageDriver;
+}
+
+// The error of a navigation its delegate refused after it had begun.
+ns::Error policyInterruption();
+
+// Which engine runs the pages of views made from now on. The default is the
+// browser, unless the environment says CORVANE_WEB_PAGES=scripted.
+enum class PageEngine { Browser, Scripted };
+void setPageEngine(PageEngine engine);
+PageEngine pageEngine();
+// The browser binary to run ("" : CORVANE_BROWSER, else "chromium" on PATH).
+void setBrowserPath(std::string path);
+
 // Errors the web view itself reports.
 inline constexpr const char* WebErrorDomain = "WebErrorDomain";
 enum WebErrorCode : long {
   WebErrorFrameLoadInterruptedByPolicyChange = 102,
   WebErrorWebContentProcessTerminated = 2,
+  // A file the page asked for lies outside what the page may read.
+  WebErrorCannotShowURL = 101,
+};
+// Errors of evaluated scripts.
+inline constexpr const char* WKErrorDomain = "WKErrorDomain";
+enum WKErrorCode : long {
+  WKErrorUnknown = 1,
+  WKErrorWebContentProcessTerminated = 2,
+  WKErrorJavaScriptExceptionOccurred = 4,
+  WKErrorJavaScriptResultTypeIsUnsupported = 5,
 };
 
 // "scheme://host[:port]" (lower case, default ports left out), "file://" for
@@ -192,7 +224,8 @@ class WebView : public ui::View {
   bool allowsBackForwardNavigationGestures() const { return backForwardGestures_; }
   void setAllowsBackForwardNavigationGestures(bool on) { backForwardGestures_ = on; }
 
-  // Recorded, then answered on the main queue.
+  // Recorded, then answered on the main queue: the script's value (a value of
+  // JSON's kinds; nothing for undefined) or its exception.
   void evaluateJavaScript_completionHandler(
       const std::string& script,
       std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completionHandler = {});
@@ -203,8 +236,21 @@ class WebView : public ui::View {
   std::string baseURL() const { return baseURL_; }
   bool isLoading() const { return pending_.has_value(); }
   FrameInfo mainFrameInfo() const;
+  // Whether a browser runs this view's pages.
+  bool runsInBrowser() const { return driver_ != nullptr; }
+  // The page's title, as the page sets it ("" for none or a scripted page).
+  std::string title() const;
+  // The page as a person sees it, at the view's size and the screen's scale
+  // (a browser page only; none while a dialog holds the page).
+  ui::ImagePtr snapshot() const;
+  // The text a person reads on the page (title first), or none.
+  std::optional<std::string> visibleText() const;
 
-  // ---- the page's side, driven by tests and by nothing else
+  void drawContent(ui::GraphicsContext& context) const override;
+  std::vector<std::string> automationTexts() const override;
+
+  // ---- the page's side of a scripted page, driven by tests and by nothing
+  // else (a browser page ignores these, except terminateContentProcess)
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
   void setScriptResponder(std::function<ScriptResult(const std::string& script)> responder) {
     scriptResponder_ = std::move(responder);
@@ -249,10 +295,15 @@ class WebView : public ui::View {
     std::string url;
     std::string html;
     std::string baseURL;
+    bool fromString = false;  // loaded from a text, not from its URL
   };
   NavigationActionPolicy decideAction(const NavigationAction& action);
   Navigation startNavigation(Page page);
   std::optional<Navigation> commitPending(int statusCode);
+  // The delegate's answer to the response (Allow without a delegate).
+  NavigationResponsePolicy decideResponse(const NavigationResponse& response);
+  // The pending navigation becomes the committed page; the delegate hears.
+  std::optional<Navigation> commitNow();
   void cancelPending();
   void dropPending();
   FrameInfo frameOrMain(const std::optional<FrameInfo>& frame) const;
@@ -264,12 +315,15 @@ class WebView : public ui::View {
   std::string url_;
   std::string html_;
   std::string baseURL_;
+  bool fromString_ = false;
   Page committed_;
   std::optional<Navigation> pending_;
   std::uint64_t nextNavigation_ = 1;
   std::vector<std::string> scripts_;
   std::function<ScriptResult(const std::string&)> scriptResponder_;
   bool backForwardGestures_ = false;
+  std::shared_ptr<detail::PageDriver> driver_;
+  friend struct detail::PageDriver;
 };
 
 }  // namespace wk

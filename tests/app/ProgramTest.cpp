@@ -128,6 +128,41 @@ std::vector<ui::Rect> framesOfTreeNodes(const std::string& tree, const std::stri
   return found;
 }
 
+// Every screen a run printed, in order.
+std::vector<std::string> printedScreens(const std::string& out) {
+  std::vector<std::string> screens;
+  for (auto at = out.find("Window ("); at != std::string::npos;) {
+    const auto next = out.find("\nWindow (", at);
+    screens.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return screens;
+}
+
+// What each printed screen of a run must hold, one row per screen in order.
+struct ScreenShows {
+  const char* screen;
+  std::vector<std::string> texts;
+};
+void expectScreensShow(const std::string& out, const std::vector<ScreenShows>& rows) {
+  const auto screens = printedScreens(out);
+  ASSERT_EQ(screens.size(), rows.size()) << out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].screen);
+    for (const auto& text : rows[i].texts) EXPECT_NE(screens[i].find(text), std::string::npos) << text << "\n" << screens[i];
+  }
+}
+
+// A fresh sandbox's sign-in on the new generation's screen, then the
+// feature guide's five steps.
+const char* kNewSignInScript =
+    "idle\n"
+    "type text:请输入账号 alice\n"
+    "type text:请输入密码 alice-test-fixture-1\n"
+    "tap 登录\n"
+    "idle\n"
+    "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n";
+
 // What is drawn in a part (points) of a rendered screen `pointsWide` points
 // wide, on a white ground: pixels clearly not white, and of those the
 // clearly red ones.
@@ -231,7 +266,8 @@ class MainRoadTest : public ProgramTest {
     return out;
   }
 
-  // A fresh sandbox whose settings name the server.
+  // A fresh sandbox whose settings name the server; its pages run in the
+  // browser, as the road's do.
   ProgramRun runRoad(const std::string& script, const std::string& home) {
     std::filesystem::create_directories(dir.file(home) + "/Documents");
     EXPECT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
@@ -246,7 +282,7 @@ class MainRoadTest : public ProgramTest {
                     fs::perm_options::replace);
     return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
                    shellQuote(write(home + ".txt", script)),
-               {}, home, "SSL_CERT_FILE=" + shellQuote(ca));
+               {}, home, "SSL_CERT_FILE=" + shellQuote(ca) + " CORVANE_WEB_PAGES=browser");
   }
 
   const std::string scriptName;
@@ -424,6 +460,39 @@ class OldMainRoadTest : public MainRoadTest {
   }
 };
 
+// The old generation's screens with the same names: the library's row, the
+// folder's title and row, the entry panel, the open screen and the
+// transfer list's row.
+TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen) {
+  auto& org = server->organisation();
+  const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
+  org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  ProgramRun r = runRoad(
+      "idle\n"
+      "type text:请输入账号 alice\n"
+      "type text:请输入密码 alice-test-fixture-1\n"
+      "tap 登录\n"
+      "idle\n"
+      "tap text:Alice\nidle\n"
+      "dump\n"
+      "tap text:Q3<U+2067>plans\nidle\n"
+      "dump\n"
+      // Its entry panel; its "下载" puts it into the download list.
+      "longpress text:invoice<U+202E>txt.exe\nidle\ntap 更多操作...\nidle\n"
+      "dump\n"
+      "panel 1\nidle\n"
+      "tap 传输\nidle\n"
+      "dump\n",
+      "names");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  expectScreensShow(
+      r.out, {{"the library's rows", {"Label (60,20,275,20) \"Q3<U+2067>plans\""}},
+              {"the folder's title and rows", {"Button (27.5,11,140,22) \"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
+              {"the entry panel", {"Label (65.25,3,210,22) \"invoice<U+202E>txt.exe\""}},
+              {"the download list", {"<TransferViewController>", "\"invoice<U+202E>txt.exe\""}}});
+  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+}
+
 TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
   ProgramRun r = runRoad(road(), "home");
   EXPECT_EQ(r.status, 0) << r.err << r.out;
@@ -471,12 +540,17 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // "minutes.md" opened in the open screen from its download: its download
   // right, its metadata and its bytes from the storage service.
-  ASSERT_EQ(dumps.size(), documents + 16) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 17) << r.out;
   const auto& org = server->organisation();
   const std::string& opened = dumps[documents + 1];
   EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
   EXPECT_NE(opened.find("\"minutes.md\""), std::string::npos) << opened;
   EXPECT_NE(opened.find("\"选择其他方式打开\""), std::string::npos) << "no previewer for its type" << opened;
+  // "readme.txt" in the old web preview: its page, run in the browser, asked
+  // the file service for the document and shows its text.
+  const std::string& previewed = dumps[documents + 2];
+  EXPECT_NE(previewed.find("<KMPreviewWebViewController>"), std::string::npos) << previewed;
+  EXPECT_NE(previewed.find("\"Welcome to the Corvane test organisation.\""), std::string::npos) << previewed;
   // Every file downloaded: asked for with its right and metadata, then its
   // object fetched.
   const auto asked = [&](const corvane::test::TestServer& service, const std::string& docid, const char* path,
@@ -493,25 +567,26 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
     EXPECT_EQ(asked(server->vlsp(), docid, "/file", "osdownload"), 1);
   }
   const auto storage = server->storage().requests();
-  EXPECT_EQ(std::count_if(storage.begin(), storage.end(), [](const auto& q) { return q.httpMethod == "GET"; }), 3);
+  // The three downloads and the web preview page's own fetch of its text.
+  EXPECT_EQ(std::count_if(storage.begin(), storage.end(), [](const auto& q) { return q.httpMethod == "GET"; }), 4);
   // The picture put into the photo library was uploaded into "Media" from
   // the album picker, and the folder's screen lists it: seven rows.
   std::vector<std::string> added;
   for (const auto& e : org.children(org.entryAtNamePath("Alice/Media")->docid))
     if (e.name.ends_with(".png") && e.name != "still.png") added.push_back(e.name);
   ASSERT_EQ(added.size(), 1u) << "one uploaded picture";
-  const std::string& uploaded = dumps[documents + 3];
+  const std::string& uploaded = dumps[documents + 4];
   EXPECT_NE(uploaded.find("\"" + added[0] + "\""), std::string::npos) << uploaded;
   EXPECT_EQ(framesOfTreeNodes(uploaded, "yvCategoryCell").size(), 7u) << uploaded;
   // Then the transfer tab, selected: the three downloads finished in the
   // download list, the picture's upload finished in the upload list.
-  const std::string& transfers = dumps[documents + 4];
+  const std::string& transfers = dumps[documents + 5];
   EXPECT_NE(transfers.find("<TransferViewController>"), std::string::npos) << transfers;
   EXPECT_NE(transfers.find("\"传输\" [selected]"), std::string::npos) << transfers;
   EXPECT_NE(transfers.find("\"下载完成(3)\""), std::string::npos) << transfers;
   for (const char* name : {"\"minutes.md\"", "\"song.mp3\"", "\"clip.mp4\""})
     EXPECT_NE(transfers.find(name), std::string::npos) << name << transfers;
-  const std::string& uploads = dumps[documents + 5];
+  const std::string& uploads = dumps[documents + 6];
   EXPECT_NE(uploads.find("<UploadViewController>"), std::string::npos) << uploads;
   EXPECT_NE(uploads.find("\"上传完成(1)\""), std::string::npos) << uploads;
   EXPECT_NE(uploads.find("\"" + added[0] + "\""), std::string::npos) << uploads;
@@ -520,7 +595,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
   // Then the deep link's block: the old message centre on the me tab,
   // showing the seeded message.
-  const std::string& centreTree = dumps[documents + 6];
+  const std::string& centreTree = dumps[documents + 7];
   EXPECT_NE(centreTree.find("<KMMessageNotificationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
@@ -543,7 +618,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   // Then the seeded video in the old online player, opened on the play
   // address its play information and streaming host gave (how far it has
   // played by then depends on the machine).
-  const std::string& playerTree = dumps[documents + 7];
+  const std::string& playerTree = dumps[documents + 8];
   EXPECT_NE(playerTree.find("<KMAVPlayerController>"), std::string::npos) << playerTree;
   EXPECT_NE(playerTree.find("KMAVPlayerView"), std::string::npos) << playerTree;
   EXPECT_NE(playerTree.find("\"marked.mp4\""), std::string::npos) << playerTree;
@@ -555,30 +630,30 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_GT(std::filesystem::file_size(shots + "/old-player.png"), 1000u);
 
   // Then the search screen of "Media" with its hit for "song".
-  const std::string& searchTree = dumps[documents + 8];
+  const std::string& searchTree = dumps[documents + 9];
   EXPECT_NE(searchTree.find("<yvCategorySearchViewController>"), std::string::npos) << searchTree;
   EXPECT_NE(searchTree.find("\"song.mp3\""), std::string::npos) << searchTree;
   EXPECT_GT(std::filesystem::file_size(shots + "/old-search.png"), 1000u);
 
   // Then the entry actions back in "Documents": the rename on the server and
   // in the rows, the move, the copy back, then the delete of the copy.
-  const std::string& renamed = dumps[documents + 9];
+  const std::string& renamed = dumps[documents + 10];
   EXPECT_NE(renamed.find("\"report.txt\""), std::string::npos) << renamed;
   EXPECT_EQ(renamed.find("\"readme.txt\""), std::string::npos) << renamed;
   const auto renames = server->vlsp().requestsFor("/file", "rename");
   ASSERT_EQ(renames.size(), 1u);
   EXPECT_EQ(renames[0].json["name"].stringValue(), "report.txt");
   // The move took it into the library "Alice"; the copy brought it back.
-  const std::string& moved = dumps[documents + 10];
+  const std::string& moved = dumps[documents + 11];
   EXPECT_EQ(moved.find("\"report.txt\""), std::string::npos) << moved;
-  const std::string& copied = dumps[documents + 11];
+  const std::string& copied = dumps[documents + 12];
   EXPECT_NE(copied.find("\"report.txt\""), std::string::npos) << copied;
   const auto moves = server->vlsp().requestsFor("/dir", "move");
   ASSERT_EQ(moves.size(), 1u);
   const auto copies = server->vlsp().requestsFor("/dir", "copy");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(org.entryAtNamePath("Alice/report.txt")) << "the moved file stays where it went";
-  const std::string& deleted = dumps[documents + 12];
+  const std::string& deleted = dumps[documents + 13];
   EXPECT_EQ(deleted.find("\"report.txt\""), std::string::npos) << deleted;
   EXPECT_NE(deleted.find("\"plan.docx\""), std::string::npos) << deleted;
   EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/report.txt"));
@@ -589,10 +664,10 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   // Last the local lock: set from the me tab's lock settings, asked again
   // by the return after more than a minute away, opened by the pattern;
   // then the sign-out, on the server too, back to the sign-in screen.
-  const std::string& lockSettings = dumps[documents + 13];
+  const std::string& lockSettings = dumps[documents + 14];
   EXPECT_NE(lockSettings.find("<KMPassCodeTableViewController>"), std::string::npos) << lockSettings;
   EXPECT_NE(lockSettings.find("\"修改密码锁\""), std::string::npos) << lockSettings;
-  const std::string& unlock = dumps[documents + 14];
+  const std::string& unlock = dumps[documents + 15];
   EXPECT_NE(unlock.find("<GXLockViewController>"), std::string::npos) << unlock;
   EXPECT_NE(unlock.find("GXLockView ("), std::string::npos) << unlock;
   const std::string& signedOut = dumps.back();
@@ -641,21 +716,14 @@ TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
                                        "/one.png " + shots + "/two.png\n",
                                    "album");
   ASSERT_EQ(taken.status, 0) << taken.err << taken.out;
-  ProgramRun r = runRoad(
-      "idle\n"
-      "type text:请输入账号 alice\n"
-      "type text:请输入密码 alice-test-fixture-1\n"
-      "tap 登录\n"
-      "idle\n"
-      // The feature guide's five steps.
-      "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n"
-      "tap 我的\nidle\ntap 设置\nidle\ntap 备份设置\nidle\n"
-      // The front-most switch first: the photos' is the second of two rows.
-      "toggle class:Switch#1\n"
-      "pick 确定\n"
-      "idle\nwait 2\nidle\n"
-      "dump\n",
-      "album");
+  ProgramRun r = runRoad(std::string(kNewSignInScript) +
+                             "tap 我的\nidle\ntap 设置\nidle\ntap 备份设置\nidle\n"
+                             // The front-most switch first: the photos' is the second of two rows.
+                             "toggle class:Switch#1\n"
+                             "pick 确定\n"
+                             "idle\nwait 2\nidle\n"
+                             "dump\n",
+                         "album");
   ASSERT_EQ(r.status, 0) << r.err << r.out;
   auto folder = server->organisation().entryAtNamePath("Alice/我的相册");
   ASSERT_TRUE(folder) << r.out;
@@ -670,6 +738,46 @@ TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
         << u.name;
   }
   EXPECT_NE(intoFolder[0].name, intoFolder[1].name);
+}
+
+// Names holding directional overrides and isolates, seen on the screens
+// that show entry names: the folder's row and title, the file's row, its
+// action panel and its properties, and its row in the download list. Every
+// screen shows each control written out; none shows one raw.
+TEST_F(MainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen) {
+  auto& org = server->organisation();
+  const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
+  org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  ProgramRun r = runRoad(std::string(kNewSignInScript) +
+                             // The guide's last step over the library.
+                             "tap Alice\nidle\ntap path:0/0/2\n"
+                             "dump\n"
+                             "tap Q3<U+2067>plans\nidle\n"
+                             "dump\n"
+                             // The file's action panel, then its properties.
+                             "tap tag:1234\nidle\n"
+                             "dump\n"
+                             "tap tag:13\nidle\n"
+                             "dump\n"
+                             "back\nidle\n"
+                             // Downloaded from its panel, it shows in the download list.
+                             "tap tag:1234\nidle\ntap tag:1\nidle\n"
+                             "tap 传输\nidle\n"
+                             "dump\n",
+                         "names");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  expectScreensShow(
+      r.out,
+      {{"the library's rows", {"\"Q3<U+2067>plans\""}},
+       {"the folder's title and rows",
+        {"<PXDCategoryTableViewController>", "\"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
+       {"the action panel", {"\"invoice<U+202E>txt.exe\""}},
+       {"the properties screen",
+        {"<PXDPropertyViewController>", "\"invoice<U+202E>txt.exe\"", "\"Alice/Q3<U+2067>plans/invoice<U+202E>txt.exe\""}},
+       {"the download list", {"<PXDDownloadViewController>", "\"invoice<U+202E>txt.exe\""}}});
+  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+  // The server's entries keep their bytes: nothing was renamed.
+  EXPECT_TRUE(org.entryAtNamePath("Alice/Q3\u2067plans/invoice\u202Etxt.exe"));
 }
 
 TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {

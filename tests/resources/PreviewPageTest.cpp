@@ -108,18 +108,18 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
   EXPECT_EQ(report["location"], "file://" + dir.file("page.html")) << "the page must not navigate";
 
   // What the file service was asked: the document, for this host, with the
-  // session in the query.
+  // session's token (and no user id) in the query.
   std::vector<std::string> asked;
   for (const auto& r : server.requestsFor("/file", "osdownload")) {
     if (r.httpMethod != "POST") continue;
     const auto& body = r.json.dictionary();
     asked.push_back(body.get("docid").stringValue() + " " + body.get("authtype").stringValue() + " " +
                     body.get("reqhost").stringValue() + " " + body.get("usehttps").stringValue() + " " +
-                    r.queryValue("userid") + " " + r.queryValue("tokenid"));
+                    (r.hasQuery("userid") ? "userid " : "") + r.queryValue("tokenid"));
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"gns://TEXT QUERY_STRING 127.0.0.1 0 u-1 tok-51",
-                                             "gns://DOCX QUERY_STRING 127.0.0.1 0 u-1 tok-51",
-                                             "gns://GONE QUERY_STRING 127.0.0.1 0 u-1 tok-51"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"gns://TEXT QUERY_STRING 127.0.0.1 0 tok-51",
+                                             "gns://DOCX QUERY_STRING 127.0.0.1 0 tok-51",
+                                             "gns://GONE QUERY_STRING 127.0.0.1 0 tok-51"}));
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
                                  std::filesystem::perm_options::add);
   }
   ns::Sandbox::setHome(std::string(dir) + "/home");
+  // Web views' pages are driven by the tests themselves unless a test asks
+  // for the browser (one per process, and only in the tests that need it).
+  setenv("CORVANE_WEB_PAGES", "scripted", 0);
   setenv("CORVANE_HOME", (std::string(dir) + "/home").c_str(), 1);
   int rc = RUN_ALL_TESTS();
   std::error_code ec;

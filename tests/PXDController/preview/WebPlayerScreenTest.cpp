@@ -16,6 +16,9 @@
 #include "platform/uikit/Screen.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
+#include "tests/support/media/TestMedia.h"
 
 namespace {
 
@@ -219,6 +222,43 @@ TEST_F(WebPlayer, BelievesOnlyACertificateThatPassesTheFirstTime) {
     EXPECT_EQ(credential != nullptr, c.answer == ns::NSURLSessionAuthChallengeUseCredential);
   }
   sec::TrustStore::shared().removeAnchor(*anchor);
+}
+
+// On the real engine: the play address reaches the local server unchanged,
+// session and all, through our own loading, and the page the engine makes
+// of the answer holds the media at that address.
+TEST_F(WebPlayer, OnTheEngineThePlayAddressLoadsAsItsMedia) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
+  const auto& media = corvane::test::testMedia({.seconds = 2});
+  server.on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.bytes(media.file, media.contentType);
+  });
+  const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken + "&docid=gns%3A%2F%2FA%2FB";
+  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.mp4");
+  auto stack = ui::NavigationController::initWithRootViewController(screen);
+  window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
+  ui::Automation::settle();
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  ns::RunLoop::main().runUntil([&] {
+    for (const auto& line : lines())
+      if (line.rfind("webView:didFinishNavigation:", 0) == 0) return true;
+    return false;
+  });
+  const auto asked = server.requestsFor("/file", "play");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().queryValue("tokenid"), kToken);
+  EXPECT_EQ(asked.front().queryValue("userid"), "u-7");
+  bool done = false;
+  ns::Value source;
+  web->evaluateJavaScript_completionHandler("var m = document.querySelector('video, audio'); m ? m.currentSrc || m.src : ''",
+                                            [&](const ns::Value& v, const std::optional<ns::Error>&) {
+                                              source = v;
+                                              done = true;
+                                            });
+  ns::RunLoop::main().runUntil([&] { return done; });
+  EXPECT_EQ(source, ns::Value(address));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "shell/Target_WebPreviewModule.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -292,6 +293,31 @@ TEST_F(WebPreview, OnThePadCollapseWidensAndCallsAgainAndCloseBringsTheMasterBac
   EXPECT_TRUE(screen->navigationBar()->leftBarButtonItems().empty());
   EXPECT_TRUE(screen->navigationBar()->rightBarButtonItems().empty());
   EXPECT_EQ(detail->topViewController(), screen) << "the emptied screen stays in the pane";
+}
+
+// On the real engine against the local server: the package page, called
+// after its load, asks the file service for the document and shows its text;
+// the screen's picture shows the page.
+TEST_F(WebPreview, OnTheEngineThePageShowsTheDocumentsTextAndItsPicture) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  const std::string text = "Welcome to the Corvane test organisation.";
+  auto e = entry(docid("Alice/Documents/readme.txt"), "readme.txt", static_cast<std::int64_t>(text.size() + 1));
+  auto screen = showOnPhone(e);
+  ASSERT_TRUE(screen && screen->webView());
+  auto web = screen->webView();
+  ASSERT_TRUE(web->runsInBrowser());
+  corvane::test::waitForPageText(*web, text);
+  EXPECT_EQ(web->title(), "readme.txt");
+  EXPECT_NE(screen->JSString().find("docid:\"" + e->docID().value_or("") + "\""), std::string::npos);
+  EXPECT_EQ(server().vlsp().requestsFor("/file", "osdownload").size(), 1u);
+
+  auto picture = ui::Automation::screenImage();
+  ASSERT_TRUE(picture);
+  EXPECT_GT(corvane::test::inkInside(picture, *web), 100u) << "the page's text is drawn in the web view's frame";
+  const std::string tree = ui::Automation::screenTree();
+  EXPECT_NE(tree.find("WebView"), std::string::npos);
+  EXPECT_NE(tree.find(text), std::string::npos) << tree;
 }
 
 }  // namespace

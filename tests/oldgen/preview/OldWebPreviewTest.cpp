@@ -17,6 +17,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/WebPages.h"
 
 namespace oldbrowsertest {
 namespace {
@@ -300,6 +301,26 @@ TEST_F(OldWebPreviewTest, OnThePadPreviewFollowsTheMasterColumnAndPlayDoesNot) {
   EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
   EXPECT_EQ(detail->topViewController(), screen);
   EXPECT_FALSE(web->postMessage("Redirect", ns::Value(std::string("play")))) << "the closed screen hears no page";
+}
+
+// On the real engine against the old local server: the package page shows
+// the document's text, and the screen's picture shows the page.
+TEST_F(OldWebPreviewTest, OnTheEngineThePageShowsTheDocumentsTextAndItsPicture) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  const std::string text = "Welcome to the Corvane test organisation.";
+  auto e = treerecords::node(context, docid("Alice/Documents/readme.txt"), "readme.txt",
+                             static_cast<std::int64_t>(text.size() + 1), nullptr);
+  auto screen = showOnPhone(e);
+  ASSERT_TRUE(screen && screen->webView());
+  auto web = screen->webView();
+  ASSERT_TRUE(web->runsInBrowser());
+  corvane::test::waitForPageText(*web, text);
+  EXPECT_EQ(server().vlsp().requestsFor("/file", "osdownload").size(), 1u);
+  auto picture = ui::Automation::screenImage();
+  ASSERT_TRUE(picture);
+  EXPECT_GT(corvane::test::inkInside(picture, *web), 100u) << "the page's text is drawn in the web view's frame";
+  EXPECT_NE(ui::Automation::screenTree().find(text), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "common/views/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ResumeFile.h"
+#include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/KMPreviewViewController.h"
@@ -410,6 +412,31 @@ TEST_F(OldTransferTest, UploadSchedulingFollowsTheNetworkAndTheRecord) {
       {"waiting, cellular with Wi-Fi only: waits for Wi-Fi", K::Cellular, true, std::nullopt, 10},
       {"waiting, Wi-Fi: started", K::WiFi, true, std::nullopt, 3},
   };
+  // A started upload's first step is held by a server of its own: a step that
+  // failed before the record is looked at would pause it.
+  TestServer server;
+  auto held = server.hold("/file");
+  auto manager = KMRequestManager::sharedManager();
+  const auto previousIp = manager->ipAddress();
+  const auto previousVlsp = manager->sPortVLSPFORMAT();
+  const auto previousHttps = manager->useHttps();
+  manager->setIpAddress(std::string("127.0.0.1"));
+  manager->setUseHttps(false);
+  manager->setSPortVLSPFORMAT(server.port());
+  store->setSIpAddress(std::string("127.0.0.1"));
+  store->setSUseHttps(false);
+  store->setSPortVLSPFORMAT(server.port());
+  struct Restore {
+    std::function<void()> run;
+    ~Restore() { run(); }
+  } restore{[&] {
+    manager->cancelAllRequests();
+    ns::RunLoop::main().drain();
+    held.release();
+    manager->setIpAddress(previousIp);
+    manager->setSPortVLSPFORMAT(previousVlsp);
+    manager->setUseHttps(previousHttps);
+  }};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     treerecords::clearTree(context);

@@ -239,6 +239,25 @@ TEST_F(OldShareInFixture, AReceivedFileIsUploadedWithItsOwnDateAndKeptOwnerOnly)
   context->save();
 }
 
+// A name holding an override shows it written out on the file card; the
+// record and the upload keep the name's bytes.
+TEST_F(OldShareInFixture, AnOverrideInAReceivedNameIsShownWrittenOutAndSentAsItIs) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  const std::string sent = "invoice\u202Etxt.exe";
+  present(putFile(inbox(), sent, "MZ"), docid("Alice"));
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("invoice<U+202E>txt.exe")));
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text(sent)));
+  tapUpload();
+  ASSERT_TRUE(runTheOneUploadToItsEnd());
+  EXPECT_EQ(uploadRecords()[0]->docName(), std::optional<std::string>(sent));
+  const auto uploads = server().uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].name, sent);
+  EXPECT_TRUE(org().entryAtNamePath("Alice/" + sent));
+  for (const auto& record : uploadRecords()) context->deleteObject(record);
+  context->save();
+}
+
 // The signed-in interface's tabs, without their start-up work.
 class OldShareInTabs : public MainTabBarControllerCore {
  public:

@@ -307,6 +307,23 @@ TEST(TextOperations, PrefixSuffixAndContains) {
   }
 }
 
+TEST(TextOperations, DirectionalFormattingIsWrittenOutAndAllElseKept) {
+  struct Case {
+    std::string s, expected;
+  } cases[] = {
+      {"invoice\u202Etxt.exe", "invoice<U+202E>txt.exe"},
+      {"\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+      {"a\u2066b\u2067c\u2068d\u2069", "a<U+2066>b<U+2067>c<U+2068>d<U+2069>"},
+      // The marks and the characters beside the ranges stay.
+      {"\u200E\u200F\u061C\u2029\u202F\u2065\u206A", "\u200E\u200F\u061C\u2029\u202F\u2065\u206A"},
+      {"报告.pdf", "报告.pdf"},
+      // Bytes that are not UTF-8 stay as they are, even a cut sequence.
+      {"r\xFF\xFEport\xE2\x80", "r\xFF\xFEport\xE2\x80"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ns::showingDirectionalFormatting(c.s), c.expected) << c.s;
+}
+
 TEST(TextOperations, SplitsAtEverySeparator) {
   using V = std::vector<std::string>;
   EXPECT_EQ(ns::componentsSeparatedByString("a,b,,c", ","), (V{"a", "b", "", "c"}));

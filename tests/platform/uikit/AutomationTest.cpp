@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/AlertView.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/GestureRecognizer.h"
@@ -433,6 +434,30 @@ TEST_F(AutomationTest, TheScreenTreeShowsWhatIsShown) {
   std::string tree = Automation::screenTree();
   EXPECT_NE(tree.find("Button (20,80,100,44) #12 \"OK\" [disabled]"), std::string::npos) << tree;
   EXPECT_NE(tree.find("\"Line one\\nline \\\"two\\\"\""), std::string::npos) << tree;
+}
+
+// A person reads an override as the layout draws it; the label keeps what
+// was set on it.
+TEST_F(AutomationTest, DirectionalFormattingIsReadAsItIsShown) {
+  const std::string sent = "invoice\u202Etxt.exe";
+  screen->title->setText(sent);
+  EXPECT_EQ(screen->title->text(), sent);
+  EXPECT_EQ(screen->title->displayedText(), "invoice<U+202E>txt.exe");
+  EXPECT_EQ(Automation::find(ViewQuery::text("invoice<U+202E>txt.exe")), screen->title);
+  EXPECT_EQ(Automation::findOrNull(ViewQuery::text(sent)), nullptr) << "nobody sees the raw override";
+  const std::string tree = Automation::screenTree();
+  EXPECT_NE(tree.find("Label (20,40,200,21) \"invoice<U+202E>txt.exe\""), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("\u202E"), std::string::npos) << tree;
+
+  // An alert's message as well, which keeps its text.
+  auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+      "提示", "删除“" + sent + "”？", {}, "取消", {});
+  alert->show();
+  Automation::finishAnimations();
+  EXPECT_EQ(alert->message(), std::optional<std::string>("删除“" + sent + "”？"));
+  EXPECT_TRUE(Automation::findOrNull(ViewQuery::text("删除“invoice<U+202E>txt.exe”？")));
+  alert->dismissWithClickedButtonIndex_animated(0, false);
+  Automation::finishAnimations();
 }
 
 TEST_F(AutomationTest, ScriptCommandsDriveTheScreenAndReportMistakes) {

@@ -314,6 +314,25 @@ TEST(TextLayoutTest, AttributedRunsCountUtf16AndChangeTheMeasure) {
   EXPECT_GT(mixedWidth, plainWidth);
 }
 
+// What is measured and drawn shows the override instead of obeying it; the
+// runs after it keep their own attributes.
+TEST(TextLayoutTest, DirectionalFormattingIsShownNotObeyed) {
+  auto regular = Font::systemFontOfSize(15);
+  auto big = Font::systemFontOfSize(30);
+  TextStyle style;
+  style.font = regular;
+  const std::string shown = "invoice<U+202E>txt.exe";
+  TextLayout plain("invoice\u202Etxt.exe", style);
+  EXPECT_EQ(plain.displayedText(), shown);
+  EXPECT_NEAR(plain.boundingSize().width, widthOf(shown, regular), 0.05);
+
+  AttributedString marked("invoice\u202E", {});
+  marked.appendString("txt.exe", withFont(big));
+  TextLayout layout(marked, style);
+  EXPECT_EQ(layout.displayedText(), shown);
+  EXPECT_NEAR(layout.boundingSize().width, widthOf("invoice<U+202E>", regular) + widthOf("txt.exe", big), 0.05);
+}
+
 TEST(TextLayoutTest, SystemFontSwapFallsBackWhenThePackageLacksTheFont) {
   Font::setSystemFontNames("PackageSans-Regular", "PackageSans-Bold");
   EXPECT_EQ(Font::systemFontOfSize(17)->fontName(), Font::kSystemFontName);

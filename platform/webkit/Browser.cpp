@@ -1,0 +1,469 @@
+#include "platform/webkit/Browser.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/webkit/WebView.h"
+
+extern char** environ;
+
+namespace wk {
+
+namespace {
+
+std::mutex settingsMutex;
+std::optional<PageEngine> engineSetting;
+std::optional<std::string> browserSetting;
+
+}  // namespace
+
+void setPageEngine(PageEngine engine) {
+  std::lock_guard lock(settingsMutex);
+  engineSetting = engine;
+}
+
+PageEngine pageEngine() {
+  std::lock_guard lock(settingsMutex);
+  if (engineSetting) return *engineSetting;
+  const char* env = std::getenv("CORVANE_WEB_PAGES");
+  return env && std::string(env) == "scripted" ? PageEngine::Scripted : PageEngine::Browser;
+}
+
+void setBrowserPath(std::string path) {
+  std::lock_guard lock(settingsMutex);
+  browserSetting = std::move(path);
+}
+
+}  // namespace wk
+
+namespace wk::detail {
+
+namespace {
+
+using json = nlohmann::json;
+
+// How long the browser may take to answer its first command.
+constexpr double kStartLimitSeconds = 60;
+
+// Owns the browser: closes the protocol pipes it holds, then waits for this
+// process to end (its keep-alive pipe reaches end of file), ends the browser
+// and removes the profile folder. Paths come in as arguments, never as text
+// of the script.
+constexpr const char* kKeeperScript =
+    "b=\"$1\"; d=\"$2\"; shift 2\n"
+    "HOME=\"$d\" \"$b\" \"$@\" \"--user-data-dir=$d/profile\" 5<&- >/dev/null 2>&1 &\n"
+    "p=$!\n"
+    "exec 3<&- 4>&-\n"
+    "read x <&5\n"
+    "kill $p 2>/dev/null; wait $p 2>/dev/null; rm -rf \"$d\"\n";
+
+int highFd(int fd) {
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  close(fd);
+  return moved;
+}
+
+// A socket pair rather than a pipe: a write to a browser that has gone fails
+// with an error instead of a signal that would end this process.
+bool makePipe(int fds[2]) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  fds[0] = highFd(fds[0]);
+  fds[1] = highFd(fds[1]);
+  return fds[0] >= 0 && fds[1] >= 0;
+}
+
+}  // namespace
+
+struct Browser::Impl {
+  std::mutex m;
+  std::condition_variable cv;
+  bool running = false;
+  pid_t keeper = -1;
+  int toBrowser = -1;    // commands
+  int fromBrowser = -1;  // answers and events
+  int keepAlive = -1;    // the keeper's end-of-process signal
+  std::uint64_t nextId = 1;
+  std::uint64_t generation = 0;  // one per started browser
+  std::map<std::uint64_t, ReplyHandler> pending;
+  std::map<std::string, EventHandler> handlers;
+  std::unique_ptr<ns::ActivityToken> activity;  // while answers are awaited
+  std::unique_ptr<ns::ActivityToken> ending;    // from a kill until its end is told
+  std::mutex writeMutex;
+
+  void updateActivity() {
+    if (!pending.empty() && !activity) activity = std::make_unique<ns::ActivityToken>("web page engine");
+    if (pending.empty()) activity.reset();
+  }
+
+  void readLoop(int fd, std::uint64_t gen) {
+    std::string buffer;
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      buffer.append(chunk, static_cast<std::size_t>(n));
+      std::size_t start = 0;
+      for (std::size_t end; (end = buffer.find('\0', start)) != std::string::npos; start = end + 1)
+        dispatch(std::string_view(buffer).substr(start, end - start));
+      buffer.erase(0, start);
+    }
+    ended(gen);
+    close(fd);
+  }
+
+  void dispatch(std::string_view text) {
+    json message = json::parse(text, nullptr, false);
+    if (!message.is_object()) return;
+    if (message.contains("id")) {
+      const auto id = message["id"].get<std::uint64_t>();
+      ReplyHandler handler;
+      {
+        std::lock_guard lock(m);
+        auto it = pending.find(id);
+        if (it == pending.end()) return;
+        handler = std::move(it->second);
+        pending.erase(it);
+      }
+      Reply reply;
+      static const json empty = json::object();
+      if (message.contains("error")) {
+        reply.error = message["error"].value("message", std::string("error"));
+      } else {
+        reply.result = message.contains("result") ? &message["result"] : &empty;
+      }
+      if (handler) handler(reply);
+      std::lock_guard lock(m);
+      updateActivity();
+      return;
+    }
+    if (!message.contains("method")) return;
+    const std::string session = message.value("sessionId", std::string());
+    EventHandler handler;
+    {
+      std::lock_guard lock(m);
+      auto it = handlers.find(session);
+      if (it != handlers.end()) handler = it->second;
+    }
+    static const json none = json::object();
+    if (handler) handler(message["method"].get<std::string>(), message.contains("params") ? message["params"] : none);
+  }
+
+  // The browser went away: every awaited answer fails, every session hears.
+  void ended(std::uint64_t gen) {
+    std::map<std::uint64_t, ReplyHandler> failed;
+    std::map<std::string, EventHandler> sessions;
+    pid_t child = -1;
+    {
+      std::lock_guard lock(m);
+      if (gen != generation || !running) return;
+      running = false;
+      failed.swap(pending);
+      sessions = handlers;
+      handlers.clear();
+      if (toBrowser >= 0) close(toBrowser);
+      if (keepAlive >= 0) close(keepAlive);
+      toBrowser = keepAlive = -1;
+      child = keeper;
+      keeper = -1;
+      activity.reset();
+    }
+    cv.notify_all();
+    Reply reply;
+    reply.error = "the web page engine ended";
+    for (auto& [id, handler] : failed)
+      if (handler) handler(reply);
+    for (auto& [session, handler] : sessions)
+      if (handler) handler("Browser.ended", json::object());
+    {
+      std::lock_guard lock(m);
+      ending.reset();
+    }
+    if (child > 0) waitpid(child, nullptr, 0);
+  }
+};
+
+Browser& Browser::shared() {
+  static Browser* browser = new Browser();  // lives to the process's end
+  return *browser;
+}
+
+Browser::Browser() : impl_(std::make_unique<Impl>()) {}
+Browser::~Browser() = default;
+
+bool Browser::pagesRunInBrowser() { return pageEngine() == PageEngine::Browser; }
+
+std::string Browser::browserPath() {
+  {
+    std::lock_guard lock(settingsMutex);
+    if (browserSetting && !browserSetting->empty()) return *browserSetting;
+  }
+  if (const char* env = std::getenv("CORVANE_BROWSER"); env && *env) return env;
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    for (const char* name : {"chromium", "chromium-browser"}) {
+      const std::string candidate = dir + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+  }
+  return {};
+}
+
+bool Browser::isRunning() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->running;
+}
+
+bool Browser::ensureRunning(std::string* reason) {
+  auto& s = *impl_;
+  {
+    std::lock_guard lock(s.m);
+    if (s.running) return true;
+  }
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    ns::Log("web page engine: " + why);
+    return false;
+  };
+  const std::string binary = browserPath();
+  if (binary.empty()) return fail("no browser (chromium) on PATH");
+  if (access(binary.c_str(), X_OK) != 0) return fail("the browser " + binary + " cannot be run");
+
+  std::error_code ec;
+  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "corvane-browser-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return fail("no folder for the browser's profile");
+  const std::string dir = tmpl;
+
+  int commands[2], answers[2], alive[2];
+  if (!makePipe(commands)) return fail("no pipe");
+  if (!makePipe(answers)) {
+    close(commands[0]), close(commands[1]);
+    return fail("no pipe");
+  }
+  if (!makePipe(alive)) {
+    close(commands[0]), close(commands[1]), close(answers[0]), close(answers[1]);
+    return fail("no pipe");
+  }
+
+  std::vector<std::string> args = {"/bin/sh", "-c", kKeeperScript, "corvane-browser-keeper", binary, dir,
+                                   "--headless", "--remote-debugging-pipe", "--disable-gpu", "--disable-quic",
+                                   "--no-first-run", "--no-default-browser-check",
+                                   "--disable-background-networking", "--disable-component-update",
+                                   "--disable-sync", "--disable-extensions", "--disable-default-apps",
+                                   "--disable-dev-shm-usage", "--mute-audio", "--no-proxy-server",
+                                   // Pages get every answer from our own URL loading; the browser
+                                   // itself reaches nothing but this machine.
+                                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                                   // Frames of other origins stay in the page's own target, whose
+                                   // requests are the ones answered here.
+                                   "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter",
+                                   "--hide-scrollbars"};
+  if (geteuid() == 0) args.insert(args.begin() + 6, "--no-sandbox");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, commands[0], 3);
+  posix_spawn_file_actions_adddup2(&actions, answers[1], 4);
+  posix_spawn_file_actions_adddup2(&actions, alive[0], 5);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(commands[0]);
+  close(answers[1]);
+  close(alive[0]);
+  if (rc != 0) {
+    close(commands[1]), close(answers[0]), close(alive[1]);
+    std::filesystem::remove_all(dir, ec);
+    return fail("the browser could not be started");
+  }
+
+  std::uint64_t gen;
+  {
+    std::lock_guard lock(s.m);
+    s.running = true;
+    s.keeper = pid;
+    s.toBrowser = commands[1];
+    s.fromBrowser = answers[0];
+    s.keepAlive = alive[1];
+    gen = ++s.generation;
+  }
+  std::thread([&s, fd = answers[0], gen] { s.readLoop(fd, gen); }).detach();
+
+  json version;
+  std::string error;
+  if (!sendAndWait("Browser.getVersion", json::object(), "", &version, kStartLimitSeconds, &error)) {
+    killForTesting();
+    return fail("the browser did not answer: " + error);
+  }
+  return true;
+}
+
+void Browser::sendWithoutReply(const std::string& method, const nlohmann::json& params, const std::string& sessionId) {
+  sendMessage(method, params, sessionId, {}, false);
+}
+
+void Browser::send(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
+                   ReplyHandler handler) {
+  sendMessage(method, params, sessionId, std::move(handler), true);
+}
+
+void Browser::sendMessage(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
+                          ReplyHandler handler, bool awaitsReply) {
+  auto& s = *impl_;
+  std::string text;
+  int fd;
+  {
+    std::lock_guard lock(s.m);
+    if (!s.running) {
+      fd = -1;
+    } else {
+      const std::uint64_t id = s.nextId++;
+      json message = {{"id", id}, {"method", method}, {"params", params}};
+      if (!sessionId.empty()) message["sessionId"] = sessionId;
+      text = message.dump(-1, ' ', false, json::error_handler_t::replace);
+      text.push_back('\0');
+      if (awaitsReply) s.pending.emplace(id, std::move(handler));
+      s.updateActivity();
+      fd = s.toBrowser;
+    }
+  }
+  if (fd < 0) {
+    if (handler) {
+      Reply reply;
+      reply.error = "the web page engine is not running";
+      handler(reply);
+    }
+    return;
+  }
+  std::lock_guard write(s.writeMutex);
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the reader sees the end and fails the answer
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+bool Browser::sendAndWait(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
+                          nlohmann::json* result, double limitSeconds, std::string* error) {
+  struct Wait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool ok = false;
+    json result;
+    std::string error;
+  };
+  auto wait = std::make_shared<Wait>();
+  send(method, params, sessionId, [wait](const Reply& reply) {
+    std::lock_guard lock(wait->m);
+    wait->done = true;
+    wait->ok = !reply.error;
+    if (reply.result) wait->result = *reply.result;
+    if (reply.error) wait->error = *reply.error;
+    wait->cv.notify_all();
+  });
+  std::unique_lock lock(wait->m);
+  const bool answered = wait->cv.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return wait->done; });
+  if (!answered) {
+    if (error) *error = "no answer in time";
+    return false;
+  }
+  if (result) *result = std::move(wait->result);
+  if (error) *error = wait->error;
+  return wait->ok;
+}
+
+void Browser::setEventHandler(const std::string& sessionId, EventHandler handler) {
+  std::lock_guard lock(impl_->m);
+  impl_->handlers[sessionId] = std::move(handler);
+}
+
+void Browser::removeEventHandler(const std::string& sessionId) {
+  std::lock_guard lock(impl_->m);
+  impl_->handlers.erase(sessionId);
+}
+
+void Browser::killForTesting() {
+  auto& s = *impl_;
+  std::lock_guard lock(s.m);
+  if (!s.running) return;
+  // The end is on its way: the process is not idle until it is told.
+  s.ending = std::make_unique<ns::ActivityToken>("web page engine ending");
+  // The keeper ends the browser; the reader then sees the pipe end.
+  if (s.keepAlive >= 0) close(s.keepAlive);
+  s.keepAlive = -1;
+}
+
+long Browser::peakMemoryKB() const {
+  pid_t root;
+  {
+    std::lock_guard lock(impl_->m);
+    root = impl_->keeper;
+  }
+  if (root <= 0) return 0;
+  // The keeper's descendants: the browser and its helpers.
+  std::map<pid_t, pid_t> parent;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t ppid;
+    if (rest >> state >> ppid) parent[std::stoi(name)] = ppid;
+  }
+  std::set<pid_t> tree{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [pid, ppid] : parent)
+      if (tree.count(ppid) && tree.insert(pid).second) grew = true;
+  }
+  tree.erase(root);
+  long total = 0;
+  for (pid_t pid : tree) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) total += std::atol(line.c_str() + 6);
+  }
+  return total;
+}
+
+}  // namespace wk::detail

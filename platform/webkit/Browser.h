@@ -1,0 +1,76 @@
+// The page engine behind the web views: one headless browser per process,
+// started on first need and spoken to over the DevTools protocol on a pipe
+// (JSON messages ended by NUL on two file descriptors; no port, no display).
+// A small keeper shell owns the browser and its profile folder: when this
+// process ends in any way, the keeper ends the browser and removes the folder.
+//
+// Internal to the web views. Answers and events arrive on the reader thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace wk::detail {
+
+// The answer to one command: its result, or the protocol's error text (also
+// when the browser ended before answering).
+struct Reply {
+  const nlohmann::json* result = nullptr;
+  std::optional<std::string> error;
+};
+using ReplyHandler = std::function<void(const Reply&)>;
+// One event of a session (method, params); "Browser.ended" when the browser
+// process went away.
+using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
+
+class Browser {
+ public:
+  static Browser& shared();
+
+  // Starts the browser when none runs. False, with the reason, when it cannot
+  // be started (no binary, or it did not answer).
+  bool ensureRunning(std::string* reason);
+  bool isRunning() const;
+  // Which browser runs the pages: the setting, else "chromium" or
+  // "chromium-browser" on PATH; "" when there is none.
+  static std::string browserPath();
+  // Real: the browser runs the pages (the default). Off: no browser is
+  // started and pages are driven from outside (WebView's page side).
+  static bool pagesRunInBrowser();
+
+  // Sends a command (to a session, or to the browser when sessionId is
+  // empty); the handler runs once on the reader thread.
+  void send(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
+            ReplyHandler handler = {});
+  // Sends a command that gets no answer (one that ends its page).
+  void sendWithoutReply(const std::string& method, const nlohmann::json& params, const std::string& sessionId);
+  // Sends and waits (real time, bounded) for the answer. False on time-out,
+  // error or a browser that ended; the result is copied out.
+  bool sendAndWait(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
+                   nlohmann::json* result, double limitSeconds, std::string* error = nullptr);
+
+  void setEventHandler(const std::string& sessionId, EventHandler handler);
+  void removeEventHandler(const std::string& sessionId);
+
+  // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
+  void killForTesting();
+  // The browser process's resident memory at its peak so far, in kilobytes,
+  // summed over its processes (0 when unknown).
+  long peakMemoryKB() const;
+
+  ~Browser();
+
+ private:
+  Browser();
+  void sendMessage(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
+                   ReplyHandler handler, bool awaitsReply);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wk::detail

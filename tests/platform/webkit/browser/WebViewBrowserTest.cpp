@@ -1,0 +1,421 @@
+// Pages on the real engine: loads, scripts, messages, policies, dialogs,
+// trust, cookies and an engine that dies or is missing. Every request of a
+// page reaches the local server through our own URL loading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/security/Certificate.h"
+#include "platform/security/Trust.h"
+#include "platform/uikit/Screen.h"
+#include "platform/webkit/Browser.h"
+#include "platform/webkit/HTTPCookieStorage.h"
+#include "platform/webkit/WebView.h"
+#include "tests/platform/webkit/browser/PageProbe.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestServer.h"
+
+namespace corvane::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class BrowserPages : public testing::Test {
+ protected:
+  void SetUp() override {
+    wk::setPageEngine(wk::PageEngine::Browser);
+    content = std::make_shared<wk::UserContentController>();
+    probe = std::make_shared<PageProbe>();
+    content->addScriptMessageHandler_name(probe, "Redirect");
+    view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
+    view->setNavigationDelegate(probe);
+    view->setUIDelegate(probe);
+  }
+  void TearDown() override { wk::setBrowserPath(""); }
+
+  // A package of the test's own: a page at its root whose script and picture
+  // sit in sub-folders, referenced relative to the root.
+  std::string writePackage() {
+    std::filesystem::create_directories(package.file("html/js"));
+    std::filesystem::create_directories(package.file("images"));
+    ns::File::writeAtomically(package.file("html/js/page.js"),
+                              std::string_view("document.getElementById('said').textContent = 'script ran';"));
+    ns::File::writeAtomically(package.file("secret.txt"), std::string_view("inside"));
+    return "<html><head><title>Package page</title></head><body><p id=said>not yet</p>"
+           "<script src=\"html/js/page.js\"></script></body></html>";
+  }
+
+  void load(const std::string& url) {
+    probe->events.clear();
+    ASSERT_TRUE(view->loadRequest(url));
+    probe->waitForEnd();
+  }
+
+  TempDir package;
+  std::shared_ptr<wk::UserContentController> content;
+  std::shared_ptr<PageProbe> probe;
+  std::shared_ptr<wk::WebView> view;
+};
+
+// A package page loads from its text with the package root as base: its
+// relative script runs; scripts answer with values or their exception; the
+// page's messages reach the named handler with their bodies and frame.
+TEST_F(BrowserPages, APackagePageRunsItsScriptsAndPostsItsMessages) {
+  // Making a view starts nothing: the browser comes with the first page.
+  EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
+  const std::string base = "file://" + package.path() + "/";
+  ASSERT_TRUE(view->loadHTMLString_baseURL(writePackage(), base));
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + base, "start", "response 200", "commit", "finish"}));
+  EXPECT_TRUE(view->runsInBrowser());
+  EXPECT_EQ(view->URL(), base);
+
+  struct Case {
+    const char* script;
+    ns::Value value;
+    std::optional<long> errorCode;
+  };
+  ns::Dictionary object{{"a", ns::Value(1)}, {"b", ns::Value(ns::Array{ns::Value("x"), ns::Value(true)})}};
+  const std::vector<Case> cases = {
+      {"document.getElementById('said').textContent", ns::Value("script ran"), std::nullopt},
+      {"document.title", ns::Value("Package page"), std::nullopt},
+      {"1 + 2", ns::Value(3), std::nullopt},
+      {"({a: 1, b: ['x', true]})", ns::Value(object), std::nullopt},
+      {"undefined", ns::Value(), std::nullopt},
+      {"null", ns::Value::null(), std::nullopt},
+      {"throw new Error('boom')", ns::Value(), wk::WKErrorJavaScriptExceptionOccurred},
+      {"(function () {})", ns::Value(), wk::WKErrorJavaScriptResultTypeIsUnsupported},
+      // Only registered names exist in the page.
+      {"window.webkit.messageHandlers.Other.postMessage(1)", ns::Value(), wk::WKErrorJavaScriptExceptionOccurred},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto answer = evaluate(*view, c.script);
+    EXPECT_EQ(answer.value, c.value);
+    ASSERT_EQ(answer.error.has_value(), c.errorCode.has_value());
+    if (c.errorCode) {
+      EXPECT_EQ(answer.error->domain(), wk::WKErrorDomain);
+      EXPECT_EQ(answer.error->code(), *c.errorCode);
+    }
+  }
+
+  auto posted = evaluate(*view, "window.webkit.messageHandlers.Redirect.postMessage({errorcode: 13, list: [1, 'two']});"
+                                "window.webkit.messageHandlers.Redirect.postMessage('play'); 'sent'");
+  EXPECT_EQ(posted.value, ns::Value("sent"));
+  ns::RunLoop::main().runUntil([&] { return probe->messages.size() == 2; });
+  const auto& first = probe->messages[0];
+  EXPECT_EQ(first.name, "Redirect");
+  EXPECT_EQ(first.body.dictionary().get("errorcode").integerValue(), 13);
+  EXPECT_EQ(first.body.dictionary().get("list"), ns::Value(ns::Array{ns::Value(1), ns::Value("two")}));
+  EXPECT_TRUE(first.frameInfo.isMainFrame);
+  EXPECT_EQ(first.frameInfo.origin, "file://");
+  EXPECT_EQ(first.webView.lock(), view);
+  EXPECT_EQ(probe->messages[1].body, ns::Value("play"));
+
+  // The page reads inside its package only.
+  auto inside = evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', 'secret.txt', false); x.send(); x.responseText");
+  EXPECT_EQ(inside.value, ns::Value("inside"));
+  auto outside = evaluate(*view, "var y = new XMLHttpRequest(); y.open('GET', 'file:///etc/hostname', false);"
+                                 "try { y.send(); 'read ' + y.responseText } catch (e) { 'refused' }");
+  EXPECT_EQ(outside.value, ns::Value("refused"));
+}
+
+// Every navigation is asked first and its answer holds; server redirects and
+// responses are asked in the platform's order; a refused one loads nothing.
+TEST_F(BrowserPages, PoliciesAreAskedBeforeTheEngineGoesOnAndTheirAnswerHolds) {
+  TestServer server;
+  server.onPath("/start", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><title>Start</title><body>start page</body></html>", "text/html");
+  });
+  server.onPath("/hop", "", [&](const ServerRequest&, ServerResponse& r) {
+    r.status = 302;
+    r.setHeader("Location", server.urlForPath("/start"));
+  });
+  server.onPath("/refused", "", [](const ServerRequest&, ServerResponse& r) { r.text("never", "text/html"); });
+
+  load(server.urlForPath("/hop"));
+  EXPECT_EQ(probe->events, (Events{"action " + server.urlForPath("/hop"), "start", "action " + server.urlForPath("/start"),
+                                   "redirect", "response 200", "commit", "finish"}));
+  EXPECT_EQ(view->URL(), server.urlForPath("/start"));
+  EXPECT_EQ(view->title(), "Start");
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Events events;
+  };
+  const std::string refused = server.urlForPath("/refused");
+  probe->actionPolicy = [&](const wk::NavigationAction& a) {
+    return a.requestURL == refused ? wk::NavigationActionPolicy::Cancel : wk::NavigationActionPolicy::Allow;
+  };
+  const std::vector<Case> cases = {
+      {"a load the delegate refuses", [&] { EXPECT_FALSE(view->loadRequest(refused)); }, {"action " + refused}},
+      {"a page's own navigation the delegate refuses",
+       [&] { evaluate(*view, "location.href = '" + refused + "'"); }, {"action " + refused}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe->events.clear();
+    server.clearRequests();
+    c.act();
+    ns::RunLoop::main().runUntil([&] { return probe->events.size() >= c.events.size(); });
+    // The page is still the one it was; the server never saw the address.
+    EXPECT_EQ(evaluate(*view, "location.pathname").value, ns::Value("/start"));
+    EXPECT_EQ(probe->events, c.events);
+    EXPECT_TRUE(server.requestsFor("/refused").empty());
+  }
+
+  // A redirect the delegate refuses ends the load, and its target is never asked.
+  probe->events.clear();
+  probe->actionPolicy = [&](const wk::NavigationAction& a) {
+    return a.requestURL == server.urlForPath("/start") ? wk::NavigationActionPolicy::Cancel
+                                                        : wk::NavigationActionPolicy::Allow;
+  };
+  server.clearRequests();
+  ASSERT_TRUE(view->loadRequest(server.urlForPath("/hop")));
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + server.urlForPath("/hop"), "start", "action " + server.urlForPath("/start"),
+                                   "fail-provisional WebErrorDomain 102"}));
+  EXPECT_TRUE(server.requestsFor("/start").empty());
+
+  // A response the delegate refuses: the page is not shown.
+  probe->actionPolicy = nullptr;
+  probe->responsePolicy = [](const wk::NavigationResponse&) { return wk::NavigationResponsePolicy::Cancel; };
+  load(refused);
+  EXPECT_EQ(probe->events, (Events{"action " + refused, "start", "response 200", "fail-provisional WebErrorDomain 102"}));
+  EXPECT_EQ(evaluate(*view, "document.body.innerText").value, ns::Value("start page"));
+}
+
+// alert, confirm and prompt reach the UI delegate and the page waits for the
+// answers, given later.
+TEST_F(BrowserPages, DialogsWaitForTheirAnswers) {
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body>dialogs</body></html>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ScriptAnswer answer;
+  view->evaluateJavaScript_completionHandler(
+      "alert('hello'); var ok = confirm('sure?'); ok ? 'typed: ' + prompt('name?', 'def') : 'declined'",
+      [&](const ns::Value& v, const std::optional<ns::Error>& e) {
+        answer.done = true;
+        answer.value = v;
+        answer.error = e;
+      });
+  ns::RunLoop::main().runUntil([&] { return bool(probe->pendingAlert); });
+  EXPECT_FALSE(answer.done);
+  std::exchange(probe->pendingAlert, nullptr)();
+  ns::RunLoop::main().runUntil([&] { return bool(probe->pendingConfirm); });
+  std::exchange(probe->pendingConfirm, nullptr)(true);
+  ns::RunLoop::main().runUntil([&] { return bool(probe->pendingPrompt); });
+  EXPECT_FALSE(answer.done);
+  std::exchange(probe->pendingPrompt, nullptr)(std::string("Ann"));
+  ns::RunLoop::main().runUntil([&] { return answer.done; });
+  EXPECT_EQ(answer.value, ns::Value("typed: Ann"));
+  EXPECT_EQ(probe->dialogs, (std::vector<std::string>{"alert hello", "confirm sure?", "prompt name? def"}));
+
+  // Declined: confirm answers false.
+  answer = {};
+  view->evaluateJavaScript_completionHandler("confirm('again?') ? 'yes' : 'no'",
+                                             [&](const ns::Value& v, const std::optional<ns::Error>&) {
+                                               answer.done = true;
+                                               answer.value = v;
+                                             });
+  ns::RunLoop::main().runUntil([&] { return bool(probe->pendingConfirm); });
+  std::exchange(probe->pendingConfirm, nullptr)(false);
+  ns::RunLoop::main().runUntil([&] { return answer.done; });
+  EXPECT_EQ(answer.value, ns::Value("no"));
+}
+
+// TLS is judged by our own URL loading: the delegate sees the server-trust
+// challenge, an untrusted server's page loads nothing, a trusted one loads.
+TEST_F(BrowserPages, APageWhoseServerFailsTheTrustCheckLoadsNothing) {
+  TestServerOptions selfSigned;
+  selfSigned.https = true;
+  selfSigned.certificate = CertificateKind::SelfSigned;
+  TestServer untrusted(selfSigned);
+  untrusted.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) { r.text("secret", "text/html"); });
+  load(untrusted.urlForPath("/page"));
+  EXPECT_EQ(probe->events.front(), "action " + untrusted.urlForPath("/page"));
+  EXPECT_TRUE(probe->saw("challenge NSURLAuthenticationMethodServerTrust"));
+  ASSERT_TRUE(probe->lastError);
+  EXPECT_EQ(probe->lastError->domain(), ns::NSURLErrorDomain);
+  EXPECT_FALSE(probe->saw("commit"));
+  EXPECT_EQ(untrusted.requestCount(), 0u);
+
+  TestServerOptions valid;
+  valid.https = true;
+  TestServer trusted(valid);
+  trusted.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<title>Trusted</title><img src=\"/picture\">", "text/html");
+  });
+  trusted.onPath("/picture", "", [](const ServerRequest&, ServerResponse& r) { r.bytes("x", "image/png"); });
+  auto ca = sec::Certificate::fromPEM(sharedTestCA().certificatePem());
+  ASSERT_TRUE(ca);
+  sec::TrustStore::shared().importAnchor(*ca);
+
+  // The screen's delegate may still refuse the trust.
+  probe->challengeAnswer = [](const wk::AuthenticationChallenge&, wk::AuthChallengeCompletionHandler done) {
+    done(ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr);
+  };
+  load(trusted.urlForPath("/page"));
+  EXPECT_FALSE(probe->saw("commit"));
+  EXPECT_EQ(trusted.requestCount(), 0u);
+
+  probe->challengeAnswer = nullptr;
+  load(trusted.urlForPath("/page"));
+  EXPECT_TRUE(probe->saw("finish")) << testing::PrintToString(probe->events);
+  EXPECT_EQ(view->title(), "Trusted");
+  // The picture came through the same loading.
+  ASSERT_TRUE(trusted.waitForRequests(2));
+  EXPECT_EQ(trusted.requestsFor("/picture").size(), 1u);
+  sec::TrustStore::shared().removeAnchor(*ca);
+}
+
+// A page's credentials stay with their origin across redirects; cookies its
+// servers set reach the shared storage, and a storage emptied by the
+// application empties the page's.
+TEST_F(BrowserPages, CredentialsStayWithTheirOriginAndCookiesFollowTheSharedStorage) {
+  TestServer home;
+  TestServer other;
+  home.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
+    r.setHeader("Set-Cookie", "sid=abc; Path=/");
+    r.text("<title>Home</title>home", "text/html");
+  });
+  home.onPath("/same", "", [&](const ServerRequest&, ServerResponse& r) {
+    r.status = 302;
+    r.setHeader("Location", home.urlForPath("/landed"));
+  });
+  home.onPath("/away", "", [&](const ServerRequest&, ServerResponse& r) {
+    r.status = 302;
+    r.setHeader("Location", other.urlForPath("/landed"));
+    r.setHeader("Access-Control-Allow-Origin", "*");
+  });
+  for (TestServer* s : {&home, &other}) {
+    s->onPath("/landed", "", [](const ServerRequest& q, ServerResponse& r) {
+      r.setHeader("Access-Control-Allow-Origin", "*");
+      r.text(q.header("Authorization").empty() ? "no credentials" : "credentials");
+    });
+  }
+  load(home.urlForPath("/page"));
+  ASSERT_TRUE(probe->saw("finish"));
+  const auto cookies = wk::HTTPCookieStorage::sharedHTTPCookieStorage().cookies();
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_EQ(cookies[0], (wk::HTTPCookie{"sid", "abc", "127.0.0.1", "/"}));
+
+  auto send = [&](const std::string& path) {
+    return evaluate(*view, "var r = new XMLHttpRequest(); r.open('GET', '" + path +
+                               "', false); r.setRequestHeader('Authorization', 'Basic dTpw'); r.send(); r.responseText")
+        .value;
+  };
+  EXPECT_EQ(send("/same"), ns::Value("credentials"));
+  EXPECT_EQ(send("/away"), ns::Value("no credentials"));
+  ASSERT_EQ(other.requestsFor("/landed").size(), 1u);
+  EXPECT_FALSE(other.requestsFor("/landed")[0].hasHeader("Authorization"));
+
+  // The page's next request carried the cookie; after the application empties
+  // the storage, a new load carries none.
+  EXPECT_EQ(home.requestsFor("/same")[0].header("Cookie"), "sid=abc");
+  wk::HTTPCookieStorage::sharedHTTPCookieStorage().deleteCookie(cookies[0]);
+  home.removeRoute("/page", "");
+  home.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) { r.text("<title>Again</title>", "text/html"); });
+  home.clearRequests();
+  load(home.urlForPath("/page"));
+  ASSERT_TRUE(probe->saw("finish"));
+  EXPECT_FALSE(home.requestsFor("/page")[0].hasHeader("Cookie"));
+  EXPECT_EQ(evaluate(*view, "document.cookie").value, ns::Value(""));
+}
+
+// A page whose process dies, and a browser that dies: the delegate hears,
+// and the next load runs again on a fresh one.
+TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
+  const std::string base = "file://" + package.path() + "/";
+  struct Case {
+    const char* what;
+    std::function<void()> kill;
+  };
+  const std::vector<Case> cases = {
+      {"the page's process", [&] { view->terminateContentProcess(); }},
+      {"the whole browser", [] { wk::detail::Browser::shared().killForTesting(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL("<title>alive</title>", base));
+    probe->waitFor("finish");
+    probe->events.clear();
+    c.kill();
+    probe->waitFor("terminated");
+    EXPECT_EQ(probe->events, (Events{"terminated"}));
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL("<title>again</title>", base));
+    probe->waitForEnd();
+    EXPECT_TRUE(probe->saw("finish")) << testing::PrintToString(probe->events);
+    EXPECT_EQ(view->title(), "again");
+  }
+}
+
+// No engine: loads fail with the engine's error and the content process
+// counts as ended; scripts answer with an error; nothing hangs.
+TEST_F(BrowserPages, WithoutAnEngineLoadsFailAndTheProgramGoesOn) {
+  wk::setBrowserPath(package.file("no-such-browser"));
+  ASSERT_TRUE(view->loadRequest("http://127.0.0.1:1/page"));
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action http://127.0.0.1:1/page", "start", "fail-provisional WebErrorDomain 2",
+                                   "terminated"}));
+  EXPECT_FALSE(view->isLoading());
+  auto answer = evaluate(*view, "1");
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->domain(), wk::WebErrorDomain);
+  EXPECT_FALSE(view->snapshot());
+  EXPECT_TRUE(view->automationTexts().empty());
+}
+
+// The picture is the page as drawn, at the view's size and the screen's
+// scale; the texts are its title and visible lines.
+TEST_F(BrowserPages, ThePictureAndTheTextsAreWhatAPersonSees) {
+  const std::string page =
+      "<html><head><title>Seen</title><style>body{margin:0;background:#ffffff}"
+      "#bar{height:100px;background:#00ff00}</style></head>"
+      "<body><div id=bar></div><p>first line</p><p>second line</p><p style='display:none'>hidden</p></body></html>";
+  ASSERT_TRUE(view->loadHTMLString_baseURL(page, "file://" + package.path() + "/"));
+  probe->waitFor("finish");
+  auto picture = view->snapshot();
+  ASSERT_TRUE(picture);
+  const double scale = ui::Screen::mainScreen().scale();
+  EXPECT_EQ(picture->pixelWidth(), static_cast<int>(320 * scale));
+  EXPECT_EQ(picture->pixelHeight(), static_cast<int>(480 * scale));
+  auto at = [&](int x, int y) {
+    const ui::Color c = picture->colorAtPixel(x, y);
+    return std::vector<int>{int(c.red() * 255 + 0.5), int(c.green() * 255 + 0.5), int(c.blue() * 255 + 0.5)};
+  };
+  EXPECT_EQ(at(10, 10), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(at(10, static_cast<int>(400 * scale)), (std::vector<int>{255, 255, 255}));
+  const auto texts = view->automationTexts();
+  EXPECT_EQ(texts, (std::vector<std::string>{"Seen", "first line", "second line"}));
+
+  // What the page shows later, after its own request, is seen by a wait for
+  // it: the page's change is the event.
+  TestServer server;
+  server.onPath("/late", "", [](const ServerRequest&, ServerResponse& r) {
+    r.setHeader("Access-Control-Allow-Origin", "*");
+    r.text("arrived later");
+  });
+  evaluate(*view, "fetch('" + server.urlForPath("/late") +
+                      "').then(function (r) { return r.text(); }).then(function (t) {"
+                      " var p = document.createElement('p'); p.textContent = t; document.body.appendChild(p); }); 0");
+  ns::RunLoop::main().runUntil([&] {
+    auto now = view->automationTexts();
+    return std::find(now.begin(), now.end(), "arrived later") != now.end();
+  });
+  EXPECT_EQ(server.requestsFor("/late").size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::test
