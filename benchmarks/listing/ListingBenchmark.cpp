@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // The network worker may still be finishing; exit handlers would tear the
-  // transfer library down under it.
+  // transfer library down under it, so the folders go first.
+  ScratchDir::removeAll();
   ns::quickExit(0);
 }

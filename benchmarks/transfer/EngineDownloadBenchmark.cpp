@@ -6,7 +6,9 @@
 // a process of its own, hosting the files from disk; curl fetches the same
 // signed storage URL the engine was handed. 64 MiB and 1 GiB; each iteration
 // runs the engine and curl once, in alternating order, on the real clock; the
-// iteration's time is the engine's. Counters per size:
+// iteration's time is the engine's. EngineDownloadOld runs the old
+// generation's downloader the same way, on the old store against a server of
+// version 5 in a process of its own. Counters per size:
 //   ratio          median of curl's time / the engine's (1 = as fast as curl)
 //   min_ratio      the smallest of those ratios
 //   MiB/s          the engine's median throughput (curl_MiB/s: curl's)
@@ -43,6 +45,8 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDDownloader.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMDownloader.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -67,8 +71,10 @@ using transfer_measures::registerBySize;
 using transfer_measures::runRegisteredBenchmarks;
 using transfer_measures::ServerProcess;
 using transfer_measures::signInEngine;
+using transfer_measures::kOldServerVersion;
 using transfer_measures::kServerVersion;
 using transfer_measures::kPassword;
+using transfer_measures::signInOldStore;
 
 constexpr std::int64_t kDownloading = 1;
 constexpr std::int64_t kFinished = 5;
@@ -79,12 +85,17 @@ struct Hosted {
   std::string name;
 };
 
-struct EngineSetup {
-  ScratchDir dir;
+// One generation's server and what it hosts.
+struct Served {
   std::unique_ptr<ServerProcess> server;
   std::map<std::int64_t, Hosted> files;  // by size
   // The storage request of the engine's latest ticket, per size.
   std::map<std::int64_t, StorageRequest> storage;
+};
+
+struct EngineSetup {
+  ScratchDir dir;
+  Served current, old;
 };
 
 EngineSetup& engineSetup() {
@@ -94,27 +105,33 @@ EngineSetup& engineSetup() {
 
 std::string sourceName(std::int64_t size) { return "source-" + std::to_string(size / kMiB) + "MiB.bin"; }
 
-// The application package the engine reads: its configuration and the key
-// the server made for this run's sign-in.
-void startServerAndSignIn(const std::vector<std::int64_t>& sizes) {
-  EngineSetup& s = engineSetup();
-  const std::string package = s.dir.file("package");
-  const std::string served = s.dir.file("served");
-  const std::string home = s.dir.file("home");
-  for (const auto& folder : {package, served, home}) std::filesystem::create_directories(folder);
+// A server of that version hosting the sources, its sign-in key in the
+// package (with the application's configuration).
+void startServer(Served& served, const char* version, const std::string& package, const std::string& sources,
+                 const std::vector<std::int64_t>& sizes) {
+  std::filesystem::create_directories(package);
   std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
-
-  std::vector<std::string> args = {"--server-version", kServerVersion, "--password", kPassword,
+  std::vector<std::string> args = {"--server-version", version, "--password", kPassword,
                                    "--sign-in-key-file", package + "/public_key.der"};
-  for (std::int64_t size : sizes) {
-    writeIncompressibleFile(served + "/" + sourceName(size), size);
-    args.insert(args.end(), {"--host-file", served + "/" + sourceName(size)});
-  }
-  s.server = std::make_unique<ServerProcess>(args);
-  require(s.server->hosted.size() == sizes.size(), "the server hosts not every file");
-  for (std::size_t i = 0; i < sizes.size(); ++i) s.files[sizes[i]] = Hosted{s.server->hosted[i], sourceName(sizes[i])};
+  for (std::int64_t size : sizes) args.insert(args.end(), {"--host-file", sources + "/" + sourceName(size)});
+  served.server = std::make_unique<ServerProcess>(args);
+  require(served.server->hosted.size() == sizes.size(), "the server hosts not every file");
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    served.files[sizes[i]] = Hosted{served.server->hosted[i], sourceName(sizes[i])};
+}
 
-  signInEngine(*s.server, package, home);
+void startServersAndSignIn(const std::vector<std::int64_t>& sizes) {
+  EngineSetup& s = engineSetup();
+  const std::string sources = s.dir.file("served");
+  const std::string home = s.dir.file("home");
+  for (const auto& folder : {sources, home}) std::filesystem::create_directories(folder);
+  for (std::int64_t size : sizes) writeIncompressibleFile(sources + "/" + sourceName(size), size);
+  startServer(s.old, kOldServerVersion, s.dir.file("old-package"), sources, sizes);
+  startServer(s.current, kServerVersion, s.dir.file("package"), sources, sizes);
+  ns::Sandbox::setHome(home);
+  signInOldStore(*s.old.server, s.dir.file("old-package"));
+  // The new package last: it stays the application's.
+  signInEngine(*s.current.server, s.dir.file("package"), home);
 }
 
 template <class T>
@@ -124,11 +141,12 @@ std::shared_ptr<T> insertRecord(const std::shared_ptr<cd::ManagedObjectContext>&
 }
 
 // One download from the ticket to the file in the user's cache, as the
-// download list starts it; the record and the file go afterwards.
-Run runEngine(std::int64_t size) {
-  EngineSetup& s = engineSetup();
-  const Hosted& file = s.files.at(size);
-  auto store = PXDData::sharedInstance();
+// download list starts it, by that generation's store and downloader; the
+// record and the file go afterwards.
+template <class Store, class Downloader>
+Run runEngine(Served& served, std::int64_t size) {
+  const Hosted& file = served.files.at(size);
+  auto store = Store::sharedInstance();
   auto context = store->coreDataOperator()->managedObjectContext();
   std::shared_ptr<DocDownload> record;
   context->performBlockAndWait([&] {
@@ -153,7 +171,7 @@ Run runEngine(std::int64_t size) {
   resetPeakMemory();
   const double cpuBefore = processorSeconds(RUSAGE_SELF);
   const auto start = std::chrono::steady_clock::now();
-  auto downloader = PXDDownloader::initWithFile(record);
+  auto downloader = Downloader::initWithFile(record);
   downloader->startDownload_fileType(PXDDownloadModeDownload, std::nullopt);
   ns::RunLoop::main().runUntil([&] {
     const std::int64_t status = record->status().value_or(-1);
@@ -166,15 +184,15 @@ Run runEngine(std::int64_t size) {
   ns::RunLoop::main().drain();
 
   require(record->status() == kFinished, "the engine's download failed");
-  auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2);
+  auto url = Store::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2);
   auto parsed = url ? ns::URL::URLWithString(*url) : std::nullopt;
   require(parsed && fileSize(parsed->path()) == size, "the engine's file is incomplete");
   auto request = downloader->request();
   auto storage = request ? StorageRequests::fromAuthrequest(request->nodeDic().get("authrequest")) : std::nullopt;
   require(storage.has_value(), "the ticket named no storage request");
-  s.storage[size] = *storage;
+  served.storage[size] = *storage;
 
-  PXDData::deleteFileIfPathIsExist(record->cachePath());
+  Store::deleteFileIfPathIsExist(record->cachePath());
   store->setDocDownload_downloading(nullptr);
   store->setDownloadingTask(nullptr);
   context->performBlockAndWait([&] {
@@ -191,10 +209,9 @@ Run runEngine(std::int64_t size) {
 
 // curl on the storage URL the engine's latest ticket named, with its header
 // fields.
-Run runCurlOnStorage(std::int64_t size) {
-  EngineSetup& s = engineSetup();
-  const StorageRequest& storage = s.storage.at(size);
-  const std::string out = s.dir.file("curl-download");
+Run runCurlOnStorage(const Served& served, std::int64_t size) {
+  const StorageRequest& storage = served.storage.at(size);
+  const std::string out = engineSetup().dir.file("curl-download");
   std::vector<std::string> args = {"-sS", "--fail", "-o", out};
   for (const auto& [name, value] : storage.headFields) args.insert(args.end(), {"-H", name + ": " + value.stringValue()});
   args.push_back(storage.url);
@@ -204,11 +221,18 @@ Run runCurlOnStorage(std::int64_t size) {
   return run;
 }
 
-void EngineAgainstCurl(benchmark::State& state) {
+template <class Store, class Downloader>
+void EngineAgainstCurl(benchmark::State& state, Served& served) {
   const std::int64_t size = state.range(0) * kMiB;
-  // A first download, not counted, hands curl its storage URL.
-  runEngine(size);
-  alternateWithCurl(state, size, [size] { return runEngine(size); }, [size] { return runCurlOnStorage(size); });
+  try {
+    // A first download, not counted, hands curl its storage URL.
+    runEngine<Store, Downloader>(served, size);
+    alternateWithCurl(
+        state, size, [&] { return runEngine<Store, Downloader>(served, size); },
+        [&] { return runCurlOnStorage(served, size); });
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
 
 }  // namespace
@@ -217,15 +241,19 @@ int main(int argc, char** argv) {
   // A line per task would bury the table.
   ns::setLogSink([](const std::string&) {});
   try {
-    startServerAndSignIn({64 * kMiB, 1024 * kMiB});
+    startServersAndSignIn({64 * kMiB, 1024 * kMiB});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "engine_download_benchmark: %s\n", e.what());
     return 1;
   }
-  registerBySize("EngineDownload", EngineAgainstCurl);
+  registerBySize("EngineDownload",
+                 [](benchmark::State& state) { EngineAgainstCurl<PXDData, PXDDownloader>(state, engineSetup().current); });
+  registerBySize("EngineDownloadOld",
+                 [](benchmark::State& state) { EngineAgainstCurl<KMData, KMDownloader>(state, engineSetup().old); });
   if (!runRegisteredBenchmarks(argc, argv)) return 1;
-  // The folder goes with the server stopped first.
-  engineSetup().server.reset();
+  // The folder goes with the servers stopped first.
+  engineSetup().current.server.reset();
+  engineSetup().old.server.reset();
   delete &engineSetup();
   return 0;
 }

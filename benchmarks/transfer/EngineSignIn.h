@@ -1,6 +1,6 @@
 // The engine's side of a benchmark against corvane-test-server: the
-// account the server is started with, and the engine pointed at the server
-// and signed in, as the application is after its sign-in.
+// account the server is started with, and each generation's store pointed
+// at its server and signed in, as the application is after its sign-in.
 #pragma once
 
 #include <string>
@@ -10,6 +10,8 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/requests/account/KMLoginRequest.h"
+#include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -18,6 +20,8 @@ namespace transfer_measures {
 
 // What the server is started with and the engine is set to.
 inline constexpr const char* kServerVersion = "6.0.10-20200101-1000";
+// What the old generation's servers are.
+inline constexpr const char* kOldServerVersion = "5.2.1-20190101-1000";
 inline constexpr const char* kAccount = "alice";
 inline constexpr const char* kPassword = "engine-benchmark-1";
 
@@ -44,6 +48,23 @@ inline void signInEngine(const ServerProcess& server, const std::string& package
   manager->setTokenID(tokenID);
   store->setSUserId(userID);
   store->setSTokenId(tokenID);
+  store->setSFlagIsLogin(true);
+}
+
+// The old store pointed at an old server and signed in, as the old sign-in
+// leaves it; `package` holds that server's sign-in key.
+inline void signInOldStore(const ServerProcess& server, const std::string& package) {
+  ns::Bundle::setMainBundlePath(package);
+  auto store = KMData::sharedInstance();
+  store->setSIpAddress(std::string("127.0.0.1"));
+  store->setSUseHttps(false);
+  store->setSPortKORP(server.ports.at("korp"));
+  store->setSPortVLSPFORMAT(server.ports.at("vlsp"));
+  store->setSIsAvailableNetwork(true);
+  auto answer = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, kPassword, "", "")->sendRequestNativeSyncResult();
+  require(answer && (*answer)["userid"].isString() && (*answer)["tokenid"].isString(), "the old sign-in failed");
+  store->setSUserId((*answer)["userid"].string());
+  store->setSTokenId((*answer)["tokenid"].string());
   store->setSFlagIsLogin(true);
 }
 

@@ -81,6 +81,7 @@ using transfer_measures::kAccount;
 using transfer_measures::fileSize;
 using transfer_measures::kMiB;
 using transfer_measures::kPassword;
+using transfer_measures::kOldServerVersion;
 using transfer_measures::kServerVersion;
 using transfer_measures::peakMemoryMiB;
 using transfer_measures::processorSeconds;
@@ -91,6 +92,7 @@ using transfer_measures::Run;
 using transfer_measures::runCurlWith;
 using transfer_measures::ServerProcess;
 using transfer_measures::signInEngine;
+using transfer_measures::signInOldStore;
 using transfer_measures::writeIncompressibleFile;
 
 constexpr std::int64_t kUploadWaiting = 0;
@@ -99,9 +101,6 @@ constexpr std::int64_t kUploadFailed = -1;
 constexpr std::int64_t kUploadPaused = 2;
 
 constexpr const char* kMemoryFolder = "/dev/shm";
-
-// What the old generation's servers are.
-constexpr const char* kOldServerVersion = "5.2.1-20190101-1000";
 
 // Seconds of one engine run that the server timed, by kind.
 struct Breakdown {
@@ -227,18 +226,7 @@ std::unique_ptr<ServerProcess> startServer(const char* version, const std::strin
 // sign-in leaves it; then the launch's "com.talvio" session.
 void signInOldEngine(const ServerProcess& server, const std::string& package) {
   UploadSetup& s = uploadSetup();
-  ns::Bundle::setMainBundlePath(package);
-  auto store = KMData::sharedInstance();
-  store->setSIpAddress(std::string("127.0.0.1"));
-  store->setSUseHttps(false);
-  store->setSPortKORP(server.ports.at("korp"));
-  store->setSPortVLSPFORMAT(server.ports.at("vlsp"));
-  store->setSIsAvailableNetwork(true);
-  auto answer = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, kPassword, "", "")->sendRequestNativeSyncResult();
-  require(answer && (*answer)["userid"].isString() && (*answer)["tokenid"].isString(), "the old sign-in failed");
-  store->setSUserId((*answer)["userid"].string());
-  store->setSTokenId((*answer)["tokenid"].string());
-  store->setSFlagIsLogin(true);
+  signInOldStore(server, package);
   s.oldSessionOwner = KMUploadRequest::init();
   s.oldSessionOwner->backgroundSession();
 }

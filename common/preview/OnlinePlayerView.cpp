@@ -72,6 +72,8 @@ OnlinePlayerView::~OnlinePlayerView() {
 
 void OnlinePlayerView::setPlayer(std::shared_ptr<media::Player> player) { playerLayer_.setPlayer(std::move(player)); }
 
+void OnlinePlayerView::drawContent(ui::GraphicsContext& context) const { playerLayer_.drawInRect(context, bounds()); }
+
 void OnlinePlayerView::removeObservations() {
   if (player_ && playTimeObserver_) {
     try {

@@ -86,6 +86,8 @@ class OnlinePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
   // The layer's player (the field keeps the view's own).
   void setPlayer(std::shared_ptr<media::Player> player);
   const media::PlayerLayer& playerLayer() const { return playerLayer_; }
+  // The view's layer is the player's: the picture under the bars.
+  void drawContent(ui::GraphicsContext& context) const override;
   double dur() const { return dur_; }
   bool isSD() const { return isSD_; }
   bool isChangeDefinition() const { return isChangeDefinition_; }

@@ -36,6 +36,18 @@ class ManagedObject;
                                                               \
  public:
 
+// A screen the store knows of while it shows, not one it keeps alive: the
+// getter is null once the screen has gone.
+#define STORE_WEAK_PROPERTY(Type, name, Setter)                               \
+ public:                                                                      \
+  std::shared_ptr<Type> name() const { return name##_.get().lock(); }         \
+  void Setter(const std::shared_ptr<Type>& value) { name##_.set(value); }     \
+                                                                              \
+ protected:                                                                   \
+  LockedValue<std::weak_ptr<Type>> name##_;                                   \
+                                                                              \
+ public:
+
 class StoreWorkingState {
  public:
   using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
@@ -163,7 +175,8 @@ class StoreWorkingState {
   STORE_PROPERTY(std::shared_ptr<ns::Object>, documentController, setDocumentController)
   STORE_PROPERTY(std::shared_ptr<ui::ViewController>, mfMessageVC, setMfMessageVC)
   STORE_PROPERTY(std::shared_ptr<ui::ViewController>, mfMailVC, setMfMailVC)
-  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, previewViewController, setPreviewViewController)
+  // The picture viewer: a closed one, and the pictures it holds, go.
+  STORE_WEAK_PROPERTY(ui::ViewController, previewViewController, setPreviewViewController)
   STORE_PROPERTY(std::shared_ptr<ui::ViewController>, previewWebViewController, setPreviewWebViewController)
   STORE_PROPERTY(std::shared_ptr<ui::ViewController>, externalLinkPreviewController, setExternalLinkPreviewController)
   STORE_PROPERTY(std::shared_ptr<cd::ManagedObject>, openDocRelation, setOpenDocRelation)

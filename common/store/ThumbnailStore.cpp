@@ -1,5 +1,7 @@
 #include "common/store/ThumbnailStore.h"
 
+#include <algorithm>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/ThumbnailImages.h"
@@ -8,6 +10,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/Screen.h"
 
 namespace ThumbnailStore {
 
@@ -46,6 +49,19 @@ bool storeThumbnail(ThumbnailHands& hands, const std::shared_ptr<DocThumbnail>& 
   thumbnail->setStatus(written ? kStored : kWriteFailed);
   hands.treeContext()->save();
   return true;
+}
+
+// The picture no larger than a view of `shown` points shows it at the
+// screen's scale: a stored square may be a photo's whole width, and a list
+// keeps every row's picture while it shows.
+ui::ImagePtr sizedFor(const ui::ImagePtr& image, ui::Size shown) {
+  const double scale = ui::Screen::mainScreen().scale();
+  if (!image || shown.width <= 0 || shown.height <= 0 || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+    return image;
+  const double factor = std::max(shown.width * scale / image->pixelWidth(), shown.height * scale / image->pixelHeight());
+  if (factor >= 1) return image;
+  auto smaller = image->scaledToSize({image->pixelWidth() * factor / scale, image->pixelHeight() * factor / scale}, scale);
+  return smaller ? smaller : image;
 }
 
 }  // namespace
@@ -87,10 +103,11 @@ void showForCell(ThumbnailHands& hands, const std::shared_ptr<ui::View>& cell,
   if (!image) return;
   if (left) {
     if (left->frame().size.width == kIconFrame.size.width) left->setFrame(kThumbnailFrame);
-    left->setImage(image);
+    left->setImage(sizedFor(image, left->frame().size));
     return;
   }
-  if (auto main = collectionCell ? hands.mainImageViewOf(collectionCell) : nullptr) main->setImage(image);
+  if (auto main = collectionCell ? hands.mainImageViewOf(collectionCell) : nullptr)
+    main->setImage(sizedFor(image, main->frame().size));
 }
 
 }  // namespace ThumbnailStore

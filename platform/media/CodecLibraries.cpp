@@ -2,7 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/foundation/Log.h"
+#include "platform/foundation/QuickExit.h"
 
 namespace media {
 
@@ -28,11 +33,11 @@ std::vector<std::string> CodecLibraries::sonames() {
           "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)};
 }
 
-CodecLibraries CodecLibraries::load(const std::vector<std::string>& names) {
+CodecLibraries CodecLibraries::load(const std::vector<std::string>& names, std::vector<void*>* opened) {
   CodecLibraries f;
-  std::vector<void*> handles;
+  std::vector<void*> local;
+  std::vector<void*>& handles = opened ? *opened : local;
   for (const auto& name : names) {
-    // Kept open for the rest of the process: the functions stay valid.
     void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = ::dlerror();
@@ -59,6 +64,8 @@ CodecLibraries CodecLibraries::load(const std::vector<std::string>& names) {
   CORVANE_CODEC_FUNCTION(avcodec_send_packet);
   CORVANE_CODEC_FUNCTION(av_frame_alloc);
   CORVANE_CODEC_FUNCTION(av_frame_free);
+  CORVANE_CODEC_FUNCTION(av_frame_ref);
+  CORVANE_CODEC_FUNCTION(av_frame_unref);
   CORVANE_CODEC_FUNCTION(sws_freeContext);
   CORVANE_CODEC_FUNCTION(sws_getContext);
   CORVANE_CODEC_FUNCTION(sws_scale);
@@ -85,13 +92,121 @@ CodecLibraries CodecLibraries::load(const std::vector<std::string>& names) {
   return f;
 }
 
+void CodecLibraries::unload(std::vector<void*>& handles) {
+  for (auto it = handles.rbegin(); it != handles.rend(); ++it) ::dlclose(*it);
+  handles.clear();
+}
+
+namespace {
+
+struct Loading {
+  std::mutex m;
+  std::condition_variable changed;
+  CodecLibraries table;
+  std::vector<void*> handles;
+  bool loaded = false;
+  long holds = 0;
+  std::uint64_t releases = 0;
+  bool unloading = false;
+  bool failureTold = false;
+  std::chrono::milliseconds idleDelay{5000};
+};
+
+Loading& loading() {
+  // Never destroyed: holds may end during the process's exit.
+  static Loading* l = new Loading;
+  return *l;
+}
+
+const CodecLibraries& noFunctions() {
+  static const CodecLibraries* none = new CodecLibraries{.error = "the codec libraries are not loaded"};
+  return *none;
+}
+
+#if defined(CORVANE_LEAK_CHECKS)
+constexpr bool kUnloads = false;
+#else
+constexpr bool kUnloads = true;
+#endif
+
+// Unloads once no hold has come for the whole delay.
+void unloadWhenIdle() {
+  Loading& l = loading();
+  std::unique_lock lock(l.m);
+  for (;;) {
+    const std::uint64_t seen = l.releases;
+    l.changed.wait_for(lock, l.idleDelay, [&] { return l.holds > 0 || l.releases != seen; });
+    if (l.holds > 0) break;
+    if (l.releases != seen) continue;
+    CodecLibraries::unload(l.handles);
+    l.table = CodecLibraries{};
+    l.loaded = false;
+    l.changed.notify_all();
+    break;
+  }
+  l.unloading = false;
+}
+
+}  // namespace
+
+CodecHold::CodecHold() {
+  Loading& l = loading();
+  std::lock_guard lock(l.m);
+  if (!l.loaded) {
+    l.table = CodecLibraries::load(CodecLibraries::sonames(), &l.handles);
+    l.loaded = true;
+    if (!l.table.error.empty() && !l.failureTold) {
+      l.failureTold = true;
+      ns::Log("Video pictures cannot be decoded: " + l.table.error);
+    }
+  }
+  ++l.holds;
+  l.changed.notify_all();
+}
+
+CodecHold::CodecHold(const CodecHold&) {
+  Loading& l = loading();
+  std::lock_guard lock(l.m);
+  ++l.holds;
+}
+
+CodecHold::~CodecHold() {
+  Loading& l = loading();
+  std::lock_guard lock(l.m);
+  if (--l.holds > 0) return;
+  ++l.releases;
+  l.changed.notify_all();
+  if (!kUnloads || l.unloading) return;
+  l.unloading = true;
+  std::thread(unloadWhenIdle).detach();
+}
+
+const CodecLibraries& CodecHold::operator*() const { return loading().table; }
+
 const CodecLibraries& codecLibraries() {
-  static const CodecLibraries loaded = [] {
-    CodecLibraries f = CodecLibraries::load(CodecLibraries::sonames());
-    if (!f.error.empty()) ns::Log("Video pictures cannot be decoded: " + f.error);
-    return f;
-  }();
-  return loaded;
+  Loading& l = loading();
+  std::lock_guard lock(l.m);
+  return l.loaded ? l.table : noFunctions();
+}
+
+void setCodecIdleUnloadDelay(std::chrono::milliseconds delay) {
+  Loading& l = loading();
+  std::lock_guard lock(l.m);
+  l.idleDelay = delay;
+  ++l.releases;
+  l.changed.notify_all();
+}
+
+bool codecLibrariesLoaded() {
+  Loading& l = loading();
+  std::lock_guard lock(l.m);
+  return l.loaded;
+}
+
+bool waitUntilCodecLibrariesUnloaded(std::chrono::milliseconds bound) {
+  Loading& l = loading();
+  std::unique_lock lock(l.m);
+  return l.changed.wait_for(lock, bound, [&] { return !l.loaded; });
 }
 
 }  // namespace media

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct CodecLibraries {
   decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
   decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
   decltype(&::av_frame_free) av_frame_free = nullptr;
+  decltype(&::av_frame_ref) av_frame_ref = nullptr;
+  decltype(&::av_frame_unref) av_frame_unref = nullptr;
   decltype(&::sws_freeContext) sws_freeContext = nullptr;
   decltype(&::sws_getContext) sws_getContext = nullptr;
   decltype(&::sws_scale) sws_scale = nullptr;
@@ -63,12 +66,35 @@ struct CodecLibraries {
   // The libraries by the names of the versions whose headers we were built
   // with ("libavformat.so.59", ...).
   static std::vector<std::string> sonames();
-  // Opens the libraries and looks every function up in them.
-  static CodecLibraries load(const std::vector<std::string>& sonames);
+  // Opens the libraries and looks every function up in them; `handles` gets
+  // what was opened (all of it, also on a failure), for unload().
+  static CodecLibraries load(const std::vector<std::string>& sonames, std::vector<void*>* handles = nullptr);
+  static void unload(std::vector<void*>& handles);
 };
 
-// The libraries of sonames(), loaded at the first call (from any thread);
-// a failure is logged once and answered to every call.
+// Keeps the libraries of sonames() loaded while it lives: the first hold
+// loads them (from any thread); a failure is logged once and answered to
+// every call. Once the last hold has gone for the idle delay they are
+// unloaded: with a hundred-odd shared objects they weigh a fifth of the
+// program's memory, and only media uses them. A sanitized build keeps them,
+// so that its leak check can still read what they hold.
+class CodecHold {
+ public:
+  CodecHold();
+  CodecHold(const CodecHold&);
+  CodecHold& operator=(const CodecHold&) = delete;
+  ~CodecHold();
+  const CodecLibraries& operator*() const;
+  const CodecLibraries* operator->() const { return &**this; }
+};
+
+// The libraries while a hold lives (without one: a table of no functions).
 const CodecLibraries& codecLibraries();
+
+// How long the libraries stay after the last hold (default 5 s); whether
+// they are loaded now; a wait of at most `bound` until they are not.
+void setCodecIdleUnloadDelay(std::chrono::milliseconds delay);
+bool codecLibrariesLoaded();
+bool waitUntilCodecLibrariesUnloaded(std::chrono::milliseconds bound);
 
 }  // namespace media

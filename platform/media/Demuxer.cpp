@@ -17,6 +17,7 @@
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/URLSessionTask.h"
 #include "platform/media/CodecLibraries.h"
+#include "platform/media/FramePicture.h"
 #include "platform/media/MediaPlayerKit.h"
 #include "platform/media/PlaybackEngine.h"
 
@@ -293,21 +294,22 @@ void logCallback(void* ptr, int level, const char* format, va_list args) {
   if (!text.empty()) ns::Log("decoder: " + withoutQueries(text));
 }
 
-void installLogCallback(const CodecLibraries& av) {
-  static std::once_flag once;
-  std::call_once(once, [&av] { av.av_log_set_callback(logCallback); });
-}
+// Each load of the libraries starts without it.
+void installLogCallback(const CodecLibraries& av) { av.av_log_set_callback(logCallback); }
 
 // ---- the demuxer ----------------------------------------------------------------
 
 class FFmpegDemuxer : public Demuxer {
  public:
   FFmpegDemuxer(const CodecLibraries& av, CancelFlag cancelled) : av_(av), cancelled_(std::move(cancelled)) {}
+  FFmpegDemuxer(const FFmpegDemuxer&) = delete;
+  FFmpegDemuxer& operator=(const FFmpegDemuxer&) = delete;
 
   ~FFmpegDemuxer() override {
     for (AVPacket*& p : queue_) av_.av_packet_free(&p);
     for (auto& s : streams_) av_.avcodec_free_context(&s.codec);
     av_.av_frame_free(&frame_);
+    av_.av_frame_free(&shown_);
     av_.av_packet_free(&packet_);
     AVIOContext* io = fmt_ ? fmt_->pb : nullptr;
     if (fmt_) av_.avformat_close_input(&fmt_);
@@ -322,8 +324,9 @@ class FFmpegDemuxer : public Demuxer {
     fmt_ = av_.avformat_alloc_context();
     packet_ = av_.av_packet_alloc();
     frame_ = av_.av_frame_alloc();
+    shown_ = av_.av_frame_alloc();
     AVIOContext* io = fmt_ ? makeIo(av_, std::move(source)) : nullptr;
-    if (!io || !packet_ || !frame_) {
+    if (!io || !packet_ || !frame_ || !shown_) {
       if (fmt_) av_.avformat_close_input(&fmt_);
       freeIo(av_, io);
       error = mediaError(-11800, "out of memory");
@@ -431,6 +434,7 @@ class FFmpegDemuxer : public Demuxer {
         if (av_.avcodec_send_packet(s->codec, p) >= 0) {
           while (av_.avcodec_receive_frame(s->codec, frame_) == 0) {
             (s->video ? videoFrames : audioFrames) += 1;
+            if (s->video) keepShown();
           }
         }
       }
@@ -441,7 +445,10 @@ class FFmpegDemuxer : public Demuxer {
       drained_ = true;
       for (auto& s : streams_) {
         if (av_.avcodec_send_packet(s.codec, nullptr) < 0) continue;
-        while (av_.avcodec_receive_frame(s.codec, frame_) == 0) (s.video ? videoFrames : audioFrames) += 1;
+        while (av_.avcodec_receive_frame(s.codec, frame_) == 0) {
+          (s.video ? videoFrames : audioFrames) += 1;
+          if (s.video) keepShown();
+        }
       }
     }
   }
@@ -460,7 +467,40 @@ class FFmpegDemuxer : public Demuxer {
 
   ns::ErrorPtr error() const override { return error_; }
 
+  ui::ImagePtr picture() override {
+    AVFrame* copy = nullptr;
+    std::uint64_t serial = 0;
+    {
+      std::lock_guard lock(shownMutex_);
+      if (shownSerial_ == 0) return nullptr;
+      if (pictureSerial_ == shownSerial_) return picture_;
+      copy = av_.av_frame_alloc();
+      if (!copy || av_.av_frame_ref(copy, shown_) < 0) {
+        av_.av_frame_free(&copy);
+        return picture_;
+      }
+      serial = shownSerial_;
+    }
+    // Converted outside the lock: decoding goes on meanwhile.
+    ui::ImagePtr image = pictureOfFrame(*copy, false, true);
+    av_.av_frame_free(&copy);
+    std::lock_guard lock(shownMutex_);
+    if (image && serial > pictureSerial_) {
+      picture_ = image;
+      pictureSerial_ = serial;
+    }
+    return image ? image : picture_;
+  }
+
  private:
+  // The frame just decoded is the one on screen: a reference is kept (no
+  // copy), converted only when a picture is asked for.
+  void keepShown() {
+    std::lock_guard lock(shownMutex_);
+    av_.av_frame_unref(shown_);
+    if (av_.av_frame_ref(shown_, frame_) == 0) ++shownSerial_;
+  }
+
   struct Stream {
     int index;
     bool video;
@@ -504,12 +544,19 @@ class FFmpegDemuxer : public Demuxer {
     return 0;
   }
 
+  // The libraries stay while the demuxer does (the first member, gone last).
+  CodecHold hold_;
   const CodecLibraries& av_;
   CancelFlag cancelled_;
   bool filesAllowed_ = false;
   AVFormatContext* fmt_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
+  std::mutex shownMutex_;
+  AVFrame* shown_ = nullptr;
+  std::uint64_t shownSerial_ = 0;
+  ui::ImagePtr picture_;
+  std::uint64_t pictureSerial_ = 0;
   std::vector<Stream> streams_;
   std::deque<AVPacket*> queue_;
   std::deque<double> times_;
@@ -524,7 +571,8 @@ class FFmpegDemuxer : public Demuxer {
 
 std::unique_ptr<Demuxer> openDemuxer(const ns::URL& url, const CancelFlag& cancelled, MediaInfo& info,
                                      ns::ErrorPtr& error) {
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) {
     error = mediaError(-11800, "the codec libraries cannot be loaded");
     return nullptr;
@@ -580,7 +628,8 @@ void applyDecoderLogSettings(bool report, int kitLevel) {
 }
 
 bool decoderVersionMatches(std::string& why) {
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) {
     why = av.error;
     return false;

@@ -20,6 +20,31 @@ double finiteSeconds(Time t) {
   const double s = t.seconds();
   return std::isfinite(s) ? s : 0;
 }
+// The player's picture: the frame at the play position, placed as the
+// scaling mode says.
+class PictureView : public ui::View {
+ public:
+  std::weak_ptr<Player> player;
+  MediaScalingMode mode = MediaScalingMode::AspectFit;
+
+  void drawContent(ui::GraphicsContext& context) const override {
+    auto shown = player.lock();
+    if (!shown || !shown->currentItem()) return;
+    drawVideoPicture(context, shown->currentItem()->currentPicture(), bounds(), contentMode(mode));
+  }
+
+ private:
+  static ui::ContentMode contentMode(MediaScalingMode m) {
+    switch (m) {
+      case MediaScalingMode::None: return ui::ContentMode::Center;
+      case MediaScalingMode::AspectFill: return ui::ContentMode::ScaleAspectFill;
+      case MediaScalingMode::Fill: return ui::ContentMode::ScaleToFill;
+      case MediaScalingMode::AspectFit: break;
+    }
+    return ui::ContentMode::ScaleAspectFit;
+  }
+};
+
 }  // namespace
 
 // ---- options -------------------------------------------------------------------
@@ -82,7 +107,12 @@ bool MediaPlayer::checkIfDecoderVersionMatch(bool showWarning) {
 // ---- the player ----------------------------------------------------------------
 
 MediaPlayer::MediaPlayer(ns::URL url, MediaPlayerOptions options)
-    : url_(std::move(url)), options_(std::move(options)), view_(ui::View::create()) {}
+    : url_(std::move(url)), options_(std::move(options)), view_(std::make_shared<PictureView>()) {}
+
+void MediaPlayer::setScalingMode(MediaScalingMode mode) {
+  scalingMode_ = mode;
+  std::static_pointer_cast<PictureView>(view_)->mode = mode;
+}
 
 MediaPlayer::~MediaPlayer() {
   if (endObserver_) ns::NotificationCenter::defaultCenter()->removeObserver(endObserver_);
@@ -104,6 +134,7 @@ void MediaPlayer::prepareToPlay() {
   item_ = PlayerItem::playerItemWithURL(url_);
   observeItem();
   player_ = Player::playerWithPlayerItem(item_);
+  std::static_pointer_cast<PictureView>(view_)->player = player_;
 }
 
 void MediaPlayer::observeItem() {
@@ -239,6 +270,10 @@ void MediaPlayer::setCurrentPlaybackTime(double seconds) {
 }
 
 std::uint64_t MediaPlayer::decodedVideoFrames() const { return item_ ? item_->decodedVideoFrames() : 0; }
+
+ui::ImagePtr MediaPlayer::currentPicture() const {
+  return player_ && player_->currentItem() ? player_->currentItem()->currentPicture() : nullptr;
+}
 
 void MediaPlayer::setState(MediaPlaybackState state) {
   if (state == state_ || shutDown_) return;

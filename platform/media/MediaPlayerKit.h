@@ -3,7 +3,8 @@
 // stop and shut-down, its playback and load states, duration and current
 // time, and four notifications posted on the main queue with the player as
 // object. It plays on the same engine as the platform's player (Player.h):
-// decoding follows the process clock and nothing is shown or heard.
+// decoding follows the process clock, its view draws the frame at the play
+// position as the scaling mode places it, and nothing is heard.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/foundation/URL.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/View.h"
 
 namespace ns {
@@ -93,10 +95,10 @@ class MediaPlayer : public ns::Object, public std::enable_shared_from_this<Media
 
   const ns::URL& contentURL() const { return url_; }
   const MediaPlayerOptions& options() const { return options_; }
-  // The view the picture would show in; the caller places and sizes it.
+  // The view the picture shows in; the caller places and sizes it.
   const std::shared_ptr<ui::View>& view() const { return view_; }
   MediaScalingMode scalingMode() const { return scalingMode_; }
-  void setScalingMode(MediaScalingMode mode) { scalingMode_ = mode; }
+  void setScalingMode(MediaScalingMode mode);
   // On by default: playback starts by itself once prepared.
   bool shouldAutoplay() const { return shouldAutoplay_; }
   void setShouldAutoplay(bool on) { shouldAutoplay_ = on; }
@@ -127,6 +129,9 @@ class MediaPlayer : public ns::Object, public std::enable_shared_from_this<Media
 
   // What the engine decoded so far.
   std::uint64_t decodedVideoFrames() const;
+  // The frame at the play position, as the view shows it; null before the
+  // first and after shutdown.
+  ui::ImagePtr currentPicture() const;
 
  private:
   MediaPlayer(ns::URL url, MediaPlayerOptions options);

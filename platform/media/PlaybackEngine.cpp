@@ -127,6 +127,15 @@ Playback::Playback(std::shared_ptr<Source> source)
 std::uint64_t Playback::decodedVideoFrames() const { return shared_->videoFrames.load(); }
 std::uint64_t Playback::decodedAudioFrames() const { return shared_->audioFrames.load(); }
 
+ui::ImagePtr Playback::picture() const {
+  std::shared_ptr<Demuxer> demuxer;
+  {
+    std::lock_guard lock(shared_->m);
+    demuxer = shared_->demuxer;
+  }
+  return demuxer ? demuxer->picture() : nullptr;
+}
+
 Playback::~Playback() {
   shared_->cancelled->cancel();
   if (timer_) timer_->invalidate();

@@ -45,6 +45,9 @@ class Demuxer {
   // Moves reading to the key frame at or before `t`; the queue is emptied.
   virtual bool seek(double t) = 0;
   virtual ns::ErrorPtr error() const = 0;
+  // The video frame decoded last (the one at the play position) as a
+  // picture; null before the first. Safe from any thread.
+  virtual ui::ImagePtr picture() = 0;
 };
 
 // Giving up on a media: the demuxer's reads check it, and the request in
@@ -153,6 +156,7 @@ class Playback : public std::enable_shared_from_this<Playback> {
   void cancelSeeks();
   std::uint64_t decodedVideoFrames() const;
   std::uint64_t decodedAudioFrames() const;
+  ui::ImagePtr picture() const;
   bool hasVideo() const;
   // Buffered media beyond the position that makes the item ready (0: the
   // engine's own kReadyAhead).

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PlaybackEngine.h"
+#include "platform/uikit/GraphicsContext.h"
 
 namespace media {
 
@@ -164,6 +165,7 @@ std::size_t PlayerItem::observationCount(std::string_view keyPath) const {
 }
 
 std::uint64_t PlayerItem::decodedVideoFrames() const { return playback_->decodedVideoFrames(); }
+ui::ImagePtr PlayerItem::currentPicture() const { return playback_->picture(); }
 std::uint64_t PlayerItem::decodedAudioFrames() const { return playback_->decodedAudioFrames(); }
 
 void PlayerItem::changed(const std::string& keyPath) {
@@ -344,6 +346,25 @@ std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(std::shared_ptr<
 
 bool PlayerLayer::isReadyForDisplay() const {
   return player_ && player_->currentItem() && player_->currentItem()->decodedVideoFrames() > 0;
+}
+
+void PlayerLayer::drawInRect(ui::GraphicsContext& context, ui::Rect rect) const {
+  if (!player_ || !player_->currentItem()) return;
+  drawVideoPicture(context, player_->currentItem()->currentPicture(), rect, contentModeForVideoGravity(gravity_));
+}
+
+ui::ContentMode contentModeForVideoGravity(const std::string& gravity) {
+  if (gravity == LayerVideoGravityResizeAspectFill) return ui::ContentMode::ScaleAspectFill;
+  if (gravity == LayerVideoGravityResize) return ui::ContentMode::ScaleToFill;
+  return ui::ContentMode::ScaleAspectFit;
+}
+
+void drawVideoPicture(ui::GraphicsContext& context, const ui::ImagePtr& picture, ui::Rect rect, ui::ContentMode mode) {
+  if (!picture || rect.width() <= 0 || rect.height() <= 0) return;
+  context.saveGState();
+  context.clipToRect(rect);
+  context.drawImage(*picture, ui::rectForContentMode(mode, rect, picture->size()));
+  context.restoreGState();
 }
 
 }  // namespace media

@@ -8,7 +8,8 @@
 // protocols; local files are read from disk. Playlists (HLS) and their
 // segments go the same way. The engine demuxes ahead of the play position on
 // a queue of its own and decodes every frame as the process clock (virtual
-// in tests) passes its time; nothing is shown or heard.
+// in tests) passes its time. The frame at the play position is what a
+// player layer draws when its view is rendered; nothing is heard.
 //
 // Everything a caller sees happens on the main queue: observations, time
 // observers, completions and notifications are delivered there.
@@ -33,6 +34,12 @@
 #include "platform/foundation/URL.h"
 #include "platform/media/MediaTime.h"
 #include "platform/uikit/Geometry.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/View.h"
+
+namespace ui {
+class GraphicsContext;
+}
 
 namespace media {
 
@@ -157,9 +164,12 @@ class PlayerItem : public ns::Object, public std::enable_shared_from_this<Player
   std::size_t observationCount() const;
   std::size_t observationCount(std::string_view keyPath) const;
 
-  // What the engine decoded of this item so far (it shows and plays nothing).
+  // What the engine decoded of this item so far.
   std::uint64_t decodedVideoFrames() const;
   std::uint64_t decodedAudioFrames() const;
+  // The video frame at the play position (the last one decoded), at its
+  // display aspect; null before the first and for media without video.
+  ui::ImagePtr currentPicture() const;
 
   // Internal.
   detail::Playback& playback() { return *playback_; }
@@ -241,8 +251,8 @@ class Player : public ns::Object, public std::enable_shared_from_this<Player> {
   std::shared_ptr<Observers> observers_;
 };
 
-// The layer that shows a player's picture (nothing is drawn headless; the
-// layer keeps what it was given).
+// The layer that shows a player's picture: its host view draws it through
+// drawInRect when the view is rendered.
 inline constexpr const char* LayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
 inline constexpr const char* LayerVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspectFill";
 inline constexpr const char* LayerVideoGravityResize = "AVLayerVideoGravityResize";
@@ -256,10 +266,19 @@ class PlayerLayer {
   void setVideoGravity(std::string gravity) { gravity_ = std::move(gravity); }
   // A player whose current item has decoded a picture.
   bool isReadyForDisplay() const;
+  // The current item's picture placed in `rect` as the gravity says (cut to
+  // the rect); nothing before a frame is decoded.
+  void drawInRect(ui::GraphicsContext& context, ui::Rect rect) const;
 
  private:
   std::shared_ptr<Player> player_;
   std::string gravity_ = LayerVideoGravityResizeAspect;
 };
+
+// How a gravity places a picture (the aspect kept inside, the aspect kept
+// filling, or stretched); an unknown one keeps the aspect inside.
+ui::ContentMode contentModeForVideoGravity(const std::string& gravity);
+// A picture drawn in `rect` as the content mode places it, cut to the rect.
+void drawVideoPicture(ui::GraphicsContext& context, const ui::ImagePtr& picture, ui::Rect rect, ui::ContentMode mode);
 
 }  // namespace media

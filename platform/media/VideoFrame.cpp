@@ -1,10 +1,12 @@
 #include "platform/media/VideoFrame.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/media/CodecLibraries.h"
+#include "platform/media/FramePicture.h"
 
 namespace media {
 
@@ -29,17 +31,25 @@ struct ScaleCloser {
 // Frames larger than this are refused rather than exhausting memory.
 constexpr std::int64_t kMaxPixels = 64ll * 1024 * 1024;
 
-// Premultiplied RGBA, keeping the frame's alpha when asked.
-ui::ImagePtr toImage(const AVFrame& frame, bool keepAlpha = false) {
-  int w = frame.width, h = frame.height;
+}  // namespace
+
+namespace detail {
+
+ui::ImagePtr pictureOfFrame(const AVFrame& frame, bool keepAlpha, bool displayAspect) {
+  const int w = frame.width, h = frame.height;
   if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMaxPixels) return nullptr;
-  std::unique_ptr<SwsContext, ScaleCloser> scaler(
-      codecLibraries().sws_getContext(w, h, static_cast<AVPixelFormat>(frame.format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                     nullptr, nullptr));
+  int outW = w;
+  const AVRational sar = frame.sample_aspect_ratio;
+  if (displayAspect && sar.num > 0 && sar.den > 0 && sar.num != sar.den) {
+    const double wide = static_cast<double>(w) * sar.num / sar.den;
+    if (wide >= 1 && wide * h <= static_cast<double>(kMaxPixels)) outW = static_cast<int>(std::lround(wide));
+  }
+  std::unique_ptr<SwsContext, ScaleCloser> scaler(codecLibraries().sws_getContext(
+      w, h, static_cast<AVPixelFormat>(frame.format), outW, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler) return nullptr;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(outW) * h * 4);
   std::uint8_t* dst[4] = {px.data(), nullptr, nullptr, nullptr};
-  int dstStride[4] = {w * 4, 0, 0, 0};
+  int dstStride[4] = {outW * 4, 0, 0, 0};
   if (codecLibraries().sws_scale(scaler.get(), frame.data, frame.linesize, 0, h, dst, dstStride) != h) return nullptr;
   if (keepAlpha) {
     for (std::size_t i = 0; i + 3 < px.size(); i += 4)
@@ -48,14 +58,21 @@ ui::ImagePtr toImage(const AVFrame& frame, bool keepAlpha = false) {
     // Video has no transparency; whatever the converter left in alpha, opaque it is.
     for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   }
-  return std::make_shared<ui::Image>(w, h, 1, std::move(px));
+  return std::make_shared<ui::Image>(outW, h, 1, std::move(px));
 }
+
+}  // namespace detail
+
+namespace {
+
+ui::ImagePtr toImage(const AVFrame& frame, bool keepAlpha = false) { return detail::pictureOfFrame(frame, keepAlpha); }
 
 }  // namespace
 
 ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path) {
   if (path.empty()) return nullptr;
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) return nullptr;
   AVFormatContext* rawFormat = nullptr;
   if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return nullptr;
@@ -97,7 +114,8 @@ double AnimatedFrames::duration() const {
 AnimatedFrames animatedFramesAtPath(const std::string& path) {
   AnimatedFrames out;
   if (path.empty()) return out;
-  const CodecLibraries& av = codecLibraries();
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
   if (!av.error.empty()) return out;
   AVFormatContext* rawFormat = nullptr;
   if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return out;

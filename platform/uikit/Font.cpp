@@ -82,23 +82,91 @@ std::string findFace(const char* fileName, const char* style) {
   return found;
 }
 
+// Where fontconfig keeps its scan of our faces for every later process of
+// the user: parsing both collections costs more than the rest of a launch.
+std::string faceCacheFolder() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/corvane/fontconfig";
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.cache/corvane/fontconfig";
+  return {};
+}
+
+// Absolute and without "." or "..", as fontconfig names a scanned file.
+std::string plainPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return {};
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+// Text that goes into the configuration as it is: no markup, no pattern.
+bool safeInConfig(const std::string& text) {
+  return !text.empty() && text.find_first_of("&<>\"'*?[]{}\\") == std::string::npos;
+}
+
+// The faces' folders scanned through the cache, every other file there
+// refused; null when that cannot be set up.
+FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::string& cacheFolder) {
+  std::string cache = plainPath(cacheFolder);
+  if (!safeInConfig(cache)) return nullptr;
+  std::set<std::string> folders;
+  std::string accepted;
+  for (const auto& file : files) {
+    std::string path = plainPath(file);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!safeInConfig(path) || !safeInConfig(folder)) return nullptr;
+    folders.insert(folder);
+    accepted += "<glob>" + path + "</glob>";
+  }
+  std::string xml = "<fontconfig>";
+  for (const auto& folder : folders) xml += "<dir>" + folder + "</dir>";
+  xml += "<cachedir>" + cache + "</cachedir><selectfont><acceptfont>" + accepted +
+         "</acceptfont><rejectfont><glob>*</glob></rejectfont></selectfont></fontconfig>";
+  FcConfig* config = FcConfigCreate();
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  // Every face file must have come through.
+  std::set<std::string> found;
+  if (FcFontSet* set = FcConfigGetFonts(config, FcSetSystem)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+        found.insert(reinterpret_cast<const char*>(file));
+    }
+  }
+  for (const auto& file : files) {
+    if (!found.count(plainPath(file))) {
+      FcConfigDestroy(config);
+      return nullptr;
+    }
+  }
+  return config;
+}
+
 struct Engine {
   PangoFontMap* fontMap = nullptr;
   PangoContext* context = nullptr;
-  std::string regularFile;
+  std::string regularFile, boldFile;
 
   Engine() {
     regularFile = findFace("NotoSansCJK-Regular.ttc", "Regular");
-    std::string boldFile = findFace("NotoSansCJK-Bold.ttc", "Bold");
+    boldFile = findFace("NotoSansCJK-Bold.ttc", "Bold");
     fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (!regularFile.empty()) {
       // A configuration that knows only our face: nothing installed on the
       // machine can change a measurement.
-      FcConfig* config = FcConfigCreate();
-      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(regularFile.c_str()));
-      if (!boldFile.empty()) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(boldFile.c_str()));
-      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
-      FcConfigDestroy(config);
+      std::vector<std::string> files{regularFile};
+      if (!boldFile.empty()) files.push_back(boldFile);
+      auto config = text::newFaceConfig(files, faceCacheFolder());
+      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config.get());
+      // The process's current configuration too, so that nothing loads the
+      // machine's own behind it (its files cost a twentieth of a launch).
+      FcConfigSetCurrent(config.get());
     } else {
       ns::Log("text: the face \"Noto Sans CJK SC\" is not installed; text uses the machine's fonts");
     }
@@ -160,6 +228,32 @@ PangoFontDescription* newDescription(const Font* font) {
 }
 
 const std::string& regularFaceFile() { return engine().regularFile; }
+const std::string& boldFaceFile() { return engine().boldFile; }
+
+std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files, const std::string& cacheFolder) {
+  FcConfig* config = cacheFolder.empty() ? nullptr : newCachedConfig(files, cacheFolder);
+  if (!config) {
+    config = FcConfigCreate();
+    for (const auto& file : files) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+  }
+  return std::shared_ptr<FcConfig>(config, FcConfigDestroy);
+}
+
+std::vector<std::string> faceDescriptions(FcConfig* config) {
+  if (!config) config = FcConfigGetCurrent();
+  std::vector<std::string> out;
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = config ? FcConfigGetFonts(config, which) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* text = FcNameUnparse(set->fonts[i]);
+      if (!text) continue;
+      out.emplace_back(reinterpret_cast<const char*>(text));
+      std::free(text);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 }  // namespace text
 

@@ -13,6 +13,9 @@ namespace ui {
 
 namespace {
 
+// The largest side of a picture cairo draws.
+constexpr int kMaxSurfaceSide = 32767;
+
 double screenScaleOr(double scale) {
   if (scale > 0) return scale;
   double s = ns::DeviceSettings::current().screenScale;
@@ -233,8 +236,16 @@ GraphicsContext::GraphicsContext(Size size, bool opaque, double scale)
     : size_{std::max(0.0, size.width), std::max(0.0, size.height)}, scale_(screenScaleOr(scale)), opaque_(opaque) {
   int w = static_cast<int>(std::ceil(size_.width * scale_ - 1e-9));
   int h = static_cast<int>(std::ceil(size_.height * scale_ - 1e-9));
-  auto* surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, std::max(w, 0),
-                                             std::max(h, 0));
+  const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  const int stride = cairo_format_stride_for_width(format, std::max(w, 0));
+  cairo_surface_t* surface = nullptr;
+  // Sizes cairo refuses get its error surface, with no pixels at all.
+  if (w > 0 && h > 0 && w <= kMaxSurfaceSide && h <= kMaxSurfaceSide && stride == w * 4) {
+    pixels_.assign(static_cast<std::size_t>(stride) * h, 0);
+    surface = cairo_image_surface_create_for_data(pixels_.data(), format, w, h, stride);
+  } else {
+    surface = cairo_image_surface_create(format, std::max(w, 0), std::max(h, 0));
+  }
   surface_ = surface;
   cr_ = cairo_create(surface);
   cairo_scale(cr_, scale_, scale_);
@@ -484,6 +495,32 @@ void GraphicsContext::drawImage(const Image& image, Rect rect, std::optional<Col
 }
 
 void GraphicsContext::drawImageAtPoint(const Image& image, Point point) { drawImage(image, {point, image.size()}); }
+
+ImagePtr GraphicsContext::takeImage() {
+  auto* surface = static_cast<cairo_surface_t*>(surface_);
+  if (pixels_.empty() || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return makeImage();
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface);
+  // Native-endian 0xAARRGGBB words, rows without padding, to R G B A bytes.
+  std::uint8_t* p = pixels_.data();
+  for (std::size_t i = 0, n = pixels_.size(); i < n; i += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, p + i, 4);
+    p[i] = (v >> 16) & 0xFF;
+    p[i + 1] = (v >> 8) & 0xFF;
+    p[i + 2] = v & 0xFF;
+    p[i + 3] = opaque_ ? 0xFF : (v >> 24) & 0xFF;
+  }
+  auto image = std::make_shared<Image>(w, h, scale_, std::move(pixels_));
+  pixels_.clear();
+  // Whatever comes next draws into a context without pixels.
+  surface = cairo_image_surface_create(opaque_ ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, 0, 0);
+  surface_ = surface;
+  cr_ = cairo_create(surface);
+  return image;
+}
 
 ImagePtr GraphicsContext::makeImage() const {
   auto* surface = static_cast<cairo_surface_t*>(surface_);

@@ -140,6 +140,9 @@ class GraphicsContext {
 
   // The picture so far, at the context's scale.
   ImagePtr makeImage() const;
+  // The same, made of the context's own pixels without a copy: nothing can
+  // be drawn afterwards (a whole screen's picture is large).
+  ImagePtr takeImage();
 
   // The Cairo context, for the drawing code of this library.
   _cairo* cairo() const { return cr_; }
@@ -153,6 +156,8 @@ class GraphicsContext {
   void applySource(Color c) const;
   _cairo* cr_ = nullptr;
   void* surface_ = nullptr;
+  // The surface's pixels when they are ours to hand over.
+  std::vector<std::uint8_t> pixels_;
   Size size_;
   double scale_;
   bool opaque_;

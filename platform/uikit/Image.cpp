@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/GraphicsContext.h"
 
 namespace ui {
@@ -36,19 +38,32 @@ bool isJPEG(const ns::Data& data) { return data.size() >= 3 && data[0] == 0xFF &
 // Images larger than this are refused rather than exhausting memory.
 constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
-ImagePtr decodePNG(const ns::Data& data, double scale) {
+// The header's size, when the bytes are a PNG of a size we take.
+bool pngSize(const ns::Data& data, int& width, int& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return nullptr;
+  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;
+  png_image_free(&image);
+  if (std::uint64_t(image.width) * image.height > kMaxPixels || image.width == 0 || image.height == 0) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
+}
+
+// Premultiplied pixels of a PNG; empty when it does not decode.
+std::vector<std::uint8_t> pngPixels(const ns::Data& data) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return {};
   if (std::uint64_t(image.width) * image.height > kMaxPixels || image.width == 0 || image.height == 0) {
     png_image_free(&image);
-    return nullptr;
+    return {};
   }
   image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
     png_image_free(&image);
-    return nullptr;
+    return {};
   }
   for (std::size_t i = 0; i < px.size(); i += 4) {
     std::uint8_t a = px[i + 3];
@@ -57,7 +72,15 @@ ImagePtr decodePNG(const ns::Data& data, double scale) {
     px[i + 1] = premultiply(px[i + 1], a);
     px[i + 2] = premultiply(px[i + 2], a);
   }
-  return std::make_shared<Image>(static_cast<int>(image.width), static_cast<int>(image.height), scale, std::move(px));
+  return px;
+}
+
+ImagePtr decodePNG(const ns::Data& data, double scale) {
+  int w = 0, h = 0;
+  if (!pngSize(data, w, h)) return nullptr;
+  std::vector<std::uint8_t> px = pngPixels(data);
+  if (px.empty()) return nullptr;
+  return std::make_shared<Image>(w, h, scale, std::move(px));
 }
 
 struct JpegError {
@@ -159,12 +182,53 @@ double scaleFromFileName(const std::string& path) {
 
 }  // namespace
 
+// The pixels, shared by an image and its copies; a package picture keeps its
+// file's bytes until they are first asked for.
+struct Image::Store {
+  std::once_flag decoded;
+  ns::Data encoded;
+  std::string source;
+  std::vector<std::uint8_t> pixels;
+};
+
 Image::Image(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint8_t> pixels)
     : pixelWidth_(std::max(0, pixelWidth)),
       pixelHeight_(std::max(0, pixelHeight)),
       scale_(scale > 0 ? scale : 1),
-      pixels_(std::move(pixels)) {
-  pixels_.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+      store_(std::make_shared<Store>()) {
+  store_->pixels = std::move(pixels);
+  store_->pixels.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+}
+
+Image::Image(int pixelWidth, int pixelHeight, double scale, std::shared_ptr<Store> store)
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale > 0 ? scale : 1), store_(std::move(store)) {}
+
+const std::vector<std::uint8_t>& Image::pixels() const {
+  Store& s = *store_;
+  std::call_once(s.decoded, [&] {
+    if (s.encoded.empty()) return;
+    s.pixels = pngPixels(s.encoded);
+    const std::size_t size = static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4;
+    if (s.pixels.size() != size) {
+      ns::Log("image: the picture of " + s.source + " does not decode; it shows as transparent");
+      s.pixels.assign(size, 0);
+    }
+    ns::Data().swap(s.encoded);
+  });
+  return s.pixels;
+}
+
+ImagePtr Image::packagePicture(const std::string& path) {
+  std::optional<ns::Data> data = ns::File::read(path);
+  if (!data) return nullptr;
+  int w = 0, h = 0;
+  if (!isPNG(*data) || !pngSize(*data, w, h)) return imageWithContentsOfFile(path);
+  auto store = std::make_shared<Store>();
+  store->encoded = std::move(*data);
+  store->source = path;
+  ImagePtr image(new Image(w, h, scaleFromFileName(path), std::move(store)));
+  image->name_ = path;
+  return image;
 }
 
 ImagePtr Image::imageWithData(const ns::Data& data, double scale) {
@@ -199,14 +263,14 @@ std::vector<std::string> Image::scaleAwareCandidates(const std::string& name, do
 namespace {
 
 // The first candidate the resolver finds a file for, loaded; none: null.
-template <typename Resolve>
-ImagePtr loadFirstCandidate(const std::string& name, double screenScale, Resolve&& resolve) {
+template <typename Resolve, typename Load>
+ImagePtr loadFirstCandidate(const std::string& name, double screenScale, Resolve&& resolve, Load&& load) {
   if (name.empty()) return nullptr;
   if (screenScale <= 0) screenScale = ns::DeviceSettings::current().screenScale;
   for (const auto& candidate : Image::scaleAwareCandidates(name, screenScale)) {
     std::optional<std::string> path = resolve(candidate.substr(0, candidate.size() - 4));
     if (!path) continue;
-    return Image::imageWithContentsOfFile(*path);
+    return load(*path);
   }
   return nullptr;
 }
@@ -216,20 +280,22 @@ ImagePtr loadFirstCandidate(const std::string& name, double screenScale, Resolve
 ImagePtr Image::imageNamed(const std::string& name) {
   auto bundle = ns::Bundle::mainBundle();
   if (!bundle) return nullptr;
-  ImagePtr image = loadFirstCandidate(name, 0, [&](const std::string& stem) {
-    return bundle->pathForResource_ofType(stem, "png");
-  });
+  ImagePtr image = loadFirstCandidate(
+      name, 0, [&](const std::string& stem) { return bundle->pathForResource_ofType(stem, "png"); }, packagePicture);
   if (image) image->name_ = name;
   return image;
 }
 
 ImagePtr Image::imageNamedInFolder(const std::string& name, const std::string& folder, double screenScale) {
-  ImagePtr image = loadFirstCandidate(name, screenScale, [&](const std::string& stem) -> std::optional<std::string> {
-    std::string path = folder + "/" + stem + ".png";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    return path;
-  });
+  ImagePtr image = loadFirstCandidate(
+      name, screenScale,
+      [&](const std::string& stem) -> std::optional<std::string> {
+        std::string path = folder + "/" + stem + ".png";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+        return path;
+      },
+      packagePicture);
   if (image) image->name_ = name;
   return image;
 }
@@ -249,14 +315,15 @@ ImagePtr Image::imageWithColor(Color color, Size size, double scale) {
 
 Color Image::colorAtPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return Color::clearColor();
-  const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * pixelWidth_ + x) * 4;
+  const std::uint8_t* p = pixels().data() + (static_cast<std::size_t>(y) * pixelWidth_ + x) * 4;
   std::uint8_t a = p[3];
   return {unpremultiply(p[0], a) / 255.0, unpremultiply(p[1], a) / 255.0, unpremultiply(p[2], a) / 255.0, a / 255.0};
 }
 
 bool Image::hasAlpha() const {
-  for (std::size_t i = 3; i < pixels_.size(); i += 4) {
-    if (pixels_[i] != 255) return true;
+  const auto& px = pixels();
+  for (std::size_t i = 3; i < px.size(); i += 4) {
+    if (px[i] != 255) return true;
   }
   return false;
 }
@@ -272,7 +339,7 @@ ImagePtr Image::scaledToSize(Size size, double scale) const {
   if (scale <= 0) scale = scale_;
   if (size.width <= 0 || size.height <= 0) return nullptr;
   GraphicsContext ctx(size, false, scale);
-  Image plain(pixelWidth_, pixelHeight_, scale_, pixels_);
+  Image plain(pixelWidth_, pixelHeight_, scale_, store_);
   ctx.drawImage(plain, {{0, 0}, size});
   ImagePtr drawn = ctx.makeImage();
   return copyWithPixels(drawn->pixelWidth(), drawn->pixelHeight(), scale, drawn->pixels());
@@ -286,8 +353,9 @@ ImagePtr Image::croppedToRect(Rect rect) const {
   if (x1 <= x0 || y1 <= y0) return nullptr;
   int w = x1 - x0, h = y1 - y0;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  const auto& own = pixels();
   for (int y = 0; y < h; ++y) {
-    auto src = pixels_.begin() + static_cast<long>((static_cast<std::size_t>(y0 + y) * pixelWidth_ + x0) * 4);
+    auto src = own.begin() + static_cast<long>((static_cast<std::size_t>(y0 + y) * pixelWidth_ + x0) * 4);
     std::copy(src, src + w * 4, px.begin() + static_cast<long>(static_cast<std::size_t>(y) * w * 4));
   }
   return copyWithPixels(w, h, scale_, std::move(px));
@@ -307,10 +375,11 @@ ns::Data Image::JPEGRepresentation(double quality) const {
   int q = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 1.0 : quality, 0.0, 1.0) * 100));
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 3);
   // Premultiplied colour without its alpha is the picture over black.
+  const auto& px = pixels();
   for (std::size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
-    rgb[j] = pixels_[i];
-    rgb[j + 1] = pixels_[i + 1];
-    rgb[j + 2] = pixels_[i + 2];
+    rgb[j] = px[i];
+    rgb[j + 1] = px[i + 1];
+    rgb[j + 2] = px[i + 2];
   }
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
@@ -323,23 +392,28 @@ ns::Data Image::JPEGRepresentation(double quality) const {
 
 ns::Data Image::PNGRepresentation() const {
   if (pixelWidth_ == 0 || pixelHeight_ == 0) return {};
-  std::vector<std::uint8_t> straight(pixels_);
-  for (std::size_t i = 0; i < straight.size(); i += 4) {
-    std::uint8_t a = straight[i + 3];
-    if (a == 255) continue;
-    straight[i] = unpremultiply(straight[i], a);
-    straight[i + 1] = unpremultiply(straight[i + 1], a);
-    straight[i + 2] = unpremultiply(straight[i + 2], a);
+  // An opaque picture is written as it is; only transparency needs a copy.
+  std::vector<std::uint8_t> straight;
+  if (hasAlpha()) {
+    straight = pixels();
+    for (std::size_t i = 0; i < straight.size(); i += 4) {
+      std::uint8_t a = straight[i + 3];
+      if (a == 255) continue;
+      straight[i] = unpremultiply(straight[i], a);
+      straight[i + 1] = unpremultiply(straight[i + 1], a);
+      straight[i + 2] = unpremultiply(straight[i + 2], a);
+    }
   }
+  const std::uint8_t* rows = straight.empty() ? pixels().data() : straight.data();
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(pixelWidth_);
   image.height = static_cast<png_uint_32>(pixelHeight_);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(), 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows, 0, nullptr)) return {};
   ns::Data data(size);
-  if (!png_image_write_to_memory(&image, data.data(), &size, 0, straight.data(), 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&image, data.data(), &size, 0, rows, 0, nullptr)) return {};
   data.resize(size);
   return data;
 }
@@ -359,9 +433,10 @@ ImagePtr Image::imageWithRenderingMode(ImageRenderingMode mode) const {
 ImagePtr Image::imageTintedWithColor(Color color) const {
   auto channel = [](double v) { return std::clamp(v, 0.0, 1.0); };
   double r = channel(color.red()), g = channel(color.green()), b = channel(color.blue()), ca = channel(color.alpha());
-  std::vector<std::uint8_t> px(pixels_.size());
+  const auto& own = pixels();
+  std::vector<std::uint8_t> px(own.size());
   for (std::size_t i = 0; i < px.size(); i += 4) {
-    double a = pixels_[i + 3] / 255.0 * ca;
+    double a = own[i + 3] / 255.0 * ca;
     px[i] = static_cast<std::uint8_t>(std::lround(r * a * 255));
     px[i + 1] = static_cast<std::uint8_t>(std::lround(g * a * 255));
     px[i + 2] = static_cast<std::uint8_t>(std::lround(b * a * 255));

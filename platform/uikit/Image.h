@@ -2,8 +2,9 @@
 // application package by screen scale, scaled, cropped and encoded again.
 //
 // Pixels are 8-bit RGBA in byte order R G B A, PREMULTIPLIED alpha, rows top
-// first, no padding. An image is immutable: every operation returns a new one.
-// Orientation tags of camera JPEGs are not applied.
+// first, no padding. An image is immutable: every operation returns a new one,
+// and copies share their pixels. Orientation tags of camera JPEGs are not
+// applied.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,10 @@ class Image {
   // file each time (no cache): the candidates are name@3x, name@2x, name@1x
   // in the screen scale's order (3: 3 2 1; 2: 2 3 1; 1: 1 2 3), then the
   // plain name, all of type png; the first existing file wins; none: null.
-  // A name that ends in ".png" is looked up without the extension.
+  // A name that ends in ".png" is looked up without the extension. The
+  // pixels are decoded when first read (most package pictures are never
+  // drawn); a file whose header reads but whose picture does not decode
+  // shows as transparent.
   static ImagePtr imageNamed(const std::string& name);
   // The same within a folder and for a given scale (0: the screen's).
   static ImagePtr imageNamedInFolder(const std::string& name, const std::string& folder, double screenScale = 0);
@@ -53,7 +57,7 @@ class Image {
   double scale() const { return scale_; }
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const;
   // The pixel's colour, not premultiplied; clear outside the image.
   Color colorAtPixel(int x, int y) const;
   bool hasAlpha() const;  // any pixel not fully opaque
@@ -95,11 +99,14 @@ class Image {
   bool isResizable() const { return resizable_; }
 
  private:
+  struct Store;
+  Image(int pixelWidth, int pixelHeight, double scale, std::shared_ptr<Store> store);
+  static ImagePtr packagePicture(const std::string& path);
   ImagePtr copyWithPixels(int w, int h, double scale, std::vector<std::uint8_t> pixels) const;
   int pixelWidth_;
   int pixelHeight_;
   double scale_;
-  std::vector<std::uint8_t> pixels_;
+  std::shared_ptr<Store> store_;
   std::string name_;
   ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
   EdgeInsets capInsets_;

@@ -112,7 +112,7 @@ ImagePtr renderView(const View& view, double scale, bool opaque) {
   if (size.width <= 0 || size.height <= 0) return nullptr;
   GraphicsContext context(size, opaque, scale);
   renderLayerInContext(view, context);
-  return context.makeImage();
+  return context.takeImage();
 }
 
 ImagePtr renderScreen(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, double scale) {
@@ -123,7 +123,7 @@ ImagePtr renderScreen(const std::vector<std::shared_ptr<View>>& windows, Size sc
   for (const auto& window : windows) {
     if (window) renderViewInContext(*window, context);
   }
-  return context.makeImage();
+  return context.takeImage();
 }
 
 bool savePNG(const ImagePtr& image, const std::string& path) { return image && image->writePNGToFile(path); }

@@ -3,12 +3,16 @@
 // holds textLock().
 #pragma once
 
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/uikit/Font.h"
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _FcConfig FcConfig;
 
 namespace ui::text {
 
@@ -20,5 +24,14 @@ PangoContext* context();
 PangoFontDescription* newDescription(const Font* font);
 // The face files in use (empty when the machine's fonts had to serve).
 const std::string& regularFaceFile();
+const std::string& boldFaceFile();
+
+// A configuration that knows only these face files. With a cache folder the
+// scan of their folders is kept there and read by later processes; without
+// one, or when the folders cannot be set up that way, the files are parsed.
+std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files, const std::string& cacheFolder);
+// The configuration's faces (null: the process's current one) as fontconfig
+// names them, sorted.
+std::vector<std::string> faceDescriptions(FcConfig* config);
 
 }  // namespace ui::text

@@ -24,6 +24,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/media/PictureOnScreen.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -129,6 +130,25 @@ class OnlinePlayer : public viewtest::ScreenTest {
   std::mutex noticeMutex_;
   std::vector<std::string> notices_;
 };
+
+// The screen's picture shows the frame being played, fitted into the view;
+// black before the first and around the picture.
+TEST_F(OnlinePlayer, TheScreensPictureShowsTheFrameBeingPlayed) {
+  playerFor(clip);
+  const ui::Point middle{view->bounds().width() / 2, view->bounds().height() / 2};
+  auto blackAt = [](ui::Point p) {
+    auto screen = ui::Automation::screenImage();
+    const ui::Color c = screen->colorAtPixel(static_cast<int>(p.x * screen->scale()), static_cast<int>(p.y * screen->scale()));
+    return c.red() + c.green() + c.blue() < 0.05;
+  };
+  EXPECT_TRUE(blackAt(middle)) << "before the first frame";
+  playUntilReady();
+  play(1.5);
+  corvane::test::expectTheScreenShowsThePlay(
+      middle, [&] { return view->player()->currentItem()->currentPicture(); }, play);
+  // The 4:3 picture fills the phone's width: above it the view is black.
+  EXPECT_TRUE(blackAt({middle.x, middle.y - view->bounds().width() * 3 / 8 - 10}));
+}
 
 TEST_F(OnlinePlayer, BecomesReadyPlaysAndKeepsItsTextsInStepEachSecond) {
   playerFor(clip);

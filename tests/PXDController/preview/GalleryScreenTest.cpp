@@ -198,6 +198,28 @@ TEST_F(Gallery, ThePhonesBackCancelsTheRunningFetch) {
   EXPECT_TRUE(store->isConvertting());
 }
 
+// A closed gallery goes with its pages' pictures: the store knows of it only
+// while it shows.
+TEST_F(Gallery, AClosedGalleryIsNotKeptWithItsPictures) {
+  std::weak_ptr<PXDPreviewViewController> closed;
+  std::weak_ptr<ui::Image> picture;
+  {
+    auto gallery = openPicture("a.png");
+    ASSERT_TRUE(gallery);
+    untilSettled(file("a.png"));
+    auto shown = page(gallery, gallery->indexCurrent());
+    ASSERT_TRUE(shown && shown->imageView() && shown->imageView()->image());
+    picture = shown->imageView()->image();
+    closed = gallery;
+    gallery->backOriginalController(nullptr);
+  }
+  A::finishAnimations();
+  idle();
+  EXPECT_FALSE(store->previewViewController());
+  EXPECT_TRUE(closed.expired());
+  EXPECT_TRUE(picture.expired());
+}
+
 }  // namespace
 }  // namespace gallerytest
 

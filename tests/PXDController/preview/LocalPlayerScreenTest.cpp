@@ -26,6 +26,7 @@
 #include "shell/Target_NativePlayerModule.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/media/PictureOnScreen.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -189,6 +190,16 @@ TEST_F(LocalPlayer, TheControlsFollowThePlaybackStates) {
   ui::Automation::tap(screen->playBtn());
   play(0.3);
   expectRow({State::Playing, "pause", false}, "the big play button");
+}
+
+TEST_F(LocalPlayer, TheScreenShowsTheFrameBeingPlayed) {
+  auto screen = present(writeFile("clip.mp4", clip().file));
+  auto player = screen->mediaPlayer();
+  playing(player);
+  play(1.5);
+  const ui::Rect frame = screen->vlcView()->convertRect_toView(screen->vlcView()->bounds(), nullptr);
+  corvane::test::expectTheScreenShowsThePlay(
+      {frame.midX(), frame.midY()}, [&] { return player->currentPicture(); }, play);
 }
 
 TEST_F(LocalPlayer, AFileNoPlayerOpensEndsStoppedWithoutATotal) {

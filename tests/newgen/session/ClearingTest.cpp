@@ -101,7 +101,9 @@ TEST_F(ClearingTest, CacheTablesGoHalfASecondLaterAfterTheRunningDownloadPaused)
 TEST_F(ClearingTest, OnlyThePadClosesOpenPreviews) {
   auto open = std::make_shared<ui::ViewController>();
   world_.transferScreen->openScreen = open;
-  store().setPreviewViewController(std::make_shared<ui::ViewController>());
+  // A viewer the store knows of lives while it shows.
+  auto pictures = std::make_shared<ui::ViewController>();
+  store().setPreviewViewController(pictures);
   store().setPreviewWebViewController(std::make_shared<ui::ViewController>());
   store().setExternalLinkPreviewController(std::make_shared<ui::ViewController>());
   const std::vector<std::string> closes = {

@@ -11,6 +11,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Screen.h"
 #include "tests/newgen/store/StoreFixture.h"
 
 namespace {
@@ -185,6 +186,27 @@ TEST_F(ThumbnailStore, RowsAndCellsShowAStoredThumbnailOnlyWhileItIsThere) {
   PXDData::showThumbnailForCell_CollectionCell_withDocRelation(fresh, nullptr, relation);
   EXPECT_FALSE(fresh->left->image());
   EXPECT_EQ(fresh->left->frame().size.width, 32);
+}
+
+// A row or a cell keeps the stored square at most as large as it shows it
+// (at the screen's scale), not a photo's whole width.
+TEST_F(ThumbnailStore, RowsAndCellsKeepThePictureAtTheSizeTheyShowIt) {
+  auto thumbnail = pictureWithThumbnail(1);
+  PXDData::saveThumbnailToLocalAndShow_withDocThumbnail_withData_withIsSuccess(nullptr, thumbnail,
+                                                                               pictureBytes(900, 600), true);
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(thumbnail->status(), std::optional<std::int64_t>(2));
+  const double scale = ui::Screen::mainScreen().scale();
+  auto row = std::make_shared<Row>();
+  PXDData::showThumbnailForCell_CollectionCell_withDocRelation(row, nullptr, thumbnail->docRelation());
+  ASSERT_TRUE(row->left->image());
+  EXPECT_EQ(row->left->image()->pixelWidth(), static_cast<int>(40 * scale));
+  EXPECT_EQ(row->left->image()->size().width, 40);
+  EXPECT_GT(row->left->image()->colorAtPixel(3, 3).green(), 0.85);
+  auto grid = std::make_shared<GridCell>();
+  PXDData::showThumbnailForCell_CollectionCell_withDocRelation(nullptr, grid, thumbnail->docRelation());
+  ASSERT_TRUE(grid->main->image());
+  EXPECT_EQ(grid->main->image()->pixelHeight(), static_cast<int>(80 * scale));
 }
 
 TEST_F(ThumbnailStore, AFolderWithoutPermissionKeepsOnlyRowsWithRecords) {

@@ -291,9 +291,10 @@ TEST_F(DownloadRequestTest, TheCachedCopySurvivesOnlyWhileTheServerAsksForThePla
                                                                   : TestCorvane::storageObjectPath(file.docid),
                                           "", 1);
       start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
       ns::RunLoop::main().runUntil([&] {
         auto task = store_->downloadingTask();
-        return held.heldCount() > 0 && task && task->countOfBytesReceived() > 0;
+        return task && task->countOfBytesReceived() > 0;
       });
       EXPECT_EQ(std::filesystem::exists(cacheFile), c.kept);
       EXPECT_EQ(ResumeFile::header(cacheFile).has_value(), c.kept);
@@ -378,9 +379,10 @@ TEST_F(DownloadRequestTest, DamagedResumeDataStartsTheDownloadAfresh) {
     {
       auto hold = corvane_.holdStorage(file.docid, 100'000);
       start(record);
+      ASSERT_TRUE(hold.runMainUntilHeld());
       ns::RunLoop::main().runUntil([&] {
         auto task = store_->downloadingTask();
-        return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= 100'000;
+        return task && task->countOfBytesReceived() >= 100'000;
       });
       store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
       ns::RunLoop::main().runUntil([&] { return record->status() == 2 && store_->downloadingTask() == nullptr; });

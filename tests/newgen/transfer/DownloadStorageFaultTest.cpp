@@ -402,9 +402,10 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
       corvane_.setStorageURLLifetime(std::chrono::seconds(c.stop == Stop::PauseNearExpiry ? 8 : 3600));
       auto hold = corvane_.holdStorage(file.docid, kStopAt);
       start(record);
+      ASSERT_TRUE(hold.runMainUntilHeld());
       ns::RunLoop::main().runUntil([&] {
         auto task = store_->downloadingTask();
-        return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+        return task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
       });
       store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
       ns::RunLoop::main().runUntil([&] {

@@ -36,6 +36,7 @@
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/media/PictureOnScreen.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -197,6 +198,16 @@ TEST_F(OldPlayers, ThePhonesScreenPlaysOnlineAndItsBackButtonRestoresPortraitOnl
   EXPECT_FALSE(screen->presentingViewController());
   EXPECT_FALSE(player->player()->currentItem()) << "the back button stopped it";
   EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(OldPlayers, ThePhonesScreenShowsTheFrameBeingPlayed) {
+  auto player = presentOnPhone(clip);
+  ASSERT_TRUE(player);
+  playUntilReady();
+  play(1.5);
+  const ui::Rect frame = player->convertRect_toView(player->bounds(), nullptr);
+  corvane::test::expectTheScreenShowsThePlay(
+      {frame.midX(), frame.midY()}, [&] { return player->player()->currentItem()->currentPicture(); }, play);
 }
 
 TEST_F(OldPlayers, ASwitchToSDResumesNearThePositionWithTheOldWords) {
@@ -436,6 +447,15 @@ TEST_F(OldLocalPlayer, TheTotalIsUnknownUntilTheMediaTellsItAndTheStopShowsTheRe
     ui::Automation::finishAnimations();
     EXPECT_EQ(services->landscape, std::optional<bool>(true));
   }
+}
+
+TEST_F(OldLocalPlayer, TheScreenShowsTheFrameBeingPlayed) {
+  present(corvane::test::testMedia({.seconds = 25.2}));
+  playing();
+  play(1.5);
+  const ui::Rect frame = local->vlcView()->convertRect_toView(local->vlcView()->bounds(), nullptr);
+  corvane::test::expectTheScreenShowsThePlay(
+      {frame.midX(), frame.midY()}, [&] { return local->mediaPlayer()->currentPicture(); }, play);
 }
 
 TEST_F(OldLocalPlayer, APanSeeksSixPointsASecondAndPastTheTotalStopsOneSecondBefore) {

@@ -143,6 +143,22 @@ TEST_F(OldPagerTest, OpensAtThePictureAndTitlesEachPageItSettlesOn) {
   EXPECT_EQ(pager->indexCurrent(), 3u);
 }
 
+// A closed pager is not kept by the store, nor what it showed.
+TEST_F(OldPagerTest, AClosedPagerGoesWithItsPages) {
+  std::weak_ptr<KMPreviewViewController> closed;
+  {
+    auto pager = open("p3.png");
+    ASSERT_TRUE(pager);
+    closed = pager;
+    tab->presentedViewController()->dismissViewControllerAnimated_completion(false, nullptr);
+  }
+  ui::Automation::settle();
+  ui::Automation::finishAnimations();
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(store->previewViewController());
+  EXPECT_TRUE(closed.expired());
+}
+
 TEST_F(OldPagerTest, APageWithoutADetailRecordIsTitledWithAnEmptyName) {
   auto bare = treerecords::node(context, "bare-picture", "bare.png", 10, nullptr);
   bare->setDocDetail(nullptr);

@@ -61,6 +61,33 @@ TEST(GraphicsContextTest, FillLandsInPixelsAtTheContextsScale) {
   EXPECT_TRUE(nearColor(opaque.makeImage()->colorAtPixel(0, 0), Color::blackColor()));
 }
 
+// Taking the picture hands over the context's own pixels: the same picture
+// as a copy, in both kinds of context; the context then has none to draw on.
+TEST(GraphicsContextTest, TakingThePictureGivesWhatACopyGives) {
+  for (bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque);
+    GraphicsContext ctx({7, 5}, opaque, 2);
+    ctx.setFillColor(Color(0.2, 0.4, 0.8, 0.5));
+    ctx.fillRect({{1, 1}, {4, 3}});
+    ImagePtr copy = ctx.makeImage();
+    ImagePtr taken = ctx.takeImage();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->pixelWidth(), 14);
+    EXPECT_EQ(taken->pixelHeight(), 10);
+    EXPECT_EQ(taken->scale(), 2);
+    EXPECT_EQ(taken->pixels(), copy->pixels());
+    EXPECT_EQ(taken->hasAlpha(), !opaque);
+    ctx.fillRect({{0, 0}, {7, 5}});
+    EXPECT_EQ(ctx.makeImage()->pixelWidth(), 0);
+    // A picture without transparency is written as it is.
+    ImagePtr read = Image::imageWithData(taken->PNGRepresentation());
+    ASSERT_TRUE(read);
+    if (opaque) {
+      EXPECT_EQ(read->pixels(), taken->pixels());
+    }
+  }
+}
+
 TEST(GraphicsContextTest, ClockwiseArcTurnsClockwiseOnScreen) {
   // A progress ring's first quarter from the top: clockwise it goes right,
   // the other way it goes left; the lower half stays empty.

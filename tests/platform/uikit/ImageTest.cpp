@@ -2,6 +2,7 @@
 // scaling, one-colour and tinted images, stretchable caps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,34 @@ TEST_F(ScaleAwareLookupTest, FileIsReadEachTimeAndUnreadableFileGivesNoImage) {
   EXPECT_EQ(Image::imageNamedInFolder("", dir.path(), 2), nullptr);
   EXPECT_EQ(Image::scaleAwareCandidates("a", 3),
             (std::vector<std::string>{"a@3x.png", "a@2x.png", "a@1x.png", "a.png"}));
+}
+
+// A package picture is decoded when first drawn: its size and pixels are the
+// file's, its copies share them; a picture whose header reads but whose data
+// is cut shows as transparent, while a file read as a document's is refused.
+TEST_F(ScaleAwareLookupTest, PackagePicturesDecodeWhenReadAndACutOneIsTransparent) {
+  ImagePtr source = gradient(40, 30, 2);
+  const ns::Data bytes = source->PNGRepresentation();
+  writeFile(dir.file("icon@2x.png"), bytes);
+  ImagePtr picture = Image::imageNamedInFolder("icon", dir.path(), 2);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->pixelWidth(), 40);
+  EXPECT_EQ(picture->pixelHeight(), 30);
+  EXPECT_EQ(picture->size().width, 20);
+  ImagePtr tinted = picture->imageWithRenderingMode(ImageRenderingMode::AlwaysTemplate);
+  EXPECT_EQ(tinted->pixels(), source->pixels());
+  EXPECT_EQ(&tinted->pixels(), &picture->pixels()) << "a copy shares the pixels";
+  EXPECT_EQ(picture->PNGRepresentation(), bytes);
+
+  // The first 100 bytes hold the header and the start of the data only.
+  ASSERT_GT(bytes.size(), 100u);
+  writeFile(dir.file("icon@2x.png"), ns::Data(bytes.begin(), bytes.begin() + 100));
+  ImagePtr cut = Image::imageNamedInFolder("icon", dir.path(), 2);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->pixelWidth(), 40);
+  EXPECT_EQ(cut->pixels().size(), 40u * 30 * 4);
+  EXPECT_FALSE(std::any_of(cut->pixels().begin(), cut->pixels().end(), [](std::uint8_t b) { return b != 0; }));
+  EXPECT_EQ(Image::imageWithContentsOfFile(dir.file("icon@2x.png")), nullptr);
 }
 
 TEST(ImageTest, PngRoundTripKeepsPixelsAndAlpha) {

@@ -197,7 +197,8 @@ TEST_F(OldLinkEntriesTest, TouchesComeBackOneSecondAfterTheLinkDetailsWhileTheTe
   auto screen = openDocuments();
   auto hold = server().korp().hold("/perm1", "getexternallinktemplate");
   panelItem(screen, "readme.txt", kExternalLinkItem);
-  waitUntil([&] { return hold.heldCount() == 1; });
+  ASSERT_TRUE(hold.runMainUntilHeld());
+  ui::Automation::settle();
   EXPECT_TRUE(shieldUp());
   ns::Clock::advance(1);
   ns::RunLoop::main().drain();

@@ -32,6 +32,8 @@ std::vector<std::string> loadedObjects(const std::string& part) {
 }
 
 TEST(CodecLoading, TheLibrariesAreOpenedAtTheFirstDecodeOnly) {
+  // They stay after the decode for this test's look at them.
+  media::setCodecIdleUnloadDelay(std::chrono::hours(1));
   EXPECT_EQ(loadedObjects("libavcodec"), std::vector<std::string>{});
   EXPECT_EQ(loadedObjects("libavformat"), std::vector<std::string>{});
   // Nothing to decode, nothing loaded.
@@ -44,6 +46,32 @@ TEST(CodecLoading, TheLibrariesAreOpenedAtTheFirstDecodeOnly) {
   EXPECT_TRUE(media::codecLibraries().error.empty()) << media::codecLibraries().error;
   for (const char* library : {"libavutil", "libswscale", "libavcodec", "libavformat"})
     EXPECT_EQ(loadedObjects(library).size(), 1u) << library;
+}
+
+// Once nothing holds them for the idle delay the libraries go; the next
+// decode brings them back. A hold that comes within the delay keeps them.
+TEST(CodecLoading, TheLibrariesGoWhenNothingUsesThemAndComeBackWhenNeeded) {
+  media::setCodecIdleUnloadDelay(std::chrono::hours(1));
+  corvane::test::TempDir dir;
+  std::ofstream(dir.file("notes.txt")) << "not a video at all\n";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_FALSE(media::firstFrameOfVideoAtPath(dir.file("notes.txt")));
+    {
+      const media::CodecHold hold;
+      EXPECT_TRUE(hold->error.empty()) << hold->error;
+      EXPECT_NE(hold->avformat_open_input, nullptr);
+      const media::CodecHold copy = hold;
+      EXPECT_EQ(loadedObjects("libavcodec").size(), 1u);
+    }
+    EXPECT_TRUE(media::codecLibrariesLoaded()) << "within the delay they stay";
+    media::setCodecIdleUnloadDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(media::waitUntilCodecLibrariesUnloaded(std::chrono::seconds(30)));
+    EXPECT_EQ(loadedObjects("libavcodec"), std::vector<std::string>{});
+    EXPECT_EQ(loadedObjects("libavformat"), std::vector<std::string>{});
+    EXPECT_EQ(media::codecLibraries().avformat_open_input, nullptr);
+    media::setCodecIdleUnloadDelay(std::chrono::hours(1));
+  }
 }
 
 TEST(CodecLoading, AMissingLibraryOrFunctionIsNamed) {
