@@ -156,17 +156,20 @@ struct Engine {
   Engine() {
     regularFile = findFace("NotoSansCJK-Regular.ttc", "Regular");
     boldFile = findFace("NotoSansCJK-Bold.ttc", "Bold");
-    fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    std::shared_ptr<FcConfig> config;
     if (!regularFile.empty()) {
       // A configuration that knows only our face: nothing installed on the
       // machine can change a measurement.
       std::vector<std::string> files{regularFile};
       if (!boldFile.empty()) files.push_back(boldFile);
-      auto config = text::newFaceConfig(files, faceCacheFolder());
-      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config.get());
-      // The process's current configuration too, so that nothing loads the
-      // machine's own behind it (its files cost a twentieth of a launch).
+      config = text::newFaceConfig(files, faceCacheFolder());
+      // The process's current one too, before the font map's own start
+      // would load the machine's configuration (a fifth of a launch).
       FcConfigSetCurrent(config.get());
+    }
+    fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (config) {
+      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config.get());
     } else {
       ns::Log("text: the face \"Noto Sans CJK SC\" is not installed; text uses the machine's fonts");
     }
