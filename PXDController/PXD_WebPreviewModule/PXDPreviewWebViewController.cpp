@@ -4,6 +4,7 @@
 #include "common/helpers/ServerURLOpening.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/PackagePages.h"
+#include "newgen/request/PXDBaseRequest.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDRecentFileManager.h"
@@ -51,7 +52,9 @@ std::string PXDPreviewWebViewController::pageLocale() {
 
 std::string PXDPreviewWebViewController::previewFileCall() const {
   auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
-  return ::previewFileCall(*PXDRequestManager::sharedManager(), pageLocale(), colourHexDigits(PXDMainColor()),
+  // The page's requests follow the request layer's rule for the user id.
+  return ::previewFileCall(*PXDRequestManager::sharedManager(), !PXDBaseRequest::serverLeavesOutUserID(), pageLocale(),
+                           colourHexDigits(PXDMainColor()),
                            detail ? detail->docName() : std::nullopt,
                            docRelation_ ? docRelation_->docID() : std::nullopt);
 }

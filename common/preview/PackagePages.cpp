@@ -53,7 +53,7 @@ std::string colourHexDigits(const ui::Color& colour) {
   return digits(colour.red()) + digits(colour.green()) + digits(colour.blue());
 }
 
-std::string previewFileCall(const RequestManagerCore& manager, const std::string& locale,
+std::string previewFileCall(const RequestManagerCore& manager, bool withUserID, const std::string& locale,
                             const std::optional<std::string>& themeDigits, const std::optional<std::string>& name,
                             const std::optional<std::string>& docid) {
   const std::string host =
@@ -61,7 +61,7 @@ std::string previewFileCall(const RequestManagerCore& manager, const std::string
   std::string call = "PreviewFile({locale:" + scriptStringLiteral(locale) + ",host:" + scriptStringLiteral(host) +
                      ",KORPPort:" + std::to_string(manager.sPortKORP()) +
                      ",VLSPPort:" + std::to_string(manager.sPortVLSPFORMAT()) +
-                     ",userid:" + scriptStringLiteral(manager.userID().value_or("")) +
+                     ",userid:" + scriptStringLiteral(withUserID ? manager.userID().value_or("") : std::string()) +
                      ",tokenid:" + scriptStringLiteral(manager.tokenID().value_or(""));
   if (themeDigits) call += ",theme:" + scriptStringLiteral("#" + *themeDigits);
   call += "},{name:" + scriptStringLiteral(name.value_or("")) + ",docid:" + scriptStringLiteral(docid.value_or("")) +

@@ -28,8 +28,9 @@ std::string colourHexDigits(const ui::Color& colour);
 
 // The preview page's call: the server, its two ports and the session from the
 // generation's request manager, the locale, the theme colour's digits (the
-// member is left out without one) and the document's name and id.
-std::string previewFileCall(const RequestManagerCore& manager, const std::string& locale,
+// member is left out without one) and the document's name and id. Without
+// `withUserID` the user id is empty, and the page sends none.
+std::string previewFileCall(const RequestManagerCore& manager, bool withUserID, const std::string& locale,
                             const std::optional<std::string>& themeDigits, const std::optional<std::string>& name,
                             const std::optional<std::string>& docid);
 

@@ -62,9 +62,13 @@ std::string PXDBaseRequest::requestStringWithRequestMethod_port_params_ip_useHtt
     std::string_view path, std::int64_t port, const std::optional<ns::Dictionary>& params, std::string_view ip,
     bool useHttps, bool isNew) const {
   auto store = PXDData::sharedInstance();
-  bool dropUserID = isNew && hasValue(params, "userid") && hasValue(params, "tokenid") &&
-                    PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(store->serverVersion(), std::string("6.0.7"));
+  bool dropUserID = isNew && hasValue(params, "userid") && hasValue(params, "tokenid") && serverLeavesOutUserID();
   return requestString(*store, path, port, params, ip, useHttps, dropUserID ? "userid" : "");
+}
+
+bool PXDBaseRequest::serverLeavesOutUserID() {
+  return PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(PXDData::sharedInstance()->serverVersion(),
+                                                                 std::string("6.0.7"));
 }
 
 std::string PXDBaseRequest::PXC_LoginRequestStringWithRequestMethod_port_params(

@@ -69,6 +69,9 @@ class PXDBaseRequest : public BaseRequestCore, public std::enable_shared_from_th
   std::string requestStringWithRequestMethod_port_params_isNew(std::string_view path, std::int64_t port,
                                                               const std::optional<ns::Dictionary>& params,
                                                               bool isNew) const;
+  // Whether the stored server (from 6.0.7 on) names the session by its token
+  // alone, so "userid" stays out of what is sent to it.
+  static bool serverLeavesOutUserID();
   // The same with an explicit address and scheme (before a server is stored).
   std::string requestStringWithRequestMethod_port_params_ip_useHttps_isNew(std::string_view path, std::int64_t port,
                                                                           const std::optional<ns::Dictionary>& params,

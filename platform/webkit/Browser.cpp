@@ -76,7 +76,9 @@ constexpr const char* kKeeperScript =
     "p=$!\n"
     "exec 3<&- 4>&-\n"
     "read x <&5\n"
-    "kill $p 2>/dev/null; wait $p 2>/dev/null; rm -rf \"$d\"\n";
+    "kill $p 2>/dev/null; wait $p 2>/dev/null\n"
+    // The browser's helpers may still be writing into the profile for a moment.
+    "for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.2; done\n";
 
 int highFd(int fd) {
   const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
@@ -109,6 +111,7 @@ struct Browser::Impl {
   std::map<std::string, EventHandler> handlers;
   std::unique_ptr<ns::ActivityToken> activity;  // while answers are awaited
   std::unique_ptr<ns::ActivityToken> ending;    // from a kill until its end is told
+  std::string profile;                          // the keeper removes it
   std::mutex writeMutex;
 
   void updateActivity() {
@@ -190,17 +193,17 @@ struct Browser::Impl {
       activity.reset();
     }
     cv.notify_all();
+    // Told only once the keeper has removed the profile: a browser that
+    // ended leaves nothing behind.
+    if (child > 0) waitpid(child, nullptr, 0);
     Reply reply;
     reply.error = "the web page engine ended";
     for (auto& [id, handler] : failed)
       if (handler) handler(reply);
     for (auto& [session, handler] : sessions)
       if (handler) handler("Browser.ended", json::object());
-    {
-      std::lock_guard lock(m);
-      ending.reset();
-    }
-    if (child > 0) waitpid(child, nullptr, 0);
+    std::lock_guard lock(m);
+    ending.reset();
   }
 };
 
@@ -313,6 +316,7 @@ bool Browser::ensureRunning(std::string* reason) {
     s.toBrowser = commands[1];
     s.fromBrowser = answers[0];
     s.keepAlive = alive[1];
+    s.profile = dir;
     gen = ++s.generation;
   }
   std::thread([&s, fd = answers[0], gen] { s.readLoop(fd, gen); }).detach();
@@ -424,6 +428,11 @@ void Browser::killForTesting() {
   // The keeper ends the browser; the reader then sees the pipe end.
   if (s.keepAlive >= 0) close(s.keepAlive);
   s.keepAlive = -1;
+}
+
+std::string Browser::profileFolder() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->profile;
 }
 
 long Browser::peakMemoryKB() const {

@@ -59,6 +59,9 @@ class Browser {
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
   void killForTesting();
+  // The folder of the last browser started (its profile inside), which goes
+  // with that browser.
+  std::string profileFolder() const;
   // The browser process's resident memory at its peak so far, in kilobytes,
   // summed over its processes (0 when unknown).
   long peakMemoryKB() const;

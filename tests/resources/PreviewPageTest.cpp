@@ -41,16 +41,17 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
   });
 
   const json cases = json::array({
-      {{"locale", "en-us"}, {"name", "notes.txt"}, {"docid", "gns://TEXT"}, {"theme", "#00A0E9"}},
-      {{"locale", "zh-tw"}, {"name", "it's \"a\\b\"\n<i>x</i>.docx"}, {"docid", "gns://DOCX"}},
-      {{"locale", "zh-cn"}, {"name", "gone.txt"}, {"docid", "gns://GONE"}},
+      // An empty user id is one the host gave none of (a server that takes none).
+      {{"locale", "en-us"}, {"name", "notes.txt"}, {"docid", "gns://TEXT"}, {"theme", "#00A0E9"}, {"userid", "u-1"}},
+      {{"locale", "zh-tw"}, {"name", "it's \"a\\b\"\n<i>x</i>.docx"}, {"docid", "gns://DOCX"}, {"userid", ""}},
+      {{"locale", "zh-cn"}, {"name", "gone.txt"}, {"docid", "gns://GONE"}, {"userid", "u 2&x"}},
   });
   const std::string driver = "const cases = " + cases.dump() + ";\nconst port = " + std::to_string(server.port()) +
                              ";\nconst token = '" + kToken + R"JS(';
     const report = { type: typeof window.PreviewFile, runs: [] };
     for (const c of cases) {
       const settings = { locale: c.locale, host: 'http://127.0.0.1', KORPPort: 1, VLSPPort: port,
-                         userid: 'u-1', tokenid: token };
+                         userid: c.userid, tokenid: token };
       if (c.theme) settings.theme = c.theme;
       const result = await PreviewFile(settings, { name: c.name, docid: c.docid });
       await harness.idle();
@@ -108,18 +109,18 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
   EXPECT_EQ(report["location"], "file://" + dir.file("page.html")) << "the page must not navigate";
 
   // What the file service was asked: the document, for this host, with the
-  // session's token (and no user id) in the query.
+  // session's token in the query, and the user id only when it was given.
   std::vector<std::string> asked;
   for (const auto& r : server.requestsFor("/file", "osdownload")) {
     if (r.httpMethod != "POST") continue;
     const auto& body = r.json.dictionary();
     asked.push_back(body.get("docid").stringValue() + " " + body.get("authtype").stringValue() + " " +
                     body.get("reqhost").stringValue() + " " + body.get("usehttps").stringValue() + " " +
-                    (r.hasQuery("userid") ? "userid " : "") + r.queryValue("tokenid"));
+                    (r.hasQuery("userid") ? "userid=" + r.queryValue("userid") + " " : "") + r.queryValue("tokenid"));
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"gns://TEXT QUERY_STRING 127.0.0.1 0 tok-51",
+  EXPECT_EQ(asked, (std::vector<std::string>{"gns://TEXT QUERY_STRING 127.0.0.1 0 userid=u-1 tok-51",
                                              "gns://DOCX QUERY_STRING 127.0.0.1 0 tok-51",
-                                             "gns://GONE QUERY_STRING 127.0.0.1 0 tok-51"}));
+                                             "gns://GONE QUERY_STRING 127.0.0.1 0 userid=u 2&x tok-51"}));
 }
 
 }  // namespace

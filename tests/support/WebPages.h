@@ -2,16 +2,25 @@
 // (each change of the page is an event), and reading its picture.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/security/Certificate.h"
+#include "platform/security/Trust.h"
+#include "platform/uikit/Automation.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Render.h"
 #include "platform/uikit/View.h"
 #include "platform/webkit/WebView.h"
+#include "tests/support/TestCertificates.h"
 
 namespace corvane::test {
 
@@ -43,5 +52,40 @@ inline std::size_t inkInside(const ui::ImagePtr& picture, const ui::View& view) 
   }
   return ink;
 }
+
+// The screen as a picture, checked to show the page: written to
+// $CORVANE_TEST_PICTURES/<name>.png as well when that is set, for a person
+// to look at.
+inline ui::ImagePtr screenPictureShowingPage(const ui::View& web, const std::string& name,
+                                             std::size_t minimumInk = 100) {
+  auto picture = ui::Automation::screenImage();
+  EXPECT_TRUE(picture);
+  if (!picture) return picture;
+  EXPECT_GT(inkInside(picture, web), minimumInk) << "the page is drawn in the web view's frame";
+  if (const char* folder = std::getenv("CORVANE_TEST_PICTURES"); folder && *folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ui::savePNG(picture, (std::filesystem::path(folder) / (name + ".png")).string());
+  }
+  return picture;
+}
+
+// While it lives, the trust store takes the run-time test CA as an anchor:
+// pages of HTTPS test servers load as a trusted site's do.
+class TrustedTestCA {
+ public:
+  TrustedTestCA() : ca_(sec::Certificate::fromPEM(sharedTestCA().certificatePem())) {
+    imported_ = ca_ && sec::TrustStore::shared().importAnchor(*ca_);
+  }
+  ~TrustedTestCA() {
+    if (imported_) sec::TrustStore::shared().removeAnchor(*ca_);
+  }
+  TrustedTestCA(const TrustedTestCA&) = delete;
+  TrustedTestCA& operator=(const TrustedTestCA&) = delete;
+
+ private:
+  std::optional<sec::Certificate> ca_;
+  bool imported_ = false;
+};
 
 }  // namespace corvane::test

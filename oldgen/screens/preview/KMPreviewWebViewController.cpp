@@ -125,8 +125,8 @@ std::string KMPreviewWebViewController::pageLocale() {
 
 std::string KMPreviewWebViewController::previewFileCall() const {
   auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
-  // The old pages take no theme.
-  return ::previewFileCall(*KMRequestManager::sharedManager(), pageLocale(), std::nullopt,
+  // The old pages take no theme; old servers always take the user id.
+  return ::previewFileCall(*KMRequestManager::sharedManager(), /*withUserID=*/true, pageLocale(), std::nullopt,
                            detail ? detail->docName() : std::nullopt,
                            docRelation_ ? docRelation_->docID() : std::nullopt);
 }

@@ -89,9 +89,10 @@ TEST_F(WebPreview, TheCallAfterALoadCarriesTheSessionAndTheDocumentEscaped) {
   ASSERT_TRUE(web->finishLoading());
   idle();
 
+  // The local server is of 6.0.10, which takes no user id.
   const std::string expected =
       "PreviewFile({locale:\"en-us\",host:\"https://127.0.0.1\",KORPPort:" + korp + ",VLSPPort:" + vlsp +
-      ",userid:\"" + manager->userID().value_or("") + "\",tokenid:\"" + manager->tokenID().value_or("") +
+      ",userid:\"\",tokenid:\"" + manager->tokenID().value_or("") +
       "\",theme:\"#DD3333\"},{name:\"it's \\\"a\\\\b\\\"\\nc\\u2028d\\u2029.docx\",docid:\"gns://0A1B2C3D/E4F5\"})";
   ASSERT_EQ(web->evaluatedScripts().size(), 1u);
   EXPECT_EQ(web->evaluatedScripts().back(), expected);
@@ -120,10 +121,34 @@ TEST_F(WebPreview, TheCallAfterALoadCarriesTheSessionAndTheDocumentEscaped) {
   EXPECT_EQ(web->evaluatedScripts().back().rfind("PreviewFile({locale:\"en-us\",host:\"http://127.0.0.1\",", 0), 0u);
 }
 
+// The page is handed the user id exactly when the request layer would send
+// one to the stored server.
+TEST_F(WebPreview, TheCallHandsTheUserIDOnlyToServersThatTakeOne) {
+  auto manager = PXDRequestManager::sharedManager();
+  ASSERT_TRUE(manager->userID() && !manager->userID()->empty());
+  const std::string user = ",userid:\"" + *manager->userID() + "\",";
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"6.0.10-20200101-1000", false}, {"6.0.7", false}, {"6.0.6-20190101-1", true}, {"6.0.5", true}};
+  for (const auto& [version, given] : cases) {
+    SCOPED_TRACE(version);
+    store->setServerVersion(version);
+    auto screen = showOnPhone(document("a.txt"));
+    ASSERT_TRUE(screen->webView()->finishLoading());
+    idle();
+    ASSERT_EQ(screen->webView()->evaluatedScripts().size(), 1u);
+    const std::string& call = screen->webView()->evaluatedScripts().back();
+    EXPECT_EQ(call.find(user) != std::string::npos, given) << call;
+    if (!given) {
+      EXPECT_NE(call.find(",userid:\"\","), std::string::npos) << call;
+    }
+  }
+}
+
 TEST_F(WebPreview, TheOldGenerationsFormLeavesTheThemeOut) {
   auto manager = PXDRequestManager::sharedManager();
   manager->setUseHttps(false);
-  const std::string call = previewFileCall(*manager, "zh-tw", std::nullopt, std::string("a'b"), std::string("gns://X"));
+  const std::string call =
+      previewFileCall(*manager, true, "zh-tw", std::nullopt, std::string("a'b"), std::string("gns://X"));
   EXPECT_EQ(call, "PreviewFile({locale:\"zh-tw\",host:\"http://127.0.0.1\",KORPPort:" + port(manager->sPortKORP()) +
                       ",VLSPPort:" + port(manager->sPortVLSPFORMAT()) + ",userid:\"" +
                       manager->userID().value_or("") + "\",tokenid:\"" + manager->tokenID().value_or("") +
@@ -303,14 +328,29 @@ TEST_F(WebPreview, OnTheEngineThePageShowsTheDocumentsTextAndItsPicture) {
   server().addDownloadResources();
   const std::string text = "Welcome to the Corvane test organisation.";
   auto e = entry(docid("Alice/Documents/readme.txt"), "readme.txt", static_cast<std::int64_t>(text.size() + 1));
-  auto screen = showOnPhone(e);
-  ASSERT_TRUE(screen && screen->webView());
+  // The strict local server refuses a user id from 6.0.7 on and wants one
+  // before: the page's ticket request follows the request layer's rule.
+  for (const auto& [version, userid] : std::vector<std::pair<std::string, bool>>{{"6.0.5-20190101-1000", true},
+                                                                                 {"6.0.10-20200101-1000", false}}) {
+    SCOPED_TRACE(version);
+    server().setServerVersion(version);
+    store->setServerVersion(version);
+    server().vlsp().clearRequests();
+    auto screen = showOnPhone(e);
+    ASSERT_TRUE(screen && screen->webView() && screen->webView()->runsInBrowser());
+    corvane::test::waitForPageText(*screen->webView(), text);
+    const auto asked = server().vlsp().requestsFor("/file", "osdownload");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].hasQuery("userid"), userid);
+    if (userid) {
+      EXPECT_EQ(asked[0].queryValue("userid"), PXDRequestManager::sharedManager()->userID().value_or("-"));
+    }
+  }
+  auto screen = std::dynamic_pointer_cast<PXDPreviewWebViewController>(stack_->topViewController());
+  ASSERT_TRUE(screen);
   auto web = screen->webView();
-  ASSERT_TRUE(web->runsInBrowser());
-  corvane::test::waitForPageText(*web, text);
   EXPECT_EQ(web->title(), "readme.txt");
   EXPECT_NE(screen->JSString().find("docid:\"" + e->docID().value_or("") + "\""), std::string::npos);
-  EXPECT_EQ(server().vlsp().requestsFor("/file", "osdownload").size(), 1u);
 
   auto picture = ui::Automation::screenImage();
   ASSERT_TRUE(picture);

@@ -11,6 +11,8 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/AlertController.h"
 #include "shell/Target_HelpModule.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
 
 namespace settingpages {
 namespace {
@@ -205,6 +207,52 @@ TEST_F(HelpPages, ThePagesDialogsAnswerAsTheUserChose) {
   ui::ListAutomation::pickAlertButton(text("确认"));
   idle();
   EXPECT_TRUE(alerted);
+}
+
+// On the real engine: the manual's page comes from the help site over
+// HTTPS through our own loading and is drawn in the screen; its dialogs are
+// the screen's alerts, and the page waits for the user's answer.
+TEST_F(HelpPages, OnTheEngineTheManualsPageShowsAndItsDialogsAreTheScreens) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TrustedTestCA trusted;
+  corvane::test::TestServer site(corvane::test::TestServerOptions{.name = "help site", .https = true});
+  site.onPath("/documents", "", [](const corvane::test::ServerRequest& q, corvane::test::ServerResponse& r) {
+    const bool known = q.queryValue("document") == "corvane-getting-started" && q.queryValue("platform") == "ios";
+    r.text("<html><head><title>Getting started</title></head><body><h1>Getting started</h1>"
+           "<p>Manual " + q.queryValue("language") + " " + q.queryValue("version") + "</p></body></html>",
+           "text/html", known ? 200 : 404);
+  });
+  writePackage(kBuildVersion, false);
+  auto config = ns::dictionaryWithContentsOfFile(package_.file("config.plist"));
+  ASSERT_TRUE(config);
+  config->set(PXDCreateFileNameLongerAlertView::kHelpSiteHostKey, "127.0.0.1:" + std::to_string(site.port()));
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(*config), package_.file("config.plist")));
+  ns::Bundle::setMainBundlePath("");
+  ns::Bundle::setMainBundlePath(package_.path());
+  store->setLanguageType(3);
+
+  auto help = push(PXDHelpViewController::init());
+  auto page = tapRow(help, 0);
+  ASSERT_TRUE(page && page->webView() && page->webView()->runsInBrowser());
+  auto web = page->webView();
+  corvane::test::waitForPageText(*web, "Manual en-us 6.2.0");
+  EXPECT_EQ(web->title(), "Getting started");
+  ASSERT_EQ(site.requestsFor("/documents").size(), 1u);
+  corvane::test::screenPictureShowingPage(*web, "help-page");
+  EXPECT_NE(ui::Automation::screenTree().find("Manual en-us 6.2.0"), std::string::npos);
+
+  std::optional<ns::Value> answer;
+  web->evaluateJavaScript_completionHandler("confirm('Leave the manual?') ? 'stay' : 'left'",
+                                            [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+  ns::RunLoop::main().runUntil([] {
+    ui::Automation::finishAnimations();
+    return !ui::ListAutomation::alertButtonTitles().empty();
+  });
+  EXPECT_EQ(ui::ListAutomation::alertButtonTitles(), (std::vector<std::string>{"取消", "确认"}));
+  EXPECT_FALSE(answer) << "the page waits for the user";
+  ui::ListAutomation::pickAlertButton("确认");
+  ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+  EXPECT_EQ(*answer, ns::Value("stay"));
 }
 
 }  // namespace

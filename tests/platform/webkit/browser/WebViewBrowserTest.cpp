@@ -339,10 +339,11 @@ TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
   struct Case {
     const char* what;
     std::function<void()> kill;
+    bool browserEnds;
   };
   const std::vector<Case> cases = {
-      {"the page's process", [&] { view->terminateContentProcess(); }},
-      {"the whole browser", [] { wk::detail::Browser::shared().killForTesting(); }},
+      {"the page's process", [&] { view->terminateContentProcess(); }, false},
+      {"the whole browser", [] { wk::detail::Browser::shared().killForTesting(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,9 +351,13 @@ TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
     ASSERT_TRUE(view->loadHTMLString_baseURL("<title>alive</title>", base));
     probe->waitFor("finish");
     probe->events.clear();
+    const std::string profile = wk::detail::Browser::shared().profileFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(profile));
     c.kill();
     probe->waitFor("terminated");
     EXPECT_EQ(probe->events, (Events{"terminated"}));
+    // A browser that ended took its profile with it; a page's end leaves it.
+    EXPECT_EQ(std::filesystem::exists(profile), !c.browserEnds);
     probe->events.clear();
     ASSERT_TRUE(view->loadHTMLString_baseURL("<title>again</title>", base));
     probe->waitForEnd();
