@@ -38,19 +38,24 @@ inline void waitForPageText(const wk::WebView& view, const std::string& text) {
   ns::RunLoop::main().runUntil([&] { return pageShows(view, text); });
 }
 
-// Pixels of the view's area in the rendered screen that are not the page's
-// white background: a page drawn with text has some, an empty frame none.
-inline std::size_t inkInside(const ui::ImagePtr& picture, const ui::View& view) {
+// Pixels of the view's area in the rendered screen whose colour passes the
+// test.
+template <typename ColourTest>
+std::size_t pixelsInside(const ui::ImagePtr& picture, const ui::View& view, ColourTest&& passes) {
   const ui::Rect r = view.convertRect_toView(view.bounds(), nullptr);
   const double s = picture->scale();
-  std::size_t ink = 0;
-  for (int y = static_cast<int>(r.minY() * s); y < static_cast<int>(r.maxY() * s) && y < picture->pixelHeight(); ++y) {
-    for (int x = static_cast<int>(r.minX() * s); x < static_cast<int>(r.maxX() * s) && x < picture->pixelWidth(); ++x) {
-      const ui::Color c = picture->colorAtPixel(x, y);
-      if (c.red() < 0.5 && c.green() < 0.5 && c.blue() < 0.5) ++ink;
-    }
-  }
-  return ink;
+  std::size_t n = 0;
+  for (int y = static_cast<int>(r.minY() * s); y < static_cast<int>(r.maxY() * s) && y < picture->pixelHeight(); ++y)
+    for (int x = static_cast<int>(r.minX() * s); x < static_cast<int>(r.maxX() * s) && x < picture->pixelWidth(); ++x)
+      n += passes(picture->colorAtPixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+// Pixels of the view's area that are not the page's white background: a
+// page drawn with text has some, an empty frame none.
+inline std::size_t inkInside(const ui::ImagePtr& picture, const ui::View& view) {
+  return pixelsInside(picture, view,
+                      [](const ui::Color& c) { return c.red() < 0.5 && c.green() < 0.5 && c.blue() < 0.5; });
 }
 
 // The screen as a picture, checked to show the page: written to

@@ -22,6 +22,7 @@
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -36,6 +37,7 @@
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/WebPages.h"
 #include "tests/support/media/PictureOnScreen.h"
 #include "tests/support/media/TestMedia.h"
 
@@ -316,6 +318,56 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   if (DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor") != ns::Value("0000FF-0.5"))
     GTEST_SKIP() << "the store read another package's configuration earlier in this process";
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
+}
+
+// On the real engine: the web player's page asks the stream server for the
+// play address through our own loading, session and all, and the page the
+// engine makes of the answer holds the media at that address.
+TEST_F(OldPlayers, OnTheEngineTheWebPlayerLoadsThePlayAddressAsItsMedia) {
+  corvane::test::runPagesInBrowser();
+  std::mutex linesMutex;
+  bool finished = false;
+  ns::setLogSink([&](const std::string& line) {
+    std::lock_guard lock(linesMutex);
+    finished = finished || line.rfind("webView:didFinishNavigation:", 0) == 0;
+  });
+  struct SinkReset {
+    ~SinkReset() { ns::setLogSink(nullptr); }
+  } sinkReset;
+  auto player = presentOnPhone(clip);
+  playUntilReady();
+  ui::Automation::tap(player->thirdPlayerButton());
+  ui::Automation::finishAnimations();
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+  ASSERT_TRUE(stack);
+  auto page = std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController());
+  ASSERT_TRUE(page && page->URL());
+  auto web = page->webViewPlayer();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  const std::string address = page->URL()->absoluteString();
+  ns::RunLoop::main().runUntil([&] {
+    std::lock_guard lock(linesMutex);
+    return finished;
+  });
+  EXPECT_EQ(web->URL(), address);
+  // The engine's own navigation asks for a page; the paused player beneath
+  // asks for any kind.
+  std::size_t pageAsked = 0;
+  for (const auto& r : server_->vlsp().requests())
+    pageAsked += r.httpMethod == "GET" && "http://127.0.0.1:" + std::to_string(server_->vlsp().port()) + r.target == address &&
+                 r.header("Accept").rfind("text/html", 0) == 0;
+  EXPECT_GE(pageAsked, 1u) << "the page asked for the play address as given, session and all";
+
+  std::optional<ns::Value> source;
+  web->evaluateJavaScript_completionHandler(
+      "var m = document.querySelector('video, audio'); m ? m.currentSrc || m.src : ''",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { source = v; });
+  ns::RunLoop::main().runUntil([&] { return source.has_value(); });
+  EXPECT_EQ(*source, ns::Value(address));
+  auto picture = corvane::test::screenPictureShowingPage(*web, "old-web-player");
+  ASSERT_TRUE(picture);
+  const auto white = [](const ui::Color& c) { return c.red() > 0.9 && c.green() > 0.9 && c.blue() > 0.9; };
+  EXPECT_GT(corvane::test::pixelsInside(picture, *web, white), 50u) << "the media page's controls are drawn";
 }
 
 // The rule the web player's tint follows, and its fall-back.

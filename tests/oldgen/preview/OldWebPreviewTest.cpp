@@ -71,6 +71,26 @@ class OldWebPreviewTest : public OldBrowserFixture {
     }
   }
   std::string port(std::uint64_t p) const { return std::to_string(p); }
+  // "tune.mp3" of Alice's media folder, whose browser is the last screen of
+  // the documents tab inside the main tab bar inside the split container.
+  std::shared_ptr<DocRelation> tuneOnTheDocumentsTab() {
+    const std::string alice = org().userByAccount("alice")->id;
+    org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
+    auto media = openByTaps({"Alice", "Media"});
+    EXPECT_TRUE(media);
+    if (!media) return nullptr;
+    std::shared_ptr<DocRelation> tune;
+    for (const auto& e : media->fetchedResultsArray().entries)
+      if (e->docDetail()->docName() == "tune.mp3") tune = e;
+    auto tabs = std::make_shared<ui::TabBarController>();
+    auto split = std::make_shared<openSplitViewController>();
+    tabs->setViewControllers({tab});
+    split->setViewControllers(
+        {tabs, ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>())});
+    showWindow(split);
+    idle();
+    return tune;
+  }
 
   std::shared_ptr<KMRequestManager> manager;
   std::shared_ptr<ui::NavigationController> stack_;
@@ -207,23 +227,9 @@ TEST_F(OldWebPreviewTest, ThePageStaysOnTheSessionsServicesAndOpensOtherAddresse
 // asks for the play information of the document, and the screen goes a
 // second later. A message from another frame changes nothing.
 TEST_F(OldWebPreviewTest, PlayOnThePhoneHandsTheDocumentToTheBrowserBelow) {
-  const std::string alice = org().userByAccount("alice")->id;
-  org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
-  auto media = openByTaps({"Alice", "Media"});
-  ASSERT_TRUE(media);
-  std::shared_ptr<DocRelation> tune;
-  for (const auto& e : media->fetchedResultsArray().entries)
-    if (e->docDetail()->docName() == "tune.mp3") tune = e;
+  auto tune = tuneOnTheDocumentsTab();
   ASSERT_TRUE(tune);
-  // The documents tab inside the main tab bar inside the split container.
-  auto tabs = std::make_shared<ui::TabBarController>();
-  auto split = std::make_shared<openSplitViewController>();
   auto navigation = tab;
-  tabs->setViewControllers({navigation});
-  split->setViewControllers(
-      {tabs, ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>())});
-  showWindow(split);
-  idle();
   auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
   navigation->pushViewController_animated(screen, false);
   idle();
@@ -321,6 +327,56 @@ TEST_F(OldWebPreviewTest, OnTheEngineThePageShowsTheDocumentsTextAndItsPicture) 
   ASSERT_TRUE(picture);
   EXPECT_GT(corvane::test::inkInside(picture, *web), 100u) << "the page's text is drawn in the web view's frame";
   EXPECT_NE(ui::Automation::screenTree().find(text), std::string::npos);
+}
+
+// On the real engine, "play": the play page shows the document's name and
+// the native-play button over black, its player takes the play address the
+// page builds from the call (the session and the document), and the
+// button's message hands the document to the browser below.
+TEST_F(OldWebPreviewTest, OnTheEngineThePlayPageTakesThePlayAddressAndItsButtonHandsTheDocumentBack) {
+  corvane::test::runPagesInBrowser();
+  manager->setUseHttps(false);
+  store->setLanguageType(1);
+  auto tune = tuneOnTheDocumentsTab();
+  ASSERT_TRUE(tune);
+  auto navigation = tab;
+  auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
+  navigation->pushViewController_animated(screen, false);
+  idle();
+  auto web = screen->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  corvane::test::waitForPageText(*web, "用本机播放器播放");
+  EXPECT_TRUE(corvane::test::pageShows(*web, "tune.mp3"));
+  EXPECT_EQ(web->title(), "tune.mp3");
+
+  std::optional<ns::Value> source;
+  web->evaluateJavaScript_completionHandler(
+      "(function () { var u = new URL(document.getElementById('player').src); var q = u.searchParams;"
+      " return [u.origin + u.pathname, q.get('method'), q.get('userid'), q.get('tokenid'), q.get('docid'),"
+      " q.get('reqhost'), q.get('usehttps')].join(' '); })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { source = v; });
+  ns::RunLoop::main().runUntil([&] { return source.has_value(); });
+  EXPECT_EQ(*source, ns::Value("http://127.0.0.1:" + port(manager->sPortVLSPFORMAT()) + "/v1/file play " +
+                               manager->userID().value_or("") + " " + manager->tokenID().value_or("") + " " +
+                               tune->docID().value_or("") + " 127.0.0.1 false"));
+
+  auto picture = corvane::test::screenPictureShowingPage(*web, "old-play-page");
+  ASSERT_TRUE(picture);
+  const auto buttonRed = [](const ui::Color& c) { return c.red() > 0.7 && c.green() < 0.35 && c.blue() < 0.35; };
+  EXPECT_GT(corvane::test::pixelsInside(picture, *web, buttonRed), 500u) << "the native-play button is drawn";
+
+  auto playInfoAsked = [&] { return server().vlsp().requestsFor("/file", "playinfo").size(); };
+  ASSERT_EQ(playInfoAsked(), 0u);
+  web->evaluateJavaScript_completionHandler("document.getElementById('native').click()", nullptr);
+  ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
+  idle();
+  const auto asked = server().vlsp().requestsFor("/file", "playinfo");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune->docID().value_or(""));
+  const std::size_t screens = navigation->viewControllers().size();
+  ns::Clock::advance(1.01);
+  idle();
+  EXPECT_EQ(navigation->viewControllers().size(), screens - 1);
 }
 
 }  // namespace
