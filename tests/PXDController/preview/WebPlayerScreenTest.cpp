@@ -259,6 +259,10 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressLoadsAsItsMedia) {
                                             });
   ns::RunLoop::main().runUntil([&] { return done; });
   EXPECT_EQ(source, ns::Value(address));
+  auto picture = corvane::test::screenPictureShowingPage(*web, "web-player");
+  ASSERT_TRUE(picture);
+  const auto white = [](const ui::Color& c) { return c.red() > 0.9 && c.green() > 0.9 && c.blue() > 0.9; };
+  EXPECT_GT(corvane::test::pixelsInside(picture, *web, white), 50u) << "the media page's controls are drawn";
 }
 
 }  // namespace
