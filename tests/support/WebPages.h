@@ -38,6 +38,27 @@ inline void waitForPageText(const wk::WebView& view, const std::string& text) {
   ns::RunLoop::main().runUntil([&] { return pageShows(view, text); });
 }
 
+// Evaluates the script on the page again, one answer after another (each
+// an event of the page), until it answers true.
+inline void waitForPageCondition(wk::WebView& view, const std::string& script) {
+  struct State {
+    bool holds = false;
+    bool asking = false;
+  };
+  auto state = std::make_shared<State>();
+  ns::RunLoop::main().runUntil([&] {
+    if (state->holds) return true;
+    if (!state->asking) {
+      state->asking = true;
+      view.evaluateJavaScript_completionHandler(script, [state](const ns::Value& v, const std::optional<ns::Error>&) {
+        state->holds = v == ns::Value(true);
+        state->asking = false;
+      });
+    }
+    return false;
+  });
+}
+
 // Pixels of the view's area in the rendered screen whose colour passes the
 // test.
 template <typename ColourTest>

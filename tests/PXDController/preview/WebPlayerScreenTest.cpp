@@ -225,17 +225,18 @@ TEST_F(WebPlayer, BelievesOnlyACertificateThatPassesTheFirstTime) {
 }
 
 // On the real engine: the play address reaches the local server unchanged,
-// session and all, through our own loading, and the page the engine makes
-// of the answer holds the media at that address.
-TEST_F(WebPlayer, OnTheEngineThePlayAddressLoadsAsItsMedia) {
+// session and all, through our own loading, the page the engine makes of
+// the answer plays the media at that address, and the screen's picture
+// shows its frames.
+TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
   corvane::test::runPagesInBrowser();
   corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
-  const auto& media = corvane::test::testMedia({.seconds = 2});
+  const auto& media = corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true});
   server.on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
     r.bytes(media.file, media.contentType);
   });
   const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken + "&docid=gns%3A%2F%2FA%2FB";
-  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.mp4");
+  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.webm");
   auto stack = ui::NavigationController::initWithRootViewController(screen);
   window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
   ui::Automation::settle();
@@ -259,10 +260,16 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressLoadsAsItsMedia) {
                                             });
   ns::RunLoop::main().runUntil([&] { return done; });
   EXPECT_EQ(source, ns::Value(address));
+  // The media page starts playing by itself.
+  corvane::test::waitForPageCondition(*web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.5");
   auto picture = corvane::test::screenPictureShowingPage(*web, "web-player");
   ASSERT_TRUE(picture);
-  const auto white = [](const ui::Color& c) { return c.red() > 0.9 && c.green() > 0.9 && c.blue() > 0.9; };
-  EXPECT_GT(corvane::test::pixelsInside(picture, *web, white), 50u) << "the media page's controls are drawn";
+  // Both seconds of the test pictures are red under a grain (with the
+  // controls' shade), the last one staying when the media ends.
+  const auto red = [](const ui::Color& c) {
+    return c.red() > 0.25 && c.red() > 2.5 * c.green() && c.red() > 2.5 * c.blue();
+  };
+  EXPECT_GT(corvane::test::pixelsInside(picture, *web, red), 40000u) << "the frame being played is drawn";
 }
 
 }  // namespace

@@ -320,10 +320,11 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
 }
 
-// On the real engine: the web player's page asks the stream server for the
-// play address through our own loading, session and all, and the page the
-// engine makes of the answer holds the media at that address.
-TEST_F(OldPlayers, OnTheEngineTheWebPlayerLoadsThePlayAddressAsItsMedia) {
+// On the real engine: the web player's page asks for the play address
+// through our own loading, session and all, the page the engine makes of
+// the answer plays the media at that address, and the screen's picture
+// shows its frames.
+TEST_F(OldPlayers, OnTheEngineTheWebPlayerPlaysThePlayAddressAsItsMedia) {
   corvane::test::runPagesInBrowser();
   std::mutex linesMutex;
   bool finished = false;
@@ -334,7 +335,10 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerLoadsThePlayAddressAsItsMedia) {
   struct SinkReset {
     ~SinkReset() { ns::setLogSink(nullptr); }
   } sinkReset;
-  auto player = presentOnPhone(clip);
+  // Pictures the browser decodes.
+  const std::string film =
+      addMedia("film.webm", corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true}));
+  auto player = presentOnPhone(film);
   playUntilReady();
   ui::Automation::tap(player->thirdPlayerButton());
   ui::Automation::finishAnimations();
@@ -352,10 +356,10 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerLoadsThePlayAddressAsItsMedia) {
   EXPECT_EQ(web->URL(), address);
   // The engine's own navigation asks for a page; the paused player beneath
   // asks for any kind.
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server_->vlsp().port());
   std::size_t pageAsked = 0;
   for (const auto& r : server_->vlsp().requests())
-    pageAsked += r.httpMethod == "GET" && "http://127.0.0.1:" + std::to_string(server_->vlsp().port()) + r.target == address &&
-                 r.header("Accept").rfind("text/html", 0) == 0;
+    pageAsked += r.httpMethod == "GET" && origin + r.target == address && r.header("Accept").rfind("text/html", 0) == 0;
   EXPECT_GE(pageAsked, 1u) << "the page asked for the play address as given, session and all";
 
   std::optional<ns::Value> source;
@@ -364,10 +368,16 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerLoadsThePlayAddressAsItsMedia) {
       [&](const ns::Value& v, const std::optional<ns::Error>&) { source = v; });
   ns::RunLoop::main().runUntil([&] { return source.has_value(); });
   EXPECT_EQ(*source, ns::Value(address));
+  // The media page starts playing by itself.
+  corvane::test::waitForPageCondition(*web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.5");
   auto picture = corvane::test::screenPictureShowingPage(*web, "old-web-player");
   ASSERT_TRUE(picture);
-  const auto white = [](const ui::Color& c) { return c.red() > 0.9 && c.green() > 0.9 && c.blue() > 0.9; };
-  EXPECT_GT(corvane::test::pixelsInside(picture, *web, white), 50u) << "the media page's controls are drawn";
+  // Both seconds of the test pictures are red under a grain (with the
+  // controls' shade), the last one staying when the media ends.
+  const auto red = [](const ui::Color& c) {
+    return c.red() > 0.25 && c.red() > 2.5 * c.green() && c.red() > 2.5 * c.blue();
+  };
+  EXPECT_GT(corvane::test::pixelsInside(picture, *web, red), 40000u) << "the frame being played is drawn";
 }
 
 // The rule the web player's tint follows, and its fall-back.
