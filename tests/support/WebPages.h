@@ -96,6 +96,20 @@ inline ui::ImagePtr screenPictureShowingPage(const ui::View& web, const std::str
   return picture;
 }
 
+// The short test media the browser decodes (testMedia with webm, two
+// seconds) plays by itself in the page, and the screen's picture shows the
+// frame being played: both of its seconds are red under a grain (with the
+// controls' shade), the last one staying when it ends.
+inline void expectPlayingTheBrowsersTestMedia(wk::WebView& web, const std::string& pictureName) {
+  waitForPageCondition(web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.5");
+  auto picture = screenPictureShowingPage(web, pictureName);
+  ASSERT_TRUE(picture);
+  const auto red = [](const ui::Color& c) {
+    return c.red() > 0.25 && c.red() > 2.5 * c.green() && c.red() > 2.5 * c.blue();
+  };
+  EXPECT_GT(pixelsInside(picture, web, red), 40000u) << "the frame being played is drawn";
+}
+
 // While it lives, the trust store takes the run-time test CA as an anchor:
 // pages of HTTPS test servers load as a trusted site's do.
 class TrustedTestCA {

@@ -260,16 +260,7 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
                                             });
   ns::RunLoop::main().runUntil([&] { return done; });
   EXPECT_EQ(source, ns::Value(address));
-  // The media page starts playing by itself.
-  corvane::test::waitForPageCondition(*web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.5");
-  auto picture = corvane::test::screenPictureShowingPage(*web, "web-player");
-  ASSERT_TRUE(picture);
-  // Both seconds of the test pictures are red under a grain (with the
-  // controls' shade), the last one staying when the media ends.
-  const auto red = [](const ui::Color& c) {
-    return c.red() > 0.25 && c.red() > 2.5 * c.green() && c.red() > 2.5 * c.blue();
-  };
-  EXPECT_GT(corvane::test::pixelsInside(picture, *web, red), 40000u) << "the frame being played is drawn";
+  corvane::test::expectPlayingTheBrowsersTestMedia(*web, "web-player");
 }
 
 }  // namespace

@@ -135,6 +135,15 @@ class OldPlayers : public viewtest::ScreenTest {
     ui::Automation::settle();
     return screen->playerView();
   }
+  // The web player the playing screen's browser button opens in a stack of
+  // its own.
+  std::shared_ptr<KMWebPlayerViewController> openWebPlayer() {
+    playUntilReady();
+    ui::Automation::tap(view()->thirdPlayerButton());
+    ui::Automation::finishAnimations();
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+    return stack ? std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController()) : nullptr;
+  }
   std::shared_ptr<KMAVPlayerView> view() const { return screen->playerView(); }
   bool ready() const {
     auto item = view()->player() ? view()->player()->currentItem() : nullptr;
@@ -297,14 +306,11 @@ TEST_F(OldPlayers, AudioMakesTheSessionActiveBeforeThePlayerAndVideoLeavesItAlon
 
 TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour) {
   auto player = presentOnPhone(clip);
-  playUntilReady();
-  ui::Automation::tap(player->thirdPlayerButton());
-  ui::Automation::finishAnimations();
-  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web);
+  auto stack = web->navigationController();
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
-  auto web = std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController());
-  ASSERT_TRUE(web);
   EXPECT_EQ(web->URL(), screen->playURL());
   EXPECT_EQ(web->fileName(), "clip\n.mp4");
   EXPECT_FALSE(player->isPlaying()) << "paused beneath";
@@ -338,13 +344,8 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerPlaysThePlayAddressAsItsMedia) {
   // Pictures the browser decodes.
   const std::string film =
       addMedia("film.webm", corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true}));
-  auto player = presentOnPhone(film);
-  playUntilReady();
-  ui::Automation::tap(player->thirdPlayerButton());
-  ui::Automation::finishAnimations();
-  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
-  ASSERT_TRUE(stack);
-  auto page = std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController());
+  presentOnPhone(film);
+  auto page = openWebPlayer();
   ASSERT_TRUE(page && page->URL());
   auto web = page->webViewPlayer();
   ASSERT_TRUE(web && web->runsInBrowser());
@@ -368,16 +369,7 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerPlaysThePlayAddressAsItsMedia) {
       [&](const ns::Value& v, const std::optional<ns::Error>&) { source = v; });
   ns::RunLoop::main().runUntil([&] { return source.has_value(); });
   EXPECT_EQ(*source, ns::Value(address));
-  // The media page starts playing by itself.
-  corvane::test::waitForPageCondition(*web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.5");
-  auto picture = corvane::test::screenPictureShowingPage(*web, "old-web-player");
-  ASSERT_TRUE(picture);
-  // Both seconds of the test pictures are red under a grain (with the
-  // controls' shade), the last one staying when the media ends.
-  const auto red = [](const ui::Color& c) {
-    return c.red() > 0.25 && c.red() > 2.5 * c.green() && c.red() > 2.5 * c.blue();
-  };
-  EXPECT_GT(corvane::test::pixelsInside(picture, *web, red), 40000u) << "the frame being played is drawn";
+  corvane::test::expectPlayingTheBrowsersTestMedia(*web, "old-web-player");
 }
 
 // The rule the web player's tint follows, and its fall-back.

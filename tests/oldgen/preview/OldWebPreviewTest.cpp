@@ -71,9 +71,10 @@ class OldWebPreviewTest : public OldBrowserFixture {
     }
   }
   std::string port(std::uint64_t p) const { return std::to_string(p); }
-  // "tune.mp3" of Alice's media folder, whose browser is the last screen of
-  // the documents tab inside the main tab bar inside the split container.
-  std::shared_ptr<DocRelation> tuneOnTheDocumentsTab() {
+  // A "play" screen of "tune.mp3" of Alice's media folder, pushed over the
+  // folder's browser on the documents tab inside the main tab bar inside
+  // the split container.
+  std::shared_ptr<KMPreviewWebViewController> playScreenOnTheDocumentsTab() {
     const std::string alice = org().userByAccount("alice")->id;
     org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
     auto media = openByTaps({"Alice", "Media"});
@@ -89,7 +90,32 @@ class OldWebPreviewTest : public OldBrowserFixture {
         {tabs, ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>())});
     showWindow(split);
     idle();
-    return tune;
+    EXPECT_TRUE(tune);
+    if (!tune) return nullptr;
+    auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
+    tab->pushViewController_animated(screen, false);
+    idle();
+    return screen;
+  }
+  // After `play` the browser below asks for the document's play
+  // information, and a second later the stack's top screen goes, without
+  // animation.
+  void expectPlayHandedToTheBrowserBelow(const DocRelation& tune, ui::NavigationController& navigation,
+                                         const std::function<void()>& play) {
+    auto playInfoAsked = [&] { return server().vlsp().requestsFor("/file", "playinfo").size(); };
+    play();
+    ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
+    idle();
+    const auto asked = server().vlsp().requestsFor("/file", "playinfo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune.docID().value_or(""));
+    const std::size_t screens = navigation.viewControllers().size();
+    ns::Clock::advance(0.9);
+    idle();
+    EXPECT_EQ(navigation.viewControllers().size(), screens);
+    ns::Clock::advance(0.11);
+    idle();
+    EXPECT_EQ(navigation.viewControllers().size(), screens - 1);
   }
 
   std::shared_ptr<KMRequestManager> manager;
@@ -227,12 +253,10 @@ TEST_F(OldWebPreviewTest, ThePageStaysOnTheSessionsServicesAndOpensOtherAddresse
 // asks for the play information of the document, and the screen goes a
 // second later. A message from another frame changes nothing.
 TEST_F(OldWebPreviewTest, PlayOnThePhoneHandsTheDocumentToTheBrowserBelow) {
-  auto tune = tuneOnTheDocumentsTab();
-  ASSERT_TRUE(tune);
+  auto screen = playScreenOnTheDocumentsTab();
+  ASSERT_TRUE(screen);
+  auto tune = screen->docRelation();
   auto navigation = tab;
-  auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
-  navigation->pushViewController_animated(screen, false);
-  idle();
   auto web = screen->webView();
   ASSERT_TRUE(web->finishLoading());
   idle();
@@ -246,20 +270,8 @@ TEST_F(OldWebPreviewTest, PlayOnThePhoneHandsTheDocumentToTheBrowserBelow) {
   EXPECT_EQ(playInfoAsked(), 0u);
   EXPECT_EQ(navigation->topViewController(), screen);
 
-  EXPECT_TRUE(web->postMessage("Redirect", ns::Value(std::string("play"))));
-  ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
-  idle();
-  const auto asked = server().vlsp().requestsFor("/file", "playinfo");
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune->docID().value_or(""));
-  // A second later the stack's top screen goes, without animation.
-  const std::size_t screens = navigation->viewControllers().size();
-  ns::Clock::advance(0.9);
-  idle();
-  EXPECT_EQ(navigation->viewControllers().size(), screens);
-  ns::Clock::advance(0.11);
-  idle();
-  EXPECT_EQ(navigation->viewControllers().size(), screens - 1);
+  expectPlayHandedToTheBrowserBelow(*tune, *navigation,
+                                    [&] { EXPECT_TRUE(web->postMessage("Redirect", ns::Value(std::string("play")))); });
 }
 
 // On the pad a "preview" screen widens with the collapsed master column and
@@ -337,12 +349,10 @@ TEST_F(OldWebPreviewTest, OnTheEngineThePlayPageTakesThePlayAddressAndItsButtonH
   corvane::test::runPagesInBrowser();
   manager->setUseHttps(false);
   store->setLanguageType(1);
-  auto tune = tuneOnTheDocumentsTab();
-  ASSERT_TRUE(tune);
+  auto screen = playScreenOnTheDocumentsTab();
+  ASSERT_TRUE(screen);
+  auto tune = screen->docRelation();
   auto navigation = tab;
-  auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
-  navigation->pushViewController_animated(screen, false);
-  idle();
   auto web = screen->webView();
   ASSERT_TRUE(web && web->runsInBrowser());
   corvane::test::waitForPageText(*web, "用本机播放器播放");
@@ -365,18 +375,10 @@ TEST_F(OldWebPreviewTest, OnTheEngineThePlayPageTakesThePlayAddressAndItsButtonH
   const auto buttonRed = [](const ui::Color& c) { return c.red() > 0.7 && c.green() < 0.35 && c.blue() < 0.35; };
   EXPECT_GT(corvane::test::pixelsInside(picture, *web, buttonRed), 500u) << "the native-play button is drawn";
 
-  auto playInfoAsked = [&] { return server().vlsp().requestsFor("/file", "playinfo").size(); };
-  ASSERT_EQ(playInfoAsked(), 0u);
-  web->evaluateJavaScript_completionHandler("document.getElementById('native').click()", nullptr);
-  ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
-  idle();
-  const auto asked = server().vlsp().requestsFor("/file", "playinfo");
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune->docID().value_or(""));
-  const std::size_t screens = navigation->viewControllers().size();
-  ns::Clock::advance(1.01);
-  idle();
-  EXPECT_EQ(navigation->viewControllers().size(), screens - 1);
+  ASSERT_TRUE(server().vlsp().requestsFor("/file", "playinfo").empty());
+  expectPlayHandedToTheBrowserBelow(*tune, *navigation, [&] {
+    web->evaluateJavaScript_completionHandler("document.getElementById('native').click()", nullptr);
+  });
 }
 
 }  // namespace
