@@ -21,13 +21,15 @@ FileServiceCall::Call entryTypeListing(const RequestManagerCore& manager, std::i
           ns::Dictionary{{"doctype", static_cast<long long>(doctype)}}};
 }
 
-ErrorTable rootTable(const ErrorTable& base, std::vector<std::int64_t> withoutCodes) {
+ErrorTable rootTable(const ErrorTable& base, std::vector<std::int64_t> withoutCodes,
+                     bool barredClientOnlyWhileSignedIn) {
+  withoutCodes.insert(withoutCodes.end(), {401003, 401012, 401013, 401017});
+  if (!barredClientOnlyWhileSignedIn) return base.withoutCodes(withoutCodes);
   ErrcodeRow disabledClient = ErrorTables::row({401033}, C::KMRequestAdminHasDisabledTheClientLogin,
                                                TextSpec::fixed("管理员已禁止此类客户端登录"));
   disabledClient.rule = RaiseRule::WhileSignedIn;
   ReactionRow disabledAlert = ErrorTables::alert(C::KMRequestAdminHasDisabledTheClientLogin);
   disabledAlert.signOut = SignOutKind::LogoutWithoutClearCache;
-  withoutCodes.insert(withoutCodes.end(), {401003, 401012, 401013, 401017});
   return base.withoutCodes(withoutCodes).withRows({disabledClient}).withReactions({disabledAlert});
 }
 

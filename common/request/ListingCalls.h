@@ -41,10 +41,12 @@ void cancelListingsAndRegister(Manager& manager, const kit::ClassTokenPtr& folde
 }
 
 // The top-level listing's checks: the generation's base table without these
-// codes, where 401033 counts only while a user is signed in and then signs
-// out keeping the cache before its alert, and the password and account
-// codes take the server's text.
-ErrorTable rootTable(const ErrorTable& base, std::vector<std::int64_t> withoutCodes);
+// codes, and the password and account codes take the server's text. With
+// barredClientOnlyWhileSignedIn, 401033 counts only while a user is signed
+// in and then signs out keeping the cache before its alert; otherwise it is
+// the base table's row, whoever is signed in.
+ErrorTable rootTable(const ErrorTable& base, std::vector<std::int64_t> withoutCodes,
+                     bool barredClientOnlyWhileSignedIn);
 
 // Where the two checks of the kind listing differ; everything else is the
 // same routine.

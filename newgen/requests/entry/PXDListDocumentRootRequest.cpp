@@ -11,7 +11,7 @@ namespace {
 using C = ErrorClass;
 
 ErrorTable rootTable(std::vector<std::int64_t> withoutCodes) {
-  return ListingCalls::rootTable(*ErrorTables::base(), std::move(withoutCodes));
+  return ListingCalls::rootTable(*ErrorTables::base(), std::move(withoutCodes), true);
 }
 
 }  // namespace

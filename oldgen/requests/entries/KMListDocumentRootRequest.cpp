@@ -24,7 +24,7 @@ std::optional<ns::Value> KMListDocumentRootRequest::sendRequest() {
 
 std::shared_ptr<const ErrorTable> KMListDocumentRootRequest::checkTable() {
   static const auto table = std::make_shared<const ErrorTable>(
-      ListingCalls::rootTable(*KMErrorTables::base(), {401051})
+      ListingCalls::rootTable(*KMErrorTables::base(), {401051}, false)
           .withReactions({ErrorTables::nothing(ErrorClass::KMConnectionFailedException)})
           .named("KMListDocumentRoot"));
   return table;
@@ -32,7 +32,7 @@ std::shared_ptr<const ErrorTable> KMListDocumentRootRequest::checkTable() {
 
 std::shared_ptr<const ErrorTable> KMListDocumentRootRequest::refreshCheckTable() {
   static const auto table = std::make_shared<const ErrorTable>(
-      ListingCalls::rootTable(*KMErrorTables::base(), {403171, 403172, 500001}).named("KMListDocumentRoot refresh"));
+      ListingCalls::rootTable(*KMErrorTables::base(), {403171, 403172, 500001}, false).named("KMListDocumentRoot refresh"));
   return table;
 }
 

@@ -271,6 +271,8 @@ TEST_F(OldAccountChecks, EachMemberMapsTheOldRowsAndReactions) {
        {"alert:提示|管理员已禁止此类客户端登录|好"}},
       {"sign-in: 401037", Member::SignIn, R"({"errcode":401037,"errmsg":"x"})", 401, 0, std::nullopt,
        {"alert:提示|请输入验证码|好"}},
+      {"sign-in: 401038", Member::SignIn, R"({"errcode":401038,"errmsg":"x"})", 401, 0, std::nullopt,
+       {"alert:提示|验证码已过期，请重新输入|好"}},
       {"sign-in: 401039", Member::SignIn, R"({"errcode":401039,"errmsg":"x"})", 401, 0, std::nullopt,
        {"alert:提示|验证码不正确，请重新输入|好"}},
       {"sign-in: 401031", Member::SignIn, R"({"errcode":401031,"errmsg":"x"})", 401, 0, std::nullopt,

@@ -44,7 +44,11 @@ struct CheckCase {
   Answer answer;
   std::vector<std::string> seen;
   bool ipFlag = false;
+  // The user had signed out before the answer came.
+  bool signedOut = false;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kServer = "alert:提示|服务器的原话|好";
 const std::string kEmpty = "alert:提示||好";
@@ -62,6 +66,18 @@ const std::string kOfflineNotice = "notice:网络连接失败|哭脸";
 const std::string kNoServerNotice = "notice:无法连接服务器|哭脸";
 const std::string kErase0 = "InvalidDevice(erase)";
 const std::string kKeepCache = "LogoutWithoutClearCache";
+const std::string kExpired = "alert:提示|账户已失效或过期,请重新登录|好";
+const std::string kClientBarred = "alert:提示|管理员已禁止此类客户端登录|好";
+
+// The session codes count whether or not a user is still signed in when
+// the answer comes: the sign-out runs and the alert shows.
+void addSessionCases(std::vector<CheckCase>& cases, const std::string& prefix, Check check) {
+  for (bool signedOut : {false, true}) {
+    const std::string when = signedOut ? "SignedOut" : "";
+    cases.push_back({prefix + "401001" + when, check, errcode(401001), {"IPDisabled", kExpired}, false, signedOut});
+    cases.push_back({prefix + "401033" + when, check, errcode(401033), {kKeepCache, kClientBarred}, false, signedOut});
+  }
+}
 
 class ListingChecks : public ListingFixture, public testing::WithParamInterface<CheckCase> {
  protected:
@@ -141,6 +157,7 @@ TEST_P(ListingChecks, ShowAndDoWhatTheirPartsTablesSay) {
   ASSERT_FALSE(outcome.isSuccess());
   if (c.answer.kind == Answer::TimeOutOffline) kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
   const std::size_t before = performer().recorded().size();
+  performer().signedIn = !c.signedOut;
   runCheck(c.check, *t.request, outcome);
   ns::RunLoop::main().drain();
   auto all = performer().recorded();
@@ -171,14 +188,12 @@ std::vector<CheckCase> folderListingCases() {
     add("500001", errcode(500001), {refresh ? kNoServerNotice : kServer});
     add("403171", errcode(403171), {refresh ? kFrozen : kServer});
     add("403172", errcode(403172), {refresh ? kFrozen : kServer});
-    add("401001", errcode(401001), {"IPDisabled", "alert:提示|账户已失效或过期,请重新登录|好"});
     add("401003", errcode(401003), {kWrongPassword});
     add("401004", errcode(401004), {"alert:提示|账户已被禁用，请联系管理员|好"});
     add("401010", errcode(401010), {kErase0, kErase});
     add("401011", errcode(401011), {kKeepCache, kBound});
     add("401012", errcode(401012), {kExpiredOffer});
     add("401031", errcode(401031), {kKeepCache, kIPRange}, true);
-    add("401033", errcode(401033), {kKeepCache, "alert:提示|管理员已禁止此类客户端登录|好"});
     add("401036", errcode(401036), {kKeepCache, kNetworkChanged});
     add("404006", errcode(404006), {kServer});
     add("404027", errcode(404027), {kKeepCache, kResourcesNotice}, true);
@@ -186,6 +201,7 @@ std::vector<CheckCase> folderListingCases() {
     add("400003", errcode(400003), {kServer});
     add("999999", errcode(999999), {kServer});
     add("WithoutMessage", kNoMessage, {kEmpty});
+    addSessionCases(cases, p, check);
   }
   return cases;
 }
@@ -218,6 +234,7 @@ std::vector<CheckCase> rootListingCases() {
     add("400003", errcode(400003), {kServer});
     add("999999", errcode(999999), {kServer});
     add("WithoutMessage", kNoMessage, {kEmpty});
+    addSessionCases(cases, p, check);
   }
   return cases;
 }
@@ -247,6 +264,7 @@ std::vector<CheckCase> kindListingCases() {
     add("401012", errcode(401012), {kServer});
     add("999999", errcode(999999), {kServer});
     add("WithoutMessage", kNoMessage, {kEmpty});
+    addSessionCases(cases, p, check);
   }
   return cases;
 }
