@@ -16,6 +16,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -137,6 +138,49 @@ TEST_F(CloudPageTest, EachLoadCallsTheSignInFunctionWithANewDeviceId) {
     ASSERT_TRUE(std::regex_match(secondCall, second, call)) << secondCall;
     EXPECT_NE(first[1].str(), second[1].str());
   }
+}
+
+// The package's own page on the engine: the start call after its load sets
+// the language it shows, its form checks what was typed before anything is
+// sent, and its report from its own frame signs in with the session the
+// server issued.
+TEST_F(CloudPageTest, OnTheEngineThePackagePageIsStartedAndItsReportSignsIn) {
+  corvane::test::runPagesInBrowser();
+  auto real = ns::File::readText(std::string(CORVANE_RESOURCES_DIR) + "/PXD_PXCLogin/html/PXDPXCindexLogin.html");
+  ASSERT_TRUE(real);
+  writePackageFile("PXD_PXCLogin/html/PXDPXCindexLogin.html", *real);
+  useLanguages({"zh-Hant"});
+  auto page = PXDPXCLoginWebViewController::init();
+  window_->setRootViewController(page);
+  auto web = page->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  // The page shows Simplified Chinese until the call names its language.
+  corvane::test::waitForPageText(*web, "帳號");
+  ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+  EXPECT_EQ(web->evaluatedScripts().front().rfind("PXCLoginWeb({locale:\"zh-tw\",host:\"https://" + cloudAddress_ + "\"}", 0),
+            0u);
+  EXPECT_EQ(page->JSString(), web->evaluatedScripts().front());
+  corvane::test::screenPictureShowingPage(*web, "cloud-sign-in-page");
+
+  web->evaluateJavaScript_completionHandler("document.getElementById('signIn').click()", nullptr);
+  corvane::test::waitForPageText(*web, "請輸入帳號和密碼");
+  EXPECT_TRUE(korp().requestsFor("/auth1", "getnew").empty());
+  EXPECT_FALSE(handedOver());
+
+  const std::string token = server().signIn("alice");
+  web->evaluateJavaScript_completionHandler(
+      "window.webkit.messageHandlers.LoginSuccess.postMessage({uuid: '" + aliceId_ + "', token: '" + token + "'})",
+      nullptr);
+  waitFor([&] { return handedOver(); });
+  settle();
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_EQ(store().sUserId(), aliceId_);
+  EXPECT_EQ(store().sTokenId(), token);
+  EXPECT_EQ(store().sPAccount(), std::optional<std::string>("alice"));
+  const auto records = korp().requestsFor("/user", "get");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().queryValue("tokenid"), token);
+  waitForTokenRefresh();
 }
 
 TEST_F(CloudPageTest, TheDeviceNameCannotBreakOutOfItsString) {

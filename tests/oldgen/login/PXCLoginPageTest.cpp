@@ -22,6 +22,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -199,6 +200,48 @@ TEST_F(PXCLoginPage, LoginSuccessStoresTheOldSessionFetchesTheRecordAndShowsTheO
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(refreshes.front().json["tokenid"].stringValue(), token);
   }
+}
+
+// The package's own page on the engine: the start call after its load sets
+// the language it shows, its form checks what was typed before anything is
+// sent, and its report from its own frame signs in to the old store.
+TEST_F(PXCLoginPage, OnTheEngineThePackagePageIsStartedAndItsReportSignsIn) {
+  corvane::test::runPagesInBrowser();
+  ns::DeviceSettings device = ns::DeviceSettings::current();
+  device.languages = {"en"};
+  ns::DeviceSettings::set(device);
+  auto page = PXCLoginWebViewController::init();
+  window_->setRootViewController(page);
+  auto web = page->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  // The page shows Simplified Chinese until the call names its language.
+  corvane::test::waitForPageText(*web, "Cloud sign-in");
+  ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+  EXPECT_EQ(web->evaluatedScripts().front().rfind("PXCLoginWeb({locale:\"en-us\",host:\"https://" + cloudAddress_ + "\"}", 0),
+            0u);
+  EXPECT_EQ(page->JSString(), web->evaluatedScripts().front());
+  corvane::test::screenPictureShowingPage(*web, "old-cloud-sign-in-page");
+
+  korp().clearRequests();
+  web->evaluateJavaScript_completionHandler("document.getElementById('submit').click()", nullptr);
+  corvane::test::waitForPageText(*web, "The account and password cannot be empty");
+  EXPECT_TRUE(korp().requestsFor("/auth1", "getnew").empty());
+  EXPECT_FALSE(shownTabs());
+
+  const std::string token = corvane().organisation().signIn(user_.id);
+  web->evaluateJavaScript_completionHandler(
+      "window.webkit.messageHandlers.LoginSuccess.postMessage({uuid: '" + user_.id + "', token: '" + token + "'})",
+      nullptr);
+  waitFor([&] { return shownTabs() != nullptr; });
+  settle();
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_EQ(store().sUserId(), user_.id);
+  EXPECT_EQ(store().sTokenId(), token);
+  EXPECT_EQ(store().sPAccount(), std::optional<std::string>(kAccount));
+  const auto records = korp().requestsFor("/user", "get");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().queryValue("tokenid"), token);
+  waitForHandOverRequests();
 }
 
 TEST_F(PXCLoginPage, AFailedRecordStillSignsInAndKeepsTheNamesBefore) {
