@@ -202,10 +202,33 @@ TEST_F(PXCLoginPage, LoginSuccessStoresTheOldSessionFetchesTheRecordAndShowsTheO
   }
 }
 
-// The package's own page on the engine: the start call after its load sets
-// the language it shows, its form checks what was typed before anything is
-// sent, and its report from its own frame signs in to the old store.
-TEST_F(PXCLoginPage, OnTheEngineThePackagePageIsStartedAndItsReportSignsIn) {
+// The cloud server over HTTPS, whose certificate the test's CA signs.
+class PXCLoginPageOverHTTPS : public PXCLoginPage {
+ protected:
+  corvane::test::TestCorvaneOptions serverOptions() const override {
+    auto options = corvane::test::oldGenerationServer();
+    options.https = true;
+    return options;
+  }
+  corvane::test::TrustedTestCA trusted_;
+};
+
+// A text as a double-quoted script string.
+std::string scriptString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The package's own page on the engine against the cloud server: the start
+// call after its load sets the language it shows; its form checks what was
+// typed, sends the password sealed with the package's key, shows the
+// server's refusal, and reports the accepted session, which the screen
+// stores in the old store.
+TEST_F(PXCLoginPageOverHTTPS, OnTheEngineThePackagePageSignsInAgainstTheCloudServer) {
   corvane::test::runPagesInBrowser();
   ns::DeviceSettings device = ns::DeviceSettings::current();
   device.languages = {"en"};
@@ -222,25 +245,37 @@ TEST_F(PXCLoginPage, OnTheEngineThePackagePageIsStartedAndItsReportSignsIn) {
   EXPECT_EQ(page->JSString(), web->evaluatedScripts().front());
   corvane::test::screenPictureShowingPage(*web, "old-cloud-sign-in-page");
 
+  auto submit = [&](const std::string& account, const std::string& password) {
+    web->evaluateJavaScript_completionHandler("document.getElementById('userName').value = " + scriptString(account) +
+                                                  "; document.getElementById('userPassword').value = " +
+                                                  scriptString(password) + "; document.getElementById('submit').click()",
+                                              nullptr);
+  };
   korp().clearRequests();
-  web->evaluateJavaScript_completionHandler("document.getElementById('submit').click()", nullptr);
+  submit("", "");
   corvane::test::waitForPageText(*web, "The account and password cannot be empty");
   EXPECT_TRUE(korp().requestsFor("/auth1", "getnew").empty());
+
+  submit(kAccount, "not the password");
+  corvane::test::waitForPageText(*web, "用户名或密码不正确");
+  EXPECT_EQ(korp().requestsFor("/auth1", "getnew").size(), 1u);
   EXPECT_FALSE(shownTabs());
 
-  const std::string token = corvane().organisation().signIn(user_.id);
-  web->evaluateJavaScript_completionHandler(
-      "window.webkit.messageHandlers.LoginSuccess.postMessage({uuid: '" + user_.id + "', token: '" + token + "'})",
-      nullptr);
+  submit(kAccount, kPassword);
   waitFor([&] { return shownTabs() != nullptr; });
   settle();
+  const auto sent = korp().requestsFor("/auth1", "getnew");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(decrypt(sent.back().json["password"].stringValue()), kPassword);
+  EXPECT_EQ(lineLengths(sent.back().json["password"].stringValue()), (std::vector<std::size_t>{64, 64, 44}));
   EXPECT_TRUE(store().sFlagIsLogin());
   EXPECT_EQ(store().sUserId(), user_.id);
-  EXPECT_EQ(store().sTokenId(), token);
+  ASSERT_TRUE(store().sTokenId());
+  EXPECT_TRUE(corvane().organisation().userForToken(*store().sTokenId()));
   EXPECT_EQ(store().sPAccount(), std::optional<std::string>(kAccount));
   const auto records = korp().requestsFor("/user", "get");
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records.front().queryValue("tokenid"), token);
+  EXPECT_EQ(records.front().queryValue("tokenid"), *store().sTokenId());
   waitForHandOverRequests();
 }
 
