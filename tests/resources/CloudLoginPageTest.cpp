@@ -107,6 +107,18 @@ std::string driverScript(const PageForm& form, const std::vector<Attempt>& attem
   )JS";
 }
 
+// The package beside the page: the script that seals the password and,
+// unless told otherwise, the key it seals with.
+void writePackageBeside(const TempDir& dir, bool withKey) {
+  if (withKey) {
+    EXPECT_TRUE(ns::File::writeAtomically(dir.file("public_key.der"),
+                                          ns::File::Bytes(sharedPasswordKeyPair().certificateDer())));
+  }
+  std::filesystem::create_directories(dir.file("PXCLoginShared"));
+  EXPECT_TRUE(ns::File::writeAtomically(dir.file("PXCLoginShared/passwordKey.js"),
+                                        std::string_view(packageFileText("PXCLoginShared/passwordKey.js"))));
+}
+
 // What a page says in English for each outcome, and its Traditional Chinese heading.
 struct PageTexts {
   const char* missing;
@@ -132,13 +144,8 @@ std::vector<ns::Dictionary> expectSignIns(const PageForm& form, const PageTexts&
   };
   const std::string driver = driverScript(form, attempts, server.port(), closedPort);
 
-  // The package beside the page: its password key and the script that seals with it.
   TempDir dir;
-  EXPECT_TRUE(ns::File::writeAtomically(dir.file("public_key.der"),
-                                        ns::File::Bytes(sharedPasswordKeyPair().certificateDer())));
-  std::filesystem::create_directories(dir.file("PXCLoginShared"));
-  EXPECT_TRUE(ns::File::writeAtomically(dir.file("PXCLoginShared/passwordKey.js"),
-                                           std::string_view(packageFileText("PXCLoginShared/passwordKey.js"))));
+  writePackageBeside(dir, true);
   const PageRun run = runPackagePage(packageFileText(form.file), {"LoginSuccess"}, driver, dir);
   const json& report = run.report;
   EXPECT_EQ(report["type"], "function");
@@ -198,6 +205,25 @@ TEST(CloudLoginPage, TheOldPagePostsTheSessionOnlyForAUsableAnswer) {
     EXPECT_EQ(code["vcode"].stringValue(), "");
     EXPECT_TRUE(code["ismodify"].isBool());
     EXPECT_FALSE(code["ismodify"].boolValue());
+  }
+}
+
+// A package without its key lets no password leave, sealed or plain.
+TEST(CloudLoginPage, WithoutThePackagesKeyNoPasswordLeaves) {
+  for (const PageForm* form : {&kNewPage, &kOldPage}) {
+    SCOPED_TRACE(form->file);
+    TestServer server(TestServerOptions{.name = "cloud", .prefix = "/v1"});
+    addSignInRoute(server);
+    TempDir dir;
+    writePackageBeside(dir, false);
+    const std::vector<Attempt> attempts = {{"signed in", "alice", "right", json::array(), "Sign-in failed"}};
+    const PageRun run = runPackagePage(packageFileText(form->file), {"LoginSuccess"},
+                                       driverScript(*form, attempts, server.port(), closedLoopbackPort()), dir);
+    ASSERT_EQ(run.report["attempts"].size(), 1u);
+    EXPECT_EQ(run.report["attempts"][0]["posted"], json::array());
+    EXPECT_EQ(run.report["attempts"][0]["message"], "Sign-in failed");
+    EXPECT_EQ(run.report["errors"], json::array());
+    EXPECT_TRUE(server.requestsFor("/auth1", "getnew").empty());
   }
 }
 

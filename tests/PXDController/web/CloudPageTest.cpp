@@ -21,16 +21,6 @@
 
 namespace {
 
-// A text as a double-quoted script string.
-std::string scriptString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 class CloudPageTest : public WebScreenFixture {
  protected:
   void SetUp() override {
@@ -190,12 +180,7 @@ TEST_F(CloudPageTest, OnTheEngineThePackagePageSignsInAgainstTheCloudServer) {
   corvane::test::screenPictureShowingPage(*web, "cloud-sign-in-page");
 
   auto submit = [&](const std::string& account, const std::string& password) {
-    web->evaluateJavaScript_completionHandler("document.getElementById('account').value = " +
-                                                  scriptString(account) +
-                                                  "; document.getElementById('password').value = " +
-                                                  scriptString(password) +
-                                                  "; document.getElementById('signIn').click()",
-                                              nullptr);
+    corvane::test::submitPageForm(*web, "account", account, "password", password, "signIn");
   };
   submit("", "");
   corvane::test::waitForPageText(*web, "請輸入帳號和密碼");

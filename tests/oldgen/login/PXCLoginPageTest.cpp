@@ -213,16 +213,6 @@ class PXCLoginPageOverHTTPS : public PXCLoginPage {
   corvane::test::TrustedTestCA trusted_;
 };
 
-// A text as a double-quoted script string.
-std::string scriptString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The package's own page on the engine against the cloud server: the start
 // call after its load sets the language it shows; its form checks what was
 // typed, sends the password sealed with the package's key, shows the
@@ -246,10 +236,7 @@ TEST_F(PXCLoginPageOverHTTPS, OnTheEngineThePackagePageSignsInAgainstTheCloudSer
   corvane::test::screenPictureShowingPage(*web, "old-cloud-sign-in-page");
 
   auto submit = [&](const std::string& account, const std::string& password) {
-    web->evaluateJavaScript_completionHandler("document.getElementById('userName').value = " + scriptString(account) +
-                                                  "; document.getElementById('userPassword').value = " +
-                                                  scriptString(password) + "; document.getElementById('submit').click()",
-                                              nullptr);
+    corvane::test::submitPageForm(*web, "userName", account, "userPassword", password, "submit");
   };
   korp().clearRequests();
   submit("", "");
