@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -114,12 +115,69 @@ bool lies(const std::string& path, const std::string& root) {
   return resolved == root || resolved.rfind(root.back() == '/' ? root : root + "/", 0) == 0;
 }
 
+// Under the virtual clock a document's timers and clock are the program's:
+// each timer asks the host for its due time (milliseconds since the
+// document began), and the host's grant, made when the program's clock gets
+// there, fires every timer then due in order. The page's date starts at the
+// real date and moves with the granted time.
+constexpr const char* kVirtualClockScript = R"JS(
+  (function () {
+    var RealDate = Date;
+    var wall0 = RealDate.now(), perf0 = performance.now();
+    var elapsed = 0, seq = 0, timers = new Map();
+    function now() { return wall0 + elapsed; }
+    function add(fn, delay, args, every) {
+      if (typeof fn !== 'function') { var code = String(fn); fn = function () { (0, eval)(code); }; }
+      delay = Math.max(0, Number(delay) || 0);
+      var id = ++seq;
+      timers.set(id, { fn: fn, args: args, due: elapsed + delay, every: every ? Math.max(delay, 1) : 0 });
+      post(JSON.stringify({ timer: elapsed + delay }));
+      return id;
+    }
+    function clear(id) { timers.delete(Number(id)); }
+    window.setTimeout = function (fn, delay) { return add(fn, delay, [].slice.call(arguments, 2), false); };
+    window.setInterval = function (fn, delay) { return add(fn, delay, [].slice.call(arguments, 2), true); };
+    window.clearTimeout = window.clearInterval = clear;
+    window.requestAnimationFrame = function (fn) {
+      return add(function () { fn(performance.now()); }, 16, [], false);
+    };
+    window.cancelAnimationFrame = clear;
+    function VirtualDate() {
+      if (!new.target) return new RealDate(now()).toString();
+      return Reflect.construct(RealDate, arguments.length ? arguments : [now()], new.target);
+    }
+    VirtualDate.prototype = RealDate.prototype;
+    VirtualDate.now = now;
+    VirtualDate.parse = RealDate.parse;
+    VirtualDate.UTC = RealDate.UTC;
+    window.Date = VirtualDate;
+    performance.now = function () { return perf0 + elapsed; };
+    Object.defineProperty(window, '__corvaneClock', { value: function (to) {
+      for (;;) {
+        var next = null, nextId = 0;
+        timers.forEach(function (t, id) { if (t.due <= to && (!next || t.due < next.due)) { next = t; nextId = id; } });
+        if (!next) break;
+        if (next.due > elapsed) elapsed = next.due;
+        if (next.every) {
+          next.due += next.every;
+          post(JSON.stringify({ timer: next.due }));
+        } else {
+          timers.delete(nextId);
+        }
+        try { next.fn.apply(window, next.args); } catch (e) { queueMicrotask(function () { throw e; }); }
+      }
+      if (to > elapsed) elapsed = to;
+    } });
+  })();
+)JS";
+
 // The script every document of the page starts with: the named message
-// handlers of the view's content controller, nothing else.
-std::string handlerScript(const std::vector<std::string>& names) {
+// handlers of the view's content controller and, under the virtual clock,
+// the program's clock in place of the page's own.
+std::string handlerScript(const std::vector<std::string>& names, bool virtualClock) {
   return "(function () {\n"
          "  var post = window." + std::string(kBinding) + ";\n"
-         "  if (typeof post !== 'function') return;\n"
+         "  if (typeof post !== 'function') return;\n" + (virtualClock ? kVirtualClockScript : "") +
          "  var handlers = {};\n"
          "  " + json(names).dump() + ".forEach(function (name) {\n"
          "    handlers[name] = Object.freeze({ postMessage: function (body) {\n"
@@ -213,6 +271,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::optional<Navigation> awaitingFinish;
   std::map<std::string, std::string> frameURLs;
   std::map<long, std::string> contextFrames;
+  std::map<long, double> contextStarts;          // when each document began, on the program's clock
+  std::map<long, std::set<double>> grants;       // the due times each document waits for
   std::string readRoot;  // the folder the committed file page may read
   std::map<std::string, ns::URLSessionDataTaskPtr> fetches;
   std::map<std::string, std::string> chainOrigins;  // request id -> origin of the first request of its chain
@@ -347,7 +407,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (!scriptId.empty()) send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}});
     scriptNames = names;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names)}}, [weak](const Reply& reply) {
+    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, ns::Clock::isVirtual())}}, [weak](const Reply& reply) {
       if (!reply.result) return;
       std::string id = reply.result->value("identifier", std::string());
       ns::DispatchQueue::main()->async([weak, id] {
@@ -464,6 +524,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       scriptNames.clear();
       frameURLs.clear();
       contextFrames.clear();
+      contextStarts.clear();
+      grants.clear();
     }
     for (auto& [id, task] : fetches) task->cancel();
     fetches.clear();
@@ -520,14 +582,19 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       const json& context = params.value("context", json::object());
       const json& aux = context.value("auxData", json::object());
       if (aux.value("isDefault", false)) contextFrames[context.value("id", 0L)] = aux.value("frameId", std::string());
+      contextStarts[context.value("id", 0L)] = ns::Clock::now();
       return;
     }
     if (method == "Runtime.executionContextDestroyed") {
       contextFrames.erase(params.value("executionContextId", 0L));
+      contextStarts.erase(params.value("executionContextId", 0L));
+      grants.erase(params.value("executionContextId", 0L));
       return;
     }
     if (method == "Runtime.executionContextsCleared") {
       contextFrames.clear();
+      contextStarts.clear();
+      grants.clear();
       return;
     }
     if (method == "Runtime.bindingCalled") return bindingCalled(params);
@@ -601,9 +668,40 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (it == contextFrames.end()) return;
     json payload = json::parse(params.value("payload", std::string()), nullptr, false);
     if (payload.is_object() && payload.value("changed", false)) return settle();
+    if (payload.is_object() && payload.contains("timer") && payload["timer"].is_number())
+      return timerAsked(it->first, payload["timer"].get<double>());
     if (!payload.is_object() || !payload.contains("name") || !payload["name"].is_string()) return;
     view->postMessage(payload["name"].get<std::string>(), valueOfJSON(payload.value("body", json())),
                       frameInfo(it->second));
+  }
+
+  // A document's timer falls due `dueMs` after the document began: granted
+  // when the program's clock gets there, once per due time.
+  void timerAsked(long context, double dueMs) {
+    auto start = contextStarts.find(context);
+    if (start == contextStarts.end() || !std::isfinite(dueMs)) return;
+    const double deadline = start->second + dueMs / 1000.0;
+    if (!grants[context].insert(deadline).second) return;
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    auto granted = [weak, context, deadline, dueMs] {
+      if (auto self = weak.lock()) self->grant(context, deadline, dueMs);
+    };
+    // Due now is work of this turn, not of a later moment of the clock.
+    const double wait = deadline - ns::Clock::now();
+    if (wait <= 0) return ns::DispatchQueue::main()->async(granted);
+    ns::DispatchQueue::main()->after(wait, granted);
+  }
+
+  void grant(long context, double deadline, double dueMs) {
+    auto asked = grants.find(context);
+    if (asked != grants.end()) asked->second.erase(deadline);
+    auto start = contextStarts.find(context);
+    if (!view || start == contextStarts.end()) return;
+    const double to = std::max(dueMs, (ns::Clock::now() - start->second) * 1000.0);
+    // What the timers do is seen as any change of the page is: no settling
+    // of its own, which would ask for timers again.
+    send("Runtime.evaluate",
+         {{"expression", "window.__corvaneClock(" + json(to).dump() + ")"}, {"contextId", context}});
   }
 
   void dialogOpening(const json& params) {

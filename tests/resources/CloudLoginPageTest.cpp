@@ -3,13 +3,18 @@
 // names, and the one message it posts, only for a usable session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/File.h"
 #include "tests/resources/HeadlessPage.h"
 #include "tests/resources/PageServer.h"
+#include "tests/support/RouteRules.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestCorvane.h"
 #include "tests/support/TempDir.h"
 
 namespace corvane::test {
@@ -17,11 +22,16 @@ namespace {
 
 using json = nlohmann::json;
 
+// The server takes the password only as the package's key seals it.
 void addSignInRoute(TestServer& server) {
   onCrossOrigin(server, "/auth1", "getnew", [](const ServerRequest& request, ServerResponse& response) {
     const auto& body = request.json.dictionary();
     const std::string account = body.get("account").stringValue();
-    const std::string password = body.get("password").stringValue();
+    const std::string sealed = body.get("password").stringValue();
+    const std::string password =
+        isBase64InLines(sealed, 64)
+            ? TestCorvane::decryptPassword(sharedPasswordKeyPair().privateKeyPem(), sealed).value_or("<unreadable>")
+            : "<not sealed>";
     if (account == "alice" && password == "right")
       response.json(ns::Value(ns::Dictionary{{"userid", ns::Value("u-alice")}, {"tokenid", ns::Value("t-alice")},
                                              {"expires", ns::Value(3600)}}));
@@ -97,6 +107,18 @@ std::string driverScript(const PageForm& form, const std::vector<Attempt>& attem
   )JS";
 }
 
+// The package beside the page: the script that seals the password and,
+// unless told otherwise, the key it seals with.
+void writePackageBeside(const TempDir& dir, bool withKey) {
+  if (withKey) {
+    EXPECT_TRUE(ns::File::writeAtomically(dir.file("public_key.der"),
+                                          ns::File::Bytes(sharedPasswordKeyPair().certificateDer())));
+  }
+  std::filesystem::create_directories(dir.file("PXCLoginShared"));
+  EXPECT_TRUE(ns::File::writeAtomically(dir.file("PXCLoginShared/passwordKey.js"),
+                                        std::string_view(packageFileText("PXCLoginShared/passwordKey.js"))));
+}
+
 // What a page says in English for each outcome, and its Traditional Chinese heading.
 struct PageTexts {
   const char* missing;
@@ -123,6 +145,7 @@ std::vector<ns::Dictionary> expectSignIns(const PageForm& form, const PageTexts&
   const std::string driver = driverScript(form, attempts, server.port(), closedPort);
 
   TempDir dir;
+  writePackageBeside(dir, true);
   const PageRun run = runPackagePage(packageFileText(form.file), {"LoginSuccess"}, driver, dir);
   const json& report = run.report;
   EXPECT_EQ(report["type"], "function");
@@ -149,7 +172,11 @@ std::vector<ns::Dictionary> expectSignIns(const PageForm& form, const PageTexts&
     if (r.httpMethod != "POST") continue;
     const auto& body = r.json.dictionary();
     const auto& device = body.get("deviceinfo").dictionary();
-    sent.push_back(body.get("account").stringValue() + " " + body.get("password").stringValue());
+    sent.push_back(body.get("account").stringValue() + " " +
+                   TestCorvane::decryptPassword(sharedPasswordKeyPair().privateKeyPem(), body.get("password").stringValue())
+                       .value_or("<unreadable>"));
+    EXPECT_TRUE(isBase64InLines(body.get("password").stringValue(), 64));
+    EXPECT_EQ(r.header("X-Request-MAC"), "0A1B2C3D-0000-4000-8000-00000000000E");
     EXPECT_EQ(device.get("ostype").integerValue(), 1);
     EXPECT_TRUE(device.get("ostype").isInteger());
     EXPECT_EQ(device.get("devicetype").stringValue(), "iPhone");
@@ -178,6 +205,25 @@ TEST(CloudLoginPage, TheOldPagePostsTheSessionOnlyForAUsableAnswer) {
     EXPECT_EQ(code["vcode"].stringValue(), "");
     EXPECT_TRUE(code["ismodify"].isBool());
     EXPECT_FALSE(code["ismodify"].boolValue());
+  }
+}
+
+// A package without its key lets no password leave, sealed or plain.
+TEST(CloudLoginPage, WithoutThePackagesKeyNoPasswordLeaves) {
+  for (const PageForm* form : {&kNewPage, &kOldPage}) {
+    SCOPED_TRACE(form->file);
+    TestServer server(TestServerOptions{.name = "cloud", .prefix = "/v1"});
+    addSignInRoute(server);
+    TempDir dir;
+    writePackageBeside(dir, false);
+    const std::vector<Attempt> attempts = {{"signed in", "alice", "right", json::array(), "Sign-in failed"}};
+    const PageRun run = runPackagePage(packageFileText(form->file), {"LoginSuccess"},
+                                       driverScript(*form, attempts, server.port(), closedLoopbackPort()), dir);
+    ASSERT_EQ(run.report["attempts"].size(), 1u);
+    EXPECT_EQ(run.report["attempts"][0]["posted"], json::array());
+    EXPECT_EQ(run.report["attempts"][0]["message"], "Sign-in failed");
+    EXPECT_EQ(run.report["errors"], json::array());
+    EXPECT_TRUE(server.requestsFor("/auth1", "getnew").empty());
   }
 }
 

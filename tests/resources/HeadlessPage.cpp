@@ -125,6 +125,8 @@ PageRun runPackagePage(const std::string& pageText, const std::vector<std::strin
   if (!ns::File::writeAtomically(pagePath, std::string_view(page))) throw std::runtime_error("cannot write the page");
 
   // Names resolve to nothing but 127.0.0.1; no proxy; no background traffic.
+  // The page may read the files beside it, as the host's engine lets a
+  // package page read its package.
   const std::string domPath = dir.file("dom.html");
   const std::string logPath = dir.file("browser.log");
   const std::string command =
@@ -133,6 +135,7 @@ PageRun runPackagePage(const std::string& pageText, const std::vector<std::strin
       " --user-data-dir='" + dir.file("profile") + "' --no-first-run --no-default-browser-check" +
       " --disable-background-networking --disable-component-update --disable-sync --disable-extensions" +
       " --disable-default-apps --disable-dev-shm-usage --mute-audio --virtual-time-budget=120000" +
+      " --allow-file-access-from-files" +
       " --dump-dom 'file://" + pagePath + "' >'" + domPath + "' 2>'" + logPath + "'";
   const int status = std::system(command.c_str());
 

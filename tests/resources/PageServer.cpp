@@ -20,7 +20,7 @@ void onCrossOrigin(TestServer& server, std::string resource, std::string method,
               }
               response.setHeader("Access-Control-Allow-Origin", "*");
               response.setHeader("Access-Control-Allow-Methods", "POST");
-              response.setHeader("Access-Control-Allow-Headers", "Content-Type");
+              response.setHeader("Access-Control-Allow-Headers", "Content-Type, X-Request-MAC");
               response.setHeader("Access-Control-Allow-Private-Network", "true");
             });
 }

@@ -38,6 +38,27 @@ inline void waitForPageText(const wk::WebView& view, const std::string& text) {
   ns::RunLoop::main().runUntil([&] { return pageShows(view, text); });
 }
 
+// A text as a double-quoted script string.
+inline std::string scriptString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Fills a page's two fields by their ids and presses its button, as a person
+// would.
+inline void submitPageForm(wk::WebView& view, const std::string& firstField, const std::string& first,
+                           const std::string& secondField, const std::string& second, const std::string& button) {
+  view.evaluateJavaScript_completionHandler(
+      "document.getElementById(" + scriptString(firstField) + ").value = " + scriptString(first) +
+          "; document.getElementById(" + scriptString(secondField) + ").value = " + scriptString(second) +
+          "; document.getElementById(" + scriptString(button) + ").click()",
+      nullptr);
+}
+
 // Evaluates the script on the page again, one answer after another (each
 // an event of the page), until it answers true.
 inline void waitForPageCondition(wk::WebView& view, const std::string& script) {

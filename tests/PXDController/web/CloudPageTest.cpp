@@ -16,6 +16,8 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/TestCorvane.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -25,7 +27,10 @@ class CloudPageTest : public WebScreenFixture {
     WebScreenFixture::SetUp();
     server().addCertifyResources(certify());
     // The edition's cloud server is the local one.
-    cloudAddress_ = "127.0.0.1:" + std::to_string(korp().port());
+    useCloudServer(korp().port());
+  }
+  void useCloudServer(int port) {
+    cloudAddress_ = "127.0.0.1:" + std::to_string(port);
     auto config = ns::dictionaryWithContentsOfFile(package_.path() + "/config.plist").value_or(ns::Dictionary{});
     config.set("APPName", "PXC");
     config.set("cloudServer", ns::Dictionary{{"address", cloudAddress_}});
@@ -137,6 +142,74 @@ TEST_F(CloudPageTest, EachLoadCallsTheSignInFunctionWithANewDeviceId) {
     ASSERT_TRUE(std::regex_match(secondCall, second, call)) << secondCall;
     EXPECT_NE(first[1].str(), second[1].str());
   }
+}
+
+// The package's own page on the engine against the cloud server over HTTPS:
+// the start call after its load sets the language it shows; its form checks
+// what was typed, sends the password sealed with the package's key, shows
+// the server's refusal, and reports the accepted session, which the screen
+// stores.
+TEST_F(CloudPageTest, OnTheEngineThePackagePageSignsInAgainstTheCloudServer) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TrustedTestCA trusted;
+  corvane::test::TestCorvaneOptions options;
+  options.https = true;
+  corvane::test::TestCorvane cloud(options);
+  cloud.addSignInResources(serverKeyPair().privateKeyPem());
+  cloud.addCertifyResources(certify());
+  addSessionResources(cloud);
+  pointStoreAt(cloud);
+  store().setSUseHttps(true);
+  useCloudServer(cloud.korp().port());
+  const std::string aliceId = cloud.organisation().userByAccount("alice")->id;
+  auto real = ns::File::readText(std::string(CORVANE_RESOURCES_DIR) + "/PXD_PXCLogin/html/PXDPXCindexLogin.html");
+  ASSERT_TRUE(real);
+  writePackageFile("PXD_PXCLogin/html/PXDPXCindexLogin.html", *real);
+  useLanguages({"zh-Hant"});
+
+  auto page = PXDPXCLoginWebViewController::init();
+  window_->setRootViewController(page);
+  auto web = page->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  // The page shows Simplified Chinese until the call names its language.
+  corvane::test::waitForPageText(*web, "帳號");
+  ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+  EXPECT_EQ(web->evaluatedScripts().front().rfind("PXCLoginWeb({locale:\"zh-tw\",host:\"https://" + cloudAddress_ + "\"}", 0),
+            0u);
+  EXPECT_EQ(page->JSString(), web->evaluatedScripts().front());
+  corvane::test::screenPictureShowingPage(*web, "cloud-sign-in-page");
+
+  auto submit = [&](const std::string& account, const std::string& password) {
+    corvane::test::submitPageForm(*web, "account", account, "password", password, "signIn");
+  };
+  submit("", "");
+  corvane::test::waitForPageText(*web, "請輸入帳號和密碼");
+  EXPECT_TRUE(cloud.korp().requestsFor("/auth1", "getnew").empty());
+
+  submit("alice", "not her password");
+  corvane::test::waitForPageText(*web, "用户名或密码不正确");
+  EXPECT_EQ(cloud.korp().requestsFor("/auth1", "getnew").size(), 1u);
+  EXPECT_FALSE(handedOver());
+
+  submit("alice", corvane::test::Organisation::kDefaultTestPassword);
+  waitFor([&] { return handedOver(); });
+  settle();
+  const auto sent = cloud.korp().requestsFor("/auth1", "getnew");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent.back().json["account"].stringValue(), "alice");
+  EXPECT_EQ(corvane::test::TestCorvane::decryptPassword(serverKeyPair().privateKeyPem(),
+                                                      sent.back().json["password"].stringValue()),
+            std::optional<std::string>(corvane::test::Organisation::kDefaultTestPassword));
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_EQ(store().sUserId(), aliceId);
+  ASSERT_TRUE(store().sTokenId());
+  EXPECT_TRUE(cloud.organisation().userForToken(*store().sTokenId()));
+  EXPECT_EQ(store().sPAccount(), std::optional<std::string>("alice"));
+  const auto records = cloud.korp().requestsFor("/user", "get");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().queryValue("tokenid"), *store().sTokenId());
+  waitFor([&] { return !cloud.korp().requestsFor("/auth1", "refreshtoken").empty(); });
+  waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
 TEST_F(CloudPageTest, TheDeviceNameCannotBreakOutOfItsString) {

@@ -16,6 +16,8 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/TextField.h"
 #include "platform/webkit/HTTPCookieStorage.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -196,6 +198,65 @@ TEST_F(KMOAuthPage, AnAnswerWithoutAQueryOrARefusedTicketKeepsThePage) {
     page->dismissViewControllerAnimated_completion(false, nullptr);
     settle();
   }
+}
+
+// The service's own pages on the engine: the shared cookies left from before
+// never reach it, its form is the person's to send, its script's alert waits
+// for the screen's answer, and the second ticket address is caught, never
+// loaded, and exchanged.
+TEST_F(KMOAuthPage, OnTheEngineTheServicesPagesEndInTheTicketSignIn) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TestServer idp(corvane::test::TestServerOptions{.name = "idp"});
+  corvane::test::TestServer back(corvane::test::TestServerOptions{.name = "way back"});
+  const std::string backURL = back.urlForPath("/back") + "?ticket=" + kTicket + "&lang=zh";
+  idp.onPath("/login", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><body><h1>统一身份认证</h1><form method=post action=/submit>"
+           "<input name=user value=old.sign-in><button id=go>登录</button></form></body></html>",
+           "text/html; charset=utf-8");
+  });
+  idp.onPath("/submit", "", [&](const ServerRequest& q, ServerResponse& r) {
+    r.status = q.httpMethod == "POST" && q.formValue("user") == "old.sign-in" ? 302 : 403;
+    r.setHeader("Location", idp.urlForPath("/sso") + "?ticket=" + kTicket + "&step=1");
+  });
+  idp.onPath("/sso", "", [&](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><body>signed in<script>alert('已登录'); location.href = '" + backURL + "'</script></body></html>",
+           "text/html; charset=utf-8");
+  });
+  wk::HTTPCookieStorage::sharedHTTPCookieStorage().setCookie({"CASTGC", "left-over", "127.0.0.1", "/"});
+
+  auto page = open(idp.urlForPath("/login"), std::string(kThirdParty));
+  auto web = page->webView();
+  ASSERT_TRUE(web->runsInBrowser());
+  corvane::test::waitForPageText(*web, "统一身份认证");
+  corvane::test::screenPictureShowingPage(*web, "old-outside-party-page");
+  ASSERT_EQ(idp.requestsFor("/login").size(), 1u);
+  EXPECT_EQ(idp.requestsFor("/login")[0].queryValue("platform"), "iOS");
+  EXPECT_EQ(idp.requestsFor("/login")[0].header("Cookie").find("left-over"), std::string::npos);
+  EXPECT_TRUE(idp.requestsFor("/submit").empty());
+
+  web->evaluateJavaScript_completionHandler("document.getElementById('go').click()", nullptr);
+  waitFor([&] { return shownDialog() != nullptr; });
+  EXPECT_EQ(shownDialog()->message(), std::optional<std::string>("已登录"));
+  EXPECT_EQ(exchanges(), 0u) << "the page waits for its alert's answer";
+  ui::ListAutomation::pickAlertButton(store().getLocalizableStringForKey_withTable("确认"));
+  // The caught address is exchanged as the page goes there; the page's
+  // dismissal animates before the hand-over.
+  waitFor([&] {
+    ui::Automation::finishAnimations();
+    return shownTabs() != nullptr;
+  });
+  settle();
+
+  EXPECT_EQ(idp.requestsFor("/submit").size(), 1u);
+  EXPECT_EQ(idp.requestsFor("/sso").size(), 1u);
+  EXPECT_TRUE(back.requestsFor("/back").empty()) << "the caught address is never loaded";
+  const auto sent = korp().requestsFor("/auth1", "getbythirdparty");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.front().json["thirdpartyid"].stringValue(), kThirdParty);
+  EXPECT_EQ(sent.front().json["params"]["ticket"].stringValue(), kTicket);
+  EXPECT_EQ(sent.front().json["params"]["lang"].stringValue(), "zh");
+  EXPECT_EQ(presented(), nullptr);
+  expectSignedIn();
 }
 
 TEST_F(KMOAuthPage, TheKindAndTheServerVersionChooseTheExchange) {

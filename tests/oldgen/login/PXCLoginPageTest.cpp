@@ -22,6 +22,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -199,6 +200,70 @@ TEST_F(PXCLoginPage, LoginSuccessStoresTheOldSessionFetchesTheRecordAndShowsTheO
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(refreshes.front().json["tokenid"].stringValue(), token);
   }
+}
+
+// The cloud server over HTTPS, whose certificate the test's CA signs.
+class PXCLoginPageOverHTTPS : public PXCLoginPage {
+ protected:
+  corvane::test::TestCorvaneOptions serverOptions() const override {
+    auto options = corvane::test::oldGenerationServer();
+    options.https = true;
+    return options;
+  }
+  corvane::test::TrustedTestCA trusted_;
+};
+
+// The package's own page on the engine against the cloud server: the start
+// call after its load sets the language it shows; its form checks what was
+// typed, sends the password sealed with the package's key, shows the
+// server's refusal, and reports the accepted session, which the screen
+// stores in the old store.
+TEST_F(PXCLoginPageOverHTTPS, OnTheEngineThePackagePageSignsInAgainstTheCloudServer) {
+  corvane::test::runPagesInBrowser();
+  ns::DeviceSettings device = ns::DeviceSettings::current();
+  device.languages = {"en"};
+  ns::DeviceSettings::set(device);
+  auto page = PXCLoginWebViewController::init();
+  window_->setRootViewController(page);
+  auto web = page->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  // The page shows Simplified Chinese until the call names its language.
+  corvane::test::waitForPageText(*web, "Cloud sign-in");
+  ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+  EXPECT_EQ(web->evaluatedScripts().front().rfind("PXCLoginWeb({locale:\"en-us\",host:\"https://" + cloudAddress_ + "\"}", 0),
+            0u);
+  EXPECT_EQ(page->JSString(), web->evaluatedScripts().front());
+  corvane::test::screenPictureShowingPage(*web, "old-cloud-sign-in-page");
+
+  auto submit = [&](const std::string& account, const std::string& password) {
+    corvane::test::submitPageForm(*web, "userName", account, "userPassword", password, "submit");
+  };
+  korp().clearRequests();
+  submit("", "");
+  corvane::test::waitForPageText(*web, "The account and password cannot be empty");
+  EXPECT_TRUE(korp().requestsFor("/auth1", "getnew").empty());
+
+  submit(kAccount, "not the password");
+  corvane::test::waitForPageText(*web, "用户名或密码不正确");
+  EXPECT_EQ(korp().requestsFor("/auth1", "getnew").size(), 1u);
+  EXPECT_FALSE(shownTabs());
+
+  submit(kAccount, kPassword);
+  waitFor([&] { return shownTabs() != nullptr; });
+  settle();
+  const auto sent = korp().requestsFor("/auth1", "getnew");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(decrypt(sent.back().json["password"].stringValue()), kPassword);
+  EXPECT_EQ(lineLengths(sent.back().json["password"].stringValue()), (std::vector<std::size_t>{64, 64, 44}));
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_EQ(store().sUserId(), user_.id);
+  ASSERT_TRUE(store().sTokenId());
+  EXPECT_TRUE(corvane().organisation().userForToken(*store().sTokenId()));
+  EXPECT_EQ(store().sPAccount(), std::optional<std::string>(kAccount));
+  const auto records = korp().requestsFor("/user", "get");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().queryValue("tokenid"), *store().sTokenId());
+  waitForHandOverRequests();
 }
 
 TEST_F(PXCLoginPage, AFailedRecordStillSignsInAndKeepsTheNamesBefore) {

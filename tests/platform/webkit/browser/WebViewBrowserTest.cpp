@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +24,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
 
 namespace corvane::test {
 namespace {
@@ -420,6 +422,42 @@ TEST_F(BrowserPages, ThePictureAndTheTextsAreWhatAPersonSees) {
     return std::find(now.begin(), now.end(), "arrived later") != now.end();
   });
   EXPECT_EQ(server.requestsFor("/late").size(), 1u);
+}
+
+// Under the virtual clock a page's timers and its clock are the program's:
+// they fall due, in order, as the program's clock is advanced, and never by
+// the passing of real time (an hour's timers fire at once).
+TEST_F(BrowserPages, APagesTimersFollowTheProgramsClock) {
+  ASSERT_TRUE(ns::Clock::isVirtual());
+  const std::string page =
+      "<html><body><p id=t>waiting</p><p id=i>ticks 0</p><script>"
+      "var start = Date.now(), perf = performance.now(), ticks = 0, order = [];"
+      "var every = setInterval(function () {"
+      "  ticks += 1; document.getElementById('i').textContent = 'ticks ' + ticks;"
+      "  if (ticks === 6) clearInterval(every); }, 600000);"
+      "setTimeout(function (what) { order.push(what); }, 1800000, 'b');"
+      "setTimeout(function () { order.push('a'); }, 1200000);"
+      "clearTimeout(setTimeout(function () { order.push('cancelled'); }, 1000));"
+      "requestAnimationFrame(function () { order.push('frame'); });"
+      "setTimeout(function () {"
+      "  document.getElementById('t').textContent = 'fired after ' + (Date.now() - start) + ' ' +"
+      "    (new Date().getTime() - start) + ' ' + Math.round(performance.now() - perf) + ' ' + order.join(',');"
+      "}, 3600000);"
+      "</script></body></html>";
+  ASSERT_TRUE(view->loadHTMLString_baseURL(page, "file://" + package.path() + "/"));
+  probe->waitFor("finish");
+
+  ns::Clock::advance(3599);
+  waitForPageText(*view, "ticks 5");
+  EXPECT_EQ(evaluate(*view, "document.getElementById('t').textContent").value, ns::Value("waiting"));
+  ns::Clock::advance(1);
+  waitForPageText(*view, "fired after");
+  EXPECT_EQ(evaluate(*view, "document.getElementById('t').textContent").value,
+            ns::Value("fired after 3600000 3600000 3600000 frame,a,b"));
+  EXPECT_EQ(evaluate(*view, "ticks").value, ns::Value(6));
+  // The cleared interval asks for no more time.
+  ns::Clock::advance(3600);
+  EXPECT_EQ(evaluate(*view, "ticks").value, ns::Value(6));
 }
 
 }  // namespace
