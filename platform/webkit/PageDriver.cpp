@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -740,7 +741,9 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     auto finish = [done, timer, then](Policy policy) {
       if (*done) return;
       *done = true;
-      if (*timer) (*timer)->invalidate();
+      // The timer's block holds this function: letting go of the timer
+      // breaks that cycle.
+      if (auto t = std::exchange(*timer, nullptr)) t->invalidate();
       then(policy);
     };
     *timer = ns::Timer::scheduledTimerWithTimeInterval(WebView::kDecisionWaitLimit, false,

@@ -464,8 +464,13 @@ std::vector<ServerRequest> TestCorvane::storageRequests(const std::string& docid
 }
 
 std::uint64_t TestCorvane::storageBytesServed(const std::string& docid) const {
+  return storageBytesServedSince(docid, 0);
+}
+
+std::uint64_t TestCorvane::storageBytesServedSince(const std::string& docid, std::size_t first) const {
+  const auto requests = storageRequests(docid);
   std::uint64_t served = 0;
-  for (const ServerRequest& r : storageRequests(docid)) served += storage_->bodyBytesSent(r.sequence);
+  for (std::size_t i = first; i < requests.size(); ++i) served += storage_->bodyBytesSent(requests[i].sequence);
   return served;
 }
 

@@ -421,6 +421,9 @@ class TestCorvane {
   // wrote for them.
   std::vector<ServerRequest> storageRequests(const std::string& docid) const;
   std::uint64_t storageBytesServed(const std::string& docid) const;
+  // The same for its requests from the `first`th on: an earlier request the
+  // client left, whose answer is still ending, cannot move this count.
+  std::uint64_t storageBytesServedSince(const std::string& docid, std::size_t first) const;
   // The stage answers this error (status: the code's first three digits)
   // for the next `times` calls (nothing: until cleared). "detail" as given
   // (403070 reads "file_limit_size" there).

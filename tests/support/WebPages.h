@@ -38,19 +38,45 @@ inline void waitForPageText(const wk::WebView& view, const std::string& text) {
   ns::RunLoop::main().runUntil([&] { return pageShows(view, text); });
 }
 
-// Pixels of the view's area in the rendered screen that are not the page's
-// white background: a page drawn with text has some, an empty frame none.
-inline std::size_t inkInside(const ui::ImagePtr& picture, const ui::View& view) {
+// Evaluates the script on the page again, one answer after another (each
+// an event of the page), until it answers true.
+inline void waitForPageCondition(wk::WebView& view, const std::string& script) {
+  struct State {
+    bool holds = false;
+    bool asking = false;
+  };
+  auto state = std::make_shared<State>();
+  ns::RunLoop::main().runUntil([&] {
+    if (state->holds) return true;
+    if (!state->asking) {
+      state->asking = true;
+      view.evaluateJavaScript_completionHandler(script, [state](const ns::Value& v, const std::optional<ns::Error>&) {
+        state->holds = v == ns::Value(true);
+        state->asking = false;
+      });
+    }
+    return false;
+  });
+}
+
+// Pixels of the view's area in the rendered screen whose colour passes the
+// test.
+template <typename ColourTest>
+std::size_t pixelsInside(const ui::ImagePtr& picture, const ui::View& view, ColourTest&& passes) {
   const ui::Rect r = view.convertRect_toView(view.bounds(), nullptr);
   const double s = picture->scale();
-  std::size_t ink = 0;
-  for (int y = static_cast<int>(r.minY() * s); y < static_cast<int>(r.maxY() * s) && y < picture->pixelHeight(); ++y) {
-    for (int x = static_cast<int>(r.minX() * s); x < static_cast<int>(r.maxX() * s) && x < picture->pixelWidth(); ++x) {
-      const ui::Color c = picture->colorAtPixel(x, y);
-      if (c.red() < 0.5 && c.green() < 0.5 && c.blue() < 0.5) ++ink;
-    }
-  }
-  return ink;
+  std::size_t n = 0;
+  for (int y = static_cast<int>(r.minY() * s); y < static_cast<int>(r.maxY() * s) && y < picture->pixelHeight(); ++y)
+    for (int x = static_cast<int>(r.minX() * s); x < static_cast<int>(r.maxX() * s) && x < picture->pixelWidth(); ++x)
+      n += passes(picture->colorAtPixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+// Pixels of the view's area that are not the page's white background: a
+// page drawn with text has some, an empty frame none.
+inline std::size_t inkInside(const ui::ImagePtr& picture, const ui::View& view) {
+  return pixelsInside(picture, view,
+                      [](const ui::Color& c) { return c.red() < 0.5 && c.green() < 0.5 && c.blue() < 0.5; });
 }
 
 // The screen as a picture, checked to show the page: written to
@@ -68,6 +94,20 @@ inline ui::ImagePtr screenPictureShowingPage(const ui::View& web, const std::str
     ui::savePNG(picture, (std::filesystem::path(folder) / (name + ".png")).string());
   }
   return picture;
+}
+
+// The short test media the browser decodes (testMedia with webm, two
+// seconds) plays by itself in the page, and the screen's picture shows the
+// frame being played: both of its seconds are red under a grain (with the
+// controls' shade), the last one staying when it ends.
+inline void expectPlayingTheBrowsersTestMedia(wk::WebView& web, const std::string& pictureName) {
+  waitForPageCondition(web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.5");
+  auto picture = screenPictureShowingPage(web, pictureName);
+  ASSERT_TRUE(picture);
+  const auto red = [](const ui::Color& c) {
+    return c.red() > 0.25 && c.red() > 2.5 * c.green() && c.red() > 2.5 * c.blue();
+  };
+  EXPECT_GT(pixelsInside(picture, web, red), 40000u) << "the frame being played is drawn";
 }
 
 // While it lives, the trust store takes the run-time test CA as an anchor:

@@ -225,17 +225,18 @@ TEST_F(WebPlayer, BelievesOnlyACertificateThatPassesTheFirstTime) {
 }
 
 // On the real engine: the play address reaches the local server unchanged,
-// session and all, through our own loading, and the page the engine makes
-// of the answer holds the media at that address.
-TEST_F(WebPlayer, OnTheEngineThePlayAddressLoadsAsItsMedia) {
+// session and all, through our own loading, the page the engine makes of
+// the answer plays the media at that address, and the screen's picture
+// shows its frames.
+TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
   corvane::test::runPagesInBrowser();
   corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
-  const auto& media = corvane::test::testMedia({.seconds = 2});
+  const auto& media = corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true});
   server.on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
     r.bytes(media.file, media.contentType);
   });
   const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken + "&docid=gns%3A%2F%2FA%2FB";
-  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.mp4");
+  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.webm");
   auto stack = ui::NavigationController::initWithRootViewController(screen);
   window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
   ui::Automation::settle();
@@ -259,6 +260,7 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressLoadsAsItsMedia) {
                                             });
   ns::RunLoop::main().runUntil([&] { return done; });
   EXPECT_EQ(source, ns::Value(address));
+  corvane::test::expectPlayingTheBrowsersTestMedia(*web, "web-player");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/PXDController/sharing/SharingScreenTest.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -125,6 +127,47 @@ TEST_F(ExternalLinkPreview, OnThePadTheBarAndPageFollowTheMasterPane) {
   screen->closeCurrentPreview();
   settle();
   EXPECT_EQ(screen->webView()->superview(), nullptr);
+}
+
+// On the real engine: a link's address, whose page reads the link from the
+// fragment, loads over HTTPS through our own loading and is drawn in the
+// screen; a server that fails the trust check gets no request and the
+// placeholder shows.
+TEST_F(ExternalLinkPreview, OnTheEngineALinksPageShowsAndAnUntrustedServerShowsThePlaceholder) {
+  using corvane::test::ServerRequest;
+  using corvane::test::ServerResponse;
+  corvane::test::runPagesInBrowser();
+  corvane::test::TrustedTestCA trusted;
+  const auto linkPage = [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Quarterly report</title></head><body><h1>Quarterly report</h1><p id='l'></p>"
+           "<script>document.getElementById('l').textContent = 'Shared by link ' + location.hash.split('/').pop();"
+           "</script></body></html>",
+           "text/html");
+  };
+  corvane::test::TestServer host(corvane::test::TestServerOptions{.name = "link host", .https = true});
+  host.onPath("/", "", linkPage);
+  auto screen = open(ns::URL::URLWithString(host.urlForPath("/") + "#/link/8F3A2C"));
+  auto web = screen->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  corvane::test::waitForPageText(*web, "Shared by link 8F3A2C");
+  EXPECT_EQ(web->title(), "Quarterly report");
+  EXPECT_FALSE(placeholderShown(*screen));
+  ASSERT_EQ(host.requestsFor("/").size(), 1u);
+  corvane::test::screenPictureShowingPage(*web, "external-link-page");
+  EXPECT_NE(A::screenTree().find("Shared by link 8F3A2C"), std::string::npos);
+
+  corvane::test::TestServer stranger(corvane::test::TestServerOptions{
+      .name = "untrusted link host", .https = true, .certificate = corvane::test::CertificateKind::SelfSigned});
+  stranger.onPath("/", "", linkPage);
+  stack->popViewControllerAnimated(false);
+  auto refused = open(ns::URL::URLWithString(stranger.urlForPath("/") + "#/link/8F3A2C"));
+  ns::RunLoop::main().runUntil([&] {
+    ui::Automation::finishAnimations();
+    return placeholderShown(*refused);
+  });
+  EXPECT_NE(A::findOrNull(ui::ViewQuery::text("This HTTPLink cannot be reached")), nullptr);
+  EXPECT_TRUE(stranger.requestsFor("/").empty());
+  EXPECT_FALSE(corvane::test::pageShows(*refused->webView(), "Shared by link"));
 }
 
 }  // namespace

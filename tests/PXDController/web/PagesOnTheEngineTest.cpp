@@ -84,6 +84,7 @@ TEST_F(PagesOnTheEngine, TheSelfServicePagesMessagesAreActedOn) {
   ASSERT_TRUE(page && page->webView() && page->webView()->runsInBrowser());
   auto web = page->webView();
   corvane::test::waitForPageText(*web, "忘记密码");
+  corvane::test::screenPictureShowingPage(*web, "self-service-page");
   ns::RunLoop::main().runUntil([&] { return !web->evaluatedScripts().empty(); });
   EXPECT_EQ(web->evaluatedScripts().front().rfind("ForgetPassword({locale:", 0), 0u);
 

@@ -332,7 +332,6 @@ TEST_F(DownloadStorageFaultTest, ADownloadWhollyOnDiskWhenTheProcessDiedFinishes
       std::ofstream(ns::Sandbox::temporaryDirectory() + "/" + partials.begin()->first, std::ios::app)
           << std::string(c.extraBytes, 'x');
     }
-    const std::uint64_t served = corvane_.storageBytesServed(file.docid);
     const std::string object = TestCorvane::storageObjectPath(file.docid);
     const std::size_t gets = storageGets(object);
 
@@ -348,10 +347,10 @@ TEST_F(DownloadStorageFaultTest, ADownloadWhollyOnDiskWhenTheProcessDiedFinishes
     if (c.fresh) {
       ASSERT_EQ(requests.size(), gets + 2);
       EXPECT_EQ(requests.back().header("Range"), "");
-      EXPECT_GE(corvane_.storageBytesServed(file.docid) - served, kSize);
+      EXPECT_GE(corvane_.storageBytesServedSince(file.docid, gets), kSize);
     } else {
       EXPECT_EQ(requests.size(), gets + 1);
-      EXPECT_LT(corvane_.storageBytesServed(file.docid) - served, kSize);
+      EXPECT_LT(corvane_.storageBytesServedSince(file.docid, gets), kSize);
     }
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     EXPECT_TRUE(notices().empty());
@@ -480,7 +479,6 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
     else
       corvane_.setStorageIgnoresRanges(true);
     const std::size_t gets = storageGets(object);
-    const std::uint64_t served = corvane_.storageBytesServed(file.docid);
     std::shared_ptr<PXDDownloadRequest> launched;
     goOn(c.halt, record, launched);
     waitUntilItStops(record);
@@ -491,7 +489,7 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
     if (c.answer == Answer::Whole) {
       EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
-      EXPECT_EQ(corvane_.storageBytesServed(file.docid) - served, kSize);
+      EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), kSize);
       EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
       EXPECT_TRUE(temporaryFilesBesides(before).empty());
       continue;
@@ -502,14 +500,14 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
     EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
 
     clearNotices();
-    const std::uint64_t servedBefore = corvane_.storageBytesServed(file.docid);
+    const std::size_t getsBefore = storageGets(object);
     record->setStatus(statusValue(DocDownloadStatus::Downloading));
     start(record);
     waitForTheEnd(record);
     EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
     EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), range);
-    EXPECT_EQ(corvane_.storageBytesServed(file.docid) - servedBefore, kSize - kStopAt);
+    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore), kSize - kStopAt);
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
 }

@@ -22,6 +22,7 @@
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -36,6 +37,7 @@
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/WebPages.h"
 #include "tests/support/media/PictureOnScreen.h"
 #include "tests/support/media/TestMedia.h"
 
@@ -132,6 +134,15 @@ class OldPlayers : public viewtest::ScreenTest {
     window->rootViewController()->presentViewController_animated_completion(screen, false, nullptr);
     ui::Automation::settle();
     return screen->playerView();
+  }
+  // The web player the playing screen's browser button opens in a stack of
+  // its own.
+  std::shared_ptr<KMWebPlayerViewController> openWebPlayer() {
+    playUntilReady();
+    ui::Automation::tap(view()->thirdPlayerButton());
+    ui::Automation::finishAnimations();
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+    return stack ? std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController()) : nullptr;
   }
   std::shared_ptr<KMAVPlayerView> view() const { return screen->playerView(); }
   bool ready() const {
@@ -295,14 +306,11 @@ TEST_F(OldPlayers, AudioMakesTheSessionActiveBeforeThePlayerAndVideoLeavesItAlon
 
 TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour) {
   auto player = presentOnPhone(clip);
-  playUntilReady();
-  ui::Automation::tap(player->thirdPlayerButton());
-  ui::Automation::finishAnimations();
-  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web);
+  auto stack = web->navigationController();
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
-  auto web = std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController());
-  ASSERT_TRUE(web);
   EXPECT_EQ(web->URL(), screen->playURL());
   EXPECT_EQ(web->fileName(), "clip\n.mp4");
   EXPECT_FALSE(player->isPlaying()) << "paused beneath";
@@ -316,6 +324,52 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   if (DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor") != ns::Value("0000FF-0.5"))
     GTEST_SKIP() << "the store read another package's configuration earlier in this process";
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
+}
+
+// On the real engine: the web player's page asks for the play address
+// through our own loading, session and all, the page the engine makes of
+// the answer plays the media at that address, and the screen's picture
+// shows its frames.
+TEST_F(OldPlayers, OnTheEngineTheWebPlayerPlaysThePlayAddressAsItsMedia) {
+  corvane::test::runPagesInBrowser();
+  std::mutex linesMutex;
+  bool finished = false;
+  ns::setLogSink([&](const std::string& line) {
+    std::lock_guard lock(linesMutex);
+    finished = finished || line.rfind("webView:didFinishNavigation:", 0) == 0;
+  });
+  struct SinkReset {
+    ~SinkReset() { ns::setLogSink(nullptr); }
+  } sinkReset;
+  // Pictures the browser decodes.
+  const std::string film =
+      addMedia("film.webm", corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true}));
+  presentOnPhone(film);
+  auto page = openWebPlayer();
+  ASSERT_TRUE(page && page->URL());
+  auto web = page->webViewPlayer();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  const std::string address = page->URL()->absoluteString();
+  ns::RunLoop::main().runUntil([&] {
+    std::lock_guard lock(linesMutex);
+    return finished;
+  });
+  EXPECT_EQ(web->URL(), address);
+  // The engine's own navigation asks for a page; the paused player beneath
+  // asks for any kind.
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server_->vlsp().port());
+  std::size_t pageAsked = 0;
+  for (const auto& r : server_->vlsp().requests())
+    pageAsked += r.httpMethod == "GET" && origin + r.target == address && r.header("Accept").rfind("text/html", 0) == 0;
+  EXPECT_GE(pageAsked, 1u) << "the page asked for the play address as given, session and all";
+
+  std::optional<ns::Value> source;
+  web->evaluateJavaScript_completionHandler(
+      "var m = document.querySelector('video, audio'); m ? m.currentSrc || m.src : ''",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { source = v; });
+  ns::RunLoop::main().runUntil([&] { return source.has_value(); });
+  EXPECT_EQ(*source, ns::Value(address));
+  corvane::test::expectPlayingTheBrowsersTestMedia(*web, "old-web-player");
 }
 
 // The rule the web player's tint follows, and its fall-back.

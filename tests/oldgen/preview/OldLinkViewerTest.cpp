@@ -3,6 +3,7 @@
 // show one notice; every navigation is allowed and the events are logged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/common/views/ViewFixture.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -175,6 +178,45 @@ TEST_F(OldLinkViewerTest, OnThePadTheBarFollowsTheMasterColumnAndCloseEmptiesThe
   EXPECT_TRUE(screen->navigationBar()->leftBarButtonItems().empty());
   EXPECT_TRUE(screen->navigationBar()->rightBarButtonItems().empty());
   EXPECT_EQ(detail->topViewController(), screen);
+}
+
+// On the real engine: the typed address's page loads and is drawn in the
+// screen, its script message reaches the screen's log; an address whose
+// connection is refused shows the notice.
+TEST_F(OldLinkViewerTest, OnTheEngineThePageShowsAndARefusedAddressShowsTheNotice) {
+  using corvane::test::ServerRequest;
+  using corvane::test::ServerResponse;
+  corvane::test::runPagesInBrowser();
+  corvane::test::TestServer host(corvane::test::TestServerOptions{.name = "link host"});
+  host.onPath("/", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Site plan</title></head><body><h1>Site plan</h1><p id='l'></p>"
+           "<script>document.getElementById('l').textContent = 'Shared by link ' + location.hash.split('/').pop();"
+           "window.webkit.messageHandlers.Redirect.postMessage('shown');</script></body></html>",
+           "text/html");
+  });
+  auto screen = openTyped(host.urlForPath("/") + "#/link/51D0 from a colleague");
+  auto web = screen->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  corvane::test::waitForPageText(*web, "Shared by link 51D0");
+  EXPECT_EQ(web->title(), "Site plan");
+  ns::RunLoop::main().runUntil([&] {
+    const auto lines = logged();
+    return std::find(lines.begin(), lines.end(), "123456") != lines.end();
+  });
+  EXPECT_FALSE(noticeShown(*screen));
+  ASSERT_EQ(host.requestsFor("/").size(), 1u);
+  corvane::test::screenPictureShowingPage(*web, "old-link-page");
+  EXPECT_NE(ui::Automation::screenTree().find("Shared by link 51D0"), std::string::npos);
+
+  // Nothing listens on the discard port.
+  auto refused = openTyped("http://127.0.0.1:9/#/link/51D0");
+  ns::RunLoop::main().runUntil([&] {
+    ui::Automation::finishAnimations();
+    return noticeShown(*refused);
+  });
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(noticeText())));
+  const auto lines = logged();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "网页由于某些原因加载失败"), lines.end());
 }
 
 }  // namespace

@@ -71,6 +71,52 @@ class OldWebPreviewTest : public OldBrowserFixture {
     }
   }
   std::string port(std::uint64_t p) const { return std::to_string(p); }
+  // A "play" screen of "tune.mp3" of Alice's media folder, pushed over the
+  // folder's browser on the documents tab inside the main tab bar inside
+  // the split container.
+  std::shared_ptr<KMPreviewWebViewController> playScreenOnTheDocumentsTab() {
+    const std::string alice = org().userByAccount("alice")->id;
+    org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
+    auto media = openByTaps({"Alice", "Media"});
+    EXPECT_TRUE(media);
+    if (!media) return nullptr;
+    std::shared_ptr<DocRelation> tune;
+    for (const auto& e : media->fetchedResultsArray().entries)
+      if (e->docDetail()->docName() == "tune.mp3") tune = e;
+    auto tabs = std::make_shared<ui::TabBarController>();
+    auto split = std::make_shared<openSplitViewController>();
+    tabs->setViewControllers({tab});
+    split->setViewControllers(
+        {tabs, ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>())});
+    showWindow(split);
+    idle();
+    EXPECT_TRUE(tune);
+    if (!tune) return nullptr;
+    auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
+    tab->pushViewController_animated(screen, false);
+    idle();
+    return screen;
+  }
+  // After `play` the browser below asks for the document's play
+  // information, and a second later the stack's top screen goes, without
+  // animation.
+  void expectPlayHandedToTheBrowserBelow(const DocRelation& tune, ui::NavigationController& navigation,
+                                         const std::function<void()>& play) {
+    auto playInfoAsked = [&] { return server().vlsp().requestsFor("/file", "playinfo").size(); };
+    play();
+    ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
+    idle();
+    const auto asked = server().vlsp().requestsFor("/file", "playinfo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune.docID().value_or(""));
+    const std::size_t screens = navigation.viewControllers().size();
+    ns::Clock::advance(0.9);
+    idle();
+    EXPECT_EQ(navigation.viewControllers().size(), screens);
+    ns::Clock::advance(0.11);
+    idle();
+    EXPECT_EQ(navigation.viewControllers().size(), screens - 1);
+  }
 
   std::shared_ptr<KMRequestManager> manager;
   std::shared_ptr<ui::NavigationController> stack_;
@@ -207,26 +253,10 @@ TEST_F(OldWebPreviewTest, ThePageStaysOnTheSessionsServicesAndOpensOtherAddresse
 // asks for the play information of the document, and the screen goes a
 // second later. A message from another frame changes nothing.
 TEST_F(OldWebPreviewTest, PlayOnThePhoneHandsTheDocumentToTheBrowserBelow) {
-  const std::string alice = org().userByAccount("alice")->id;
-  org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
-  auto media = openByTaps({"Alice", "Media"});
-  ASSERT_TRUE(media);
-  std::shared_ptr<DocRelation> tune;
-  for (const auto& e : media->fetchedResultsArray().entries)
-    if (e->docDetail()->docName() == "tune.mp3") tune = e;
-  ASSERT_TRUE(tune);
-  // The documents tab inside the main tab bar inside the split container.
-  auto tabs = std::make_shared<ui::TabBarController>();
-  auto split = std::make_shared<openSplitViewController>();
+  auto screen = playScreenOnTheDocumentsTab();
+  ASSERT_TRUE(screen);
+  auto tune = screen->docRelation();
   auto navigation = tab;
-  tabs->setViewControllers({navigation});
-  split->setViewControllers(
-      {tabs, ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>())});
-  showWindow(split);
-  idle();
-  auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
-  navigation->pushViewController_animated(screen, false);
-  idle();
   auto web = screen->webView();
   ASSERT_TRUE(web->finishLoading());
   idle();
@@ -240,20 +270,8 @@ TEST_F(OldWebPreviewTest, PlayOnThePhoneHandsTheDocumentToTheBrowserBelow) {
   EXPECT_EQ(playInfoAsked(), 0u);
   EXPECT_EQ(navigation->topViewController(), screen);
 
-  EXPECT_TRUE(web->postMessage("Redirect", ns::Value(std::string("play"))));
-  ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
-  idle();
-  const auto asked = server().vlsp().requestsFor("/file", "playinfo");
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune->docID().value_or(""));
-  // A second later the stack's top screen goes, without animation.
-  const std::size_t screens = navigation->viewControllers().size();
-  ns::Clock::advance(0.9);
-  idle();
-  EXPECT_EQ(navigation->viewControllers().size(), screens);
-  ns::Clock::advance(0.11);
-  idle();
-  EXPECT_EQ(navigation->viewControllers().size(), screens - 1);
+  expectPlayHandedToTheBrowserBelow(*tune, *navigation,
+                                    [&] { EXPECT_TRUE(web->postMessage("Redirect", ns::Value(std::string("play")))); });
 }
 
 // On the pad a "preview" screen widens with the collapsed master column and
@@ -321,6 +339,46 @@ TEST_F(OldWebPreviewTest, OnTheEngineThePageShowsTheDocumentsTextAndItsPicture) 
   ASSERT_TRUE(picture);
   EXPECT_GT(corvane::test::inkInside(picture, *web), 100u) << "the page's text is drawn in the web view's frame";
   EXPECT_NE(ui::Automation::screenTree().find(text), std::string::npos);
+}
+
+// On the real engine, "play": the play page shows the document's name and
+// the native-play button over black, its player takes the play address the
+// page builds from the call (the session and the document), and the
+// button's message hands the document to the browser below.
+TEST_F(OldWebPreviewTest, OnTheEngineThePlayPageTakesThePlayAddressAndItsButtonHandsTheDocumentBack) {
+  corvane::test::runPagesInBrowser();
+  manager->setUseHttps(false);
+  store->setLanguageType(1);
+  auto screen = playScreenOnTheDocumentsTab();
+  ASSERT_TRUE(screen);
+  auto tune = screen->docRelation();
+  auto navigation = tab;
+  auto web = screen->webView();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  corvane::test::waitForPageText(*web, "用本机播放器播放");
+  EXPECT_TRUE(corvane::test::pageShows(*web, "tune.mp3"));
+  EXPECT_EQ(web->title(), "tune.mp3");
+
+  std::optional<ns::Value> source;
+  web->evaluateJavaScript_completionHandler(
+      "(function () { var u = new URL(document.getElementById('player').src); var q = u.searchParams;"
+      " return [u.origin + u.pathname, q.get('method'), q.get('userid'), q.get('tokenid'), q.get('docid'),"
+      " q.get('reqhost'), q.get('usehttps')].join(' '); })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { source = v; });
+  ns::RunLoop::main().runUntil([&] { return source.has_value(); });
+  EXPECT_EQ(*source, ns::Value("http://127.0.0.1:" + port(manager->sPortVLSPFORMAT()) + "/v1/file play " +
+                               manager->userID().value_or("") + " " + manager->tokenID().value_or("") + " " +
+                               tune->docID().value_or("") + " 127.0.0.1 false"));
+
+  auto picture = corvane::test::screenPictureShowingPage(*web, "old-play-page");
+  ASSERT_TRUE(picture);
+  const auto buttonRed = [](const ui::Color& c) { return c.red() > 0.7 && c.green() < 0.35 && c.blue() < 0.35; };
+  EXPECT_GT(corvane::test::pixelsInside(picture, *web, buttonRed), 500u) << "the native-play button is drawn";
+
+  ASSERT_TRUE(server().vlsp().requestsFor("/file", "playinfo").empty());
+  expectPlayHandedToTheBrowserBelow(*tune, *navigation, [&] {
+    web->evaluateJavaScript_completionHandler("document.getElementById('native').click()", nullptr);
+  });
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ TEST_F(OldDownloadSessionTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerI
       corvane().setStorageIgnoresRanges(true);
     }
     const std::size_t noticesBefore = notices().size();
-    const std::uint64_t served = corvane().storageBytesServed(file.docid);
+    const std::size_t gets = storageGets(file.docid).size();
     restart(d);
     waitFor([&] { return d->status() != statusValue(DocDownloadStatus::Downloading) && !store().downloadingTask(); });
     ns::RunLoop::main().drain();
@@ -293,7 +293,7 @@ TEST_F(OldDownloadSessionTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerI
     if (c.answer == Answer::Whole) {
       EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
-      EXPECT_EQ(corvane().storageBytesServed(file.docid) - served, kSize);
+      EXPECT_EQ(corvane().storageBytesServedSince(file.docid, gets), kSize);
       continue;
     }
     EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
@@ -302,12 +302,12 @@ TEST_F(OldDownloadSessionTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerI
     EXPECT_EQ(shown.back(), failureNotice);
     ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d))));
 
-    const std::uint64_t servedBefore = corvane().storageBytesServed(file.docid);
+    const std::size_t getsBefore = storageGets(file.docid).size();
     restart(d);
     waitForStatus(d, DocDownloadStatus::Finished);
     EXPECT_EQ(storageGets(file.docid).back().header("Range"), range);
     EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
-    EXPECT_EQ(corvane().storageBytesServed(file.docid) - servedBefore, kSize - kStopAt);
+    EXPECT_EQ(corvane().storageBytesServedSince(file.docid, getsBefore), kSize - kStopAt);
   }
 }
 

@@ -20,8 +20,8 @@ extern "C" {
 namespace corvane::test {
 
 bool operator<(const TestMediaSpec& a, const TestMediaSpec& b) {
-  return std::tie(a.seconds, a.video, a.audio, a.width, a.height, a.fps, a.segmentSeconds) <
-         std::tie(b.seconds, b.video, b.audio, b.width, b.height, b.fps, b.segmentSeconds);
+  return std::tie(a.seconds, a.video, a.audio, a.width, a.height, a.fps, a.segmentSeconds, a.webm) <
+         std::tie(b.seconds, b.video, b.audio, b.width, b.height, b.fps, b.segmentSeconds, b.webm);
 }
 
 namespace {
@@ -84,8 +84,8 @@ void finishEncoder(AVCodecContext* enc, Encoded& out) {
 // Pictures whose colour changes with each second; a key frame starts every
 // segment.
 void encodeVideo(const TestMediaSpec& spec, Encoded& out, bool globalHeader) {
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  check(codec, "no MPEG-4 encoder");
+  const AVCodec* codec = avcodec_find_encoder(spec.webm ? AV_CODEC_ID_VP8 : AV_CODEC_ID_MPEG4);
+  check(codec, spec.webm ? "no VP8 encoder" : "no MPEG-4 encoder");
   AVCodecContext* enc = avcodec_alloc_context3(codec);
   enc->width = spec.width;
   enc->height = spec.height;
@@ -231,6 +231,17 @@ std::string mux(const char* format, const std::vector<Encoded*>& streams, const 
 }
 
 PlayMedia make(const TestMediaSpec& spec) {
+  if (spec.webm) {
+    check(spec.video && !spec.audio, "WebM media is pictures only");
+    Encoded video;
+    encodeVideo(spec, video, true);
+    PlayMedia media;
+    media.duration = spec.seconds;
+    media.videoFrames = static_cast<int>(std::lround(spec.seconds * spec.fps));
+    media.contentType = "video/webm";
+    media.file = mux("webm", {&video});
+    return media;
+  }
   Encoded video, inBandVideo, audio;
   std::vector<Encoded*> streams, segmentStreams;
   if (spec.video) {

@@ -1,5 +1,5 @@
 // Real media for tests, made at run time with FFmpeg's encoders: a video
-// (MPEG-4 Part 2 pictures of a grainy colour that changes every second, at
+// (MPEG-4 Part 2 pictures, or VP8 in WebM of a grainy colour that changes every second, at
 // about 100 kbit/s, optionally with AAC sound) of the length asked, as an
 // MP4 file and as MPEG-TS segments of an HLS playlist, each segment
 // starting with a key frame. Made once per kind in a process.
@@ -19,6 +19,9 @@ struct TestMediaSpec {
   int height = 48;
   int fps = 10;
   double segmentSeconds = 4;
+  // VP8 pictures in a WebM file, as browsers play them (no sound, no
+  // segments).
+  bool webm = false;
   friend bool operator<(const TestMediaSpec& a, const TestMediaSpec& b);
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/QuickExit.h"
 #include "platform/media/CodecLibraries.h"
 #include "platform/media/VideoFrame.h"
 #include "tests/support/TempDir.h"
@@ -51,6 +52,9 @@ TEST(CodecLoading, TheLibrariesAreOpenedAtTheFirstDecodeOnly) {
 // Once nothing holds them for the idle delay the libraries go; the next
 // decode brings them back. A hold that comes within the delay keeps them.
 TEST(CodecLoading, TheLibrariesGoWhenNothingUsesThemAndComeBackWhenNeeded) {
+#if defined(CORVANE_LEAK_CHECKS)
+  GTEST_SKIP() << "a leak-checked build keeps the libraries loaded, so that the leaks it reports can be named";
+#endif
   media::setCodecIdleUnloadDelay(std::chrono::hours(1));
   corvane::test::TempDir dir;
   std::ofstream(dir.file("notes.txt")) << "not a video at all\n";
