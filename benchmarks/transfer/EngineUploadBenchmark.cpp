@@ -277,10 +277,13 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
                AnswerTimes& times, Start startUpload) {
   UploadSetup& s = uploadSetup();
   std::shared_ptr<DocUpload> record;
+  // A name of its own: the folder keeps every earlier upload, and a name the
+  // server had to change would add the same-name notice to the road.
+  const std::string name = "road" + std::to_string(s.uploads + 1) + "-" + uploadSourceName(size);
   context->performBlockAndWait([&] {
     record = std::dynamic_pointer_cast<DocUpload>(cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(
         DocUpload::kEntityName, context));
-    record->setDocName(uploadSourceName(size));
+    record->setDocName(name);
     record->setParentDocID(folder);
     record->setFileUrl("file://" + s.sources.at(size));
     record->setFileDate(ns::Date::date());
@@ -303,7 +306,9 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
     const std::int64_t status = record->status().value_or(kUploadWaiting);
     if (status == kUploadFinished || status == kUploadFailed || status == kUploadPaused) break;
     require(std::chrono::steady_clock::now() < limit, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)");
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.01));
+    // The status changes on the main queue, whose next item ends this wait:
+    // a short period would only add the wait's own wake-ups to the run.
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.5));
   }
   Run run;
   const auto end = std::chrono::steady_clock::now();

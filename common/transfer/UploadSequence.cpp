@@ -230,7 +230,7 @@ void sendPart(UploadDriverHands& driver, std::uint64_t index) {
   auto storageRequest = driver.newStepRequest(std::nullopt);
   UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, staging, storageRequest.get());
   if (auto text = record->partsMessageDic()) {
-    if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(*table);
+    if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
 }
 
@@ -269,10 +269,10 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
     return;
   }
   auto record = recordInFlight(driver);
-  ns::Dictionary table = store.partsMessageDic().value_or(ns::Dictionary{});
-  if (auto text = record->partsMessageDic()) {
-    if (auto stored = UploadSteps::tableFromText(*text)) table = *stored;
-  }
+  // The record's table wins over the store's; each is copied only when taken.
+  std::optional<ns::Dictionary> stored;
+  if (auto text = record->partsMessageDic()) stored = UploadSteps::tableFromText(*text);
+  ns::Dictionary table = stored ? std::move(*stored) : store.partsMessageDic().value_or(ns::Dictionary{});
   driver.setRowsLocked(true);
   const std::uint64_t index = store.indexUploadTimes();
   const std::uint64_t count = plannedPartCount(driver);

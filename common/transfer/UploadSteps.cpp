@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/foundation/JSON.h"
@@ -113,11 +114,40 @@ ns::Dictionary partinfo(const ns::Dictionary& table) {
   return info;
 }
 
+namespace {
+
+// The table last written as text, with that text: each part's end reads back
+// the text the part before wrote, and parsing it again costs more with every
+// part of a large file.
+struct LastTable {
+  std::mutex m;
+  std::string text;
+  ns::Dictionary table;
+};
+
+LastTable& lastTable() {
+  static LastTable* last = new LastTable;
+  return *last;
+}
+
+}  // namespace
+
 std::string tableText(const ns::Dictionary& table) {
-  return ns::JSONSerialization::stringWithJSONObject_options(ns::Value(table)).value_or("{}");
+  auto text = ns::JSONSerialization::stringWithJSONObject_options(ns::Value(table));
+  if (!text) return "{}";
+  LastTable& last = lastTable();
+  std::lock_guard lock(last.m);
+  last.text = *text;
+  last.table = table;
+  return *text;
 }
 
 std::optional<ns::Dictionary> tableFromText(std::string_view text) {
+  {
+    LastTable& last = lastTable();
+    std::lock_guard lock(last.m);
+    if (!last.text.empty() && text == last.text) return last.table;
+  }
   auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(text);
   if (!parsed || !parsed->isDictionary()) return std::nullopt;
   return parsed->dictionary();

@@ -1,5 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 
@@ -72,6 +74,14 @@ void UserDefaults::resetStandardUserDefaults() {
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
   if (auto stored = dictionaryWithContentsOfFile(path_)) values_ = std::move(*stored);
+  stamp_ = stampOfFile();
+}
+
+UserDefaults::FileStamp UserDefaults::stampOfFile() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return {};
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 Value UserDefaults::lookupLocked(std::string_view key) const {
@@ -95,6 +105,13 @@ void UserDefaults::setObject_forKey(Value value, std::string key) {
     return;
   }
   std::lock_guard<std::mutex> lock(mutex_);
+  // Each write waits for the disk twice, and a launch sets the same flags
+  // every time: what the file already holds is not written again. A number
+  // of another kind is a change, and so is a file another process rewrote.
+  if (const Value* stored = values_.find(key);
+      stored && stored->type() == value.type() && *stored == value && !dirty_ && stamp_.modifiedNs >= 0 &&
+      stampOfFile() == stamp_)
+    return;
   values_.set(std::move(key), std::move(value));
   dirty_ = true;
   writeLocked();
@@ -146,6 +163,7 @@ bool UserDefaults::writeLocked() {
     return false;
   }
   dirty_ = false;
+  stamp_ = stampOfFile();
   return true;
 }
 
@@ -154,6 +172,7 @@ bool UserDefaults::synchronize() {
   if (dirty_ && !writeLocked()) return false;
   // Another process (an extension sharing the group) may have written since.
   if (auto stored = dictionaryWithContentsOfFile(path_)) values_ = std::move(*stored);
+  stamp_ = stampOfFile();
   return true;
 }
 

@@ -71,12 +71,21 @@ class UserDefaults {
  private:
   Value lookupLocked(std::string_view key) const;
   bool writeLocked();
+  // The file as this object last read or wrote it; another process's
+  // write changes it.
+  struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = -1;
+    bool operator==(const FileStamp&) const = default;
+  };
+  FileStamp stampOfFile() const;
 
   std::string path_;
   mutable std::mutex mutex_;
   Dictionary values_;
   Dictionary registered_;
   bool dirty_ = false;
+  FileStamp stamp_;
 };
 
 }  // namespace ns

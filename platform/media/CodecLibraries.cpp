@@ -109,7 +109,10 @@ struct Loading {
   std::uint64_t releases = 0;
   bool unloading = false;
   bool failureTold = false;
-  std::chrono::milliseconds idleDelay{5000};
+  // Long enough for back-to-back decodes (a folder's thumbnails) to share
+  // one load, short enough that a closed player's libraries are gone before
+  // the next screen has settled.
+  std::chrono::milliseconds idleDelay{250};
 };
 
 Loading& loading() {

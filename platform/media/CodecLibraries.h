@@ -91,8 +91,9 @@ class CodecHold {
 // The libraries while a hold lives (without one: a table of no functions).
 const CodecLibraries& codecLibraries();
 
-// How long the libraries stay after the last hold (default 5 s); whether
-// they are loaded now; a wait of at most `bound` until they are not.
+// How long the libraries stay after the last hold (default a quarter of a
+// second); whether they are loaded now; a wait of at most `bound` until they
+// are not.
 void setCodecIdleUnloadDelay(std::chrono::milliseconds delay);
 bool codecLibrariesLoaded();
 bool waitUntilCodecLibrariesUnloaded(std::chrono::milliseconds bound);

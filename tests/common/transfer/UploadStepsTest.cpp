@@ -109,6 +109,47 @@ TEST(UploadStepsTest, PartinfoCountsNumbersNotTexts) {
   EXPECT_FALSE(UploadSteps::tableFromText("not json"));
 }
 
+// A table's text reads back as that table, and any other text as what it
+// says, whichever table was written last.
+TEST(UploadStepsTest, ATableTextReadsBackAsWhatItSays) {
+  auto tableOf = [](std::uint64_t parts, const std::string& tag) {
+    ns::Dictionary table;
+    for (std::uint64_t n = 1; n <= parts; ++n) UploadSteps::recordPart(table, n, tag + std::to_string(n), 4194304);
+    return table;
+  };
+  const ns::Dictionary first = tableOf(3, "a");
+  const ns::Dictionary second = tableOf(4, "b");
+  const std::string firstText = UploadSteps::tableText(first);
+  const std::string secondText = UploadSteps::tableText(second);
+  ASSERT_NE(firstText, secondText);
+  std::string edited = secondText;
+  edited.replace(edited.find("b4"), 2, "c4");
+  ns::Dictionary editedTable = second;
+  UploadSteps::recordPart(editedTable, 4, "c4", 4194304);
+  struct ReadCase {
+    const char* name;
+    std::string text;
+    std::optional<ns::Dictionary> table;
+  };
+  const std::vector<ReadCase> cases = {
+      {"the last text written", secondText, second},
+      {"an earlier text", firstText, first},
+      {"the last text with one part changed", edited, editedTable},
+      {"the last text cut short", secondText.substr(0, secondText.size() - 1), std::nullopt},
+      {"an empty table", "{}", ns::Dictionary{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Written again before each read: the last text is the second table's.
+    ASSERT_EQ(UploadSteps::tableText(second), secondText);
+    const auto read = UploadSteps::tableFromText(c.text);
+    ASSERT_EQ(read.has_value(), c.table.has_value());
+    if (read) {
+      EXPECT_TRUE(*read == *c.table);
+    }
+  }
+}
+
 TEST(UploadStepsTest, CompletionAnswerSplit) {
   const std::string json = R"({"authrequest":["POST","http://127.0.0.1/done","Content-Type: application/xml"]})";
   struct SplitCase {

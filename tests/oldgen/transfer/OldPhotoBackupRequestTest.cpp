@@ -361,9 +361,13 @@ TEST_F(OldPhotoBackupRequestTest, PartEndsOutsideTheBackupChangeNothing) {
     store().setIsUploadCancelled(false);
     corvane().storage().clearFaults();
     if (c.partFails) corvane().failUploadPart(0, 500);
+    // The part's answer waits until the backup is left, so it ends outside.
+    auto held = corvane().holdUploadPart(0);
     auto task = startPartOne(partOneAnswer());
     ASSERT_TRUE(task);
+    ASSERT_TRUE(held.runMainUntilHeld());
     c.before(store());
+    held.release();
     waitForEnd(task);
     EXPECT_FALSE(engine()->roadInFlight());
     EXPECT_FALSE(onContext<std::optional<std::string>>([&] { return row_->currentPartIndex(); }));

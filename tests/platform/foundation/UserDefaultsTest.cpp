@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -189,6 +190,49 @@ TEST_F(UserDefaultsTest, SynchronizeTakesInWhatAnotherProcessWrote) {
   EXPECT_FALSE(suite->boolForKey("newShare"));
   EXPECT_TRUE(suite->synchronize());
   EXPECT_TRUE(suite->boolForKey("newShare"));
+}
+
+// A launch sets the same flags every time; only a change reaches the disk,
+// and a number of another kind is a change.
+TEST_F(UserDefaultsTest, SettingWhatIsStoredWritesNothing) {
+  struct Case {
+    const char* name;
+    Value first;
+    Value second;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the same integer", Value(2), Value(2), false},
+      {"the same text", Value("a"), Value("a"), false},
+      {"the same flag", Value(true), Value(true), false},
+      {"another text", Value("a"), Value("b"), true},
+      {"a real of the same value", Value(2), Value(2.0), true},
+      {"a flag for a number", Value(1), Value(true), true},
+  };
+  auto fileId = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = UserDefaults::standardUserDefaults();
+    d->setObject_forKey(c.first, "key");
+    const auto before = fileId(d->path());
+    d->setObject_forKey(c.second, "key");
+    EXPECT_EQ(fileId(d->path()) != before, c.written);
+    auto again = reopen();
+    EXPECT_EQ(again->objectForKey("key").type(), c.second.type());
+    EXPECT_EQ(again->objectForKey("key"), c.second);
+  }
+
+  // Another process rewrote the file: the same value is written over it.
+  auto suite = UserDefaults::initWithSuiteName("group.x");
+  suite->setBool_forKey(false, "newShare");
+  ASSERT_TRUE(ns::PropertyList::writePropertyList_toFile_format(Value(ns::Dictionary{{"newShare", true}}),
+                                                                suite->path()));
+  suite->setBool_forKey(false, "newShare");
+  EXPECT_EQ(ns::dictionaryWithContentsOfFile(suite->path()), (ns::Dictionary{{"newShare", false}}));
 }
 
 TEST_F(UserDefaultsTest, AppleLanguagesComeFromTheDeviceUnlessSet) {
