@@ -525,11 +525,19 @@ struct TestServer::Impl {
     ServerRequest r = makeRequest(req);
     if (!receivesBodyInFile(r)) {
       std::string body;
-      reader([&body](const char* data, std::size_t n) {
+      const bool whole = reader([&body](const char* data, std::size_t n) {
         body.append(data, n);
         return true;
       });
       takeBody(r, std::move(body));
+      if (!whole) {
+        // The client broke off (or the server is stopping) half way through
+        // the body: no route may judge or answer what never arrived whole.
+        record(r);
+        dropConnection(req);
+        res.status = 500;
+        return;
+      }
       return handle(req, res, r);
     }
     StoredContent::Writer writer;

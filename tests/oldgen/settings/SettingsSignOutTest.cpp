@@ -67,6 +67,13 @@ TEST_P(OldSettingsSignOutTest, EndsOnTheDeviceThenOnTheServerAndLeavesAsTheAnswe
   }
   ns::Clock::advance(0.1);
   waitFor([&] { return ended(); });
+  // The revocation is sent without waiting for its answer: the end can come
+  // before the server has it.
+  if (c.revoked)
+    waitFor([&] {
+      return !korp().requestsFor("/auth1", "revoketoken").empty() &&
+             !corvane().organisation().userForToken(token).has_value();
+    });
   ns::RunLoop::main().drain();
 
   EXPECT_EQ(korp().requestsFor("/auth1", "logout").size(), 1u);

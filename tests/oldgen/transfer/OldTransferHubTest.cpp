@@ -210,6 +210,9 @@ TEST_F(OldTransferHubTest, ClearingTheRunningDownloadStopsItsTaskAndStartsTheNex
       ns::URLRequest::requestWithURL(server.urlForPath("/files/run.bin")));
   task->resume();
   ASSERT_TRUE(hold.waitUntilHeld(1));
+  // The next download's ticket waits: its answer (the file is not on the
+  // server) would end that download while the checks below look at it.
+  auto ticket = vlsp().hold("/file", "osdownload");
 
   auto hub = showHub();
   auto running = download("run.bin", DocDownloadStatus::Downloading);
@@ -244,8 +247,11 @@ TEST_F(OldTransferHubTest, ClearingTheRunningDownloadStopsItsTaskAndStartsTheNex
   ns::RunLoop::main().drain();
   hub->downloadController()->loadQueue()->sync([] {});
   EXPECT_EQ(hub->downloadController()->loadingDocID(), next->docID());
+  EXPECT_EQ(next->status(), statusValue(DocDownloadStatus::Downloading));
   hold.release();
   ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ticket.release();
+  ns::RunLoop::main().runUntil([&] { return next->status() != statusValue(DocDownloadStatus::Downloading); });
 }
 
 TEST_F(OldTransferHubTest, ClearedFinishedDownloadsMarkTheirFolderOnce) {

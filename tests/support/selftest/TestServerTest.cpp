@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -342,6 +343,25 @@ TEST(TestServer, StopsWithAnswersHeldAndLeavesNoThreads) {
   }  // the server stops with both answers held and both clients connected
   EXPECT_EQ(processThreadsSettledAt(before), before);
   hold.release();  // after the server is gone: harmless
+}
+
+// A body that never arrives whole (the client hangs up, or the server stops
+// under a client still sending) is recorded as it came, and no route sees it.
+TEST(TestServer, ABodyCutShortReachesNoRoute) {
+  TestServer server({.prefix = "/api/v1"});
+  std::atomic<int> routed{0};
+  server.on("/file", "osinitmultiupload", [&](const ServerRequest&, ServerResponse& out) {
+    ++routed;
+    out.json(ns::Value(ns::Dictionary{}));
+  });
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.ok());
+  c.send("POST /api/v1/file?method=osinitmultiupload HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"docid\":");
+  c.close();
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(routed.load(), 0);
+  EXPECT_EQ(server.request(0).body, "{\"docid\":");
+  EXPECT_TRUE(server.unexpectedRequests().empty());
 }
 
 // A server that keeps connections answers a second request on the same
