@@ -22,9 +22,10 @@ class PagesOnTheEngine : public WebScreenFixture {
   }
 };
 
-// The identity service's own pages run: its form posts, its answer
-// redirects to the first ticket address, whose script goes on to the way
-// back; that second ticket address is caught, never loaded, and exchanged.
+// The identity service's own pages run: its form, shown in the screen, is
+// the person's to send; its answer redirects to the first ticket address,
+// whose script goes on to the way back; that second ticket address is
+// caught, never loaded, and exchanged.
 TEST_F(PagesOnTheEngine, TheOutsidePartysPagesEndInTheTicketSignIn) {
   auto settings = certify();
   settings.thirdPartyId = kEngineThirdParty;
@@ -34,9 +35,9 @@ TEST_F(PagesOnTheEngine, TheOutsidePartysPagesEndInTheTicketSignIn) {
   corvane::test::TestServer back(corvane::test::TestServerOptions{.name = "way back"});
   const std::string backURL = back.urlForPath("/back") + "?ticket=" + kEngineTicket + "&lang=zh";
   idp.onPath("/login", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
-    r.text("<html><body><form method=post action=/submit><input name=user value=alice></form>"
-           "<script>document.forms[0].submit()</script></body></html>",
-           "text/html");
+    r.text("<html><body><h1>统一身份认证</h1><form method=post action=/submit>"
+           "<input name=user value=alice><button id=go>登录</button></form></body></html>",
+           "text/html; charset=utf-8");
   });
   idp.onPath("/submit", "", [&](const corvane::test::ServerRequest& q, corvane::test::ServerResponse& r) {
     r.status = q.httpMethod == "POST" && q.formValue("user") == "alice" ? 302 : 403;
@@ -48,7 +49,12 @@ TEST_F(PagesOnTheEngine, TheOutsidePartysPagesEndInTheTicketSignIn) {
   korp().clearRequests();
 
   auto page = openOAuth(idp.urlForPath("/login"), std::string(kEngineThirdParty));
-  ASSERT_TRUE(page->webView()->runsInBrowser());
+  auto web = page->webView();
+  ASSERT_TRUE(web->runsInBrowser());
+  corvane::test::waitForPageText(*web, "统一身份认证");
+  corvane::test::screenPictureShowingPage(*web, "outside-party-page");
+  EXPECT_TRUE(idp.requestsFor("/submit").empty()) << "the form is the person's to send";
+  web->evaluateJavaScript_completionHandler("document.getElementById('go').click()", nullptr);
   // The caught address is exchanged as the page goes there; the page's
   // dismissal animates before the hand-over.
   waitFor([&] {
