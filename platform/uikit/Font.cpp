@@ -156,10 +156,10 @@ FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::stri
   return config;
 }
 
-// A face read through positioned reads instead of a mapping of its file. A
-// mapped collection stays resident 64 KiB around every glyph drawn (a few
-// hundred Chinese glyphs are most of its 19 MiB); read, a glyph costs only
-// its own bytes, and only while it is being drawn.
+// A face read through positioned reads instead of a mapping of its file. Of
+// a mapped collection the 64 KiB around every glyph drawn stay resident (a
+// few hundred Chinese glyphs keep megabytes); read, a glyph costs only its
+// own bytes, and only while it is being drawn.
 struct ReadFace {
   int fd = -1;
   FT_StreamRec stream{};
