@@ -128,6 +128,9 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
   return StagingCut(*source, index, total, store.reptSize(), store.partSize(), *staging);
 }
 
+// sendPart with the part's copy, when already started.
+void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early);
+
 }  // namespace
 
 bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUpload) {
@@ -289,7 +292,11 @@ std::optional<ns::Data> startBody(UploadDriverHands& driver) {
   return UploadSteps::stepBodyOf(body);
 }
 
-void sendPart(UploadDriverHands& driver, std::uint64_t index) {
+void sendPart(UploadDriverHands& driver, std::uint64_t index) { sendCutPart(driver, index, std::nullopt); }
+
+namespace {
+
+void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
   if (!isStillThePlannedUpload(driver) || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
@@ -298,7 +305,7 @@ void sendPart(UploadDriverHands& driver, std::uint64_t index) {
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
   // The copy waits on the disk and the step on the server: each goes on
   // while the other runs.
-  StagingCut cut = startCut(driver, index, plannedPartCount(driver));
+  StagingCut cut = early ? std::move(*early) : startCut(driver, index, plannedPartCount(driver));
   if (!cut.started()) {
     driver.failMissingSource();
     return;
@@ -319,6 +326,8 @@ void sendPart(UploadDriverHands& driver, std::uint64_t index) {
     if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
 }
+
+}  // namespace
 
 std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total) {
   DataStoreCore& store = driver.uploadStore();
@@ -368,6 +377,10 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   if (etagDic) {
     if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
   }
+  // The next part's copy goes while this one is recorded: the part just
+  // sent is done with the staging file.
+  std::optional<StagingCut> nextCut;
+  if (index + 1 <= count) nextCut.emplace(startCut(driver, index + 1, count));
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
@@ -388,7 +401,7 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
   if (index + 1 <= count) {
-    sendPart(driver, index + 1);
+    sendCutPart(driver, index + 1, std::move(nextCut));
   } else {
     complete(driver);
   }
