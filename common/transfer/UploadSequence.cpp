@@ -153,7 +153,12 @@ bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUplo
   if (!docUpload || docUpload->fileUrl().value_or("").empty()) return false;
 
   driver.refreshUploadList();
-  driver.changeRecord([&] { docUpload->setStatus(kUploadingStatus); }, true);
+  // A waiting record is saved soon, not waited for: a kill before the save
+  // lands leaves it waiting, which only starts it again. Any other record
+  // (paused, failed) is saved at once, so a kill cannot undo its start.
+  const bool wasWaiting = docUpload->status().value_or(kWaitingStatus) == kWaitingStatus;
+  driver.changeRecord([&] { docUpload->setStatus(kUploadingStatus); }, !wasWaiting);
+  if (wasWaiting) driver.saveRecordsSoon();
   if (!store.sFlagIsLogin()) return false;
   store.setCurrentDocUpload(docUpload);
   driver.refreshUploadList();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/router/RouterObjects.h"
+#include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDUserPathManager.h"
@@ -190,6 +191,40 @@ TEST_F(UploadDriverTest, ThePlanFollowsFileSizeAndTheServersPartSize) {
     waitForStatus(record, DocUploadStatus::Finished);
     EXPECT_EQ(partSizesOf(record->docID().value_or("")), r.parts);
     EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    resetUploadState();
+  }
+}
+
+// A waiting record's start is saved soon (a kill before the save leaves it
+// waiting, which starts it again); a paused one's is saved before any step
+// goes, so a kill cannot take the user's resume back.
+TEST_F(UploadDriverTest, AStartIsSavedAtOnceOnlyWhenAKillWouldUndoIt) {
+  struct Row {
+    const char* name;
+    DocUploadStatus before;
+    bool savedAtOnce;
+  };
+  const Row rows[] = {{"waiting.bin", DocUploadStatus::Waiting, false}, {"paused.bin", DocUploadStatus::Paused, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 7);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 7);
+    record->setStatus(statusValue(r.before));
+    context_->save();
+    {
+      auto held = corvane_.vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::PartMinSize));
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Uploading));
+      EXPECT_EQ(context_->hasChanges(), !r.savedAtOnce);
+      // The soon save lands while the step is still out.
+      ns::Clock::advance(UploadControl::kRecordSaveDelay + 0.5);
+      ns::RunLoop::main().runUntil([&] { return !context_->hasChanges(); });
+    }
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    ns::Clock::advance(1);
+    drainUploadQueue();
     resetUploadState();
   }
 }

@@ -14,6 +14,7 @@
 #include "common/views/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ResumeFile.h"
+#include "common/transfer/UploadControl.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
@@ -458,7 +459,14 @@ TEST_F(OldTransferTest, UploadSchedulingFollowsTheNetworkAndTheRecord) {
     ASSERT_EQ(uploads()->uploadArr().size(), 2u);
     ASSERT_EQ(uploads()->uploadArr()[0].size(), 1u);
     EXPECT_EQ(uploads()->uploadArr()[0][0]->status(), c.after);
-    EXPECT_FALSE(context->hasChanges());
+    // A waiting record's start is saved soon (a kill before it leaves the
+    // record waiting); every other change at once.
+    const bool startedWaiting = !c.inFlight && c.after == statusValue(DocUploadStatus::Uploading);
+    EXPECT_EQ(context->hasChanges(), startedWaiting);
+    if (startedWaiting) {
+      ns::Clock::advance(UploadControl::kRecordSaveDelay + 0.5);
+      ns::RunLoop::main().runUntil([&] { return !context->hasChanges(); });
+    }
   }
 }
 

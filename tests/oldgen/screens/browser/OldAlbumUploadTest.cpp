@@ -146,7 +146,13 @@ class OldAlbumUploadTest : public OldBrowserFixture {
 TEST_F(OldAlbumUploadTest, OneRecordPerAssetInPickerOrderInOneSave) {
   auto a = addPicture(10), b = addPicture(11), c = addPicture(12);
   pick({c, a, b});
-  EXPECT_FALSE(context->hasChanges()) << "saved";
+  EXPECT_TRUE(context->insertedObjects().empty()) << "saved";
+  // The queue's start of the first record is saved soon, apart.
+  for (const auto& changed : context->updatedObjects()) {
+    auto record = std::dynamic_pointer_cast<DocUpload>(changed);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Uploading));
+  }
   EXPECT_FALSE(presented()) << "the picker is dismissed";
 
   const std::vector<ph::LibraryAssetPtr> order{c, a, b};
