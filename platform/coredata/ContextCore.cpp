@@ -1115,15 +1115,14 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   ChangeSet changes;
-  std::unordered_map<std::uint64_t, long> insertIndex;
   std::vector<std::shared_ptr<ManagedObject>> inserts, updates, touchedOnly, deletes;
-  insertIndex.reserve(inserted_.size());
   inserts.reserve(inserted_.size());
   changes.inserts.reserve(inserted_.size());
   changes.updates.reserve(updated_.size());
   for (std::uint64_t serial : inserted_) {
-    insertIndex[serial] = static_cast<long>(inserts.size());
-    inserts.push_back(get(serial)->shared_from_this());
+    ManagedObject* o = get(serial);
+    o->state_->insertIndex = static_cast<long>(inserts.size());
+    inserts.push_back(o->shared_from_this());
   }
   auto linkValue = [&](const Link& l) {
     LinkValue v;
@@ -1131,7 +1130,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
       ManagedObject* t = get(l.serial);
       if (!t) return v;
       if (t->state_->inserted)
-        v.insertIndex = insertIndex.at(l.serial);
+        v.insertIndex = t->state_->insertIndex;
       else
         v.pk = t->state_->pk;
       return v;

@@ -36,6 +36,7 @@ struct ObjectState {
   std::uint64_t serial = 0;
   std::int64_t pk = 0;          // 0 until saved
   std::uint64_t temporary = 0;  // its number while unsaved
+  long insertIndex = -1;        // its place among a save's inserts
   bool registered = false;
   bool fault = false;
   bool missing = false;  // no row was found for it

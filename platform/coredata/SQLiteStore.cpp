@@ -170,6 +170,8 @@ bool registerFunctions(sqlite3* db) {
                                      collate<Collation::Natural>, nullptr) == SQLITE_OK;
 }
 
+// Texts and bytes are bound in place, not copied: every caller keeps the
+// value until the statement is reset (Use), which drops the bindings.
 void bindValue(sqlite3_stmt* s, int index, const ns::Value& v) {
   switch (v.type()) {
     case ns::Value::Type::Boolean:
@@ -185,10 +187,10 @@ void bindValue(sqlite3_stmt* s, int index, const ns::Value& v) {
       sqlite3_bind_double(s, index, v.date().timeIntervalSince1970());
       break;
     case ns::Value::Type::String:
-      sqlite3_bind_text64(s, index, v.string().data(), v.string().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      sqlite3_bind_text64(s, index, v.string().data(), v.string().size(), SQLITE_STATIC, SQLITE_UTF8);
       break;
     case ns::Value::Type::Data:
-      sqlite3_bind_blob64(s, index, v.data().data(), v.data().size(), SQLITE_TRANSIENT);
+      sqlite3_bind_blob64(s, index, v.data().data(), v.data().size(), SQLITE_STATIC);
       break;
     default:
       sqlite3_bind_null(s, index);
