@@ -667,7 +667,7 @@ const ns::Value& ContextCore::value(ManagedObject* o, std::string_view key) {
 
 void ContextCore::setValue(ManagedObject* o, ns::Value v, std::string_view key) {
   const AttributeDescription& a = attributeNamed(o, key);
-  ns::Value kept = valueForAttribute(a, v);
+  ns::Value kept = valueForAttribute(a, std::move(v));
   if (!writable(o)) return;
   ensureLoaded(o);
   ObjectState& st = *o->state_;
@@ -1138,6 +1138,12 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     v.pk = l.pk;
     return v;
   };
+  // A kept value binds as its SQLite form; a transformable one is made into it.
+  auto written = [&](const AttributeDescription& a, const ns::Value& v, ns::ErrorPtr* e) -> const ns::Value* {
+    if (a.attributeType() != AttributeType::Transformable || v.isNilOrNull()) return &v;
+    auto made = sqlValue(a, v, e);
+    return made ? &changes.transformed.emplace_back(std::move(*made)) : nullptr;
+  };
   for (const auto& o : inserts) {
     const ObjectState& st = *o->state_;
     InsertOp op;
@@ -1145,9 +1151,9 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     op.attributes.reserve(st.values.size());
     for (const auto& a : st.entity->attributes()) {
       ns::ErrorPtr e;
-      auto v = sqlValue(*a, st.values[a->index()], &e);
+      const ns::Value* v = written(*a, st.values[a->index()], &e);
       if (!v) return fail(e);
-      op.attributes.push_back(std::move(*v));
+      op.attributes.push_back(v);
     }
     op.links.resize(st.links.size());
     for (const auto& r : st.entity->relationships())
@@ -1168,9 +1174,9 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     for (const auto& a : st.entity->attributes()) {
       if (!st.valueChanged[a->index()]) continue;
       ns::ErrorPtr e;
-      auto v = sqlValue(*a, st.values[a->index()], &e);
+      const ns::Value* v = written(*a, st.values[a->index()], &e);
       if (!v) return fail(e);
-      op.attributes.emplace_back(a->index(), std::move(*v));
+      op.attributes.emplace_back(a->index(), v);
     }
     for (const auto& r : st.entity->relationships())
       if (r->storesForeignKey() && st.linkChanged[r->index()])

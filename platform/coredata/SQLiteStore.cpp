@@ -744,7 +744,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     Use use{s};
     int at = 1;
     sqlite3_bind_int64(s, at++, outcome.insertedKeys[i]);
-    for (const auto& v : op.attributes) bindValue(s, at++, v);
+    for (const ns::Value* v : op.attributes) bindValue(s, at++, *v);
     for (std::size_t r : l.keyRelations) bindLink(s, at++, op.links[r]);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) return fail(rc, "cannot insert into " + op.entity->name());
@@ -760,7 +760,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     if (!s) return fail(sqlite3_errcode(db_), "cannot save " + op.entity->name());
     Use use{s};
     int at = 1;
-    for (const auto& [index, v] : op.attributes) bindValue(s, at++, v);
+    for (const auto& [index, v] : op.attributes) bindValue(s, at++, *v);
     for (const auto& [index, link] : op.links) bindLink(s, at++, link);
     sqlite3_bind_int64(s, at, op.pk);
     int rc = sqlite3_step(s);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,17 +39,20 @@ struct LinkValue {
   bool isNone() const { return pk == 0 && insertIndex < 0; }
 };
 
+// Values to write are the records' own, bound where they are (they bind as
+// their SQLite forms); only transformed ones are made, and kept by the
+// change set.
 struct InsertOp {
   const EntityDescription* entity = nullptr;
-  std::vector<ns::Value> attributes;  // SQLite forms, by attribute index
-  std::vector<LinkValue> links;       // by relationship index
+  std::vector<const ns::Value*> attributes;  // by attribute index
+  std::vector<LinkValue> links;              // by relationship index
 };
 
 struct UpdateOp {
   const EntityDescription* entity = nullptr;
   std::int64_t pk = 0;
   std::int64_t expectedVersion = 0;
-  std::vector<std::pair<std::size_t, ns::Value>> attributes;
+  std::vector<std::pair<std::size_t, const ns::Value*>> attributes;
   std::vector<std::pair<std::size_t, LinkValue>> links;
 };
 
@@ -61,6 +65,7 @@ struct ChangeSet {
   std::vector<InsertOp> inserts;
   std::vector<UpdateOp> updates;
   std::vector<DeleteOp> deletes;
+  std::deque<ns::Value> transformed;
   bool empty() const { return inserts.empty() && updates.empty() && deletes.empty(); }
 };
 
