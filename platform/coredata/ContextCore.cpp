@@ -4,6 +4,7 @@
 #include <atomic>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_set>
 
 #include "platform/coredata/CoreDataError.h"
@@ -69,6 +70,18 @@ void logError(const std::string& what, const ns::ErrorPtr& error) {
 bool ObjectState::hasStoredChanges() const {
   return std::find(valueChanged.begin(), valueChanged.end(), 1) != valueChanged.end() ||
          std::find(linkChanged.begin(), linkChanged.end(), 1) != linkChanged.end();
+}
+
+void ObjectState::makeSlots(std::size_t attributes, std::size_t relationships) {
+  static_assert(std::is_trivially_copyable_v<Link> && alignof(Link) >= alignof(std::int64_t));
+  // Zeroed bytes are cleared flags, no keys and empty links.
+  const std::size_t linkBytes = relationships * sizeof(Link), keyBytes = relationships * sizeof(std::int64_t);
+  slots_ = std::make_unique<std::byte[]>(linkBytes + keyBytes + attributes + relationships);
+  std::byte* at = slots_.get();
+  links = {reinterpret_cast<Link*>(at), relationships};
+  committedLinks = {reinterpret_cast<std::int64_t*>(at + linkBytes), relationships};
+  valueChanged = {reinterpret_cast<char*>(at + linkBytes + keyBytes), attributes};
+  linkChanged = {reinterpret_cast<char*>(at + linkBytes + keyBytes + attributes), relationships};
 }
 
 ContextCore::ContextCore(ConcurrencyType type, std::weak_ptr<ManagedObjectContext> owner)
@@ -164,10 +177,7 @@ std::shared_ptr<ManagedObject> ContextCore::makeInstance(const EntityDescription
   st.registered = true;
   std::size_t na = entity.attributes().size(), nr = entity.relationships().size();
   st.values.assign(na, ns::Value());
-  st.valueChanged.assign(na, 0);
-  st.links.assign(nr, Link());
-  st.committedLinks.assign(nr, 0);
-  st.linkChanged.assign(nr, 0);
+  st.makeSlots(na, nr);
   st.related.assign(nr, std::nullopt);
   objects_.emplace(st.serial, object);
   return object;
@@ -750,6 +760,8 @@ std::shared_ptr<ManagedObject> ContextCore::insertNew(std::string_view entityNam
   st.temporary = gTemporaryNumber++;
   st.inserted = true;
   for (const auto& a : e->attributes()) {
+    // Most attributes have no default: their slot is nil already.
+    if (a->defaultValue().isNilOrNull()) continue;
     st.values[a->index()] = valueForAttribute(*a, a->defaultValue());
     st.valueChanged[a->index()] = st.values[a->index()].isNil() ? 0 : 1;
   }
