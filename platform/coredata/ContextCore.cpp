@@ -768,8 +768,10 @@ std::shared_ptr<ManagedObject> ContextCore::insertNew(std::string_view entityNam
   // Nothing points at a new record yet.
   for (const auto& r : e->relationships())
     if (!r->storesForeignKey()) st.related[r->index()].emplace();
-  inserted_.insert(st.serial);
-  changed_[e].insert(st.serial);
+  // The newest serial goes last.
+  inserted_.emplace_hint(inserted_.end(), st.serial);
+  auto& changed = changed_[e];
+  changed.emplace_hint(changed.end(), st.serial);
   return object;
 }
 

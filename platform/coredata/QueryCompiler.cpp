@@ -241,20 +241,23 @@ class Compiler {
   }
 
   bool compileComparison(const Predicate& p, Condition& c, std::string& sql) {
-    Expression left = p.leftExpression();
-    Expression right = p.rightExpression();
+    // Read where the predicate keeps them: a list of ids may hold thousands.
+    const Expression* lhsExpression = &p.leftExpression();
+    const Expression* rhsExpression = &p.rightExpression();
     ComparisonOperator op = p.predicateOperatorType();
-    for (const Expression* e : {&left, &right})
+    for (const Expression* e : {lhsExpression, rhsExpression})
       if (e->kind() == Expression::Kind::Variable)
         return fail("the predicate needs a value for $" + e->name() + " (" + p.predicateFormat() + ")");
-    if (left.kind() != Expression::Kind::KeyPath) {
-      if (right.kind() != Expression::Kind::KeyPath)
+    if (lhsExpression->kind() != Expression::Kind::KeyPath) {
+      if (rhsExpression->kind() != Expression::Kind::KeyPath)
         return fail("a comparison needs a key path (" + p.predicateFormat() + ")");
       if (op == ComparisonOperator::In || isTextOperation(op))
         return fail("the key path must come first in " + p.predicateFormat());
-      std::swap(left, right);
+      std::swap(lhsExpression, rhsExpression);
       op = mirrored(op);
     }
+    const Expression& left = *lhsExpression;
+    const Expression& right = *rhsExpression;
     c.kind = Condition::Kind::Compare;
     c.op = op;
     c.caseInsensitive = (p.options() & CaseInsensitivePredicateOption) != 0;
