@@ -1133,11 +1133,16 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   inserts.reserve(inserted_.size());
   changes.inserts.reserve(inserted_.size());
   changes.updates.reserve(updated_.size());
+  std::size_t values = 0, links = 0;
   for (std::uint64_t serial : inserted_) {
     ManagedObject* o = get(serial);
     o->state_->insertIndex = static_cast<long>(inserts.size());
+    values += o->state_->values.size();
+    links += o->state_->links.size();
     inserts.push_back(o->shared_from_this());
   }
+  changes.insertValues.reserve(values);
+  changes.insertLinks.reserve(links);
   auto linkValue = [&](const Link& l) {
     LinkValue v;
     if (l.serial) {
@@ -1162,17 +1167,18 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     const ObjectState& st = *o->state_;
     InsertOp op;
     op.entity = st.entity;
-    op.attributes.reserve(st.values.size());
+    op.firstValue = changes.insertValues.size();
+    op.firstLink = changes.insertLinks.size();
     for (const auto& a : st.entity->attributes()) {
       ns::ErrorPtr e;
       const ns::Value* v = written(*a, st.values[a->index()], &e);
       if (!v) return fail(e);
-      op.attributes.push_back(v);
+      changes.insertValues.push_back(v);
     }
-    op.links.resize(st.links.size());
+    changes.insertLinks.resize(op.firstLink + st.links.size());
     for (const auto& r : st.entity->relationships())
-      if (r->storesForeignKey()) op.links[r->index()] = linkValue(st.links[r->index()]);
-    changes.inserts.push_back(std::move(op));
+      if (r->storesForeignKey()) changes.insertLinks[op.firstLink + r->index()] = linkValue(st.links[r->index()]);
+    changes.inserts.push_back(op);
   }
   for (std::uint64_t serial : updated_) {
     ManagedObject* o = get(serial);
@@ -1215,6 +1221,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   // Written: the context now matches the store.
+  byKey_.reserve(byKey_.size() + inserts.size());
   for (std::size_t i = 0; i < inserts.size(); ++i) {
     ObjectState& st = *inserts[i]->state_;
     st.pk = outcome.insertedKeys[i];

@@ -44,8 +44,10 @@ struct LinkValue {
 // change set.
 struct InsertOp {
   const EntityDescription* entity = nullptr;
-  std::vector<const ns::Value*> attributes;  // by attribute index
-  std::vector<LinkValue> links;              // by relationship index
+  // Where its values (by attribute index) and links (by relationship index)
+  // begin in the change set's lists of them: a save may insert thousands.
+  std::size_t firstValue = 0;
+  std::size_t firstLink = 0;
 };
 
 struct UpdateOp {
@@ -65,6 +67,8 @@ struct ChangeSet {
   std::vector<InsertOp> inserts;
   std::vector<UpdateOp> updates;
   std::vector<DeleteOp> deletes;
+  std::vector<const ns::Value*> insertValues;
+  std::vector<LinkValue> insertLinks;
   std::deque<ns::Value> transformed;
   bool empty() const { return inserts.empty() && updates.empty() && deletes.empty(); }
 };
