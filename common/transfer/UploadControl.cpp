@@ -94,10 +94,15 @@ std::optional<ns::Date> uploadDateOfStorageRequest(const ns::Value& authrequest)
   if (!authrequest.isArray() || authrequest.array().size() <= kDateLineElement) return std::nullopt;
   const ns::Value& line = authrequest.array()[kDateLineElement];
   if (!line.isString() || line.string().size() <= kSkippedCharacters) return std::nullopt;
-  ns::DateFormatter formatter;
-  formatter.setLocale("en_US");
-  formatter.setDateFormat("dd MMM yyyy HH:mm:ss z");
-  return formatter.dateFromString(std::string_view(line.string()).substr(kSkippedCharacters));
+  // Making the formatter costs more than the parse: one serves every
+  // completion (it locks, and follows a change of the device's zone).
+  static const ns::DateFormatter* const formatter = [] {
+    auto* made = new ns::DateFormatter;
+    made->setLocale("en_US");
+    made->setDateFormat("dd MMM yyyy HH:mm:ss z");
+    return made;
+  }();
+  return formatter->dateFromString(std::string_view(line.string()).substr(kSkippedCharacters));
 }
 
 std::optional<std::string> localPathOfFileText(const std::string& text) {
