@@ -4,6 +4,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
@@ -221,6 +223,36 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
       EXPECT_EQ(r.out, fresh.out);
     }
   }
+}
+
+// Every launch saves the settings it has read: a file that would come out
+// the same is left as it is (its inode and time), one that changes is
+// replaced.
+TEST_F(ProgramTest, ALaunchReplacesTheSettingsFileOnlyWhenItChanges) {
+  const std::string args =
+      "--virtual-clock --resources " + shellQuote(std::string(CORVANE_SOURCE_DIR) + "/resources") + " " + script("dump\n");
+  const std::string path = dir.file("home") + "/Documents/Data.txt";
+  auto stamp = [&path] {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  ASSERT_EQ(run(args).status, 0);
+  const auto first = stamp();
+  auto saved = ns::dictionaryWithContentsOfFile(path);
+  ASSERT_TRUE(saved && saved->find("isAvailableNetwork"));
+  ASSERT_EQ(run(args).status, 0);
+  EXPECT_EQ(stamp(), first);
+
+  // A key the launch keeps is missing: the file is written again, with it.
+  saved->remove("isAvailableNetwork");
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(*saved), path));
+  const auto edited = stamp();
+  ASSERT_EQ(run(args).status, 0);
+  EXPECT_NE(std::get<0>(stamp()), std::get<0>(edited));
+  auto again = ns::dictionaryWithContentsOfFile(path);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->find("isAvailableNetwork"));
 }
 
 // The main road as tools/run-main-road runs it: the local server with HTTPS
