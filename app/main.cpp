@@ -34,6 +34,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -346,6 +347,7 @@ void notePasswordKey() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ns::returnLargeBlocksWhenFreed();
   // What the program makes in its home (stores, settings, caches, copies)
   // is the user's alone, whichever library makes it.
   ::umask(077);

@@ -1,10 +1,18 @@
 #include "platform/uikit/Font.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include FT_FREETYPE_H
+// After FreeType's and fontconfig's own headers, which it needs.
+#include <fontconfig/fcfreetype.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -148,6 +156,97 @@ FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::stri
   return config;
 }
 
+// A face read through positioned reads instead of a mapping of its file. Of
+// a mapped collection the 64 KiB around every glyph drawn stay resident (a
+// few hundred Chinese glyphs keep megabytes); read, a glyph costs only its
+// own bytes, and only while it is being drawn.
+struct ReadFace {
+  int fd = -1;
+  FT_StreamRec stream{};
+  FT_Face face = nullptr;
+};
+
+unsigned long readFaceBytes(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: non-zero refuses it
+  const int fd = static_cast<int>(stream->descriptor.value);
+  unsigned long done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+// Null when the file cannot be read that way: the face's file path serves.
+FT_Face newReadFace(const std::string& file, FT_Long index) {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  if (!library) return nullptr;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  // Lives for the process, as the font map that draws with it.
+  auto* read = new ReadFace;
+  read->fd = fd;
+  read->stream.size = static_cast<unsigned long>(info.st_size);
+  read->stream.descriptor.value = fd;
+  read->stream.read = readFaceBytes;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &read->stream;
+  if (FT_Open_Face(library, &args, index, &read->face) != 0) {
+    ::close(fd);
+    delete read;
+    return nullptr;
+  }
+  return read->face;
+}
+
+bool namesFamily(FcPattern* pattern, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (std::string(reinterpret_cast<const char*>(name)) == family) return true;
+  }
+  return false;
+}
+
+// The configuration's faces of our family draw from read faces. Only those:
+// every open face keeps its character map in memory, and the collections'
+// other languages' faces are seldom drawn.
+void drawFamilyFromReadFaces(FcConfig* config) {
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = FcConfigGetFonts(config, which);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcPattern* pattern = set->fonts[i];
+      FcChar8* file = nullptr;
+      int index = 0;
+      FT_Face existing = nullptr;
+      if (!namesFamily(pattern, kFaceFamily) || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetFTFace(pattern, FC_FT_FACE, 0, &existing) == FcResultMatch)
+        continue;
+      if (FcPatternGetInteger(pattern, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+      FT_Face face = newReadFace(reinterpret_cast<const char*>(file), index);
+      if (!face) continue;
+      // A scan's patterns cannot change: the set takes a copy with the face.
+      FcPattern* withFace = FcPatternDuplicate(pattern);
+      if (!withFace || !FcPatternAddFTFace(withFace, FC_FT_FACE, face)) {
+        if (withFace) FcPatternDestroy(withFace);
+        continue;
+      }
+      set->fonts[i] = withFace;
+      FcPatternDestroy(pattern);
+    }
+  }
+}
+
 struct Engine {
   PangoFontMap* fontMap = nullptr;
   PangoContext* context = nullptr;
@@ -163,6 +262,7 @@ struct Engine {
       std::vector<std::string> files{regularFile};
       if (!boldFile.empty()) files.push_back(boldFile);
       config = text::newFaceConfig(files, faceCacheFolder());
+      drawFamilyFromReadFaces(config.get());
       // The process's current one too, before the font map's own start
       // would load the machine's configuration (a fifth of a launch).
       FcConfigSetCurrent(config.get());
@@ -248,7 +348,12 @@ std::vector<std::string> faceDescriptions(FcConfig* config) {
   for (FcSetName which : {FcSetSystem, FcSetApplication}) {
     FcFontSet* set = config ? FcConfigGetFonts(config, which) : nullptr;
     for (int i = 0; set && i < set->nfont; ++i) {
-      FcChar8* text = FcNameUnparse(set->fonts[i]);
+      // An open face handle is no part of what the face is.
+      FcPattern* described = FcPatternDuplicate(set->fonts[i]);
+      if (!described) continue;
+      FcPatternDel(described, FC_FT_FACE);
+      FcChar8* text = FcNameUnparse(described);
+      FcPatternDestroy(described);
       if (!text) continue;
       out.emplace_back(reinterpret_cast<const char*>(text));
       std::free(text);

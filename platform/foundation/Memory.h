@@ -1,0 +1,14 @@
+// How the process hands freed memory back to the system.
+#pragma once
+
+namespace ns {
+
+// From here on, every block of 128 KiB or more (decoded pictures, rendered
+// screens, codec and transfer buffers) gets pages of its own that go back to
+// the system when it is freed. By default the allocator raises that bound to
+// the largest block freed so far, and later pictures then come from the shared
+// heap, where a few small live objects keep the freed pages resident for the
+// rest of the process. Call it once, early in main.
+void returnLargeBlocksWhenFreed();
+
+}  // namespace ns
