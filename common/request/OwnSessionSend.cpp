@@ -1,9 +1,81 @@
 #include "common/request/OwnSessionSend.h"
 
+#include <atomic>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
+
+namespace {
+
+// The session's queue while a thread other than the main one waits for its
+// answer: that thread runs the session's events itself, a hand-off fewer
+// than a queue of their own would cost. Once it stops waiting, what comes
+// later (the session's own end) goes to a shared queue.
+class WaiterQueue : public ns::Executor {
+ public:
+  void async(ns::Block block) override {
+    {
+      std::lock_guard lock(m_);
+      if (!forwarding_) {
+        blocks_.push_back(std::move(block));
+        ready_.signal();
+        return;
+      }
+    }
+    ns::DispatchQueue::global()->async(std::move(block));
+  }
+  void sync(ns::Block block, std::source_location where) override {
+    if (isCurrent()) throw ns::DispatchError("sync on the queue whose block is running");
+    ns::Semaphore ran;
+    async([&] {
+      block();
+      ran.signal();
+    });
+    ran.wait(-1, where);
+  }
+  bool isCurrent() const override { return runningOn_.load() == std::this_thread::get_id(); }
+  std::string label() const override { return "URL session delegate queue"; }
+
+  // Runs the events as they come until `done` holds after one of them; then
+  // hands the rest on.
+  void runUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      ready_.wait();
+      ns::Block block;
+      {
+        std::lock_guard lock(m_);
+        // Woken by the outcome itself, delivered elsewhere.
+        if (blocks_.empty()) continue;
+        block = std::move(blocks_.front());
+        blocks_.pop_front();
+      }
+      runningOn_.store(std::this_thread::get_id());
+      block();
+      runningOn_.store(std::thread::id());
+    }
+    std::deque<ns::Block> rest;
+    {
+      std::lock_guard lock(m_);
+      forwarding_ = true;
+      rest.swap(blocks_);
+    }
+    for (auto& block : rest) ns::DispatchQueue::global()->async(std::move(block));
+  }
+  // The outcome is in, wherever it ran.
+  void wake() { ready_.signal(); }
+
+ private:
+  std::mutex m_;
+  std::deque<ns::Block> blocks_;
+  bool forwarding_ = false;
+  ns::Semaphore ready_;
+  std::atomic<std::thread::id> runningOn_{};
+};
+
+}  // namespace
 
 std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  const ns::URLSessionConfiguration& configuration,
@@ -17,10 +89,13 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
     ns::Semaphore done;
   };
   auto wait = std::make_shared<Wait>();
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate), nullptr);
+  const bool onMain = ns::isMainThread();
+  auto waiterQueue = onMain ? nullptr : std::make_shared<WaiterQueue>();
+  auto session =
+      ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate), waiterQueue);
   auto task = session->dataTaskWithRequest_completionHandler(
-      request, [wait, handle = std::move(handle)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                  ns::ErrorPtr error) {
+      request, [wait, waiterQueue, handle = std::move(handle)](std::optional<ns::Data> data,
+                                                               ns::URLResponsePtr response, ns::ErrorPtr error) {
         {
           std::lock_guard lock(wait->m);
           // The waiter on the main thread gave up: nobody reads this outcome.
@@ -35,11 +110,15 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
           wait->result = std::move(result);
         }
         wait->done.signal();
+        if (waiterQueue) waiterQueue->wake();
       });
   if (started) started(task);
   task->resume();
-  if (!ns::isMainThread()) {
-    wait->done.wait();
+  if (waiterQueue) {
+    waiterQueue->runUntil([&wait] {
+      std::lock_guard lock(wait->m);
+      return wait->finished;
+    });
   } else if (!wait->done.wait(request.timeoutInterval() + BaseRequestCore::kMainQueueWaitMargin)) {
     bool gaveUp = false;
     {

@@ -238,11 +238,12 @@ class OldNodes {
 };
 
 // Finds nodes by id anywhere in the tree: the nodes of the listed ids are
-// read in one fetch, and nodes the merge makes are added as it goes.
+// read in one fetch, and nodes the merge makes are added as it goes. A
+// listing holds thousands of ids: the index keeps views of them, not copies.
 class TreeIndex {
  public:
-  TreeIndex(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::vector<std::string>& ids)
-      : context_(context) {
+  TreeIndex(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::vector<std::string>& ids) {
+    byID_.reserve(ids.size());
     // In slices, so that no statement binds more values than the store allows.
     constexpr std::size_t kSlice = 500;
     for (std::size_t start = 0; start < ids.size(); start += kSlice) {
@@ -256,56 +257,74 @@ class TreeIndex {
       for (const auto& record : records) {
         auto relation = std::dynamic_pointer_cast<DocRelation>(record);
         if (!relation) continue;
-        if (auto id = relation->docID()) byID_.emplace(*id, relation);
+        if (auto id = relation->docID()) addOwned(relation, std::move(*id));
       }
       if (error) ns::Log("Looking nodes up by id failed: " + error->localizedDescription());
     }
   }
-  std::shared_ptr<DocRelation> find(const std::string& id) const {
+  std::shared_ptr<DocRelation> find(std::string_view id) const {
     auto it = byID_.find(id);
     return it == byID_.end() ? nullptr : it->second;
   }
-  void add(const std::shared_ptr<DocRelation>& relation) {
-    if (auto id = relation->docID()) byID_.emplace(*id, relation);
+  // `id` is the node's id and outlives the index (a listing's own text).
+  void add(const std::shared_ptr<DocRelation>& relation, std::string_view id) { byID_.emplace(id, relation); }
+  // An id made on the way, kept by the index; answers the kept text.
+  std::string_view addOwned(const std::shared_ptr<DocRelation>& relation, std::string id) {
+    const std::string_view kept = owned_.emplace_back(std::move(id));
+    add(relation, kept);
+    return kept;
   }
 
  private:
-  std::shared_ptr<cd::ManagedObjectContext> context_;
-  std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID_;
+  std::deque<std::string> owned_;
+  std::unordered_map<std::string_view, std::shared_ptr<DocRelation>> byID_;
+};
+
+// A node a merge made, with its id as the listing (or the index) holds it.
+struct MadeNode {
+  std::string_view id;
+  DocRelation* node;
 };
 
 // The download, upload, recent-file and preview records of the nodes' ids go
 // to the nodes: each kind read in one fetch for all of them (in slices of
 // ids, or the kind's whole table when it holds fewer records than there are
 // ids, as it mostly does), the first record of an id winning as a fetch of
-// that id alone gives it.
-void takeRecordsOfTheirIDs(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                           const std::vector<std::shared_ptr<DocRelation>>& nodes) {
+// that id alone gives it. A kind without records costs one count.
+void takeRecordsOfTheirIDs(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::vector<MadeNode>& nodes) {
   if (nodes.empty()) return;
-  std::unordered_map<std::string, DocRelation*> byID;
+  std::unordered_map<std::string_view, DocRelation*> byID;
   ns::Array ids;
-  for (const auto& node : nodes) {
-    auto id = node->docID();
-    if (id && byID.emplace(*id, node.get()).second) ids.emplace_back(*id);
-  }
+  auto lookUp = [&] {
+    if (!byID.empty()) return;
+    byID.reserve(nodes.size());
+    for (const auto& made : nodes) byID.emplace(made.id, made.node);
+  };
   auto give = [&]<class Record>(void (DocRelation::*set)(const std::shared_ptr<Record>&)) {
+    const cd::FetchRequest all(Record::kEntityName);
+    ns::ErrorPtr error;
+    const std::size_t stored = context->countForFetchRequest_error(all, &error);
+    if (!error && stored == 0) return;
+    lookUp();
     std::unordered_set<std::string> given;
     auto take = [&](const cd::FetchRequest& request) {
-      ns::ErrorPtr error;
-      for (const auto& found : context->executeFetchRequest_error(request, &error)) {
+      ns::ErrorPtr failure;
+      for (const auto& found : context->executeFetchRequest_error(request, &failure)) {
         auto record = std::dynamic_pointer_cast<Record>(found);
         auto id = record ? record->docID() : std::nullopt;
         if (!id || !given.insert(*id).second) continue;
         if (auto node = byID.find(*id); node != byID.end()) (node->second->*set)(record);
       }
-      if (error) ns::Log("Looking records up by id failed: " + error->localizedDescription());
+      if (failure) ns::Log("Looking records up by id failed: " + failure->localizedDescription());
     };
-    const cd::FetchRequest all(Record::kEntityName);
-    ns::ErrorPtr error;
-    const std::size_t stored = context->countForFetchRequest_error(all, &error);
-    if (!error && stored <= ids.size()) {
-      if (stored > 0) take(all);
+    if (!error && stored <= byID.size()) {
+      take(all);
       return;
+    }
+    if (ids.empty()) {
+      ids.reserve(byID.size());
+      for (const auto& made : nodes)
+        if (byID.at(made.id) == made.node) ids.emplace_back(std::string(made.id));
     }
     constexpr std::size_t kSlice = 500;
     for (std::size_t start = 0; start < ids.size(); start += kSlice) {
@@ -559,7 +578,7 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
         renamed.push_back(node);
     }
     if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
-    std::vector<std::shared_ptr<DocRelation>> made;
+    std::vector<MadeNode> made;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const auto& id = ids[i];
       if (!id) continue;
@@ -578,7 +597,7 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
         if (detail->attr() != attr) detail->setAttr(attr);
         dropRootDetail(context, *detail);
         old.keep(oldOf[i]);
-      } else if (auto found = index.find(std::string(*id))) {
+      } else if (auto found = index.find(*id)) {
         if (!found->parent()) found->setParent(folder);
         auto detail = mergeDetailOf(context, found);
         dropRootDetail(context, *detail);
@@ -590,8 +609,8 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
         auto detail = insertRecord<DocDetail>(context);
         fillListedDetail(*detail, *entry);
         node->setDocDetail(detail);
-        if (tree.rules.madeFolderEntryTakesRecords) made.push_back(node);
-        index.add(node);
+        if (tree.rules.madeFolderEntryTakesRecords) made.push_back({*id, node.get()});
+        index.add(node, *id);
       }
     }
     takeRecordsOfTheirIDs(context, made);
@@ -635,7 +654,7 @@ void TreeMerge::mergeTopLevelListingHere(const Tree& tree, const ns::Array& entr
     }
     TreeIndex index(context, levelIDs);
     LibraryRoots roots(context);
-    std::vector<std::shared_ptr<DocRelation>> made;
+    std::vector<MadeNode> made;
 
     for (const auto& item : listed) {
       const ns::Dictionary& entry = *item.entry;
@@ -683,8 +702,8 @@ void TreeMerge::mergeTopLevelListingHere(const Tree& tree, const ns::Array& entr
           root->setIsFake(count >= 2 && detail->dataSize() == -1 && !isLast);
           setListedRootFields(*root, entry, tree.rules.keepsDisplayorder);
           detail->setRootFolderDetail(root);
-          if (tree.rules.madeLevelTakesRecords) made.push_back(node);
-          index.add(node);
+          const std::string_view kept = index.addOwned(node, id);
+          if (tree.rules.madeLevelTakesRecords) made.push_back({kept, node.get()});
           previous = node;
         }
       }

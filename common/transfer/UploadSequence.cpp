@@ -1,6 +1,7 @@
 #include "common/transfer/UploadSequence.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
@@ -8,6 +9,8 @@
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadStepFrame.h"
 #include "common/transfer/UploadSteps.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -50,6 +53,83 @@ bool isCompletingRecord(UploadDriverHands& driver, const std::shared_ptr<DocUplo
   if (noted.size() < 2 || !noted[1].isString()) return false;
   return record->fileUrl() == noted[1].string();
 }
+
+// A part's copy into the staging file, under way while the part's step is
+// asked for. finish() waits for it (so does the end of the object) and gives
+// the staging file's path, nothing when the part could not be cut.
+class StagingCut {
+ public:
+  StagingCut() = default;
+  explicit StagingCut(std::string staging) : staging_(std::move(staging)) {}
+  StagingCut(const std::string& source, std::uint64_t index, std::uint64_t total, std::int64_t fileSize,
+             std::int64_t partSize, std::string staging)
+      : pending_(std::make_shared<Pending>()) {
+    auto pending = pending_;
+    pending->staging = std::move(staging);
+    ns::DispatchQueue::global()->async([pending, source, index, total, fileSize, partSize] {
+      pending->copied = UploadParts::cutPart(source, index, total, fileSize, partSize, pending->staging,
+                                             UploadParts::StagingWrite::InPlace);
+      pending->done.signal();
+    });
+  }
+  StagingCut(StagingCut&& other) noexcept
+      : pending_(std::move(other.pending_)), staging_(std::exchange(other.staging_, std::nullopt)) {}
+  StagingCut& operator=(StagingCut&&) = delete;
+  ~StagingCut() { finish(); }
+
+  bool started() const { return pending_ || staging_; }
+  // Waits for the copy, from any thread, leaving finish() its result.
+  std::function<void()> settled() const {
+    if (!pending_) return nullptr;
+    return [pending = pending_] {
+      pending->done.wait();
+      pending->done.signal();
+    };
+  }
+  std::optional<std::string> finish() {
+    if (pending_) {
+      pending_->done.wait();
+      if (pending_->copied) staging_ = pending_->staging;
+      pending_.reset();
+    }
+    return staging_;
+  }
+
+ private:
+  struct Pending {
+    ns::Semaphore done;
+    bool copied = false;
+    std::string staging;
+  };
+  std::shared_ptr<Pending> pending_;
+  std::optional<std::string> staging_;
+};
+
+// Starts cutting part `index` of `total`; not started when the source is
+// missing or shorter than the part.
+StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total) {
+  DataStoreCore& store = driver.uploadStore();
+  auto record = recordInFlight(driver);
+  auto staging = pathOfUploadFileText(store.tempUpaloadUrl());
+  if (!record || !staging) return StagingCut();
+  // An asset's bytes come through the asset library, on this thread as ever.
+  if (driver.partRepresentation()) {
+    auto cut = cutPart(driver, index, total);
+    return cut ? StagingCut(*cut) : StagingCut();
+  }
+  auto source = driver.partSourcePath(*record);
+  const std::int64_t length = UploadParts::partLength(index, total, store.reptSize(), store.partSize());
+  if (!source || index == 0 || length < 0) return StagingCut();
+  // A source that is gone or shorter than the part is known before the step
+  // goes: no step is asked for a part that cannot be sent.
+  const auto size = ns::File::size(*source);
+  const auto end = static_cast<std::uint64_t>(UploadParts::partOffset(index, store.partSize()) + length);
+  if (!size || *size < end) return StagingCut();
+  return StagingCut(*source, index, total, store.reptSize(), store.partSize(), *staging);
+}
+
+// sendPart with the part's copy, when already started.
+void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early);
 
 }  // namespace
 
@@ -212,27 +292,42 @@ std::optional<ns::Data> startBody(UploadDriverHands& driver) {
   return UploadSteps::stepBodyOf(body);
 }
 
-void sendPart(UploadDriverHands& driver, std::uint64_t index) {
+void sendPart(UploadDriverHands& driver, std::uint64_t index) { sendCutPart(driver, index, std::nullopt); }
+
+namespace {
+
+void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
   if (!isStillThePlannedUpload(driver) || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
-  auto staging = cutPart(driver, index, plannedPartCount(driver));
-  if (!staging) {
+  // The copy waits on the disk and the step on the server: each goes on
+  // while the other runs.
+  StagingCut cut = early ? std::move(*early) : startCut(driver, index, plannedPartCount(driver));
+  if (!cut.started()) {
     driver.failMissingSource();
     return;
   }
   auto partRequest = driver.newStepRequest(std::nullopt);
-  auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get());
+  // The copy ends before the step's outcome is taken up: a failure may
+  // start the upload again, which makes the staging file anew.
+  auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get(), cut.settled());
+  auto staging = cut.finish();
   if (!answer || answer->empty()) return;
+  if (!staging) {
+    driver.failMissingSource();
+    return;
+  }
   auto storageRequest = driver.newStepRequest(std::nullopt);
   UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, staging, storageRequest.get());
   if (auto text = record->partsMessageDic()) {
     if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
 }
+
+}  // namespace
 
 std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total) {
   DataStoreCore& store = driver.uploadStore();
@@ -282,6 +377,10 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   if (etagDic) {
     if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
   }
+  // The next part's copy goes while this one is recorded: the part just
+  // sent is done with the staging file.
+  std::optional<StagingCut> nextCut;
+  if (index + 1 <= count) nextCut.emplace(startCut(driver, index + 1, count));
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
@@ -302,7 +401,7 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
   if (index + 1 <= count) {
-    sendPart(driver, index + 1);
+    sendCutPart(driver, index + 1, std::move(nextCut));
   } else {
     complete(driver);
   }

@@ -51,13 +51,16 @@ bool carriesErrcode(const std::optional<ns::Data>& data) {
 // does a success whose answer fails `usable`: without the map the record
 // would stay uploading with nothing running. With `errcodeRefuses`, a
 // success whose body carries "errcode" is the server's refusal.
+// `beforeOutcome`, when given, runs before anything is made of the outcome.
 std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLRequest& urlRequest, UploadStepSender* holder,
                                   Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken,
-                                  bool errcodeRefuses = false) {
+                                  bool errcodeRefuses = false, const std::function<void()>& beforeOutcome = nullptr) {
   UploadStepSender* taskHolder = holder ? holder : &request;
   return sendOnOwnSessionAndWait(
       urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
-      [&request, answer, usable, refusalTaken, errcodeRefuses](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+      [&request, answer, usable, refusalTaken, errcodeRefuses,
+       beforeOutcome](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        if (beforeOutcome) beforeOutcome();
         const bool refused = !outcome.error && errcodeRefuses && carriesErrcode(outcome.data);
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode()) || refused) {
           if (!outcome.error && !refused && refusalTaken) {
@@ -91,10 +94,11 @@ std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLReques
 // but the part size.
 std::optional<ns::Value> sendListedStep(UploadStepSender& request, std::string_view step,
                                         const ns::URLRequest& urlRequest, UploadStepSender* holder, Answer answer,
-                                        const AnswerCheck& usable, const AnswerCheck& refusalTaken = nullptr) {
+                                        const AnswerCheck& usable, const AnswerCheck& refusalTaken = nullptr,
+                                        const std::function<void()>& beforeOutcome = nullptr) {
   const bool errcodeRefuses = request.uploadRoad().errcodeAnswerIsRefusal && step != UploadSteps::kPartMinSize;
   request.joinUploadLiveList();
-  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken, errcodeRefuses);
+  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken, errcodeRefuses, beforeOutcome);
   // The run has ended, whatever its outcome (a failure's map may have taken
   // the request off already).
   request.leaveUploadLiveList();
@@ -111,13 +115,14 @@ std::optional<ns::Dictionary> sendFileServiceStep(UploadStepSender& request, std
                                                   const std::optional<ns::Data>& body, double timeout,
                                                   UploadStepSender* holder,
                                                   const std::function<bool(const ns::Dictionary&)>& usable = nullptr,
-                                                  const AnswerCheck& refusalTaken = nullptr) {
+                                                  const AnswerCheck& refusalTaken = nullptr,
+                                                  const std::function<void()>& beforeOutcome = nullptr) {
   auto isAnswer = [usable](const ns::Value& answer) {
     return answer.isDictionary() && (!usable || usable(answer.dictionary()));
   };
   return UploadSteps::answerDictionaryOf(sendListedStep(request, step,
                                                         builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout),
-                                                        holder, Answer::Json, isAnswer, refusalTaken));
+                                                        holder, Answer::Json, isAnswer, refusalTaken, beforeOutcome));
 }
 
 ns::URLRequest storageURLRequest(const UploadStepSender& request, const StorageRequest& storage,
@@ -162,12 +167,12 @@ std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, con
 }
 
 std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns::Dictionary& body,
-                                             UploadStepSender* holder) {
+                                             UploadStepSender* holder, const std::function<void()>& beforeOutcome) {
   auto describesStorageRequest = [](const ns::Dictionary& answer) {
     return UploadSteps::partStorageRequest(answer, 0).has_value();
   };
   return sendFileServiceStep(request, UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body),
-                             request.uploadRoad().stepTimeout, holder, describesStorageRequest);
+                             request.uploadRoad().stepTimeout, holder, describesStorageRequest, nullptr, beforeOutcome);
 }
 
 std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::Dictionary& body,

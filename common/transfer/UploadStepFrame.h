@@ -148,8 +148,11 @@ namespace UploadStepFrame {
 std::optional<ns::Dictionary> sendPartMinSize(UploadStepSender& request, UploadStepSender* holder);
 std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, const std::optional<ns::Data>& body,
                                                   UploadStepSender* holder);
+// `beforeOutcome`, when given, runs before the outcome is handled (its
+// failure taken up or its answer read).
 std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns::Dictionary& body,
-                                             UploadStepSender* holder);
+                                             UploadStepSender* holder,
+                                             const std::function<void()>& beforeOutcome = nullptr);
 // The raw answer, also kept by the request; nothing after a failure.
 std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::Dictionary& body,
                                            UploadStepSender* holder);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_set>
 
 #include "platform/coredata/CoreDataError.h"
@@ -69,6 +70,18 @@ void logError(const std::string& what, const ns::ErrorPtr& error) {
 bool ObjectState::hasStoredChanges() const {
   return std::find(valueChanged.begin(), valueChanged.end(), 1) != valueChanged.end() ||
          std::find(linkChanged.begin(), linkChanged.end(), 1) != linkChanged.end();
+}
+
+void ObjectState::makeSlots(std::size_t attributes, std::size_t relationships) {
+  static_assert(std::is_trivially_copyable_v<Link> && alignof(Link) >= alignof(std::int64_t));
+  // Zeroed bytes are cleared flags, no keys and empty links.
+  const std::size_t linkBytes = relationships * sizeof(Link), keyBytes = relationships * sizeof(std::int64_t);
+  slots_ = std::make_unique<std::byte[]>(linkBytes + keyBytes + attributes + relationships);
+  std::byte* at = slots_.get();
+  links = {reinterpret_cast<Link*>(at), relationships};
+  committedLinks = {reinterpret_cast<std::int64_t*>(at + linkBytes), relationships};
+  valueChanged = {reinterpret_cast<char*>(at + linkBytes + keyBytes), attributes};
+  linkChanged = {reinterpret_cast<char*>(at + linkBytes + keyBytes + attributes), relationships};
 }
 
 ContextCore::ContextCore(ConcurrencyType type, std::weak_ptr<ManagedObjectContext> owner)
@@ -164,10 +177,7 @@ std::shared_ptr<ManagedObject> ContextCore::makeInstance(const EntityDescription
   st.registered = true;
   std::size_t na = entity.attributes().size(), nr = entity.relationships().size();
   st.values.assign(na, ns::Value());
-  st.valueChanged.assign(na, 0);
-  st.links.assign(nr, Link());
-  st.committedLinks.assign(nr, 0);
-  st.linkChanged.assign(nr, 0);
+  st.makeSlots(na, nr);
   st.related.assign(nr, std::nullopt);
   objects_.emplace(st.serial, object);
   return object;
@@ -667,7 +677,7 @@ const ns::Value& ContextCore::value(ManagedObject* o, std::string_view key) {
 
 void ContextCore::setValue(ManagedObject* o, ns::Value v, std::string_view key) {
   const AttributeDescription& a = attributeNamed(o, key);
-  ns::Value kept = valueForAttribute(a, v);
+  ns::Value kept = valueForAttribute(a, std::move(v));
   if (!writable(o)) return;
   ensureLoaded(o);
   ObjectState& st = *o->state_;
@@ -750,14 +760,18 @@ std::shared_ptr<ManagedObject> ContextCore::insertNew(std::string_view entityNam
   st.temporary = gTemporaryNumber++;
   st.inserted = true;
   for (const auto& a : e->attributes()) {
+    // Most attributes have no default: their slot is nil already.
+    if (a->defaultValue().isNilOrNull()) continue;
     st.values[a->index()] = valueForAttribute(*a, a->defaultValue());
     st.valueChanged[a->index()] = st.values[a->index()].isNil() ? 0 : 1;
   }
   // Nothing points at a new record yet.
   for (const auto& r : e->relationships())
     if (!r->storesForeignKey()) st.related[r->index()].emplace();
-  inserted_.insert(st.serial);
-  changed_[e].insert(st.serial);
+  // The newest serial goes last.
+  inserted_.emplace_hint(inserted_.end(), st.serial);
+  auto& changed = changed_[e];
+  changed.emplace_hint(changed.end(), st.serial);
   return object;
 }
 
@@ -1115,23 +1129,27 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   ChangeSet changes;
-  std::unordered_map<std::uint64_t, long> insertIndex;
   std::vector<std::shared_ptr<ManagedObject>> inserts, updates, touchedOnly, deletes;
-  insertIndex.reserve(inserted_.size());
   inserts.reserve(inserted_.size());
   changes.inserts.reserve(inserted_.size());
   changes.updates.reserve(updated_.size());
+  std::size_t values = 0, links = 0;
   for (std::uint64_t serial : inserted_) {
-    insertIndex[serial] = static_cast<long>(inserts.size());
-    inserts.push_back(get(serial)->shared_from_this());
+    ManagedObject* o = get(serial);
+    o->state_->insertIndex = static_cast<long>(inserts.size());
+    values += o->state_->values.size();
+    links += o->state_->links.size();
+    inserts.push_back(o->shared_from_this());
   }
+  changes.insertValues.reserve(values);
+  changes.insertLinks.reserve(links);
   auto linkValue = [&](const Link& l) {
     LinkValue v;
     if (l.serial) {
       ManagedObject* t = get(l.serial);
       if (!t) return v;
       if (t->state_->inserted)
-        v.insertIndex = insertIndex.at(l.serial);
+        v.insertIndex = t->state_->insertIndex;
       else
         v.pk = t->state_->pk;
       return v;
@@ -1139,21 +1157,28 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     v.pk = l.pk;
     return v;
   };
+  // A kept value binds as its SQLite form; a transformable one is made into it.
+  auto written = [&](const AttributeDescription& a, const ns::Value& v, ns::ErrorPtr* e) -> const ns::Value* {
+    if (a.attributeType() != AttributeType::Transformable || v.isNilOrNull()) return &v;
+    auto made = sqlValue(a, v, e);
+    return made ? &changes.transformed.emplace_back(std::move(*made)) : nullptr;
+  };
   for (const auto& o : inserts) {
     const ObjectState& st = *o->state_;
     InsertOp op;
     op.entity = st.entity;
-    op.attributes.reserve(st.values.size());
+    op.firstValue = changes.insertValues.size();
+    op.firstLink = changes.insertLinks.size();
     for (const auto& a : st.entity->attributes()) {
       ns::ErrorPtr e;
-      auto v = sqlValue(*a, st.values[a->index()], &e);
+      const ns::Value* v = written(*a, st.values[a->index()], &e);
       if (!v) return fail(e);
-      op.attributes.push_back(std::move(*v));
+      changes.insertValues.push_back(v);
     }
-    op.links.resize(st.links.size());
+    changes.insertLinks.resize(op.firstLink + st.links.size());
     for (const auto& r : st.entity->relationships())
-      if (r->storesForeignKey()) op.links[r->index()] = linkValue(st.links[r->index()]);
-    changes.inserts.push_back(std::move(op));
+      if (r->storesForeignKey()) changes.insertLinks[op.firstLink + r->index()] = linkValue(st.links[r->index()]);
+    changes.inserts.push_back(op);
   }
   for (std::uint64_t serial : updated_) {
     ManagedObject* o = get(serial);
@@ -1169,9 +1194,9 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     for (const auto& a : st.entity->attributes()) {
       if (!st.valueChanged[a->index()]) continue;
       ns::ErrorPtr e;
-      auto v = sqlValue(*a, st.values[a->index()], &e);
+      const ns::Value* v = written(*a, st.values[a->index()], &e);
       if (!v) return fail(e);
-      op.attributes.emplace_back(a->index(), std::move(*v));
+      op.attributes.emplace_back(a->index(), v);
     }
     for (const auto& r : st.entity->relationships())
       if (r->storesForeignKey() && st.linkChanged[r->index()])
@@ -1196,6 +1221,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   // Written: the context now matches the store.
+  byKey_.reserve(byKey_.size() + inserts.size());
   for (std::size_t i = 0; i < inserts.size(); ++i) {
     ObjectState& st = *inserts[i]->state_;
     st.pk = outcome.insertedKeys[i];

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,7 @@ struct ObjectState {
   std::uint64_t serial = 0;
   std::int64_t pk = 0;          // 0 until saved
   std::uint64_t temporary = 0;  // its number while unsaved
+  long insertIndex = -1;        // its place among a save's inserts
   bool registered = false;
   bool fault = false;
   bool missing = false;  // no row was found for it
@@ -46,12 +48,19 @@ struct ObjectState {
   std::vector<ns::Value> values;
   // The values as stored; empty while they are the values themselves.
   std::vector<ns::Value> committed;
-  std::vector<char> valueChanged;
-  std::vector<Link> links;  // key-holding relationships
-  std::vector<std::int64_t> committedLinks;
-  std::vector<char> linkChanged;
+  // By attribute and by relationship, all in one block of the record's own
+  // (a merge makes records by the thousand).
+  std::span<char> valueChanged;
+  std::span<Link> links;  // key-holding relationships
+  std::span<std::int64_t> committedLinks;
+  std::span<char> linkChanged;
   std::vector<std::optional<std::vector<std::uint64_t>>> related;  // the other sides, cached
   bool hasStoredChanges() const;
+  // Cleared flags and links for that many attributes and relationships.
+  void makeSlots(std::size_t attributes, std::size_t relationships);
+
+ private:
+  std::unique_ptr<std::byte[]> slots_;
 };
 
 class ContextCore : public std::enable_shared_from_this<ContextCore> {

@@ -7,8 +7,8 @@
 namespace cd {
 
 namespace {
-std::recursive_mutex& coreMutex(const std::shared_ptr<detail::ContextCore>& core, const std::string& what) {
-  if (!core) throw std::logic_error("a record made outside a context cannot " + what);
+std::recursive_mutex& coreMutex(const std::shared_ptr<detail::ContextCore>& core, const char* what) {
+  if (!core) throw std::logic_error(std::string("a record made outside a context cannot ") + what);
   return core->mutex;
 }
 }  // namespace

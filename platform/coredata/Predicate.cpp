@@ -83,7 +83,7 @@ Predicate Expression::in(const Expression& rhs, unsigned options) const {
   return Predicate::comparison(*this, ComparisonOperator::In, rhs, options);
 }
 Predicate Expression::in(const ns::Array& values, unsigned options) const {
-  return in(constant(ns::Value(values)), options);
+  return Predicate::comparison(*this, ComparisonOperator::In, constant(ns::Value(values)), options);
 }
 Predicate Expression::equalTo(const Expression& rhs, unsigned options) const {
   return Predicate::comparison(*this, ComparisonOperator::EqualTo, rhs, options);

@@ -241,62 +241,67 @@ class Compiler {
   }
 
   bool compileComparison(const Predicate& p, Condition& c, std::string& sql) {
-    Expression left = p.leftExpression();
-    Expression right = p.rightExpression();
+    // Read where the predicate keeps them: a list of ids may hold thousands.
+    const Expression* lhsExpression = &p.leftExpression();
+    const Expression* rhsExpression = &p.rightExpression();
     ComparisonOperator op = p.predicateOperatorType();
-    for (const Expression* e : {&left, &right})
+    for (const Expression* e : {lhsExpression, rhsExpression})
       if (e->kind() == Expression::Kind::Variable)
         return fail("the predicate needs a value for $" + e->name() + " (" + p.predicateFormat() + ")");
-    if (left.kind() != Expression::Kind::KeyPath) {
-      if (right.kind() != Expression::Kind::KeyPath)
+    if (lhsExpression->kind() != Expression::Kind::KeyPath) {
+      if (rhsExpression->kind() != Expression::Kind::KeyPath)
         return fail("a comparison needs a key path (" + p.predicateFormat() + ")");
       if (op == ComparisonOperator::In || isTextOperation(op))
         return fail("the key path must come first in " + p.predicateFormat());
-      std::swap(left, right);
+      std::swap(lhsExpression, rhsExpression);
       op = mirrored(op);
     }
+    const Expression& left = *lhsExpression;
+    const Expression& right = *rhsExpression;
     c.kind = Condition::Kind::Compare;
     c.op = op;
     c.caseInsensitive = (p.options() & CaseInsensitivePredicateOption) != 0;
     if (!resolve(left.name(), c.lhs)) return false;
     const AttributeDescription* attribute = c.lhs.attribute;
-    const std::string where = " (" + p.predicateFormat() + ")";
+    // Only a refusal spells the predicate out: a list of thousands of ids
+    // would cost more to print than to look up.
+    const auto failWith = [&](const char* why) { return fail(why + (" (" + p.predicateFormat() + ")")); };
 
     if (c.lhs.relationship) {
       if (op != ComparisonOperator::EqualTo && op != ComparisonOperator::NotEqualTo)
-        return fail("a relationship can only be compared for equality" + where);
+        return failWith("a relationship can only be compared for equality");
       if (right.kind() == Expression::Kind::ObjectID) {
         c.right = Condition::Right::Object;
         c.object = right.objectIDValue();
       } else if (right.kind() == Expression::Kind::Constant && right.constantValue().isNilOrNull()) {
         c.right = Condition::Right::Constant;
       } else {
-        return fail("a relationship can only be compared with a record or nil" + where);
+        return failWith("a relationship can only be compared with a record or nil");
       }
       sql = "(" + c.lhs.sql + sqlOperator(op) + "?)";
       q_.bindings.push_back(c.right == Condition::Right::Object ? objectKey(c.object, *c.lhs.relationship)
                                                                  : ns::Value());
       return true;
     }
-    if (right.kind() == Expression::Kind::ObjectID) return fail("an attribute cannot equal a record" + where);
+    if (right.kind() == Expression::Kind::ObjectID) return failWith("an attribute cannot equal a record");
 
     AttributeType type = attribute->attributeType();
     bool isText = type == AttributeType::String;
     if (type == AttributeType::Transformable &&
         !(right.kind() == Expression::Kind::Constant && right.constantValue().isNilOrNull() &&
           (op == ComparisonOperator::EqualTo || op == ComparisonOperator::NotEqualTo)))
-      return fail("a transformable attribute can only be tested for nil" + where);
+      return failWith("a transformable attribute can only be tested for nil");
     std::string lhs = c.lhs.sql;
     if (c.caseInsensitive && isText) lhs += " COLLATE CD_CASEFOLD";
 
     if (right.kind() == Expression::Kind::KeyPath) {
       c.right = Condition::Right::Path;
       if (!resolve(right.name(), c.rhs)) return false;
-      if (!c.rhs.attribute) return fail("an attribute cannot be compared with a relationship" + where);
-      if (op == ComparisonOperator::In) return fail("IN needs a list of values" + where);
+      if (!c.rhs.attribute) return failWith("an attribute cannot be compared with a relationship");
+      if (op == ComparisonOperator::In) return failWith("IN needs a list of values");
       if (isTextOperation(op)) {
         if (!isText || c.rhs.attribute->attributeType() != AttributeType::String)
-          return fail("BEGINSWITH, ENDSWITH and CONTAINS compare texts" + where);
+          return failWith("BEGINSWITH, ENDSWITH and CONTAINS compare texts");
         sql = "cd_match(" + std::to_string(textOperationCode(op)) + ", " + (c.caseInsensitive ? "1" : "0") + ", " +
               c.lhs.sql + ", " + c.rhs.sql + ")";
         return true;
@@ -309,7 +314,7 @@ class Compiler {
     if (op == ComparisonOperator::In) {
       c.right = Condition::Right::Constants;
       const ns::Array* list = value.arrayPtr();
-      if (!list) return fail("IN needs a list of values" + where);
+      if (!list) return failWith("IN needs a list of values");
       for (const auto& element : *list) {
         ns::Value v = constantForAttribute(type, element);
         if (!v.isNilOrNull()) c.constants.push_back(std::move(v));
@@ -328,8 +333,8 @@ class Compiler {
     }
     c.right = Condition::Right::Constant;
     if (isTextOperation(op)) {
-      if (!isText) return fail("BEGINSWITH, ENDSWITH and CONTAINS compare texts" + where);
-      if (!value.isString() && !value.isNilOrNull()) return fail("BEGINSWITH, ENDSWITH and CONTAINS need a text" + where);
+      if (!isText) return failWith("BEGINSWITH, ENDSWITH and CONTAINS compare texts");
+      if (!value.isString() && !value.isNilOrNull()) return failWith("BEGINSWITH, ENDSWITH and CONTAINS need a text");
       c.constant = value.isString() ? value : ns::Value();
       sql = "cd_match(" + std::to_string(textOperationCode(op)) + ", " + (c.caseInsensitive ? "1" : "0") + ", " +
             c.lhs.sql + ", ?)";

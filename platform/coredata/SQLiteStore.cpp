@@ -170,6 +170,8 @@ bool registerFunctions(sqlite3* db) {
                                      collate<Collation::Natural>, nullptr) == SQLITE_OK;
 }
 
+// Texts and bytes are bound in place, not copied: every caller keeps the
+// value until the statement is reset (Use), which drops the bindings.
 void bindValue(sqlite3_stmt* s, int index, const ns::Value& v) {
   switch (v.type()) {
     case ns::Value::Type::Boolean:
@@ -185,10 +187,10 @@ void bindValue(sqlite3_stmt* s, int index, const ns::Value& v) {
       sqlite3_bind_double(s, index, v.date().timeIntervalSince1970());
       break;
     case ns::Value::Type::String:
-      sqlite3_bind_text64(s, index, v.string().data(), v.string().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      sqlite3_bind_text64(s, index, v.string().data(), v.string().size(), SQLITE_STATIC, SQLITE_UTF8);
       break;
     case ns::Value::Type::Data:
-      sqlite3_bind_blob64(s, index, v.data().data(), v.data().size(), SQLITE_TRANSIENT);
+      sqlite3_bind_blob64(s, index, v.data().data(), v.data().size(), SQLITE_STATIC);
       break;
     default:
       sqlite3_bind_null(s, index);
@@ -265,6 +267,10 @@ struct SQLiteStore::Layout {
   std::string columns;                   // t0._pk, t0._opt, t0."a", ..., t0."link", ...
   std::vector<std::size_t> keyRelations;  // relationship indexes with a key column
   std::string insertSql;
+  // Prepared at the first insert and kept apart from the statement cache, so
+  // that a save of thousands of rows neither looks it up by its text nor
+  // loses it to the cache's clearing.
+  sqlite3_stmt* insertStatement = nullptr;
 };
 
 const SQLiteStore::Layout& SQLiteStore::layout(const EntityDescription& entity) const {
@@ -323,6 +329,7 @@ std::shared_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::sha
 
 SQLiteStore::~SQLiteStore() {
   for (auto& [sql, s] : statements_) sqlite3_finalize(s);
+  for (auto& l : layouts_) sqlite3_finalize(l.insertStatement);
   if (db_) sqlite3_close_v2(db_);
 }
 
@@ -736,14 +743,23 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
 
   for (std::size_t i = 0; i < changes.inserts.size(); ++i) {
     const InsertOp& op = changes.inserts[i];
-    const Layout& l = layout(*op.entity);
-    sqlite3_stmt* s = statement(l.insertSql, nullptr, SaveFailedError);
-    if (!s) return fail(sqlite3_errcode(db_), "cannot save " + op.entity->name());
+    Layout& l = layouts_[op.entity->index()];
+    if (!l.insertStatement) {
+      int rc = sqlite3_prepare_v3(db_, l.insertSql.c_str(), static_cast<int>(l.insertSql.size()),
+                                  SQLITE_PREPARE_PERSISTENT, &l.insertStatement, nullptr);
+      if (rc != SQLITE_OK) {
+        sqlite3_finalize(l.insertStatement);
+        l.insertStatement = nullptr;
+        return fail(rc, "cannot save " + op.entity->name());
+      }
+    }
+    sqlite3_stmt* s = l.insertStatement;
     Use use{s};
     int at = 1;
     sqlite3_bind_int64(s, at++, outcome.insertedKeys[i]);
-    for (const auto& v : op.attributes) bindValue(s, at++, v);
-    for (std::size_t r : l.keyRelations) bindLink(s, at++, op.links[r]);
+    const std::size_t attributes = op.entity->attributes().size();
+    for (std::size_t a = 0; a < attributes; ++a) bindValue(s, at++, *changes.insertValues[op.firstValue + a]);
+    for (std::size_t r : l.keyRelations) bindLink(s, at++, changes.insertLinks[op.firstLink + r]);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) return fail(rc, "cannot insert into " + op.entity->name());
   }
@@ -758,7 +774,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     if (!s) return fail(sqlite3_errcode(db_), "cannot save " + op.entity->name());
     Use use{s};
     int at = 1;
-    for (const auto& [index, v] : op.attributes) bindValue(s, at++, v);
+    for (const auto& [index, v] : op.attributes) bindValue(s, at++, *v);
     for (const auto& [index, link] : op.links) bindLink(s, at++, link);
     sqlite3_bind_int64(s, at, op.pk);
     int rc = sqlite3_step(s);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,17 +39,22 @@ struct LinkValue {
   bool isNone() const { return pk == 0 && insertIndex < 0; }
 };
 
+// Values to write are the records' own, bound where they are (they bind as
+// their SQLite forms); only transformed ones are made, and kept by the
+// change set.
 struct InsertOp {
   const EntityDescription* entity = nullptr;
-  std::vector<ns::Value> attributes;  // SQLite forms, by attribute index
-  std::vector<LinkValue> links;       // by relationship index
+  // Where its values (by attribute index) and links (by relationship index)
+  // begin in the change set's lists of them: a save may insert thousands.
+  std::size_t firstValue = 0;
+  std::size_t firstLink = 0;
 };
 
 struct UpdateOp {
   const EntityDescription* entity = nullptr;
   std::int64_t pk = 0;
   std::int64_t expectedVersion = 0;
-  std::vector<std::pair<std::size_t, ns::Value>> attributes;
+  std::vector<std::pair<std::size_t, const ns::Value*>> attributes;
   std::vector<std::pair<std::size_t, LinkValue>> links;
 };
 
@@ -61,6 +67,9 @@ struct ChangeSet {
   std::vector<InsertOp> inserts;
   std::vector<UpdateOp> updates;
   std::vector<DeleteOp> deletes;
+  std::vector<const ns::Value*> insertValues;
+  std::vector<LinkValue> insertLinks;
+  std::deque<ns::Value> transformed;
   bool empty() const { return inserts.empty() && updates.empty() && deletes.empty(); }
 };
 

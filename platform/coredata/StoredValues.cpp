@@ -189,6 +189,26 @@ ns::Value valueForAttribute(const AttributeDescription& attribute, const ns::Val
   refuse(attribute, v);
 }
 
+ns::Value valueForAttribute(const AttributeDescription& attribute, ns::Value&& v) {
+  if (v.isNilOrNull()) return {};
+  switch (attribute.attributeType()) {
+    case AttributeType::String:
+      if (v.isString()) return std::move(v);
+      break;
+    case AttributeType::Date:
+      if (v.isDate()) return std::move(v);
+      break;
+    case AttributeType::Binary:
+      if (v.isData()) return std::move(v);
+      break;
+    case AttributeType::Transformable:
+      return std::move(v);
+    default:
+      break;
+  }
+  return valueForAttribute(attribute, static_cast<const ns::Value&>(v));
+}
+
 ns::Value constantForAttribute(AttributeType type, const ns::Value& v) {
   if (v.isNilOrNull()) return {};
   switch (type) {

@@ -32,6 +32,8 @@ int compareForSort(const ns::Value& a, const ns::Value& b, Collation collation);
 // The value an attribute keeps for what a caller set; throws
 // std::invalid_argument when the kind cannot be held (see ManagedObject.h).
 ns::Value valueForAttribute(const AttributeDescription& attribute, const ns::Value& value);
+// The same, taking over a value already of the kept kind instead of copying it.
+ns::Value valueForAttribute(const AttributeDescription& attribute, ns::Value&& value);
 // A constant of a predicate as the store compares it with the attribute
 // (numeric texts against numbers, numbers against texts).
 ns::Value constantForAttribute(AttributeType type, const ns::Value& value);

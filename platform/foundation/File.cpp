@@ -43,7 +43,11 @@ int createUniqueFile(std::string& pattern, mode_t mode) {
 int takeSpareFile(std::string& pattern, const std::string& spare) {
   return withUniqueName(pattern, [&] {
     if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, pattern.c_str(), RENAME_NOREPLACE) != 0) return -1;
-    int fd = ::open(pattern.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    // Not emptied at the open: a file truncated to nothing and written again
+    // has its data written out when it is closed (the volume's guard for
+    // replaced files), a millisecond per record. What is left beyond the
+    // new content goes after the write.
+    int fd = ::open(pattern.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       const int err = errno;
       ::unlink(pattern.c_str());
@@ -233,6 +237,7 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   const bool plainNewFile = access == File::Access::Kept && !keptMode;
   // A spare's mode is set below: only a file the owner alone reads takes one.
   int taken = spare && access == File::Access::OwnerOnly ? takeSpareFile(tmp, *spare) : -1;
+  const bool fromSpare = taken >= 0;
   if (taken < 0) {
     tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
     taken = createUniqueFile(tmp, plainNewFile ? 0666 : 0600);
@@ -244,6 +249,10 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
     return fail(error, err, path, true);
   };
   if (int err = fill(fd.get())) return discard(err);
+  if (fromSpare) {
+    const off_t end = ::lseek(fd.get(), 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(fd.get(), end) != 0) return discard(errno);
+  }
   if (!plainNewFile && ::fchmod(fd.get(), keptMode.value_or(0600)) != 0) return discard(errno);
   if (synced && ::fsync(fd.get()) != 0) return discard(errno);
   if (int err = fd.close()) return discard(err);

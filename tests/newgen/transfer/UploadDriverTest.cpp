@@ -220,13 +220,33 @@ TEST_F(UploadDriverTest, ASharedInFileNamedRelativeToTheCacheUploads) {
   EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
 }
 
+// A part the source cannot give whole is never asked for: not the first
+// (the file is gone), not a later one (the file shrank below it).
 TEST_F(UploadDriverTest, ALocalSourceGoneWhenAPartIsCutFailsWithoutSendingAPart) {
-  auto record = uploadRecord("gone.bin", fileURL(home_.file("Documents/gone.bin")), 5000);
-  start(record);
-  waitForStatus(record, DocUploadStatus::Failed);
-  EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), 0u);
-  EXPECT_TRUE(corvane_.uploadPartRequests().empty());
-  EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+  struct Row {
+    const char* name;
+    std::size_t onDisk;  // 0: no file
+    std::int64_t recorded;
+    std::size_t partsSent;
+  };
+  const Row rows[] = {
+      {"gone.bin", 0, 5000, 0},
+      {"shrunk.bin", 6 * 1024 * 1024, 10 * 1024 * 1024, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::size_t stepsBefore = corvane_.uploadStepCount(Step::UploadPart);
+    const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+    const std::string path = home_.file(std::string("Documents/") + r.name);
+    if (r.onDisk > 0) writeSource(path, r.onDisk);
+    auto record = uploadRecord(r.name, fileURL(path), r.recorded);
+    start(record);
+    waitForStatus(record, DocUploadStatus::Failed);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart) - stepsBefore, r.partsSent);
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, r.partsSent);
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+  }
 }
 
 TEST_F(UploadDriverTest, PhotoLibrarySourcesAreReadInPlaceOrExportedFirst) {

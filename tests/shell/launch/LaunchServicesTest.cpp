@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/kits/share/SharePackages.h"
@@ -75,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Builds, LaunchServicesTest, testing::ValuesIn(kServices
 TEST_F(LaunchFixture, WithoutNetworkTheFirstScreenSaysSo) {
   auto delegate = launch(false);
   ASSERT_TRUE(delegate);
+  // The launch's own requests end first: the clock moved on below would
+  // otherwise time out one still on its way, and that too says so.
+  ns::RunLoop::main().runUntil([&] {
+    return !server_.korp().requestsFor("/update", "check").empty() && ns::ActivityToken::liveCount() == 0;
+  });
+  ns::RunLoop::main().drain();
   for (ns::NetworkKind kind : {ns::NetworkKind::WiFi, ns::NetworkKind::Cellular, ns::NetworkKind::None}) {
     SCOPED_TRACE(static_cast<int>(kind));
     kit::Reachability::setDeviceNetwork(kind);
