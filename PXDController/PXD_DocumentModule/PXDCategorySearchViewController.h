@@ -255,6 +255,7 @@ class PXDCategorySearchViewController : public PXDTableViewController,
   // keyboard up only the keyboard goes; a deselected button does nothing.
   void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
                                                    PXDCategoryCell& cell) override;
+  using openSwipeTableViewCellDelegate::didSelectedBtnToDoSomethingWithBtn_withCell;
   // The panel's choice, run on the hit it was opened for; nothing (the panel
   // closed) when that hit has left the list.
   void didSelectedAtIndexPath_withBtn_lockType(std::int64_t index, const std::shared_ptr<ui::Button>& button,

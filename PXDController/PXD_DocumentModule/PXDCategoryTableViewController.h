@@ -451,6 +451,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
                                                std::uint64_t lockType) override;
   void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
                                                    const std::shared_ptr<PXDCategoryCell>& cell) override;
+  using openSwipeTableViewCellDelegate::didSelectedBtnToDoSomethingWithBtn_withCell;
   std::shared_ptr<PXDCustomToolBar> myToolBar() const { return myToolBar_; }
 
   // ---- row updates from transfers

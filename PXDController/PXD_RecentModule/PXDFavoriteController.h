@@ -171,6 +171,7 @@ class PXDFavoriteController : public PXDTableViewController,
                                                std::uint64_t lockType) override;
   void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
                                                    const std::shared_ptr<PXDCategoryCell>& cell) override;
+  using openSwipeTableViewCellDelegate::didSelectedBtnToDoSomethingWithBtn_withCell;
   // The folder chooser's answer (only copying one entry is offered).
   void moveFileToDelegate(const std::string& destination) override;
   void moveFilesToDelegate(const std::string& destination) override;

@@ -2,6 +2,7 @@
 
 #include "common/helpers/PackageConfig.h"
 #include "common/request/RequestManagerCore.h"
+#include "common/store/SettingsFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -188,7 +189,7 @@ bool DataStoreCore::saveDataToFile() {
   file.set("vlspformat", static_cast<long long>(sPortVLSPFORMAT()));
   // Nil removes the key: a removed server does not come back.
   file.set("ip", ip ? ns::Value(*ip) : ns::Value());
-  if (ns::writeToFile_atomically(ns::Value(std::move(file)), path)) return true;
+  if (settingsfile::writeWhenChanged(ns::Value(std::move(file)), path)) return true;
   ns::Log("the settings file could not be written");
   return false;
 }

@@ -12,6 +12,7 @@
 #include "common/store/UserPathManager.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -80,6 +81,15 @@ void setText(ns::Dictionary& file, const char* key, const std::optional<std::str
 
 void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number) {
   if (number.isNumber()) file.set(key, number);
+}
+
+bool writeWhenChanged(const ns::Value& file, const std::string& path) {
+  auto bytes = ns::PropertyList::dataWithPropertyList_format(file, ns::PropertyListFormat::XML);
+  if (!bytes) return false;
+  // Every launch saves what it has just read: an unchanged file keeps its
+  // inode and time, and costs no syncs.
+  if (auto current = ns::File::read(path); current && *current == *bytes) return true;
+  return ns::File::writeAtomically(path, *bytes);
 }
 
 ns::Dictionary readDictionary(const std::string& path) {
@@ -178,7 +188,7 @@ bool SettingsFile::write() {
   for (const auto& [key, value] : olderLayoutKept_.get()) file.set(key, value);
 
   std::lock_guard lock(settingsfile::saveMutex());
-  const bool written = ns::writeToFile_atomically(ns::Value(std::move(file)), path());
+  const bool written = settingsfile::writeWhenChanged(ns::Value(std::move(file)), path());
   if (!written) ns::Log("the settings file could not be written");
   const bool token = SessionKeychain::store(SessionSecret::TokenId, s.sTokenId());
   const bool passCode = SessionKeychain::store(SessionSecret::PassCode, s.sPassCode());

@@ -65,4 +65,7 @@ bool flagOf(const ns::Dictionary& file, std::string_view key, bool absent);
 void setText(ns::Dictionary& file, const char* key, const std::optional<std::string>& text);
 void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number);
 ns::Dictionary readDictionary(const std::string& path);
+// Writes the file as an XML property list, atomically, unless it already
+// holds exactly those bytes.
+bool writeWhenChanged(const ns::Value& file, const std::string& path);
 }  // namespace settingsfile

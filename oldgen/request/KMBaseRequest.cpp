@@ -4,6 +4,7 @@
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
 #include "common/errors/KMRequestExceptions.h"
+#include "common/request/AnswerReading.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "oldgen/request/KMErrorTables.h"
@@ -13,6 +14,7 @@
 #include "oldgen/store/KMDataErrorPerformer.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -175,6 +177,16 @@ std::optional<ns::Data> KMBaseRequest::waitForConnectionAnswer() {
     return std::nullopt;
   }
   return receivedData();
+}
+
+std::optional<ns::Data> KMBaseRequest::waitForReadableConnectionAnswer() {
+  std::optional<ns::Data> received = waitForConnectionAnswer();
+  // Another status is the connection's own to tell.
+  if (exceptionCache() || RequestAnswer::isReadable(received, answerForm())) return received;
+  ns::Log(className() + ": its answer of status 200 cannot be read (" +
+          std::to_string(received ? received->size() : 0) + " bytes)");
+  checkDataUploadException_withError(std::nullopt, RequestAnswer::unreadableAnswerError());
+  throw KMConnectionFailedException();
 }
 
 void KMBaseRequest::connection_didReceiveResponse(const ns::URLConnectionPtr&, const ns::URLResponsePtr& response) {

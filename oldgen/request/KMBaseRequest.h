@@ -159,6 +159,10 @@ class KMBaseRequest : public BaseRequestCore,
   // when the run did not succeed; no result when it was cancelled;
   // receivedData otherwise. The request leaves the live list.
   std::optional<ns::Data> waitForConnectionAnswer();
+  // waitForConnectionAnswer, with the answer read as every request reads
+  // its own: a 200 whose body is not the form answerForm names is a failed
+  // run, told by the connection's check and thrown.
+  std::optional<ns::Data> waitForReadableConnectionAnswer();
 
   // The connection's events (the request's own, unless delegate is set).
   void connection_didReceiveResponse(const ns::URLConnectionPtr& connection, const ns::URLResponsePtr& response) override;

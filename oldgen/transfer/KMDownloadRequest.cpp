@@ -65,8 +65,7 @@ ns::Array KMDownloadRequest::beforeSend() {
   return ns::Array{url, body};
 }
 
-std::optional<ns::Value> KMDownloadRequest::sendRequestWithCompletion(
-    std::function<void(std::optional<ns::Value>)> completion) {
+std::optional<ns::Value> KMDownloadRequest::sendRequestWithCompletion(const Conversion& completion) {
   (void)completion;
   DownloadStageRun::sendTicket(*this);
   return std::nullopt;

@@ -88,7 +88,7 @@ class KMDownloadRequest : public KMBaseRequest,
   // the live requests.
   ns::Array beforeSend();
   // Starts the ticket asynchronously; the block is not used. Returns nothing.
-  std::optional<ns::Value> sendRequestWithCompletion(std::function<void(std::optional<ns::Value>)> completion);
+  std::optional<ns::Value> sendRequestWithCompletion(const Conversion& completion) override;
 
   // ---- failed stages
   void checkDownloadStateAndChangeDownloadState_withError_withData_withResponse(

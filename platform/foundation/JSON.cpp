@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -20,6 +22,37 @@ ErrorPtr readError(std::string text) {
 
 ErrorPtr writeError(std::string text) {
   return Error::withDescription(NSCocoaErrorDomain, NSPropertyListWriteInvalidError, std::move(text));
+}
+
+// The reader goes through an iterator of this file's own, so the reading
+// code the library makes for it is this file's alone: this file is built
+// optimised even in debug builds (a 64 MiB answer is read in a moment), and
+// no other file's unoptimised copy of the same code can stand in for it.
+struct TextIterator {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char* at = nullptr;
+
+  reference operator*() const { return *at; }
+  TextIterator& operator++() {
+    ++at;
+    return *this;
+  }
+  TextIterator operator++(int) {
+    TextIterator before = *this;
+    ++at;
+    return before;
+  }
+  bool operator==(const TextIterator&) const = default;
+};
+
+template <class Sax>
+bool saxParse(std::string_view text, Sax* sax) {
+  return nlohmann::json::sax_parse(TextIterator{text.data()}, TextIterator{text.data() + text.size()}, sax);
 }
 
 // Builds the value as the parser reports it, without an intermediate tree.
@@ -283,7 +316,7 @@ std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::st
   Builder builder;
   bool ok = false;
   try {
-    ok = nlohmann::json::sax_parse(text, &builder);
+    ok = saxParse(text, &builder);
   } catch (const std::exception& e) {
     builder.failure = e.what();
   }
@@ -339,7 +372,7 @@ bool JSONSerialization::isJSONContainerText(std::string_view text, unsigned opti
   Shape shape;
   bool ok = false;
   try {
-    ok = nlohmann::json::sax_parse(text, &shape);
+    ok = saxParse(text, &shape);
   } catch (const std::exception&) {
     ok = false;
   }

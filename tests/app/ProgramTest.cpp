@@ -4,6 +4,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
@@ -185,7 +187,7 @@ InkCount inkIn(const ui::Image& screen, double pointsWide, ui::Rect part) {
 }
 
 TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
-  ProgramRun r = run(script("# the first screen\ndump\nwait 2\n\ndump\nquit\ndump\n"));
+  ProgramRun r = run("--virtual-clock " + script("# the first screen\ndump\nwait 2\n\ndump\nquit\ndump\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kPhoneTree) + kPhoneTree) << "nothing after quit runs";
   EXPECT_EQ(r.err, kLaunchLog);
@@ -202,7 +204,9 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
                                   corvane::test::binaryPlistSharingWithoutBound(60),
                                   corvane::test::xmlPlistNested(200000)};
   // The plain package has no pictures: a fresh device's first screen with it.
-  const ProgramRun fresh = run("--resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, "home-fresh");
+  // On the virtual clock: the launch's animations end at once.
+  const ProgramRun fresh =
+      run("--virtual-clock --resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, "home-fresh");
   ASSERT_EQ(fresh.status, 0) << fresh.err;
   ASSERT_EQ(fresh.out.rfind(std::string(kPhoneTree).substr(0, std::string(kPhoneTree).find("      KMNavigationBar")), 0), 0u)
       << fresh.out;
@@ -214,11 +218,41 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
       const std::string path = dir.file(home) + "/" + file;
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
       std::ofstream(path, std::ios::binary) << bytes;
-      ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, home);
+      ProgramRun r = run("--virtual-clock --resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, home);
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.out, fresh.out);
     }
   }
+}
+
+// Every launch saves the settings it has read: a file that would come out
+// the same is left as it is (its inode and time), one that changes is
+// replaced.
+TEST_F(ProgramTest, ALaunchReplacesTheSettingsFileOnlyWhenItChanges) {
+  const std::string args =
+      "--virtual-clock --resources " + shellQuote(std::string(CORVANE_SOURCE_DIR) + "/resources") + " " + script("dump\n");
+  const std::string path = dir.file("home") + "/Documents/Data.txt";
+  auto stamp = [&path] {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  ASSERT_EQ(run(args).status, 0);
+  const auto first = stamp();
+  auto saved = ns::dictionaryWithContentsOfFile(path);
+  ASSERT_TRUE(saved && saved->find("isAvailableNetwork"));
+  ASSERT_EQ(run(args).status, 0);
+  EXPECT_EQ(stamp(), first);
+
+  // A key the launch keeps is missing: the file is written again, with it.
+  saved->remove("isAvailableNetwork");
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(*saved), path));
+  const auto edited = stamp();
+  ASSERT_EQ(run(args).status, 0);
+  EXPECT_NE(std::get<0>(stamp()), std::get<0>(edited));
+  auto again = ns::dictionaryWithContentsOfFile(path);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->find("isAvailableNetwork"));
 }
 
 // The main road as tools/run-main-road runs it: the local server with HTTPS
@@ -800,7 +834,8 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
                                                                     {"vlspformat", server.vlsp().port()},
                                                                     {"UseHttps", false}}),
                                            settings));
-    ProgramRun r = run("--resources " + shellQuote(CORVANE_RESOURCES_DIR) + " " + script("generation\nidle\ngeneration\n"),
+    ProgramRun r = run("--virtual-clock --resources " + shellQuote(CORVANE_RESOURCES_DIR) + " " +
+                           script("generation\nidle\ngeneration\n"),
                        {}, home);
     EXPECT_EQ(r.status, 0) << r.err;
     // Before "idle" the probe may or may not have been answered; after it, it has.
@@ -812,7 +847,7 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get("isNewBigVersion"), ns::Value(c.saved));
   }
-  ProgramRun r = run(script("idle now\n"));
+  ProgramRun r = run("--virtual-clock " + script("idle now\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("idle takes nothing"), std::string::npos) << r.err;
 }
@@ -893,7 +928,8 @@ TEST_F(ProgramTest, WorkGoesOnWhileTheNextTypedLineIsAwaited) {
 }
 
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
-  ProgramRun r = run("--device pad --size 1024x768 --scale 1 --language en-US " + script("dump\npng " + dir.file("s.png") + "\n"));
+  ProgramRun r = run("--virtual-clock --device pad --size 1024x768 --scale 1 --language en-US " +
+                     script("dump\npng " + dir.file("s.png") + "\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n"
                         "  LayoutContainerView (0,0,1024,768) <NavigationController>\n"
@@ -908,13 +944,13 @@ TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
 }
 
 TEST_F(ProgramTest, AFailingStepStopsAScriptButNotAPerson) {
-  ProgramRun r = run(script("dump\ntap \"Sign in\"\ndump\n"));
+  ProgramRun r = run("--virtual-clock " + script("dump\ntap \"Sign in\"\ndump\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kPhoneTree);
   EXPECT_NE(r.err.find("script.txt:2: nothing on screen matches the view showing \"Sign in\""), std::string::npos)
       << r.err;
 
-  r = run("", "tap \"Sign in\"\nfly\npick OK\ndump\n");
+  r = run("--virtual-clock", "tap \"Sign in\"\nfly\npick OK\ndump\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kPhoneTree);
   EXPECT_NE(r.err.find("<stdin>:1:"), std::string::npos) << r.err;
@@ -939,7 +975,7 @@ TEST_F(ProgramTest, ThePanelAndAlbumPickCommandsNeedTheirScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ProgramRun r = run(script(std::string(c.line) + "\ndump\n"));
+    ProgramRun r = run("--virtual-clock " + script(std::string(c.line) + "\ndump\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "") << "the script stopped there";
     EXPECT_NE(r.err.find(std::string("script.txt:1: ") + c.reason), std::string::npos) << r.err;

@@ -23,7 +23,7 @@ std::optional<ns::Value> playConverted(const std::optional<ns::Data>& answer, co
 std::optional<ns::Value> playWaitedConnection(KMBaseRequest& request, const BaseRequestConverter::Conversion& block) {
   std::optional<ns::Data> received;
   try {
-    received = request.waitForConnectionAnswer();
+    received = request.waitForReadableConnectionAnswer();
   } catch (const ns::Exception&) {
     return std::nullopt;
   }

@@ -44,7 +44,7 @@ std::optional<ns::Dictionary> KMCheckWaterMarkRequest::sendRequestNativeSyncResu
 std::optional<ns::Value> KMCheckWaterMarkRequest::sendRequest() {
   startOnConnection();
   try {
-    (void)waitForConnectionAnswer();
+    (void)waitForReadableConnectionAnswer();
   } catch (const ns::Exception&) {
     // The connection's own check has told the user.
   }

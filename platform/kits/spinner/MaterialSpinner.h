@@ -27,6 +27,7 @@ class MaterialSpinner : public ui::View {
   // The arc's colour (the view's tint colour).
   ui::Color tintColor() const { return tint_; }
   void setTintColor(ui::Color color) { tint_ = color; }
+  using ui::View::setTintColor;
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool on);
 

@@ -11,10 +11,15 @@
 #include "platform/foundation/QuickExit.h"
 #include "tests/support/TempDir.h"
 
+// Never deleted: the folders are still held however the program ends. Held
+// from globals, they stay reachable and the leak check at exit passes.
+ScratchDir* scratch = nullptr;
+corvane::test::TempDir* support = nullptr;
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  auto* scratch = new ScratchDir;
-  auto* support = new corvane::test::TempDir;
+  scratch = new ScratchDir;
+  support = new corvane::test::TempDir;
   std::ofstream(scratch->file("bytes")) << "scratch";
   std::ofstream(support->file("bytes")) << "support";
   std::printf("%s\n%s\n", scratch->path().c_str(), support->path().c_str());

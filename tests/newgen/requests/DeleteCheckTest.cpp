@@ -41,6 +41,8 @@ class DeleteCheck : public EntryBatchFixture, public testing::WithParamInterface
     auto built = *request->getURLRequest();
     EXPECT_EQ(built.timeoutInterval(), 15);
     PXDRequestOutcome o = request->sendRequestAndWait(built);
+    // The runner's last step, on its own thread, is over before the check.
+    waitFor([&] { return !isLive(request.get()); });
     listAgain(request);
     request->sendSynchronousRequest_data_error_response_relation(built, o.data, o.error, o.response, entry.relation);
     EXPECT_FALSE(isLive(request.get()));
@@ -132,6 +134,7 @@ TEST_F(DeleteCheck, AnAnswerWithATransportErrorIsATransportFailureAndAMultiDelet
     ASSERT_TRUE(o.data && !o.data->empty());
     const ns::ErrorPtr lost =
         ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorNetworkConnectionLost);
+    waitFor([&] { return !isLive(request.get()); });
     listAgain(request);
     const ErrorDecision decision =
         request->sendSynchronousRequest_data_error_response_relation(built, o.data, lost, o.response, entry.relation);

@@ -176,6 +176,47 @@ TEST_F(OldPlayRequests, TheWaitedSendsGiveTheParsedAnswerOfATwoHundredOnly) {
   }
 }
 
+// The connection road reads its answer as the waited sends do: a 200 whose
+// body is no JSON gives nothing and is told by the connection's check, as a
+// cut connection is; the play information is the result.
+TEST_F(OldPlayRequests, TheConnectionRoadGivesOnlyAnAnswerItCanRead) {
+  const struct {
+    const char* name;
+    std::optional<std::string> body;  // nothing: the connection is cut
+    bool given;
+  } cases[] = {
+      {"a sign-in page", "<!DOCTYPE html><html><body>Sign in to the network</body></html>", false},
+      {"a cut JSON text", "{\"status\": 2, ", false},
+      {"the connection cut", std::nullopt, false},
+      {"the play information", "{\"status\": 2, \"docid\": \"gns://X\"}", true},
+  };
+  const std::function<std::optional<ns::Value>()> sends[] = {
+      [&] { return VideoKMListRequest::initWithGNS(clip())->sendRequestWithCompletions(); },
+      [&] { return KMVideoOLPlayPortRequest::initWithGNS(clip())->sendRequestWithCompletions(); },
+  };
+  for (const auto& c : cases) {
+    for (const auto& send : sends) {
+      SCOPED_TRACE(c.name);
+      performer().calls.clear();
+      store().setSIsAvailableNetwork(true);
+      vlsp().clearFaults();
+      if (c.body)
+        vlsp().on("/file", "playinfo", [body = *c.body](const corvane::test::ServerRequest&,
+                                                        corvane::test::ServerResponse& out) { out.jsonText(body, 200); });
+      else
+        vlsp().dropConnections("/file", "playinfo");
+      std::optional<ns::Value> given;
+      EXPECT_NO_THROW(given = send());
+      ns::RunLoop::main().drain();
+      EXPECT_EQ(given.has_value(), c.given);
+      if (given) {
+        EXPECT_EQ(*given, ns::Value(ns::Data(c.body->begin(), c.body->end())));
+      }
+      EXPECT_EQ(performer().recorded().empty(), c.given) << testing::PrintToString(performer().recorded());
+    }
+  }
+}
+
 TEST_F(OldPlayRequests, ThePlayMethodKeepsATwoHundredOrTwoHundredSixAsTheCachedFile) {
   struct Case {
     int status;

@@ -192,6 +192,40 @@ TEST_F(OldMetadataAnswers, TheConnectionRoadsGiveNothingAndThrowOffline) {
   EXPECT_EQ(korp().requestsFor("/quota", "getuserquota").size(), 1u);
 }
 
+// On the connection road a 200 is read as every answer is: a body that is
+// no JSON is a failure the connection's check tells, as a cut connection
+// is; a JSON answer tells nothing.
+TEST_F(OldMetadataAnswers, TheWatermarkConnectionRoadTellsAnAnswerItCannotRead) {
+  const struct {
+    const char* name;
+    std::optional<std::string> body;  // nothing: the connection is cut
+    bool told;
+  } cases[] = {
+      {"a sign-in page", "<!DOCTYPE html><html><body>Sign in to the network</body></html>", true},
+      {"a cut JSON text", "{\"watermarktype\": ", true},
+      {"the connection cut", std::nullopt, true},
+      {"the answer", "{\"watermarktype\": 0}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    performer().calls.clear();
+    store().setSIsAvailableNetwork(true);
+    vlsp().clearFaults();
+    if (c.body)
+      vlsp().on("/dir", "checkwatermark",
+                [body = *c.body](const ServerRequest&, ServerResponse& out) { out.jsonText(body, 200); });
+    else
+      vlsp().dropConnections("/dir", "checkwatermark");
+    auto request =
+        KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation(docid("Alice/notes.txt"), std::nullopt, nullptr);
+    std::optional<ns::Value> given;
+    EXPECT_NO_THROW(given = request->sendRequest());
+    EXPECT_FALSE(given);
+    EXPECT_EQ(!shown().empty(), c.told) << testing::PrintToString(shown());
+    EXPECT_FALSE(isLive(request.get()));
+  }
+}
+
 // The kinds the old generation lists (below 5, or 28), newest first, and
 // the unread ones the old store counts.
 TEST_F(OldMetadataAnswers, TheOldStoreCountsTheListedUnreadMessages) {
