@@ -13,19 +13,17 @@ namespace {
 // The session's queue while a thread other than the main one waits for its
 // answer: that thread runs the session's events itself, a hand-off fewer
 // than a queue of their own would cost. Once it stops waiting, what comes
-// later (the session's own end) goes to a shared queue.
+// later (the session's own end) goes to a serial queue.
 class WaiterQueue : public ns::Executor {
  public:
   void async(ns::Block block) override {
-    {
-      std::lock_guard lock(m_);
-      if (!forwarding_) {
-        blocks_.push_back(std::move(block));
-        ready_.signal();
-        return;
-      }
+    std::lock_guard lock(m_);
+    if (forwarding_) {
+      laterQueue()->async(std::move(block));
+      return;
     }
-    ns::DispatchQueue::global()->async(std::move(block));
+    blocks_.push_back(std::move(block));
+    ready_.signal();
   }
   void sync(ns::Block block, std::source_location where) override {
     if (isCurrent()) throw ns::DispatchError("sync on the queue whose block is running");
@@ -56,18 +54,25 @@ class WaiterQueue : public ns::Executor {
       block();
       runningOn_.store(std::thread::id());
     }
-    std::deque<ns::Block> rest;
-    {
-      std::lock_guard lock(m_);
-      forwarding_ = true;
-      rest.swap(blocks_);
-    }
-    for (auto& block : rest) ns::DispatchQueue::global()->async(std::move(block));
+    // Handed on under the lock, so nothing arriving now overtakes them.
+    std::lock_guard lock(m_);
+    forwarding_ = true;
+    for (auto& block : blocks_) laterQueue()->async(std::move(block));
+    blocks_.clear();
   }
   // The outcome is in, wherever it ran.
   void wake() { ready_.signal(); }
 
  private:
+  // A session's events stay one at a time and in order after the wait too.
+  std::shared_ptr<ns::DispatchQueue> laterQueue() {
+    std::lock_guard lock(laterMutex_);
+    if (!later_) later_ = ns::DispatchQueue::serial("URL session delegate queue");
+    return later_;
+  }
+
+  std::mutex laterMutex_;
+  std::shared_ptr<ns::DispatchQueue> later_;
   std::mutex m_;
   std::deque<ns::Block> blocks_;
   bool forwarding_ = false;
