@@ -227,6 +227,8 @@ RequestTableCheck::Context mapContextOf(UploadStepHands& request);
 // part's end and progress go to the request's own frame.
 class BackgroundSessionEvents : public ns::URLSessionDataDelegate {
  public:
+  // A part's answer is read at its end.
+  bool decidesOnResponses() const override { return false; }
   void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
                                             const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
   void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(

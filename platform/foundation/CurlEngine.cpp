@@ -586,6 +586,16 @@ bool hasDelegate(TaskState& t) {
   return t.session->delegate != nullptr;
 }
 
+bool delegateDecidesOnResponses(TaskState& t) {
+  std::shared_ptr<URLSessionDelegate> delegate;
+  {
+    std::lock_guard<std::mutex> lock(t.session->m);
+    delegate = t.session->delegate;
+  }
+  auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(delegate);
+  return d && d->decidesOnResponses();
+}
+
 // ---------------------------------------------------------- the answer
 
 // A fresh download writes the file it creates, once: a file system that sees
@@ -807,7 +817,7 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   // was written once, when it started.
   if (t.kind == URLSessionTask::Kind::Download) persistTask(t);
   tr->answerAccepted = true;
-  if (t.kind != URLSessionTask::Kind::Download && !t.dataCompletion && hasDelegate(t)) {
+  if (t.kind != URLSessionTask::Kind::Download && !t.dataCompletion && delegateDecidesOnResponses(t)) {
     // The data delegate decides whether the answer is wanted.
     auto dt = std::static_pointer_cast<URLSessionDataTask>(task);
     std::weak_ptr<URLSessionTask> weak = task;

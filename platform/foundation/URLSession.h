@@ -120,6 +120,10 @@ class URLSessionDataDelegate : public virtual URLSessionTaskDelegate {
   virtual void URLSession_dataTask_didReceiveResponse_completionHandler(
       const std::shared_ptr<URLSession>& session, const URLSessionDataTaskPtr& dataTask, const URLResponsePtr& response,
       std::function<void(URLSessionResponseDisposition)> completionHandler);
+  // Whether the question above is asked at all. A delegate that allows every
+  // response without looking may say no: its tasks then go on without the
+  // round trip to its queue.
+  virtual bool decidesOnResponses() const { return true; }
   virtual void URLSession_dataTask_didReceiveData(const std::shared_ptr<URLSession>& session,
                                                   const URLSessionDataTaskPtr& dataTask, const Data& data);
 };

@@ -487,3 +487,23 @@ TEST(URLSessionTest, DataDelegateCanRefuseTheResponse) {
   EXPECT_EQ(d->error->code(), ns::NSURLErrorCancelled);
   EXPECT_TRUE(d->receivedText().empty());
 }
+
+TEST(URLSessionTest, ADelegateThatTakesEveryResponseIsNotAskedAndStillGetsAllOfIt) {
+  TestServer server;
+  const std::string bytes = randomBytes(100000);
+  server.putFile("/files/x.bin", bytes);
+  class TakesAll : public RecordingDelegate {
+   public:
+    bool decidesOnResponses() const override { return false; }
+  };
+  auto d = std::make_shared<TakesAll>();
+  auto task = delegateSession(d)->dataTaskWithRequest(ns::URLRequest(server.urlForPath("/files/x.bin")));
+  task->resume();
+  waitUntil([&] { return d->completed.load(); });
+  EXPECT_EQ(d->shape(), (std::vector<std::string>{"data", "complete"}));
+  EXPECT_EQ(d->error, nullptr);
+  EXPECT_EQ(d->receivedText(), bytes);
+  auto http = ns::asHTTPURLResponse(task->response());
+  ASSERT_NE(http, nullptr) << "the task keeps its answer without the question";
+  EXPECT_EQ(http->statusCode(), 200);
+}
