@@ -239,9 +239,13 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
   store.setUploadExpectedLength(0);
   store.setIndexUploadTimes(1);
   store.setPartsMessageDic(ns::Dictionary{});
+  // Part 1 of a file is cut while the upload is opened (an asset's bytes
+  // are read only when the part goes).
+  std::optional<StagingCut> firstCut;
+  if (!driver.partRepresentation() && !driver.fileOriginalUrl()) firstCut.emplace(startCut(driver, 1, count));
   if (startNewUpload(driver)) {
     driver.setRowsLocked(false);
-    sendPart(driver, store.indexUploadTimes());
+    sendCutPart(driver, store.indexUploadTimes(), std::move(firstCut));
   }
 }
 
