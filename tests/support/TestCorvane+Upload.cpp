@@ -450,8 +450,12 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     u->record.name = org.freeName(parent, u->requestedName, false);
     OrgEntry e = org.addFileAt(docid, parent, u->record.name, u->joined, u->record.rev, user->id);
     u->record.phase = UploadPhase::Ended;
-    // The joined content holds the bytes now.
-    for (auto& [number, part] : u->parts) part.content = nullptr;
+    // The joined content holds the bytes now. The parts go once the answer
+    // is out, as a storage frees them on its own time: freeing a gigabyte
+    // is no part of the client's wait.
+    auto parts = std::make_shared<std::vector<ContentRef>>();
+    for (auto& [number, part] : u->parts) parts->push_back(std::move(part.content));
+    out.keptUntilSent = std::move(parts);
     out.json(ns::Value(ns::Dictionary{
         {"docid", e.docid}, {"name", e.name}, {"rev", e.rev}, {"size", static_cast<long long>(e.size())}}));
   });

@@ -773,7 +773,8 @@ struct TestServer::Impl {
     }
     // An empty body has nothing to pace, and a provider of no bytes would
     // never finish the answer.
-    if ((!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) || out.bodySize() == 0) {
+    if ((!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter && !out.keptUntilSent) ||
+        out.bodySize() == 0) {
       res.body = out.body;
       if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
@@ -818,7 +819,8 @@ struct TestServer::Impl {
             return false;
           }
           return true;
-        });
+        },
+        [kept = out.keptUntilSent](bool) mutable { kept.reset(); });
   }
 
   void noteChunk(std::size_t n) {

@@ -94,6 +94,9 @@ struct ServerResponse {
   ContentRef content;
   std::uint64_t contentOffset = 0;
   std::uint64_t contentLength = 0;
+  // Held until the answer has been sent: what the route frees only once
+  // the client has its answer.
+  std::shared_ptr<void> keptUntilSent;
 
   void setHeader(std::string name, std::string value);  // replaces, case-insensitive
   std::string header(std::string_view name) const;

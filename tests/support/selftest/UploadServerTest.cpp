@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -60,8 +61,12 @@ class UploadServerTest : public testing::Test {
     folder = corvane.organisation().librariesOf(aliceId).at(0).docid;
   }
 
-  httplib::Result post(Step step, const ns::Dictionary& body, const std::string& tokenid = {}) {
-    httplib::Client client("127.0.0.1", corvane.vlsp().port());
+  // On a connection of its own, or on `kept`'s.
+  httplib::Result post(Step step, const ns::Dictionary& body, const std::string& tokenid = {},
+                       httplib::Client* kept = nullptr) {
+    std::optional<httplib::Client> own;
+    if (!kept) own.emplace("127.0.0.1", corvane.vlsp().port());
+    httplib::Client& client = kept ? *kept : *own;
     std::string target = "/v1/file?method=" + TestCorvane::uploadStepMethod(step) +
                          "&tokenid=" + (tokenid.empty() ? token : tokenid);
     if (step == Step::InitMultiUpload || step == Step::EndUpload) target += "&editedrev=";
@@ -70,8 +75,8 @@ class UploadServerTest : public testing::Test {
   }
 
   // The answer of a step expected to succeed.
-  ns::Value answerOf(Step step, const ns::Dictionary& body) {
-    auto res = post(step, body);
+  ns::Value answerOf(Step step, const ns::Dictionary& body, httplib::Client* kept = nullptr) {
+    auto res = post(step, body, {}, kept);
     EXPECT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
     return res ? text::parseJSON(res->body) : ns::Value();
   }
@@ -109,8 +114,10 @@ class UploadServerTest : public testing::Test {
             {"partinfo", partinfo}, {"reqhost", "127.0.0.1"}, {"usehttps", 0}};
   }
 
-  // The whole road: parts of `partSize`, completion, end. The end's answer.
-  ns::Value uploadWhole(const std::string& name, const std::string& bytes, std::size_t partSize) {
+  // The whole road: parts of `partSize`, completion, end (on `endClient`'s
+  // connection when given). The end's answer.
+  ns::Value uploadWhole(const std::string& name, const std::string& bytes, std::size_t partSize,
+                        httplib::Client* endClient = nullptr) {
     const StartedUpload u = start(name, static_cast<std::int64_t>(bytes.size()));
     ns::Dictionary partinfo;
     int number = 1;
@@ -127,7 +134,7 @@ class UploadServerTest : public testing::Test {
     const CompletionAnswer c = splitCompletion(complete ? complete->body : "");
     auto joined = sendStorageBody(storageCallOf(c.authrequest), c.body);
     EXPECT_TRUE(joined && joined->status == 200) << (joined ? joined->body : "no answer");
-    return answerOf(Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}});
+    return answerOf(Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}}, endClient);
   }
 
   TestCorvane corvane;
@@ -176,6 +183,30 @@ TEST_F(UploadServerTest, AnUploadJoinsItsPartsInOrderIntoAFileOfTheFolder) {
   }
   EXPECT_EQ(corvane.uploadStepCount(Step::UploadPart), 8u);
   EXPECT_EQ(corvane.uploadPartRequests().size(), 8u);
+}
+
+// The parts' files go once the end is answered: only the joined file stays.
+TEST_F(UploadServerTest, AnEndedUploadKeepsNoFileOfItsParts) {
+  corvane.setUploadPartSize(1000);
+  httplib::Client kept("127.0.0.1", corvane.vlsp().port());
+  kept.set_keep_alive(true);
+  // The connection takes its next request once an end's answer is done with.
+  auto endIsDoneWith = [&] { EXPECT_EQ(answerOf(Step::PartMinSize, {}, &kept)["size"].integerValue(), 1000); };
+  const ns::Value first = uploadWhole("first.bin", uploadBytes(2500), 1000, &kept);
+  endIsDoneWith();
+  auto entry = corvane.organisation().entry(first["docid"].stringValue());
+  ASSERT_TRUE(entry && entry->content);
+  const std::filesystem::path contents = std::filesystem::path(entry->content->path()).parent_path();
+  auto filesThere = [&] {
+    std::size_t n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(contents)) n += f.is_regular_file();
+    return n;
+  };
+  const std::size_t before = filesThere();
+  const ns::Value end = uploadWhole("second.bin", uploadBytes(2500), 1000, &kept);
+  ASSERT_TRUE(end.isDictionary());
+  endIsDoneWith();
+  EXPECT_EQ(filesThere(), before + 1);
 }
 
 TEST_F(UploadServerTest, TheStepsRefuseWhatTheFileServiceWould) {
