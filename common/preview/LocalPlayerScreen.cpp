@@ -473,7 +473,9 @@ void LocalPlayerScreen::transformScreen() {
   adjustLayoutsubViews();
 }
 
-void LocalPlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation, double) {
+void LocalPlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation,
+                                                                           double duration) {
+  PlayerScreen::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
   if (fullScreen_)
     fullScreen_->setImage_forState(
         deviceOrientation() == 1 ? scaledBundleImage("fullScreen") : scaledBundleImage("unFullScreen"),

@@ -97,7 +97,7 @@ class LocalPlayerScreen : public PlayerScreen, public openSplitScreenChangeColla
   void adjustLayoutsubViews();
   void tarnsformView();
   void transformScreen();
-  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration) override;
   void addGestForVLCView();
   void tapGesture(const std::shared_ptr<ui::GestureRecognizer>& recognizer = nullptr);
   void touchesBegan_withEvent(const ui::TouchSet& touches, const ui::Event* event) override;

@@ -95,7 +95,9 @@ void OnlinePlayerScreen::viewDidAppear(bool animated) {
   playerView_->adjustLayoutsubViews();
 }
 
-void OnlinePlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation, double) {
+void OnlinePlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation turned,
+                                                                            double duration) {
+  PlayerScreen::willAnimateRotationToInterfaceOrientation_duration(turned, duration);
   const ui::DeviceOrientation orientation = ui::Device::currentDevice().orientation();
   if (!playerView_) return;
   playerView_->setFrame(view()->bounds());

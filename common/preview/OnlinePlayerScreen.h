@@ -39,7 +39,7 @@ class OnlinePlayerScreen : public PlayerScreen,
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
-  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration) override;
   void getScreenChangeCollapsed(bool collapsed) override;
   void hideNavigationMethod(bool hide) override;
   void closePlayerView();

@@ -69,8 +69,9 @@ void WebPlayerScreen::viewDidLoad() {
   webViewPlayer_->reload();
 }
 
-void WebPlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation,
-                                                                                    double) {
+void WebPlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation,
+                                                                         double duration) {
+  ui::ViewController::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
   if (!isViewLoaded() || !navigationBar_) return;
   if (!ui::isPad()) {
     if (webViewPlayer_) webViewPlayer_->setFrame(pageFrame());

@@ -34,7 +34,7 @@ class WebPlayerScreen : public ui::ViewController, public wk::NavigationDelegate
   void viewDidLoad() override;
   // The phone re-lays the bar and the page for the screen's new size; every
   // device brings the bar to the front.
-  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration) override;
   void backOriginalController(const std::shared_ptr<ui::Button>& sender = nullptr);
 
   // ---- navigation: every step is logged, with an address only as its

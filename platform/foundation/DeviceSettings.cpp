@@ -1,5 +1,7 @@
 #include "platform/foundation/DeviceSettings.h"
 
+#include <atomic>
+
 namespace ns {
 
 DeviceSettings& DeviceSettings::current() {
@@ -7,6 +9,15 @@ DeviceSettings& DeviceSettings::current() {
   return settings;
 }
 
-void DeviceSettings::set(const DeviceSettings& s) { current() = s; }
+namespace {
+std::atomic<std::uint64_t> settingsRevision{0};
+}
+
+void DeviceSettings::set(const DeviceSettings& s) {
+  current() = s;
+  ++settingsRevision;
+}
+
+std::uint64_t DeviceSettings::revision() { return settingsRevision.load(); }
 
 }  // namespace ns

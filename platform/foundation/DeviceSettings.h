@@ -3,6 +3,7 @@
 // Chinese on Wi-Fi.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,12 @@ struct DeviceSettings {
   bool passcodeSet = true;
 
   static DeviceSettings& current();
-  // Replaces the settings (tests, the program's front).
+  // Replaces the settings (tests, the program's front): a new device, whose
+  // orientation and interface start again as a new device's do.
   static void set(const DeviceSettings& s);
+  // Counts the replacements, so that what was derived from the settings can
+  // tell a new device.
+  static std::uint64_t revision();
 };
 
 }  // namespace ns

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -330,6 +331,82 @@ Rect Application::statusBarFrame() const {
   if (pad && std::min(screen.width(), screen.height()) >= 1024 && std::max(screen.width(), screen.height()) >= 1366)
     h = 24;
   return {{0, 0}, {screen.width(), h}};
+}
+
+// ---- orientation
+
+namespace {
+
+bool takes(InterfaceOrientationMask mask, InterfaceOrientation orientation) {
+  return orientation != InterfaceOrientation::Unknown &&
+         ((static_cast<unsigned>(mask) >> static_cast<unsigned>(orientation)) & 1u);
+}
+
+// The interface orientation a device held that way shows (none: face up or
+// down, unknown): the device's landscape left is the interface's landscape
+// right, by the same number.
+std::optional<InterfaceOrientation> interfaceOrientationOf(DeviceOrientation device) {
+  const int n = static_cast<int>(device);
+  if (n < 1 || n > 4) return std::nullopt;
+  return static_cast<InterfaceOrientation>(n);
+}
+
+}  // namespace
+
+InterfaceOrientation Application::statusBarOrientation() const {
+  if (const std::uint64_t revision = ns::DeviceSettings::revision(); revision != orientationRevision_) {
+    orientationRevision_ = revision;
+    const auto& settings = ns::DeviceSettings::current();
+    interfaceOrientation_ = settings.screenWidth > settings.screenHeight ? InterfaceOrientation::LandscapeRight
+                                                                         : InterfaceOrientation::Portrait;
+  }
+  return interfaceOrientation_;
+}
+
+std::shared_ptr<Window> Application::orientationWindow() const {
+  const auto shown = visibleWindows();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if ((*it)->windowLevel() == WindowLevelNormal && *it != keyboardWindow_ && (*it)->rootViewController()) return *it;
+  return nullptr;
+}
+
+void Application::attemptRotationToDeviceOrientation() { updateInterfaceOrientation(true); }
+
+void Application::updateInterfaceOrientation(bool followDevice) {
+  const auto window = orientationWindow();
+  const auto top = window ? window->topViewController() : nullptr;
+  InterfaceOrientationMask mask = supportedInterfaceOrientationsForWindow(window.get());
+  if (top) mask = mask & top->supportedInterfaceOrientations();
+  if (followDevice && (!top || top->shouldAutorotate())) {
+    if (auto wanted = interfaceOrientationOf(Device::currentDevice().orientation()); wanted && takes(mask, *wanted)) {
+      rotateInterfaceTo(*wanted);
+      return;
+    }
+  }
+  if (takes(mask, statusBarOrientation())) return;
+  std::vector<InterfaceOrientation> choices{InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight,
+                                            InterfaceOrientation::LandscapeLeft,
+                                            InterfaceOrientation::PortraitUpsideDown};
+  if (top) choices.insert(choices.begin(), top->preferredInterfaceOrientationForPresentation());
+  for (auto choice : choices)
+    if (takes(mask, choice)) return rotateInterfaceTo(choice);
+}
+
+void Application::rotateInterfaceTo(InterfaceOrientation orientation) {
+  if (orientation == statusBarOrientation()) return;
+  const Rect before = Screen::mainScreen().bounds();
+  interfaceOrientation_ = orientation;
+  const Rect after = Screen::mainScreen().bounds();
+  const auto all = windows();
+  // Windows that filled the screen fill it again; others keep their frames.
+  for (const auto& window : all)
+    if (window->frame() == before) window->setFrame(after);
+  for (const auto& window : all) {
+    if (window->isHidden()) continue;
+    window->layoutIfNeeded();
+    if (auto root = window->rootViewController()) root->interfaceDidRotate(orientation, kRotationDuration);
+    window->layoutIfNeeded();
+  }
 }
 
 // ---- windows

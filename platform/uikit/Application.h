@@ -202,7 +202,20 @@ class Application {
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
   void setStatusBarHidden_withAnimation(bool hidden, StatusBarAnimation animation) { (void)animation; statusBarHidden_ = hidden; }
-  InterfaceOrientation statusBarOrientation() const { return InterfaceOrientation::Portrait; }
+
+  // ---- orientation
+  // The interface's orientation: at first the one of the screen's shape (a
+  // screen set wider than tall starts in landscape right, else portrait),
+  // and again for a new device. The screen's bounds, the status bar and
+  // every window that fills the screen follow it.
+  InterfaceOrientation statusBarOrientation() const;
+  static constexpr double kRotationDuration = 0.4;
+  // The interface turns to the device's orientation when the screen on top
+  // of the application's window may turn and the orientation is among the
+  // window's (supportedInterfaceOrientationsForWindow) and that screen's.
+  // Otherwise an interface in an orientation they do not take turns to one
+  // they do, the screen's preferred one first.
+  void attemptRotationToDeviceOrientation();
 
   // ---- windows
   // Every live window that has been shown or hidden explicitly, by level
@@ -230,6 +243,9 @@ class Application {
   void registerWindow(const std::shared_ptr<Window>& window);
   void makeKey(const std::shared_ptr<Window>& window);
   void windowLevelChanged();
+  // A screen came or went: the interface leaves an orientation that the
+  // screen now on top does not take.
+  void screensChanged() { updateInterfaceOrientation(false); }
 
  private:
   Application();
@@ -237,6 +253,11 @@ class Application {
   void registerSchemesOfPackage();
   void scheduleExpirations();
   Rect keyboardFrameForScreen() const;
+  void updateInterfaceOrientation(bool followDevice);
+  void rotateInterfaceTo(InterfaceOrientation orientation);
+  // The window whose top screen decides: the front-most shown one at the
+  // normal level that shows a screen.
+  std::shared_ptr<Window> orientationWindow() const;
 
   std::shared_ptr<ApplicationDelegate> delegate_;
   ApplicationState state_ = ApplicationState::Inactive;
@@ -259,6 +280,8 @@ class Application {
   bool idleTimerDisabled_ = false;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool statusBarHidden_ = false;
+  mutable InterfaceOrientation interfaceOrientation_ = InterfaceOrientation::Portrait;
+  mutable std::uint64_t orientationRevision_ = UINT64_MAX;
   struct WindowEntry {
     std::weak_ptr<Window> window;
     std::uint64_t order;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UUID.h"
+#include "platform/uikit/Application.h"
 
 namespace ui {
 
@@ -53,15 +54,26 @@ std::string Device::identifierForVendor() const {
   return id;
 }
 
+DeviceOrientation Device::orientation() const {
+  if (const std::uint64_t revision = ns::DeviceSettings::revision(); revision != settingsRevision_) {
+    settingsRevision_ = revision;
+    orientation_ = DeviceOrientation::Portrait;
+  }
+  return orientation_;
+}
+
 void Device::setValue_forKey(const ns::Value& value, std::string_view key) {
   if (key != "orientation" || !value.isNumber()) return;
   const std::int64_t n = value.integerValue();
   if (n < 0 || n > static_cast<std::int64_t>(DeviceOrientation::FaceDown)) return;
-  orientation_ = static_cast<DeviceOrientation>(n);
+  const auto turned = static_cast<DeviceOrientation>(n);
+  if (turned == orientation()) return;
+  orientation_ = turned;
+  Application::sharedApplication().attemptRotationToDeviceOrientation();
 }
 
 ns::Value Device::valueForKey(std::string_view key) const {
-  if (key == "orientation") return ns::Value(static_cast<std::int64_t>(orientation_));
+  if (key == "orientation") return ns::Value(static_cast<std::int64_t>(orientation()));
   return ns::Value();
 }
 

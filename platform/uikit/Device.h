@@ -2,6 +2,7 @@
 // identifier is a stable upper-case UUID text kept in the sandbox.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,12 @@ class Device {
   // Made once per sandbox and kept (<home>/Library/Preferences), so it
   // stays the same across launches of the same installation.
   std::string identifierForVendor() const;
-  // Portrait until the device is told to take another orientation.
-  DeviceOrientation orientation() const { return orientation_; }
+  // Portrait until the device is told to take another orientation, and
+  // again for a new device (its settings replaced).
+  DeviceOrientation orientation() const;
   // The "orientation" key takes an orientation's number (0...6); other keys
-  // and values change nothing.
+  // and values change nothing. A new orientation turns the interface with
+  // it where the screen on top allows (Application).
   void setValue_forKey(const ns::Value& value, std::string_view key);
   ns::Value valueForKey(std::string_view key) const;
   bool isBatteryMonitoringEnabled() const { return batteryMonitoring_; }
@@ -37,7 +40,8 @@ class Device {
 
  private:
   bool batteryMonitoring_ = false;
-  DeviceOrientation orientation_ = DeviceOrientation::Portrait;
+  mutable DeviceOrientation orientation_ = DeviceOrientation::Portrait;
+  mutable std::uint64_t settingsRevision_ = 0;
 };
 
 // The platform's idiom test.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/Application.h"
 
 namespace ui {
 
@@ -13,6 +14,11 @@ Screen& Screen::mainScreen() {
 
 Rect Screen::bounds() const {
   const auto& s = ns::DeviceSettings::current();
+  const InterfaceOrientation o = Application::sharedApplication().statusBarOrientation();
+  const bool landscape = o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
+  // The settings give the screen as the device starts; turned the other way
+  // its sides swap.
+  if (landscape != (s.screenWidth > s.screenHeight)) return {{0, 0}, {s.screenHeight, s.screenWidth}};
   return {{0, 0}, {s.screenWidth, s.screenHeight}};
 }
 

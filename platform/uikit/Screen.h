@@ -1,4 +1,5 @@
-// The device's screen, answered from ns::DeviceSettings.
+// The device's screen, answered from ns::DeviceSettings; its bounds follow
+// the interface's orientation (Application).
 #pragma once
 
 #include "platform/uikit/Geometry.h"

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/Log.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/Screen.h"
@@ -351,6 +352,7 @@ void ViewController::finishPresentation(ViewController* presenter, const std::sh
   vc->beingPresented_ = false;
   vc->inTransition_ = false;
   if (presenter) presenter->inTransition_ = false;
+  Application::sharedApplication().screensChanged();
   if (completion) completion();
   if (presenter) presenter->runQueuedAfterTransition();
 }
@@ -481,6 +483,7 @@ void ViewController::finishDismissal(ViewController* presenter,
     presenter->coveredSuperview_.reset();
     presenter->inTransition_ = false;
   }
+  Application::sharedApplication().screensChanged();
   if (completion) completion();
   if (presenter) presenter->runQueuedAfterTransition();
 }
@@ -515,6 +518,26 @@ void ViewControllerContextTransitioning::completeTransition(bool didComplete) {
 }
 
 // ---- orientation
+
+void ViewController::willAnimateRotationToInterfaceOrientation_duration(InterfaceOrientation orientation,
+                                                                        double duration) {
+  const auto children = children_;
+  for (const auto& child : children)
+    if (child->isViewLoaded()) child->willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
+}
+
+void ViewController::interfaceDidRotate(InterfaceOrientation orientation, double duration) {
+  std::vector<std::shared_ptr<ViewController>> chain{sharedAs<ViewController>()};
+  for (auto c = presented_; c; c = c->presented_) chain.push_back(c);
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const auto& c = chain[i];
+    if (c->dimmingView_) c->dimmingView_->setFrame(Screen::mainScreen().bounds());
+    if (c->transitionContainer_) c->transitionContainer_->setFrame(Screen::mainScreen().bounds());
+    if (c->view_) c->view_->setFrame(chain[i - 1]->frameForPresented(*c));
+  }
+  for (const auto& c : chain)
+    if (c->isViewLoaded()) c->willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
+}
 
 InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const {
   return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad

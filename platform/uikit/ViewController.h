@@ -174,6 +174,9 @@ class ViewController : public Responder {
   }
 
   // ---- orientation and status bar
+  // The interface turns: the window and the presented screens already have
+  // the screen's new size. Default: the children hear it too.
+  virtual void willAnimateRotationToInterfaceOrientation_duration(InterfaceOrientation orientation, double duration);
   virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
   virtual bool shouldAutorotate() const { return true; }
   virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const { return InterfaceOrientation::Portrait; }
@@ -200,6 +203,9 @@ class ViewController : public Responder {
   // Its view entered or left a window (a child's view put into a shown
   // parent gets its appearance callbacks).
   void viewMovedWindow(bool inWindow);
+  // The root of a window that took the screen's new size: the screens it
+  // presents take theirs, then each of the chain hears the rotation.
+  void interfaceDidRotate(InterfaceOrientation orientation, double duration);
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

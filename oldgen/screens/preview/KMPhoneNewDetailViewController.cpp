@@ -365,8 +365,9 @@ void KMPhoneNewDetailViewController::backOriginalController(const std::shared_pt
   pauseDownloadingAndStartNext();
 }
 
-void KMPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation,
-                                                                                        double) {
+void KMPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_duration(
+    ui::InterfaceOrientation orientation, double duration) {
+  KMPaneScreen::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
   if (ui::isPad()) return;
   // The device's own orientation decides, not the interface's.
   const bool upright = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;

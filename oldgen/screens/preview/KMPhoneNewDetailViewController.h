@@ -82,7 +82,7 @@ class KMPhoneNewDetailViewController : public KMPaneScreen,
   void getScreenChangeCollapsed(bool collapsed) override;
   // The phone's previewer follows the device: below the bar upright, the
   // whole view without bars otherwise. The pad keeps its layout.
-  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration) override;
 
   static std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
                                                                         ui::TextAlignment alignment, ui::Color color);

@@ -16,6 +16,7 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
@@ -385,14 +386,19 @@ TEST_F(OldOpenScreenTest, TurningThePhoneLaysThePreviewerOutByTheDevicesOrientat
   }
   ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::Portrait), "orientation");
 
+  // The pad, held in landscape as the application keeps it, turned from one
+  // side to the other.
   viewtest::usePad(1024, 768);
   auto padScreen = show(documentOf("pad.txt", 10, OpenCopy::Current), true);
   ASSERT_TRUE(padScreen->previewController());
   const ui::Rect before = padScreen->previewController()->view()->frame();
-  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::LandscapeLeft),
+  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::LandscapeRight),
                                               "orientation");
   padScreen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
-  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::Portrait), "orientation");
+  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::LandscapeLeft),
+                                              "orientation");
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
   EXPECT_EQ(padScreen->previewController()->view()->frame(), before);
   EXPECT_FALSE(padScreen->navigationBar()->isHidden());
 }

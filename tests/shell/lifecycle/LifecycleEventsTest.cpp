@@ -10,6 +10,8 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Screen.h"
 #include "platform/uikit/Window.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "tests/shell/lifecycle/LifecycleFixture.h"
@@ -314,6 +316,73 @@ TEST_F(LifecycleEventsTest, OrientationsFollowTheDeviceAndTheRotationFlag) {
     EXPECT_EQ(static_cast<unsigned>(app().supportedInterfaceOrientationsForWindow(delegate->window().get())),
               static_cast<unsigned>(c.expected));
   }
+}
+
+// The interface turns as the delegate's orientations allow: the phone only
+// while a screen has let it turn, the pad only between its two landscapes.
+// A screen that goes once the phone may no longer turn leaves it upright.
+TEST_F(LifecycleEventsTest, TheInterfaceTurnsOnlyAsTheDelegatesOrientationsAllow) {
+  using D = ui::DeviceOrientation;
+  using I = ui::InterfaceOrientation;
+  struct Case {
+    const char* what;
+    ns::Idiom idiom;
+    double width, height;
+    bool isLandscape;
+    D held;
+    I shown;
+  };
+  const Case cases[] = {
+      {"phone, portrait only", ns::Idiom::Phone, 375, 667, true, D::LandscapeLeft, I::Portrait},
+      {"phone, free to turn", ns::Idiom::Phone, 375, 667, false, D::LandscapeLeft, I::LandscapeRight},
+      {"pad held upright", ns::Idiom::Pad, 1024, 768, false, D::Portrait, I::LandscapeRight},
+      {"pad, the other landscape", ns::Idiom::Pad, 1024, 768, true, D::LandscapeRight, I::LandscapeLeft},
+  };
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  auto window = delegate->window();
+  ASSERT_TRUE(window);
+  auto turn = [](D held) {
+    ui::Device::currentDevice().setValue_forKey(ns::Value(static_cast<std::int64_t>(held)), "orientation");
+    settle();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ns::DeviceSettings settings = ns::DeviceSettings::current();
+    settings.idiom = c.idiom;
+    settings.screenWidth = c.width;
+    settings.screenHeight = c.height;
+    ns::DeviceSettings::set(settings);
+    window->setFrame(ui::Screen::mainScreen().bounds());
+    delegate->setIsLandscape(c.isLandscape);
+    turn(c.held);
+    EXPECT_EQ(app().statusBarOrientation(), c.shown);
+    const bool wide = c.shown == I::LandscapeLeft || c.shown == I::LandscapeRight;
+    const double longSide = std::max(c.width, c.height), shortSide = std::min(c.width, c.height);
+    EXPECT_EQ(ui::Screen::mainScreen().bounds().size, wide ? ui::SizeMake(longSide, shortSide)
+                                                           : ui::SizeMake(shortSide, longSide));
+    EXPECT_EQ(window->frame(), ui::Screen::mainScreen().bounds());
+  }
+
+  ns::DeviceSettings phone = ns::DeviceSettings::current();
+  phone.idiom = ns::Idiom::Phone;
+  phone.screenWidth = 375;
+  phone.screenHeight = 667;
+  ns::DeviceSettings::set(phone);
+  window->setFrame(ui::Screen::mainScreen().bounds());
+  auto player = std::make_shared<ui::ViewController>();
+  player->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  window->topViewController()->presentViewController_animated_completion(player, false, nullptr);
+  settle();
+  delegate->setIsLandscape(false);
+  turn(D::LandscapeLeft);
+  ASSERT_EQ(app().statusBarOrientation(), I::LandscapeRight);
+  delegate->setIsLandscape(true);
+  player->dismissViewControllerAnimated_completion(true, nullptr);
+  ui::Automation::finishAnimations();
+  settle();
+  EXPECT_EQ(app().statusBarOrientation(), I::Portrait);
+  EXPECT_EQ(window->frame(), ui::RectMake(0, 0, 375, 667));
 }
 
 }  // namespace
