@@ -118,7 +118,9 @@ std::shared_ptr<ImageView> Button::imageView() {
   if (!imageView_) {
     imageView_ = std::make_shared<ImageView>();
     imageView_->setAutomationInternal(true);
-    imageView_->setContentMode(ContentMode::Center);
+    // Its frame is the image's size cut to the content: an image larger
+    // than the button is shrunk into it, never drawn past its edges.
+    imageView_->setContentMode(ContentMode::ScaleToFill);
     imageView_->setHidden(true);
     addSubview(imageView_);
   }

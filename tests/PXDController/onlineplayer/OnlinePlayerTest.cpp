@@ -20,6 +20,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/preview/PlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TempDir.h"
@@ -123,6 +124,7 @@ class OnlinePlayer : public viewtest::ScreenTest {
   bool spinning() const { return view->activity() && view->activity()->isAnimating(); }
 
   corvane::test::TempDir package_;
+  corvane::test::TempDir pictures_;
   std::unique_ptr<corvane::test::TestCorvane> server_;
   std::shared_ptr<PXDData> store;
   std::string library, clip;
@@ -539,6 +541,25 @@ TEST_F(OnlinePlayer, ThePhonesScreenPlaysFullScreenAndTurnsFreely) {
   EXPECT_FALSE(view->player()->currentItem()) << "the back button stopped it";
 }
 
+// The full-screen button turns the phone's screen to landscape, where the
+// window, the status bar and the player's layout follow and the picture
+// shows it; the second tap turns it back.
+TEST_F(OnlinePlayer, TheFullScreenButtonTurnsThePhonesScreenAndBack) {
+  playertest::addControlPictures(package_.path());
+  auto screen = std::make_shared<PXDAVPlayerController>();
+  screen->setValue_forKey(ns::Value(addressOf(clip).absoluteString()), "url");
+  screen->setValue_forKey(ns::Value("clip.mp4"), "videoTitle");
+  screen->setValue_forKey(ns::Value(clip), "docid");
+  screen->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  window->rootViewController()->presentViewController_animated_completion(screen, false, nullptr);
+  ui::Automation::settle();
+  view = screen->playerView();
+  ASSERT_TRUE(view);
+  playUntilReady();
+  play(1.5);
+  playertest::expectPhonePlayerTurnsAndBack(*view, pictures_.path(), "new-player");
+}
+
 class PadOnlinePlayer : public OnlinePlayer {
  protected:
   void SetUp() override {
@@ -588,6 +609,27 @@ TEST_F(PadOnlinePlayer, TheBarFollowsTheMasterColumnAndCloseEmptiesThePane) {
   EXPECT_TRUE(screen->navigationBar()->rightBarButtonItems().empty());
   EXPECT_FALSE(screen->valueForKey("documentRev").isString()) << "a later tap makes a new player";
   EXPECT_EQ(detail->viewControllers().size(), 1u) << "the empty screen stays";
+}
+
+// The pad's bars draw nothing outside their controls' bounds in each of its
+// layouts (audio or video, online or a local file): the parts the pad lays
+// out with no frame draw nothing at all, and the picture shows nothing of
+// the full-screen button at the bottom bar's corner. Turning between the
+// two landscapes keeps the screen, the pane and the layout.
+TEST_F(PadOnlinePlayer, TheControlsDrawOnlyInsideTheirBoundsAndTheLandscapesKeepTheLayout) {
+  playertest::addControlPictures(package_.path());
+  playertest::expectPadLayoutsDrawInsideTheirBounds(*rootView(),
+                                                    [](ui::Rect frame) { return PXDAVPlayerView::initWithFrame(frame); });
+
+  auto screen = std::make_shared<PXDAVPlayerController>();
+  screen->setValue_forKey(ns::Value(addressOf(clip).absoluteString()), "url");
+  screen->setValue_forKey(ns::Value("clip.mp4"), "videoTitle");
+  screen->setValue_forKey(ns::Value(clip), "docid");
+  detail->setViewControllers({screen});
+  ui::Automation::settle();
+  view = screen->playerView();
+  ASSERT_TRUE(view);
+  playertest::expectPadPlayerKeepsItsLandscape(*view, pictures_.path(), "new-pad-player");
 }
 
 }  // namespace

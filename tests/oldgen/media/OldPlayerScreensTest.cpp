@@ -34,6 +34,7 @@
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/preview/PlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -170,6 +171,7 @@ class OldPlayers : public viewtest::ScreenTest {
   }
 
   corvane::test::TempDir package_;
+  corvane::test::TempDir pictures_;
   std::unique_ptr<corvane::test::TestCorvane> server_;
   std::shared_ptr<KMData> store;
   std::string library, clip;
@@ -219,6 +221,17 @@ TEST_F(OldPlayers, ThePhonesScreenShowsTheFrameBeingPlayed) {
   const ui::Rect frame = player->convertRect_toView(player->bounds(), nullptr);
   corvane::test::expectTheScreenShowsThePlay(
       {frame.midX(), frame.midY()}, [&] { return player->player()->currentItem()->currentPicture(); }, play);
+}
+
+// The full-screen button turns the phone's screen to landscape, where the
+// window, the status bar and the player's layout follow and the picture
+// shows it; the second tap turns it back.
+TEST_F(OldPlayers, TheFullScreenButtonTurnsThePhonesScreenAndBack) {
+  auto player = presentOnPhone(clip);
+  ASSERT_TRUE(player);
+  playUntilReady();
+  play(1.5);
+  playertest::expectPhonePlayerTurnsAndBack(*player, pictures_.path(), "old-player");
 }
 
 TEST_F(OldPlayers, ASwitchToSDResumesNearThePositionWithTheOldWords) {
@@ -432,6 +445,19 @@ TEST_F(OldPadPlayers, CloseBringsTheMasterColumnBackFirstAndEmptiesThePane) {
   EXPECT_TRUE(screen->navigationBar()->leftBarButtonItems().empty());
   EXPECT_TRUE(screen->navigationBar()->rightBarButtonItems().empty());
   EXPECT_EQ(detail->viewControllers().size(), 1u) << "the empty screen stays";
+}
+
+// The pad's bars draw nothing outside their controls' bounds in each of its
+// layouts, and the picture shows nothing of the full-screen button at the
+// bottom bar's corner. Turning between the two landscapes keeps the screen,
+// the pane and the layout.
+TEST_F(OldPadPlayers, TheControlsDrawOnlyInsideTheirBoundsAndTheLandscapesKeepTheLayout) {
+  playertest::expectPadLayoutsDrawInsideTheirBounds(*rootView(),
+                                                    [](ui::Rect frame) { return KMAVPlayerView::initWithFrame(frame); });
+  detail->setViewControllers({screenFor(clip)});
+  ui::Automation::settle();
+  ASSERT_TRUE(view());
+  playertest::expectPadPlayerKeepsItsLandscape(*view(), pictures_.path(), "old-pad-player");
 }
 
 TEST_F(OldPadPlayers, InTheBrowsersOwnStackNoCollapseButtonAndNoNotice) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Render.h"
@@ -168,6 +169,36 @@ TEST_F(GraphicsRenderTest, ViewRendersInItsOwnBoundsAndTransformsApply) {
   ASSERT_NE(turned, nullptr);
   EXPECT_TRUE(near(pixelAt(*turned, 70, 45), Color::greenColor()));
   EXPECT_TRUE(near(pixelAt(*turned, 55, 60), Color::whiteColor()));
+}
+
+// A button's image stays inside the button: one smaller than its image
+// shrinks the image into itself, one laid out with no size draws nothing,
+// and one as large as its image draws it whole.
+TEST_F(GraphicsRenderTest, AButtonDrawsItsImageOnlyInsideItself) {
+  struct Case {
+    const char* what;
+    Rect frame;
+    int inside;  // green pixels inside the frame
+  } cases[] = {
+      {"as large as its image", RectMake(40, 40, 20, 20), 20 * 20 * 4},
+      {"smaller than its image", RectMake(40, 40, 10, 6), 10 * 6 * 4},
+      {"no size", RectMake(40, 40, 0, 0), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = View::create(RectMake(0, 0, 100, 100));
+    window->setBackgroundColor(Color::whiteColor());
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setImage_forState(Image::imageWithColor(Color::greenColor(), {20, 20}, 2), ControlState::Normal);
+    button->setFrame(c.frame);
+    window->addSubview(button);
+    window->layoutIfNeeded();
+    ImagePtr shot = renderedPNG({window}, {100, 100});
+    ASSERT_NE(shot, nullptr);
+    auto green = [](const Color& px) { return near(px, Color::greenColor(), 0.1); };
+    EXPECT_EQ(renderedPixels(*shot, c.frame, green), c.inside);
+    EXPECT_EQ(renderedPixels(*shot, RectMake(0, 0, 100, 100), green), c.inside) << "drawn outside the button";
+  }
 }
 
 }  // namespace
