@@ -87,6 +87,7 @@ void WebPlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::Int
 
 void WebPlayerScreen::backOriginalController(const std::shared_ptr<ui::Button>&) {
   if (auto stack = navigationController()) stack->dismissViewControllerAnimated_completion(true, nullptr);
+  if (closingShowsStatusBar()) ui::Application::sharedApplication().setStatusBarHidden(false);
 }
 
 // ---------------------------------------------------------------- navigation
@@ -108,11 +109,13 @@ void WebPlayerScreen::webView_didFinishNavigation(wk::WebView& webView, const wk
 
 void WebPlayerScreen::webView_didFailProvisionalNavigation_withError(wk::WebView&, const wk::Navigation&,
                                                                                 const ns::Error&) {
+  if (failureHidesActivityIndicator()) setActivityIndicator(false);
   ns::Log("webView:didFailProvisionalNavigation:withError: 启动时加载数据发生错误就会调用这个方法。  \n\n");
 }
 
 void WebPlayerScreen::webView_didFailNavigation_withError(wk::WebView&, const wk::Navigation&,
                                                                      const ns::Error&) {
+  if (failureHidesActivityIndicator()) setActivityIndicator(false);
   ns::Log("webView:didFailNavigation: 当一个正在提交的页面在跳转过程中出现错误时调用这个方法。  \n\n");
 }
 

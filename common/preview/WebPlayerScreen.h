@@ -76,6 +76,11 @@ class WebPlayerScreen : public ui::ViewController, public wk::NavigationDelegate
   // What the generation does to the stack it was presented in (its bar is
   // hidden already).
   virtual void styleStack(ui::NavigationController& stack) { (void)stack; }
+  // Where the generations differ: whether a failed load hides the network
+  // activity indicator its start showed, and whether closing shows the
+  // status bar again.
+  virtual bool failureHidesActivityIndicator() const { return false; }
+  virtual bool closingShowsStatusBar() const { return false; }
   const std::shared_ptr<NavigationBarCore>& bar() const { return navigationBar_; }
 
  private:

@@ -1,6 +1,7 @@
 // The old generation's web player (common/preview/WebPlayerScreen.h): the old
-// bar and the old store's back button, and the presenting stack tinted in
-// the edition's main colour.
+// bar and the old store's back button, the presenting stack tinted in the
+// edition's main colour; a failed load hides the activity indicator and
+// closing shows the status bar again.
 #pragma once
 
 #include <memory>
@@ -23,4 +24,6 @@ class KMWebPlayerViewController : public WebPlayerScreen {
   std::shared_ptr<NavigationBarCore> makeBar(double width) override { return KMNavigationBar::initWithWidth(width); }
   std::shared_ptr<ui::Button> makeBackButton() override;
   void styleStack(ui::NavigationController& stack) override;
+  bool failureHidesActivityIndicator() const override { return true; }
+  bool closingShowsStatusBar() const override { return true; }
 };

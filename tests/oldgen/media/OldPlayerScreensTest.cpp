@@ -339,6 +339,42 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
 }
 
+// Every failure of the web player's load, before its page came or after,
+// hides the network activity indicator that the load's start showed; its
+// back button shows the status bar again.
+TEST_F(OldPlayers, TheWebPlayerHidesTheIndicatorOnEveryFailureAndItsCloseShowsTheStatusBar) {
+  presentOnPhone(clip);
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->webViewPlayer());
+  auto page = web->webViewPlayer();
+  auto& app = ui::Application::sharedApplication();
+  struct Failure {
+    const char* what;
+    std::function<void()> fail;
+  } failures[] = {
+      {"refused", [&] { page->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorCannotConnectToHost)); }},
+      {"timed out", [&] { page->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut)); }},
+      {"lost after the page came",
+       [&] { page->failLoadingAfterCommit(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorNetworkConnectionLost)); }},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.what);
+    // The first is the screen's own load.
+    if (!page->isLoading()) page->pageNavigatesTo("http://127.0.0.1:9/play/" + std::string(f.what));
+    ASSERT_TRUE(page->isLoading());
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    f.fail();
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+  }
+
+  app.setStatusBarHidden(true);
+  ui::Automation::tap(web->leftButton());
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(screen->presentedViewController());
+  EXPECT_FALSE(app.isStatusBarHidden());
+}
+
 // On the real engine: the web player's page asks for the play address
 // through our own loading, session and all, the page the engine makes of
 // the answer plays the media at that address, and the screen's picture
