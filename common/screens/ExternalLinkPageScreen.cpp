@@ -4,7 +4,7 @@
 #include "platform/uikit/NavigationController.h"
 
 std::optional<std::string> ExternalLinkPageScreen::pageAddress() const {
-  if (!webURL_) return std::nullopt;
+  if (!webURL_ || webURL_->absoluteString().empty()) return std::nullopt;
   return webURL_->absoluteString();
 }
 
@@ -14,7 +14,7 @@ void ExternalLinkPageScreen::viewDidLoad() {
   addPaneBar();
   view()->setBackgroundColor(ui::Color::whiteColor());
   makeWebView(pageFrame(), "Redirect");
-  if (!webURL_ || webURL_->absoluteString().empty()) {
+  if (!pageAddress()) {
     setNoSearchResultReplacementString(std::nullopt);
     return;
   }
@@ -22,6 +22,11 @@ void ExternalLinkPageScreen::viewDidLoad() {
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
   webView_->loadRequest_timeoutInterval(webURL_->absoluteString(), kFirstLoadTimeout);
   view()->addSubview(webView_);
+}
+
+void ExternalLinkPageScreen::getScreenChangeCollapsed(bool collapsed) {
+  PaneWebPageScreen::getScreenChangeCollapsed(collapsed);
+  if (!pageAddress()) setNoSearchResultReplacementString(std::nullopt);
 }
 
 void ExternalLinkPageScreen::backOriginalController(const std::shared_ptr<ui::Button>&) {

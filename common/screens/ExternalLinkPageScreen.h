@@ -21,6 +21,8 @@ class ExternalLinkPageScreen : public PaneWebPageScreen {
   const std::optional<ns::URL>& webURL() const { return webURL_; }
   void viewDidLoad() override;
   void backOriginalController(const std::shared_ptr<ui::Button>& sender) override;
+  // Without an address the notice comes back in place of the page.
+  void getScreenChangeCollapsed(bool collapsed) override;
 
   void webView_decidePolicyForNavigationAction_decisionHandler(
       wk::WebView& webView, const wk::NavigationAction& action,

@@ -180,6 +180,49 @@ TEST_F(OldLinkViewerTest, OnThePadTheBarFollowsTheMasterColumnAndCloseEmptiesThe
   EXPECT_EQ(detail->topViewController(), screen);
 }
 
+// On the pad, a collapse change takes the notice off and lays the pane out
+// again: without an address the notice comes straight back (nothing is
+// loaded), with one it comes back only when the page asked again fails.
+TEST_F(OldLinkViewerTest, OnThePadACollapseChangeBringsTheNoticeBackWhereThePageCannotShow) {
+  viewtest::usePad();
+  auto master = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+  auto detail = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+  auto split = std::make_shared<openSplitViewController>();
+  split->setViewControllers({master, detail});
+  showWindow(split);
+  idle();
+  for (const char* typed : {"http://127.0.0.1:9/bad%zz", "http://127.0.0.1:9/page"}) {
+    SCOPED_TRACE(typed);
+    auto screen = KMExternalLinkPreviewViewController::initWithFile(linkAddressOfTypedText(typed));
+    detail->setViewControllers({screen});
+    idle();
+    auto web = screen->webView();
+    const bool addressed = screen->webURL().has_value();
+    if (addressed) web->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorCannotConnectToHost));
+    idle();
+    ASSERT_TRUE(noticeShown(*screen));
+    for (bool collapsing : {true, false}) {
+      SCOPED_TRACE(collapsing ? "collapsed" : "expanded");
+      split->collapseBarButtonTapped(split->collapseBarButton());
+      idle();
+      ASSERT_EQ(split->isCollapsed(), collapsing);
+      EXPECT_EQ(screen->navigationBar()->frame().width(), collapsing ? 1024 : 1024 - 321);
+      if (addressed) {
+        EXPECT_FALSE(noticeShown(*screen)) << "the page is asked for again";
+        ASSERT_TRUE(web->isLoading());
+        web->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorCannotConnectToHost));
+        idle();
+      } else {
+        EXPECT_EQ(web->superview(), nullptr);
+        EXPECT_FALSE(web->isLoading());
+      }
+      EXPECT_TRUE(noticeShown(*screen)) << "an empty pane";
+      EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(noticeText())));
+      EXPECT_EQ(screen->noSearchResultLabel()->frame().minY(), 88);
+    }
+  }
+}
+
 // On the real engine: the typed address's page loads and is drawn in the
 // screen, its script message reaches the screen's log; an address whose
 // connection is refused shows the notice.
