@@ -20,10 +20,13 @@
 
 namespace ns {
 
-// Flushes the standard streams, reports leaks (and fails the process when
-// there are any) in a sanitized build, then ends the process with status.
+// Flushes standard output and error, reports leaks (and fails the process
+// when there are any) in a sanitized build, then ends the process with
+// status. Standard input is left alone: a thread waiting there for a line
+// holds it, and flushing every stream would wait for that line.
 [[noreturn]] inline void quickExit(int status) {
-  std::fflush(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
 #if defined(CORVANE_LEAK_CHECKS)
   __lsan_do_leak_check();
 #endif

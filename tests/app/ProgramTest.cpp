@@ -2,7 +2,11 @@
 // script in, the screen tree out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -925,6 +930,71 @@ TEST_F(ProgramTest, WorkGoesOnWhileTheNextTypedLineIsAwaited) {
   std::stringstream printed;
   printed << out.rdbuf();
   EXPECT_EQ(printed.str(), "generation: new\n");
+}
+
+// `quit` ends the program at once while its input stays open, and so does
+// the end of the input: the exit waits for no further line. The wait for the
+// exit has a bound far above what it takes, and the input is still open on
+// this side when the program has gone.
+TEST_F(ProgramTest, QuitEndsTheProgramAtOnceWhatTheInputDoes) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool endInput;
+    const char* printed;
+  } cases[] = {
+      {"quit with the input kept open", "quit\n", false, ""},
+      {"quit after a step", "generation\nquit\n", false, "generation: old\n"},
+      {"the end of the input", "generation\n", true, "generation: old\n"},
+  };
+  const std::string program = CORVANE_PROGRAM, home = dir.file("home"), out = dir.file("out.txt"),
+                    err = dir.file("err.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args{program, "--home", home};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ASSERT_EQ(spawned, 0);
+    const std::string typed = c.typed;
+    ASSERT_EQ(::write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    if (c.endInput) ::close(input[1]);
+
+    auto exited = std::async(std::launch::async, [pid] {
+      int status = 0;
+      return ::waitpid(pid, &status, 0) == pid ? status : -1;
+    });
+    if (exited.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+      ::kill(pid, SIGKILL);
+      exited.wait();
+      if (!c.endInput) ::close(input[1]);
+      FAIL() << "the program did not end while its input stayed open";
+    }
+    const int status = exited.get();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (!c.endInput) {
+      // Still open here; only the reading end has gone, with the program.
+      pollfd writing{input[1], POLLOUT, 0};
+      ASSERT_EQ(::poll(&writing, 1, 0), 1);
+      EXPECT_TRUE(writing.revents & POLLERR) << "someone still reads the input";
+      ::close(input[1]);
+    }
+    std::ifstream printed(out);
+    std::stringstream text;
+    text << printed.rdbuf();
+    EXPECT_EQ(text.str(), c.printed);
+  }
 }
 
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
