@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "common/views/openSplitViewController.h"
@@ -52,6 +53,17 @@ class OldLinkViewerTest : public viewtest::ScreenTest {
     stack_->pushViewController_animated(screen, false);
     idle();
     return screen;
+  }
+  // The pad's split container, its detail pane a stack of its own.
+  std::pair<std::shared_ptr<openSplitViewController>, std::shared_ptr<ui::NavigationController>> showPadPanes() {
+    viewtest::usePad();
+    auto master = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+    auto detail = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({master, detail});
+    showWindow(split);
+    idle();
+    return {split, detail};
   }
   static bool noticeShown(KMExternalLinkPreviewViewController& screen) {
     return screen.noSearchResultLabel() && screen.noSearchResultLabel()->superview() == screen.view();
@@ -148,13 +160,7 @@ TEST_F(OldLinkViewerTest, EveryNavigationIsAllowedAndTheEventsAreLogged) {
 // On the pad: the bar's width follows the master column, a collapse change
 // requests the page again, and closing empties the pane.
 TEST_F(OldLinkViewerTest, OnThePadTheBarFollowsTheMasterColumnAndCloseEmptiesThePane) {
-  viewtest::usePad();
-  auto master = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
-  auto detail = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
-  auto split = std::make_shared<openSplitViewController>();
-  split->setViewControllers({master, detail});
-  showWindow(split);
-  idle();
+  auto [split, detail] = showPadPanes();
   auto screen = KMExternalLinkPreviewViewController::initWithFile(ns::URL::URLWithString("http://127.0.0.1:9/page"));
   detail->setViewControllers({screen});
   idle();
@@ -184,13 +190,7 @@ TEST_F(OldLinkViewerTest, OnThePadTheBarFollowsTheMasterColumnAndCloseEmptiesThe
 // again: without an address the notice comes straight back (nothing is
 // loaded), with one it comes back only when the page asked again fails.
 TEST_F(OldLinkViewerTest, OnThePadACollapseChangeBringsTheNoticeBackWhereThePageCannotShow) {
-  viewtest::usePad();
-  auto master = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
-  auto detail = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
-  auto split = std::make_shared<openSplitViewController>();
-  split->setViewControllers({master, detail});
-  showWindow(split);
-  idle();
+  auto [split, detail] = showPadPanes();
   for (const char* typed : {"http://127.0.0.1:9/bad%zz", "http://127.0.0.1:9/page"}) {
     SCOPED_TRACE(typed);
     auto screen = KMExternalLinkPreviewViewController::initWithFile(linkAddressOfTypedText(typed));
