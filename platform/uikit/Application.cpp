@@ -132,6 +132,9 @@ bool Application::launch(const ns::Dictionary& launchOptions) {
   bool ok = true;
   if (d) ok = d->application_willFinishLaunchingWithOptions(*this, launchOptions);
   if (d) ok = d->application_didFinishLaunchingWithOptions(*this, launchOptions) && ok;
+  // The first screens show in an orientation the application takes (a pad
+  // that takes only landscape starts in landscape, however it is held).
+  screensChanged();
   postNotification(UIApplicationDidFinishLaunchingNotification, launchOptions);
   const ns::Value& url = launchOptions.get(UIApplicationLaunchOptionsURLKey);
   if (d && ok && url.isString()) {

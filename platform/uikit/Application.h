@@ -129,7 +129,8 @@ class Application {
 
   // ---- the platform's events (the program's front and tests drive these)
   // Registers the URL schemes the package's Info.plist declares
-  // (CFBundleURLTypes), then willFinish, didFinish (inactive), the launch
+  // (CFBundleURLTypes), then willFinish, didFinish (inactive), the
+  // interface turned to an orientation the first screen takes, the launch
   // URL if any, then did-become-active. Returns the delegate's answer.
   bool launch(const ns::Dictionary& launchOptions = {});
   // will-resign-active (active -> inactive); nothing unless active.

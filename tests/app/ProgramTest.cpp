@@ -1013,6 +1013,18 @@ TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+// The application takes only landscape on a pad: one whose screen is set
+// upright shows its first screen turned, and its picture is turned too.
+TEST_F(ProgramTest, APadSetUprightStartsInLandscape) {
+  ProgramRun r = run("--virtual-clock --device pad --scale 1 " + script("dump\npng " + dir.file("s.png") + "\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n", 0), 0u) << r.out;
+  auto picture = ui::Image::imageWithContentsOfFile(dir.file("s.png"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelWidth(), 1024);
+  EXPECT_EQ(picture->pixelHeight(), 768);
+}
+
 TEST_F(ProgramTest, AFailingStepStopsAScriptButNotAPerson) {
   ProgramRun r = run("--virtual-clock " + script("dump\ntap \"Sign in\"\ndump\n"));
   EXPECT_EQ(r.status, 1);
