@@ -49,7 +49,7 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& gi
   const RequestOutcome answer = given.isSuccess() && !entries ? unreadable(given) : given;
   if (!answer.isSuccess()) {
     host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
-    if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer.error);
+    if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer);
     host->endListing();
     return;
   }
@@ -95,7 +95,7 @@ void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& 
   }
   host->checkFolderListingFailure(isRefresh, answer);
   if (!isRefresh) {
-    FolderListing::addNetWorkExceptionNotice(host, answer.error);
+    FolderListing::addNetWorkExceptionNotice(host, answer);
     if (answer.data) host->readCachedRows(false);
   }
   host->endListing();
@@ -195,8 +195,11 @@ void listRequest(const Host& host, bool isRefresh) {
 }
 
 void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {
-  if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  auto key = ErrorMapping::transportMessageKey(host->reachability(), error->code(), host->timeoutOverAnyConnection());
+  addNetWorkExceptionNotice(host, RequestOutcome{std::nullopt, nullptr, error});
+}
+
+void addNetWorkExceptionNotice(const Host& host, const RequestOutcome& answer) {
+  auto key = failedListingNoticeKey(answer, host->reachability(), host->timeoutOverAnyConnection());
   if (!key) return;
   if (!host->showsNothing()) return;
   const std::string text = *key;
@@ -204,6 +207,18 @@ void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {
 }
 
 }  // namespace FolderListing
+
+std::optional<std::string> failedListingNoticeKey(const RequestOutcome& answer, int reachability,
+                                                  bool timeoutOverAnyConnection) {
+  if (answer.isSuccess() || RequestTableCheck::errcodeOf(answer.data)) return std::nullopt;
+  const ns::ErrorPtr& error = answer.error;
+  if (error && error->domain() == ns::NSURLErrorDomain)
+    return ErrorMapping::transportMessageKey(reachability, error->code(), timeoutOverAnyConnection);
+  // A failure page the server sent instead of an answer.
+  if (!error && answer.data && answer.statusCode() != 200)
+    return ErrorMapping::transportMessageKey(reachability, 0, timeoutOverAnyConnection);
+  return std::nullopt;
+}
 
 void pinAlbumFolderFirst(std::vector<std::shared_ptr<DocRelation>>& entries, std::int64_t rootFolderType,
                          const std::shared_ptr<DocRelation>& parentDoc) {
