@@ -37,16 +37,20 @@ void listUnlessOfflineAndEmpty(const Host& host, bool nothingCached, bool roots)
     FolderListing::listRequest(host, false);
 }
 
-// A 200 whose body holds no listing failed: the check tells the server's
-// failure and the cached rows stay as they are.
-RequestOutcome unreadable(const RequestOutcome& answer) {
-  return RequestOutcome{answer.data, answer.response, RequestAnswer::unreadableAnswerError()};
+// A listing the system cancelled for a newer one says nothing of the level.
+void noteOutcome(const Host& host, const RequestOutcome& answer) {
+  const bool cancelled = answer.error && answer.error->domain() == ns::NSURLErrorDomain &&
+                         answer.error->code() == ns::NSURLErrorCancelled;
+  if (!cancelled) host->setListingFailed(!answer.isSuccess());
 }
 
+// A 200 whose body holds no listing failed: the check tells the server's
+// failure and the cached rows stay as they are.
 void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->rootEntries(given.data);
-  const RequestOutcome answer = given.isSuccess() && !entries ? unreadable(given) : given;
+  const RequestOutcome answer = given.isSuccess() && !entries ? given.asUnreadable() : given;
+  noteOutcome(host, answer);
   if (!answer.isSuccess()) {
     host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
     if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer);
@@ -73,7 +77,8 @@ void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& 
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->folderEntries(given.data);
   const RequestOutcome answer =
-      given.isSuccess() && !entries && !docIDOf(host).value_or("").empty() ? unreadable(given) : given;
+      given.isSuccess() && !entries && !docIDOf(host).value_or("").empty() ? given.asUnreadable() : given;
+  noteOutcome(host, answer);
   if (answer.isSuccess()) {
     host->clearNetworkPage();
     if (docIDOf(host).value_or("").empty()) {

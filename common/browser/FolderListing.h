@@ -43,6 +43,9 @@ class FolderListingHost {
   // ---- the screen's state
   virtual void setIsNotRefresh(bool notRefresh) = 0;
   virtual void setIsEnterNewFolder(bool entering) = 0;
+  // The level's last listing failed: what the tree holds of it may be no
+  // more than a failure left, so an empty level claims no empty folder.
+  virtual void setListingFailed(bool failed) = 0;
   // Multi-select mode off; with `resetTitle` the title is set again.
   virtual void leaveMultiSelect(bool resetTitle) = 0;
   // The "加载中..." overlay over the screen, then `step` on the main queue.
