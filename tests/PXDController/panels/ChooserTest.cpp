@@ -30,7 +30,7 @@
 #include "tests/PXDController/panels/PanelsServerFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
-#include "tests/support/ListingAnswers.h"
+#include "tests/support/HostileAnswerChecks.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -377,56 +377,16 @@ TEST_F(ChooserTest, AListingThatSucceedsAfterAFailureTakesTheErrorViewAway) {
 TEST_F(ChooserTest, ALevelAnsweredWithoutAListingIsToldKeepsItsRowsAndOffersNoDestination) {
   PXDRequestTableCheck::setPerformer(nullptr);
   store->setIsMoveNotCopy(false);
-  const std::string noFolders = store->getLocalizableStringForKey_withTable("该目录下没有文件夹");
-  const std::string baseToast = corvane::test::ListingReads<PXDData>::baseToast(*store);
-  const auto storedChildren = [&](const std::string& path) {
-    return corvane::test::ListingReads<PXDData>::storedChildren(docid(path));
+  corvane::test::ChooserDriving drive;
+  drive.present = [this] { present(); };
+  drive.dismiss = [this] {
+    chooser->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
   };
-  present();
-  expandGroup(0);
-  open("Alice");
-  const std::size_t aliceRows = storedChildren("Alice");
-  ASSERT_GT(aliceRows, 0u);
-  chooser->dismissViewControllerAnimated_completion(false, nullptr);
-  ui::Automation::finishAnimations();
-  std::size_t seen = notices().size();
-  for (const auto& answer : corvane::test::answersThatAreNoListing()) {
-    for (const char* level : {"Alice", "Photos"}) {
-      SCOPED_TRACE(std::string(level) + ": " + answer.what);
-      present();
-      expandGroup(0);
-      if (std::string(level) == "Photos") open("Alice");
-      server_->vlsp().failWith("/dir", "list", 200, ns::Value(answer.body));
-      open(level);
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
-      if (answer.errmsg) {
-        EXPECT_TRUE(corvane::test::alertShownAndDismissed(*answer.errmsg));
-      } else {
-        auto all = notices();
-        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()),
-                  std::vector<std::string>{baseToast});
-      }
-      seen = notices().size();
-      EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text(noFolders)));
-      EXPECT_TRUE(top()->errorAppear());
-      EXPECT_FALSE(top()->copyItem()->isEnabled());
-      EXPECT_FALSE(top()->createFolderItem()->isEnabled());
-      EXPECT_EQ(storedChildren("Alice"), aliceRows);
-      EXPECT_EQ(storedChildren("Alice/Photos"), 0u);
-      server_->vlsp().clearFaults();
-      chooser->dismissViewControllerAnimated_completion(false, nullptr);
-      ui::Automation::finishAnimations();
-    }
-  }
-  present();
-  expandGroup(0);
-  open("Alice");
-  server_->vlsp().failWith("/dir", "list", 200, ns::Value(std::string(corvane::test::kEmptyFolderAnswer)));
-  open("Photos");
-  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(noFolders)));
-  EXPECT_EQ(top()->copyItem()->title(), "复制到此位置");
-  EXPECT_TRUE(top()->copyItem()->isEnabled());
+  drive.expandGroup = [this](std::int64_t section) { expandGroup(section); };
+  drive.open = [this](const std::string& name) { open(name); };
+  drive.level = [this] { return std::static_pointer_cast<MoveCopyChooserLevel>(top()); };
+  corvane::test::checkChooserAgainstAnswersThatAreNoListing(*server_, *store, drive, [this] { return notices(); });
 }
 
 TEST_F(ChooserTest, AListingCancelledForANewerOneEndsQuietly) {

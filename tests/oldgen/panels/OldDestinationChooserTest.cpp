@@ -19,7 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/oldgen/panels/OldChooserDriving.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
-#include "tests/support/ListingAnswers.h"
+#include "tests/support/HostileAnswerChecks.h"
 
 namespace {
 
@@ -281,54 +281,16 @@ TEST_F(OldDestinationChooserTest, ANewFolderOf244UnitsOrOfSpacesIsSentAnd245AreR
 TEST_F(OldDestinationChooserTest, ALevelAnsweredWithoutAListingIsToldKeepsItsRowsAndOffersNoDestination) {
   KMBaseRequest::setPerformer(nullptr);
   store->setIsMoveNotCopy(false);
-  const std::string noFolders = store->getLocalizableStringForKey_withTable("该目录下没有文件夹");
-  const std::string baseToast = corvane::test::ListingReads<KMData>::baseToast(*store);
-  const auto storedChildren = [&](const std::string& path) {
-    return corvane::test::ListingReads<KMData>::storedChildren(docid(path));
+  corvane::test::ChooserDriving drive;
+  drive.present = [this] { present(); };
+  drive.dismiss = [this] {
+    chooser->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
   };
-  present();
-  expandGroup(0);
-  openRow("Alice");
-  const std::size_t aliceRows = storedChildren("Alice");
-  ASSERT_GT(aliceRows, 0u);
-  chooser->dismissViewControllerAnimated_completion(false, nullptr);
-  ui::Automation::finishAnimations();
-  newNotices();
-  for (const auto& answer : corvane::test::answersThatAreNoListing()) {
-    for (const char* name : {"Alice", "Photos"}) {
-      SCOPED_TRACE(std::string(name) + ": " + answer.what);
-      present();
-      expandGroup(0);
-      if (std::string(name) == "Photos") openRow("Alice");
-      server().vlsp().failWith("/dir", "list", 200, ns::Value(answer.body));
-      openRow(name);
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
-      if (answer.errmsg) {
-        EXPECT_TRUE(corvane::test::alertShownAndDismissed(*answer.errmsg));
-        EXPECT_EQ(newNotices(), std::vector<std::string>{});
-      } else {
-        EXPECT_EQ(newNotices(), std::vector<std::string>{baseToast});
-      }
-      EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text(noFolders)));
-      EXPECT_TRUE(level()->errorAppear());
-      EXPECT_FALSE(level()->copyToButtonItem()->isEnabled());
-      EXPECT_FALSE(level()->renameButtonItem()->isEnabled());
-      EXPECT_EQ(storedChildren("Alice"), aliceRows);
-      EXPECT_EQ(storedChildren("Alice/Photos"), 0u);
-      server().vlsp().clearFaults();
-      chooser->dismissViewControllerAnimated_completion(false, nullptr);
-      ui::Automation::finishAnimations();
-    }
-  }
-  present();
-  expandGroup(0);
-  openRow("Alice");
-  server().vlsp().failWith("/dir", "list", 200, ns::Value(std::string(corvane::test::kEmptyFolderAnswer)));
-  openRow("Photos");
-  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(noFolders)));
-  EXPECT_EQ(level()->copyToButtonItem()->title(), "复制到此位置");
-  EXPECT_TRUE(level()->copyToButtonItem()->isEnabled());
+  drive.expandGroup = [this](std::int64_t section) { expandGroup(section); };
+  drive.open = [this](const std::string& name) { openRow(name); };
+  drive.level = [this] { return std::static_pointer_cast<MoveCopyChooserLevel>(level()); };
+  corvane::test::checkChooserAgainstAnswersThatAreNoListing(server(), *store, drive, [this] { return notices(); });
 }
 
 TEST_F(OldDestinationChooserTest, AFolderTheServerNoLongerShowsIsDetachedAndTheUserTold) {
