@@ -127,10 +127,13 @@ void PXDCategorySearchViewController::sendAsyncSearchRequestWithSearchKey_labelA
         [request, done](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           searchNetworkActivity(false);
           std::optional<ns::Value> page;
-          if (!PXDRequestOutcome{data, response, error}.isSuccess())
-            request->checkDataException_withResponse_withError(data, response, error);
-          else if (data)
-            page = PXDSearchRequestConverter::convert(data);
+          const PXDRequestOutcome outcome{data, response, error};
+          if (outcome.isSuccess() && data) page = PXDSearchRequestConverter::convert(data);
+          // A 200 that holds no page of hits failed: it is told, never shown as none.
+          if (!outcome.isSuccess() || (data && !page)) {
+            const PXDRequestOutcome failed = outcome.isSuccess() ? outcome.asUnreadable() : outcome;
+            request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+          }
           done(std::move(page));
         });
   });

@@ -112,7 +112,7 @@ std::shared_ptr<ui::TableViewCell> PXDCategoryTableViewController::tableView_cel
   if (rows_.isEmpty()) {
     auto row = plainRow();
     row->textLabel()->setTextAlignment(ui::TextAlignment::Center);
-    if (!isTopMostFloor_) {
+    if (!isTopMostFloor_ && !listingFailed_) {
       row->textLabel()->setText(pxddocument::localized("文件夹是空的"));
       row->textLabel()->setFont(ui::Font::systemFontOfSize(18));
     }
@@ -227,7 +227,7 @@ std::shared_ptr<ui::CollectionViewCell> PXDCategoryTableViewController::collecti
   auto entry = getDocRelationFromFetchedResultsArray(indexPath);
   if (rows_.isEmpty() || !entry) {
     auto plain = collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(kPlainCellIdentifier, indexPath);
-    if (rows_.isEmpty()) {
+    if (rows_.isEmpty() && !listingFailed_) {
       getEmptyView("文件夹是空的");
       noNetwork_ = false;
     }

@@ -411,6 +411,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   bool isNotRefresh() const override { return isNotRefresh_; }
   bool isEnterNewFolder() const { return isEnterNewFolder_; }
   bool noNetwork() const { return noNetwork_; }
+  bool listingFailed() const { return listingFailed_; }
   const std::optional<ui::IndexPath>& searchedFileIndexPath() const { return searchedFileIndexPath_; }
   bool isSelected() const { return isSelected_; }
   bool isMultiSelectMode() const { return isMultiSelectMode_; }
@@ -508,6 +509,8 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   bool isNotRefresh_ = false;
   bool isEnterNewFolder_ = false;
   bool noNetwork_ = false;
+  // The last listing failed: an empty level is not told to be an empty folder.
+  bool listingFailed_ = false;
   std::optional<ui::IndexPath> searchedFileIndexPath_;
   bool isSelected_ = false;
 

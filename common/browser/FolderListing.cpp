@@ -37,19 +37,23 @@ void listUnlessOfflineAndEmpty(const Host& host, bool nothingCached, bool roots)
     FolderListing::listRequest(host, false);
 }
 
-// A 200 whose body holds no listing failed: the check tells the server's
-// failure and the cached rows stay as they are.
-RequestOutcome unreadable(const RequestOutcome& answer) {
-  return RequestOutcome{answer.data, answer.response, RequestAnswer::unreadableAnswerError()};
+// A listing the system cancelled for a newer one says nothing of the level.
+void noteOutcome(const Host& host, const RequestOutcome& answer) {
+  const bool cancelled = answer.error && answer.error->domain() == ns::NSURLErrorDomain &&
+                         answer.error->code() == ns::NSURLErrorCancelled;
+  if (!cancelled) host->setListingFailed(!answer.isSuccess());
 }
 
+// A 200 whose body holds no listing failed: the check tells the server's
+// failure and the cached rows stay as they are.
 void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->rootEntries(given.data);
-  const RequestOutcome answer = given.isSuccess() && !entries ? unreadable(given) : given;
+  const RequestOutcome answer = given.isSuccess() && !entries ? given.asUnreadable() : given;
+  noteOutcome(host, answer);
   if (!answer.isSuccess()) {
     host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
-    if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer.error);
+    if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer);
     host->endListing();
     return;
   }
@@ -73,7 +77,8 @@ void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& 
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->folderEntries(given.data);
   const RequestOutcome answer =
-      given.isSuccess() && !entries && !docIDOf(host).value_or("").empty() ? unreadable(given) : given;
+      given.isSuccess() && !entries && !docIDOf(host).value_or("").empty() ? given.asUnreadable() : given;
+  noteOutcome(host, answer);
   if (answer.isSuccess()) {
     host->clearNetworkPage();
     if (docIDOf(host).value_or("").empty()) {
@@ -95,7 +100,7 @@ void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& 
   }
   host->checkFolderListingFailure(isRefresh, answer);
   if (!isRefresh) {
-    FolderListing::addNetWorkExceptionNotice(host, answer.error);
+    FolderListing::addNetWorkExceptionNotice(host, answer);
     if (answer.data) host->readCachedRows(false);
   }
   host->endListing();
@@ -195,8 +200,11 @@ void listRequest(const Host& host, bool isRefresh) {
 }
 
 void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {
-  if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  auto key = ErrorMapping::transportMessageKey(host->reachability(), error->code(), host->timeoutOverAnyConnection());
+  addNetWorkExceptionNotice(host, RequestOutcome{std::nullopt, nullptr, error});
+}
+
+void addNetWorkExceptionNotice(const Host& host, const RequestOutcome& answer) {
+  auto key = failedListingNoticeKey(answer, host->reachability(), host->timeoutOverAnyConnection());
   if (!key) return;
   if (!host->showsNothing()) return;
   const std::string text = *key;
@@ -204,6 +212,18 @@ void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {
 }
 
 }  // namespace FolderListing
+
+std::optional<std::string> failedListingNoticeKey(const RequestOutcome& answer, int reachability,
+                                                  bool timeoutOverAnyConnection) {
+  if (answer.isSuccess() || RequestTableCheck::errcodeOf(answer.data)) return std::nullopt;
+  const ns::ErrorPtr& error = answer.error;
+  if (error && error->domain() == ns::NSURLErrorDomain)
+    return ErrorMapping::transportMessageKey(reachability, error->code(), timeoutOverAnyConnection);
+  // A failure page the server sent instead of an answer.
+  if (!error && answer.data && answer.statusCode() != 200)
+    return ErrorMapping::transportMessageKey(reachability, 0, timeoutOverAnyConnection);
+  return std::nullopt;
+}
 
 void pinAlbumFolderFirst(std::vector<std::shared_ptr<DocRelation>>& entries, std::int64_t rootFolderType,
                          const std::shared_ptr<DocRelation>& parentDoc) {

@@ -43,6 +43,9 @@ class FolderListingHost {
   // ---- the screen's state
   virtual void setIsNotRefresh(bool notRefresh) = 0;
   virtual void setIsEnterNewFolder(bool entering) = 0;
+  // The level's last listing failed: what the tree holds of it may be no
+  // more than a failure left, so an empty level claims no empty folder.
+  virtual void setListingFailed(bool failed) = 0;
   // Multi-select mode off; with `resetTitle` the title is set again.
   virtual void leaveMultiSelect(bool resetTitle) = 0;
   // The "加载中..." overlay over the screen, then `step` on the main queue.
@@ -106,8 +109,18 @@ void listRequest(const std::shared_ptr<FolderListingHost>& host, bool isRefresh)
 // The no-network view for a transport error when the level shows nothing; a
 // listing the system cancelled ends quietly.
 void addNetWorkExceptionNotice(const std::shared_ptr<FolderListingHost>& host, const ns::ErrorPtr& error);
+// The same for a failed listing's whole answer, so that a server's failure
+// page (a status other than 200 without "errcode") shows as a failure too.
+void addNetWorkExceptionNotice(const std::shared_ptr<FolderListingHost>& host, const RequestOutcome& answer);
 
 }  // namespace FolderListing
+
+// The text key of the no-network view for a failed listing: the transport
+// message for a URL-loading error and for an answer of another status than
+// 200 without "errcode"; nothing for a cancelled run, an answer with an
+// "errcode" (its check tells it) or a run without answer or error.
+std::optional<std::string> failedListingNoticeKey(const RequestOutcome& answer, int reachability,
+                                                  bool timeoutOverAnyConnection);
 
 // In the first level of the personal library (kind 1, the parent's parent is
 // "/"), the album backup's folder "我的相册" comes first; the other rows keep

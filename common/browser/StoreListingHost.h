@@ -110,6 +110,7 @@ class ScreenListingHost : public StoreListingHost<Traits> {
 
   void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
   void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
+  void setListingFailed(bool failed) override { s_->listingFailed_ = failed; }
   void leaveMultiSelect(bool resetTitle) override {
     s_->setIsMultiSelectMode(false);
     if (resetTitle) s_->setNavigationTitle();

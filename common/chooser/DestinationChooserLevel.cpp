@@ -11,6 +11,7 @@
 #include "common/helpers/PXUtility.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/FolderListing.h"
 #include "common/views/openSwipeTableViewCell.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/errors/ErrorMapping.h"
@@ -55,6 +56,13 @@ bool isCancelledRun(const ns::ErrorPtr& error) {
 
 bool isSuccessfulRun(const ns::ErrorPtr& error, const ns::URLResponsePtr& response) {
   return RequestOutcome{std::nullopt, response, error}.isSuccess();
+}
+
+// A run that went through but whose answer could not be read fails as one.
+template <class Outcome>
+Outcome readAsFailure(const Outcome& outcome) {
+  if (!isSuccessfulRun(outcome.error, outcome.response)) return outcome;
+  return Outcome{outcome.data, outcome.response, RequestAnswer::unreadableAnswerError()};
 }
 
 // Store work of the worker thread runs on the main queue, as every screen
@@ -284,7 +292,7 @@ void DestinationChooserLevel::failedListing(const ListingOutcome& outcome,
   request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   errorAppear_ = true;
   setToolBarItemsEnabled(false);
-  addNetWorkExceptionNotice(outcome.error);
+  addNetWorkExceptionNotice(outcome);
 }
 
 void DestinationChooserLevel::listed() {
@@ -297,13 +305,13 @@ bool DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
                                                 const std::shared_ptr<BaseRequestCore>& request) {
   // A listing the system cancelled for a newer one ends quietly.
   if (isCancelledRun(outcome.error)) return false;
-  const bool succeeded = isSuccessfulRun(outcome.error, outcome.response);
-  if (succeeded) {
-    host_->mergeEntryAnswer(outcome.data, parentDoc_, chooserReachability() != 0);
+  // A 200 without a listing failed: it merges nothing and is told.
+  const bool succeeded = isSuccessfulRun(outcome.error, outcome.response) &&
+                         host_->mergeEntryAnswer(outcome.data, parentDoc_, chooserReachability() != 0);
+  if (succeeded)
     listed();
-  } else {
-    failedListing(outcome, request);
-  }
+  else
+    failedListing(readAsFailure(outcome), request);
   auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
   auto root = detail ? detail->rootFolderDetail() : nullptr;
   const bool fake = root && root->isFake().value_or(false);
@@ -317,24 +325,24 @@ bool DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
 void DestinationChooserLevel::handleListAnswer(const ListingOutcome& outcome,
                                                const std::shared_ptr<BaseRequestCore>& request, bool refused) {
   if (isCancelledRun(outcome.error)) return;
-  if (isSuccessfulRun(outcome.error, outcome.response)) {
-    host_->mergeFolderAnswer(outcome.data, parentDoc_, chooserReachability() != 0);
+  if (isSuccessfulRun(outcome.error, outcome.response) &&
+      host_->mergeFolderAnswer(outcome.data, parentDoc_, chooserReachability() != 0)) {
     listed();
     reReadRows();
   } else if (refused) {
     parentDoc_->setParent(nullptr);
     host_->saveTree();
   } else {
-    failedListing(outcome, request);
+    failedListing(readAsFailure(outcome), request);
     reReadRows();
   }
 }
 
 // ---------------------------------------------------------------- the network-error view
 
-void DestinationChooserLevel::addNetWorkExceptionNotice(const ns::ErrorPtr& error) {
-  if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  auto key = ErrorMapping::transportMessageKey(chooserReachability(), error->code(), host_->timeoutOverAnyConnection());
+void DestinationChooserLevel::addNetWorkExceptionNotice(const ListingOutcome& outcome) {
+  auto key = browser::failedListingNoticeKey(RequestOutcome{outcome.data, outcome.response, outcome.error},
+                                             chooserReachability(), host_->timeoutOverAnyConnection());
   if (!key) return;
   if (hasRows() && !groups_.empty()) return;
   getEmptyView(host_->localized(*key));

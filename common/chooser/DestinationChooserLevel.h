@@ -64,10 +64,11 @@ class DestinationChooserHost {
   virtual bool sendFolderListing(const std::optional<std::string>& folderID, double timeout,
                                  Answer answer) const = 0;
   virtual bool sendCreateFolder(const std::string& parentID, const std::string& name, Answer answer) const = 0;
-  // An answer's entries merged under the level (main queue).
-  virtual void mergeEntryAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
+  // An answer's entries merged under the level (main queue); false when the
+  // answer holds no listing, which then changes nothing.
+  virtual bool mergeEntryAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                                 bool reachable) const = 0;
-  virtual void mergeFolderAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
+  virtual bool mergeFolderAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                                  bool reachable) const = 0;
   // The rows of a folder the user may no longer see detached, and the notice.
   virtual void showNoPermission(std::vector<std::shared_ptr<DocRelation>>& rows) const = 0;
@@ -195,7 +196,7 @@ class DestinationChooserLevel : public ui::ViewController,
   // The rows (and at the top the groups) from the tree.
   void reReadRows();
   bool hasRows() const;
-  void addNetWorkExceptionNotice(const ns::ErrorPtr& error);
+  void addNetWorkExceptionNotice(const ListingOutcome& outcome);
   void getEmptyView(const std::string& text);
   void removeEmptyView();
   void sendCreateFolder(const std::string& name);

@@ -65,15 +65,16 @@ class StoreChooserHost : public DestinationChooserHost {
     return sendChooserRequest(Traits::CreateFolderRequest::initWithGNS_folderName(parentID, name), 0, std::nullopt,
                               std::move(answer));
   }
-  void mergeEntryAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
+  bool mergeEntryAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                         bool reachable) const override {
-    merge(Traits::RootListConverter::convert(data), level, reachable, [&] { return entryMergeRecords(level); },
-          &Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
+    return merge(Traits::RootListConverter::convert(data), level, reachable,
+                 [&] { return entryMergeRecords(level); },
+                 &Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
   }
-  void mergeFolderAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
+  bool mergeFolderAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                          bool reachable) const override {
-    merge(Traits::ListConverter::convert(data), level, reachable, [&] { return childrenOf(level); },
-          &Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
+    return merge(Traits::ListConverter::convert(data), level, reachable, [&] { return childrenOf(level); },
+                 &Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
   }
   void showNoPermission(std::vector<std::shared_ptr<DocRelation>>& rows) const override {
     Store::showNoticeCategoryNotPermissionAndUpdateDocRelation(rows);
@@ -99,13 +100,15 @@ class StoreChooserHost : public DestinationChooserHost {
  private:
   using TreeMerge = void (*)(const ns::Array&, const std::shared_ptr<DocRelation>&, Records&, bool);
   // An answer's entries under the level, against the records `against`
-  // gives; nothing without entries or connection.
+  // gives; nothing without entries or connection. False without entries.
   template <class Against>
-  static void merge(const std::optional<ns::Value>& entries, const std::shared_ptr<DocRelation>& level,
+  static bool merge(const std::optional<ns::Value>& entries, const std::shared_ptr<DocRelation>& level,
                     bool reachable, Against against, TreeMerge into) {
-    if (!entries || !reachable) return;
+    if (!entries) return false;
+    if (!reachable) return true;
     Records old = against();
     into(entries->array(), level, old, false);
+    return true;
   }
 };
 

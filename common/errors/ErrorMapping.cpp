@@ -311,6 +311,16 @@ struct Mapping {
     d.result.reset();
   }
 
+  // The platform's reading of the answer failed: its reason goes to the
+  // log, never to a person, who is told the answer could not be read.
+  void failedReading(const std::string& reason) {
+    ErrorAction log;
+    log.kind = ErrorAction::Kind::Log;
+    log.logLine = table.name + ": the answer could not be read (" + reason + ")";
+    d.beforeRaise.push_back(std::move(log));
+    unreadableAnswer();
+  }
+
   void applyRow(const ErrcodeRow* row) {
     if (row->logLine) {
       ErrorAction log;
@@ -378,7 +388,7 @@ struct Mapping {
     if (!object || !object->contains("errcode")) return false;
     if (table.unreadableErrcodeFailsReading) {
       if (auto reason = unreadableNumberReason(object->get("errcode"))) {
-        raise(std::nullopt, "NSInvalidArgumentException", *reason);
+        failedReading(*reason);
         return true;
       }
     }
@@ -425,7 +435,7 @@ struct Mapping {
           return;
         }
         if (table.nonObjectAnswerFailsReading && isNonObjectJSON(answer.data)) {
-          raise(std::nullopt, "NSInvalidArgumentException", kNonObjectReadingReason);
+          failedReading(kNonObjectReadingReason);
           return;
         }
         if (serverErrcode()) return;

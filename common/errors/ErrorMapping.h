@@ -340,9 +340,9 @@ struct ErrorTable {
   bool failureWithBodyIsTransport = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
-  // A body that is JSON but no object (an array) cannot be asked
-  // for its "errcode": the reading fails outside the family, for the
-  // clause of any other exception, with the platform's reason.
+  // A body that is JSON but no object (an array) cannot be asked for its
+  // "errcode": the reading fails, and is told as an unreadable answer (the
+  // platform's reason only in the log).
   bool nonObjectAnswerFailsReading = false;
   // So does an "errcode" of null, an array or an object, which cannot be
   // read as a number.

@@ -1,13 +1,60 @@
 #include "common/request/AnswerReading.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 
 namespace RequestAnswer {
 
-std::optional<ns::Value> parse(const std::optional<ns::Data>& data) {
+namespace {
+
+constexpr unsigned kReading =
+    ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves | ns::JSONReadingReplacingIllFormedUTF8;
+
+std::optional<ns::Value> parseWith(const std::optional<ns::Data>& data, unsigned options) {
   if (!data || data->empty()) return std::nullopt;
-  return ns::JSONSerialization::JSONObjectWithData_options_error(
-      *data, ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves | ns::JSONReadingReplacingIllFormedUTF8);
+  return ns::JSONSerialization::JSONObjectWithData_options_error(*data, options);
+}
+
+bool holdsOutOfRange(const ns::Value& v) {
+  if (v.isArray()) {
+    for (const ns::Value& e : v.array())
+      if (holdsOutOfRange(e)) return true;
+    return false;
+  }
+  if (const ns::Dictionary* d = v.dictionaryPtr()) {
+    for (const auto& [key, value] : *d)
+      if (holdsOutOfRange(value)) return true;
+    return false;
+  }
+  return v.type() == ns::Value::Type::Real && !std::isfinite(v.doubleValue());
+}
+
+}  // namespace
+
+std::optional<ns::Value> parse(const std::optional<ns::Data>& data) { return parseWith(data, kReading); }
+
+std::optional<ns::Dictionary> rowsAnswer(const std::optional<ns::Data>& data) {
+  auto json = parseWith(data, kReading | ns::JSONReadingAllowingOutOfRangeNumbers);
+  if (!json || !json->isDictionary()) return std::nullopt;
+  return std::move(*json->dictionaryPtr());
+}
+
+ns::Array keptRows(const ns::Array& rows, std::string_view list) {
+  ns::Array kept;
+  kept.reserve(rows.size());
+  for (const ns::Value& row : rows) {
+    if (!holdsOutOfRange(row)) {
+      kept.push_back(row);
+      continue;
+    }
+    const ns::Value& id = row["docid"];
+    ns::Log(std::string(list) + ": a row with a number out of range was left out" +
+            (id.isString() ? " (" + id.string() + ")" : std::string()));
+  }
+  return kept;
 }
 
 std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data) {
@@ -24,12 +71,14 @@ bool isReadable(const std::optional<ns::Data>& data, Form form) {
       if (!data || data->empty()) return true;
       break;
     case Form::Object:
+    case Form::Rows:
       break;
   }
   if (!data || data->empty()) return false;
   return ns::JSONSerialization::isJSONContainerText(
       std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
-      ns::JSONReadingReplacingIllFormedUTF8, form == Form::Object);
+      ns::JSONReadingReplacingIllFormedUTF8 | (form == Form::Rows ? ns::JSONReadingAllowingOutOfRangeNumbers : 0u),
+      form != Form::JSONOrEmpty);
 }
 
 ns::ErrorPtr unreadableAnswerError() {

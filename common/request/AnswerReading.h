@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -15,6 +16,9 @@ enum class Form {
   Bytes,        // anything (pictures, media, texts of their own)
   JSONOrEmpty,  // a JSON object or array, or no body at all
   Object,       // a JSON object: an answer without one cannot be used
+  // A JSON object of rows (a listing, a search): a number out of range for
+  // any field spoils its own row, never the answer.
+  Rows,
 };
 
 // The body parsed as JSON; nothing without a body or when it does not parse.
@@ -22,6 +26,13 @@ std::optional<ns::Value> parse(const std::optional<ns::Data>& data);
 
 // The body as a JSON object; nothing for any other body.
 std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data);
+
+// The body of a Rows answer as a JSON object (its numbers out of range
+// infinite); nothing for any other body.
+std::optional<ns::Dictionary> rowsAnswer(const std::optional<ns::Data>& data);
+// The rows that can be kept, in their order: one holding a number out of
+// range anywhere in it is left out, with a log line naming the list.
+ns::Array keptRows(const ns::Array& rows, std::string_view list);
 
 // Whether a body is what the form asks for.
 bool isReadable(const std::optional<ns::Data>& data, Form form);

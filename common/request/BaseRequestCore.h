@@ -49,6 +49,8 @@ struct RequestOutcome {
   long statusCode() const;
   // No error and status 200: the only outcome a caller parses as an answer.
   bool isSuccess() const { return !error && statusCode() == 200; }
+  // The same run failed for an answer its caller found it could not read.
+  RequestOutcome asUnreadable() const { return {data, response, RequestAnswer::unreadableAnswerError()}; }
 };
 
 class BaseRequestCore : public ns::Object {

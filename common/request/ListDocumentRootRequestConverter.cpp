@@ -10,11 +10,11 @@ BaseRequestConverter::Conversion ListDocumentRootRequestConverter::completion() 
 
 std::optional<ns::Value> ListDocumentRootRequestConverter::convert(const std::optional<ns::Data>& data,
                                                                    const std::vector<std::string>& kinds) {
-  std::optional<ns::Value> answer = RequestAnswer::parse(data);
+  std::optional<ns::Dictionary> answer = RequestAnswer::rowsAnswer(data);
   // No list of libraries is no answer: it must never read as none.
-  if (!answer || !(*answer)["docinfos"].isArray()) return std::nullopt;
+  if (!answer || !answer->get("docinfos").isArray()) return std::nullopt;
   ns::Array records;
-  for (const ns::Value& element : (*answer)["docinfos"].array()) {
+  for (const ns::Value& element : RequestAnswer::keptRows(answer->get("docinfos").array(), "The libraries' listing")) {
     if (!element.isDictionary()) continue;
     ns::Dictionary record = element.dictionary();
     const ns::Value name = record.get("docname");

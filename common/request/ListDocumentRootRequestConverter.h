@@ -15,7 +15,8 @@ class ListDocumentRootRequestConverter : public BaseRequestConverter {
   explicit ListDocumentRootRequestConverter(std::vector<std::string> kinds) : kinds_(std::move(kinds)) {}
 
   // The fixed conversion: an array; nothing for a body that is not a JSON
-  // object with a "docinfos" array.
+  // object with a "docinfos" array. A record with a number out of range is
+  // left out.
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data, const std::vector<std::string>& kinds);
 

@@ -6,8 +6,9 @@
 
 class ListRequestConverter : public BaseRequestConverter {
  public:
-  // The fixed conversion: an array; nothing for a body that is not a JSON
-  // object (none, empty, or no JSON).
+  // The fixed conversion: an array; nothing for a body that is no listing
+  // (none, no JSON object, or an object with neither list). An entry with
+  // a number out of range is left out.
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
 };

@@ -7,17 +7,18 @@ BaseRequestConverter::Conversion SearchRequestConverter::completion() const {
 }
 
 std::optional<ns::Value> SearchRequestConverter::convert(const std::optional<ns::Data>& data) {
-  if (!data) return std::nullopt;
-  std::optional<ns::Value> answer = RequestAnswer::parse(data);
+  std::optional<ns::Dictionary> answer = RequestAnswer::rowsAnswer(data);
+  // An answer without its result part is no search: never one without hits.
+  if (!answer || !answer->get("response").isDictionary()) return std::nullopt;
   auto part = [&answer](const char* key) {
-    if (answer && (*answer)[key].isDictionary()) return (*answer)[key].dictionary();
+    if (answer->get(key).isDictionary()) return answer->get(key).dictionary();
     return ns::Dictionary{};
   };
   ns::Dictionary response = part("response");
   const ns::Value hits = response.get("docs");
   if (hits.isArray()) {
     ns::Array docs;
-    for (const ns::Value& hit : hits.array()) {
+    for (const ns::Value& hit : RequestAnswer::keptRows(hits.array(), "A search")) {
       if (hit.isDictionary() && !hit["ext"].isNil() && !hit["basename"].isNil()) {
         ns::Dictionary named = hit.dictionary();
         named.set("basename", hit["basename"].stringValue() + hit["ext"].stringValue());

@@ -7,8 +7,9 @@
 
 class SearchRequestConverter : public BaseRequestConverter {
  public:
-  // The fixed conversion: nothing for no body; otherwise the two parts, a
-  // missing one as a dictionary without keys.
+  // The fixed conversion: nothing for a body without an object under
+  // "response"; otherwise the two parts, a missing "highlighting" as a
+  // dictionary without keys. A hit with a number out of range is left out.
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
 };

@@ -55,13 +55,97 @@ bool saxParse(std::string_view text, Sax* sax) {
   return nlohmann::json::sax_parse(TextIterator{text.data()}, TextIterator{text.data() + text.size()}, sax);
 }
 
+// A text whose numbers too large for a double (1e400) are written as null,
+// and which of its nulls, counted in order, stand for one (with its sign).
+struct OutOfRangeNumbers {
+  std::string text;
+  std::vector<std::pair<std::size_t, bool>> nulls;
+};
+
+// Whether a number token is too large for a double; one too small for it
+// reads as zero, as it always has.
+bool overflowsDouble(std::string_view token) {
+  double ignored = 0;
+  if (std::from_chars(token.data(), token.data() + token.size(), ignored).ec != std::errc::result_out_of_range)
+    return false;
+  std::size_t e = token.find_first_of("eE");
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t k = e + 1;
+    const bool negative = k < token.size() && token[k] == '-';
+    if (k < token.size() && (token[k] == '-' || token[k] == '+')) ++k;
+    for (; k < token.size() && exponent < 1000000000; ++k) exponent = exponent * 10 + (token[k] - '0');
+    if (negative) exponent = -exponent;
+  }
+  const std::string_view mantissa = token.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  // The power of ten of the first digit that is not zero.
+  long long lead = 0;
+  bool found = false;
+  for (std::size_t k = 0; k < mantissa.size() && !found; ++k) {
+    if (mantissa[k] < '1' || mantissa[k] > '9') continue;
+    found = true;
+    lead = k < point ? static_cast<long long>(point - k) - 1 : -static_cast<long long>(k - point);
+  }
+  return found && lead + exponent > 0;
+}
+
+std::optional<OutOfRangeNumbers> withOutOfRangeNumbersAsNull(std::string_view s) {
+  OutOfRangeNumbers out;
+  std::size_t nulls = 0, copied = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (inString) {
+      if (c == '\\') {
+        i += 2;
+        continue;
+      }
+      if (c == '"') inString = false;
+      ++i;
+    } else if (c == '"') {
+      inString = true;
+      ++i;
+    } else if (c == 'n' && s.substr(i, 4) == "null") {
+      ++nulls;
+      i += 4;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t start = i++;
+      while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E' ||
+                              s[i] == '+' || s[i] == '-'))
+        ++i;
+      const std::string_view token = s.substr(start, i - start);
+      if (!overflowsDouble(token)) continue;
+      out.text.append(s.substr(copied, start - copied));
+      out.text += "null";
+      copied = i;
+      out.nulls.emplace_back(nulls++, token.front() == '-');
+    } else {
+      ++i;
+    }
+  }
+  if (out.nulls.empty()) return std::nullopt;
+  out.text.append(s.substr(copied));
+  return out;
+}
+
 // Builds the value as the parser reports it, without an intermediate tree.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
  public:
+  Builder() = default;
+  // Those of the nulls that stand for numbers out of range become infinite.
+  explicit Builder(std::vector<std::pair<std::size_t, bool>> outOfRange) : outOfRange_(std::move(outOfRange)) {}
   std::optional<Value> root;
   std::string failure;
 
-  bool null() override { return add(Value::null()); }
+  bool null() override {
+    const std::size_t at = nullsSeen_++;
+    if (next_ < outOfRange_.size() && outOfRange_[next_].first == at) {
+      const bool negative = outOfRange_[next_++].second;
+      return add(Value(negative ? -HUGE_VAL : HUGE_VAL));
+    }
+    return add(Value::null());
+  }
   bool boolean(bool b) override { return add(Value(b)); }
   bool number_integer(number_integer_t i) override { return add(Value(static_cast<long long>(i))); }
   bool number_unsigned(number_unsigned_t u) override {
@@ -118,6 +202,9 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
 
   std::vector<Value> stack_;
   std::vector<std::string> keys_;
+  std::vector<std::pair<std::size_t, bool>> outOfRange_;
+  std::size_t nullsSeen_ = 0;
+  std::size_t next_ = 0;
 };
 
 // Follows the parse only as far as reading needs: the nesting and the kind of
@@ -313,10 +400,12 @@ std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::st
     return JSONObjectWithData_options_error(std::string_view(replaced), options & ~JSONReadingReplacingIllFormedUTF8,
                                             error);
   }
-  Builder builder;
+  std::optional<OutOfRangeNumbers> marked;
+  if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
+  Builder builder = marked ? Builder(std::move(marked->nulls)) : Builder();
   bool ok = false;
   try {
-    ok = saxParse(text, &builder);
+    ok = saxParse(marked ? std::string_view(marked->text) : text, &builder);
   } catch (const std::exception& e) {
     builder.failure = e.what();
   }
@@ -369,10 +458,12 @@ bool JSONSerialization::isJSONContainerText(std::string_view text, unsigned opti
   if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text))
     return isJSONContainerText(withIllFormedUtf8Replaced(text), options & ~JSONReadingReplacingIllFormedUTF8,
                                dictionaryOnly);
+  std::optional<OutOfRangeNumbers> marked;
+  if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
   Shape shape;
   bool ok = false;
   try {
-    ok = saxParse(text, &shape);
+    ok = saxParse(marked ? std::string_view(marked->text) : text, &shape);
   } catch (const std::exception&) {
     ok = false;
   }

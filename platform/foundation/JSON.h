@@ -36,6 +36,9 @@ enum JSONReadingOptions : unsigned {
   // Ours: ill-formed UTF-8 in the text reads as U+FFFD instead of failing the
   // whole read.
   JSONReadingReplacingIllFormedUTF8 = 1u << 3,
+  // Ours: a number too large for a double (1e400) reads as an infinite Real
+  // instead of failing the whole read; its reader decides what it spoils.
+  JSONReadingAllowingOutOfRangeNumbers = 1u << 4,
 };
 
 enum JSONWritingOptions : unsigned {

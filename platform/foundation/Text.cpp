@@ -439,28 +439,66 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
 
 // ---- everyday operations ----
 
-std::string showingDirectionalFormatting(std::string_view s) {
-  // In UTF-8 the nine characters are E2 80 AA-AE and E2 81 A6-A9.
-  auto formattingAt = [&](std::size_t i) {
-    if (i + 2 >= s.size() || static_cast<unsigned char>(s[i]) != 0xE2) return false;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
-    return (b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
-  };
+namespace {
+
+// The text with the characters `shownAt` finds written out as "<U+XXXX>";
+// shownAt gives the character's code and its length in bytes, or 0.
+template <class ShownAt>
+std::string showingCharacters(std::string_view s, ShownAt shownAt) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (!formattingAt(i)) {
+    unsigned code = 0;
+    const std::size_t length = shownAt(i, code);
+    if (length == 0) {
       out += s[i];
       continue;
     }
-    const unsigned code =
-        0x2000u | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
     char name[16];
     std::snprintf(name, sizeof name, "<U+%04X>", code);
     out += name;
-    i += 2;
+    i += length - 1;
   }
   return out;
+}
+
+// In UTF-8 the nine characters are E2 80 AA-AE and E2 81 A6-A9.
+std::size_t directionalFormattingAt(std::string_view s, std::size_t i, unsigned& code) {
+  if (i + 2 >= s.size() || static_cast<unsigned char>(s[i]) != 0xE2) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
+  if (!((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9))) return 0;
+  code = 0x2000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+  return 3;
+}
+
+// C0 controls but tab and line breaks, DEL, and the C1 controls (C2 80-9F).
+std::size_t controlAt(std::string_view s, std::size_t i, unsigned& code) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) {
+    code = b;
+    return 1;
+  }
+  if (b == 0xC2 && i + 1 < s.size()) {
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b1 >= 0x80 && b1 <= 0x9F) {
+      code = b1;
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string showingDirectionalFormatting(std::string_view s) {
+  return showingCharacters(s, [&](std::size_t i, unsigned& code) { return directionalFormattingAt(s, i, code); });
+}
+
+std::string showingFormattingAndControls(std::string_view s) {
+  return showingCharacters(s, [&](std::size_t i, unsigned& code) {
+    const std::size_t length = directionalFormattingAt(s, i, code);
+    return length ? length : controlAt(s, i, code);
+  });
 }
 
 std::string lowercaseString(std::string_view s) {

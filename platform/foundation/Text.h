@@ -83,6 +83,10 @@ std::string stringByTrimmingWhitespaceAndNewlines(std::string_view s);
 // written out as "<U+202E>", so that it shows instead of reordering what
 // follows it; every other byte stays as it is.
 std::string showingDirectionalFormatting(std::string_view s);
+// The same, and each control character too (U+0000-U+001F but tab, line
+// feed and carriage return; U+007F-U+009F) as "<U+0000>": a text never
+// draws cut short at a NUL nor hides what it holds.
+std::string showingFormattingAndControls(std::string_view s);
 
 enum class Matching { Exact, CaseInsensitive };
 

@@ -71,11 +71,11 @@ std::string quote(const std::string& text) {
   return out + "\"";
 }
 
-// The view's texts as a person reads them: directional formatting shows as
-// the layout draws it.
+// The view's texts as a person reads them: directional formatting and
+// control characters show as the layout draws them.
 std::vector<std::string> shownTexts(const View& v) {
   auto texts = v.automationTexts();
-  for (auto& t : texts) t = ns::showingDirectionalFormatting(t);
+  for (auto& t : texts) t = ns::showingFormattingAndControls(t);
   return texts;
 }
 

@@ -460,16 +460,21 @@ namespace {
 
 // Explicit directional formatting is shown, never obeyed: a text cannot turn
 // what follows it around ("invoice", U+202E, "txt.exe" would read as
-// "invoiceexe.txt"). Each run keeps its attributes.
+// "invoiceexe.txt"). Control characters are shown too: a name holding NUL
+// is not drawn cut short. Each run keeps its attributes.
 AttributedString showingFormatting(const AttributedString& text) {
-  // Every such character begins with the byte E2.
-  if (text.string().find('\xE2') == std::string::npos ||
-      ns::showingDirectionalFormatting(text.string()).size() == text.string().size())
-    return text;
+  // Every such character is a byte below 20 (not tab or a line break), 7F,
+  // or begins with C2 or E2.
+  const std::string& plain = text.string();
+  const bool mayHold = std::any_of(plain.begin(), plain.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F || b == 0xC2 || b == 0xE2;
+  });
+  if (!mayHold || ns::showingFormattingAndControls(plain).size() == plain.size()) return text;
   AttributedString out;
   for (const auto& run : text.runs())
     out.appendString(
-        ns::showingDirectionalFormatting(text.attributedSubstringFromRange(run.location, run.length).string()),
+        ns::showingFormattingAndControls(text.attributedSubstringFromRange(run.location, run.length).string()),
         run.attributes);
   return out;
 }

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/errors/ErrorTables.h"
 #include "platform/foundation/JSON.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/ListAutomation.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -43,13 +46,59 @@ inline void answerHostileListing(TestCorvane& server, const std::string& folderI
   server.vlsp().on("/dir", "list", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
 }
 
+// 200 answers to a listing or a search that hold none. `errmsg`: the
+// server's text that the row of the answer's errcode (404006, a vanished
+// entry) shows; none: the answer is told in the table's base text.
+struct NoListingAnswer {
+  const char* what;
+  std::string body;
+  std::optional<std::string> errmsg;
+};
+inline const std::vector<NoListingAnswer>& answersThatAreNoListing() {
+  static const std::vector<NoListingAnswer> answers = {
+      {"an error object", R"({"errcode":404006,"errmsg":"该文件或目录已不存在"})", "该文件或目录已不存在"},
+      {"an empty object", "{}", std::nullopt},
+      {"lists of null", R"({"dirs":null,"files":null})", std::nullopt},
+      {"a JSON array", "[1,2,3]", std::nullopt},
+      {"a network's sign-in page", "<!DOCTYPE html><html><body><h1>Sign in</h1></body></html>", std::nullopt},
+  };
+  return answers;
+}
+// The empty folder's own answer.
+inline constexpr const char* kEmptyFolderAnswer = R"({"dirs":[],"files":[]})";
+
+// The folder's own entries and two more: one whose size is out of range
+// (left out) and one whose name holds NUL and ESC (kept with its bytes,
+// drawn with marks).
+inline constexpr const char* kOutOfRangeName = "huge.txt";
+inline const std::string kControlName("nul\0and\x1B" "esc.txt", 15);
+inline constexpr const char* kControlNameShown = "nul<U+0000>and<U+001B>esc.txt";
+inline void answerHostileRows(TestCorvane& server, const std::string& folderID) {
+  const std::string answer = folderListingWith(
+      server.organisation(), folderID,
+      {"{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + kOutOfRangeName + "\",\"rev\":\"r1\",\"size\":1e400}",
+       "{\"docid\":\"" + folderID + "/CTRL\",\"name\":\"nul\\u0000and\\u001besc.txt\",\"rev\":\"r1\",\"size\":3}"});
+  server.vlsp().on("/dir", "list", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
+}
+
+// Whether an alert with the message is up, as a person sees it; its button
+// is then picked, so the next case starts without it.
+inline bool alertShownAndDismissed(const std::string& message) {
+  const std::vector<std::string> buttons = ui::ListAutomation::alertButtonTitles();
+  if (buttons.empty()) return false;
+  const bool shown = ui::Automation::findOrNull(ui::ViewQuery::text(message)) != nullptr;
+  ui::ListAutomation::pickAlertButton(buttons.front());
+  return shown;
+}
+
 // What the listing suites of either generation read of its store (PXDData,
 // KMData): how a server's error is told, and a folder's stored children.
 template <class Store>
 struct ListingReads {
-  static std::string serverErrorNotice(Store& store) {
-    return "notice:" + store.getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) +
-           "|哭脸";
+  static std::string serverErrorNotice(Store& store) { return "notice:" + baseToast(store); }
+  // The toast of the base text, as the store shows it.
+  static std::string baseToast(Store& store) {
+    return store.getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) + "|哭脸";
   }
   static std::size_t storedChildren(const std::string& folderID) {
     return Store::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",

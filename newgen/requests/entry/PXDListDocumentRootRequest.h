@@ -22,7 +22,7 @@ class PXDListDocumentRootRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDListDocumentRootRequest"; }
   // A listing: an answer without one is no empty listing.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
 
   // Cancels the running listings, registers the request as live; [URL text].
   ns::Array beforeSend();

@@ -27,7 +27,7 @@ class PXDListRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDListRequest"; }
   // A listing: an answer without one is no empty listing.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
 
   std::optional<std::string> gns() const;
   void setGns(std::optional<std::string> gns);

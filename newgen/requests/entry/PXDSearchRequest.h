@@ -35,6 +35,8 @@ class PXDSearchRequest : public PXDBaseRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDSearchRequest"; }
+  // A page of hits: an answer without one is no page without hits.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
 
   const std::string& searchKey() const { return searchKey_; }
   const std::vector<std::string>& labelArray() const { return labelArray_; }

@@ -22,7 +22,7 @@ class KMListDocumentRootRequest : public KMTableCheckedRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMListDocumentRootRequest"; }
   // A listing: an answer without one is no empty listing.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
 
   // The request, 15 seconds; nothing is sent.
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return buildURLRequest(); }

@@ -28,7 +28,7 @@ class KMListRequest : public KMTableCheckedRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMListRequest"; }
   // A listing: an answer without one is no empty listing.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
 
   std::optional<std::string> gns() const;
   void setGns(std::optional<std::string> gns);

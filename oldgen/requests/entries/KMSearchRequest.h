@@ -32,6 +32,8 @@ class KMSearchRequest : public KMTableCheckedRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMSearchRequest"; }
+  // A page of hits: an answer without one is no page without hits.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
 
   const std::string& searchKey() const { return searchKey_; }
   std::int64_t startPosition() const { return startPosition_; }

@@ -76,12 +76,19 @@ void yvCategorySearchViewController::sendAsyncSearchRequestWithSearchKey_startPo
         *built, std::nullopt, std::nullopt,
         [request, completionBlock](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           oldSearchActivity(false);
-          if (!RequestOutcome{data, response, error}.isSuccess()) {
+          const RequestOutcome outcome{data, response, error};
+          if (!outcome.isSuccess()) {
             request->checkDataException_withResponse_withError(data, response, error);
             return;
           }
           if (!data) return;
           std::optional<ns::Value> converted = KMSearchRequestConverter::convert(data);
+          // A 200 that holds no page of hits failed: it is told, never shown as none.
+          if (!converted) {
+            const RequestOutcome failed = outcome.asUnreadable();
+            request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            return;
+          }
           ns::DispatchQueue::main()->async([completionBlock, converted] { completionBlock(converted); });
         });
   });

@@ -93,7 +93,7 @@ std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cell
   if (rows_.isEmpty()) {
     auto row = plainRow();
     row->textLabel()->setTextAlignment(ui::TextAlignment::Center);
-    if (!isTopMostFloor_) row->textLabel()->setText(gridText("文件夹是空的"));
+    if (!isTopMostFloor_ && !listingFailed_) row->textLabel()->setText(gridText("文件夹是空的"));
     return row;
   }
   auto entry = entryAt(indexPath, false);
@@ -248,8 +248,10 @@ std::shared_ptr<ui::CollectionViewCell> yvCategoryTableViewController::collectio
   }
   if (rows_.isEmpty()) {
     auto blank = collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(kPlainCellIdentifier, indexPath);
-    getEmptyView("文件夹是空的");
-    noNetwork_ = false;
+    if (!listingFailed_) {
+      getEmptyView("文件夹是空的");
+      noNetwork_ = false;
+    }
     return blank;
   }
   auto cell = std::dynamic_pointer_cast<KMCollectionViewCell>(collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(

@@ -254,6 +254,7 @@ class yvCategoryTableViewController : public KMTableViewController,
   bool isNotRefresh() const { return isNotRefresh_; }
   bool isEnterNewFolder() const { return isEnterNewFolder_; }
   bool noNetwork() const { return noNetwork_; }
+  bool listingFailed() const { return listingFailed_; }
   bool isFirstLoad() const { return isFirstLoad_; }
   std::int64_t currentViewMode() const { return currentViewMode_; }
   const std::optional<std::string>& currentSortMode() const { return currentSortMode_; }
@@ -463,6 +464,8 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::vector<ns::Dictionary> stretchGorupArray_;
   bool isFirstLoad_ = false;
   bool noNetwork_ = false;
+  // The last listing failed: an empty level is not told to be an empty folder.
+  bool listingFailed_ = false;
   bool isNotRefresh_ = false;
   bool isEnterNewFolder_ = false;
   bool isMultiSelectMode_ = false;

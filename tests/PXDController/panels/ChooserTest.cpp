@@ -30,6 +30,7 @@
 #include "tests/PXDController/panels/PanelsServerFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
+#include "tests/support/HostileAnswerChecks.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -367,6 +368,25 @@ TEST_F(ChooserTest, AListingThatSucceedsAfterAFailureTakesTheErrorViewAway) {
   EXPECT_EQ(emptyText(), "");
   EXPECT_EQ(names(rows()), (std::vector<std::string>{"Documents", "Photos"})) << "the cached rows stay";
   EXPECT_FALSE(level->createFolderItem()->isEnabled());
+}
+
+// A level answered with a 200 that holds no listing, with the store's own
+// reporting: told by its errcode's row or the base text, its stored rows
+// kept, and never offered as an empty folder to copy into; an empty
+// listing still is one.
+TEST_F(ChooserTest, ALevelAnsweredWithoutAListingIsToldKeepsItsRowsAndOffersNoDestination) {
+  PXDRequestTableCheck::setPerformer(nullptr);
+  store->setIsMoveNotCopy(false);
+  corvane::test::ChooserDriving drive;
+  drive.present = [this] { present(); };
+  drive.dismiss = [this] {
+    chooser->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  };
+  drive.expandGroup = [this](std::int64_t section) { expandGroup(section); };
+  drive.open = [this](const std::string& name) { open(name); };
+  drive.level = [this] { return std::static_pointer_cast<MoveCopyChooserLevel>(top()); };
+  corvane::test::checkChooserAgainstAnswersThatAreNoListing(*server_, *store, drive, [this] { return notices(); });
 }
 
 TEST_F(ChooserTest, AListingCancelledForANewerOneEndsQuietly) {

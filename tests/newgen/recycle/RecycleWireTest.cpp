@@ -318,7 +318,7 @@ TEST_F(RecycleWire, TheListingConverterPutsFoldersFirstAndKeepsANumericServerTim
        body(R"({"files":[{"name":"f"}],"dirs":[{"name":"d1"},{"name":"d2"}],"servertime":11})"),
        std::vector<std::string>{"d1", "d2", "f"}, 11},
       {"server time as text", body(R"({"dirs":[],"servertime":"12"})"), std::vector<std::string>{}, 11},
-      {"neither an array", body(R"({"dirs":{},"files":"x"})"), std::vector<std::string>{}, 11},
+      {"neither an array", body(R"({"dirs":{},"files":"x"})"), std::nullopt, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

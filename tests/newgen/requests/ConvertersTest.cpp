@@ -53,6 +53,14 @@ TEST(ListConverter, FoldersComeFirstAndBodiesThatAreNoListingGiveNothing) {
           {"empty body", "", nullptr},
           {"not JSON", "<html>", nullptr},
           {"a top-level array", "[1,2]", nullptr},
+          {"an error answer", R"({"errcode":404006,"errmsg":"gone"})", nullptr},
+          {"an empty object", "{}", nullptr},
+          {"lists that are null", R"({"dirs":null,"files":null})", nullptr},
+          {"lists that are no lists", R"({"dirs":{},"files":"x"})", nullptr},
+          {"a number out of range spoils its entry alone",
+           R"({"dirs":[{"name":"d","size":-1,"modified":1e400}],"files":[{"name":"f1","size":-1e999},)"
+           R"({"name":"f2","size":3,"attr":{"x":[2E+400]}},{"name":"f3","size":1e300}]})",
+           R"([{"name":"f3","size":1e300}])"},
           {"a name with bytes that are no UTF-8", "{\"files\":[{\"name\":\"a\xFF\xFE.txt\"}]}",
            "[{\"name\":\"a\xEF\xBF\xBD\xEF\xBF\xBD.txt\"}]"},
           {"both empty", R"({"dirs":[],"files":[]})", "[]"},
@@ -71,6 +79,9 @@ TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDroppedA
           {"no body", std::nullopt, nullptr},
           {"not JSON", "nope", nullptr},
           {"empty object", "{}", nullptr},
+          {"a library with a number out of range",
+           R"({"docinfos":[{"docid":"1","doctype":"userdoc","size":1e400},{"docid":"2","doctype":"groupdoc"}]})",
+           R"([{"docid":"2","doctype":2,"newdoctype":"groupdoc"}])"},
           {"a list that is none", R"({"docinfos":{"docid":"gns://A"}})", nullptr},
           {"empty list", R"({"docinfos":[]})", "[]"},
           {"shared library with a backslash",
@@ -89,12 +100,18 @@ TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDroppedA
       });
 }
 
-TEST(SearchConverter, HitsGetTheirFullNamesAndMissingPartsAreEmpty) {
+TEST(SearchConverter, HitsGetTheirFullNamesAMissingHighlightingIsEmptyAndNoResultPartIsNothing) {
   expectConversions(
       PXDSearchRequestConverter().completion(),
       {
           {"no body", std::nullopt, nullptr},
-          {"not JSON", "nope", "[{},{}]"},
+          {"not JSON", "nope", nullptr},
+          {"an empty object", "{}", nullptr},
+          {"an error answer", R"({"errcode":404006})", nullptr},
+          {"a result part that is none", R"({"response":null,"highlighting":{}})", nullptr},
+          {"a hit with a number out of range",
+           R"({"response":{"docs":[{"basename":"a","size":1e400},{"basename":"b"}]}})",
+           R"([{"docs":[{"basename":"b"}]},{}])"},
           {"hits",
            R"({"response":{"next":20,"docs":[{"basename":"plan","ext":".doc","docid":"a"},{"basename":"README"},)"
            R"({"ext":".txt"}]},"highlighting":{"a":{"content":["<em>x</em>"]}}})",

@@ -268,8 +268,9 @@ std::vector<CheckCase> transportCases(Kind kind) {
       // A 200 that is no JSON is the server's failure.
       make("OkNotJson", "<html>ok</html>", 200, nullptr, Net::WiFi,
            {toast(ErrorTables::serverInternalErrorRow().message.key)}),
+      // So is an array: no class name reaches the user.
       make("JsonArray", "[{\"errcode\":401003}]", 400, nullptr, Net::WiFi,
-           {alert("-[NSArray objectForKey:]: unrecognized selector sent to instance")}),
+           {toast(ErrorTables::serverInternalErrorRow().message.key)}),
       make("CodeWithoutMessage", "{\"errcode\":403047}", 403, nullptr, Net::WiFi, {alert("")}),
   };
 }

@@ -19,6 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/oldgen/panels/OldChooserDriving.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/HostileAnswerChecks.h"
 
 namespace {
 
@@ -271,6 +272,25 @@ TEST_F(OldDestinationChooserTest, ANewFolderOf244UnitsOrOfSpacesIsSentAnd245AreR
   EXPECT_EQ(level(), folder) << "the level stays";
   auto shown = rows();
   EXPECT_NE(std::find(shown.begin(), shown.end(), longest), shown.end()) << "the new folder is listed";
+}
+
+// A level answered with a 200 that holds no listing, with the store's own
+// reporting: told by its errcode's row or the base text, its stored rows
+// kept, and never offered as an empty folder to copy into; an empty
+// listing still is one.
+TEST_F(OldDestinationChooserTest, ALevelAnsweredWithoutAListingIsToldKeepsItsRowsAndOffersNoDestination) {
+  KMBaseRequest::setPerformer(nullptr);
+  store->setIsMoveNotCopy(false);
+  corvane::test::ChooserDriving drive;
+  drive.present = [this] { present(); };
+  drive.dismiss = [this] {
+    chooser->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  };
+  drive.expandGroup = [this](std::int64_t section) { expandGroup(section); };
+  drive.open = [this](const std::string& name) { openRow(name); };
+  drive.level = [this] { return std::static_pointer_cast<MoveCopyChooserLevel>(level()); };
+  corvane::test::checkChooserAgainstAnswersThatAreNoListing(server(), *store, drive, [this] { return notices(); });
 }
 
 TEST_F(OldDestinationChooserTest, AFolderTheServerNoLongerShowsIsDetachedAndTheUserTold) {

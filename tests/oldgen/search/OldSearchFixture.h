@@ -31,14 +31,6 @@ class OldSearchFixture : public oldbrowsertest::OldBrowserFixture {
     ns::Clock::advance(seconds);
     idle();
   }
-  // Until no request is in flight and the main queue is empty.
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
-    }
-  }
   static void type(const std::shared_ptr<yvCategorySearchViewController>& search, const std::string& text) {
     ui::Automation::typeText(search->searchTextField(), text);
     idle();

@@ -6,6 +6,7 @@
 // leave the live list.
 #include <gtest/gtest.h>
 
+#include "common/errors/ErrorTables.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "oldgen/requests/sharing/KMDepartmentSearchRequest.h"
 #include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
@@ -215,23 +216,20 @@ TEST_F(OldSharingWritesChecks, OddBodiesReadAsTheirShapeSays) {
     EXPECT_EQ(checked.calls, expected);
     EXPECT_FALSE(checked.liveAfterCheck);
   }
-  // An answer the platform cannot ask for its errcode: the general alert
-  // with the platform's reason, nothing thrown out.
-  const struct {
-    const char* body;
-    const char* reason;
-  } unreadable[] = {
-      {R"([{"errcode":403173}])", "-[NSArray objectForKey:]: unrecognized selector sent to instance"},
-      {R"({"errcode":null,"errmsg":"x"})", "-[NSNull integerValue]: unrecognized selector sent to instance"},
-      {R"({"errcode":[403173],"errmsg":"x"})", "-[NSArray integerValue]: unrecognized selector sent to instance"},
-  };
-  for (const auto& u : unreadable) {
-    SCOPED_TRACE(u.body);
+  // An answer the platform cannot ask for its errcode: the table's base
+  // text, never the platform's reason, and nothing thrown out.
+  const std::string baseText = "notice:" +
+                               KMData::sharedInstance()->getLocalizableStringForKey_withTable(
+                                   ErrorTables::serverInternalErrorRow().message.key) +
+                               "|哭脸";
+  for (const char* body :
+       {R"([{"errcode":403173}])", R"({"errcode":null,"errmsg":"x"})", R"({"errcode":[403173],"errmsg":"x"})"}) {
+    SCOPED_TRACE(body);
     for (const std::string& letter : kColumns) {
       SCOPED_TRACE(letter);
       Checked checked;
-      EXPECT_NO_THROW(checked = answered(column(letter), u.body, 403));
-      EXPECT_EQ(checked.calls, Lines{alertOf(u.reason)});
+      EXPECT_NO_THROW(checked = answered(column(letter), body, 403));
+      EXPECT_EQ(checked.calls, Lines{baseText});
       EXPECT_EQ(checked.liveAfterCheck, letter == "L");
     }
   }

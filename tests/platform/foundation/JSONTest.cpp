@@ -143,6 +143,41 @@ TEST(JSONRead, TheShapeTestTellsContainersFromEverythingElse) {
   EXPECT_FALSE(JSONSerialization::isJSONContainerText(std::string(600, '[') + std::string(600, ']')));
 }
 
+// Asked to, a reader takes a number too large for a double as an infinite
+// real, so that the one field spoils only what holds it; the nulls and the
+// texts around it keep their places, and a number too small reads as zero.
+TEST(JSONRead, NumbersOutOfRangeCanReadAsInfinite) {
+  const char* text =
+      R"([null, 1e400, {"a": null, "size": -2E+999, "name": "1e400 null"}, null, 1e-400, 0.5e309, 12, )"
+      R"("\"1e999\"", 100000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+      R"(00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+      R"(00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+      R"(00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000])";
+  EXPECT_FALSE(parse(text)) << "not asked";
+  EXPECT_FALSE(JSONSerialization::isJSONContainerText(text));
+  auto v = parse(text, ns::JSONReadingAllowingOutOfRangeNumbers);
+  ASSERT_TRUE(v);
+  const ns::Array& a = v->array();
+  ASSERT_EQ(a.size(), 9u);
+  EXPECT_TRUE(a[0].isNull());
+  EXPECT_TRUE(a[1].isReal());
+  EXPECT_EQ(a[1].doubleValue(), HUGE_VAL);
+  EXPECT_TRUE(a[2]["a"].isNull());
+  EXPECT_EQ(a[2]["size"].doubleValue(), -HUGE_VAL);
+  EXPECT_EQ(a[2]["name"].string(), "1e400 null");
+  EXPECT_TRUE(a[3].isNull());
+  EXPECT_EQ(a[4].doubleValue(), 0.0);
+  EXPECT_EQ(a[5].doubleValue(), HUGE_VAL);
+  EXPECT_EQ(a[6].integerValue(), 12);
+  EXPECT_EQ(a[7].string(), "\"1e999\"");
+  EXPECT_EQ(a[8].doubleValue(), HUGE_VAL);
+  EXPECT_TRUE(JSONSerialization::isJSONContainerText(text, ns::JSONReadingAllowingOutOfRangeNumbers, false));
+  EXPECT_FALSE(JSONSerialization::isJSONContainerText(text, ns::JSONReadingAllowingOutOfRangeNumbers, true));
+  // The rest is read as strictly.
+  for (const char* bad : {"[1e400,]", "[1e400", "{\"a\": 1e400 x}"})
+    EXPECT_FALSE(parse(bad, ns::JSONReadingAllowingOutOfRangeNumbers)) << bad;
+}
+
 Value sample() {
   // Inserted out of order on purpose.
   return Value(ns::Dictionary{

@@ -324,6 +324,25 @@ TEST(TextOperations, DirectionalFormattingIsWrittenOutAndAllElseKept) {
   for (const auto& c : cases) EXPECT_EQ(ns::showingDirectionalFormatting(c.s), c.expected) << c.s;
 }
 
+TEST(TextOperations, ControlCharactersAreWrittenOutWithTheDirectionalFormatting) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string s, expected;
+  } cases[] = {
+      {"cut\0short.txt"s, "cut<U+0000>short.txt"},
+      {"\x01\x1B[31m\x1F\x7F", "<U+0001><U+001B>[31m<U+001F><U+007F>"},
+      // C1 controls, beside the first character after them.
+      {"a\u0085b\u009Fc\u00A0", "a<U+0085>b<U+009F>c\u00A0"},
+      {"invoice\u202Etxt\x07.exe", "invoice<U+202E>txt<U+0007>.exe"},
+      // Tab and line breaks keep laying out the text.
+      {"two\nlines\r\tand a tab", "two\nlines\r\tand a tab"},
+      {"报告.pdf", "报告.pdf"},
+      {"r\xFF\xFEport\xC2", "r\xFF\xFEport\xC2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ns::showingFormattingAndControls(c.s), c.expected) << c.s;
+  EXPECT_EQ(ns::showingDirectionalFormatting("a\0b"s), "a\0b"s) << "the directional form alone keeps controls";
+}
+
 TEST(TextOperations, SplitsAtEverySeparator) {
   using V = std::vector<std::string>;
   EXPECT_EQ(ns::componentsSeparatedByString("a,b,,c", ","), (V{"a", "b", "", "c"}));

@@ -149,8 +149,9 @@ TEST_F(OldEntryMap, BodiesWithoutACodeAndOddBodies) {
       {"500 without errcode", R"({"docs":[]})", 500, {"notice:无法连接服务器|哭脸"}},
       {"errcode under 200", R"({"errcode":401030,"errmsg":"服务器的原话"})", 200, kServerAlert},
       {"errcode without errmsg", R"({"errcode":403047})", 403, {"alert:提示||好"}},
+      // Nor is an array, whose reading fails: no class name reaches the user.
       {"a JSON array", R"([{"errcode":401003}])", 400,
-       {"alert:提示|-[NSArray objectForKey:]: unrecognized selector sent to instance|好"}},
+       {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}},
       // The server's failure, not an answer.
       {"not JSON under 200", "<html>ok</html>", 200,
        {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errors/ErrorTables.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/requests/entries/KMGetEntryTypeDataRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequest.h"
@@ -276,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(RootListing, ListingChecks, testing::ValuesIn(rootListi
 INSTANTIATE_TEST_SUITE_P(KindListing, ListingChecks, testing::ValuesIn(kindListingCases()), caseName);
 
 // A JSON array is no answer object: both listing checks tell the reading's
-// failure in the plain alert.
-TEST_F(ListingFixture, AnArrayAnswerReachesTheGeneralClauseOfBothFolderListingChecks) {
+// failure in the table's base text, never the platform's reason.
+TEST_F(ListingFixture, AnArrayAnswerIsToldInTheBaseTextByBothFolderListingChecks) {
   vlsp().on("/dir", "list", [](const ServerRequest&, ServerResponse& out) { out.jsonText("[1,2]", 400); });
   for (bool refresh : {false, true}) {
     SCOPED_TRACE(refresh ? "refresh" : "plain");
@@ -291,8 +292,10 @@ TEST_F(ListingFixture, AnArrayAnswerReachesTheGeneralClauseOfBothFolderListingCh
     }
     auto all = performer().recorded();
     ASSERT_EQ(all.size(), before + 1);
-    EXPECT_EQ(all.back().rfind("alert:提示|", 0), 0u) << all.back();
-    EXPECT_NE(all.back(), kEmpty);
+    EXPECT_EQ(all.back(), "notice:" +
+                              KMData::sharedInstance()->getLocalizableStringForKey_withTable(
+                                  ErrorTables::serverInternalErrorRow().message.key) +
+                              "|哭脸");
     EXPECT_FALSE(isLive(request.get()));
   }
 }

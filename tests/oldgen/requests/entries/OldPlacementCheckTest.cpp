@@ -5,6 +5,7 @@
 // no translations, so every text reads as its source text.
 #include <gtest/gtest.h>
 
+#include "common/errors/ErrorTables.h"
 #include "tests/oldgen/requests/entries/OldPlacementFixture.h"
 
 using namespace oldplacement;
@@ -272,15 +273,14 @@ TEST_F(OldPlacementCheck, AnExpiredSessionIsToldWhenTheUserIsSignedOutAlready) {
   }
 }
 
-// An answer the copy cannot ask for its errcode takes the clause of any
-// other exception: the platform's reason in an alert whose "好" ends it.
-TEST_F(OldPlacementCheck, AnAnswerTheCopyCannotReadEndsItOnItsAlert) {
+// An answer the copy cannot ask for its errcode ends it, told in the
+// table's base text: the platform's reason never reaches the user.
+TEST_F(OldPlacementCheck, AnAnswerTheCopyCannotReadEndsItOnTheBaseText) {
   const struct {
     std::string body;
-    const char* reason;
   } cases[] = {
-      {R"([{"errcode":403002}])", "-[NSArray objectForKey:]: unrecognized selector sent to instance"},
-      {R"({"errcode":null,"errmsg":"x"})", "-[NSNull integerValue]: unrecognized selector sent to instance"},
+      {R"([{"errcode":403002}])"},
+      {R"({"errcode":null,"errmsg":"x"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -291,7 +291,8 @@ TEST_F(OldPlacementCheck, AnAnswerTheCopyCannotReadEndsItOnItsAlert) {
       o.data = ns::Data(c.body.begin(), c.body.end());
       return o;
     });
-    EXPECT_EQ(seen, (Lines{stopLine(c.reason), "end"}));
+    EXPECT_EQ(seen, (Lines{"end", noticeLine(store().getLocalizableStringForKey_withTable(
+                                      ErrorTables::serverInternalErrorRow().message.key))}));
   }
 }
 

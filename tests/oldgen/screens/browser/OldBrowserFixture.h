@@ -24,6 +24,7 @@
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSessionTask.h"
 #include "platform/foundation/UserDefaults.h"
@@ -173,6 +174,19 @@ class OldBrowserFixture : public viewtest::ScreenTest {
   }
   std::shared_ptr<yvCategoryTableViewController> top() {
     return tab ? std::dynamic_pointer_cast<yvCategoryTableViewController>(tab->topViewController()) : nullptr;
+  }
+  // Until no request is in flight and the main queue is empty.
+  static void idle() {
+    for (int pass = 0; pass < 20; ++pass) {
+      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+      ui::Automation::settle();
+      if (ns::ActivityToken::liveCount() == 0) return;
+    }
+  }
+  // The store's record of the document id, when it has one.
+  static std::shared_ptr<DocRelation> cached(const std::string& docID) {
+    auto found = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID", ns::Dictionary{{"DOCID", docID}});
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
   }
   // Until the browser's listing has ended (its reload ran).
   static void waitForListing(const std::shared_ptr<yvCategoryTableViewController>& screen) {

@@ -15,10 +15,6 @@ class OldListingFaultTest : public OldBrowserFixture {
   std::string serverErrorNotice() { return Reads::serverErrorNotice(*store); }
   bool told(const std::string& report) { return Reads::holds(reports(), report); }
   static std::size_t storedChildren(const std::string& folderID) { return Reads::storedChildren(folderID); }
-  static std::shared_ptr<DocRelation> cached(const std::string& docID) {
-    auto found = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID", ns::Dictionary{{"DOCID", docID}});
-    return found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
-  }
 };
 
 TEST_F(OldListingFaultTest, AFolderAnsweredWithoutAListingKeepsItsRowsAndTellsTheFailure) {
