@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tests/support/ServerText.h"
+
 namespace corvane::test {
 
 namespace {
@@ -133,20 +135,6 @@ std::string assemble(const std::vector<Packed>& members) {
   return out;
 }
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr const char* kPackageRels = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kOfficeRels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -158,7 +146,7 @@ std::string relationships(const std::string& rows) {
 
 std::string relationship(const std::string& id, const std::string& type, const std::string& target,
                          bool external = false) {
-  return "<Relationship Id=\"" + id + "\" Type=\"" + kOfficeRels + "/" + type + "\" Target=\"" + escaped(target) +
+  return "<Relationship Id=\"" + id + "\" Type=\"" + kOfficeRels + "/" + type + "\" Target=\"" + text::xmlEscaped(target, true) +
          "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
 }
 
@@ -188,7 +176,7 @@ std::string wordDocument(const std::string& body) {
 }
 
 std::string paragraph(std::string_view text) {
-  return "<w:p><w:r><w:t xml:space=\"preserve\">" + escaped(text) + "</w:t></w:r></w:p>";
+  return "<w:p><w:r><w:t xml:space=\"preserve\">" + text::xmlEscaped(text) + "</w:t></w:r></w:p>";
 }
 
 }  // namespace
@@ -264,7 +252,7 @@ std::string docxLinkingOut(const std::string& baseURL, const std::string& tag) {
       "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm>"
       "<a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"
       "<w:p><w:fldSimple w:instr=\"INCLUDEPICTURE &quot;" +
-      escaped(baseURL + tag + "-field.png") + "&quot; \\d\"><w:r><w:t>field</w:t></w:r></w:fldSimple></w:p>";
+      text::xmlEscaped(baseURL + tag + "-field.png", true) + "&quot; \\d\"><w:r><w:t>field</w:t></w:r></w:fldSimple></w:p>";
   const std::string settings =
       std::string(kXmlHead) + "<w:settings xmlns:w=\"" + kWordMain + "\" xmlns:r=\"" + kOfficeRels +
       "\"><w:attachedTemplate r:id=\"rIdTemplate\"/><w:mailMerge><w:mainDocumentType w:val=\"formLetters\"/>"
@@ -292,17 +280,17 @@ std::string odtLinkingOut(const std::string& baseURL, const std::string& tag) {
       "xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
   const std::string meta = std::string(kXmlHead) + "<office:document-meta " + ns +
                            " office:version=\"1.2\"><office:meta><meta:template xlink:type=\"simple\" xlink:href=\"" +
-                           escaped(baseURL + tag + "-template.ott") +
+                           text::xmlEscaped(baseURL + tag + "-template.ott", true) +
                            "\" xlink:title=\"template\"/></office:meta></office:document-meta>";
   const std::string content =
       std::string(kXmlHead) + "<office:document-content " + ns +
       " office:version=\"1.2\"><office:body><office:text><text:p>A text with links.</text:p>"
       "<text:p><draw:frame draw:name=\"linked\" text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\">"
       "<draw:image xlink:href=\"" +
-      escaped(baseURL + tag + "-picture.png") +
+      text::xmlEscaped(baseURL + tag + "-picture.png", true) +
       "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p>"
       "<text:section text:name=\"linked\"><text:section-source xlink:href=\"" +
-      escaped(baseURL + tag + "-section.odt") +
+      text::xmlEscaped(baseURL + tag + "-section.odt", true) +
       "\" xlink:type=\"simple\"/></text:section></office:text></office:body></office:document-content>";
   const std::string manifest =
       std::string(kXmlHead) +
