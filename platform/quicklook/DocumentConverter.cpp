@@ -28,6 +28,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -227,9 +228,12 @@ struct ChildEnd {
 
 // The end of what the child wrote, on one line, for the log.
 std::string lastWords(const std::string& logPath) {
-  std::ifstream in(logPath, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.size() > 400) text = text.substr(text.size() - 400);
+  std::ifstream in(logPath, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  const std::streamoff tail = std::min<std::streamoff>(size, 400);
+  std::string text(static_cast<std::size_t>(tail), ' ');
+  in.seekg(size - tail);
+  in.read(text.data(), tail);
   for (char& c : text)
     if (c == '\n' || c == '\r' || static_cast<unsigned char>(c) < 0x20) c = ' ';
   return text;
@@ -273,14 +277,29 @@ struct DocumentConverter::Impl {
         std::size_t bytes;
         Confinement confinement;
       } settings{profileLocked(), limitSeconds, limitBytes, confinement};
-      std::thread([this, job, slot, settings] {
-        ChildReport report;
-        std::optional<std::string> failure =
-            run(*job, settings.profile + "/slot-" + std::to_string(slot), settings.seconds, settings.bytes,
-                settings.confinement, report);
-        if (failure) ns::Log("document converter: " + job->extension + ": " + *failure);
-        finish(job, slot, failure, report);
-      }).detach();
+      try {
+        std::thread([this, job, slot, settings] {
+          ChildReport report;
+          std::optional<std::string> failure =
+              run(*job, settings.profile + "/slot-" + std::to_string(slot), settings.seconds, settings.bytes,
+                  settings.confinement, report);
+          if (failure) ns::Log("document converter: " + job->extension + ": " + *failure);
+          finish(job, slot, failure, report);
+        }).detach();
+      } catch (const std::system_error&) {
+        slotBusy[slot] = false;
+        jobs.erase(job->destination);
+        post(job->completions, "no thread for the conversion");
+        job->completions.clear();
+      }
+    }
+  }
+
+  static void post(std::vector<Completion>& completions, const std::optional<std::string>& failure) {
+    for (auto& done : completions) {
+      ns::DispatchQueue::main()->async([done = std::move(done), failure] {
+        if (done) done(failure);
+      });
     }
   }
 
@@ -295,11 +314,7 @@ struct DocumentConverter::Impl {
       lastReport = report;
       startWaiting();
     }
-    for (auto& done : completions) {
-      ns::DispatchQueue::main()->async([done = std::move(done), failure] {
-        if (done) done(failure);
-      });
-    }
+    post(completions, failure);
     job->activity.reset();
   }
 
