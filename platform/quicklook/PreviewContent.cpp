@@ -37,6 +37,7 @@ std::string extensionOf(const std::string& path) {
 constexpr double kMargin = 16;
 constexpr double kPageGap = 8;
 constexpr std::size_t kLinesPerBlock = 40;
+constexpr std::size_t kBytesPerBlock = 2048;
 const ui::Color kBackdrop = ui::Color::colorWithRed_green_blue_alpha(0.9, 0.9, 0.9, 1);
 
 // Blocks one under another (pages, stretches of text) at the view's width.
@@ -46,12 +47,18 @@ class PreviewStackView : public ui::ScrollView {
  public:
   struct Block {
     std::shared_ptr<ui::View> view;
-    // The block's height at a width, and its making ready at that width.
+    // The block's height at a width; with an estimate, it is measured only
+    // once it comes into view (measuring all of a long text would hold the
+    // screen up).
     std::function<double(double width)> height;
+    std::function<double(double width)> estimate;
+    // Its making ready at a width, and what it holds for being shown, let
+    // go once it is out of view.
     std::function<void(ui::View& view, double width)> prepare;
-    // What it holds for being shown, let go once it is out of view.
     std::function<void(ui::View& view)> release;
     double preparedWidth = -1;
+    double measuredWidth = -1;
+    double measuredHeight = 0;
   };
 
   explicit PreviewStackView(ui::Rect frame) : ScrollView(frame) {}
@@ -68,17 +75,9 @@ class PreviewStackView : public ui::ScrollView {
 
   void layoutSubviews() override {
     ScrollView::layoutSubviews();
-    const double width = bounds().width();
-    if (width != laidOutWidth_) {
-      laidOutWidth_ = width;
-      double y = gap_;
-      for (Block& b : blocks_) {
-        const double w = std::max(1.0, width - 2 * inset_);
-        const double h = std::max(1.0, b.height(w));
-        b.view->setFrame(ui::RectMake(inset_, y, w, h));
-        y += h + gap_;
-      }
-      setContentSize({width, y});
+    if (bounds().width() != laidOutWidth_) {
+      laidOutWidth_ = bounds().width();
+      place();
     }
     showVisible();
   }
@@ -88,14 +87,53 @@ class PreviewStackView : public ui::ScrollView {
   }
 
  private:
-  void showVisible() {
-    const ui::Rect visible = bounds();
+  double blockWidth() const { return std::max(1.0, laidOutWidth_ - 2 * inset_); }
+
+  void measure(Block& b) {
+    b.measuredWidth = blockWidth();
+    b.measuredHeight = std::max(1.0, b.height(b.measuredWidth));
+  }
+
+  void place() {
+    const double w = blockWidth();
+    double y = gap_;
     for (Block& b : blocks_) {
-      const ui::Rect f = b.view->frame();
-      const bool inside = f.maxY() > visible.minY() && f.minY() < visible.maxY();
-      if (inside && b.prepare && b.preparedWidth != f.width()) {
-        b.preparedWidth = f.width();
-        b.prepare(*b.view, f.width());
+      if (b.measuredWidth != w && !b.estimate) measure(b);
+      const double h = b.measuredWidth == w ? b.measuredHeight : std::max(1.0, b.estimate(w));
+      b.view->setFrame(ui::RectMake(inset_, y, w, h));
+      y += h + gap_;
+    }
+    setContentSize({laidOutWidth_, y});
+  }
+
+  bool inView(const Block& b) const {
+    const ui::Rect f = b.view->frame(), visible = bounds();
+    return f.maxY() > visible.minY() && f.minY() < visible.maxY();
+  }
+
+  void showVisible() {
+    if (laidOutWidth_ < 0) return;
+    // Blocks coming into view are measured; as heights change, what is in
+    // view may change too (a few rounds settle it).
+    for (int round = 0; round < 8; ++round) {
+      bool changed = false;
+      for (Block& b : blocks_) {
+        if (b.measuredWidth == blockWidth() || !inView(b)) continue;
+        measure(b);
+        changed = changed || b.measuredHeight != b.view->frame().height();
+      }
+      if (!changed) break;
+      place();
+      // Content that came out shorter than estimated keeps the view filled.
+      const double bottom = std::max(0.0, contentSize().height - bounds().height());
+      if (bounds().minY() > bottom) ScrollView::setContentOffset({bounds().minX(), bottom});
+    }
+    for (Block& b : blocks_) {
+      const bool inside = inView(b);
+      const double width = b.view->frame().width();
+      if (inside && b.prepare && b.preparedWidth != width) {
+        b.preparedWidth = width;
+        b.prepare(*b.view, width);
       }
       if (!inside && b.release && b.preparedWidth >= 0) {
         b.release(*b.view);
@@ -204,6 +242,24 @@ std::optional<std::string> readText(const std::string& path) {
   return decode(ns::Encoding::GB18030);
 }
 
+// About how high lines of text wrap at a width: ideographs are about as
+// wide as the font is high, other characters a little over half of it.
+double estimatedHeight(const std::string& text, double width, double lineHeight) {
+  const double em = lineHeight * 0.75;
+  double lines = 0, run = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n') {
+      lines += std::max(1.0, std::ceil(run / std::max(1.0, width)));
+      run = 0;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    run += c >= 0xE0 ? em : em * 0.55;
+  }
+  return lines * lineHeight + (text.empty() ? 18 : 0);
+}
+
 std::shared_ptr<ui::View> textContent(const std::string& path, const std::string& title, ui::Rect frame) {
   std::optional<std::string> text = readText(path);
   if (!text) return failure(frame, title);
@@ -217,23 +273,47 @@ std::shared_ptr<ui::View> textContent(const std::string& path, const std::string
   for (auto& line : lines)
     if (!line.empty() && line.back() == '\r') line.pop_back();
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  for (std::size_t i = 0; i < lines.size(); i += kLinesPerBlock) {
-    std::string block;
-    for (std::size_t j = i; j < std::min(lines.size(), i + kLinesPerBlock); ++j) {
-      if (j > i) block += "\n";
-      block += lines[j];
+  // A line longer than a stretch is cut into stretches at whole characters.
+  std::vector<std::string> blocks;
+  std::string block;
+  std::size_t inBlock = 0;
+  auto close = [&] {
+    blocks.push_back(std::move(block));
+    block.clear();
+    inBlock = 0;
+  };
+  for (const std::string& line : lines) {
+    if (inBlock == kLinesPerBlock || (inBlock > 0 && block.size() + line.size() > kBytesPerBlock)) close();
+    if (inBlock > 0) block += "\n";
+    std::size_t at = 0;
+    while (line.size() - at > kBytesPerBlock) {
+      std::size_t cut = at + kBytesPerBlock;
+      while (cut > at && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+      if (cut == at) cut = at + kBytesPerBlock;
+      block += line.substr(at, cut - at);
+      close();
+      at = cut;
     }
+    block += line.substr(at);
+    ++inBlock;
+  }
+  if (inBlock > 0) close();
+  for (const std::string& text : blocks) {
+    const std::string& block = text;
     auto label = ui::Label::create();
     label->setText(block);
     label->setFont(ui::Font::systemFontOfSize(15));
     label->setNumberOfLines(0);
     label->setTextColor(ui::Color::blackColor());
     std::weak_ptr<ui::Label> weak = label;
-    stack->addBlock({label, [weak](double width) {
+    const double lineHeight = std::ceil(label->font()->lineHeight());
+    stack->addBlock({label,
+                     [weak](double width) {
                        auto l = weak.lock();
                        return l ? std::ceil(l->sizeThatFits({width, 0}).height) + (l->text().empty() ? 18 : 0) : 1.0;
                      },
-                     nullptr, nullptr});
+                     [block, lineHeight](double width) { return estimatedHeight(block, width, lineHeight); }, nullptr,
+                     nullptr});
   }
   return stack;
 }
@@ -271,7 +351,7 @@ std::shared_ptr<ui::View> pdfContent(const std::string& path, const std::string&
     auto page = std::make_shared<PreviewPageView>();
     page->setBackgroundColor(ui::Color::whiteColor());
     // Drawn and read when it first comes into view.
-    stack->addBlock({page, [size](double width) { return width * size.height / size.width; },
+    stack->addBlock({page, [size](double width) { return width * size.height / size.width; }, nullptr,
                      [pdf, i](ui::View& view, double width) {
                        auto& shown = static_cast<PreviewPageView&>(view);
                        shown.setImage(pdf->picture(i, width, ui::Screen::mainScreen().scale()));

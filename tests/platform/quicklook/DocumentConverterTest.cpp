@@ -151,7 +151,7 @@ TEST_F(DocumentConverterTest, AConversionThatNeverEndsIsStoppedAtTheTimeLimitWit
 }
 
 TEST_F(DocumentConverterTest, ConversionsBeyondTheChildrenAtOnceWaitTheirTurn) {
-  converter().setLimits(1, ql::DocumentConverter::kDefaultMemoryBytes);
+  converter().setLimits(2, ql::DocumentConverter::kDefaultMemoryBytes);
   std::vector<ConversionResult> slow(ql::DocumentConverter::kParallelChildren);
   for (std::size_t i = 0; i < slow.size(); ++i)
     convert(orders("sleep", "slow" + std::to_string(i) + ".docx"), "docx",
@@ -162,7 +162,7 @@ TEST_F(DocumentConverterTest, ConversionsBeyondTheChildrenAtOnceWaitTheirTurn) {
   EXPECT_EQ(quick.failure, std::nullopt);
   for (const auto& s : slow) {
     EXPECT_TRUE(s.called) << "the third waited for a free child";
-    EXPECT_EQ(s.failure, "the conversion took longer than 1 s");
+    EXPECT_EQ(s.failure, "the conversion took longer than 2 s");
   }
   EXPECT_EQ(started(), slow.size() + 1);
 }

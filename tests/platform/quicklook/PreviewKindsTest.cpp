@@ -103,6 +103,22 @@ TEST_F(PreviewKindsTest, TextThatIsNoTextInAnyEncodingFails) {
   }
 }
 
+TEST_F(PreviewKindsTest, ATextBeyondTheLimitShowsItsBeginningEvenWhenACharacterIsCut) {
+  // The limit falls inside a character of three bytes (UTF-8), or between
+  // the two halves of a surrogate pair (UTF-16 with its mark).
+  const std::size_t limit = ql::kPreviewTextLimit;
+  show(write("big.txt", "first line\n" + std::string(limit - 12, 'a') + "中 after the limit"));
+  EXPECT_TRUE(shows("\"first line\"")) << tree().substr(0, 2000);
+  EXPECT_FALSE(shows(kFailure));
+  EXPECT_FALSE(shows("after the limit"));
+  const std::string text = "first line\n" + std::string((limit - 4) / 2 - 11, 'b') + "\xF0\x9F\x98\x80 after";
+  const std::string utf16 = bytesOf(*ns::encodeText(text, ns::Encoding::UTF16));
+  ASSERT_EQ(utf16.substr(limit - 2, 2), "\x3D\xD8") << "the limit cuts the pair";
+  show(write("big16.txt", utf16));
+  EXPECT_TRUE(shows("\"first line\"")) << tree().substr(0, 2000);
+  EXPECT_FALSE(shows(kFailure));
+}
+
 TEST_F(PreviewKindsTest, ALongTextShowsWhatIsInViewAndScrolls) {
   std::string text;
   for (int i = 1; i <= 600; ++i) text += "line " + std::to_string(i) + "\n";
