@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -36,6 +37,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
 
 namespace fs = std::filesystem;
 
@@ -92,23 +94,6 @@ bool startsAsItsKind(const std::string& path, const std::string& kind) {
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// A file URL of an absolute path, every byte outside the unreserved set
-// percent-encoded.
-std::string fileURL(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
 }
 
 // Macros never run, links from the document are not followed, nothing is
@@ -570,7 +555,7 @@ std::optional<std::string> DocumentConverter::Impl::run(const Job& job, const st
 
   ChildPlan plan;
   plan.program = programToRun(program);
-  plan.args = {"-env:UserInstallation=" + fileURL(slot + "/profile"),
+  plan.args = {"-env:UserInstallation=" + ns::URL::fileURLWithPath(slot + "/profile").absoluteString(),
                "--headless",
                "--invisible",
                "--nologo",

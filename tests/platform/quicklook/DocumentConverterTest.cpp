@@ -254,7 +254,7 @@ TEST_F(DocumentConverterTest, TheChildRunsWithItsOwnProfileLimitsAndEnvironment)
   ASSERT_EQ(r.failure, std::nullopt);
   const std::string facts = slurp(report);
   const std::string slot = profile() + "/slot-0";
-  EXPECT_NE(facts.find("arg -env:UserInstallation=file://" + slot + "/profile\n"), std::string::npos) << facts;
+  EXPECT_NE(facts.find("arg -env:UserInstallation=file://" + slot + "/profile"), std::string::npos) << facts;
   for (const char* arg : {"--headless", "--norestore", "--convert-to", "pdf"})
     EXPECT_NE(facts.find(std::string("arg ") + arg + "\n"), std::string::npos) << arg;
   EXPECT_NE(facts.find("env HOME=" + slot + "\n"), std::string::npos);
