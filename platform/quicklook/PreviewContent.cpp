@@ -59,6 +59,8 @@ class PreviewStackView : public ui::ScrollView {
     double preparedWidth = -1;
     double measuredWidth = -1;
     double measuredHeight = 0;
+    double estimatedWidth = -1;
+    double estimatedHeight = 0;
   };
 
   explicit PreviewStackView(ui::Rect frame) : ScrollView(frame) {}
@@ -99,7 +101,11 @@ class PreviewStackView : public ui::ScrollView {
     double y = gap_;
     for (Block& b : blocks_) {
       if (b.measuredWidth != w && !b.estimate) measure(b);
-      const double h = b.measuredWidth == w ? b.measuredHeight : std::max(1.0, b.estimate(w));
+      if (b.measuredWidth != w && b.estimatedWidth != w) {
+        b.estimatedWidth = w;
+        b.estimatedHeight = std::max(1.0, b.estimate(w));
+      }
+      const double h = b.measuredWidth == w ? b.measuredHeight : b.estimatedHeight;
       b.view->setFrame(ui::RectMake(inset_, y, w, h));
       y += h + gap_;
     }
@@ -298,10 +304,9 @@ std::shared_ptr<ui::View> textContent(const std::string& path, const std::string
     ++inBlock;
   }
   if (inBlock > 0) close();
-  for (const std::string& text : blocks) {
-    const std::string& block = text;
+  for (const std::string& stretch : blocks) {
     auto label = ui::Label::create();
-    label->setText(block);
+    label->setText(stretch);
     label->setFont(ui::Font::systemFontOfSize(15));
     label->setNumberOfLines(0);
     label->setTextColor(ui::Color::blackColor());
@@ -312,8 +317,8 @@ std::shared_ptr<ui::View> textContent(const std::string& path, const std::string
                        auto l = weak.lock();
                        return l ? std::ceil(l->sizeThatFits({width, 0}).height) + (l->text().empty() ? 18 : 0) : 1.0;
                      },
-                     [block, lineHeight](double width) { return estimatedHeight(block, width, lineHeight); }, nullptr,
-                     nullptr});
+                     [stretch, lineHeight](double width) { return estimatedHeight(stretch, width, lineHeight); },
+                     nullptr, nullptr});
   }
   return stack;
 }
