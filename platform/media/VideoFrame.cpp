@@ -1,5 +1,6 @@
 #include "platform/media/VideoFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,33 @@ ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path) {
   av.avcodec_send_packet(decoder.get(), nullptr);
   if (receive() == 0) return toImage(*frame);
   return nullptr;
+}
+
+double durationOfMediaAtPath(const std::string& path) {
+  if (path.empty()) return -1;
+  const CodecHold hold;
+  const CodecLibraries& av = *hold;
+  if (!av.error.empty()) return -1;
+  AVFormatContext* rawFormat = nullptr;
+  if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return -1;
+  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+  if (av.avformat_find_stream_info(format.get(), nullptr) < 0) return -1;
+  bool media = false;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVMediaType kind = format->streams[i]->codecpar->codec_type;
+    media = media || kind == AVMEDIA_TYPE_AUDIO || kind == AVMEDIA_TYPE_VIDEO;
+  }
+  if (!media) return -1;
+  if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+    return static_cast<double>(format->duration) / AV_TIME_BASE;
+  // Without the container's length, the longest stream's.
+  double longest = -1;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVStream* s = format->streams[i];
+    if (s->duration != AV_NOPTS_VALUE && s->duration > 0 && s->time_base.den)
+      longest = std::max(longest, static_cast<double>(s->duration) * s->time_base.num / s->time_base.den);
+  }
+  return longest;
 }
 
 double AnimatedFrames::duration() const {

@@ -14,6 +14,10 @@ namespace media {
 // cannot be loaded (logged once).
 ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path);
 
+// The length of the file's sound or video in seconds; negative when the
+// file cannot be read as media or does not say.
+double durationOfMediaAtPath(const std::string& path);
+
 // An animated picture (a GIF): every frame as decoded (the earlier frames'
 // disposal applied), each with how long it shows, in seconds.
 struct AnimatedFrames {

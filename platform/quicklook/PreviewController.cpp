@@ -1,5 +1,7 @@
 #include "platform/quicklook/PreviewController.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -8,6 +10,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/URL.h"
+#include "platform/quicklook/PreviewContent.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/View.h"
 
@@ -67,10 +70,35 @@ std::shared_ptr<PreviewItem> PreviewController::currentPreviewItem() {
   return source->previewController_previewItemAtIndex(*this, currentIndex_);
 }
 
-void PreviewController::reloadData() { setCurrentPreviewItemIndex(currentIndex_); }
+void PreviewController::reloadData() {
+  shown_ = {};
+  setCurrentPreviewItemIndex(currentIndex_);
+}
 
 void PreviewController::refreshCurrentPreviewItem() {
+  shown_ = {};
   if (isViewLoaded()) showCurrentItem(false);
+}
+
+void PreviewController::showContent(const std::string& url, const std::string& title) {
+  auto parsed = ns::URL::URLWithString(url);
+  const std::string path = parsed && parsed->isFileURL() ? parsed->path() : std::string();
+  // The same file unchanged keeps what is shown (and where it is scrolled).
+  Shown now{path, title, -1, -1};
+  struct stat st {};
+  if (!path.empty() && stat(path.c_str(), &st) == 0) {
+    now.size = static_cast<std::int64_t>(st.st_size);
+    now.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  }
+  if (content_ && now.path == shown_.path && now.title == shown_.title && now.size == shown_.size &&
+      now.modified == shown_.modified)
+    return;
+  if (content_) content_->removeFromSuperview();
+  content_.reset();
+  shown_ = now;
+  if (url.empty()) return;
+  content_ = makePreviewContent(path, title, view()->bounds());
+  view()->addSubview(content_);
 }
 
 bool PreviewController::canPreviewItem(const PreviewItem& item) {
@@ -118,14 +146,15 @@ void PreviewController::actionButtonTapped(const std::shared_ptr<ui::BarButtonIt
 
 void PreviewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  auto v = view();
-  v->setBackgroundColor(ui::Color::whiteColor());
-  nameLabel_ = ui::Label::create(ui::RectMake(0, 0, v->bounds().width(), 44));
-  nameLabel_->setTextAlignment(ui::TextAlignment::Center);
-  nameLabel_->setCenter({v->bounds().midX(), v->bounds().midY()});
-  nameLabel_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleTopMargin |
-                                  ui::AutoresizingMask::FlexibleBottomMargin);
-  v->addSubview(nameLabel_);
+  view()->setBackgroundColor(ui::Color::whiteColor());
+}
+
+void PreviewController::viewWillLayoutSubviews() {
+  ViewController::viewWillLayoutSubviews();
+  // A previewer whose view was put up without an appearance (another
+  // screen's subview) shows its current item once it is laid out, told to
+  // reload or not, as the platform's does.
+  if (!content_ && view()->window() && currentPreviewItem()) showCurrentItem(false);
 }
 
 void PreviewController::viewWillAppear(bool animated) {
@@ -141,7 +170,7 @@ void PreviewController::showCurrentItem(bool animated) {
     if (title.empty()) title = fileName(item->previewItemURL());
   }
   setTitle(title);
-  if (nameLabel_) nameLabel_->setText(title);
+  showContent(item ? item->previewItemURL() : std::string(), title);
   // The share button goes up each time an item is shown, through the
   // navigation item's setter (which the system may have exchanged).
   navigationItem()->setRightBarButtonItem_animated(item ? shareItem() : nullptr, animated);

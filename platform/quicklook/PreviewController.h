@@ -1,5 +1,5 @@
 // The document preview screen: shows the items its data source names, one at
-// a time, with a share button at the right of its navigation item. The share
+// a time (each file as its kind shows: PreviewContent.h), with a share button at the right of its navigation item. The share
 // button is a bar item whose target is the preview screen and whose action is
 // "actionButtonTapped:", which is how other code recognises it.
 #pragma once
@@ -104,9 +104,11 @@ class PreviewController : public ui::ViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillLayoutSubviews() override;
 
  private:
   void showCurrentItem(bool animated);
+  void showContent(const std::string& url, const std::string& title);
 
   std::weak_ptr<PreviewControllerDataSource> dataSource_;
   std::weak_ptr<PreviewControllerDelegate> delegate_;
@@ -114,7 +116,12 @@ class PreviewController : public ui::ViewController {
   std::int64_t currentIndex_ = 0;
   ShareHandler shareHandler_;
   std::shared_ptr<ui::BarButtonItem> shareItem_;
-  std::shared_ptr<ui::Label> nameLabel_;
+  // What the view shows: the file (as it was when read) and its view.
+  struct Shown {
+    std::string path, title;
+    std::int64_t size = -1, modified = -1;
+  } shown_;
+  std::shared_ptr<ui::View> content_;
 };
 
 }  // namespace ql

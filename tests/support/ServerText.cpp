@@ -71,4 +71,18 @@ ns::Value parseJSON(std::string_view t) {
       .value_or(ns::Value());
 }
 
+std::string xmlEscaped(std::string_view text, bool inAttribute) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += inAttribute ? "&quot;" : "\""; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace corvane::test::text

@@ -1,5 +1,5 @@
 // Text helpers of the local test server: query strings (decoded leniently,
-// "+" as a space, as servers do) and JSON to and from ns::Value.
+// "+" as a space, as servers do), JSON to and from ns::Value, and XML text.
 #pragma once
 
 #include <string>
@@ -21,5 +21,7 @@ std::string collapseSlashes(std::string_view path);
 std::string toJSON(const ns::Value& value);
 // Nil when the text is empty or not JSON.
 ns::Value parseJSON(std::string_view text);
+// Text for XML content; in an attribute (in double quotes) quotes too.
+std::string xmlEscaped(std::string_view text, bool inAttribute = false);
 
 }  // namespace corvane::test::text

@@ -57,19 +57,6 @@ std::string uploadPartPath(const std::string& uploadid, int part) {
 
 std::string uploadCompletionPath(const std::string& uploadid) { return "/multipart/complete/" + uploadid; }
 
-std::string xmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string xmlUnescaped(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -92,7 +79,7 @@ std::string xmlUnescaped(const std::string& text) {
 std::string completionBodyOf(const std::vector<std::pair<int, std::string>>& parts) {
   std::string body = "<CompleteMultipartUpload>";
   for (const auto& [number, etag] : parts)
-    body += "<Part><PartNumber>" + std::to_string(number) + "</PartNumber><ETag>" + xmlEscaped(etag) +
+    body += "<Part><PartNumber>" + std::to_string(number) + "</PartNumber><ETag>" + text::xmlEscaped(etag) +
             "</ETag></Part>";
   return body + "</CompleteMultipartUpload>";
 }

@@ -27,7 +27,7 @@ class OpenScreen : public GalleryFixture {
   void SetUp() override {
     GalleryFixture::SetUp();
     Target_DocumentOpenModule::registerWithRouter();
-    for (const char* name : {"report.docx", "notes.txt", "voice.amr"})
+    for (const char* name : {"report.docx", "notes.txt", "voice.amr", "photos.zip"})
       org().addFile(docid("Alice/Media"), name, "document bytes", alice);
     media = openByTaps({"Alice", "Media"});
     idle();
@@ -179,6 +179,26 @@ TEST_F(OpenScreen, AGB18030TextIsShownAsUTF16WithAByteOrderMark) {
   ASSERT_EQ(bytes.size(), 6u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   EXPECT_EQ(bytes.substr(2), std::string("\x2D\x4E\x87\x65", 4));
+  // The previewer shows the text it was handed.
+  EXPECT_NE(A::findOrNull(ui::ViewQuery::text("中文")), nullptr) << A::screenTree();
+}
+
+// A kind the previewer has no picture for shows its name, kind and size.
+TEST_F(OpenScreen, AnArchiveShowsItsNameKindAndSizeInThePreviewer) {
+  auto e = file("photos.zip");
+  giveCopy(e, std::string(3000, 'z'));
+  auto screen = openScreen(e, false);
+  ASSERT_TRUE(screen);
+  A::settle();
+  EXPECT_TRUE(previewerShows(screen));
+  auto inPreviewer = [&](const std::string& text) {
+    for (const auto& found : A::findAll(ui::ViewQuery::text(text)))
+      if (found->isDescendantOfView(screen->previewController()->view().get())) return true;
+    return false;
+  };
+  EXPECT_TRUE(inPreviewer("photos.zip")) << A::screenTree();
+  EXPECT_TRUE(inPreviewer("ZIP"));
+  EXPECT_TRUE(inPreviewer(ns::formatByteCount(3000)));
 }
 
 TEST_F(OpenScreen, ATypeForLocalPlayingGetsThePanelAndTheOpenInMenu) {

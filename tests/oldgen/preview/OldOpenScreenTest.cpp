@@ -216,6 +216,36 @@ TEST_F(OldOpenScreenTest, WithoutTheCheckTheRecordOpensAsItIs) {
   EXPECT_EQ(screen->numberOfPreviewItemsInPreviewController(*screen->previewController()), 0);
 }
 
+// What the previewer draws of the file shown: a GB 18030 text re-encoded
+// before it is read, and an archive by its name, kind and size.
+TEST_F(OldOpenScreenTest, ThePreviewerShowsTheFileItIsGiven) {
+  auto inPreviewer = [](const std::shared_ptr<KMPhoneNewDetailViewController>& screen, const std::string& text) {
+    for (const auto& found : ui::Automation::findAll(ui::ViewQuery::text(text)))
+      if (found->isDescendantOfView(screen->previewController()->view().get())) return true;
+    return false;
+  };
+  auto notes = documentOf("notes.txt", 4, OpenCopy::Current);
+  const std::string path =
+      ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(notes->docDownload()->cachePath(), 2))
+          ->path();
+  std::ofstream(path, std::ios::binary) << "\xD6\xD0\xCE\xC4";  // "中文" in GB 18030
+  auto screen = show(notes, true);
+  ASSERT_TRUE(screen->previewController());
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_TRUE(inPreviewer(screen, "中文")) << ui::Automation::screenTree();
+  window_->setHidden(true);
+
+  auto archive = documentOf("photos.zip", 3000, OpenCopy::Current);
+  screen = show(archive, true);
+  ASSERT_TRUE(screen->previewController());
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_TRUE(inPreviewer(screen, "photos.zip")) << ui::Automation::screenTree();
+  EXPECT_TRUE(inPreviewer(screen, "ZIP"));
+  EXPECT_TRUE(inPreviewer(screen, ns::formatByteCount(3000)));
+}
+
 // A kind the previewer is not given gets the panel for other apps.
 TEST_F(OldOpenScreenTest, AKindOutsideThePreviewerGetsThePanel) {
   auto screen = show(documentOf("memo.amr", 10, OpenCopy::Current), true);

@@ -12,6 +12,7 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/quicklook/PreviewOnScreen.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,20 +34,13 @@ class PreviewControllerTest : public testing::Test {
   void SetUp() override {
     files = std::make_shared<Files>();
     files->urls = {"file:///docs/a.pdf", "file:///docs/b.docx"};
-    preview = std::make_shared<ql::PreviewController>();
-    preview->setDataSource(files);
-    nav = ui::NavigationController::initWithRootViewController(preview);
-    window = ui::Window::create();
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    ui::Automation::finishAnimations();
+    screen.put(files);
+    preview = screen.preview;
   }
-  void TearDown() override { window->setHidden(true); }
 
   std::shared_ptr<Files> files;
+  quicklooktest::PreviewOnScreen screen;
   std::shared_ptr<ql::PreviewController> preview;
-  std::shared_ptr<ui::NavigationController> nav;
-  std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(PreviewControllerTest, TheShareButtonNamesThePreviewAndItsAction) {
