@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kPattern = "14789";
+constexpr const char* kLockPattern = "14789";
 
 class OldLockCovers : public OldLifeFixture {
  protected:
@@ -39,9 +39,13 @@ class OldLockCovers : public OldLifeFixture {
   // Until the work a step started has ended, or waits on the dialog that
   // shows `dialog` (a batch waits on its question, its work unfinished).
   static void settleOn(const std::string& dialog) {
-    ns::RunLoop::main().runUntil([&] { return ns::ActivityToken::liveCount() == 0 || shows(dialog); });
-    ui::Automation::finishAnimations();
-    ns::RunLoop::main().drain();
+    const auto done = [&] { return ns::ActivityToken::liveCount() == 0 || (!dialog.empty() && shows(dialog)); };
+    // Work queued by the step may start a transfer only once it runs.
+    for (int round = 0; round < 20; ++round) {
+      ns::RunLoop::main().runUntil(done);
+      ui::Automation::finishAnimations();
+      if (ns::RunLoop::main().drain() == 0 && done()) return;
+    }
   }
   // What a finger there reaches, "" when it went through.
   std::string refusalOf(const std::string& command, const std::string& dialog) {
@@ -76,13 +80,13 @@ class OldLockCovers : public OldLifeFixture {
   }
   static void unlock(const GXLockViewController& lock) {
     std::vector<ui::Point> path;
-    for (char digit : std::string(kPattern)) path.push_back(gxlock::circleCenter(digit - '1'));
+    for (char digit : std::string(kLockPattern)) path.push_back(gxlock::circleCenter(digit - '1'));
     ui::Automation::drag(lock.lockview(), path);
     ui::Automation::finishAnimations();
   }
 };
 
-struct DialogCase {
+struct LockedDialogCase {
   const char* name;
   std::vector<std::string> raise;  // from alice's library, to the dialog
   std::string shows;               // a text of the dialog
@@ -91,16 +95,17 @@ struct DialogCase {
   std::string after;               // what answers it then
 };
 
-void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LockedDialogCase& c, std::ostream* os) { *os << c.name; }
 
-class OldLockCoversDialog : public OldLockCovers, public testing::WithParamInterface<DialogCase> {};
+class OldLockCoversDialog : public OldLockCovers, public testing::WithParamInterface<LockedDialogCase> {};
 
 TEST_P(OldLockCoversDialog, NoFingerReachesItAndTheServerHearsNothing) {
-  const DialogCase& c = GetParam();
+  const LockedDialogCase& c = GetParam();
   auto delegate = launch(true);
   ASSERT_TRUE(delegate);
-  PXDGXLockPassword::saveLockPassword(std::string(kPattern));
+  PXDGXLockPassword::saveLockPassword(std::string(kLockPattern));
   run("tap text:Alice");
+  ns::RunLoop::main().runUntil([] { return shows("lockeddir") && shows("notes.txt"); });
   settleOn("");
   for (const auto& command : c.raise) {
     SCOPED_TRACE(command);
@@ -138,17 +143,17 @@ TEST_P(OldLockCoversDialog, NoFingerReachesItAndTheServerHearsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, OldLockCoversDialog,
     testing::Values(
-        DialogCase{"the delete question, a sheet from the tab bar",
+        LockedDialogCase{"the delete question, a sheet from the tab bar",
                    {"longpress text:notes.txt", "tap 更多操作...", "tap tag:7"}, "确认删除", "pick 确认删除", false, ""},
-        DialogCase{"the locked folder's question of a batch delete",
+        LockedDialogCase{"the locked folder's question of a batch delete",
                    {"longpress text:lockeddir", "tap text:notes.txt", "tap 更多操作...", "tap tag:7", "pick 确认删除"},
                    "之后所有的相同操作执行此操作", "tap 确定", true, "tap 取消"},
-        DialogCase{"the locked folder's alert of a single delete",
+        LockedDialogCase{"the locked folder's alert of a single delete",
                    {"longpress text:lockeddir", "tap 更多操作...", "tap tag:7", "pick 确认删除"},
                    "确定", "pick 确定", false, ""},
-        DialogCase{"the rename dialog",
+        LockedDialogCase{"the rename dialog",
                    {"longpress text:notes.txt", "tap 更多操作...", "tap tag:6"}, "确认", "tap 确认", false, ""},
-        DialogCase{"the same-name dialog of a copy",
+        LockedDialogCase{"the same-name dialog of a copy",
                    {"longpress text:notes.txt", "tap 更多操作...", "tap tag:4", "tap 个人文档", "tap Alice",
                     "tap Documents", "tap 复制到此位置"},
                    "保留两者", "tap 保留两者", true, "tap 保留两者"}),
@@ -159,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OldLockCovers, AQuestionThatComesWhileTheLockIsUpComesUnderIt) {
   auto delegate = launch(true);
   ASSERT_TRUE(delegate);
-  PXDGXLockPassword::saveLockPassword(std::string(kPattern));
+  PXDGXLockPassword::saveLockPassword(std::string(kLockPattern));
   run("tap text:Alice");
+  ns::RunLoop::main().runUntil([] { return shows("lockeddir") && shows("notes.txt"); });
   settleOn("");
   for (const char* command : {"longpress text:notes.txt", "tap text:lockeddir", "tap 更多操作...", "tap tag:7"}) {
     run(command);
