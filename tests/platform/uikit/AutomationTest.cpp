@@ -402,8 +402,12 @@ TEST_F(AutomationTest, EveryGestureRefusesACoveredTarget) {
 
   cover->removeFromSuperview();
   Automation::settle();
-  for (const char* command : commands)
-    if (std::string(command) != "pan id:card 10 0") EXPECT_NO_THROW(Automation::runCommand(command)) << command;
+  // (The card takes no pan: that one only shows the cover is asked first.)
+  for (const char* command : commands) {
+    if (std::string(command) != "pan id:card 10 0") {
+      EXPECT_NO_THROW(Automation::runCommand(command)) << command;
+    }
+  }
   EXPECT_EQ(screen->log, (std::vector<std::string>{"touched", "tapped OK"}));
   EXPECT_EQ(swipes, 1);
   EXPECT_EQ(presses, 1);
