@@ -43,6 +43,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/CollectionView.h"
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/Window.h"
 #include "shell/ProgramEntry.h"
@@ -218,6 +219,10 @@ std::string choosePanelItem(const std::vector<std::string>& args) {
   }
   auto panel = fileFunctionView::shareManger();
   if (!panel->isShown()) throw ui::AutomationError("panel: no entry panel is open");
+  // A finger chooses the item: nothing may lie over it.
+  if (auto items = panel->collectionView())
+    if (auto cell = items->cellForItemAtIndexPath(ui::IndexPath(0, index)))
+      ui::Automation::requireTouchable(cell, "choose item " + args[0] + " of the entry panel,");
   panel->selectItemAtIndex(index);
   ui::Automation::settle();
   return {};

@@ -22,6 +22,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppWindow.h"
 
 namespace {
 
@@ -182,6 +183,10 @@ bool AppDelegate::presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, s
   auto navigation = std::make_shared<ui::NavigationController>();
   navigation->pushViewController_animated(lock, false);
   navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  // Nothing under an unlock screen may be touched: not the alerts' windows
+  // nor a dialog that comes up while it is there.
+  if (mode == 0)
+    if (auto window = std::dynamic_pointer_cast<AppWindow>(window_)) window->coverEverythingWith(navigation);
   auto main = main_;
   auto present = [main, navigation] { main->presentViewController_animated_completion(navigation, false, nullptr); };
   // Only what this lock screen took the place of comes back after it.

@@ -41,6 +41,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Screen.h"
+#include "shell/AppWindow.h"
 #include "shell/LaunchPlaceholder.h"
 #include "shell/TormellAccessProxyManager.h"
 #include "shell/URLEntrySchemes.h"
@@ -183,7 +184,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   launchFlag_ = "1";
   isLandscape_ = true;
 
-  window_ = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
+  window_ = std::make_shared<AppWindow>(ui::Screen::mainScreen().bounds());
   window_->setRootViewController(std::make_shared<PXDTempMainViewController>());
   window_->makeKeyAndVisible();
 

@@ -39,6 +39,11 @@ class KeyboardWindow : public Window {
   // Not one of the application's own windows: it never registers nor takes
   // the key.
   void setHidden(bool hidden) override { View::setHidden(hidden); }
+  // Only the keys take touches; the rest goes to the windows under it.
+  std::shared_ptr<View> hitTest_withEvent(Point point, const Event* event) override {
+    auto hit = Window::hitTest_withEvent(point, event);
+    return hit.get() == this ? nullptr : hit;
+  }
 };
 
 constexpr double kKeyboardWindowLevel = 10000000;

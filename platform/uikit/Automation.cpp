@@ -293,18 +293,117 @@ void requireShown(const ViewPtr& view, const char* verb) {
   if (!Automation::isShown(*view)) throw AutomationError(std::string("cannot ") + verb + " " + describeView(*view) + ": it is not shown");
 }
 
-// Where a touch on `view` lands: the view itself or, when it takes no
+// Where a touch on `view` goes: the view itself or, when it takes no
 // touches, the nearest ancestor that does (as hit-testing passes through).
-ViewPtr touchTarget(const ViewPtr& view, const char* verb) {
-  requireShown(view, verb);
+ViewPtr touchTarget(const ViewPtr& view, const std::string& verb) {
+  requireShown(view, verb.c_str());
   ViewPtr target = view;
   while (target && !target->isUserInteractionEnabled()) target = target->superview();
   for (ViewPtr v = target; v; v = v->superview()) {
     if (!v->isUserInteractionEnabled()) target = nullptr;
   }
   if (!target || dynamic_cast<Window*>(target.get()))
-    throw AutomationError(std::string("cannot ") + verb + " " + describeView(*view) + ": it takes no touches");
+    throw AutomationError("cannot " + verb + " " + describeView(*view) + ": it takes no touches");
   return target;
+}
+
+// The cover as a person would name it: the view and the screen it belongs to.
+std::string describeCover(const View& cover) {
+  std::string d = describeView(cover);
+  for (const View* v = &cover; v;) {
+    if (auto vc = v->viewController()) return d + (v == &cover ? " <" : " in <") + vc->className() + ">";
+    auto up = v->superview();
+    if (!up) break;
+    v = up.get();
+  }
+  return d;
+}
+
+Point screenPointOf(const View& window, Point inWindow) {
+  Rect f = window.frame(), b = window.bounds();
+  return {inWindow.x - b.minX() + f.minX(), inWindow.y - b.minY() + f.minY()};
+}
+
+// The part of `view` that shows, in its window's coordinates: every
+// ancestor clips the touches of its subviews to its own bounds.
+Rect touchableRect(const View& view) {
+  Rect r = view.convertRect_toView(view.bounds(), nullptr);
+  ViewPtr up = view.superview();
+  for (; up; up = up->superview()) r = r.intersection(up->convertRect_toView(up->bounds(), nullptr));
+  return r;
+}
+
+struct Landing {
+  ViewPtr target;      // what the touches go to
+  Point inWindow;      // where the finger is, in the target's window
+  ViewPtr cover;       // when it does not land: what the finger touched instead
+  bool outside = false;  // no part of the view shows inside its superviews
+};
+
+// Whether a finger on a point that hit-tests to `hit` reaches `view`: the
+// touch went to the view or into it, or passed through it to its target.
+bool reaches(const ViewPtr& hit, const View& view, const ViewPtr& target) {
+  return hit && (hit == target || hit->isDescendantOfView(&view));
+}
+
+// Hit-testing the shown windows from the front-most down.
+ViewPtr hitFromFront(Point onScreen) {
+  auto windows = Application::sharedApplication().visibleWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    Window& w = **it;
+    Rect f = w.frame(), b = w.bounds();
+    if (auto hit = w.hitTest_withEvent({onScreen.x - f.minX() + b.minX(), onScreen.y - f.minY() + b.minY()}, nullptr))
+      return hit;
+  }
+  return nullptr;
+}
+
+// Where a finger aiming at `view` goes down: its middle when nothing covers
+// it there, else the first uncovered point of a grid over what shows of it
+// (a person taps the part they can see). With `at`, only that point.
+Landing land(const ViewPtr& view, const ViewPtr& target, std::optional<Point> at) {
+  Landing out;
+  auto window = view->window();
+  if (!window) return out;
+  std::vector<Point> points;
+  if (at) {
+    points.push_back(view->convertPoint_toView(*at, nullptr));
+  } else {
+    Rect r = touchableRect(*view);
+    if (r.isEmpty()) {
+      out.outside = true;
+      return out;
+    }
+    points.push_back({r.midX(), r.midY()});
+    for (double fy : {0.1, 0.3, 0.5, 0.7, 0.9})
+      for (double fx : {0.1, 0.3, 0.5, 0.7, 0.9}) points.push_back({r.minX() + fx * r.width(), r.minY() + fy * r.height()});
+  }
+  for (const Point& p : points) {
+    ViewPtr hit = hitFromFront(screenPointOf(*window, p));
+    if (reaches(hit, *view, target)) {
+      out.target = target;
+      out.inWindow = p;
+      return out;
+    }
+    if (!out.cover) out.cover = hit;
+  }
+  return out;
+}
+
+[[noreturn]] void refuseLanding(const Landing& l, const View& view, const std::string& verb) {
+  std::string what = "cannot " + verb + " " + describeView(view);
+  if (l.outside) throw AutomationError(what + ": it lies outside the bounds of its superviews");
+  if (!l.cover) throw AutomationError(what + ": nothing takes a touch there");
+  throw AutomationError(what + ": it is covered by " + describeCover(*l.cover));
+}
+
+// The target and point of a gesture on `view`, refusing views a finger
+// cannot reach.
+Landing touchOn(const ViewPtr& view, const std::string& verb, std::optional<Point> at = std::nullopt) {
+  ViewPtr target = touchTarget(view, verb);
+  Landing l = land(view, target, at);
+  if (!l.target) refuseLanding(l, *view, verb);
+  return l;
 }
 
 template <class R>
@@ -316,15 +415,6 @@ std::shared_ptr<R> nearestRecognizer(const ViewPtr& from, const std::function<bo
     }
   return nullptr;
 }
-
-Point middleOf(const View& v) {
-  Rect b = v.bounds();
-  return {b.midX(), b.midY()};
-}
-
-// The finger goes down at the middle of what the person pointed at; the
-// touch belongs to the view that takes it.
-Point fingerOn(const View& pointed) { return pointed.convertPoint_toView(middleOf(pointed), nullptr); }
 
 bool recognizeOn(const std::shared_ptr<GestureRecognizer>& g, const ViewPtr& touched, Point inWindow,
                  GestureRecognizerState state) {
@@ -347,8 +437,26 @@ void deliverTouches(const ViewPtr& target, Point inWindow) {
 
 }  // namespace
 
+ViewPtr Automation::viewAtScreenPoint(Point point) { return hitFromFront(point); }
+
+ViewPtr Automation::coveringView(const ViewPtr& view) {
+  if (!view || !isShown(*view)) return nullptr;
+  ViewPtr target = view;
+  while (target && !target->isUserInteractionEnabled()) target = target->superview();
+  if (!target) return nullptr;
+  Landing l = land(view, target, std::nullopt);
+  return l.target ? nullptr : l.cover;
+}
+
+void Automation::requireTouchable(const ViewPtr& view, const std::string& verb) { touchOn(view, verb); }
+
+void Automation::requireTouchableAt(const ViewPtr& view, Point point, const std::string& verb) {
+  touchOn(view, verb, point);
+}
+
 void Automation::tap(const ViewPtr& view) {
-  ViewPtr target = touchTarget(view, "tap");
+  const Landing landing = touchOn(view, "tap");
+  const ViewPtr& target = landing.target;
   if (auto control = std::dynamic_pointer_cast<Control>(target)) {
     if (!control->isEnabled()) throw AutomationError("cannot tap " + describeView(*view) + ": it is disabled");
     if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
@@ -364,13 +472,13 @@ void Automation::tap(const ViewPtr& view) {
     for (auto& g : v->gestureRecognizers()) {
       auto t = std::dynamic_pointer_cast<TapGestureRecognizer>(g);
       if (!t || !t->isEnabled() || t->numberOfTapsRequired() != 1) continue;
-      if (recognizeOn(t, target, fingerOn(*view), GestureRecognizerState::Ended)) {
+      if (recognizeOn(t, target, landing.inWindow, GestureRecognizerState::Ended)) {
         recognized = true;
         break;
       }
     }
   }
-  if (!recognized) deliverTouches(target, fingerOn(*view));
+  if (!recognized) deliverTouches(target, landing.inWindow);
   // A text view starts editing as the finger lifts, after the touches went
   // their way (a screen that ends editing on a touch ends the old field's).
   if (auto tv = std::dynamic_pointer_cast<TextView>(target); tv && tv->isEditable()) tv->becomeFirstResponder();
@@ -379,8 +487,10 @@ void Automation::tap(const ViewPtr& view) {
 
 void Automation::drag(const ViewPtr& view, const std::vector<Point>& path) {
   if (path.empty()) throw AutomationError("a drag needs at least one point");
-  ViewPtr target = touchTarget(view, "drag");
-  auto touch = std::make_shared<Touch>(target, view->convertPoint_toView(path.front(), nullptr));
+  // The finger goes down at the path's first point; what is there takes it.
+  const Landing landing = touchOn(view, "drag", path.front());
+  const ViewPtr& target = landing.target;
+  auto touch = std::make_shared<Touch>(target, landing.inWindow);
   Event event({touch});
   target->touchesBegan_withEvent({touch}, &event);
   for (std::size_t i = 1; i < path.size(); ++i) {
@@ -392,35 +502,39 @@ void Automation::drag(const ViewPtr& view, const std::vector<Point>& path) {
 }
 
 void Automation::doubleTap(const ViewPtr& view) {
-  ViewPtr target = touchTarget(view, "double-tap");
+  const Landing landing = touchOn(view, "double-tap");
+  const ViewPtr& target = landing.target;
   auto g = nearestRecognizer<TapGestureRecognizer>(target, [](TapGestureRecognizer& t) {
     return t.numberOfTapsRequired() == 2;
   });
-  if (!g || !recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Ended))
+  if (!g || !recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Ended))
     throw AutomationError("cannot double-tap " + describeView(*view) + ": nothing there takes a double tap");
   settle();
 }
 
 void Automation::longPress(const ViewPtr& view) {
-  ViewPtr target = touchTarget(view, "long-press");
+  const Landing landing = touchOn(view, "long-press");
+  const ViewPtr& target = landing.target;
   auto g = nearestRecognizer<LongPressGestureRecognizer>(target, [](LongPressGestureRecognizer&) { return true; });
-  if (!g || !recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Began))
+  if (!g || !recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Began))
     throw AutomationError("cannot long-press " + describeView(*view) + ": nothing there takes a long press");
-  recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Ended);
+  recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Ended);
   settle();
 }
 
 void Automation::swipe(const ViewPtr& view, SwipeGestureRecognizerDirection direction) {
-  ViewPtr target = touchTarget(view, "swipe");
+  const Landing landing = touchOn(view, "swipe");
+  const ViewPtr& target = landing.target;
   auto g = nearestRecognizer<SwipeGestureRecognizer>(
       target, [direction](SwipeGestureRecognizer& s) { return any(s.direction() & direction); });
-  if (!g || !recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Ended))
+  if (!g || !recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Ended))
     throw AutomationError("cannot swipe " + describeView(*view) + ": nothing there takes that swipe");
   settle();
 }
 
 void Automation::pan(const ViewPtr& view, Point translation) {
-  ViewPtr target = touchTarget(view, "pan");
+  const Landing landing = touchOn(view, "pan");
+  const ViewPtr& target = landing.target;
   auto g = nearestRecognizer<PanGestureRecognizer>(target, [](PanGestureRecognizer&) { return true; });
   if (!g) throw AutomationError("cannot pan " + describeView(*view) + ": nothing there takes a pan");
   if (auto sv = std::dynamic_pointer_cast<ScrollView>(g->view()); sv && sv->panGestureRecognizer() == g) {
@@ -430,7 +544,7 @@ void Automation::pan(const ViewPtr& view, Point translation) {
     return;
   }
   g->setTranslation_inView({0, 0}, nullptr);
-  if (!recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Began))
+  if (!recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Began))
     throw AutomationError("cannot pan " + describeView(*view) + ": the recogniser did not begin");
   g->setTranslation_inView(translation, nullptr);
   g->recognize(GestureRecognizerState::Changed, g->locationInView(g->view().get()));
@@ -443,7 +557,9 @@ std::size_t Automation::typeText(const ViewPtr& view, const std::string& text) {
   auto field = std::dynamic_pointer_cast<TextField>(view);
   auto tv = std::dynamic_pointer_cast<TextView>(view);
   if (!field && !tv) throw AutomationError("cannot type into " + describeView(*view) + ": it takes no text");
-  if (!isReachable(*view)) throw AutomationError("cannot type into " + describeView(*view) + ": it takes no touches");
+  // A field not editing yet is tapped first; the keys reach one that edits
+  // whatever lies over it.
+  if (!view->isFirstResponder()) touchOn(view, "type into");
   if (field && !field->isEnabled()) throw AutomationError("cannot type into " + describeView(*view) + ": it is disabled");
   if (!view->isFirstResponder()) {
     bool began = field ? field->becomeFirstResponder() : tv->becomeFirstResponder();
@@ -469,6 +585,7 @@ std::size_t Automation::deleteBackward(const ViewPtr& view, std::size_t count) {
   auto field = std::dynamic_pointer_cast<TextField>(view);
   auto tv = std::dynamic_pointer_cast<TextView>(view);
   if (!field && !tv) throw AutomationError("cannot delete in " + describeView(*view) + ": it takes no text");
+  if (!view->isFirstResponder()) touchOn(view, "delete in");
   if (!view->isFirstResponder() && !(field ? field->becomeFirstResponder() : tv->becomeFirstResponder()))
     throw AutomationError("cannot delete in " + describeView(*view) + ": it did not begin editing");
   std::size_t done = 0;
@@ -500,7 +617,7 @@ void Automation::dismissKeyboard() {
 }
 
 void Automation::toggle(const ViewPtr& view) {
-  ViewPtr target = touchTarget(view, "toggle");
+  ViewPtr target = touchOn(view, "toggle").target;
   auto sw = std::dynamic_pointer_cast<Switch>(target);
   if (!sw) throw AutomationError("cannot toggle " + describeView(*view) + ": it is not a switch");
   if (!sw->isEnabled()) throw AutomationError("cannot toggle " + describeView(*view) + ": it is disabled");
@@ -509,7 +626,7 @@ void Automation::toggle(const ViewPtr& view) {
 }
 
 void Automation::chooseSegment(const ViewPtr& view, std::size_t index) {
-  ViewPtr target = touchTarget(view, "choose a segment of");
+  ViewPtr target = touchOn(view, "choose a segment of").target;
   auto seg = std::dynamic_pointer_cast<SegmentedControl>(target);
   if (!seg) throw AutomationError("cannot choose a segment of " + describeView(*view) + ": it has no segments");
   if (!seg->isEnabled()) throw AutomationError("cannot choose a segment of " + describeView(*view) + ": it is disabled");
@@ -529,7 +646,7 @@ void Automation::chooseSegment(const ViewPtr& view, const std::string& title) {
 }
 
 void Automation::slide(const ViewPtr& view, float value) {
-  ViewPtr target = touchTarget(view, "slide");
+  ViewPtr target = touchOn(view, "slide").target;
   auto slider = std::dynamic_pointer_cast<Slider>(target);
   if (!slider) throw AutomationError("cannot slide " + describeView(*view) + ": it is not a slider");
   if (!slider->isEnabled()) throw AutomationError("cannot slide " + describeView(*view) + ": it is disabled");
@@ -543,6 +660,9 @@ void Automation::scroll(const ViewPtr& view, Point delta) {
   for (ViewPtr v = view; v && !sv; v = v->superview()) sv = std::dynamic_pointer_cast<ScrollView>(v);
   if (!sv) throw AutomationError("cannot scroll " + describeView(*view) + ": it is not in a scroll view");
   if (!isReachable(*sv)) throw AutomationError("cannot scroll " + describeView(*sv) + ": it takes no touches");
+  // The finger drags what shows of the scroll view: the view named may be
+  // scrolled out of sight.
+  touchOn(sv, "scroll");
   if (!sv->isScrollEnabled()) throw AutomationError("cannot scroll " + describeView(*sv) + ": scrolling is off");
   sv->dragBy(delta);
   settle();
@@ -560,6 +680,7 @@ void Automation::tapBarButtonItem(const std::shared_ptr<BarButtonItem>& item) {
 void Automation::tapLink(const ViewPtr& view, const std::string& url) {
   requireShown(view, "tap a link in");
   auto tv = std::dynamic_pointer_cast<TextView>(view);
+  if (tv) touchOn(view, "tap a link in");
   if (!tv) throw AutomationError("cannot tap a link in " + describeView(*view) + ": it is not a text view");
   bool any = false;
   for (const auto& [link, range] : tv->links()) any = any || link == url;

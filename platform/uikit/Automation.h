@@ -83,12 +83,27 @@ class Automation {
   static bool isShown(const View& view);
   // Whether a touch can reach it (shown, interaction on up the chain).
   static bool isReachable(const View& view);
+  // The view a finger at this point of the screen touches: the shown
+  // windows hit-tested from the front-most down; null when none takes it.
+  static ViewPtr viewAtScreenPoint(Point point);
+  // What a finger aiming at `view` would touch instead of it (a view in
+  // front that takes touches), null when some part of it can be touched.
+  static ViewPtr coveringView(const ViewPtr& view);
+  // Throws AutomationError ("cannot VERB ...") unless a finger can touch
+  // some part of `view`; the message names what covers it.
+  static void requireTouchable(const ViewPtr& view, const std::string& verb);
+  // The same for a finger put down at `point` (in `view`'s coordinates).
+  static void requireTouchableAt(const ViewPtr& view, Point point, const std::string& verb);
 
   // ---- acting
+  // Every gesture goes where a finger would: to a point of the view that
+  // nothing in front of it covers (hit-testing from the front-most window
+  // down); a covered view gets nothing and the error names its cover.
+  //
   // A control gets touch-down and touch-up-inside (highlighted meanwhile);
   // other views: the nearest single-tap recogniser on it or above, else the
-  // touches go up the responder chain. Refuses hidden, disabled or
-  // non-interactive views.
+  // touches go up the responder chain. Refuses hidden, disabled,
+  // non-interactive or covered views.
   static void tap(const ViewPtr& view);
   static void tap(const ViewQuery& query) { tap(find(query)); }
   static void doubleTap(const ViewPtr& view);

@@ -29,7 +29,9 @@ CollectionViewCell::CollectionViewCell(Rect frame) : CollectionReusableView(fram
 
 void CollectionViewCell::attachParts() {
   if (contentView_->superview().get() == this || weak_from_this().expired()) return;
-  addSubview(contentView_);
+  // Under what the cell puts on itself, as if it had been there from the
+  // start (the background views go under it as the cell lays out).
+  insertSubview_atIndex(contentView_, 0);
 }
 
 std::shared_ptr<View> CollectionViewCell::contentView() {
@@ -367,9 +369,12 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeue(const std::strin
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier_forIndexPath(
     const std::string& identifier, const IndexPath& indexPath) {
-  (void)indexPath;
   auto cell = std::dynamic_pointer_cast<CollectionViewCell>(dequeue("", identifier));
   if (!cell) throw InternalInconsistencyException("the class registered for " + identifier + " is not a cell");
+  // The cell comes with its place: the data source may lay it out by its
+  // bounds.
+  if (layoutValid_)
+    if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath)) cell->setFrame(attributes->frame);
   return cell;
 }
 

@@ -125,6 +125,8 @@ bool swipeBackOn(const std::shared_ptr<NavigationController>& nav) {
   auto v = nav->view();
   auto before = nav->viewControllers().size();
   Point edge{1, v->bounds().midY()};
+  // The finger starts at the stack's left edge.
+  Automation::requireTouchableAt(v, edge, "swipe back in");
   if (!gesture->recognize(GestureRecognizerState::Began, edge)) return false;
   gesture->recognize(GestureRecognizerState::Ended, edge);
   Automation::finishAnimations();
@@ -177,9 +179,12 @@ void ListAutomation::selectRow(const std::shared_ptr<TableView>& table, const In
     throw AutomationError("the table has no row " + p.description());
   table->scrollToRowAtIndexPath_atScrollPosition_animated(p, TableViewScrollPosition::None, false);
   Automation::settle();
-  // A row that takes no touches cannot be chosen by a person.
-  if (auto cell = table->cellForRowAtIndexPath(p); cell && !Automation::isReachable(*cell))
-    throw AutomationError("row " + p.description() + " takes no touches");
+  // A row that takes no touches, or that something covers, cannot be chosen
+  // by a person.
+  if (auto cell = table->cellForRowAtIndexPath(p)) {
+    if (!Automation::isReachable(*cell)) throw AutomationError("row " + p.description() + " takes no touches");
+    Automation::requireTouchable(cell, "select");
+  }
   table->tapRowAtIndexPath(p);
   Automation::settle();
 }
@@ -191,8 +196,10 @@ void ListAutomation::selectItem(const std::shared_ptr<CollectionView>& collectio
     throw AutomationError("the collection has no item " + p.description());
   collection->scrollToItemAtIndexPath_atScrollPosition_animated(p, CollectionViewScrollPosition::None, false);
   Automation::settle();
-  if (auto cell = collection->cellForItemAtIndexPath(p); cell && !Automation::isReachable(*cell))
-    throw AutomationError("item " + p.description() + " takes no touches");
+  if (auto cell = collection->cellForItemAtIndexPath(p)) {
+    if (!Automation::isReachable(*cell)) throw AutomationError("item " + p.description() + " takes no touches");
+    Automation::requireTouchable(cell, "select");
+  }
   collection->tapItemAtIndexPath(p);
   Automation::settle();
 }
@@ -211,6 +218,7 @@ std::vector<std::string> ListAutomation::swipeRow(const std::shared_ptr<TableVie
   if (p.section() < 0 || p.section() >= table->numberOfSections() || p.row() < 0 ||
       p.row() >= table->numberOfRowsInSection(p.section()))
     throw AutomationError("the table has no row " + p.description());
+  if (auto cell = table->cellForRowAtIndexPath(p)) Automation::requireTouchable(cell, "swipe");
   auto titles = table->swipeRowAtIndexPath(p);
   Automation::settle();
   if (titles.empty()) throw AutomationError("row " + p.description() + " offers nothing to swipe to");
@@ -226,6 +234,7 @@ std::vector<std::string> ListAutomation::swipeRow(const std::shared_ptr<TableVie
 void ListAutomation::choosePickerRow(const std::shared_ptr<PickerView>& picker, std::int64_t component,
                                      std::int64_t row) {
   requireListShown(picker, "picker");
+  Automation::requireTouchable(picker, "choose a row of");
   if (!picker->chooseRow_inComponent(row, component))
     throw AutomationError("the picker has no row " + std::to_string(row) + " in component " + std::to_string(component));
   Automation::settle();
@@ -233,6 +242,7 @@ void ListAutomation::choosePickerRow(const std::shared_ptr<PickerView>& picker, 
 
 void ListAutomation::chooseDate(const std::shared_ptr<DatePicker>& picker, ns::Date date) {
   requireListShown(picker, "date picker");
+  Automation::requireTouchable(picker, "choose a date in");
   if (!picker->isEnabled()) throw AutomationError("the date picker is disabled");
   picker->chooseDate(date);
   Automation::settle();

@@ -234,7 +234,7 @@ void NavigationController::changeTop(const ViewControllerPtr& from, const ViewCo
   if (auto d = delegate_.lock()) d->navigationController_willShowViewController_animated(*this, to, animated);
   if (from) from->beginAppearanceTransition(false, animated);
   if (to) to->beginAppearanceTransition(true, animated);
-  installTopView(to);
+  installTopView(to, op == NavigationControllerOperation::Push ? from : nullptr);
   transition_ = std::move(t);
   std::weak_ptr<NavigationController> weak = self;
   std::uint64_t generation = transitionGeneration_;
@@ -304,11 +304,15 @@ void NavigationController::loadView() {
   updateBars(false);
 }
 
-void NavigationController::installTopView(const ViewControllerPtr& to) {
+void NavigationController::installTopView(const ViewControllerPtr& to, const ViewControllerPtr& over) {
   auto v = viewIfLoaded();
   if (!v || !to) return;
   auto tv = to->view();
-  if (tv->superview() != v) v->insertSubview_atIndex(tv, 0);
+  auto overView = over && over != to ? over->viewIfLoaded() : nullptr;
+  if (overView && overView->superview() == v)
+    v->insertSubview_aboveSubview(tv, overView);
+  else if (tv->superview() != v)
+    v->insertSubview_atIndex(tv, 0);
   v->setNeedsLayout();
   layoutContent();
 }

@@ -135,7 +135,9 @@ class NavigationController : public ViewController {
                  bool animated, std::vector<ViewControllerPtr> removed, std::vector<ViewControllerPtr> added);
   void finishTransition();
   void endContainment(Transition& t);
-  void installTopView(const ViewControllerPtr& to);
+  // A pushed screen's view comes in over the old top's; any other goes
+  // under what shows.
+  void installTopView(const ViewControllerPtr& to, const ViewControllerPtr& over = nullptr);
   void updateBars(bool animated);
   void updateBottomBar(bool hidesBefore, bool hidesAfter);
   bool stackHidesBottomBar() const;

@@ -31,15 +31,15 @@ std::optional<std::string> textOf(const ns::Value& value) {
 void showAlert(const std::string& message, const std::string& cancel, std::optional<std::string> other,
                SingleAlertViewCore::Block block, std::function<void()> replaced) {
   auto alerts = SingleAlertView::sharedAlertView();
-  ns::DispatchQueue::main()->async([alerts, message, cancel, other = std::move(other), block = std::move(block),
-                                    replaced = std::move(replaced)] {
-    if (replaced)
-      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
-          localized("提示"), message, localized(cancel), other, block, replaced);
-    else
-      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), message,
-                                                                                localized(cancel), other, block);
-  });
+  // The shared alert makes its alert in a task of its own on the main queue;
+  // the show is queued after that one, so the alert exists when it runs.
+  if (replaced)
+    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+        localized("提示"), message, localized(cancel), std::move(other), std::move(block), std::move(replaced));
+  else
+    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), message,
+                                                                              localized(cancel), std::move(other),
+                                                                              std::move(block));
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 

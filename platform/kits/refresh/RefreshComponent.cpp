@@ -33,7 +33,9 @@ double number(const std::string& text, const std::string& what) {
 
 std::shared_ptr<ui::ScrollView> scrollViewFor(const std::string& spec) {
   auto query = ui::ViewQuery::parse(spec);
-  for (auto v = ui::Automation::find(query); v; v = v->superview())
+  auto pointed = ui::Automation::find(query);
+  ui::Automation::requireTouchable(pointed, "pull");
+  for (auto v = pointed; v; v = v->superview())
     if (auto s = std::dynamic_pointer_cast<ui::ScrollView>(v)) return s;
   throw ui::AutomationError(query.description() + " is not in a scroll view");
 }

@@ -208,7 +208,10 @@ TEST_P(FolderScreenTest, AListingTheSystemCancelsEndsQuietly) {
   ASSERT_TRUE(hold.waitUntilHeld());
   EXPECT_FALSE(folder->isNotRefresh());
   // A newer listing of the same kind (another screen's) cancels this one.
-  ui::Automation::tap(top()->backButton());
+  // The listing's overlay lies over the screen and its bar, so no finger
+  // takes it back: the stack goes back from code.
+  EXPECT_TRUE(ui::Automation::coveringView(top()->backButton()));
+  folder->navigationController()->popViewControllerAnimated(true);
   ui::Automation::finishAnimations();
   auto library = top();
   library->downRefreshTriggered();

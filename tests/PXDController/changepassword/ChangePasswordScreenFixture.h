@@ -122,11 +122,17 @@ class ChangePasswordScreenTest : public passwordtest::PasswordFixture {
   // The server's requests of one method, in order.
   std::size_t requestsOf(const std::string& method) { return korp().requestsFor("/auth1", method).size(); }
 
+  // A touch on the screen first takes the keyboard down, which may cover
+  // the button; then the button.
+  void tapSubmit() {
+    ui::Automation::tap(screen->view());
+    ui::Automation::tap(button("submit"));
+  }
   // Taps the submit button and waits until the change has reached the
   // server and its outcome has been handled on the main queue.
   void submitAndWaitForChange() {
     const std::size_t before = requestsOf("modifypassword");
-    ui::Automation::tap(button("submit"));
+    tapSubmit();
     waitForChangeFrom(before);
   }
   // Every outcome the suite scripts ends in an alert: the success alert or

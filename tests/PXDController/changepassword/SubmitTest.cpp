@@ -77,7 +77,7 @@ TEST_F(SubmitTest, TheTypedPasswordsAreCheckedBeforeAnythingIsSent) {
     field("confirmPassword")->setText(c.confirmation);
     ui::Automation::tap(screen->view());  // the button follows the filled fields
     ASSERT_TRUE(submitEnabled());
-    ui::Automation::tap(button("submit"));
+    tapSubmit();
     EXPECT_TRUE(shows(c.message));
     EXPECT_EQ(alertButtons(), std::vector<std::string>{"好"});
     EXPECT_FALSE(shows(c.message == mismatch ? same : mismatch));
@@ -120,7 +120,7 @@ TEST_F(SubmitTest, AConfigurationThatFailsAtSubmitSendsNoChange) {
     korp().on("/auth1", "getconfig", [answer](const corvane::test::ServerRequest&,
                                               corvane::test::ServerResponse& out) { answer(out); });
     const std::size_t before = requestsOf("getconfig");
-    ui::Automation::tap(button("submit"));
+    tapSubmit();
     ns::RunLoop::main().runUntil([&] { return requestsOf("getconfig") > before; });
     ns::RunLoop::main().runUntil([] {
       for (const auto& r : PXDRequestManager::sharedManager()->requests())
@@ -240,7 +240,7 @@ TEST_F(SubmitWithoutAnswerTest, AnAcceptedChangeWithoutABodyShowsNothing) {
   korp().on("/auth1", "modifypassword",
             [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.status = 200; });
   const std::size_t idle = ns::ActivityToken::liveCount();
-  ui::Automation::tap(button("submit"));
+  tapSubmit();
   ns::RunLoop::main().runUntil([this] { return requestsOf("modifypassword") == 1; });
   // No transfer is left in flight once the answer is back.
   ns::RunLoop::main().runUntil([idle] { return ns::ActivityToken::liveCount() <= idle; });
@@ -249,7 +249,7 @@ TEST_F(SubmitWithoutAnswerTest, AnAcceptedChangeWithoutABodyShowsNothing) {
 
 TEST_F(SubmitWithoutAnswerTest, WhileTheServerIsUnreachableOnlyTheMappingRuns) {
   store().setSIsAvailableNetwork(false);
-  ui::Automation::tap(button("submit"));
+  tapSubmit();
   // The configuration still goes on its own session; the change is answered
   // at once by the request layer, which probes the server.
   ns::RunLoop::main().runUntil([this] { return requestsOf("getconfig") == 2; });

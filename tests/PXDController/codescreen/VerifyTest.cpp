@@ -10,6 +10,7 @@
 
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/Text.h"
+#include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/codescreen/CodeScreenFixture.h"
 
 namespace {
@@ -211,7 +212,9 @@ TEST_P(CodeScreenRefusedCodeTest, TellsTheUserAndLetsThemTryAgain) {
   EXPECT_TRUE(codeShown());
   EXPECT_FALSE(store().goToLoginController());
 
-  // A second try with the right code goes through.
+  // A second try with the right code goes through, once the notice is
+  // answered.
+  ui::ListAutomation::pickAlertButton(store().getLocalizableStringForKey_withTable("好"));
   PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
   screen->textFieldValidcode()->setText("");
   typeCode(kGoodCode);

@@ -115,7 +115,10 @@ TEST_P(LoginExtraRowsTest, RowsAndButtonUnderThePasswordRow) {
     korp().on("/auth1", "getnew", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
       out.error(401, 401057, "动态密码不能为空");
     });
-    if (c.vcode) ui::Automation::typeText(screen->textFieldVcode(), "abcd");
+    if (c.vcode) {
+      answerAlert();
+      ui::Automation::typeText(screen->textFieldVcode(), "abcd");
+    }
     signIn();
   }
   ASSERT_EQ(screen->isShowVcode(), c.vcode);

@@ -87,11 +87,21 @@ class LoginScreenFixture : public SignInFixture {
   void signIn() {
     const std::size_t before = callsOf("getnew");
     const std::string codeBefore = imageCodeId();
+    // The keyboard goes down first when it lies over the button.
+    if (ui::Automation::coveringView(screen_->buttonLogin())) ui::Automation::dismissKeyboard();
     ui::Automation::tap(screen_->buttonLogin());
     waitFor([&] {
       return callsOf("getnew") > before && !isBusy() && (!screen_->isShowVcode() || imageCodeId() != codeBefore);
     });
     ui::Automation::settle();
+  }
+
+  // The alert a refusal showed, answered with its first button, as a person
+  // does before touching the screen under it.
+  static void answerAlert() {
+    const auto titles = ui::ListAutomation::alertButtonTitles();
+    ASSERT_FALSE(titles.empty()) << "no alert to answer";
+    ui::ListAutomation::pickAlertButton(titles.front());
   }
 
   std::string imageCodeId() const {

@@ -145,6 +145,7 @@ TEST_F(LoginSignInTest, TheAttemptCarriesWhatTheRowsAsk) {
   const std::string uuid = (*screen->vcodeInfoDic())["uuid"].stringValue();
   ASSERT_FALSE(uuid.empty());
 
+  answerAlert();
   refuseWith(401057);
   ui::Automation::typeText(screen->textFieldVcode(), "AB12");
   korp().clearRequests();

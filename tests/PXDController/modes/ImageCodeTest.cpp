@@ -43,7 +43,10 @@ TEST_F(ImageCodeTest, AFailedFetchKeepsThePictureAndEndsTheBusyState) {
   screen->view()->addSubview(screen->loginingView());
   screen->loginingIndicator()->startAnimating();
 
-  ui::Automation::tap(screen->showVcodeButton());
+  // The busy shield lies over the screen: no finger reaches the picture,
+  // the fetch comes from the screen's own work.
+  EXPECT_TRUE(ui::Automation::coveringView(screen->showVcodeButton()));
+  screen->clickShowVcode(screen->showVcodeButton());
   waitFor([&] { return screen->loginingView()->superview() == nullptr; });
   ui::Automation::settle();
   EXPECT_FALSE(screen->loginingIndicator()->isAnimating());

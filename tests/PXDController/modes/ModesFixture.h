@@ -57,6 +57,9 @@ class ModesFixture : public LoginScreenFixture {
     });
     ns::RunLoop::main().drain();
     finishAnimations();
+    // A refusal's alert goes too: it would lie over the next case's screen.
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    finishAnimations();
     PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
     if (window_) window_->setHidden(true);
     screen_.reset();

@@ -419,12 +419,13 @@ TEST_F(OnlinePlayer, ADragIsDecidedAtThirtyPointsAndSeeksOneHundredEightySeconds
   bool seeked = false;
   view->player()->seekToTime_completionHandler(media::Time::make(10, 1), [&](bool f) { seeked = f; });
   waitUntil([&] { return seeked; });
-  // 29 points both ways: nothing.
-  ui::Automation::drag(view, {{500, 300}, {529, 329}});
+  // 29 points both ways: nothing. (The finger starts where the portrait
+  // window shows the wide view.)
+  ui::Automation::drag(view, {{200, 300}, {229, 329}});
   EXPECT_EQ(view->direction(), player::DragDirection::Undecided);
   EXPECT_TRUE(view->isPlaying());
   // 40 sideways and 40 down: a seek, sideways tested first.
-  ui::Automation::drag(view, {{500, 300}, {560, 340}});
+  ui::Automation::drag(view, {{200, 300}, {260, 340}});
   EXPECT_EQ(view->direction(), player::DragDirection::Sideways);
   EXPECT_EQ(view->currentTimeLabel()->text(), "00:20");
   // The end of the drag plays, from there.

@@ -15,6 +15,7 @@
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/RunLoop.h"
+#include "shell/Target_CommentModule.h"
 #include "shell/Target_DocumentOpenModule.h"
 #include "shell/Target_ExternalLinkModule.h"
 #include "shell/Target_ExternalLinkPreviewMoudle.h"
@@ -39,6 +40,7 @@ class PreviewTargets : public viewtest::ScreenTest {
     Target_ExternalLinkPreviewMoudle::registerWithRouter();
     Target_PropertyModule::registerWithRouter();
     Target_ExternalLinkModule::registerWithRouter();
+    Target_CommentModule::registerWithRouter();
   }
   static ns::Value crl(const std::shared_ptr<ui::ViewController>& screen) {
     return ns::Value(std::static_pointer_cast<ns::Object>(screen));

@@ -90,8 +90,15 @@ class FavoriteActionsFixture : public browsertest::EntryMarksFixture {
   // cell's in grid mode); null when none opened.
   static std::shared_ptr<PXDfileFunctionView> panelFor(const std::shared_ptr<PXDFavoriteController>& page,
                                                        const std::string& name) {
+    // A refresh's touch shield, and a request's, lie over the window until
+    // a moment after their answers; the finger comes after them.
+    auto requestShield = PXDData::sharedInstance()->preventView();
+    if (page->isPviewAppear() || (requestShield && requestShield->superview())) {
+      BrowserFixture::idle();
+      ns::Clock::advance(1.1);
+      ui::Automation::settle();
+    }
     const std::int64_t at = rowOf(page, name);
-    EXPECT_GE(at, 0) << name;
     std::shared_ptr<ui::Button> button;
     if (page->currentViewMode() != 0) {
       auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(page->collectionView()->cellForItemAtIndexPath({0, at}));

@@ -47,7 +47,9 @@ TEST_F(FavoriteMarksTest, TheCommentScreenOpensOnlyWhenTheSwitchAndTheDisplayRig
       server().addPermissionAndMessageResources();
     targets.calls.clear();
     server().korp().clearRequests();
+    // The last case's alert goes, fade and all, before the next finger.
     PXDSingleAlertView::sharedAlertView()->dismiss();
+    ui::Automation::finishAnimations();
     choose(page, "readme.txt", PanelRow::Comment);
     EXPECT_EQ(alertShown(), *c.alert ? text(c.alert) : std::string());
     auto checks = server().korp().requestsFor("/perm1", "check");

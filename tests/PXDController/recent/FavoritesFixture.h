@@ -55,6 +55,8 @@ class FavoritesFixture : public browsertest::BrowserFixture {
 
   // The tab as the main tab bar makes it, in its stack, with the favourites
   // page shown and its first list answered.
+  std::shared_ptr<PXDFavoriteController> shownPage;
+
   std::shared_ptr<PXDFavoriteController> openPage() {
     tabScreen = ModuleRouter::sharedInstance().PXDUpdates_VC().objectAs<PXDUpdatesController>();
     EXPECT_TRUE(tabScreen);
@@ -64,10 +66,21 @@ class FavoritesFixture : public browsertest::BrowserFixture {
     showWindow(stack);
     ui::Automation::settle();
     ui::Automation::tap(tabScreen->favouriteButton());
+    shownPage = std::dynamic_pointer_cast<PXDFavoriteController>(tabScreen->favoriteController());
     idle();
-    auto page = std::dynamic_pointer_cast<PXDFavoriteController>(tabScreen->favoriteController());
-    EXPECT_TRUE(page);
-    return page;
+    EXPECT_TRUE(shownPage);
+    return shownPage;
+  }
+
+  // Until the network and the work it caused are done, and the list's touch
+  // shield, which lies over the window until a moment after its answer, has
+  // gone: a person's next touch comes after it.
+  void idle() {
+    BrowserFixture::idle();
+    if (shownPage && shownPage->isPviewAppear()) {
+      ns::Clock::advance(PXDFavoriteController::kPreventViewDelay);
+      ui::Automation::settle();
+    }
   }
 
   // What the page's view on screen shows, in order: row titles of the list

@@ -196,7 +196,7 @@ TEST_F(FavoritesList, ThePreventViewCoversTheWindowOnceAndGoesAfterTheAnswer) {
   EXPECT_EQ(first->superview(), rootView());
 
   held.release();
-  idle();
+  BrowserFixture::idle();
   ns::Clock::advance(0.1);
   ui::Automation::settle();
   EXPECT_EQ(preventViews(), 1u) << "it stays 0.2 s after the answer";

@@ -28,6 +28,11 @@ namespace recenttest {
 class FavouritesPage : public ui::ViewController {
  public:
   std::string className() const override { return "PXDFavoriteController"; }
+  // Where the real page lies: under the tab's bar and page buttons.
+  void viewDidLoad() override {
+    ui::ViewController::viewDidLoad();
+    view()->setFrame(PXDRecentFilesController::pageFrame());
+  }
 };
 
 struct RecentCalls {

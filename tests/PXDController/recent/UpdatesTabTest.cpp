@@ -22,8 +22,12 @@ class UpdatesTab : public RecentFixture {
     }
     return out;
   }
+  // A finger on the title; while the menu is open its clear cover lies over
+  // the bars, and the finger touches that.
   static void tapTitle(const std::shared_ptr<PXDUpdatesController>& tab) {
-    ui::Automation::tap(tab->navigationBar()->titleBtnView()->actionBtn());
+    auto title = tab->navigationBar()->titleBtnView()->actionBtn();
+    auto cover = ui::Automation::coveringView(title);
+    ui::Automation::tap(cover ? cover : title);
     ui::Automation::finishAnimations();
     ui::Automation::settle();
   }

@@ -197,6 +197,8 @@ class RecycleScreenFixture : public viewtest::ScreenTest {
     // The one window: the dialogs go to the application's first one.
     window->setRootViewController(tabs);
     ui::Automation::settle();
+    // The me tab's screens hide the tab bar while they show.
+    screen->setHidesBottomBarWhenPushed(true);
     stack->pushViewController_animated(screen, false);
     idle();
     return screen;

@@ -52,7 +52,17 @@ TEST_F(RecycleViewModeTest, AnEmptyGridHasOnePlaceholderAndTheLastRetentionFailu
   ASSERT_TRUE(screen->emptyView());
   EXPECT_EQ(screen->emptyView()->superview().get(), screen->collectionView().get());
   EXPECT_TRUE(shows("回收站为空")) << "the view keeps its first text between failures";
-  ui::ListAutomation::selectItem(screen->collectionView(), {0, 0});
+  // The empty view lies over the placeholder: a finger there touches it and
+  // nothing happens; the placeholder itself, chosen, only deselects.
+  auto cell = screen->collectionView()->cellForItemAtIndexPath({0, 0});
+  ASSERT_TRUE(cell);
+  auto cover = ui::Automation::coveringView(cell);
+  ASSERT_TRUE(cover);
+  EXPECT_TRUE(cover->isDescendantOfView(screen->emptyView().get()));
+  ui::Automation::tap(cover);
+  idle();
+  EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty());
+  screen->collectionView_didSelectItemAtIndexPath(*screen->collectionView(), {0, 0});
   idle();
   EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty()) << "the placeholder only deselects";
 }

@@ -88,6 +88,9 @@ class RunningListFixture : public DownloadFixture {
   std::shared_ptr<Screen> show(std::shared_ptr<Screen> screen) {
     root_ = std::make_shared<ui::ViewController>();
     nav_ = ui::NavigationController::initWithRootViewController(root_);
+    // The transfer screen's stack, whose own bar is hidden: the list draws
+    // its own.
+    nav_->setNavigationBarHidden(true);
     window_ = ui::Window::create();
     window_->setRootViewController(nav_);
     window_->makeKeyAndVisible();

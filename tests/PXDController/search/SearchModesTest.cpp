@@ -45,6 +45,8 @@ class SearchModesTest : public SearchFixture {
   }
   static void dismissAlert() {
     if (auto alert = PXDSingleAlertView::sharedAlertView()->alert()) PXDBaseRequest::dimissAlert(alert);
+    // Gone, fade and all, before the next finger.
+    ui::Automation::finishAnimations();
   }
   std::string box;
 };

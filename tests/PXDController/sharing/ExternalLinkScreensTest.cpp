@@ -370,6 +370,9 @@ class LinkPermissionPicker : public ExternalLinkScreens {
   Picker push(std::int64_t perm, std::int64_t maxPerm, bool isFile) {
     auto picker = PXDshareAuthorizationViewController::initWithPermValue_maxPerm_fileType(perm, maxPerm, isFile);
     picker->setShareAuthorizationDelegate(delegate);
+    // The link settings it is pushed from hide their stack's bar: the
+    // picker draws its own.
+    stack->setNavigationBarHidden(true);
     stack->pushViewController_animated(picker, false);
     settle();
     return picker;

@@ -51,7 +51,10 @@ class AutoSaveHeaderTest : public UploadListFixture {
   // Photo backup switched on, the header shown as the settings screen asks.
   std::shared_ptr<ui::Button> switchPhotoBackupOn() {
     store_->setIsAutoSavePhotoOpen(true);
+    // As the backup settings do: the header, then the list, whose empty
+    // page goes now that a backup is on.
     list_->showAutoSaveHeaderView();
+    list_->refreshDataView();
     ui::Automation::settle();
     return list_->headerView();
   }

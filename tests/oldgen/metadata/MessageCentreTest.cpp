@@ -497,18 +497,29 @@ TEST_F(OldMessageCentre, AnAnswerWithoutMessagesLaysNoMessagesOverTheListItKeeps
   }
 }
 
-TEST_F(OldMessageCentre, ARowsReadButtonMarksTheMessageItShowsWhileTheListMovesUnderIt) {
+TEST_F(OldMessageCentre, ARowsReadButtonTakesNoTapWhileTheListReloadsThenMarksTheMessageItShows) {
   const auto shown = message(2, false, kOldT);
   auto screen = open();
   auto cell = std::dynamic_pointer_cast<KMShareMessageCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
-  // A newer message takes row 0; the table has not reloaded yet when the
-  // user taps the button of the row that still shows the older one.
+  // A newer message takes row 0; until the table has reloaded, the loading
+  // overlay lies over the row that still shows the older one.
   const auto newer = message(4, false, kOldT + 10);
   screen->refreshControl()->pull();
   ns::RunLoop::main().runUntil([&] { return screen->messageArray().size() == 2; });
   ASSERT_EQ(ids(screen), (std::vector<std::string>{newer.id, shown.id}));
-  ui::Automation::tap(cell->hasReadBtn);
+  try {
+    ui::Automation::tap(cell->hasReadBtn);
+    ADD_FAILURE() << "tapped through the loading overlay";
+  } catch (const ui::AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("covered by ProgressHUD"), std::string::npos) << e.what();
+  }
+  oldIdle();
+  EXPECT_TRUE(korp().requestsFor("/message", "read2").empty());
+  // Reloaded, the older message shows in the second row; its button marks it.
+  auto moved = std::dynamic_pointer_cast<KMShareMessageCell>(screen->tableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(moved);
+  ui::Automation::tap(moved->hasReadBtn);
   oldIdle();
   const auto sent = korp().requestsFor("/message", "read2");
   ASSERT_EQ(sent.size(), 1u);

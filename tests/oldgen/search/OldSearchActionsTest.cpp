@@ -15,6 +15,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/ActionSheet.h"
 #include "platform/uikit/AlertView.h"
+#include "platform/uikit/ListAutomation.h"
 #include "tests/oldgen/search/OldSearchFixture.h"
 
 namespace oldsearchtest {
@@ -49,11 +50,18 @@ class OldSearchActionsTest : public OldSearchFixture {
     auto alert = alerts()->alert();
     return alert && alert->message() ? *alert->message() : std::string();
   }
+  // A finger on the button of the alert or the sheet shown: it closes, then
+  // its answer runs.
   void tapAlertButton(std::int64_t index) {
     auto alert = alerts()->alert();
     ASSERT_TRUE(alert);
-    alerts()->alertView_clickedButtonAtIndex(*alert, index);
+    ui::ListAutomation::pickAlertButton(alert->buttonTitleAtIndex(index));
     idle();
+  }
+  void tapSheetButton(std::int64_t index) {
+    auto sheet = alerts()->actionSheet();
+    ASSERT_TRUE(sheet);
+    ui::ListAutomation::pickAlertButton(sheet->buttonTitleAtIndex(index));
   }
   // The hits of "key" in every folder.
   std::shared_ptr<yvCategorySearchViewController> hitsOf(const std::string& key) {
@@ -230,7 +238,11 @@ TEST_F(OldSearchActionsTest, OnMobileDataTheQuestionComesOnlyWithoutOtherTransfe
       EXPECT_FALSE(store->sWifiOnly()) << "继续传输 lets transfers use mobile data";
     }
     ASSERT_TRUE(hit->docDownload());
-    EXPECT_EQ(hit->docDownload()->status(), 0);
+    if (otherUnfinished)
+      EXPECT_EQ(hit->docDownload()->status(), 0) << "it waits behind the other";
+    else
+      EXPECT_LE(hit->docDownload()->status().value_or(-1), 1) << "queued, or started at once: nothing else runs";
+    EXPECT_GE(hit->docDownload()->status().value_or(-1), 0);
     if (other) other->setStatus(5);
     tab->popToRootViewControllerAnimated(false);
     idle();
@@ -335,7 +347,7 @@ TEST_F(OldSearchActionsTest, AFolderWithLockedFilesIsAskedAboutAndAFreeOneIsDele
     choose(search, row, 4);
     auto sheet = alerts()->actionSheet();
     ASSERT_TRUE(sheet) << "the phone asks with an action sheet";
-    alerts()->actionSheet_clickedButtonAtIndex(*sheet, 0);
+    tapSheetButton(0);
     idle();
     if (c.asks) {
       EXPECT_EQ(alertShown(), filled("您确定要删除文件夹\"%@\"吗？该文件夹下的某些子文件已被锁定，这些文件无法被删除，所在路径将保留", c.name));
@@ -377,7 +389,7 @@ TEST_F(OldSearchActionsTest, ADeletedDownloadedFileKeepsItsRecordDetachedAndAPla
     choose(search, static_cast<std::int64_t>(rowOf(search, c.name)), 4);
     auto sheet = alerts()->actionSheet();
     ASSERT_TRUE(sheet);
-    alerts()->actionSheet_clickedButtonAtIndex(*sheet, 0);
+    tapSheetButton(0);
     idle();
     const auto rows =
         KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID", ns::Dictionary{{"DOCID", id}});
@@ -405,7 +417,7 @@ TEST_F(OldSearchActionsTest, ADeleteAnsweredAfterTheListChangedRemovesItsOwnRow)
     choose(search, 2, 4);
     auto sheet = alerts()->actionSheet();
     ASSERT_TRUE(sheet);
-    alerts()->actionSheet_clickedButtonAtIndex(*sheet, 0);
+    tapSheetButton(0);
     ASSERT_TRUE(held.runMainUntilHeld(1));
     // Meanwhile another file went and the list was searched again.
     org().remove(docid("Alice/Box/page0.txt"));

@@ -202,22 +202,52 @@ TEST(OldVersionInfoTest, OneTallRowWithTheFixedVersionThatStaysSelected) {
 }
 
 TEST_F(OldSettingPagesTest, TheFeedbackTextReachesDownToTheKeyboardAndEitherButtonCloses) {
-  auto page = yvFeedbackViewController::init();
-  tabs_->presentViewController_animated_completion(page, false, nullptr);
-  ui::Automation::settle();
-  ASSERT_TRUE(page->feedback());
-  EXPECT_TRUE(page->feedback()->isFirstResponder());
-  const double screenHeight = ui::Screen::mainScreen().bounds().height();
-  ns::NotificationCenter::defaultCenter()->postNotificationName(
-      ui::UIKeyboardWillShowNotification, nullptr,
-      ns::Dictionary{{ui::UIKeyboardFrameEndUserInfoKey, ui::stringFromRect(ui::RectMake(0, screenHeight - 258, 375, 258))}});
-  EXPECT_EQ(page->feedback()->frame().height(), screenHeight - page->feedback()->frame().origin.y - 258);
-  ns::NotificationCenter::defaultCenter()->postNotificationName(ui::UIKeyboardWillHideNotification);
-  EXPECT_EQ(page->feedback()->frame().height(), screenHeight - 258);
-  page->doneButtonClick();
-  ui::Automation::finishAnimations();
-  ui::Automation::settle();
-  EXPECT_FALSE(tabs_->presentedViewController());
+  const ui::Rect screen = ui::Screen::mainScreen().bounds();
+  ASSERT_EQ(screen.height(), 667);
+  // Each button where a person looks for it: "取消" on the left of the bar,
+  // "完成" on the right; a tap on either closes the page with its animation
+  // and leaves nothing behind.
+  struct Case {
+    const char* title;
+    bool onTheLeft;
+  } cases[] = {{"取消", true}, {"完成", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto page = yvFeedbackViewController::init();
+    tabs_->presentViewController_animated_completion(page, false, nullptr);
+    ui::Automation::settle();
+    ASSERT_TRUE(page->feedback());
+    EXPECT_TRUE(page->feedback()->isFirstResponder());
+    EXPECT_TRUE(ui::Application::sharedApplication().isKeyboardVisible());
+    // The keyboard came up at once: the text ends where it begins.
+    const double keys = ui::Application::sharedApplication().keyboardFrame().height();
+    EXPECT_EQ(page->feedback()->frame(), ui::RectMake(0, 0, screen.width(), screen.height() - keys));
+
+    // 667 points less a keyboard of 258: 409 high, also once it goes down.
+    ns::NotificationCenter::defaultCenter()->postNotificationName(
+        ui::UIKeyboardWillShowNotification, nullptr,
+        ns::Dictionary{{ui::UIKeyboardFrameEndUserInfoKey,
+                        ui::stringFromRect(ui::RectMake(0, screen.height() - 258, screen.width(), 258))}});
+    EXPECT_EQ(page->feedback()->frame().height(), 409);
+    ns::NotificationCenter::defaultCenter()->postNotificationName(ui::UIKeyboardWillHideNotification);
+    EXPECT_EQ(page->feedback()->frame().height(), 409);
+
+    auto button = ui::Automation::find(ui::ViewQuery::text(store().getLocalizableStringForKey_withTable(c.title)));
+    const ui::Rect place = button->convertRect_toView(button->bounds(), nullptr);
+    EXPECT_EQ(place.midX() < screen.width() / 2, c.onTheLeft) << place.midX();
+    EXPECT_LE(place.maxY(), 64) << "in the bar";
+
+    ui::Automation::tap(button);
+    EXPECT_EQ(tabs_->presentedViewController(), page) << "the page leaves with the dismissal animation";
+    EXPECT_TRUE(page->isBeingDismissed());
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
+    EXPECT_FALSE(tabs_->presentedViewController());
+    EXPECT_FALSE(page->view()->window());
+    EXPECT_FALSE(page->feedback()->isFirstResponder());
+    EXPECT_FALSE(ui::Application::sharedApplication().isKeyboardVisible());
+    EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text(store().getLocalizableStringForKey_withTable(c.title))));
+  }
 }
 
 }  // namespace

@@ -157,6 +157,12 @@ class OldExternalLinkFixture : public OldRequestFixture {
     return methods;
   }
   static std::string text(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+  // The alert shown, if any, answered with its first button, as a person
+  // does before touching what lies under it; the shared alert forgets it.
+  static void answerAlert() {
+    if (const auto titles = L::alertButtonTitles(); !titles.empty()) L::pickAlertButton(titles.front());
+    SingleAlertView::sharedAlertView()->setAlert(nullptr);
+  }
   static std::string alertMessage() {
     ns::RunLoop::main().drain();
     auto alert = SingleAlertView::sharedAlertView()->alert();

@@ -51,7 +51,7 @@ TEST_F(OldExternalLinkSave, AFileTheTemplateLeavesNothingCannotBeSwitchedOn) {
     EXPECT_EQ(settings->externalLinkSharedSwitch()->isOn(), !isFile);
     EXPECT_EQ(settings->saveBtn()->isEnabled(), !isFile);
     EXPECT_EQ(alertMessage(), isFile ? text("您没有可配置的文件权限，请联系管理员") : "<none>");
-    SingleAlertView::sharedAlertView()->setAlert(nullptr);
+    answerAlert();
     stack->popToRootViewControllerAnimated(false);
     settle();
   }
@@ -343,7 +343,7 @@ TEST_F(OldExternalLinkSave, NoPermissionOnAFileIsRefusedBeforeSending) {
       save(settings, 1);
       EXPECT_EQ(linkMethods(), (std::vector<std::string>{"set"}));
     }
-    SingleAlertView::sharedAlertView()->setAlert(nullptr);
+    answerAlert();
     stack->popToRootViewControllerAnimated(false);
     settle();
   }

@@ -59,6 +59,9 @@ class OldLinkEditors : public OldExternalLinkFixture {
     auto screen = yvshareAuthorizationViewController::initWithPermValue_maxPerm_fileType(ns::Value(perm),
                                                                                         ns::Value(max), isFile);
     screen->setShareAuthorizationDelegate(told);
+    // The link settings it is pushed from hide their stack's bar: the
+    // chooser draws its own.
+    stack->setNavigationBarHidden(true);
     stack->pushViewController_animated(screen, true);
     settle();
     return screen;
@@ -200,6 +203,8 @@ TEST_F(OldLinkEditors, AValueBeyondTheMaximumShowsAndOnlyComesDown) {
   tapRow(screen, 2);
   EXPECT_EQ(screen->perm(), 3);
   EXPECT_EQ(alertMessage(), limitNotice(screen->outMaxPermNoticeString()));
+  // The notice is answered before anything under it can be touched.
+  L::pickAlertButton(text("好"));
   SingleAlertView::sharedAlertView()->setAlert(nullptr);
   A::tap(screen->okButton());
   settle();

@@ -37,7 +37,10 @@ class OldBackupHeaderTest : public OldUploadListFixture {
   }
   std::shared_ptr<ui::Button> switchPhotoBackupOn() {
     store().setIsAutoSavePhotoOpen(true);
+    // As the backup settings do: the header, then the list, whose empty
+    // page goes now that a backup is on.
     list_->showAutoSaveHeaderView();
+    list_->refreshDataView();
     ui::Automation::settle();
     return list_->headerView();
   }

@@ -16,12 +16,14 @@
 #include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/SegmentedControl.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/Switch.h"
 #include "platform/uikit/TabBar.h"
+#include "platform/uikit/TextField.h"
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/ToolBar.h"
 #include "platform/uikit/ViewController.h"
@@ -181,6 +183,254 @@ class TouchPad : public ui::View {
     log.push_back(std::string(phase) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
   }
 };
+
+// What a finger on the OK button's middle meets, front-most window first.
+// Each case puts something in the way (or near it) and says whether the tap
+// still reaches the button, or what the refusal names.
+TEST_F(AutomationTest, ATapGoesWhereAFingerWouldGo) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&, std::vector<std::shared_ptr<ui::Window>>&)> scene;
+    const char* refusal;  // nullptr: the tap reaches the button
+  };
+  const ui::Rect okFrame = screen->ok->frame();
+  auto coverOf = [](ui::Rect frame, const char* id) {
+    auto v = ui::View::create(frame);
+    v->setAccessibilityIdentifier(id);
+    return v;
+  };
+  const Case cases[] = {
+      {"nothing in the way", [](Screen&, auto&) {}, nullptr},
+      {"a view over all of it",
+       [&](Screen& s, auto&) { s.view()->addSubview(coverOf(okFrame.insetBy(-5, -5), "cover")); },
+       "covered by View id=cover in <Screen>"},
+      {"a view over its left half: the finger finds the right half",
+       [&](Screen& s, auto&) {
+         s.view()->addSubview(coverOf(ui::RectMake(okFrame.minX(), okFrame.minY(), okFrame.width() / 2, okFrame.height()), "half"));
+       },
+       nullptr},
+      {"a hidden view over it",
+       [&](Screen& s, auto&) {
+         auto v = coverOf(okFrame, "hidden");
+         v->setHidden(true);
+         s.view()->addSubview(v);
+       },
+       nullptr},
+      {"a view of alpha 0.005 over it",
+       [&](Screen& s, auto&) {
+         auto v = coverOf(okFrame, "clear");
+         v->setAlpha(0.005);
+         s.view()->addSubview(v);
+       },
+       nullptr},
+      {"a view of alpha 0.02 over it",
+       [&](Screen& s, auto&) {
+         auto v = coverOf(okFrame, "faint");
+         v->setAlpha(0.02);
+         s.view()->addSubview(v);
+       },
+       "covered by View id=faint"},
+      {"a view that takes no touches, with a subview that would, over it",
+       [&](Screen& s, auto&) {
+         auto v = coverOf(okFrame, "glass");
+         v->setUserInteractionEnabled(false);
+         v->addSubview(coverOf(ui::RectMake(0, 0, okFrame.width(), okFrame.height()), "inner"));
+         s.view()->addSubview(v);
+       },
+       nullptr},
+      {"a subview over it that lies outside its own superview's bounds",
+       [&](Screen& s, auto&) {
+         // It draws there (no clipping) but takes no touch there.
+         auto holder = coverOf(ui::RectMake(okFrame.maxX() + 10, okFrame.minY(), 10, 10), "holder");
+         holder->addSubview(coverOf(ui::RectMake(-okFrame.width() - 20, -5, okFrame.width() + 20, okFrame.height() + 10), "spill"));
+         s.view()->addSubview(holder);
+       },
+       nullptr},
+      {"the button itself outside its container's bounds",
+       [&](Screen& s, auto&) {
+         auto box = coverOf(ui::RectMake(okFrame.minX(), okFrame.minY(), 10, 10), "box");
+         s.view()->addSubview(box);
+         s.ok->removeFromSuperview();
+         s.ok->setFrame(ui::RectMake(20, 20, okFrame.width(), okFrame.height()));
+         box->addSubview(s.ok);
+       },
+       "outside the bounds"},
+      {"the button half outside its container: the part inside takes it",
+       [&](Screen& s, auto&) {
+         auto box = coverOf(ui::RectMake(okFrame.minX(), okFrame.minY(), okFrame.width() / 2, okFrame.height()), "box");
+         s.view()->addSubview(box);
+         s.ok->removeFromSuperview();
+         s.ok->setFrame(ui::RectMake(0, 0, okFrame.width(), okFrame.height()));
+         box->addSubview(s.ok);
+       },
+       nullptr},
+      {"a window shown over the screen's",
+       [&](Screen&, auto& windows) {
+         auto top = std::make_shared<ui::Window>();
+         auto other = std::make_shared<ui::ViewController>();
+         top->setRootViewController(other);
+         top->setHidden(false);
+         windows.push_back(top);
+       },
+       "covered by View <ViewController>"},
+      {"a small window beside the button",
+       [&](Screen&, auto& windows) {
+         auto top = std::make_shared<ui::Window>(ui::RectMake(0, 300, 100, 100));
+         top->setHidden(false);
+         windows.push_back(top);
+       },
+       nullptr},
+      {"a small window over the button",
+       [&](Screen&, auto& windows) {
+         auto top = std::make_shared<ui::Window>(okFrame.insetBy(-2, -2));
+         top->setHidden(false);
+         windows.push_back(top);
+       },
+       "covered by Window"},
+      {"a hidden window over the screen's",
+       [&](Screen&, auto& windows) {
+         auto top = std::make_shared<ui::Window>();
+         top->setRootViewController(std::make_shared<ui::ViewController>());
+         windows.push_back(top);
+       },
+       nullptr},
+      {"a window of a lower level shown later",
+       [&](Screen&, auto& windows) {
+         auto under = std::make_shared<ui::Window>();
+         under->setWindowLevel(-1);
+         under->setRootViewController(std::make_shared<ui::ViewController>());
+         under->setHidden(false);
+         windows.push_back(under);
+       },
+       nullptr},
+      {"an alert over the windows",
+       [&](Screen&, auto&) {
+         auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+             "提示", "Delete?", {}, "取消", {"删除"});
+         alert->show();
+         Automation::finishAnimations();
+       },
+       "covered by AlertBackdropView"},
+      {"the keyboard up: touches outside its keys pass",
+       [&](Screen&, auto&) { ui::Application::sharedApplication().showKeyboard(); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::shared_ptr<ui::Window>> windows;
+    c.scene(*screen, windows);
+    Automation::settle();
+    std::string refused;
+    try {
+      Automation::tap(screen->ok);
+    } catch (const AutomationError& e) {
+      refused = e.what();
+    }
+    if (c.refusal) {
+      EXPECT_NE(refused.find(c.refusal), std::string::npos) << refused;
+      EXPECT_TRUE(screen->log.empty());
+    } else {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(screen->log, (std::vector<std::string>{"touched", "tapped OK"}));
+    }
+    EXPECT_EQ(Automation::coveringView(screen->ok) == nullptr, c.refusal == nullptr || std::string(c.refusal).find("outside") != std::string::npos);
+    // What this case showed goes.
+    if (auto box = ui::ListAutomation::alertButtonTitles(); !box.empty()) ui::ListAutomation::pickAlertButton("取消");
+    ui::Application::sharedApplication().hideKeyboard();
+    for (auto& w : windows) w->setHidden(true);
+    window->setHidden(true);
+    Automation::finishAnimations();
+  }
+}
+
+// Every kind of gesture refuses a target that something covers, and says
+// what covers it; with the cover gone each reaches its target.
+TEST_F(AutomationTest, EveryGestureRefusesACoveredTarget) {
+  auto v = screen->view();
+  auto field = ui::TextField::create(RectMake(20, 330, 200, 30));
+  field->setAccessibilityIdentifier("field");
+  auto sw = ui::Switch::create(RectMake(250, 80, 0, 0));
+  sw->setAccessibilityIdentifier("switch");
+  auto seg = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"List", "Grid"});
+  seg->setFrame(RectMake(20, 380, 200, 30));
+  seg->setAccessibilityIdentifier("segments");
+  auto slider = ui::Slider::create(RectMake(20, 420, 200, 31));
+  slider->setAccessibilityIdentifier("slider");
+  auto pad = std::make_shared<TouchPad>(RectMake(20, 460, 200, 100));
+  pad->setAccessibilityIdentifier("pad");
+  auto sv = ui::ScrollView::create(RectMake(240, 130, 120, 60));
+  sv->setContentSize({200, 400});
+  sv->setAccessibilityIdentifier("scroller");
+  int swipes = 0, presses = 0;
+  auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+  swipe->setDirection(ui::SwipeGestureRecognizerDirection::Left);
+  swipe->addAction([&](const auto&) { ++swipes; });
+  screen->card->addGestureRecognizer(swipe);
+  auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+  press->addAction([&](const auto& g) {
+    if (g->state() == ui::GestureRecognizerState::Began) ++presses;
+  });
+  screen->card->addGestureRecognizer(press);
+  for (const ui::ViewPtr& c : std::initializer_list<ui::ViewPtr>{field, sw, seg, slider, pad, sv}) v->addSubview(c);
+  Automation::settle();
+
+  // One full-screen view over all of them, then none.
+  auto cover = ui::View::create(v->bounds());
+  cover->setAccessibilityIdentifier("sheet");
+  v->addSubview(cover);
+  Automation::settle();
+  const char* commands[] = {"tap OK",          "longpress id:card",   "swipe id:card left", "drag id:pad 10,10 50,50",
+                            "type id:field x", "toggle id:switch",    "segment id:segments 1",
+                            "slide id:slider 0.5", "scroll id:scroller 0 50", "pan id:card 10 0"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    try {
+      Automation::runCommand(command);
+      ADD_FAILURE() << "reached through the cover";
+    } catch (const AutomationError& e) {
+      EXPECT_NE(std::string(e.what()).find("covered by View id=sheet"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(screen->log.empty());
+  EXPECT_EQ(swipes + presses, 0);
+  EXPECT_TRUE(pad->log.empty());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_FALSE(sw->isOn());
+  EXPECT_EQ(seg->selectedSegmentIndex(), -1);
+  EXPECT_EQ(sv->contentOffset().y, 0);
+
+  cover->removeFromSuperview();
+  Automation::settle();
+  // (The card takes no pan: that one only shows the cover is asked first.)
+  for (const char* command : commands) {
+    if (std::string(command) != "pan id:card 10 0") {
+      EXPECT_NO_THROW(Automation::runCommand(command)) << command;
+    }
+  }
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"touched", "tapped OK"}));
+  EXPECT_EQ(swipes, 1);
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(pad->log.empty());
+  EXPECT_EQ(field->text(), "x");
+  EXPECT_TRUE(sw->isOn());
+  EXPECT_EQ(seg->selectedSegmentIndex(), 1);
+  EXPECT_GT(sv->contentOffset().y, 0);
+
+  // The field edits now: the keys reach it whatever lies over it, but a
+  // tap on a covered field that does not edit starts nothing.
+  ASSERT_TRUE(field->isFirstResponder());
+  auto over = ui::View::create(field->frame());
+  over->setAccessibilityIdentifier("lid");
+  v->addSubview(over);
+  Automation::settle();
+  EXPECT_EQ(Automation::typeText("y"), 1u);
+  EXPECT_EQ(field->text(), "xy");
+  Automation::dismissKeyboard();
+  EXPECT_THROW(Automation::typeText(field, "z"), AutomationError);
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(field->text(), "xy");
+}
 
 TEST_F(AutomationTest, ADragMovesOneFingerAlongThePath) {
   auto pad = std::make_shared<TouchPad>(RectMake(20, 320, 200, 200));

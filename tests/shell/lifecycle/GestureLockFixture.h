@@ -18,6 +18,7 @@
 #include "common/store/GestureLockStore.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "oldgen/store/KMData.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/localauth/Context.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
@@ -42,6 +43,8 @@ class GestureLockFixture : public LifecycleFixture {
   }
 
   std::shared_ptr<AppDelegate> launchSignedIn() {
+    // The first-use guide is over: it would lie over every screen.
+    ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
     auto delegate = launch(true);
     store()->setNoticePresenter([this](const std::string& text, const std::string& image) {
       notices.emplace_back(text, image);

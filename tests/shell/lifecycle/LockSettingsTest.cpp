@@ -110,6 +110,8 @@ TEST_F(LockSettingsTest, BiometricUnlockNeedsSomethingEnrolledAndIsKeptInBothSto
   la::Simulation sim;
   sim.biometryLockedOut = true;
   la::Simulation::set(sim);
+  // The notice is answered first: it lies over the settings.
+  ui::ListAutomation::pickAlertButton(text("好"));
   PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
   ui::Automation::toggle(page->fingerprintSwitch());
   settle();

@@ -86,7 +86,11 @@ TEST_P(OldSortAndViewTest, TheTitleButtonOpensAndClosesTheMenuWithTheStoredChoic
   EXPECT_TRUE(menu->viewModeWithListBtn()->isSelected()) << "no view mode stored: the list";
   EXPECT_FALSE(menu->viewModeWithThumbnailBtn()->isSelected());
 
-  ui::Automation::tap(title);
+  // The open menu lays a clear cover over the bars: a finger on the title
+  // touches the cover, which closes the menu.
+  auto cover = ui::Automation::coveringView(title);
+  ASSERT_TRUE(cover);
+  ui::Automation::tap(cover);
   ui::Automation::finishAnimations();
   EXPECT_FALSE(menu->isNotDismiss());
   EXPECT_FALSE(title->isSelected());
