@@ -87,6 +87,8 @@ class OnlinePlayer : public viewtest::ScreenTest {
   // A player view filling the phone's screen, as the screen makes it.
   std::shared_ptr<PXDAVPlayerView> playerFor(const std::string& docid, bool existSD = true, bool music = false) {
     view = PXDAVPlayerView::initWithFrame(ui::Screen::mainScreen().bounds());
+    // Follows the window when the interface turns, as the screen's own view does.
+    view->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight);
     view->setIsMusic(music);
     view->setVideoTitle("clip\n.mp4");
     view->setDocid(docid);
