@@ -174,7 +174,10 @@ class Value {
   };
 };
 
-// Insertion-ordered dictionary with text keys.
+// Insertion-ordered dictionary with text keys. Past a few keys a hash index
+// keeps lookups and insertions constant on average, so a dictionary of many
+// keys (a big answer, a page's message) is built in linear time. Keys must not
+// be changed through the iterators.
 class Dictionary {
  public:
   using Entry = std::pair<std::string, Value>;
@@ -199,8 +202,12 @@ class Dictionary {
   // the key, as setting no object does.
   void set(std::string key, Value v);
   void setValue(Value v, std::string key) { set(std::move(key), std::move(v)); }
+  // Costs the dictionary's size, as it keeps the order of the others.
   bool remove(std::string_view key);
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    slots_.clear();
+  }
   // Merges other into this, other winning.
   void addEntriesFromDictionary(const Dictionary& other);
 
@@ -214,7 +221,12 @@ class Dictionary {
 
  private:
   std::ptrdiff_t indexOf(std::string_view key) const;
+  void indexLast();
+  void rebuildIndex();
   std::vector<Entry> entries_;
+  // Open-addressed table of positions in entries_ (position + 1, 0 free);
+  // empty while the dictionary is small.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace ns
