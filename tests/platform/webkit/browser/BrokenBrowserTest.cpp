@@ -29,19 +29,8 @@ namespace {
 using Events = std::vector<std::string>;
 
 
-class BrokenBrowsers : public testing::Test {
+class BrokenBrowsers : public ProbedWebView {
  protected:
-  void SetUp() override {
-    wk::setPageEngine(wk::PageEngine::Browser);
-    content = std::make_shared<wk::UserContentController>();
-    probe = std::make_shared<PageProbe>();
-    content->addScriptMessageHandler_name(probe, "Redirect");
-    view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
-    view->setNavigationDelegate(probe);
-    view->setUIDelegate(probe);
-  }
-  void TearDown() override { wk::setBrowserPath(""); }
-
   // The next browser started is the fake one, following these lines.
   void useFakeBrowser(const std::vector<std::string>& scenario) {
     const std::string name = std::to_string(++browsers_);
@@ -63,9 +52,6 @@ class BrokenBrowsers : public testing::Test {
 
   LogLines log;
   TempDir folder;
-  std::shared_ptr<wk::UserContentController> content;
-  std::shared_ptr<PageProbe> probe;
-  std::shared_ptr<wk::WebView> view;
 
  private:
   int browsers_ = 0;

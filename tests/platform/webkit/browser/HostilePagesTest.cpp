@@ -26,16 +26,10 @@ namespace {
 const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr const char* kDropped = "a message of the page is dropped";
 
-class HostilePages : public testing::Test {
+class HostilePages : public ProbedWebView {
  protected:
   void SetUp() override {
-    wk::setPageEngine(wk::PageEngine::Browser);
-    content = std::make_shared<wk::UserContentController>();
-    probe = std::make_shared<PageProbe>();
-    content->addScriptMessageHandler_name(probe, "Redirect");
-    view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
-    view->setNavigationDelegate(probe);
-    view->setUIDelegate(probe);
+    ProbedWebView::SetUp();
     ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body><p>hostile</p></body></html>", "file://" + folder.path() + "/"));
     probe->waitForEnd();
     ASSERT_TRUE(probe->saw("finish")) << testing::PrintToString(probe->events);
@@ -51,9 +45,6 @@ class HostilePages : public testing::Test {
 
   LogLines log;
   TempDir folder;
-  std::shared_ptr<wk::UserContentController> content;
-  std::shared_ptr<PageProbe> probe;
-  std::shared_ptr<wk::WebView> view;
 };
 
 TEST_F(HostilePages, WhatAPagePostsIsDeliveredAsPostedOrDroppedWithALogLine) {

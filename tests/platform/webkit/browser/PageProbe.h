@@ -136,6 +136,27 @@ class LogLines {
   std::vector<std::string> lines_;
 };
 
+// A web view on the real engine, 320 by 480 points, with a probe as its
+// delegates and as its page's "Redirect" handler; the browser binary goes
+// back to the default after each test.
+class ProbedWebView : public testing::Test {
+ protected:
+  void SetUp() override {
+    wk::setPageEngine(wk::PageEngine::Browser);
+    content = std::make_shared<wk::UserContentController>();
+    probe = std::make_shared<PageProbe>();
+    content->addScriptMessageHandler_name(probe, "Redirect");
+    view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
+    view->setNavigationDelegate(probe);
+    view->setUIDelegate(probe);
+  }
+  void TearDown() override { wk::setBrowserPath(""); }
+
+  std::shared_ptr<wk::UserContentController> content;
+  std::shared_ptr<PageProbe> probe;
+  std::shared_ptr<wk::WebView> view;
+};
+
 struct ScriptAnswer {
   bool done = false;
   ns::Value value;
