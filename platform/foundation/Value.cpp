@@ -360,9 +360,9 @@ constexpr std::size_t kIndexedFrom = 9;
 
 std::uint64_t dictionaryRotate(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
-// SipHash-1-3 under a key drawn once per process: keys that come from outside
-// cannot be chosen to crowd one part of the table.
-std::uint64_t dictionaryHash(std::string_view text) {
+// SipHash-1-3 under a key drawn once per process, folded to 32 bits: keys
+// that come from outside cannot be chosen to crowd one part of the table.
+std::uint32_t dictionaryHash(std::string_view text) {
   static const std::array<std::uint64_t, 2> key = [] {
     std::array<std::uint64_t, 2> k{0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL};
     try {
@@ -402,45 +402,62 @@ std::uint64_t dictionaryHash(std::string_view text) {
   v0 ^= last;
   v2 ^= 0xff;
   round(), round(), round();
-  return v0 ^ v1 ^ v2 ^ v3;
-}
-
-void placeInIndex(std::vector<std::uint32_t>& slots, std::string_view key, std::size_t position) {
-  const std::size_t mask = slots.size() - 1;
-  std::size_t i = dictionaryHash(key) & mask;
-  while (slots[i] != 0) i = (i + 1) & mask;
-  slots[i] = static_cast<std::uint32_t>(position + 1);
+  const std::uint64_t h = v0 ^ v1 ^ v2 ^ v3;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 }  // namespace
 
-std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
+std::ptrdiff_t Dictionary::indexOf(std::string_view key, std::uint32_t* hash) const {
   if (slots_.empty()) {
     for (std::size_t i = 0; i < entries_.size(); ++i)
       if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
     return -1;
   }
+  const std::uint32_t h = dictionaryHash(key);
+  if (hash) *hash = h;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = dictionaryHash(key) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = slots_[i];
-    if (slot == 0) return -1;
-    if (entries_[slot - 1].first == key) return static_cast<std::ptrdiff_t>(slot - 1);
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.position == 0) return -1;
+    if (slot.hash == h && entries_[slot.position - 1].first == key) return static_cast<std::ptrdiff_t>(slot.position - 1);
   }
 }
 
+void Dictionary::place(Slot slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = slot.hash & mask;
+  while (slots_[i].position != 0) i = (i + 1) & mask;
+  slots_[i] = slot;
+}
+
+// From the keys: the index begins, or is made again.
 void Dictionary::rebuildIndex() {
   slots_.clear();
   if (entries_.size() < kIndexedFrom) return;
   std::size_t capacity = 32;
   while (capacity < entries_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, 0);
-  for (std::size_t i = 0; i < entries_.size(); ++i) placeInIndex(slots_, entries_[i].first, i);
+  slots_.assign(capacity, Slot{});
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    place(Slot{static_cast<std::uint32_t>(i + 1), dictionaryHash(entries_[i].first)});
+}
+
+// Twice the room, by the hashes kept: no key is read again.
+void Dictionary::growIndex() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.position != 0) place(slot);
 }
 
 // The entry just appended joins the index; the table stays at most half full.
-void Dictionary::indexLast() {
-  if (slots_.empty() || entries_.size() * 2 > slots_.size()) return rebuildIndex();
-  placeInIndex(slots_, entries_.back().first, entries_.size() - 1);
+void Dictionary::indexLast(std::uint32_t hash) {
+  if (slots_.empty()) {
+    if (entries_.size() >= kIndexedFrom) rebuildIndex();
+    return;
+  }
+  if (entries_.size() * 2 > slots_.size()) growIndex();
+  place(Slot{static_cast<std::uint32_t>(entries_.size()), hash});
 }
 
 const Value& Dictionary::get(std::string_view key) const {
@@ -461,13 +478,14 @@ void Dictionary::set(std::string key, Value v) {
     remove(key);
     return;
   }
-  auto i = indexOf(key);
+  std::uint32_t hash = 0;
+  auto i = indexOf(key, &hash);
   if (i >= 0) {
     entries_[static_cast<std::size_t>(i)].second = std::move(v);
     return;
   }
   entries_.emplace_back(std::move(key), std::move(v));
-  indexLast();
+  indexLast(hash);
 }
 
 bool Dictionary::remove(std::string_view key) {
@@ -475,22 +493,22 @@ bool Dictionary::remove(std::string_view key) {
   if (found < 0) return false;
   const auto position = static_cast<std::size_t>(found);
   if (!slots_.empty()) {
-    // Out of the table first, moving back the entries of its run that would
-    // no longer be found past the gap.
+    // Out of the table, moving back the entries of its run that would no
+    // longer be found past the gap.
     const std::size_t mask = slots_.size() - 1;
     std::size_t gap = dictionaryHash(key) & mask;
-    while (slots_[gap] != position + 1) gap = (gap + 1) & mask;
-    for (std::size_t next = (gap + 1) & mask; slots_[next] != 0; next = (next + 1) & mask) {
-      const std::size_t home = dictionaryHash(entries_[slots_[next] - 1].first) & mask;
+    while (slots_[gap].position != position + 1) gap = (gap + 1) & mask;
+    for (std::size_t next = (gap + 1) & mask; slots_[next].position != 0; next = (next + 1) & mask) {
+      const std::size_t home = slots_[next].hash & mask;
       // Whether home lies cyclically in (gap, next]: then it stays.
       const bool stays = gap <= next ? (home > gap && home <= next) : (home > gap || home <= next);
       if (stays) continue;
       slots_[gap] = slots_[next];
       gap = next;
     }
-    slots_[gap] = 0;
+    slots_[gap] = Slot{};
     for (auto& slot : slots_)
-      if (slot > position + 1) --slot;
+      if (slot.position > position + 1) --slot.position;
   }
   entries_.erase(entries_.begin() + found);
   return true;

@@ -220,13 +220,22 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
-  std::ptrdiff_t indexOf(std::string_view key) const;
-  void indexLast();
+  // One place of the index: an entry's position + 1 (0: free) and the hash
+  // of its key.
+  struct Slot {
+    std::uint32_t position = 0;
+    std::uint32_t hash = 0;
+  };
+  // The key's position, or -1; *hash gets the key's hash when it was needed.
+  std::ptrdiff_t indexOf(std::string_view key, std::uint32_t* hash = nullptr) const;
+  void indexLast(std::uint32_t hash);
   void rebuildIndex();
+  void growIndex();
+  void place(Slot slot);
   std::vector<Entry> entries_;
-  // Open-addressed table of positions in entries_ (position + 1, 0 free);
-  // empty while the dictionary is small.
-  std::vector<std::uint32_t> slots_;
+  // Open-addressed table of the entries, at most half full; empty while the
+  // dictionary is small.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace ns

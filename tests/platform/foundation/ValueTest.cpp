@@ -150,7 +150,9 @@ TEST(Value, ManyKeysAnswerAsAListInOrderWould) {
           const std::string probe = c.key(i);
           auto it = present.find(probe);
           ASSERT_EQ(d.contains(probe), it != present.end()) << i;
-          if (it != present.end()) ASSERT_EQ(d.get(probe).integerValue(), it->second);
+          if (it != present.end()) {
+            ASSERT_EQ(d.get(probe).integerValue(), it->second);
+          }
         }
       }
     }
