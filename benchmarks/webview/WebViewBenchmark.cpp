@@ -13,9 +13,12 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "benchmarks/ScratchDir.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/Browser.h"
+#include "platform/webkit/MessageReader.h"
 #include "platform/webkit/WebView.h"
 
 namespace {
@@ -97,6 +100,30 @@ void message_of_50000_keys(benchmark::State& state) {
   }
 }
 BENCHMARK(message_of_50000_keys)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program's own part of that message: the browser's DevTools message
+// that carries it read, and the page's message in it read into a value.
+void reading_a_message_of_50000_keys(benchmark::State& state) {
+  std::string body = "{";
+  for (int i = 0; i < 50000; ++i) body += (i ? ",\"key" : "\"key") + std::to_string(i) + "\":" + std::to_string(i);
+  body += "}";
+  const std::string key = wk::detail::newPageMessageKey();
+  const std::string payload = "{\"key\":\"" + key + "\",\"name\":\"Big\",\"body\":" + body + "}";
+  const std::string message =
+      nlohmann::json{{"method", "Runtime.bindingCalled"},
+                     {"sessionId", "S"},
+                     {"params", {{"name", "__corvanePost"}, {"payload", payload}, {"executionContextId", 1}}}}
+          .dump();
+  for (auto _ : state) {
+    nlohmann::json read;
+    std::string why;
+    if (!wk::detail::readProtocolMessage(message, read, &why)) throw std::runtime_error(why);
+    auto page = wk::detail::readPageMessage(read["params"]["payload"].get<std::string>(), key, &why);
+    if (!page || page->body.dictionary().size() != 50000) throw std::runtime_error("the message was not read");
+    benchmark::DoNotOptimize(page);
+  }
+}
+BENCHMARK(reading_a_message_of_50000_keys)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
