@@ -80,6 +80,8 @@ TEST_F(BrowserPages, APackagePageRunsItsScriptsAndPostsItsMessages) {
       {"({a: 1, b: ['x', true]})", ns::Value(object), std::nullopt},
       {"undefined", ns::Value(), std::nullopt},
       {"null", ns::Value::null(), std::nullopt},
+      // A lone surrogate reads as U+FFFD: the answer still comes.
+      {"'a\\ud800b'", ns::Value("a\xEF\xBF\xBD" "b"), std::nullopt},
       {"throw new Error('boom')", ns::Value(), wk::WKErrorJavaScriptExceptionOccurred},
       {"(function () {})", ns::Value(), wk::WKErrorJavaScriptResultTypeIsUnsupported},
       // Only registered names exist in the page.
