@@ -1,9 +1,12 @@
 #include "platform/foundation/Value.h"
 
+#include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <random>
 #include <sstream>
 
 namespace ns {
@@ -350,10 +353,111 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
   for (const auto& e : entries) set(e.first, e.second);
 }
 
-std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
+namespace {
+
+// Dictionaries this small are searched in order; an index would cost more.
+constexpr std::size_t kIndexedFrom = 9;
+
+std::uint64_t dictionaryRotate(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+// SipHash-1-3 under a key drawn once per process, folded to 32 bits: keys
+// that come from outside cannot be chosen to crowd one part of the table.
+std::uint32_t dictionaryHash(std::string_view text) {
+  static const std::array<std::uint64_t, 2> key = [] {
+    std::array<std::uint64_t, 2> k{0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL};
+    try {
+      std::random_device device;
+      for (auto& part : k) part = (std::uint64_t(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+      k[0] ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      k[1] ^= reinterpret_cast<std::uintptr_t>(&k);
+    }
+    return k;
+  }();
+  std::uint64_t v0 = key[0] ^ 0x736f6d6570736575ULL, v1 = key[1] ^ 0x646f72616e646f6dULL,
+                v2 = key[0] ^ 0x6c7967656e657261ULL, v3 = key[1] ^ 0x7465646279746573ULL;
+  auto round = [&] {
+    v0 += v1, v1 = dictionaryRotate(v1, 13), v1 ^= v0, v0 = dictionaryRotate(v0, 32);
+    v2 += v3, v3 = dictionaryRotate(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = dictionaryRotate(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = dictionaryRotate(v1, 17), v1 ^= v2, v2 = dictionaryRotate(v2, 32);
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  auto word = [&](std::size_t at, std::size_t count) {
+    std::uint64_t m = 0;
+    for (std::size_t i = 0; i < count; ++i) m |= std::uint64_t(p[at + i]) << (8 * i);
+    return m;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    const std::uint64_t m = word(at, 8);
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  }
+  const std::uint64_t last = (std::uint64_t(n) << 56) | word(at, n - at);
+  v3 ^= last;
+  round();
+  v0 ^= last;
+  v2 ^= 0xff;
+  round(), round(), round();
+  const std::uint64_t h = v0 ^ v1 ^ v2 ^ v3;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+std::ptrdiff_t Dictionary::indexOf(std::string_view key, std::uint32_t* hash) const {
+  if (slots_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+  const std::uint32_t h = dictionaryHash(key);
+  if (hash) *hash = h;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.position == 0) return -1;
+    if (slot.hash == h && entries_[slot.position - 1].first == key) return static_cast<std::ptrdiff_t>(slot.position - 1);
+  }
+}
+
+void Dictionary::place(Slot slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = slot.hash & mask;
+  while (slots_[i].position != 0) i = (i + 1) & mask;
+  slots_[i] = slot;
+}
+
+// From the keys: the index begins, or is made again.
+void Dictionary::rebuildIndex() {
+  slots_.clear();
+  if (entries_.size() < kIndexedFrom) return;
+  std::size_t capacity = 32;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, Slot{});
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
-  return -1;
+    place(Slot{static_cast<std::uint32_t>(i + 1), dictionaryHash(entries_[i].first)});
+}
+
+// Twice the room, by the hashes kept: no key is read again.
+void Dictionary::growIndex() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.position != 0) place(slot);
+}
+
+// The entry just appended joins the index; the table stays at most half full.
+void Dictionary::indexLast(std::uint32_t hash) {
+  if (slots_.empty()) {
+    if (entries_.size() >= kIndexedFrom) rebuildIndex();
+    return;
+  }
+  if (entries_.size() * 2 > slots_.size()) growIndex();
+  place(Slot{static_cast<std::uint32_t>(entries_.size()), hash});
 }
 
 const Value& Dictionary::get(std::string_view key) const {
@@ -374,17 +478,39 @@ void Dictionary::set(std::string key, Value v) {
     remove(key);
     return;
   }
-  auto i = indexOf(key);
-  if (i >= 0)
+  std::uint32_t hash = 0;
+  auto i = indexOf(key, &hash);
+  if (i >= 0) {
     entries_[static_cast<std::size_t>(i)].second = std::move(v);
-  else
-    entries_.emplace_back(std::move(key), std::move(v));
+    return;
+  }
+  entries_.emplace_back(std::move(key), std::move(v));
+  indexLast(hash);
 }
 
 bool Dictionary::remove(std::string_view key) {
-  auto i = indexOf(key);
-  if (i < 0) return false;
-  entries_.erase(entries_.begin() + i);
+  const auto found = indexOf(key);
+  if (found < 0) return false;
+  const auto position = static_cast<std::size_t>(found);
+  if (!slots_.empty()) {
+    // Out of the table, moving back the entries of its run that would no
+    // longer be found past the gap.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t gap = dictionaryHash(key) & mask;
+    while (slots_[gap].position != position + 1) gap = (gap + 1) & mask;
+    for (std::size_t next = (gap + 1) & mask; slots_[next].position != 0; next = (next + 1) & mask) {
+      const std::size_t home = slots_[next].hash & mask;
+      // Whether home lies cyclically in (gap, next]: then it stays.
+      const bool stays = gap <= next ? (home > gap && home <= next) : (home > gap || home <= next);
+      if (stays) continue;
+      slots_[gap] = slots_[next];
+      gap = next;
+    }
+    slots_[gap] = Slot{};
+    for (auto& slot : slots_)
+      if (slot.position > position + 1) --slot.position;
+  }
+  entries_.erase(entries_.begin() + found);
   return true;
 }
 

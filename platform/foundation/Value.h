@@ -174,7 +174,10 @@ class Value {
   };
 };
 
-// Insertion-ordered dictionary with text keys.
+// Insertion-ordered dictionary with text keys. Past a few keys a hash index
+// keeps lookups and insertions constant on average, so a dictionary of many
+// keys (a big answer, a page's message) is built in linear time. Keys must not
+// be changed through the iterators.
 class Dictionary {
  public:
   using Entry = std::pair<std::string, Value>;
@@ -199,8 +202,12 @@ class Dictionary {
   // the key, as setting no object does.
   void set(std::string key, Value v);
   void setValue(Value v, std::string key) { set(std::move(key), std::move(v)); }
+  // Costs the dictionary's size, as it keeps the order of the others.
   bool remove(std::string_view key);
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    slots_.clear();
+  }
   // Merges other into this, other winning.
   void addEntriesFromDictionary(const Dictionary& other);
 
@@ -213,8 +220,22 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
-  std::ptrdiff_t indexOf(std::string_view key) const;
+  // One place of the index: an entry's position + 1 (0: free) and the hash
+  // of its key.
+  struct Slot {
+    std::uint32_t position = 0;
+    std::uint32_t hash = 0;
+  };
+  // The key's position, or -1; *hash gets the key's hash when it was needed.
+  std::ptrdiff_t indexOf(std::string_view key, std::uint32_t* hash = nullptr) const;
+  void indexLast(std::uint32_t hash);
+  void rebuildIndex();
+  void growIndex();
+  void place(Slot slot);
   std::vector<Entry> entries_;
+  // Open-addressed table of the entries, at most half full; empty while the
+  // dictionary is small.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace ns

@@ -24,6 +24,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/webkit/MessageReader.h"
 #include "platform/webkit/WebView.h"
 
 extern char** environ;
@@ -98,6 +99,10 @@ bool makePipe(int fds[2]) {
 }  // namespace
 
 struct Browser::Impl {
+  struct Pending {
+    std::string method;  // whose result the answer carries
+    ReplyHandler handler;
+  };
   std::mutex m;
   std::condition_variable cv;
   bool running = false;
@@ -107,7 +112,7 @@ struct Browser::Impl {
   int keepAlive = -1;    // the keeper's end-of-process signal
   std::uint64_t nextId = 1;
   std::uint64_t generation = 0;  // one per started browser
-  std::map<std::uint64_t, ReplyHandler> pending;
+  std::map<std::uint64_t, Pending> pending;
   std::map<std::string, EventHandler> handlers;
   std::unique_ptr<ns::ActivityToken> activity;  // while answers are awaited
   std::unique_ptr<ns::ActivityToken> ending;    // from a kill until its end is told
@@ -119,63 +124,113 @@ struct Browser::Impl {
     if (pending.empty()) activity.reset();
   }
 
+  // The keeper ends the browser; the reader then sees the pipe end and tells
+  // everyone waiting. Called with m held.
+  void endLocked() {
+    if (!running) return;
+    // The end is on its way: the process is not idle until it is told.
+    if (!ending) ending = std::make_unique<ns::ActivityToken>("web page engine ending");
+    if (keepAlive >= 0) close(keepAlive);
+    keepAlive = -1;
+  }
+
+  // A browser that sends what cannot be read is ended, as one that died is;
+  // this process goes on and the next page starts a new one.
+  void endMalformed(std::uint64_t gen, const std::string& why) {
+    std::lock_guard lock(m);
+    if (gen != generation || !running) return;
+    ns::Log("web page engine: the browser sent " + why + "; it is ended");
+    endLocked();
+  }
+
   void readLoop(int fd, std::uint64_t gen) {
-    std::string buffer;
+    ProtocolStream stream;
+    bool discarding = false;  // after a malformed message, until the end
     char chunk[65536];
     for (;;) {
       const ssize_t n = read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      buffer.append(chunk, static_cast<std::size_t>(n));
-      std::size_t start = 0;
-      for (std::size_t end; (end = buffer.find('\0', start)) != std::string::npos; start = end + 1)
-        dispatch(std::string_view(buffer).substr(start, end - start));
-      buffer.erase(0, start);
+      if (discarding) continue;
+      stream.append(std::string_view(chunk, static_cast<std::size_t>(n)));
+      std::string why;
+      while (!discarding)
+        if (auto message = stream.next()) {
+          discarding = !dispatch(*message, &why);
+        } else {
+          if (stream.overflowed()) {
+            why = "a message longer than " + std::to_string(kMaxProtocolMessageBytes) + " bytes";
+            discarding = true;
+          }
+          break;
+        }
+      if (discarding) {
+        endMalformed(gen, why);
+        stream = ProtocolStream();
+      }
     }
     ended(gen);
     close(fd);
   }
 
-  void dispatch(std::string_view text) {
-    json message = json::parse(text, nullptr, false);
-    if (!message.is_object()) return;
+  // False, with the reason, for a message that cannot be read or a handler
+  // that could not take it.
+  bool dispatch(std::string_view text, std::string* why) {
+    try {
+      return route(text, why);
+    } catch (const std::exception& e) {
+      *why = std::string("a message that could not be taken (") + e.what() + ")";
+      return false;
+    }
+  }
+
+  bool route(std::string_view text, std::string* why) {
+    json message;
+    bool repaired = false;
+    if (!readProtocolMessage(text, message, why, &repaired)) return false;
+    if (repaired) ns::Log("web page engine: a lone surrogate in a message reads as U+FFFD");
+    const std::string session = textField(message, "sessionId");
     if (message.contains("id")) {
       const auto id = message["id"].get<std::uint64_t>();
-      ReplyHandler handler;
+      Pending waiting;
       {
         std::lock_guard lock(m);
         auto it = pending.find(id);
-        if (it == pending.end()) return;
-        handler = std::move(it->second);
+        // Commands sent without awaiting their answer still get one.
+        if (it == pending.end()) return true;
+        waiting = std::move(it->second);
         pending.erase(it);
       }
       Reply reply;
-      static const json empty = json::object();
-      if (message.contains("error")) {
-        reply.error = message["error"].value("message", std::string("error"));
-      } else {
-        reply.result = message.contains("result") ? &message["result"] : &empty;
-      }
-      if (handler) handler(reply);
+      const json& result = objectField(message, "result");
+      const bool readable = message.contains("error") || checkResult(waiting.method, result, why);
+      if (!readable)
+        reply.error = "the web page engine sent an answer that cannot be read";
+      else if (message.contains("error"))
+        reply.error = textField(message["error"], "message", "error");
+      else
+        reply.result = &result;
+      if (waiting.handler) waiting.handler(reply);
       std::lock_guard lock(m);
       updateActivity();
-      return;
+      return readable;
     }
-    if (!message.contains("method")) return;
-    const std::string session = message.value("sessionId", std::string());
+    const std::string method = message["method"].get<std::string>();
+    const json& params = objectField(message, "params");
+    if (!checkEventParams(method, params, why)) return false;
     EventHandler handler;
     {
       std::lock_guard lock(m);
       auto it = handlers.find(session);
       if (it != handlers.end()) handler = it->second;
     }
-    static const json none = json::object();
-    if (handler) handler(message["method"].get<std::string>(), message.contains("params") ? message["params"] : none);
+    if (handler) handler(method, params);
+    return true;
   }
 
   // The browser went away: every awaited answer fails, every session hears.
   void ended(std::uint64_t gen) {
-    std::map<std::uint64_t, ReplyHandler> failed;
+    std::map<std::uint64_t, Pending> failed;
     std::map<std::string, EventHandler> sessions;
     pid_t child = -1;
     {
@@ -198,10 +253,22 @@ struct Browser::Impl {
     if (child > 0) waitpid(child, nullptr, 0);
     Reply reply;
     reply.error = "the web page engine ended";
-    for (auto& [id, handler] : failed)
-      if (handler) handler(reply);
-    for (auto& [session, handler] : sessions)
-      if (handler) handler("Browser.ended", json::object());
+    reply.browserEnded = true;
+    // Each hears though another could not take its news.
+    for (auto& [id, waiting] : failed) {
+      try {
+        if (waiting.handler) waiting.handler(reply);
+      } catch (const std::exception& e) {
+        ns::Log(std::string("web page engine: an answer could not be taken: ") + e.what());
+      }
+    }
+    for (auto& [session, handler] : sessions) {
+      try {
+        if (handler) handler("Browser.ended", json::object());
+      } catch (const std::exception& e) {
+        ns::Log(std::string("web page engine: an end could not be taken: ") + e.what());
+      }
+    }
     std::lock_guard lock(m);
     ending.reset();
   }
@@ -354,7 +421,7 @@ void Browser::sendMessage(const std::string& method, const nlohmann::json& param
       if (!sessionId.empty()) message["sessionId"] = sessionId;
       text = message.dump(-1, ' ', false, json::error_handler_t::replace);
       text.push_back('\0');
-      if (awaitsReply) s.pending.emplace(id, std::move(handler));
+      if (awaitsReply) s.pending.emplace(id, Impl::Pending{method, std::move(handler)});
       s.updateActivity();
       fd = s.toBrowser;
     }
@@ -420,14 +487,17 @@ void Browser::removeEventHandler(const std::string& sessionId) {
 }
 
 void Browser::killForTesting() {
-  auto& s = *impl_;
-  std::lock_guard lock(s.m);
-  if (!s.running) return;
-  // The end is on its way: the process is not idle until it is told.
-  s.ending = std::make_unique<ns::ActivityToken>("web page engine ending");
-  // The keeper ends the browser; the reader then sees the pipe end.
-  if (s.keepAlive >= 0) close(s.keepAlive);
-  s.keepAlive = -1;
+  std::lock_guard lock(impl_->m);
+  impl_->endLocked();
+}
+
+void Browser::endAfterMalformedMessage(const std::string& why) {
+  std::uint64_t gen;
+  {
+    std::lock_guard lock(impl_->m);
+    gen = impl_->generation;
+  }
+  impl_->endMalformed(gen, why);
 }
 
 std::string Browser::profileFolder() const {

@@ -22,6 +22,8 @@ namespace wk::detail {
 struct Reply {
   const nlohmann::json* result = nullptr;
   std::optional<std::string> error;
+  // The browser ended before answering; its sessions hear "Browser.ended".
+  bool browserEnded = false;
 };
 using ReplyHandler = std::function<void(const Reply&)>;
 // One event of a session (method, params); "Browser.ended" when the browser
@@ -59,6 +61,9 @@ class Browser {
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
   void killForTesting();
+  // Ends the running browser as one that sent what cannot be read, with a
+  // log line; sessions hear "Browser.ended".
+  void endAfterMalformedMessage(const std::string& why);
   // The folder of the last browser started (its profile inside), which goes
   // with that browser.
   std::string profileFolder() const;

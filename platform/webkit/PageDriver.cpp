@@ -15,7 +15,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -23,6 +22,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/HTTPCookieStorage.h"
+#include "platform/webkit/MessageReader.h"
 #include "platform/webkit/WebView.h"
 
 namespace wk::detail {
@@ -74,10 +74,10 @@ ns::Error engineError(const std::string& why) {
                    ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("The web page engine is not available: " + why)}});
 }
 
-ns::Value valueOfJSON(const json& value) {
-  if (value.is_null()) return ns::Value::null();
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(value.dump(), ns::JSONReadingFragmentsAllowed);
-  return parsed ? *parsed : ns::Value();
+ns::Error unsupportedResult() {
+  return ns::Error(WKErrorDomain, WKErrorJavaScriptResultTypeIsUnsupported,
+                   ns::Dictionary{{ns::NSLocalizedDescriptionKey,
+                                   ns::Value("JavaScript execution returned a result of an unsupported type")}});
 }
 
 std::string mimeTypeOfFile(const std::string& path) {
@@ -128,10 +128,12 @@ constexpr const char* kVirtualClockScript = R"JS(
     function now() { return wall0 + elapsed; }
     function add(fn, delay, args, every) {
       if (typeof fn !== 'function') { var code = String(fn); fn = function () { (0, eval)(code); }; }
-      delay = Math.max(0, Number(delay) || 0);
+      // A delay is a 32-bit count of milliseconds, as in every browser.
+      delay = Number(delay) | 0;
+      if (delay < 0) delay = 0;
       var id = ++seq;
       timers.set(id, { fn: fn, args: args, due: elapsed + delay, every: every ? Math.max(delay, 1) : 0 });
-      post(JSON.stringify({ timer: elapsed + delay }));
+      send('"timer":' + (elapsed + delay));
       return id;
     }
     function clear(id) { timers.delete(Number(id)); }
@@ -152,7 +154,9 @@ constexpr const char* kVirtualClockScript = R"JS(
     VirtualDate.UTC = RealDate.UTC;
     window.Date = VirtualDate;
     performance.now = function () { return perf0 + elapsed; };
-    Object.defineProperty(window, '__corvaneClock', { value: function (to) {
+    // Only the host, which knows the key, moves the clock.
+    Object.defineProperty(window, '__corvaneClock', { value: function (to, k) {
+      if (k !== key) return;
       for (;;) {
         var next = null, nextId = 0;
         timers.forEach(function (t, id) { if (t.due <= to && (!next || t.due < next.due)) { next = t; nextId = id; } });
@@ -160,7 +164,7 @@ constexpr const char* kVirtualClockScript = R"JS(
         if (next.due > elapsed) elapsed = next.due;
         if (next.every) {
           next.due += next.every;
-          post(JSON.stringify({ timer: next.due }));
+          send('"timer":' + next.due);
         } else {
           timers.delete(nextId);
         }
@@ -173,16 +177,29 @@ constexpr const char* kVirtualClockScript = R"JS(
 
 // The script every document of the page starts with: the named message
 // handlers of the view's content controller and, under the virtual clock,
-// the program's clock in place of the page's own.
-std::string handlerScript(const std::vector<std::string>& names, bool virtualClock) {
+// the program's clock in place of the page's own. The binding leaves the
+// page's reach before any script of the page runs; each message carries the
+// page's key, which no script of the page can read: the key is written
+// around the text of the page's value, never handed to its code, and what the
+// script calls later it took before the page could replace it.
+std::string handlerScript(const std::vector<std::string>& names, bool virtualClock, const std::string& key) {
   return "(function () {\n"
+         "  'use strict';\n"
          "  var post = window." + std::string(kBinding) + ";\n"
-         "  if (typeof post !== 'function') return;\n" + (virtualClock ? kVirtualClockScript : "") +
+         "  if (typeof post !== 'function') return;\n"
+         "  delete window." + std::string(kBinding) + ";\n"
+         "  var key = " + json(key).dump() + ";\n"
+         "  var stringify = JSON.stringify;\n"
+         "  var later = window.queueMicrotask.bind(window);\n"
+         "  function send(fields) { post('{\"key\":\"' + key + '\",' + fields + '}'); }\n" +
+         (virtualClock ? kVirtualClockScript : "") +
          "  var handlers = {};\n"
          "  " + json(names).dump() + ".forEach(function (name) {\n"
+         "    var named = '\"name\":' + stringify(name) + ',\"body\":';\n"
          "    handlers[name] = Object.freeze({ postMessage: function (body) {\n"
          "      if (arguments.length < 1) throw new TypeError('postMessage needs a body');\n"
-         "      post(JSON.stringify({ name: name, body: body === undefined ? null : body }));\n"
+         "      var text = stringify(body === undefined ? null : body);\n"
+         "      send(named + (text === undefined ? 'null' : text));\n"
          "    } });\n"
          "  });\n"
          "  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: Object.freeze(handlers) }),\n"
@@ -192,7 +209,7 @@ std::string handlerScript(const std::vector<std::string>& names, bool virtualClo
          "  new MutationObserver(function () {\n"
          "    if (told) return;\n"
          "    told = true;\n"
-         "    Promise.resolve().then(function () { told = false; post('{\"changed\":true}'); });\n"
+         "    later(function () { told = false; send('\"changed\":true'); });\n"
          "  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });\n"
          "})();";
 }
@@ -265,6 +282,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::string targetId;
   std::string sessionId;
   std::string scriptId;  // the handler script of new documents
+  std::string messageKey = newPageMessageKey();
   std::vector<std::string> scriptNames;
   std::vector<std::function<void(bool ready)>> waiting;
   std::optional<Nav> nav;
@@ -318,9 +336,9 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     };
     Browser::shared().send(
         "Target.createTarget", {{"url", "about:blank"}}, "", onMain([onMain](PageDriver& self) {
-          self.targetId = self.lastResult.value("targetId", std::string());
+          self.targetId = textField(self.lastResult, "targetId");
           Browser::shared().send("Target.attachToTarget", {{"targetId", self.targetId}, {"flatten", true}}, "",
-                                 onMain([](PageDriver& me) { me.attached(me.lastResult.value("sessionId", "")); }));
+                                 onMain([](PageDriver& me) { me.attached(textField(me.lastResult, "sessionId")); }));
         }));
   }
   json lastResult;
@@ -346,9 +364,29 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     }
     sessionId = session;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    Browser::shared().setEventHandler(sessionId, [weak](const std::string& method, const json& params) {
+    Browser::shared().setEventHandler(sessionId, [weak, key = messageKey](const std::string& method, const json& params) {
+      if (method == "Runtime.bindingCalled") {
+        if (textField(params, "name") != kBinding) return;
+        // Read here: a big message holds this thread, not the main one.
+        std::string why;
+        auto message = std::make_shared<std::optional<PageMessage>>(readPageMessage(textField(params, "payload"), key, &why));
+        const long context = integerField(params, "executionContextId");
+        ns::DispatchQueue::main()->async([weak, message, context, why] {
+          auto self = weak.lock();
+          if (self && self->view) self->pageMessage(context, *message ? &**message : nullptr, why);
+        });
+        return;
+      }
       ns::DispatchQueue::main()->async([weak, method, params] {
-        if (auto self = weak.lock()) self->event(method, params);
+        auto self = weak.lock();
+        if (!self) return;
+        // The reader checked what the driver reads; anything it missed ends
+        // the browser, not the program.
+        try {
+          self->event(method, params);
+        } catch (const json::exception& e) {
+          Browser::shared().endAfterMalformedMessage(method + " that the page could not take (" + e.what() + ")");
+        }
       });
     });
     // The page's events flow only once each domain has answered: nothing
@@ -407,9 +445,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (!scriptId.empty()) send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}});
     scriptNames = names;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, ns::Clock::isVirtual())}}, [weak](const Reply& reply) {
+    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, ns::Clock::isVirtual(), messageKey)}},
+         [weak](const Reply& reply) {
       if (!reply.result) return;
-      std::string id = reply.result->value("identifier", std::string());
+      std::string id = textField(*reply.result, "identifier");
       ns::DispatchQueue::main()->async([weak, id] {
         if (auto self = weak.lock()) self->scriptId = id;
       });
@@ -474,8 +513,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     const Navigation navigation = nav->navigation;
     std::weak_ptr<PageDriver> weak = shared_from_this();
     send("Page.navigate", {{"url", target}}, [weak, navigation, target, attempt](const Reply& reply) {
+      // The end of the browser is the load's failure, told with it.
+      if (reply.browserEnded) return;
       auto error = reply.error;
-      std::string errorText = reply.result ? reply.result->value("errorText", std::string()) : std::string();
+      std::string errorText = reply.result ? textField(*reply.result, "errorText") : std::string();
       ns::DispatchQueue::main()->async([weak, navigation, target, error, errorText, attempt] {
         auto self = weak.lock();
         if (!self || !self->view || !self->isCurrent(navigation) || self->nav->responded) return;
@@ -570,25 +611,27 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     const auto keep = view->keepAlive();
     textCache.reset();
     if (method == "Fetch.requestPaused") return requestPaused(params);
-    if (method == "Page.frameNavigated") return frameNavigated(params.value("frame", json::object()));
+    if (method == "Page.frameNavigated") return frameNavigated(objectField(params, "frame"));
     if (method == "Page.navigatedWithinDocument") {
-      const std::string frame = params.value("frameId", std::string());
-      frameURLs[frame] = params.value("url", std::string());
+      const std::string frame = textField(params, "frameId");
+      frameURLs[frame] = textField(params, "url");
       if (frame == targetId) view->url_ = view->committed_.url = frameURLs[frame];
       return;
     }
     if (method == "Page.loadEventFired") return loaded();
     if (method == "Runtime.executionContextCreated") {
-      const json& context = params.value("context", json::object());
-      const json& aux = context.value("auxData", json::object());
-      if (aux.value("isDefault", false)) contextFrames[context.value("id", 0L)] = aux.value("frameId", std::string());
-      contextStarts[context.value("id", 0L)] = ns::Clock::now();
+      const json& context = objectField(params, "context");
+      const json& aux = objectField(context, "auxData");
+      const long id = integerField(context, "id");
+      if (boolField(aux, "isDefault")) contextFrames[id] = textField(aux, "frameId");
+      contextStarts[id] = ns::Clock::now();
       return;
     }
     if (method == "Runtime.executionContextDestroyed") {
-      contextFrames.erase(params.value("executionContextId", 0L));
-      contextStarts.erase(params.value("executionContextId", 0L));
-      grants.erase(params.value("executionContextId", 0L));
+      const long id = integerField(params, "executionContextId");
+      contextFrames.erase(id);
+      contextStarts.erase(id);
+      grants.erase(id);
       return;
     }
     if (method == "Runtime.executionContextsCleared") {
@@ -597,13 +640,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       grants.clear();
       return;
     }
-    if (method == "Runtime.bindingCalled") return bindingCalled(params);
     if (method == "Network.requestWillBeSent") {
-      inflight.insert(params.value("requestId", std::string()));
+      inflight.insert(textField(params, "requestId"));
       return settle();
     }
     if (method == "Network.loadingFinished" || method == "Network.loadingFailed") {
-      inflight.erase(params.value("requestId", std::string()));
+      inflight.erase(textField(params, "requestId"));
       return settle();
     }
     if (method == "Page.javascriptDialogOpening") {
@@ -621,7 +663,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     }
     if (method == "Browser.ended") return terminated(true);
     if (method == "Page.frameDetached") {
-      frameURLs.erase(params.value("frameId", std::string()));
+      frameURLs.erase(textField(params, "frameId"));
       return;
     }
   }
@@ -633,8 +675,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   }
 
   void frameNavigated(const json& frame) {
-    const std::string id = frame.value("id", std::string());
-    const std::string url = frame.value("url", std::string());
+    const std::string id = textField(frame, "id");
+    const std::string url = textField(frame, "url");
     frameURLs[id] = url;
     if (frame.contains("parentId")) return;
     if (nav && nav->responded && !nav->committed) {
@@ -662,17 +704,21 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     settle();
   }
 
-  void bindingCalled(const json& params) {
-    if (params.value("name", std::string()) != kBinding) return;
-    auto it = contextFrames.find(params.value("executionContextId", 0L));
+  // A message of the page's script, read on the browser's thread; only one
+  // from the default world of a document of this page counts.
+  void pageMessage(long context, PageMessage* message, const std::string& why) {
+    auto it = contextFrames.find(context);
     if (it == contextFrames.end()) return;
-    json payload = json::parse(params.value("payload", std::string()), nullptr, false);
-    if (payload.is_object() && payload.value("changed", false)) return settle();
-    if (payload.is_object() && payload.contains("timer") && payload["timer"].is_number())
-      return timerAsked(it->first, payload["timer"].get<double>());
-    if (!payload.is_object() || !payload.contains("name") || !payload["name"].is_string()) return;
-    view->postMessage(payload["name"].get<std::string>(), valueOfJSON(payload.value("body", json())),
-                      frameInfo(it->second));
+    if (!message) return ns::Log("web page: a message of the page is dropped: " + why);
+    if (message->repaired) ns::Log("web page: a lone surrogate in a message of the page reads as U+FFFD");
+    switch (message->kind) {
+      case PageMessage::Kind::Changed: return settle();
+      case PageMessage::Kind::Timer: return timerAsked(it->first, message->dueMs);
+      case PageMessage::Kind::Handler:
+        if (!view->postMessage(message->name, message->body, frameInfo(it->second)))
+          ns::Log("web page: a message to a handler the view no longer has is dropped");
+        return;
+    }
   }
 
   // A document's timer falls due `dueMs` after the document began: granted
@@ -701,15 +747,16 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     // What the timers do is seen as any change of the page is: no settling
     // of its own, which would ask for timers again.
     send("Runtime.evaluate",
-         {{"expression", "window.__corvaneClock(" + json(to).dump() + ")"}, {"contextId", context}});
+         {{"expression", "window.__corvaneClock(" + json(to).dump() + ", " + json(messageKey).dump() + ")"},
+          {"contextId", context}});
   }
 
   void dialogOpening(const json& params) {
     dialogOpen = true;
-    const std::string type = params.value("type", std::string());
-    FrameInfo frame = frameInfo(params.value("frameId", targetId));
-    if (frame.url.empty()) frame.url = params.value("url", std::string()), frame.origin = originOfURL(frame.url);
-    const std::string message = params.value("message", std::string());
+    const std::string type = textField(params, "type");
+    FrameInfo frame = frameInfo(textField(params, "frameId", targetId));
+    if (frame.url.empty()) frame.url = textField(params, "url"), frame.origin = originOfURL(frame.url);
+    const std::string message = textField(params, "message");
     std::weak_ptr<PageDriver> weak = shared_from_this();
     auto answer = [weak](bool accept, std::optional<std::string> text) {
       auto self = weak.lock();
@@ -723,7 +770,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     } else if (type == "confirm") {
       view->runConfirm(message, frame, [answer](bool ok) { answer(ok, std::nullopt); });
     } else if (type == "prompt") {
-      view->runTextInput(message, params.value("defaultPrompt", std::string()), frame,
+      view->runTextInput(message, textField(params, "defaultPrompt"), frame,
                          [answer](std::optional<std::string> text) { answer(text.has_value(), text); });
     } else {
       answer(true, std::nullopt);  // leaving the page is not asked of the user
@@ -733,12 +780,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // ---- requests
 
   void requestPaused(const json& params) {
-    const std::string requestId = params.value("requestId", std::string());
-    const json& request = params.value("request", json::object());
-    const std::string url = request.value("url", std::string());
-    const std::string frameId = params.value("frameId", std::string());
-    const std::string type = params.value("resourceType", std::string());
-    const std::string redirectedFrom = params.value("redirectedRequestId", std::string());
+    const std::string requestId = textField(params, "requestId");
+    const json& request = objectField(params, "request");
+    const std::string url = textField(request, "url");
+    const std::string frameId = textField(params, "frameId");
+    const std::string type = textField(params, "resourceType");
+    const std::string redirectedFrom = textField(params, "redirectedRequestId");
     if (type == "Document") return documentRequested(requestId, request, url, frameId, redirectedFrom);
     // The browser's own look for a page icon is no request of the page.
     if (type == "Other" && ns::URL::URLWithString(url) && ns::URL::URLWithString(url)->path() == "/favicon.ico")
@@ -757,7 +804,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (!main) {
       FrameInfo target = frameInfo(frameId);
       target.isMainFrame = false;
-      NavigationAction action{url, request.value("method", std::string("GET")), frameInfo(targetId), target,
+      NavigationAction action{url, textField(request, "method", "GET"), frameInfo(targetId), target,
                               NavigationTypeOther};
       return askAction(action, [weak, requestId, request, frameId, redirectedFrom](NavigationActionPolicy policy) {
         auto self = weak.lock();
@@ -769,7 +816,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (!redirectedFrom.empty()) {
       if (!nav || nav->requestId != redirectedFrom) return refuse(requestId);
       const Navigation navigation = nav->navigation;
-      NavigationAction action{url, request.value("method", std::string("GET")), view->mainFrameInfo(),
+      NavigationAction action{url, textField(request, "method", "GET"), view->mainFrameInfo(),
                               view->mainFrameInfo(), NavigationTypeOther};
       return askAction(action, [weak, requestId, request, url, frameId, redirectedFrom, navigation](NavigationActionPolicy policy) {
         auto self = weak.lock();
@@ -812,7 +859,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     // The page navigates by itself (a link, a form, a script).
     const std::string from = view->committed_.url;
     if ((schemeOf(from) == "http" || schemeOf(from) == "https") && schemeOf(url) == "file") return refuse(requestId);
-    NavigationAction action{url, request.value("method", std::string("GET")), view->mainFrameInfo(),
+    NavigationAction action{url, textField(request, "method", "GET"), view->mainFrameInfo(),
                             view->mainFrameInfo(), NavigationTypeLinkActivated};
     askAction(action, [weak, requestId, request, url, frameId](NavigationActionPolicy policy) {
       auto self = weak.lock();
@@ -932,7 +979,7 @@ class Loader : public ns::URLSessionDataDelegate {
 
 void PageDriver::answer(const std::string& requestId, const json& request, const std::string& frameId,
                         const std::string& redirectedFrom, bool document) {
-  const std::string url = request.value("url", std::string());
+  const std::string url = textField(request, "url");
   const std::string scheme = schemeOf(url);
   if (scheme == "file") return answerFile(requestId, url, frameId, document);
   if (scheme != "http" && scheme != "https") {
@@ -940,17 +987,17 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     return;
   }
   const bool package = !document && fromPackagePage(frameId);
-  const std::string method = request.value("method", std::string("GET"));
-  const json& headers = request.value("headers", json::object());
+  const std::string method = textField(request, "method", "GET");
+  const json& headers = objectField(request, "headers");
   if (package && method == "OPTIONS" && headers.contains("Access-Control-Request-Method")) {
     // The preflight of a package page's request: allowed as asked.
     std::vector<std::pair<std::string, std::string>> allow = {
-        {"Access-Control-Allow-Origin", headers.value("Origin", std::string("null"))},
-        {"Access-Control-Allow-Methods", headers.value("Access-Control-Request-Method", std::string("GET"))},
+        {"Access-Control-Allow-Origin", textField(headers, "Origin", "null")},
+        {"Access-Control-Allow-Methods", textField(headers, "Access-Control-Request-Method", "GET")},
         {"Access-Control-Allow-Private-Network", "true"},
         {"Access-Control-Max-Age", "600"}};
     if (headers.contains("Access-Control-Request-Headers"))
-      allow.emplace_back("Access-Control-Allow-Headers", headers.value("Access-Control-Request-Headers", ""));
+      allow.emplace_back("Access-Control-Allow-Headers", textField(headers, "Access-Control-Request-Headers"));
     return fulfill(requestId, 204, allow, {});
   }
 
@@ -972,14 +1019,14 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
       continue;
     out.setValue_forHTTPHeaderField(value.get<std::string>(), name);
   }
-  if (request.contains("postDataEntries")) {
+  if (const auto entries = request.find("postDataEntries"); entries != request.end() && entries->is_array()) {
     ns::Data body;
-    for (const auto& entry : request["postDataEntries"]) {
-      if (auto bytes = ns::base64DecodedData(entry.value("bytes", std::string()))) body.insert(body.end(), bytes->begin(), bytes->end());
+    for (const auto& entry : *entries) {
+      if (auto bytes = ns::base64DecodedData(textField(entry, "bytes"))) body.insert(body.end(), bytes->begin(), bytes->end());
     }
     out.setHTTPBody(body);
   } else if (request.contains("postData")) {
-    const std::string text = request.value("postData", std::string());
+    const std::string text = textField(request, "postData");
     out.setHTTPBody(ns::Data(text.begin(), text.end()));
   }
   if (!session) {
@@ -1146,23 +1193,23 @@ void driverEvaluate(PageDriver& driver, const std::string& script,
                  }
                  const json& r = *reply.result;
                  if (r.contains("exceptionDetails")) {
-                   const json& details = r["exceptionDetails"];
-                   std::string message = details.value("text", std::string("exception"));
-                   if (details.contains("exception")) message = details["exception"].value("description", message);
+                   const json& details = objectField(r, "exceptionDetails");
+                   std::string message = textField(details, "text", "exception");
+                   message = textField(objectField(details, "exception"), "description", message);
                    return done({}, ns::Error(WKErrorDomain, WKErrorJavaScriptExceptionOccurred,
                                              ns::Dictionary{{ns::NSLocalizedDescriptionKey,
                                                              ns::Value("A JavaScript exception occurred")},
                                                             {"WKJavaScriptExceptionMessage", ns::Value(message)}}));
                  }
-                 const json& result = r.value("result", json::object());
-                 const std::string type = result.value("type", std::string());
+                 const json& result = objectField(r, "result");
+                 const std::string type = textField(result, "type");
                  if (type == "undefined") return done({}, std::nullopt);
-                 if (!result.contains("value") || type == "function" || type == "symbol" || type == "bigint") {
-                   return done({}, ns::Error(WKErrorDomain, WKErrorJavaScriptResultTypeIsUnsupported,
-                                             ns::Dictionary{{ns::NSLocalizedDescriptionKey,
-                                                             ns::Value("JavaScript execution returned a result of an unsupported type")}}));
-                 }
-                 done(valueOfJSON(result["value"]), std::nullopt);
+                 if (!result.contains("value") || type == "function" || type == "symbol" || type == "bigint")
+                   return done({}, unsupportedResult());
+                 // A value deeper than JSON reading goes is no value of ours.
+                 auto value = valueOfProtocolValue(result["value"]);
+                 if (!value) return done({}, unsupportedResult());
+                 done(std::move(*value), std::nullopt);
                });
   });
 }
@@ -1185,7 +1232,9 @@ std::optional<std::string> driverVisibleText(const PageDriver& driver) {
                                       {"returnByValue", true}},
                                      driver.sessionId, &result, kReadLimitSeconds))
     return std::nullopt;
-  const json& value = result.value("result", json::object()).value("value", json::array());
+  const json& answer = objectField(result, "result");
+  if (!answer.contains("value")) return std::nullopt;
+  const json& value = answer["value"];
   if (!value.is_array() || value.size() != 2 || !value[0].is_string() || !value[1].is_string()) return std::nullopt;
   driver.title = value[0].get<std::string>();
   std::string text = driver.title;
@@ -1208,7 +1257,7 @@ ui::ImagePtr driverSnapshot(const PageDriver& driver) {
   if (!Browser::shared().sendAndWait("Page.captureScreenshot", {{"format", "png"}}, driver.sessionId, &result,
                                      kReadLimitSeconds))
     return nullptr;
-  auto bytes = ns::base64DecodedData(result.value("data", std::string()));
+  auto bytes = ns::base64DecodedData(textField(result, "data"));
   return bytes ? ui::Image::imageWithData(*bytes, scale) : nullptr;
 }
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/PropertyList.h"
@@ -79,6 +85,87 @@ TEST(Value, DictionaryKeepsInsertionOrderAndReplacesInPlace) {
   EXPECT_EQ(d.keys(), (std::vector<std::string>{"a", "c"}));
   ns::Dictionary same{{"c", 3}, {"a", 20}};
   EXPECT_TRUE(d == same);  // equality ignores order
+}
+
+// Sets, replacements and removals in any mix, on dictionaries small and
+// large (the indexed ones), answer as a list searched in order would: the
+// same keys in the same order, each with its last value.
+TEST(Value, ManyKeysAnswerAsAListInOrderWould) {
+  std::mt19937 random(20261229);
+  using Model = std::vector<std::pair<std::string, int>>;
+  auto modelFind = [](Model& m, const std::string& k) {
+    return std::find_if(m.begin(), m.end(), [&](const auto& e) { return e.first == k; });
+  };
+  struct Case {
+    const char* what;
+    std::size_t keys;  // how many different keys the operations draw from
+    std::size_t operations;
+    std::function<std::string(std::size_t)> key;
+  };
+  const std::vector<Case> cases = {
+      {"a few keys", 6, 400, [](std::size_t i) { return "k" + std::to_string(i); }},
+      {"about the size where the index begins", 12, 2000, [](std::size_t i) { return std::string(i, 'x'); }},
+      {"many short keys", 3000, 20000, [](std::size_t i) { return std::to_string(i); }},
+      {"keys alike but for their end, with NUL and the empty key", 700, 8000,
+       [](std::size_t i) { return i == 0 ? std::string() : std::string(40, 'p') + std::string(1, '\0') + std::to_string(i); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ns::Dictionary d;
+    Model model;
+    for (std::size_t op = 0; op < c.operations; ++op) {
+      const std::string k = c.key(random() % c.keys);
+      const int v = static_cast<int>(op);
+      switch (random() % 4) {
+        case 0: {
+          // Removing: by remove(), or by setting no object.
+          const bool had = modelFind(model, k) != model.end();
+          if (op % 2) {
+            EXPECT_EQ(d.remove(k), had);
+          } else {
+            d.set(k, ns::Value());
+          }
+          if (had) model.erase(modelFind(model, k));
+          break;
+        }
+        default: {
+          d.set(k, v);
+          if (auto it = modelFind(model, k); it != model.end())
+            it->second = v;
+          else
+            model.emplace_back(k, v);
+        }
+      }
+      // Every key drawn so far, present or not, answers as the model does.
+      if (op % (c.operations / 20) == 0 || op + 1 == c.operations) {
+        ASSERT_EQ(d.size(), model.size());
+        std::size_t at = 0;
+        for (const auto& [key, value] : d) {
+          ASSERT_EQ(key, model[at].first);
+          ASSERT_EQ(value.integerValue(), model[at].second);
+          ++at;
+        }
+        std::map<std::string, int> present(model.begin(), model.end());
+        for (std::size_t i = 0; i < c.keys; ++i) {
+          const std::string probe = c.key(i);
+          auto it = present.find(probe);
+          ASSERT_EQ(d.contains(probe), it != present.end()) << i;
+          if (it != present.end()) {
+            ASSERT_EQ(d.get(probe).integerValue(), it->second);
+          }
+        }
+      }
+    }
+    // A copy answers alike and stays apart.
+    ns::Dictionary copy = d;
+    copy.set("added after the copy", 1);
+    EXPECT_FALSE(d.contains("added after the copy"));
+    for (const auto& [key, value] : model) ASSERT_EQ(copy.get(key).integerValue(), value);
+    d.clear();
+    EXPECT_FALSE(d.contains(model.empty() ? "" : model.front().first));
+    d.set("again", 2);
+    EXPECT_EQ(d.get("again").integerValue(), 2);
+  }
 }
 
 TEST(Value, CopiesAreIndependent) {

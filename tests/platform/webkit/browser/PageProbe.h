@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/WebView.h"
 
@@ -110,6 +114,47 @@ class PageProbe : public wk::NavigationDelegate, public wk::UIDelegate, public w
       return false;
     });
   }
+};
+
+// Log lines written from any thread, read on the main one.
+class LogLines {
+ public:
+  LogLines() {
+    ns::setLogSink([this](const std::string& line) {
+      std::lock_guard lock(m_);
+      lines_.push_back(line);
+    });
+  }
+  ~LogLines() { ns::setLogSink(nullptr); }
+  std::size_t count(const std::string& part) const {
+    std::lock_guard lock(m_);
+    return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::vector<std::string> lines_;
+};
+
+// A web view on the real engine, 320 by 480 points, with a probe as its
+// delegates and as its page's "Redirect" handler; the browser binary goes
+// back to the default after each test.
+class ProbedWebView : public testing::Test {
+ protected:
+  void SetUp() override {
+    wk::setPageEngine(wk::PageEngine::Browser);
+    content = std::make_shared<wk::UserContentController>();
+    probe = std::make_shared<PageProbe>();
+    content->addScriptMessageHandler_name(probe, "Redirect");
+    view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
+    view->setNavigationDelegate(probe);
+    view->setUIDelegate(probe);
+  }
+  void TearDown() override { wk::setBrowserPath(""); }
+
+  std::shared_ptr<wk::UserContentController> content;
+  std::shared_ptr<PageProbe> probe;
+  std::shared_ptr<wk::WebView> view;
 };
 
 struct ScriptAnswer {

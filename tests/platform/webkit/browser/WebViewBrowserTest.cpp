@@ -31,19 +31,8 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-class BrowserPages : public testing::Test {
+class BrowserPages : public ProbedWebView {
  protected:
-  void SetUp() override {
-    wk::setPageEngine(wk::PageEngine::Browser);
-    content = std::make_shared<wk::UserContentController>();
-    probe = std::make_shared<PageProbe>();
-    content->addScriptMessageHandler_name(probe, "Redirect");
-    view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
-    view->setNavigationDelegate(probe);
-    view->setUIDelegate(probe);
-  }
-  void TearDown() override { wk::setBrowserPath(""); }
-
   // A package of the test's own: a page at its root whose script and picture
   // sit in sub-folders, referenced relative to the root.
   std::string writePackage() {
@@ -63,9 +52,6 @@ class BrowserPages : public testing::Test {
   }
 
   TempDir package;
-  std::shared_ptr<wk::UserContentController> content;
-  std::shared_ptr<PageProbe> probe;
-  std::shared_ptr<wk::WebView> view;
 };
 
 // A package page loads from its text with the package root as base: its
@@ -94,6 +80,8 @@ TEST_F(BrowserPages, APackagePageRunsItsScriptsAndPostsItsMessages) {
       {"({a: 1, b: ['x', true]})", ns::Value(object), std::nullopt},
       {"undefined", ns::Value(), std::nullopt},
       {"null", ns::Value::null(), std::nullopt},
+      // A lone surrogate reads as U+FFFD: the answer still comes.
+      {"'a\\ud800b'", ns::Value("a\xEF\xBF\xBD" "b"), std::nullopt},
       {"throw new Error('boom')", ns::Value(), wk::WKErrorJavaScriptExceptionOccurred},
       {"(function () {})", ns::Value(), wk::WKErrorJavaScriptResultTypeIsUnsupported},
       // Only registered names exist in the page.

@@ -1,0 +1,351 @@
+#include "platform/webkit/MessageReader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JSON.h"
+
+namespace wk::detail {
+
+namespace {
+
+using json = nlohmann::json;
+
+bool fail(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+  return false;
+}
+
+// Whether containers open deeper than the limit anywhere in the text, found
+// before anything is built from it.
+bool nestedDeeperThan(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the \uXXXX escape at text[at], or -1.
+long escapedUnit(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  long unit = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    const int d = hexDigit(text[k]);
+    if (d < 0) return -1;
+    unit = unit * 16 + d;
+  }
+  return unit;
+}
+
+enum class Kind { Text, Integer, Boolean, Object, Array };
+
+bool hasKind(const json& value, Kind kind) {
+  switch (kind) {
+    case Kind::Text: return value.is_string();
+    case Kind::Integer: return value.is_number_integer();
+    case Kind::Boolean: return value.is_boolean();
+    case Kind::Object: return value.is_object();
+    case Kind::Array: return value.is_array();
+  }
+  return false;
+}
+
+// A field the driver reads: a path of keys ("a.b"; "a[]" for each element
+// of the array a), the kind it must have and whether it must be there.
+struct Field {
+  std::string_view path;
+  Kind kind;
+  bool required = false;
+};
+using Shapes = std::map<std::string_view, std::vector<Field>>;
+
+bool checkPath(const json& at, std::string_view rest, const Field& field, std::string* why) {
+  const auto dot = rest.find('.');
+  std::string_view head = rest.substr(0, dot);
+  const bool each = head.ends_with("[]");
+  if (each) head.remove_suffix(2);
+  // A parent of another kind is its own field's fault.
+  if (!at.is_object()) return true;
+  const auto it = at.find(std::string(head));
+  if (it == at.end()) return !field.required || fail(why, std::string(field.path) + " is missing");
+  auto below = [&](const json& value) {
+    if (dot == std::string_view::npos) return hasKind(value, field.kind) || fail(why, std::string(field.path) + " is of another kind");
+    return checkPath(value, rest.substr(dot + 1), field, why);
+  };
+  if (!each) return below(*it);
+  if (!it->is_array()) return fail(why, std::string(field.path) + " is not a list");
+  for (const auto& element : *it)
+    if (!below(element)) return false;
+  return true;
+}
+
+bool checkShape(const Shapes& shapes, std::string_view method, const json& object, std::string* why) {
+  const auto shape = shapes.find(method);
+  if (shape == shapes.end()) return true;
+  for (const auto& field : shape->second)
+    if (!checkPath(object, field.path, field, why)) {
+      if (why) *why = std::string(method) + ": " + *why;
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+void ProtocolStream::append(std::string_view bytes) {
+  // What was taken goes before the buffer grows, never byte by byte.
+  if (start_ > 0) {
+    buffer_.erase(0, start_);
+    scanned_ -= start_;
+    start_ = 0;
+  }
+  buffer_.append(bytes);
+}
+
+std::optional<std::string_view> ProtocolStream::next() {
+  const auto end = buffer_.find('\0', scanned_);
+  if (end == std::string::npos) {
+    scanned_ = buffer_.size();
+    return std::nullopt;
+  }
+  const std::string_view message = std::string_view(buffer_).substr(start_, end - start_);
+  start_ = scanned_ = end + 1;
+  return message;
+}
+
+std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    const long unit = escapedUnit(text, i);
+    if (unit < 0) {
+      ++i;  // another escape: its second character is not a backslash of its own
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const long next = escapedUnit(text, i + 6);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        i += 11;
+        continue;
+      }
+    } else if (unit < 0xDC00 || unit > 0xDFFF) {
+      i += 5;
+      continue;
+    }
+    out.append(text.substr(copied, i - copied));
+    out += "\\ufffd";
+    copied = i + 6;
+    i += 5;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(text.substr(copied));
+  return out;
+}
+
+bool readProtocolMessage(std::string_view text, json& message, std::string* why, bool* repaired) {
+  if (repaired) *repaired = false;
+  if (text.size() > kMaxProtocolMessageBytes) return fail(why, "a message longer than its limit");
+  if (nestedDeeperThan(text, kMaxProtocolDepth)) return fail(why, "a message nested too deep");
+  message = json::parse(text.begin(), text.end(), nullptr, false);
+  if (message.is_discarded()) {
+    if (auto fixed = withLoneSurrogatesReplaced(text)) {
+      message = json::parse(*fixed, nullptr, false);
+      if (repaired && !message.is_discarded()) *repaired = true;
+    }
+  }
+  if (message.is_discarded()) return fail(why, "a message that is not JSON");
+  if (!message.is_object()) return fail(why, "a message that is not an object");
+  if (const auto session = message.find("sessionId"); session != message.end() && !session->is_string())
+    return fail(why, "a session that is not text");
+  if (const auto id = message.find("id"); id != message.end()) {
+    if (!id->is_number_unsigned()) return fail(why, "an answer whose id is not a whole number");
+    if (const auto error = message.find("error"); error != message.end()) {
+      if (!error->is_object()) return fail(why, "an error that is not an object");
+      if (const auto text = error->find("message"); text != error->end() && !text->is_string())
+        return fail(why, "an error whose message is not text");
+      return true;
+    }
+    if (const auto result = message.find("result"); result != message.end() && !result->is_object())
+      return fail(why, "a result that is not an object");
+    return true;
+  }
+  const auto method = message.find("method");
+  if (method == message.end() || !method->is_string()) return fail(why, "an event without a method");
+  if (const auto params = message.find("params"); params != message.end() && !params->is_object())
+    return fail(why, "an event whose params are not an object");
+  return true;
+}
+
+bool checkEventParams(std::string_view method, const json& params, std::string* why) {
+  static const Shapes shapes = {
+      {"Fetch.requestPaused",
+       {{"requestId", Kind::Text, true},
+        {"request", Kind::Object, true},
+        {"request.url", Kind::Text, true},
+        {"request.method", Kind::Text},
+        {"request.headers", Kind::Object},
+        {"request.postData", Kind::Text},
+        {"request.postDataEntries[]", Kind::Object},
+        {"request.postDataEntries[].bytes", Kind::Text},
+        {"frameId", Kind::Text},
+        {"resourceType", Kind::Text},
+        {"redirectedRequestId", Kind::Text}}},
+      {"Page.frameNavigated",
+       {{"frame", Kind::Object, true}, {"frame.id", Kind::Text, true}, {"frame.url", Kind::Text}, {"frame.parentId", Kind::Text}}},
+      {"Page.navigatedWithinDocument", {{"frameId", Kind::Text}, {"url", Kind::Text}}},
+      {"Page.frameDetached", {{"frameId", Kind::Text}}},
+      {"Page.javascriptDialogOpening",
+       {{"type", Kind::Text}, {"message", Kind::Text}, {"url", Kind::Text}, {"frameId", Kind::Text}, {"defaultPrompt", Kind::Text}}},
+      {"Runtime.executionContextCreated",
+       {{"context", Kind::Object, true},
+        {"context.id", Kind::Integer, true},
+        {"context.auxData", Kind::Object},
+        {"context.auxData.isDefault", Kind::Boolean},
+        {"context.auxData.frameId", Kind::Text}}},
+      {"Runtime.executionContextDestroyed", {{"executionContextId", Kind::Integer}}},
+      {"Runtime.bindingCalled",
+       {{"name", Kind::Text, true}, {"payload", Kind::Text, true}, {"executionContextId", Kind::Integer, true}}},
+      {"Network.requestWillBeSent", {{"requestId", Kind::Text}}},
+      {"Network.loadingFinished", {{"requestId", Kind::Text}}},
+      {"Network.loadingFailed", {{"requestId", Kind::Text}}},
+  };
+  return checkShape(shapes, method, params, why);
+}
+
+bool checkResult(std::string_view method, const json& result, std::string* why) {
+  static const Shapes shapes = {
+      {"Target.createTarget", {{"targetId", Kind::Text, true}}},
+      {"Target.attachToTarget", {{"sessionId", Kind::Text, true}}},
+      {"Page.addScriptToEvaluateOnNewDocument", {{"identifier", Kind::Text, true}}},
+      {"Page.navigate", {{"errorText", Kind::Text}}},
+      {"Page.captureScreenshot", {{"data", Kind::Text, true}}},
+      {"Runtime.evaluate",
+       {{"result", Kind::Object, true},
+        {"result.type", Kind::Text, true},
+        {"exceptionDetails", Kind::Object},
+        {"exceptionDetails.text", Kind::Text},
+        {"exceptionDetails.exception", Kind::Object},
+        {"exceptionDetails.exception.description", Kind::Text}}},
+  };
+  return checkShape(shapes, method, result, why);
+}
+
+std::string textField(const json& object, std::string_view key, std::string fallback) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(std::string(key));
+  return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+long integerField(const json& object, std::string_view key, long fallback) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(std::string(key));
+  if (it == object.end()) return fallback;
+  if (it->is_number_unsigned()) return static_cast<long>(it->get<std::uint64_t>());
+  if (it->is_number_integer()) return it->get<long>();
+  return fallback;
+}
+
+bool boolField(const json& object, std::string_view key, bool fallback) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(std::string(key));
+  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+const json& objectField(const json& object, std::string_view key) {
+  static const json empty = json::object();
+  if (!object.is_object()) return empty;
+  const auto it = object.find(std::string(key));
+  return it != object.end() && it->is_object() ? *it : empty;
+}
+
+std::optional<ns::Value> valueOfProtocolValue(const json& value) {
+  if (value.is_null()) return ns::Value::null();
+  const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  return ns::JSONSerialization::JSONObjectWithData_options_error(text, ns::JSONReadingFragmentsAllowed);
+}
+
+std::string newPageMessageKey() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device device;
+  std::string key;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t bits = device();
+    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(bits >> shift) & 0xF];
+  }
+  return key;
+}
+
+std::optional<PageMessage> readPageMessage(std::string_view text, std::string_view key, std::string* why) {
+  auto refuse = [&](std::string reason) -> std::optional<PageMessage> {
+    fail(why, std::move(reason));
+    return std::nullopt;
+  };
+  if (text.size() > kMaxPageMessageBytes) return refuse("longer than " + std::to_string(kMaxPageMessageBytes) + " bytes");
+  PageMessage message;
+  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(text);
+  if (!value) {
+    if (auto fixed = withLoneSurrogatesReplaced(text)) {
+      value = ns::JSONSerialization::JSONObjectWithData_options_error(*fixed);
+      message.repaired = value.has_value();
+    }
+  }
+  if (!value) return refuse("not JSON, or nested too deep");
+  ns::Dictionary* fields = value->dictionaryPtr();
+  if (!fields) return refuse("not an object");
+  const ns::Value& carried = fields->get("key");
+  if (!carried.isString() || carried.string() != key) return refuse("without the page's key");
+  if (fields->size() == 2 && fields->contains("changed")) {
+    if (fields->get("changed") != ns::Value(true)) return refuse("a change that is not true");
+    message.kind = PageMessage::Kind::Changed;
+    return message;
+  }
+  if (fields->size() == 2 && fields->contains("timer")) {
+    const ns::Value& due = fields->get("timer");
+    if (!due.isInteger() && !due.isReal()) return refuse("a timer that is not a number");
+    const double ms = due.doubleValue();
+    if (!std::isfinite(ms) || ms < 0 || ms > kMaxPageTimerMs) return refuse("a timer out of range");
+    message.kind = PageMessage::Kind::Timer;
+    message.dueMs = ms;
+    return message;
+  }
+  if (fields->size() == 3 && fields->contains("body")) {
+    const ns::Value& name = fields->get("name");
+    if (!name.isString()) return refuse("a handler name that is not text");
+    message.kind = PageMessage::Kind::Handler;
+    message.name = name.string();
+    message.body = std::move(*fields->find("body"));
+    return message;
+  }
+  return refuse("not a message of the page's script");
+}
+
+}  // namespace wk::detail

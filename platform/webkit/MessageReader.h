@@ -1,0 +1,94 @@
+// Readers of what the browser and the pages in it send (internal to the web
+// views). Both are outside input: read within bounds of size and nesting,
+// every field's kind checked, and never by throwing.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/Value.h"
+
+namespace wk::detail {
+
+// ---- the browser's DevTools messages
+
+// The most one message may hold; the browser's own answers stay far below
+// both (it refuses to write a value nested even a thousand deep).
+inline constexpr std::size_t kMaxProtocolMessageBytes = std::size_t(256) << 20;
+inline constexpr std::size_t kMaxProtocolDepth = 1024;
+
+// Cuts the browser's bytes into its messages, each ended by a NUL.
+class ProtocolStream {
+ public:
+  explicit ProtocolStream(std::size_t limit = kMaxProtocolMessageBytes) : limit_(limit) {}
+  void append(std::string_view bytes);
+  // The next whole message, when one has come (the text lasts until the
+  // next call).
+  std::optional<std::string_view> next();
+  // Whether the message under way has grown past the limit without its end.
+  bool overflowed() const { return buffer_.size() - start_ > limit_; }
+
+ private:
+  std::size_t limit_;
+  std::string buffer_;
+  std::size_t start_ = 0;    // where the message under way begins
+  std::size_t scanned_ = 0;  // no NUL before this
+};
+
+// Reads one message: an object with either an unsigned "id" (an answer:
+// "result" an object, or "error" an object whose "message" is text) or a
+// "method" text (an event: "params" an object), and a "sessionId" text when
+// it has one. An escaped lone surrogate reads as U+FFFD (*repaired is then
+// set). False, with the reason, for anything else.
+bool readProtocolMessage(std::string_view text, nlohmann::json& message, std::string* why, bool* repaired = nullptr);
+
+// Whether an event's parameters, or the result of a command, hold the kinds
+// of value the page driver reads from them (absent fields aside, which read
+// as empty). Events and commands it does not read pass.
+bool checkEventParams(std::string_view method, const nlohmann::json& params, std::string* why);
+bool checkResult(std::string_view method, const nlohmann::json& result, std::string* why);
+
+// Field reads that answer the fallback for an absent field or another kind.
+std::string textField(const nlohmann::json& object, std::string_view key, std::string fallback = {});
+long integerField(const nlohmann::json& object, std::string_view key, long fallback = 0);
+bool boolField(const nlohmann::json& object, std::string_view key, bool fallback = false);
+// The field when it is an object, else an empty object.
+const nlohmann::json& objectField(const nlohmann::json& object, std::string_view key);
+
+// A value of the protocol as a value of ours; none when it cannot be one
+// (nested deeper than JSON reading allows).
+std::optional<ns::Value> valueOfProtocolValue(const nlohmann::json& value);
+
+// ---- the pages' messages, posted by our script in each document
+
+// What one message's text may hold.
+inline constexpr std::size_t kMaxPageMessageBytes = std::size_t(32) << 20;
+// The latest due time a page's timer may ask for, in milliseconds after its
+// document began.
+inline constexpr double kMaxPageTimerMs = 1e12;
+
+struct PageMessage {
+  enum class Kind { Changed, Timer, Handler };
+  Kind kind = Kind::Changed;
+  double dueMs = 0;  // Timer
+  std::string name;  // Handler: the handler's name and the body posted to it
+  ns::Value body;
+  bool repaired = false;  // a lone surrogate was read as U+FFFD
+};
+
+// A key for one page's script, which only its messages carry.
+std::string newPageMessageKey();
+// Reads a message of our script under that key: {"key", "changed": true},
+// {"key", "timer": due} or {"key", "name", "body"}. None, with the reason,
+// for anything else.
+std::optional<PageMessage> readPageMessage(std::string_view text, std::string_view key, std::string* why);
+
+// The JSON text with each escaped lone surrogate written as \ufffd; none
+// when it has none.
+std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text);
+
+}  // namespace wk::detail

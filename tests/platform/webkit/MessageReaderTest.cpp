@@ -1,0 +1,288 @@
+// What the browser and the pages in it send is read within bounds and by
+// kind, never by throwing: each reader against a table of the forms a broken
+// browser or a hostile page could send.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JSON.h"
+#include "platform/webkit/MessageReader.h"
+
+namespace {
+
+using json = nlohmann::json;
+using wk::detail::PageMessage;
+
+std::string nested(std::size_t depth, const std::string& inner = "1") {
+  return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// A page message of the script under key "k" with the given fields.
+std::string keyed(const std::string& fields) { return "{\"key\":\"k\"," + fields + "}"; }
+
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+TEST(ProtocolMessages, OnlyTheProtocolsFormsAreRead) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool reads;
+    bool repaired = false;
+  };
+  const std::vector<Case> cases = {
+      {"an answer", R"({"id":7,"result":{"a":1},"sessionId":"S"})", true},
+      {"an error answer", R"({"id":7,"error":{"code":-32000,"message":"no"}})", true},
+      {"an answer with nothing", R"({"id":7})", true},
+      {"an event", R"({"method":"Page.loadEventFired","params":{"timestamp":1.5},"sessionId":"S"})", true},
+      {"an event without params", R"({"method":"Inspector.detached"})", true},
+      {"an id as text", R"({"id":"7","result":{}})", false},
+      {"a negative id", R"({"id":-7,"result":{}})", false},
+      {"an id with a fraction", R"({"id":7.5,"result":{}})", false},
+      {"an id past 64 bits", R"({"id":18446744073709551616,"result":{}})", false},
+      {"an error as text", R"({"id":7,"error":"boom"})", false},
+      {"an error whose message is a number", R"({"id":7,"error":{"message":5}})", false},
+      {"a result as text", R"({"id":7,"result":"fine"})", false},
+      {"a numeric sessionId", R"({"method":"Page.loadEventFired","params":{},"sessionId":5})", false},
+      {"a method that is a number", R"({"method":5,"params":{}})", false},
+      {"neither id nor method", R"({"params":{}})", false},
+      {"params as a list", R"({"method":"Page.loadEventFired","params":[]})", false},
+      {"a list", R"([1,2])", false},
+      {"a number", "7", false},
+      {"cut short", R"({"id":7,"result":{)", false},
+      {"nothing", "", false},
+      {"ill-formed UTF-8", "{\"method\":\"M\",\"params\":{\"t\":\"\xC3\x28\"}}", false},
+      {"nested as deep as allowed", R"({"method":"M","params":{"v":)" + nested(wk::detail::kMaxProtocolDepth - 2) + "}}", true},
+      {"nested one deeper", R"({"method":"M","params":{"v":)" + nested(wk::detail::kMaxProtocolDepth - 1) + "}}", false},
+      {"nested 200,000 deep", R"({"method":"M","params":{"v":)" + nested(200000) + "}}", false},
+      {"brackets inside a text do not nest", R"({"method":"M","params":{"v":")" + std::string(5000, '[') + "\"}}", true},
+      {"a lone high surrogate", R"({"method":"M","params":{"v":"a\ud800b"}})", true, true},
+      {"a lone low surrogate", R"({"method":"M","params":{"v":"a\udc00"}})", true, true},
+      {"a high surrogate before another escape", R"({"method":"M","params":{"v":"\ud800\u0041"}})", true, true},
+      {"a pair", R"({"method":"M","params":{"v":"\ud83d\ude00"}})", true, false},
+      {"an escaped backslash before u", R"({"method":"M","params":{"v":"\\ud800"}})", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json message;
+    std::string why;
+    bool repaired = true;
+    EXPECT_EQ(wk::detail::readProtocolMessage(c.text, message, &why, &repaired), c.reads) << why;
+    if (c.reads) {
+      EXPECT_EQ(repaired, c.repaired);
+    } else {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+
+  json message;
+  ASSERT_TRUE(wk::detail::readProtocolMessage(R"({"method":"M","params":{"v":"a\ud800b\udc00","w":"\ud800\u0041"}})",
+                                              message, nullptr));
+  EXPECT_EQ(message["params"]["v"], "a" + kReplacement + "b" + kReplacement);
+  EXPECT_EQ(message["params"]["w"], kReplacement + "A");
+  EXPECT_FALSE(wk::detail::readProtocolMessage(std::string(wk::detail::kMaxProtocolMessageBytes + 1, ' '), message, nullptr));
+}
+
+// The fields the page driver reads have the kinds it reads them as, or the
+// message is not read at all.
+TEST(ProtocolMessages, EventsAndResultsHoldTheKindsTheDriverReads) {
+  struct Case {
+    const char* method;
+    const char* params;
+    bool passes;
+  };
+  const std::vector<Case> events = {
+      {"Page.frameNavigated", R"({"frame":{"id":"F","url":"http://a/","parentId":"P"}})", true},
+      {"Page.frameNavigated", R"({"frame":"F"})", false},
+      {"Page.frameNavigated", R"({})", false},
+      {"Page.frameNavigated", R"({"frame":{"id":5,"url":"http://a/"}})", false},
+      {"Page.frameNavigated", R"({"frame":{"id":"F","url":["x"]}})", false},
+      {"Fetch.requestPaused",
+       R"({"requestId":"R","request":{"url":"http://a/","method":"POST","headers":{"A":"b"},"postDataEntries":[{"bytes":"eA=="},{}]},"frameId":"F","resourceType":"XHR"})",
+       true},
+      {"Fetch.requestPaused", R"({"requestId":"R","request":"http://a/"})", false},
+      {"Fetch.requestPaused", R"({"requestId":5,"request":{"url":"http://a/"}})", false},
+      {"Fetch.requestPaused", R"({"requestId":"R","request":{"url":5}})", false},
+      {"Fetch.requestPaused", R"({"requestId":"R","request":{"url":"u","headers":[]}})", false},
+      {"Fetch.requestPaused", R"({"requestId":"R","request":{"url":"u","postDataEntries":[5]}})", false},
+      {"Fetch.requestPaused", R"({"requestId":"R","request":{"url":"u","postDataEntries":[{"bytes":5}]}})", false},
+      {"Fetch.requestPaused", R"({"requestId":"R","request":{"url":"u","postDataEntries":{"bytes":"x"}}})", false},
+      {"Runtime.executionContextCreated", R"({"context":{"id":3,"auxData":{"isDefault":true,"frameId":"F"}}})", true},
+      {"Runtime.executionContextCreated", R"({"context":{"id":"3"}})", false},
+      {"Runtime.executionContextCreated", R"({"context":{"id":3,"auxData":{"isDefault":"yes"}}})", false},
+      {"Runtime.executionContextDestroyed", R"({"executionContextId":1.5})", false},
+      {"Runtime.bindingCalled", R"({"name":"b","payload":"{}","executionContextId":3})", true},
+      {"Runtime.bindingCalled", R"({"name":"b","payload":{},"executionContextId":3})", false},
+      {"Runtime.bindingCalled", R"({"name":"b","payload":"{}"})", false},
+      {"Page.javascriptDialogOpening", R"({"type":"alert","message":5})", false},
+      {"Network.loadingFinished", R"({"requestId":["R"]})", false},
+      {"Page.navigatedWithinDocument", R"({"frameId":"F","url":"http://a/#x"})", true},
+      {"An.eventNobodyReads", R"({"anything":[1]})", true},
+  };
+  for (const auto& c : events) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.params);
+    std::string why;
+    EXPECT_EQ(wk::detail::checkEventParams(c.method, json::parse(c.params), &why), c.passes);
+    if (!c.passes) {
+      EXPECT_NE(why.find(c.method), std::string::npos);
+    }
+  }
+  const std::vector<Case> results = {
+      {"Target.createTarget", R"({"targetId":"T"})", true},
+      {"Target.createTarget", R"({"targetId":5})", false},
+      {"Target.createTarget", R"({})", false},
+      {"Target.attachToTarget", R"({"sessionId":{}})", false},
+      {"Page.navigate", R"({"frameId":"F","errorText":"net::ERR_ABORTED"})", true},
+      {"Page.navigate", R"({"errorText":false})", false},
+      {"Page.captureScreenshot", R"({"data":null})", false},
+      {"Runtime.evaluate", R"({"result":{"type":"number","value":1}})", true},
+      {"Runtime.evaluate", R"({"result":{"value":1}})", false},
+      {"Runtime.evaluate", R"({"result":{"type":"object"},"exceptionDetails":"boom"})", false},
+      {"Runtime.evaluate", R"({"result":{"type":"object"},"exceptionDetails":{"exception":{"description":7}}})", false},
+      {"Page.enable", R"({"whatever":1})", true},
+  };
+  for (const auto& c : results) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.params);
+    EXPECT_EQ(wk::detail::checkResult(c.method, json::parse(c.params), nullptr), c.passes);
+  }
+
+  // Reads of any other field answer their fallback rather than throw.
+  const json odd = json::parse(R"({"t":5,"i":"7","b":"true","o":[1],"u":18446744073709551615})");
+  EXPECT_EQ(wk::detail::textField(odd, "t", "none"), "none");
+  EXPECT_EQ(wk::detail::integerField(odd, "i", -1), -1);
+  EXPECT_EQ(wk::detail::boolField(odd, "b", false), false);
+  EXPECT_TRUE(wk::detail::objectField(odd, "o").empty());
+  EXPECT_TRUE(wk::detail::objectField(odd, "o").is_object());
+  EXPECT_EQ(wk::detail::textField(json("text"), "t"), "");
+  EXPECT_EQ(wk::detail::integerField(json::array(), "i", 3), 3);
+}
+
+TEST(ProtocolMessages, TheStreamCutsAtEachEndAndMindsTheLimit) {
+  wk::detail::ProtocolStream stream(10);
+  std::vector<std::string> got;
+  auto drain = [&] {
+    while (auto message = stream.next()) got.emplace_back(*message);
+  };
+  for (std::string_view piece : {std::string_view("ab"), std::string_view("c\0de\0", 5), std::string_view("\0f", 2)}) {
+    stream.append(piece);
+    drain();
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"abc", "de", ""}));
+  EXPECT_FALSE(stream.overflowed());
+  stream.append("ghijklmnop");  // "f" came before: eleven bytes without an end
+  drain();
+  EXPECT_TRUE(stream.overflowed());
+  stream.append(std::string_view("\0", 1));
+  drain();
+  EXPECT_EQ(got.back(), "fghijklmnop");
+  EXPECT_FALSE(stream.overflowed());
+}
+
+TEST(ProtocolMessages, ValuesTooDeepForUsAreNone) {
+  EXPECT_EQ(wk::detail::valueOfProtocolValue(json(nullptr)), ns::Value::null());
+  EXPECT_EQ(wk::detail::valueOfProtocolValue(json::parse(R"({"a":[1,"x"]})")),
+            ns::Value(ns::Dictionary{{"a", ns::Value(ns::Array{ns::Value(1), ns::Value("x")})}}));
+  EXPECT_TRUE(wk::detail::valueOfProtocolValue(json::parse(nested(400))));
+  EXPECT_FALSE(wk::detail::valueOfProtocolValue(json::parse(nested(900))));
+}
+
+TEST(PageMessages, OnlyTheScriptsOwnFormsUnderThePagesKeyAreRead) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<PageMessage::Kind> kind;  // none: dropped
+    std::function<void(const PageMessage&)> check = {};
+  };
+  const std::vector<Case> cases = {
+      {"a change", keyed(R"("changed":true)"), PageMessage::Kind::Changed},
+      {"a timer", keyed(R"("timer":1500.5)"), PageMessage::Kind::Timer,
+       [](const PageMessage& m) { EXPECT_EQ(m.dueMs, 1500.5); }},
+      {"a handler's message", keyed(R"("name":"Redirect","body":{"errorcode":13})"), PageMessage::Kind::Handler,
+       [](const PageMessage& m) {
+         EXPECT_EQ(m.name, "Redirect");
+         EXPECT_EQ(m.body, ns::Value(ns::Dictionary{{"errorcode", ns::Value(13)}}));
+         EXPECT_FALSE(m.repaired);
+       }},
+      {"a body of null", keyed(R"("name":"Redirect","body":null)"), PageMessage::Kind::Handler,
+       [](const PageMessage& m) { EXPECT_TRUE(m.body.isNull()); }},
+      {"a change without the key", R"({"changed":true})", std::nullopt},
+      {"a change under another key", R"({"key":"x","changed":true})", std::nullopt},
+      {"a key that is not text", R"({"key":1,"changed":true})", std::nullopt},
+      {"a change as text", keyed(R"("changed":"yes")"), std::nullopt},
+      {"a change that is false", keyed(R"("changed":false)"), std::nullopt},
+      {"a timer as text", keyed(R"("timer":"soon")"), std::nullopt},
+      {"a timer that is a boolean", keyed(R"("timer":true)"), std::nullopt},
+      {"a timer before its document", keyed(R"("timer":-1)"), std::nullopt},
+      {"a timer past any clock", keyed(R"("timer":1e300)"), std::nullopt},
+      {"a handler name that is a number", keyed(R"("name":5,"body":1)"), std::nullopt},
+      {"a handler's message without a body", keyed(R"("name":"Redirect","other":1)"), std::nullopt},
+      {"a message with more", keyed(R"("name":"Redirect","body":1,"timer":5)"), std::nullopt},
+      {"a change and a timer", keyed(R"("changed":true,"timer":5)"), std::nullopt},
+      {"a list", R"([{"key":"k","changed":true}])", std::nullopt},
+      {"not JSON", "{\"key\":\"k\",", std::nullopt},
+      {"a body nested 200,000 deep", keyed("\"name\":\"Redirect\",\"body\":" + nested(200000)), std::nullopt},
+      {"a body nested past JSON reading", keyed("\"name\":\"Redirect\",\"body\":" + nested(600)), std::nullopt},
+      {"a body nested within it", keyed("\"name\":\"Redirect\",\"body\":" + nested(500)), PageMessage::Kind::Handler},
+      {"a lone surrogate in the body", keyed(R"("name":"Redirect","body":["a\ud800b",{"\udfff":1}])"),
+       PageMessage::Kind::Handler,
+       [](const PageMessage& m) {
+         EXPECT_TRUE(m.repaired);
+         EXPECT_EQ(m.body, ns::Value(ns::Array{ns::Value("a" + kReplacement + "b"),
+                                               ns::Value(ns::Dictionary{{kReplacement, ns::Value(1)}})}));
+       }},
+      {"a lone surrogate in the key", R"({"key":"\ud800","changed":true})", std::nullopt},
+      {"a text of the limit's length",
+       keyed("\"name\":\"Redirect\",\"body\":\"" +
+             std::string(wk::detail::kMaxPageMessageBytes - keyed("\"name\":\"Redirect\",\"body\":\"\"").size(), 'x') + "\""),
+       PageMessage::Kind::Handler},
+      {"a text one byte longer",
+       keyed("\"name\":\"Redirect\",\"body\":\"" +
+             std::string(wk::detail::kMaxPageMessageBytes + 1 - keyed("\"name\":\"Redirect\",\"body\":\"\"").size(), 'x') +
+             "\""),
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    auto message = wk::detail::readPageMessage(c.text, "k", &why);
+    ASSERT_EQ(message.has_value(), c.kind.has_value()) << why;
+    if (!message) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    EXPECT_EQ(message->kind, *c.kind);
+    if (c.check) c.check(*message);
+  }
+}
+
+// A body of many keys keeps them all, in the page's order.
+TEST(PageMessages, ABodyOfManyKeysKeepsThemInOrder) {
+  std::string body = "{";
+  for (int i = 0; i < 50000; ++i) body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  body += ",\"k7\":\"last\"}";  // a repeated key keeps its place and its last value
+  auto message = wk::detail::readPageMessage(keyed("\"name\":\"Big\",\"body\":" + body), "k", nullptr);
+  ASSERT_TRUE(message);
+  const ns::Dictionary& d = message->body.dictionary();
+  ASSERT_EQ(d.size(), 50000u);
+  EXPECT_EQ(d.get("k7"), ns::Value("last"));
+  EXPECT_EQ(d.get("k49999"), ns::Value(49999));
+  int at = 0;
+  for (const auto& [key, value] : d) {
+    ASSERT_EQ(key, "k" + std::to_string(at));
+    ++at;
+  }
+}
+
+TEST(PageMessages, EachPageHasAKeyOfItsOwn) {
+  const std::string a = wk::detail::newPageMessageKey();
+  const std::string b = wk::detail::newPageMessageKey();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, b);
+}
+
+}  // namespace

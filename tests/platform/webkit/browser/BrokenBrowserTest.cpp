@@ -1,0 +1,164 @@
+// A browser that sends what the DevTools protocol does not: a browser of the
+// tests' own (corvane-fake-browser) runs the page and writes, where its
+// scenario says, a malformed message. That browser is ended as one that died
+// is (the view hears the failure), the program goes on, and the next load
+// starts a browser again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/File.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/webkit/Browser.h"
+#include "platform/webkit/MessageReader.h"
+#include "platform/webkit/WebView.h"
+#include "tests/platform/webkit/browser/PageProbe.h"
+#include "tests/support/TempDir.h"
+
+namespace corvane::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+
+class BrokenBrowsers : public ProbedWebView {
+ protected:
+  // The next browser started is the fake one, following these lines.
+  void useFakeBrowser(const std::vector<std::string>& scenario) {
+    const std::string name = std::to_string(++browsers_);
+    std::string lines;
+    for (const auto& line : scenario) lines += line + "\n";
+    ns::File::writeAtomically(folder.file("scenario-" + name), std::string_view(lines));
+    const std::string launcher = folder.file("browser-" + name);
+    ns::File::writeAtomically(launcher, std::string_view("#!/bin/sh\nexec '" CORVANE_FAKE_BROWSER "' --scenario '" +
+                                                         folder.file("scenario-" + name) + "' \"$@\"\n"));
+    ASSERT_EQ(chmod(launcher.c_str(), 0700), 0);
+    wk::setBrowserPath(launcher);
+  }
+
+  void load() {
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL("<title>page</title>", base()));
+  }
+  std::string base() const { return "file://" + folder.path() + "/"; }
+
+  LogLines log;
+  TempDir folder;
+
+ private:
+  int browsers_ = 0;
+};
+
+// A DevTools message of the page's session, as the fake browser writes it.
+std::string event(const std::string& method, const nlohmann::json& params) {
+  return nlohmann::json{{"method", method}, {"sessionId", "{session}"}, {"params", params}}.dump();
+}
+
+TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnother) {
+  struct Case {
+    const char* what;
+    std::string line;
+    bool whileLoading;  // else once the page has loaded
+  };
+  const std::vector<Case> cases = {
+      {"an id as text", R"(reply Page.navigate {"id":"{id}","result":{},"sessionId":"{session}"})", true},
+      {"an error as text", R"(reply Page.navigate {"id":{id},"error":"boom","sessionId":"{session}"})", true},
+      {"a numeric sessionId", R"(after Page.navigate {"method":"Page.loadEventFired","sessionId":5,"params":{}})", true},
+      {"frame as text", "after Page.navigate " + event("Page.frameNavigated", {{"frame", "F"}}), true},
+      {"a request whose address is a number",
+       "after Page.navigate " + event("Fetch.requestPaused", {{"requestId", "X"}, {"request", {{"url", 5}}}}), true},
+      {"a result of another kind",
+       R"(reply Page.addScriptToEvaluateOnNewDocument {"id":{id},"result":{"identifier":5},"sessionId":"{session}"})",
+       true},
+      {"not JSON", R"(after Page.navigate {"method":)", true},
+      {"a list", "after Page.navigate [1,2,3]", true},
+      {"params nested 200,000 deep",
+       R"(after Page.navigate {"method":"Page.loadEventFired","sessionId":"{session}","params":{"v":{deep:200000}}})", true},
+      {"a message longer than its limit",
+       "after Page.navigate {huge:" + std::to_string(wk::detail::kMaxProtocolMessageBytes + 1) + "}", true},
+      {"a context whose id is text",
+       "loaded " + event("Runtime.executionContextCreated", {{"context", {{"id", "2"}}}}), false},
+      {"a binding's payload that is a number",
+       "loaded " + event("Runtime.bindingCalled", {{"name", "__corvanePost"}, {"payload", 5}, {"executionContextId", 1}}),
+       false},
+      {"an id that is a boolean", R"(loaded {"id":true,"result":{}})", false},
+      {"an evaluation's result as text", R"(reply Runtime.evaluate {"id":{id},"result":{"result":"x"},"sessionId":"{session}"})",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The browser that loaded the last page goes first.
+    if (wk::detail::Browser::shared().isRunning()) {
+      wk::detail::Browser::shared().killForTesting();
+      probe->waitFor("terminated");
+    }
+    const std::size_t ended = log.count("it is ended");
+    useFakeBrowser({c.line});
+    load();
+    probe->waitFor("terminated");
+    const Events loading = {"action " + base(), "start", "fail-provisional WebErrorDomain 2", "terminated"};
+    const Events loaded = {"action " + base(), "start", "response 200", "commit", "finish", "terminated"};
+    EXPECT_EQ(probe->events, c.whileLoading ? loading : loaded);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(log.count("it is ended"), ended + 1);
+    // It went as a browser that died goes, its profile with it.
+    EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
+    EXPECT_FALSE(std::filesystem::exists(wk::detail::Browser::shared().profileFolder()));
+
+    useFakeBrowser({});
+    load();
+    probe->waitForEnd();
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+  }
+}
+
+// What the page's binding carries that is not a message of our script, or
+// not one of its forms, is dropped with a log line: the page and its browser
+// go on.
+TEST_F(BrokenBrowsers, PageMessagesThatCannotBeReadAreDroppedAndThePageGoesOn) {
+  auto posted = [](const std::string& payload) {
+    return "loaded " + event("Runtime.bindingCalled",
+                             {{"name", "__corvanePost"}, {"payload", payload}, {"executionContextId", 1}});
+  };
+  const std::vector<std::string> dropped = {
+      R"({"changed":"yes"})",
+      R"({"key":"{key}","changed":"yes"})",
+      R"({"key":"{key}","timer":"soon"})",
+      R"({"key":"{key}","timer":-5})",
+      R"({"key":"{key}","name":5,"body":1})",
+      R"({"key":"{key}","name":"Redirect","body":{deep:200000}})",
+      R"({"name":"Redirect","body":"forged"})",
+      R"({"key":"0123","name":"Redirect","body":"forged"})",
+      R"({"key":)",
+      "[]",
+  };
+  std::vector<std::string> scenario;
+  for (const auto& payload : dropped) scenario.push_back(posted(payload));
+  // Another binding's call is none of the page's.
+  scenario.push_back("loaded " + event("Runtime.bindingCalled",
+                                       {{"name", "other"}, {"payload", "{}"}, {"executionContextId", 1}}));
+  scenario.push_back(posted(R"({"key":"{key}","name":"Nobody","body":1})"));
+  scenario.push_back(posted(R"({"key":"{key}","name":"Redirect","body":"still here"})"));
+  useFakeBrowser(scenario);
+  load();
+  ns::RunLoop::main().runUntil([&] { return !probe->messages.empty(); });
+  ASSERT_EQ(probe->messages.size(), 1u);
+  EXPECT_EQ(probe->messages[0].body, ns::Value("still here"));
+  EXPECT_TRUE(probe->messages[0].frameInfo.isMainFrame);
+  EXPECT_EQ(log.count("a message of the page is dropped"), dropped.size());
+  EXPECT_EQ(log.count("a handler the view no longer has"), 1u);
+  EXPECT_EQ(log.count("it is ended"), 0u);
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+  EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+}
+
+}  // namespace
+}  // namespace corvane::test
