@@ -164,6 +164,16 @@ struct TestCorvane::UploadState {
   std::map<std::string, std::string> uploadidOfDocid;
   // The storage routes of an upload are put up when its part is handed out.
   std::set<std::string> routedPaths;
+  // Storage requests a portal answers in place of the storage, counted off.
+  std::map<UploadStorageRequest, std::size_t> portalAnswers;
+  // Takes one portal answer for `which`; true when one was left.
+  bool takePortalAnswer(UploadStorageRequest which) {
+    std::lock_guard lock(mu);
+    auto it = portalAnswers.find(which);
+    if (it == portalAnswers.end() || it->second == 0) return false;
+    if (--it->second == 0) portalAnswers.erase(it);
+    return true;
+  }
 };
 
 std::string TestCorvane::uploadStepMethod(UploadStep step) {
@@ -217,9 +227,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     }
     if (!unusable) return false;
     if (unusable->answer == UnusableAnswer::HtmlPage) {
-      out.text("<!DOCTYPE html><html><head><title>Sign in to the network</title></head>"
-               "<body><form action=\"/login\"><input name=\"user\"></form></body></html>",
-               "text/html; charset=utf-8");
+      out.portalPage();
     } else if (unusable->answer == UnusableAnswer::EmptyObject) {
       out.json(ns::Value(ns::Dictionary{}));
     } else if (unusable->answer == UnusableAnswer::ErrorWithOK) {
@@ -254,6 +262,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
 
   auto partRoute = [this, state](const std::string& uploadid, int number) {
     return [this, state, uploadid, number](const ServerRequest& in, ServerResponse& out) {
+      if (state->takePortalAnswer(UploadStorageRequest::Part)) return out.portalPage();
       if (!storageSignatureHolds(in, out)) return;
       std::lock_guard lock(state->mu);
       auto it = state->byUploadid.find(uploadid);
@@ -271,6 +280,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
 
   auto completionRoute = [this, state](const std::string& uploadid) {
     return [this, state, uploadid](const ServerRequest& in, ServerResponse& out) {
+      if (state->takePortalAnswer(UploadStorageRequest::Completion)) return out.portalPage();
       if (!storageSignatureHolds(in, out)) return;
       const auto listed = completionPartsOf(in.body);
       if (!listed || listed->empty())
@@ -568,6 +578,14 @@ void TestCorvane::setUploadCompletionDate(std::optional<std::string> httpDate) {
   std::lock_guard lock(state.mu);
   state.completionDate = std::move(httpDate);
 }
+
+void TestCorvane::answerUploadStorageWithPage(UploadStorageRequest which, std::size_t times) {
+  UploadState& state = uploadState();
+  std::lock_guard lock(state.mu);
+  state.portalAnswers[which] = times;
+}
+
+std::string TestCorvane::uploadCompletionPattern() { return "/multipart/complete/*"; }
 
 TestServer::Hold TestCorvane::holdUploadPart(int part) { return storage().hold(uploadPartPattern(part)); }
 

@@ -575,9 +575,16 @@ class TestCorvane {
   [[nodiscard]] TestServer::Hold holdUploadPart(int part = 0);
   void cutUploadPartAfter(int part, std::size_t bytes);
   void failUploadPart(int part, int status);
+  // A captive portal answers the next `times` part PUTs, or storage
+  // completions, in place of the storage: 200 with its page, no ETag,
+  // nothing stored or joined.
+  enum class UploadStorageRequest { Part, Completion };
+  void answerUploadStorageWithPage(UploadStorageRequest which, std::size_t times = 1);
   // The storage path pattern of a part (0: every part), for storage()'s
   // faults and requestsFor; and the storage's part requests in order.
   static std::string uploadPartPattern(int part = 0);
+  // The same for the storage completions.
+  static std::string uploadCompletionPattern();
   std::vector<ServerRequest> uploadPartRequests() const;
   // What the server knows of an upload, by the new file's docid.
   struct UploadedPart {
