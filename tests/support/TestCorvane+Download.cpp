@@ -302,6 +302,14 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
         body = before + open + std::string(pad, 'R') + close;
       }
       out.text(body, "application/xml", refusal.status);
+    } else if (refusal.body == StorageRefusal::Body::PortalPage) {
+      out.portalPage(refusal.status);
+      if (refusal.bodyBytes && *refusal.bodyBytes > out.body.size()) {
+        const std::string close = "</body></html>";
+        const std::string before = out.body.substr(0, out.body.size() - close.size());
+        const std::size_t pad = *refusal.bodyBytes - out.body.size();
+        out.body = before + std::string(pad, ' ') + close;
+      }
     } else {
       out.json(ns::Value(ns::Dictionary{{"error", ns::Dictionary{{"code", code}, {"message", message}}}}),
                refusal.status);

@@ -439,12 +439,14 @@ class TestCorvane {
   // watermarkedObjectPath) as object storages do, for the next `times` of
   // them (nothing: until cleared by clearDownloadFailures): with `status`
   // and the storage's XML error body, or, as a watermark service's storage
-  // does, a JSON body {"error": {"code", "message"}}. `bodyBytes` grows the
-  // body to that length (its request id padded), as an error answer may
-  // happen to be as long as the file asked for.
+  // does, a JSON body {"error": {"code", "message"}}, or, as a captive
+  // portal or a proxy in front of it does (with 200), its sign-in page.
+  // `bodyBytes` grows the body to that length (its request id, or the
+  // page's text, padded), as an error answer may happen to be as long as
+  // the file asked for.
   struct StorageRefusal {
     int status = 403;
-    enum class Body { Xml, Json } body = Body::Xml;
+    enum class Body { Xml, Json, PortalPage } body = Body::Xml;
     std::optional<std::size_t> bodyBytes{};
     std::optional<std::size_t> times{};
   };
