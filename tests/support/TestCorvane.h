@@ -434,6 +434,9 @@ class TestCorvane {
     std::optional<std::size_t> times{};
   };
   void failDownloadStage(DownloadStage stage, DownloadFailure failure);
+  // A captive portal answers the stage's next `times` calls with 200 and
+  // its page (cleared with the failures too).
+  void answerDownloadStageWithPage(DownloadStage stage, std::size_t times = 1);
   void clearDownloadFailures();
   // The storage refuses requests for a path of its objects (storageObjectPath,
   // watermarkedObjectPath) as object storages do, for the next `times` of

@@ -70,20 +70,34 @@ class OldDownloadAnswerTest : public OldTransferHubFixture {
     return std::string();
   }
   std::shared_ptr<DownloadViewController> list() const { return hub_->downloadController(); }
+  // The notices the user saw since the counts given: the store's, then the
+  // requests' own.
+  std::vector<std::string> toldSince(std::size_t storeNotices, std::size_t performed) {
+    const auto shown = notices();
+    std::vector<std::string> told(shown.begin() + static_cast<std::ptrdiff_t>(storeNotices), shown.end());
+    const auto recorded = performer().recorded();
+    for (std::size_t i = performed; i < recorded.size(); ++i)
+      if (recorded[i].starts_with("notice:")) told.push_back(recorded[i].substr(7));
+    return told;
+  }
   std::string noticeOf(const char* key) { return store().getLocalizableStringForKey_withTable(key) + "|哭脸"; }
 };
 
-// The start: the record fails with the storage's failure told, the copy the
-// user has stays as it was and no page or partial data is left anywhere.
+// The start: the record fails with the failure told (the storage's, or for
+// a ticket that is no ticket the failed connection's), the copy the user has
+// stays as it was and no page or partial data is left anywhere.
 TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCopy) {
   constexpr std::uint64_t kSize = 5000;
   const struct {
     const char* what;
-    Refusal refusal;
+    std::optional<Refusal> refusal;  // of the storage; none: the ticket is a page
+    const char* notice;
   } cases[] = {
-      {"a portal's page", {.status = 200, .body = Refusal::Body::PortalPage}},
-      {"a portal's page as long as the file", {.status = 200, .body = Refusal::Body::PortalPage, .bodyBytes = kSize}},
-      {"the storage's XML with 200", {.status = 200}},
+      {"a portal's page", Refusal{.status = 200, .body = Refusal::Body::PortalPage}, DownloadCompletion::kToastSizeWrong},
+      {"a portal's page as long as the file",
+       Refusal{.status = 200, .body = Refusal::Body::PortalPage, .bodyBytes = kSize}, DownloadCompletion::kToastSizeWrong},
+      {"the storage's XML with 200", Refusal{.status = 200}, DownloadCompletion::kToastSizeWrong},
+      {"a portal's page for the ticket", std::nullopt, "无法连接服务器"},
   };
   showHub();
   int n = 0;
@@ -91,19 +105,21 @@ TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCo
     SCOPED_TRACE(c.what);
     const auto before = temporaryFiles();
     const std::size_t noticesBefore = notices().size();
+    const std::size_t performedBefore = performer().recorded().size();
     const OrgEntry file = corvane().addDownloadFile(folder_, "s" + std::to_string(++n) + ".docx", kSize, "r1");
     auto d = recordOf(file);
     const std::string copy = holdCopy(d, file);
-    corvane().refuseStorage(TestCorvane::storageObjectPath(file.docid), c.refusal);
+    if (c.refusal)
+      corvane().refuseStorage(TestCorvane::storageObjectPath(file.docid), *c.refusal);
+    else
+      corvane().answerDownloadStageWithPage(TestCorvane::DownloadStage::Ticket);
     start(d);
     waitUntilItStops(d);
     corvane().clearDownloadFailures();
 
     EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
     EXPECT_EQ(rowText(file.name), "下载失败");
-    const auto shown = notices();
-    ASSERT_EQ(shown.size(), noticesBefore + 1);
-    EXPECT_EQ(shown.back(), noticeOf(DownloadCompletion::kToastSizeWrong));
+    EXPECT_EQ(toldSince(noticesBefore, performedBefore), std::vector<std::string>{noticeOf(c.notice)});
     EXPECT_EQ(ns::File::readText(copy), "the copy held");
     EXPECT_FALSE(fs::exists(ResumeFile::pathForCacheFile(copy)));
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
