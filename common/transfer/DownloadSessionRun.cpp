@@ -290,13 +290,6 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       host.mapStageFailure(std::nullopt, task->response(), error);
       store.setDocDownload_downloading(nullptr);
       break;
-    case Path::NotTheDocumentResume:
-      // The resume state stays as it was kept, and so does the record's count.
-      completionToast(host, outcome.toastKey);
-      writeDownloadStatuses(record, outcome);
-      host.saveDownloads();
-      store.setDocDownload_downloading(nullptr);
-      break;
     case Path::LostWithResume:
     case Path::StorageFailedResume:
       host.keepResumeData(record, resumeData,
@@ -306,6 +299,8 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       host.saveDownloads();
       store.setDocDownload_downloading(nullptr);
       break;
+    case Path::NotTheDocumentResume:
+      // The resume state stays as it was kept, and so does the record's count.
     case Path::NetworkFailed:
       completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
