@@ -61,23 +61,33 @@ class OldUploadProofTest : public OldUploadListFixture {
   }
 };
 
-// A part answered by a portal's page is not recorded; a join dropped,
-// refused or answered by a page sends no end (this server would take the
-// end as the upload's and report it complete with 403014). The row pauses
-// with the failed connection's notice and keeps its upload; the next start
-// sends what the storage lacks and the row ends among the finished ones.
-TEST_F(OldUploadProofTest, AStorageAnswerThatIsNoProofPausesTheRowAndItsResumeFinishesIt) {
-  enum class Fault { PartPage, JoinDropped, JoinRefused, JoinPage };
+// An answer that is no proof of what the step asked: a file-service step or
+// a part answered by a portal's page, a join dropped, refused or answered
+// by a page. No end goes before the storage joined (this server would take
+// that end as the upload's and report it complete with 403014). The row
+// pauses with the failed connection's notice and keeps its upload; the next
+// start sends what is missing and the row ends among the finished ones.
+TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishesIt) {
+  using Phase = TestCorvane::UploadPhase;
+  enum class Fault { StepPage, PartPage, JoinDropped, JoinRefused, JoinPage };
   struct Row {
     const char* name;
     Fault fault;
+    Step step;  // of a StepPage
     std::optional<std::string> partIndexAfter;
+    std::size_t endsSent;
+    std::optional<Phase> phaseAfter;  // nothing: no upload was opened
+    std::size_t opens;                // "osinitmultiupload" asked, in all
   };
   const Row rows[] = {
-      {"page-part.bin", Fault::PartPage, std::nullopt},
-      {"dropped-join.bin", Fault::JoinDropped, "2"},
-      {"refused-join.bin", Fault::JoinRefused, "2"},
-      {"page-join.bin", Fault::JoinPage, "2"},
+      {"page-open.bin", Fault::StepPage, Step::InitMultiUpload, std::nullopt, 0, std::nullopt, 2},
+      {"page-ask.bin", Fault::StepPage, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
+      {"page-part.bin", Fault::PartPage, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
+      {"page-complete.bin", Fault::StepPage, Step::CompleteUpload, "2", 0, Phase::Open, 1},
+      {"dropped-join.bin", Fault::JoinDropped, Step::CompleteUpload, "2", 0, Phase::Open, 1},
+      {"refused-join.bin", Fault::JoinRefused, Step::CompleteUpload, "2", 0, Phase::Open, 1},
+      {"page-join.bin", Fault::JoinPage, Step::CompleteUpload, "2", 0, Phase::Open, 1},
+      {"page-end.bin", Fault::StepPage, Step::EndUpload, "2", 1, Phase::Completed, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -85,8 +95,12 @@ TEST_F(OldUploadProofTest, AStorageAnswerThatIsNoProofPausesTheRowAndItsResumeFi
     auto u = record(r.name, S::Waiting, 10, kPart + 10);
     const std::size_t opens = corvane().uploadStepCount(Step::InitMultiUpload);
     const std::size_t ends = corvane().uploadStepCount(Step::EndUpload);
-    corvane().failUploadStep(Step::EndUpload, {403014, "the file is complete already", {}, 1});
+    if (r.fault != Fault::StepPage)
+      corvane().failUploadStep(Step::EndUpload, {403014, "the file is complete already", {}, 1});
     switch (r.fault) {
+      case Fault::StepPage:
+        corvane().answerUploadStepUnusably(r.step, {TestCorvane::UnusableAnswer::HtmlPage, 1, 0});
+        break;
       case Fault::PartPage:
         corvane().answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Part);
         break;
@@ -110,11 +124,15 @@ TEST_F(OldUploadProofTest, AStorageAnswerThatIsNoProofPausesTheRowAndItsResumeFi
     EXPECT_EQ(rowText(r.name), text("已暂停"));
     EXPECT_FALSE(context_->hasChanges());
     EXPECT_EQ(u->currentPartIndex(), r.partIndexAfter);
-    EXPECT_EQ(corvane().uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
-    const auto open = corvane().uploadOf(u->docID().value_or(""));
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->phase, TestCorvane::UploadPhase::Open);
-    EXPECT_EQ(u->uploadid(), open->uploadid);
+    EXPECT_EQ(corvane().uploadStepCount(Step::EndUpload) - ends, r.endsSent) << "no end before the storage joined";
+    if (r.phaseAfter) {
+      const auto open = corvane().uploadOf(u->docID().value_or(""));
+      ASSERT_TRUE(open);
+      EXPECT_EQ(open->phase, *r.phaseAfter);
+      EXPECT_EQ(u->uploadid(), open->uploadid);
+    } else {
+      EXPECT_FALSE(u->uploadid());
+    }
     ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
     drainUploadQueue();
     EXPECT_EQ(statusOf(u), statusValue(S::Paused));
@@ -123,9 +141,9 @@ TEST_F(OldUploadProofTest, AStorageAnswerThatIsNoProofPausesTheRowAndItsResumeFi
     start(u);
     waitForStatus(u, S::Finished);
     EXPECT_EQ(rowText(r.name), std::nullopt) << "among the finished rows";
-    EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload) - opens, 1u);
+    EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload) - opens, r.opens);
     EXPECT_EQ(uploadsNamed(r.name), 1u);
-    EXPECT_EQ(corvane().uploadOf(u->docID().value_or(""))->phase, TestCorvane::UploadPhase::Ended);
+    EXPECT_EQ(corvane().uploadOf(u->docID().value_or(""))->phase, Phase::Ended);
     EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""), sourceOf(r.name)));
     ns::Clock::advance(1);
     drainUploadQueue();
