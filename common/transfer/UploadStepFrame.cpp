@@ -237,13 +237,47 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   return task;
 }
 
+namespace {
+
+// The storage completion sent and waited for. The storage's answer says it
+// joined the parts when it is a 2xx and no page of a portal or a proxy: then
+// the answer (Nil when it is not JSON). Otherwise `failed` has the outcome,
+// and nothing is returned.
+std::optional<ns::Value> sendJoin(UploadStepSender& request, const StorageRequest& storage, const ns::Data& body,
+                                  UploadStepSender* holder, const std::function<void(const RequestOutcome&)>& failed) {
+  UploadStepSender* taskHolder = holder ? holder : &request;
+  return sendOnOwnSessionAndWait(
+      storageURLRequest(request, storage, body, request.uploadRoad().storageCompletionTimeout),
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
+      [&failed](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        const ns::Data none;
+        const ns::Data& data = outcome.data ? *outcome.data : none;
+        const std::string_view head(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(data.size(), 512));
+        if (!outcome.error && UploadSteps::isSuccessStatus(outcome.statusCode()) &&
+            !StorageAnswer::isPage(outcome.response, head))
+          return UploadSteps::answerJSONOf(outcome.data);
+        ns::Log("upload: the storage did not join the parts: status " + std::to_string(outcome.statusCode()));
+        failed(outcome);
+        return std::nullopt;
+      },
+      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
+}
+
+}  // namespace
+
 std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
                                                     const ns::Data& body, UploadStepSender* holder) {
   auto storage = UploadSteps::completionStorageRequest(answer, body.size());
-  if (!storage) return std::nullopt;
-  return UploadSteps::answerDictionaryOf(
-      sendStep(request, storageURLRequest(request, *storage, body, request.uploadRoad().storageCompletionTimeout),
-               holder, Answer::Json, nullptr, nullptr));
+  if (!storage) {
+    request.uploadAnswerUnusable(nullptr);
+    return std::nullopt;
+  }
+  return UploadSteps::answerDictionaryOf(sendJoin(request, *storage, body, holder, [&request](const RequestOutcome& o) {
+    if (o.error || !UploadSteps::isSuccessStatus(o.statusCode()))
+      request.uploadStepFailed(o.data, o.response, o.error);
+    else
+      request.uploadAnswerUnusable(o.response);
+  }));
 }
 
 bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns::Data& body,
@@ -253,23 +287,9 @@ bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns:
     mapJoinFailure(request, nullptr, nullptr);
     return false;
   }
-  UploadStepSender* taskHolder = holder ? holder : &request;
-  auto joined = sendOnOwnSessionAndWait(
-      storageURLRequest(request, *storage, body, request.uploadRoad().storageCompletionTimeout),
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
-      [&request](const RequestOutcome& outcome) -> std::optional<ns::Value> {
-        const ns::Data none;
-        const ns::Data& data = outcome.data ? *outcome.data : none;
-        const std::string_view head(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(data.size(), 512));
-        if (!outcome.error && UploadSteps::isSuccessStatus(outcome.statusCode()) &&
-            !StorageAnswer::isPage(outcome.response, head))
-          return ns::Value(true);
-        ns::Log("upload: the storage did not join the parts: status " + std::to_string(outcome.statusCode()));
-        mapJoinFailure(request, outcome.response, outcome.error);
-        return std::nullopt;
-      },
-      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
-  return joined.has_value();
+  return sendJoin(request, *storage, body, holder, [&request](const RequestOutcome& o) {
+           mapJoinFailure(request, o.response, o.error);
+         }).has_value();
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {

@@ -176,7 +176,8 @@ std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, co
                                              const std::optional<ns::Data>& body,
                                              const std::optional<std::string>& stagingFile);
 // The storage completion, blocking like a step; its answer when it is a
-// JSON object.
+// JSON object. A failure goes to the request's map, and so does a page of a
+// portal or a proxy in place of the storage's answer (as an unusable one).
 std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
                                                     const ns::Data& body, UploadStepSender* holder);
 // The storage completion of a file's upload, blocking like a step: YES
