@@ -836,6 +836,8 @@ TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConf
       const auto tasks = engine_->checkUploadArr();
       ASSERT_FALSE(tasks.empty());
       ns::RunLoop::main().runUntil([&] { return tasks.front()->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Its event may still be on its way: the map's follow-up is what tells.
+      ns::RunLoop::main().runUntil([] { return ns::Clock::nextWorkDeadline() >= 0; });
     }
     drainBackupSession();
     drainBackupQueue();

@@ -463,7 +463,8 @@ TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNor
       const auto tasks = engine()->checkUploadArr();
       ASSERT_FALSE(tasks.empty());
       waitFor([&] { return tasks.front()->state() == ns::NSURLSessionTaskStateCompleted; });
-      ns::RunLoop::main().drain();
+      // Its event may still be on its way: the map's follow-up is what tells.
+      waitFor([] { return ns::Clock::nextWorkDeadline() >= 0; });
     }
     drainEngineQueue();
     corvane().storage().clearFaults();
