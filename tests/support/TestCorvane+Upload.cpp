@@ -587,6 +587,31 @@ void TestCorvane::answerUploadStorageWithPage(UploadStorageRequest which, std::s
 
 std::string TestCorvane::uploadCompletionPattern() { return "/multipart/complete/*"; }
 
+void TestCorvane::faultUploadStorage(UploadStorageFault fault) {
+  const std::string pattern = uploadStoragePatternOf(fault);
+  switch (fault) {
+    case UploadStorageFault::PartPage: answerUploadStorageWithPage(UploadStorageRequest::Part); break;
+    case UploadStorageFault::JoinPage: answerUploadStorageWithPage(UploadStorageRequest::Completion); break;
+    case UploadStorageFault::JoinRefused: storage().failWith(pattern, "", 500); break;
+    case UploadStorageFault::JoinDropped: storage().dropConnections(pattern); break;
+    case UploadStorageFault::JoinAnswerCut: storage().cutAnswersAfter(pattern, "", 10); break;
+  }
+}
+
+std::string TestCorvane::uploadStoragePatternOf(UploadStorageFault fault) {
+  return fault == UploadStorageFault::PartPage ? uploadPartPattern() : uploadCompletionPattern();
+}
+
+TestServer::Hold TestCorvane::holdUploadStartAt(UploadStartStep step) {
+  switch (step) {
+    case UploadStartStep::PartSize: return vlsp().hold("/file", uploadStepMethod(UploadStep::PartMinSize));
+    case UploadStartStep::Open: return vlsp().hold("/file", uploadStepMethod(UploadStep::InitMultiUpload));
+    case UploadStartStep::FirstAsk: return vlsp().hold("/file", uploadStepMethod(UploadStep::UploadPart));
+    case UploadStartStep::FirstPart: break;
+  }
+  return holdUploadPart(1);
+}
+
 TestServer::Hold TestCorvane::holdUploadPart(int part) { return storage().hold(uploadPartPattern(part)); }
 
 void TestCorvane::cutUploadPartAfter(int part, std::size_t bytes) {

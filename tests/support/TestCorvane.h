@@ -585,6 +585,17 @@ class TestCorvane {
   // nothing stored or joined.
   enum class UploadStorageRequest { Part, Completion };
   void answerUploadStorageWithPage(UploadStorageRequest which, std::size_t times = 1);
+  // An answer of the storage's side of an upload that is no proof: a part or
+  // a join answered by a portal's page (the next one), a join refused with
+  // 500, dropped, or made but its answer cut (until storage().clearFaults()).
+  enum class UploadStorageFault { PartPage, JoinRefused, JoinDropped, JoinPage, JoinAnswerCut };
+  void faultUploadStorage(UploadStorageFault fault);
+  // The storage path pattern of the requests the fault meets.
+  static std::string uploadStoragePatternOf(UploadStorageFault fault);
+  // The steps of an upload's start, held: the part size, the opening, the
+  // first part's ask, the first part's transfer.
+  enum class UploadStartStep { PartSize, Open, FirstAsk, FirstPart };
+  [[nodiscard]] TestServer::Hold holdUploadStartAt(UploadStartStep step);
   // The storage path pattern of a part (0: every part), for storage()'s
   // faults and requestsFor; and the storage's part requests in order.
   static std::string uploadPartPattern(int part = 0);

@@ -32,6 +32,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -795,35 +796,11 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
 // taken up again, sends what the storage lacks and is confirmed once, in
 // the one multipart upload.
 TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConfirmed) {
-  enum class Fault { PartPage, JoinRefused, JoinDropped, JoinPage };
-  struct Row {
-    const char* name;
-    Fault fault;
-  };
-  const Row rows[] = {
-      {"PAGEPART.MOV", Fault::PartPage},
-      {"FAILJOIN.MOV", Fault::JoinRefused},
-      {"DROPJOIN.MOV", Fault::JoinDropped},
-      {"PAGEJOIN.MOV", Fault::JoinPage},
-  };
-  for (const Row& r : rows) {
+  using Fault = TestCorvane::UploadStorageFault;
+  for (const auto& r : corvane::test::kAssetStorageFaultRows) {
     SCOPED_TRACE(r.name);
-    const std::string pattern =
-        r.fault == Fault::PartPage ? TestCorvane::uploadPartPattern() : TestCorvane::uploadCompletionPattern();
-    switch (r.fault) {
-      case Fault::PartPage:
-        corvane_.answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Part);
-        break;
-      case Fault::JoinRefused:
-        corvane_.storage().failWith(pattern, "", 500);
-        break;
-      case Fault::JoinDropped:
-        corvane_.storage().dropConnections(pattern);
-        break;
-      case Fault::JoinPage:
-        corvane_.answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Completion);
-        break;
-    }
+    const std::string pattern = TestCorvane::uploadStoragePatternOf(r.fault);
+    corvane_.faultUploadStorage(r.fault);
     const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
     const std::size_t ends = corvane_.uploadStepCount(Step::EndUpload);
     const std::size_t faulted = corvane_.storage().requestsFor(pattern).size();

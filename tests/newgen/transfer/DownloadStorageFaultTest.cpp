@@ -21,6 +21,7 @@
 #include "platform/foundation/URL.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -29,22 +30,8 @@ using corvane::test::OrgEntry;
 using corvane::test::TestCorvane;
 namespace fs = std::filesystem;
 
-// The files in the temporary folder, by name, with their sizes: where the
-// platform keeps the partial data of transfers.
-std::map<std::string, std::uintmax_t> temporaryFiles() {
-  std::map<std::string, std::uintmax_t> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
-    if (entry.is_regular_file()) out[entry.path().filename().string()] = entry.file_size();
-  return out;
-}
-
-// Those of them that are not among `before`.
-std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::string, std::uintmax_t>& before) {
-  auto now = temporaryFiles();
-  for (const auto& [name, size] : before) now.erase(name);
-  return now;
-}
+using corvane::test::temporaryFiles;
+using corvane::test::temporaryFilesBesides;
 
 std::string sessionsFolder() { return ns::Sandbox::cachesDirectory() + "/BackgroundSessions"; }
 

@@ -32,11 +32,11 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
 using corvane::test::TestCorvane;
-using corvane::test::TestServer;
 using Step = TestCorvane::UploadStep;
 
 constexpr std::int64_t kPart = 4194304;
@@ -660,7 +660,7 @@ TEST_F(UploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFinishe
 // upload; the resume sends what the storage lacks and ends the one file.
 // A join whose answer was lost after the storage made it ends as well.
 TEST_F(UploadDriverTest, AStorageAnswerThatIsNoProofPausesTheUploadAndItsResumeFinishesIt) {
-  enum class Fault { PartPage, JoinDropped, JoinRefused, JoinPage, JoinAnswerCut };
+  using Fault = TestCorvane::UploadStorageFault;
   struct Row {
     const char* name;
     Fault fault;
@@ -683,23 +683,7 @@ TEST_F(UploadDriverTest, AStorageAnswerThatIsNoProofPausesTheUploadAndItsResumeF
     const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
     const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
     const std::size_t ends = corvane_.uploadStepCount(Step::EndUpload);
-    switch (r.fault) {
-      case Fault::PartPage:
-        corvane_.answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Part);
-        break;
-      case Fault::JoinDropped:
-        corvane_.storage().dropConnections(TestCorvane::uploadCompletionPattern());
-        break;
-      case Fault::JoinRefused:
-        corvane_.storage().failWith(TestCorvane::uploadCompletionPattern(), "", 500);
-        break;
-      case Fault::JoinPage:
-        corvane_.answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Completion);
-        break;
-      case Fault::JoinAnswerCut:
-        corvane_.storage().cutAnswersAfter(TestCorvane::uploadCompletionPattern(), "", 10);
-        break;
-    }
+    corvane_.faultUploadStorage(r.fault);
     start(record);
     ns::RunLoop::main().runUntil([&] { return settled(record); });
     drainUploadQueue();
@@ -734,30 +718,14 @@ TEST_F(UploadDriverTest, AStorageAnswerThatIsNoProofPausesTheUploadAndItsResumeF
 // opened the upload its id is in the store, so the relaunch resumes that
 // one upload and no second one is opened.
 TEST_F(UploadDriverTest, AKillAtEachStepOfTheStartResumesTheOneUpload) {
-  enum class At { PartSize, Open, FirstAsk, FirstPart };
-  struct Row {
-    const char* name;
-    At at;
-  };
-  const Row rows[] = {
-      {"at-size.bin", At::PartSize},
-      {"at-open.bin", At::Open},
-      {"at-first-ask.bin", At::FirstAsk},
-      {"at-first-part.bin", At::FirstPart},
-  };
-  for (const Row& r : rows) {
+  using At = TestCorvane::UploadStartStep;
+  for (const auto& r : corvane::test::kKillAtStartRows) {
     SCOPED_TRACE(r.name);
     const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 10);
     auto record = uploadRecord(r.name, fileURL(path), kPart + 10);
     const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
     {
-      TestServer::Hold held;
-      switch (r.at) {
-        case At::PartSize: held = corvane_.vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::PartMinSize)); break;
-        case At::Open: held = corvane_.vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::InitMultiUpload)); break;
-        case At::FirstAsk: held = corvane_.vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::UploadPart)); break;
-        case At::FirstPart: held = corvane_.holdUploadPart(1); break;
-      }
+      auto held = corvane_.holdUploadStartAt(r.at);
       start(record);
       ASSERT_TRUE(held.runMainUntilHeld());
       // The kill: nothing of the ended process acts any more, its session

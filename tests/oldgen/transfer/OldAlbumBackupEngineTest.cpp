@@ -33,6 +33,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -417,19 +418,9 @@ TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
 // up and keeps its multipart upload; taken up again, it sends what the
 // storage lacks and is confirmed once, in the one multipart upload.
 TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConfirmed) {
-  enum class Fault { PartPage, JoinRefused, JoinDropped, JoinPage };
-  struct Row {
-    const char* name;
-    Fault fault;
-  };
-  const Row rows[] = {
-      {"PAGEPART.MOV", Fault::PartPage},
-      {"FAILJOIN.MOV", Fault::JoinRefused},
-      {"DROPJOIN.MOV", Fault::JoinDropped},
-      {"PAGEJOIN.MOV", Fault::JoinPage},
-  };
+  using Fault = TestCorvane::UploadStorageFault;
   double createdAt = 1760000400;
-  for (const Row& r : rows) {
+  for (const auto& r : corvane::test::kAssetStorageFaultRows) {
     SCOPED_TRACE(r.name);
     engine()->setIsCanceled(true);
     engine()->setVideoFinishTime(std::nullopt);
@@ -437,22 +428,8 @@ TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNor
     scan("video");
     auto row = recordOf(seeded);
     ASSERT_TRUE(row);
-    const std::string pattern =
-        r.fault == Fault::PartPage ? TestCorvane::uploadPartPattern() : TestCorvane::uploadCompletionPattern();
-    switch (r.fault) {
-      case Fault::PartPage:
-        corvane().answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Part);
-        break;
-      case Fault::JoinRefused:
-        corvane().storage().failWith(pattern, "", 500);
-        break;
-      case Fault::JoinDropped:
-        corvane().storage().dropConnections(pattern);
-        break;
-      case Fault::JoinPage:
-        corvane().answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Completion);
-        break;
-    }
+    const std::string pattern = TestCorvane::uploadStoragePatternOf(r.fault);
+    corvane().faultUploadStorage(r.fault);
     const std::size_t opens = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
     const std::size_t ends = corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload);
     const std::size_t faulted = corvane().storage().requestsFor(pattern).size();

@@ -4,14 +4,13 @@
 // start or at a resume. What the download list shows, what the cache holds
 // and where the next start goes on from.
 #include <filesystem>
-#include <map>
 #include <optional>
 
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
-#include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -21,18 +20,8 @@ using corvane::test::TestCorvane;
 using Refusal = TestCorvane::StorageRefusal;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::uintmax_t> temporaryFiles() {
-  std::map<std::string, std::uintmax_t> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
-    if (entry.is_regular_file()) out[entry.path().filename().string()] = entry.file_size();
-  return out;
-}
-std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::string, std::uintmax_t>& before) {
-  auto now = temporaryFiles();
-  for (const auto& [name, size] : before) now.erase(name);
-  return now;
-}
+using corvane::test::temporaryFiles;
+using corvane::test::temporaryFilesBesides;
 
 class OldDownloadAnswerTest : public OldTransferHubFixture {
  protected:

@@ -10,12 +10,12 @@
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace olduploadlisttest {
 namespace {
 
 using corvane::test::TestCorvane;
-using corvane::test::TestServer;
 using Step = TestCorvane::UploadStep;
 
 constexpr std::int64_t kPart = 4194304;
@@ -69,25 +69,25 @@ class OldUploadProofTest : public OldUploadListFixture {
 // start sends what is missing and the row ends among the finished ones.
 TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishesIt) {
   using Phase = TestCorvane::UploadPhase;
-  enum class Fault { StepPage, PartPage, JoinDropped, JoinRefused, JoinPage };
+  using Fault = TestCorvane::UploadStorageFault;
   struct Row {
     const char* name;
-    Fault fault;
-    Step step;  // of a StepPage
+    std::optional<Fault> fault;  // of the storage; none: the step answers a page
+    Step step;                   // of a step's page
     std::optional<std::string> partIndexAfter;
     std::size_t endsSent;
     std::optional<Phase> phaseAfter;  // nothing: no upload was opened
     std::size_t opens;                // "osinitmultiupload" asked, in all
   };
   const Row rows[] = {
-      {"page-open.bin", Fault::StepPage, Step::InitMultiUpload, std::nullopt, 0, std::nullopt, 2},
-      {"page-ask.bin", Fault::StepPage, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
+      {"page-open.bin", std::nullopt, Step::InitMultiUpload, std::nullopt, 0, std::nullopt, 2},
+      {"page-ask.bin", std::nullopt, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
       {"page-part.bin", Fault::PartPage, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
-      {"page-complete.bin", Fault::StepPage, Step::CompleteUpload, "2", 0, Phase::Open, 1},
+      {"page-complete.bin", std::nullopt, Step::CompleteUpload, "2", 0, Phase::Open, 1},
       {"dropped-join.bin", Fault::JoinDropped, Step::CompleteUpload, "2", 0, Phase::Open, 1},
       {"refused-join.bin", Fault::JoinRefused, Step::CompleteUpload, "2", 0, Phase::Open, 1},
       {"page-join.bin", Fault::JoinPage, Step::CompleteUpload, "2", 0, Phase::Open, 1},
-      {"page-end.bin", Fault::StepPage, Step::EndUpload, "2", 1, Phase::Completed, 1},
+      {"page-end.bin", std::nullopt, Step::EndUpload, "2", 1, Phase::Completed, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -95,24 +95,11 @@ TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishes
     auto u = record(r.name, S::Waiting, 10, kPart + 10);
     const std::size_t opens = corvane().uploadStepCount(Step::InitMultiUpload);
     const std::size_t ends = corvane().uploadStepCount(Step::EndUpload);
-    if (r.fault != Fault::StepPage)
+    if (r.fault) {
       corvane().failUploadStep(Step::EndUpload, {403014, "the file is complete already", {}, 1});
-    switch (r.fault) {
-      case Fault::StepPage:
-        corvane().answerUploadStepUnusably(r.step, {TestCorvane::UnusableAnswer::HtmlPage, 1, 0});
-        break;
-      case Fault::PartPage:
-        corvane().answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Part);
-        break;
-      case Fault::JoinDropped:
-        corvane().storage().dropConnections(TestCorvane::uploadCompletionPattern());
-        break;
-      case Fault::JoinRefused:
-        corvane().storage().failWith(TestCorvane::uploadCompletionPattern(), "", 500);
-        break;
-      case Fault::JoinPage:
-        corvane().answerUploadStorageWithPage(TestCorvane::UploadStorageRequest::Completion);
-        break;
+      corvane().faultUploadStorage(*r.fault);
+    } else {
+      corvane().answerUploadStepUnusably(r.step, {TestCorvane::UnusableAnswer::HtmlPage, 1, 0});
     }
     start(u);
     waitForStatus(u, S::Paused);
@@ -155,29 +142,13 @@ TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishes
 // opened the upload its id is in the store, so the relaunch resumes that
 // one upload and opens no second one.
 TEST_F(OldUploadProofTest, AKillAtEachStepOfTheStartResumesTheOneUpload) {
-  enum class At { PartSize, Open, FirstAsk, FirstPart };
-  struct Row {
-    const char* name;
-    At at;
-  };
-  const Row rows[] = {
-      {"at-size.bin", At::PartSize},
-      {"at-open.bin", At::Open},
-      {"at-first-ask.bin", At::FirstAsk},
-      {"at-first-part.bin", At::FirstPart},
-  };
-  for (const Row& r : rows) {
+  using At = TestCorvane::UploadStartStep;
+  for (const auto& r : corvane::test::kKillAtStartRows) {
     SCOPED_TRACE(r.name);
     auto u = record(r.name, S::Waiting, 10, kPart + 10);
     const std::size_t opens = corvane().uploadStepCount(Step::InitMultiUpload);
     {
-      TestServer::Hold held;
-      switch (r.at) {
-        case At::PartSize: held = vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::PartMinSize)); break;
-        case At::Open: held = vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::InitMultiUpload)); break;
-        case At::FirstAsk: held = vlsp().hold("/file", TestCorvane::uploadStepMethod(Step::UploadPart)); break;
-        case At::FirstPart: held = corvane().holdUploadPart(1); break;
-      }
+      auto held = corvane().holdUploadStartAt(r.at);
       start(u);
       ASSERT_TRUE(held.runMainUntilHeld());
       // The kill: nothing of the ended process acts any more, its session
