@@ -370,9 +370,13 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
     return std::nullopt;
   }
   if (!isRoadOf(record)) return std::nullopt;
-  // Its answer is not read: the storage may have joined the parts even when
-  // its answer got lost, so the file service decides at the confirmation.
-  sendJoinStep(parts[0].dictionary(), parts[1].data());
+  // No confirmation for parts the storage has not joined: the file service
+  // may take it as the asset's and report it backed up without a file.
+  // Every part is recorded: the asset resumes at the completion.
+  if (!sendJoinStep(parts[0].dictionary(), parts[1].data())) {
+    ns::Log("album backup: the storage did not join the parts");
+    return std::nullopt;
+  }
   if (!store.sFlagIsLogin()) {
     stopRoad();
     return std::nullopt;

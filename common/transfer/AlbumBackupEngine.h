@@ -217,8 +217,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // Starts the part's storage transfer; a start that fails goes to the map.
   virtual void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) = 0;
   virtual ns::Data sendCompletionStep(const ns::Dictionary& body) = 0;
-  // Listed in autoUploadRequestArr; its answer is not read.
-  virtual void sendJoinStep(const ns::Dictionary& request, const ns::Data& body) = 0;
+  // Listed in autoUploadRequestArr; YES when the storage joined the parts
+  // (otherwise the map has decided what follows).
+  virtual bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) = 0;
   virtual std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) = 0;
 
   // ---- for the generation's asset reading

@@ -7,6 +7,7 @@
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/AlbumBackupRoad.h"
+#include "common/transfer/StorageAnswer.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -151,6 +152,13 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
     auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
     const long status = response ? response->statusCode() : 0;
     if (!error && UploadSteps::isSuccessStatus(status)) {
+      // A page of a portal or a proxy is no storage's word that it stored
+      // the part: the map moves the backup on, the part goes again later.
+      if (StorageAnswer::isPage(response)) {
+        ns::Log("album backup part answered with a page instead of the storage's answer");
+        checkFailure(*self, std::nullopt, response, nullptr);
+        return;
+      }
       std::optional<ns::Dictionary> etag;
       if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
       self->backupPartEnded(etag, task);

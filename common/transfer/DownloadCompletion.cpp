@@ -58,10 +58,17 @@ bool isWholeFile(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bo
 
 bool isDocumentAnswer(long httpStatus) { return httpStatus == 0 || (httpStatus >= 200 && httpStatus < 300); }
 
+bool canBeTheDocument(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bool watermarked,
+                      bool bodyIsPage, bool documentIsPage) {
+  if (!isWholeFile(fileSize, dataSize, watermarked)) return false;
+  // A watermarked copy is a PDF, whatever the document was.
+  return !bodyIsPage || (documentIsPage && !watermarked);
+}
+
 Path decide(const Facts& f) {
   if (f.accountInvalid || f.clearingCache) {
     if (!f.hasRunningRecord) return Path::NoRecord;
-    return isDocumentAnswer(f.httpStatus) && isWholeFile(f.fileSize, f.dataSize, f.watermarked)
+    return isDocumentAnswer(f.httpStatus) && !f.notTheDocument && isWholeFile(f.fileSize, f.dataSize, f.watermarked)
                ? Path::GuardedComplete
                : Path::GuardedIncomplete;
   }
@@ -77,6 +84,10 @@ Path decide(const Facts& f) {
   if (!f.hasRecord) return Path::NoRecord;
   if (f.error == EndError::None) {
     if (!isDocumentAnswer(f.httpStatus)) return Path::StorageRefused;
+    if (f.notTheDocument) {
+      if (f.keptResumeGoesOn) return Path::NotTheDocumentResume;
+      return f.bodyWasPage ? Path::StorageRefused : Path::SizeWrong;
+    }
     if (!isWholeFile(f.fileSize, f.dataSize, f.watermarked)) return Path::SizeWrong;
     return f.hasRunningRecord ? Path::Finished : Path::FinishedFromList;
   }
@@ -124,6 +135,7 @@ Outcome outcomeOf(Path path, bool watermarked) {
     case Path::LostWithResume:
       return Outcome{paused, paused, true, NextStart::IfNoneRunning, ""};
     case Path::StorageFailedResume:
+    case Path::NotTheDocumentResume:
       return Outcome{paused, paused, true, NextStart::IfNoneRunning,
                      watermarked ? kToastWatermarkServer : kToastSizeWrong};
     case Path::NetworkFailed:

@@ -75,6 +75,9 @@ struct Facts {
   bool watermarked = false;       // cacheType 1
   bool overlayHoldsRecord = false;  // the open-with-another-app view waits for it
   long httpStatus = 0;            // of the task's answer (with or without an error); 0 without one
+  bool notTheDocument = false;    // a 2xx whose body cannot be the document: it went nowhere
+  bool bodyWasPage = false;       // that body was a web page (else only its length was wrong)
+  bool keptResumeGoesOn = false;  // the record's kept resume state still names its partial file
 };
 
 // The ways a completion goes.
@@ -88,8 +91,11 @@ enum class Path {
   EarlierRunKeepResume, // a task of an earlier run left resume data: kept for the record
   Finished,             // the file is whole: the download list takes the running record
   FinishedFromList,     // the file is whole, no running record: the list's record is settled here
-  SizeWrong,            // the file is not whole
-  StorageRefused,       // the storage answered another status than 2xx: its body is no copy
+  SizeWrong,            // the file is not whole (a 2xx of another length went nowhere)
+  StorageRefused,       // the storage answered another status than 2xx, or a 2xx with a web page in place of
+                        // the document: its body is no copy
+  NotTheDocumentResume, // a resumed download answered by a body that cannot be the document: the resume state
+                        // kept goes on from its partial file, the record paused, the storage's failure told
   OverlayFailed,        // the open-with view's download ended with an error
   OtherDomain,          // an error of another domain: nothing changed
   TimedOut,
@@ -109,6 +115,12 @@ bool isWholeFile(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bo
 // Whether the storage's answer can be the document: 2xx, or no HTTP answer
 // to go by.
 bool isDocumentAnswer(long httpStatus);
+// Whether a finished transfer's file can be the document: as long as the
+// ticket and the entry say (a watermarked copy's length is not known ahead),
+// and no web page in place of a document that is not one (a portal's or a
+// proxy's page answers 2xx as well).
+bool canBeTheDocument(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bool watermarked,
+                      bool bodyIsPage, bool documentIsPage);
 
 // What a way leaves behind.
 enum class NextStart {

@@ -1,5 +1,7 @@
 #include "common/transfer/DownloadSessionRun.h"
 
+#include <algorithm>
+#include <fstream>
 #include <mutex>
 
 #include "common/AppServices.h"
@@ -8,6 +10,7 @@
 #include "common/store/ResumeFile.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/StorageAnswer.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
@@ -71,6 +74,69 @@ std::optional<ns::Data> resumeDataOfError(const ns::ErrorPtr& error) {
   const ns::Value* data = error->userInfo().find(ns::NSURLSessionDownloadTaskResumeData);
   if (!data || !data->isData() || data->data().empty()) return std::nullopt;
   return data->data();
+}
+
+// The task whose finished file could not be the document and went nowhere,
+// and whether that file was a page (main queue only: the session's events
+// come there).
+struct NotTheDocument {
+  std::weak_ptr<ns::URLSessionTask> task;
+  bool page = false;
+};
+NotTheDocument& taskNotTheDocument() {
+  static NotTheDocument refused;
+  return refused;
+}
+
+void takeTaskNotTheDocument(const ns::URLSessionTaskPtr& task, DownloadCompletion::Facts& facts) {
+  NotTheDocument& refused = taskNotTheDocument();
+  auto refusedTask = refused.task.lock();
+  if (!refusedTask || refusedTask != task) return;
+  facts.notTheDocument = true;
+  facts.bodyWasPage = refused.page;
+  refused = NotTheDocument{};
+}
+
+std::string firstBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(512, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head;
+}
+
+// Whether the file a task finished can be the record's document; a refusal
+// is noted for the task's end.
+bool finishedFileCanBeTheDocument(const std::shared_ptr<DocDownload>& record, const ns::URLSessionTaskPtr& task,
+                                  const std::string& location) {
+  if (!record) return true;
+  const bool watermarked = record->cacheType() == 1;
+  const bool page = StorageAnswer::isPageInPlaceOfDocument(task ? task->response() : nullptr, firstBytesOf(location));
+  if (DownloadCompletion::canBeTheDocument(DownloadStageRun::fileSizeOf(location), record->dataSize(), watermarked,
+                                           page, StorageAnswer::namesPage(record->docName().value_or(""))))
+    return true;
+  taskNotTheDocument() = NotTheDocument{task, page};
+  return false;
+}
+
+// The resume state kept for the record still names a partial file there is.
+bool keptResumeGoesOn(DownloadSessionHost& host, const std::shared_ptr<DocDownload>& record) {
+  auto path = host.cacheFileOf(record);
+  auto header = path ? ResumeFile::header(*path) : std::nullopt;
+  auto data = header ? ResumeFile::read(*path, *header) : std::nullopt;
+  if (!data) return false;
+  auto name = DownloadCompletion::resumeTempFileName(
+      std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  auto partial = name ? DownloadStageRun::temporaryPathOf(*name) : std::nullopt;
+  return partial && DownloadStageRun::fileSizeOf(*partial) > 0;
+}
+
+// The whole file is in: the resume state kept for the copy, and the partial
+// file it names, would only mislead.
+void dropKeptResume(const std::string& cacheFile) {
+  if (auto header = ResumeFile::header(cacheFile))
+    if (auto data = ResumeFile::read(cacheFile, *header)) DownloadStageRun::removePartialFileOf(*data);
+  ResumeFile::clear(cacheFile);
 }
 
 void completionToast(DownloadSessionHost& host, const std::string& key) {
@@ -139,6 +205,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
   DownloadCompletion::Facts facts;
   facts.accountInvalid = store.accountInvalidFlag();
   facts.clearingCache = store.isClearCacheFlag();
+  takeTaskNotTheDocument(task, facts);
 
   if (facts.accountInvalid || facts.clearingCache) {
     store.setIsDownloadSavingFlag(false);
@@ -167,6 +234,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
   facts.error = error ? DownloadCompletion::classify(error->domain(), error->code()) : DownloadCompletion::EndError::None;
   facts.hasResumeData = resumeData.has_value();
   if (record) {
+    if (facts.notTheDocument) facts.keptResumeGoesOn = keptResumeGoesOn(host, record);
     facts.hasCachePath = record->cachePath() && !record->cachePath()->empty();
     facts.dataSize = record->dataSize();
     facts.watermarked = record->cacheType() == 1;
@@ -231,6 +299,8 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       host.saveDownloads();
       store.setDocDownload_downloading(nullptr);
       break;
+    case Path::NotTheDocumentResume:
+      // The resume state stays as it was kept, and so does the record's count.
     case Path::NetworkFailed:
       completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
@@ -370,6 +440,13 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
               "; nothing goes into the cache");
       return;
     }
+    if (!finishedFileCanBeTheDocument(record, task, location)) {
+      // A page of a portal or a proxy, or a body of another length: the
+      // copy the user has and any kept partial data stay.
+      ns::Log("download: the storage's answer cannot be the document (" +
+              std::to_string(DownloadStageRun::fileSizeOf(location)) + " bytes); nothing goes into the cache");
+      return;
+    }
     host.updateProgress(1.0f);
     if (record && record->cachePath() && !record->cachePath()->empty()) {
       auto destination = host.cacheFileOf(record);
@@ -381,8 +458,7 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
         moved = files->moveItemAtPath_toPath_error(location, *destination, &error);
       }
       if (moved) {
-        // The whole file is in: resume state of this copy would only mislead.
-        ResumeFile::clear(*destination);
+        dropKeptResume(*destination);
       } else {
         ns::Log("download: the finished file could not be moved into the cache (name of " +
                 std::to_string(record->docName().value_or("").size()) + " bytes)" +

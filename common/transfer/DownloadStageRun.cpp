@@ -47,8 +47,12 @@ void continueAfterStage(DownloadStageHost& host, Stage stage, bool success, cons
   if (!success) return;
   auto answer = DownloadSteps::parseTicketAnswer(data);
   if (!answer) {
-    // No storage request to go on with: the stage failed.
-    triage(host, host.stageRecord(), error, data, response);
+    // No storage request to go on with (a portal's page, an empty object):
+    // the stage failed, told as the bad server answer it is.
+    const ns::ErrorPtr told =
+        error ? error
+              : ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
+    triage(host, host.stageRecord(), told, data, response);
     return;
   }
   if (stage == Stage::Ticket) host.keepTicketAnswer(answer->object);

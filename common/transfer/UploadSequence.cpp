@@ -272,7 +272,8 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
     return value->string();
   };
   const auto backName = textOf("name");
-  // Saved soon, not waited for: a kill before it only opens the upload again.
+  // Saved before any part goes: a kill from here on resumes this upload
+  // rather than open a second one on the server.
   driver.changeRecord(
       [&] {
         record->setDocID(textOf("docid"));
@@ -281,8 +282,7 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
         record->setRev(textOf("rev"));
         record->setUploadid(textOf("uploadid"));
       },
-      false);
-  driver.saveRecordsSoon();
+      true);
   driver.alertNotice(driver.uploadStore().reptFileName(), backName);
   if (driver.refusesServerName(record, backName)) return std::nullopt;
   return answer;
@@ -455,9 +455,11 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
 
   if (!store.sFlagIsLogin()) return std::nullopt;
   auto storageRequest = driver.newStepRequest(std::nullopt);
-  // Its answer is not read: the storage may have joined the parts even when
-  // its answer got lost, so the file service decides at the confirmation.
-  UploadStepFrame::sendStorageCompletion(*storageRequest, split->object, split->body, storageRequest.get());
+  // No end for parts the storage has not joined: the file service may take
+  // an end as the upload's and report it finished without a file. A join
+  // that failed paused the upload, and its next start joins again.
+  if (!UploadStepFrame::joinParts(*storageRequest, split->object, split->body, storageRequest.get()))
+    return std::nullopt;
 
   const ns::Dictionary endBody = UploadSteps::endUploadBody(record->docID().value_or(""), record->rev().value_or(""));
   if (!store.sFlagIsLogin()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/StorageAnswer.h"
 #include "common/transfer/TransferSession.h"
 #include "common/transfer/UploadErrorTable.h"
 #include "common/transfer/UploadSteps.h"
@@ -236,13 +237,59 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   return task;
 }
 
+namespace {
+
+// The storage completion sent and waited for. The storage's answer says it
+// joined the parts when it is a 2xx and no page of a portal or a proxy: then
+// the answer (Nil when it is not JSON). Otherwise `failed` has the outcome,
+// and nothing is returned.
+std::optional<ns::Value> sendJoin(UploadStepSender& request, const StorageRequest& storage, const ns::Data& body,
+                                  UploadStepSender* holder, const std::function<void(const RequestOutcome&)>& failed) {
+  UploadStepSender* taskHolder = holder ? holder : &request;
+  return sendOnOwnSessionAndWait(
+      storageURLRequest(request, storage, body, request.uploadRoad().storageCompletionTimeout),
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
+      [&failed](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        const ns::Data none;
+        const ns::Data& data = outcome.data ? *outcome.data : none;
+        const std::string_view head(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(data.size(), 512));
+        if (!outcome.error && UploadSteps::isSuccessStatus(outcome.statusCode()) &&
+            !StorageAnswer::isPage(outcome.response, head))
+          return UploadSteps::answerJSONOf(outcome.data);
+        ns::Log("upload: the storage did not join the parts: status " + std::to_string(outcome.statusCode()));
+        failed(outcome);
+        return std::nullopt;
+      },
+      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
+}
+
+}  // namespace
+
 std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
                                                     const ns::Data& body, UploadStepSender* holder) {
   auto storage = UploadSteps::completionStorageRequest(answer, body.size());
-  if (!storage) return std::nullopt;
-  return UploadSteps::answerDictionaryOf(
-      sendStep(request, storageURLRequest(request, *storage, body, request.uploadRoad().storageCompletionTimeout),
-               holder, Answer::Json, nullptr, nullptr));
+  if (!storage) {
+    request.uploadAnswerUnusable(nullptr);
+    return std::nullopt;
+  }
+  return UploadSteps::answerDictionaryOf(sendJoin(request, *storage, body, holder, [&request](const RequestOutcome& o) {
+    if (o.error || !UploadSteps::isSuccessStatus(o.statusCode()))
+      request.uploadStepFailed(o.data, o.response, o.error);
+    else
+      request.uploadAnswerUnusable(o.response);
+  }));
+}
+
+bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns::Data& body,
+               UploadStepSender* holder) {
+  auto storage = UploadSteps::completionStorageRequest(answer, body.size());
+  if (!storage) {
+    mapJoinFailure(request, nullptr, nullptr);
+    return false;
+  }
+  return sendJoin(request, *storage, body, holder, [&request](const RequestOutcome& o) {
+           mapJoinFailure(request, o.response, o.error);
+         }).has_value();
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
@@ -277,6 +324,14 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
     auto put = std::dynamic_pointer_cast<DocUpload>(store.putDocUpload());
     auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
     if (!put || !current || put->docID() != current->docID()) return true;
+    // A page of a portal or a proxy is no storage's word that it stored the
+    // part, ETag or not: the part goes again at the next start.
+    if (StorageAnswer::isPage(response)) {
+      if (task != store.checkUploadTask()) return true;
+      ns::Log("upload part answered with a page instead of the storage's answer: status " + std::to_string(status));
+      request.uploadAnswerUnusable(response);
+      return true;
+    }
     std::optional<ns::Dictionary> etag;
     if (auto value = UploadSteps::etagOf(response->allHeaderFields())) {
       etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
@@ -399,6 +454,33 @@ void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> tabl
     } else {
       ErrorDecision decision = request.checkWithUploadTable(data, response, error, context);
       carryOutFollowUps(request, decision.followUps);
+    }
+  }
+  closeMap(request, error);
+}
+
+void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  DataStoreCore& store = request.uploadStore();
+  request.uploadMapEntered();
+  if (store.isUploadCancelled()) {
+    store.setIsUploadCancelled(false);
+    return;
+  }
+  const bool cancelled = error && error->domain() == ns::NSURLErrorDomain && error->code() == ns::NSURLErrorCancelled;
+  if (!cancelled) {
+    request.uploadMapActing();
+    if (isURLLoadingError(error) && store.isNetChanged()) {
+      store.setIsNetChanged(false);
+      followNetworkChange(request);
+    } else {
+      const ns::ErrorPtr told =
+          isURLLoadingError(error)
+              ? error
+              : ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
+      ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, told, mapContextOf(request));
+      carryOutFollowUps(request, decision.followUps);
+      // Paused whatever the row did: the parts wait there for the next start.
+      setUploadStatus(request, 2, true);
     }
   }
   closeMap(request, error);

@@ -176,9 +176,16 @@ std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, co
                                              const std::optional<ns::Data>& body,
                                              const std::optional<std::string>& stagingFile);
 // The storage completion, blocking like a step; its answer when it is a
-// JSON object.
+// JSON object. A failure goes to the request's map, and so does a page of a
+// portal or a proxy in place of the storage's answer (as an unusable one).
 std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
                                                     const ns::Data& body, UploadStepSender* holder);
+// The storage completion of a file's upload, blocking like a step: YES
+// when the storage's answer says it joined the parts (2xx, and no page of a
+// portal or a proxy). Otherwise the upload is paused with the failure told
+// (mapJoinFailure) and keeps its parts, so that its next start joins again.
+bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns::Data& body,
+               UploadStepSender* holder);
 
 // ---- the background session and its events
 // Made once per store, at the first call, with that request as delegate.
@@ -213,6 +220,12 @@ void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> tabl
 // record in flight paused, the queue goes on.
 void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTable> table,
                        const ns::URLResponsePtr& response);
+// A join the storage did not make: silent after a stop; a transport
+// failure after a network change makes the record follow the network;
+// otherwise the failure is told as the table tells it (a transport
+// failure's own text, any other answer the failed connection's), the record
+// is paused and saved, and the queue goes on a second later.
+void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
 // What a mapped row does to the record in flight, the part uploads and
 // the list.
 void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>& followUps);

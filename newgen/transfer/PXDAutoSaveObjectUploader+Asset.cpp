@@ -181,10 +181,11 @@ ns::Data PXDAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& bod
   return AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::completion(body);
 }
 
-void PXDAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
+bool PXDAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
   auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   addAutoUploadRequest(request);
   request->sendPartsFinishRequest_bodyData_withRequest(storageRequest, body, request);
+  return !request->stepFailed();
 }
 
 std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {

@@ -128,7 +128,6 @@ bool PXDPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withReques
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
     const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  if (!UploadSteps::completionStorageRequest(answer, body.size())) return std::nullopt;
   beginStep();
   PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(request ? request : selfPtr());
   return UploadStepFrame::sendStorageCompletion(*this, answer, body, holderOf(request));

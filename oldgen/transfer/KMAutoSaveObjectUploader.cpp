@@ -176,10 +176,11 @@ ns::Data KMAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body
   return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::completion(body);
 }
 
-void KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
+bool KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
   // The request lists itself in autoUploadRequestArr.
   auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
   request->sendPartsFinishRequest_bodyData_withRequest(storageRequest, body, request);
+  return !request->stepFailed();
 }
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {

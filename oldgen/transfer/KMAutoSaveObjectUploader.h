@@ -82,7 +82,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
   ns::Dictionary sendPartStep(const ns::Dictionary& body) override;
   void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) override;
   ns::Data sendCompletionStep(const ns::Dictionary& body) override;
-  void sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
+  bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
   std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) override;
 
  private:

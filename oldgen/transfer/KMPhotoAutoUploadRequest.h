@@ -77,6 +77,9 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   // The storage completion, blocking like a step.
   std::optional<ns::Dictionary> sendPartsFinishRequest_bodyData_withRequest(
       const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<KMPhotoAutoUploadRequest>& request);
+  // The storage completion sent through this object failed and went
+  // through the map (which has decided what follows).
+  bool stepFailed() const { return stepFailed_.load(); }
 
   // ---- the backup session: made at the first call in the process with
   // this object as its delegate for good; every later call returns it.
@@ -110,10 +113,12 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   BaseRequestCore& uploadRequestCore() override { return *this; }
   void uploadStepFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                         const ns::ErrorPtr& error) override {
+    stepFailed_ = true;
     checkDataException_withResponse_withError(data, response, error);
   }
   // A success the backup cannot go on with: the map moves it on.
   void uploadAnswerUnusable(const ns::URLResponsePtr&) override {
+    stepFailed_ = true;
     checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
   }
 
@@ -141,6 +146,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   void recreateBackupFolder(std::function<void(bool)> completion) override;
 
   mutable std::mutex photoMutex_;
+  std::atomic<bool> stepFailed_{false};
   std::optional<ns::Data> dataBody_;
   ns::URLSessionTaskPtr taskPartUploadPut_;
 };

@@ -754,6 +754,13 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       }
       // Any other 2xx is the whole entity as it is now (the validator failed
       // or the range was ignored): it is the download, from its first byte.
+      // The bytes kept stay where the resume data names them: a page of a
+      // portal or a proxy answers so too, and the holder of the resume data
+      // decides on them once this body is in.
+      if (!append && !tr->keptWhole && t.resumeFrom && !t.filePath.empty()) {
+        releasePartialFile(t.filePath);
+        t.filePath.clear();
+      }
     }
     if (tr->keptWhole) {
       // The task's answer is the entity the bytes kept are.

@@ -26,6 +26,8 @@ struct TestCorvane::DownloadState {
   std::optional<std::vector<std::string>> headerLines;
   bool needWatermarkAnswered = true;
   StepFailures<DownloadStage, DownloadFailure> failures;
+  // Stage → how many of its answers are a portal's page, counted off.
+  std::map<DownloadStage, std::size_t> pages;
   // What each signature was handed out with: its demanded header lines.
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> issued;
   // Object path → the revision (and for copies the text) it was published for.
@@ -302,6 +304,14 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
         body = before + open + std::string(pad, 'R') + close;
       }
       out.text(body, "application/xml", refusal.status);
+    } else if (refusal.body == StorageRefusal::Body::PortalPage) {
+      out.portalPage(refusal.status);
+      if (refusal.bodyBytes && *refusal.bodyBytes > out.body.size()) {
+        const std::string close = "</body></html>";
+        const std::string before = out.body.substr(0, out.body.size() - close.size());
+        const std::size_t pad = *refusal.bodyBytes - out.body.size();
+        out.body = before + std::string(pad, ' ') + close;
+      }
     } else {
       out.json(ns::Value(ns::Dictionary{{"error", ns::Dictionary{{"code", code}, {"message", message}}}}),
                refusal.status);
@@ -311,7 +321,15 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
 
   // The stage's injected failure, if any; true when it answered.
   auto answerFailure = [state](DownloadStage stage, ServerResponse& out) {
-    return state->failures.answer(state->mu, stage, out, "download refused");
+    if (state->failures.answer(state->mu, stage, out, "download refused")) return true;
+    {
+      std::lock_guard lock(state->mu);
+      auto page = state->pages.find(stage);
+      if (page == state->pages.end()) return false;
+      if (--page->second == 0) state->pages.erase(page);
+    }
+    out.portalPage();
+    return true;
   };
 
 
@@ -480,9 +498,16 @@ void TestCorvane::failDownloadStage(DownloadStage stage, DownloadFailure failure
   state.failures.set(stage, std::move(failure));
 }
 
+void TestCorvane::answerDownloadStageWithPage(DownloadStage stage, std::size_t times) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.pages[stage] = times;
+}
+
 void TestCorvane::clearDownloadFailures() {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
+  state.pages.clear();
   state.failures.clear();
   state.refusals.clear();
 }

@@ -151,6 +151,16 @@ struct TestCorvane::UploadState {
   std::map<std::string, std::string> uploadidOfDocid;
   // The storage routes of an upload are put up when its part is handed out.
   std::set<std::string> routedPaths;
+  // Storage requests a portal answers in place of the storage, counted off.
+  std::map<UploadStorageRequest, std::size_t> portalAnswers;
+  // Takes one portal answer for `which`; true when one was left.
+  bool takePortalAnswer(UploadStorageRequest which) {
+    std::lock_guard lock(mu);
+    auto it = portalAnswers.find(which);
+    if (it == portalAnswers.end() || it->second == 0) return false;
+    if (--it->second == 0) portalAnswers.erase(it);
+    return true;
+  }
 };
 
 std::string TestCorvane::uploadStepMethod(UploadStep step) {
@@ -204,9 +214,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     }
     if (!unusable) return false;
     if (unusable->answer == UnusableAnswer::HtmlPage) {
-      out.text("<!DOCTYPE html><html><head><title>Sign in to the network</title></head>"
-               "<body><form action=\"/login\"><input name=\"user\"></form></body></html>",
-               "text/html; charset=utf-8");
+      out.portalPage();
     } else if (unusable->answer == UnusableAnswer::EmptyObject) {
       out.json(ns::Value(ns::Dictionary{}));
     } else if (unusable->answer == UnusableAnswer::ErrorWithOK) {
@@ -241,6 +249,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
 
   auto partRoute = [this, state](const std::string& uploadid, int number) {
     return [this, state, uploadid, number](const ServerRequest& in, ServerResponse& out) {
+      if (state->takePortalAnswer(UploadStorageRequest::Part)) return out.portalPage();
       if (!storageSignatureHolds(in, out)) return;
       std::lock_guard lock(state->mu);
       auto it = state->byUploadid.find(uploadid);
@@ -258,6 +267,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
 
   auto completionRoute = [this, state](const std::string& uploadid) {
     return [this, state, uploadid](const ServerRequest& in, ServerResponse& out) {
+      if (state->takePortalAnswer(UploadStorageRequest::Completion)) return out.portalPage();
       if (!storageSignatureHolds(in, out)) return;
       const auto listed = completionPartsOf(in.body);
       if (!listed || listed->empty())
@@ -554,6 +564,39 @@ void TestCorvane::setUploadCompletionDate(std::optional<std::string> httpDate) {
   UploadState& state = uploadState();
   std::lock_guard lock(state.mu);
   state.completionDate = std::move(httpDate);
+}
+
+void TestCorvane::answerUploadStorageWithPage(UploadStorageRequest which, std::size_t times) {
+  UploadState& state = uploadState();
+  std::lock_guard lock(state.mu);
+  state.portalAnswers[which] = times;
+}
+
+std::string TestCorvane::uploadCompletionPattern() { return "/multipart/complete/*"; }
+
+void TestCorvane::faultUploadStorage(UploadStorageFault fault) {
+  const std::string pattern = uploadStoragePatternOf(fault);
+  switch (fault) {
+    case UploadStorageFault::PartPage: answerUploadStorageWithPage(UploadStorageRequest::Part); break;
+    case UploadStorageFault::JoinPage: answerUploadStorageWithPage(UploadStorageRequest::Completion); break;
+    case UploadStorageFault::JoinRefused: storage().failWith(pattern, "", 500); break;
+    case UploadStorageFault::JoinDropped: storage().dropConnections(pattern); break;
+    case UploadStorageFault::JoinAnswerCut: storage().cutAnswersAfter(pattern, "", 10); break;
+  }
+}
+
+std::string TestCorvane::uploadStoragePatternOf(UploadStorageFault fault) {
+  return fault == UploadStorageFault::PartPage ? uploadPartPattern() : uploadCompletionPattern();
+}
+
+TestServer::Hold TestCorvane::holdUploadStartAt(UploadStartStep step) {
+  switch (step) {
+    case UploadStartStep::PartSize: return vlsp().hold("/file", uploadStepMethod(UploadStep::PartMinSize));
+    case UploadStartStep::Open: return vlsp().hold("/file", uploadStepMethod(UploadStep::InitMultiUpload));
+    case UploadStartStep::FirstAsk: return vlsp().hold("/file", uploadStepMethod(UploadStep::UploadPart));
+    case UploadStartStep::FirstPart: break;
+  }
+  return holdUploadPart(1);
 }
 
 TestServer::Hold TestCorvane::holdUploadPart(int part) { return storage().hold(uploadPartPattern(part)); }

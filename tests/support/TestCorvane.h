@@ -434,17 +434,22 @@ class TestCorvane {
     std::optional<std::size_t> times{};
   };
   void failDownloadStage(DownloadStage stage, DownloadFailure failure);
+  // A captive portal answers the stage's next `times` calls with 200 and
+  // its page (cleared with the failures too).
+  void answerDownloadStageWithPage(DownloadStage stage, std::size_t times = 1);
   void clearDownloadFailures();
   // The storage refuses requests for a path of its objects (storageObjectPath,
   // watermarkedObjectPath) as object storages do, for the next `times` of
   // them (nothing: until cleared by clearDownloadFailures): with `status`
   // and the storage's XML error body, or, as a watermark service's storage
-  // does, a JSON body {"error": {"code", "message"}}. `bodyBytes` grows the
-  // body to that length (its request id padded), as an error answer may
-  // happen to be as long as the file asked for.
+  // does, a JSON body {"error": {"code", "message"}}, or, as a captive
+  // portal or a proxy in front of it does (with 200), its sign-in page.
+  // `bodyBytes` grows the body to that length (its request id, or the
+  // page's text, padded), as an error answer may happen to be as long as
+  // the file asked for.
   struct StorageRefusal {
     int status = 403;
-    enum class Body { Xml, Json } body = Body::Xml;
+    enum class Body { Xml, Json, PortalPage } body = Body::Xml;
     std::optional<std::size_t> bodyBytes{};
     std::optional<std::size_t> times{};
   };
@@ -575,9 +580,27 @@ class TestCorvane {
   [[nodiscard]] TestServer::Hold holdUploadPart(int part = 0);
   void cutUploadPartAfter(int part, std::size_t bytes);
   void failUploadPart(int part, int status);
+  // A captive portal answers the next `times` part PUTs, or storage
+  // completions, in place of the storage: 200 with its page, no ETag,
+  // nothing stored or joined.
+  enum class UploadStorageRequest { Part, Completion };
+  void answerUploadStorageWithPage(UploadStorageRequest which, std::size_t times = 1);
+  // An answer of the storage's side of an upload that is no proof: a part or
+  // a join answered by a portal's page (the next one), a join refused with
+  // 500, dropped, or made but its answer cut (until storage().clearFaults()).
+  enum class UploadStorageFault { PartPage, JoinRefused, JoinDropped, JoinPage, JoinAnswerCut };
+  void faultUploadStorage(UploadStorageFault fault);
+  // The storage path pattern of the requests the fault meets.
+  static std::string uploadStoragePatternOf(UploadStorageFault fault);
+  // The steps of an upload's start, held: the part size, the opening, the
+  // first part's ask, the first part's transfer.
+  enum class UploadStartStep { PartSize, Open, FirstAsk, FirstPart };
+  [[nodiscard]] TestServer::Hold holdUploadStartAt(UploadStartStep step);
   // The storage path pattern of a part (0: every part), for storage()'s
   // faults and requestsFor; and the storage's part requests in order.
   static std::string uploadPartPattern(int part = 0);
+  // The same for the storage completions.
+  static std::string uploadCompletionPattern();
   std::vector<ServerRequest> uploadPartRequests() const;
   // What the server knows of an upload, by the new file's docid.
   struct UploadedPart {

@@ -268,6 +268,12 @@ void ServerResponse::text(std::string t, std::string contentType, int st) {
   bytes(std::move(t), std::move(contentType), st);
 }
 
+void ServerResponse::portalPage(int st) {
+  text("<!DOCTYPE html><html><head><title>Sign in to the network</title></head>"
+       "<body><form action=\"/login\"><input name=\"user\"></form></body></html>",
+       "text/html; charset=utf-8", st);
+}
+
 void ServerResponse::stored(ContentRef c, std::uint64_t offset, std::uint64_t length, std::string contentType,
                             int st) {
   status = st;

@@ -113,6 +113,9 @@ struct ServerResponse {
               std::string contentType = "application/octet-stream", int status = 200);
   // Bytes of the body, in memory or stored.
   std::uint64_t bodySize() const { return content ? contentLength : body.size(); }
+  // What a captive portal or a proxy answers in place of a service: its
+  // sign-in page, as text/html with `status`.
+  void portalPage(int status = 200);
   // The server's error answer: {"errcode", "errmsg", "detail", "causemsg"}.
   void error(int status, long errcode, std::string errmsg, ns::Value detail = {},
              std::string causemsg = {});

@@ -32,6 +32,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -787,32 +788,52 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
 }
 
-// The storage refuses to join the parts. Its answer is not read: the
-// confirmation is sent all the same, and the file service, finding the parts
-// not joined, refuses it. Nothing is marked backed up; the map's row for that
-// refusal has the asset start again in a new multipart upload, which goes
-// through once the storage joins parts again.
-TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionLeavesTheConfirmationToTheFileService) {
-  corvane_.storage().failWith("/multipart/complete/*", "", 500);
-  const std::string source = writeAssetFile("JOIN.MOV", 5000000, 11);
-  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "JOIN.MOV");
-  startAsset(record);
-  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::EndUpload) >= 1; });
-  drainBackupQueue();
-  EXPECT_NE(record->status(), kStatusSucceeded);
-  EXPECT_EQ(endedFilesNamed("JOIN.MOV"), 0u);
-  EXPECT_FALSE(record->uploadid());
-  // The road waits for the map's follow-up.
-  EXPECT_TRUE(engine_->roadInFlight());
+// The storage's word is what stores a part or joins the parts: a part
+// answered by a portal's page is not recorded, and a join that is refused,
+// dropped or answered by a page is not confirmed (the file service could
+// take a confirmation as the asset's). Nothing is marked backed up and the
+// multipart upload is kept; once the map moved the backup on, the asset is
+// taken up again, sends what the storage lacks and is confirmed once, in
+// the one multipart upload.
+TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConfirmed) {
+  using Fault = TestCorvane::UploadStorageFault;
+  for (const auto& r : corvane::test::kAssetStorageFaultRows) {
+    SCOPED_TRACE(r.name);
+    const std::string pattern = TestCorvane::uploadStoragePatternOf(r.fault);
+    corvane_.faultUploadStorage(r.fault);
+    const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
+    const std::size_t ends = corvane_.uploadStepCount(Step::EndUpload);
+    const std::size_t faulted = corvane_.storage().requestsFor(pattern).size();
+    const std::string source = writeAssetFile(r.name, 5000000, 11);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    startAsset(record);
+    ns::RunLoop::main().runUntil([&] { return corvane_.storage().requestsFor(pattern).size() > faulted; });
+    if (r.fault == Fault::PartPage) {
+      // The part's end is heard once its task has ended.
+      const auto tasks = engine_->checkUploadArr();
+      ASSERT_FALSE(tasks.empty());
+      ns::RunLoop::main().runUntil([&] { return tasks.front()->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Its event may still be on its way: the map's follow-up is what tells.
+      ns::RunLoop::main().runUntil([] { return ns::Clock::nextWorkDeadline() >= 0; });
+    }
+    drainBackupSession();
+    drainBackupQueue();
+    corvane_.storage().clearFaults();
+    EXPECT_NE(record->status(), kStatusSucceeded);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), ends) << "no confirmation before the storage joined";
+    EXPECT_EQ(endedFilesNamed(r.name), 0u);
+    ASSERT_TRUE(record->uploadid());
+    EXPECT_EQ(record->uploadid(), corvane_.uploadOf(record->docID().value_or(""))->uploadid);
 
-  corvane_.storage().clearFaults();
-  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
-  waitForBackupStatus(record, kStatusSucceeded);
-  waitUntilQueueIdle();
-  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
-  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 2u);
-  EXPECT_EQ(endedFilesNamed("JOIN.MOV"), 1u);
-  EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u);
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    kill();
+  }
 }
 
 // ---- answers of the file service

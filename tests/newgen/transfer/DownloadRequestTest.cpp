@@ -179,18 +179,43 @@ TEST_F(DownloadRequestTest, AFailedStageIsPausedOrFailedByTheProbe) {
   }
 }
 
+// A 200 that is no ticket (a storage request without its address, a
+// portal's page, an empty object) is a failed stage, told as the bad server
+// answer it is: the probe decides the record's state, nothing is fetched.
 TEST_F(DownloadRequestTest, AnAnswerWithoutStorageRequestIsAFailedStage) {
-  const OrgEntry file = corvane_.addDownloadFile(folder_, "odd.txt", 100);
-  corvane_.vlsp().on("/file", "osdownload", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-    out.json(ns::Dictionary{{"authrequest", ns::Array{"GET"}}, {"size", 100}});
-  });
-  auto record = recordOf(file);
-  const std::size_t probes = probesSent();
-  start(record);
-  waitForStatus(record, 6);
-  EXPECT_EQ(probesSent() - probes, 1u);
-  EXPECT_EQ(storageGets(file.docid), 0u);
-  EXPECT_TRUE(performer_->calls.empty());
+  enum class Answer { NoAddress, Page, Empty };
+  const struct {
+    const char* what;
+    Answer answer;
+  } cases[] = {
+      {"an authrequest without its address", Answer::NoAddress},
+      {"a portal's page", Answer::Page},
+      {"an empty object", Answer::Empty},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    performer_->calls.clear();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "odd" + std::to_string(++n) + ".txt", 100);
+    const Answer answer = c.answer;
+    corvane_.vlsp().on("/file", "osdownload",
+                       [answer](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         if (answer == Answer::NoAddress)
+                           out.json(ns::Dictionary{{"authrequest", ns::Array{"GET"}}, {"size", 100}});
+                         else if (answer == Answer::Page)
+                           out.portalPage();
+                         else
+                           out.json(ns::Dictionary{});
+                       });
+    auto record = recordOf(file);
+    const std::size_t probes = probesSent();
+    start(record);
+    waitForStatus(record, 6);
+    EXPECT_EQ(probesSent() - probes, 1u);
+    EXPECT_EQ(storageGets(file.docid), 0u);
+    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+    store_->setDocDownload_downloading(nullptr);
+  }
 }
 
 TEST_F(DownloadRequestTest, PausedWhileTheTicketIsOutNoStorageRequestIsMade) {

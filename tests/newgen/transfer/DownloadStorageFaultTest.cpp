@@ -21,6 +21,7 @@
 #include "platform/foundation/URL.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -29,22 +30,8 @@ using corvane::test::OrgEntry;
 using corvane::test::TestCorvane;
 namespace fs = std::filesystem;
 
-// The files in the temporary folder, by name, with their sizes: where the
-// platform keeps the partial data of transfers.
-std::map<std::string, std::uintmax_t> temporaryFiles() {
-  std::map<std::string, std::uintmax_t> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
-    if (entry.is_regular_file()) out[entry.path().filename().string()] = entry.file_size();
-  return out;
-}
-
-// Those of them that are not among `before`.
-std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::string, std::uintmax_t>& before) {
-  auto now = temporaryFiles();
-  for (const auto& [name, size] : before) now.erase(name);
-  return now;
-}
+using corvane::test::temporaryFiles;
+using corvane::test::temporaryFilesBesides;
 
 std::string sessionsFolder() { return ns::Sandbox::cachesDirectory() + "/BackgroundSessions"; }
 
@@ -246,6 +233,15 @@ TEST_F(DownloadStorageFaultTest, AStorageRefusalFailsTheDownloadWhateverItsSizeA
       {"plain copy, 403 with a body of the file's size", false, {.status = 403, .bodyBytes = kSize},
        DownloadCompletion::kToastSizeWrong},
       {"plain copy, 404", false, {.status = 404}, DownloadCompletion::kToastSizeWrong},
+      // A 2xx whose body cannot be the file: a portal's page (also one as
+      // long as the file), or bytes of another length.
+      {"plain copy, 200 with a portal's page", false, {.status = 200, .body = Refusal::Body::PortalPage},
+       DownloadCompletion::kToastSizeWrong},
+      {"plain copy, 200 with a portal's page of the file's size", false,
+       {.status = 200, .body = Refusal::Body::PortalPage, .bodyBytes = kSize}, DownloadCompletion::kToastSizeWrong},
+      {"plain copy, 200 with the storage's XML", false, {.status = 200}, DownloadCompletion::kToastSizeWrong},
+      {"watermarked copy, 200 with a portal's page", true, {.status = 200, .body = Refusal::Body::PortalPage},
+       DownloadCompletion::kToastWatermarkServer},
       {"watermarked copy, 503 with a JSON body", true, {.status = 503, .body = Refusal::Body::Json},
        DownloadCompletion::kToastWatermarkServer},
       {"watermarked copy, 403", true, {.status = 403}, DownloadCompletion::kToastWatermarkServer},
@@ -440,15 +436,16 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
 // ---- one bad answer to a resume
 
 // One bad answer to the ranged request of a resumed download, after a cut,
-// a pause or a kill: an error of the storage says nothing of the bytes kept
-// (they stay, the record pauses with the storage's failure told, and its
-// next start goes on from them); a 200 (a storage that ignores ranges, or a
-// file that changed under the same revision) is the whole file as it is
-// now and becomes the copy, with nothing told.
+// a pause or a kill: an error of the storage, or a portal's page with 200,
+// says nothing of the bytes kept (they stay, the record pauses with the
+// storage's failure told, and its next start goes on from them); a 200 (a
+// storage that ignores ranges, or a file that changed under the same
+// revision) is the whole file as it is now and becomes the copy, with
+// nothing told; a file that changed with a new revision is fetched whole.
 TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerIsTheCopy) {
   constexpr std::uint64_t kSize = 2'000'000;
   constexpr std::size_t kStopAt = 700'000;
-  enum class Answer { Error, Whole };
+  enum class Answer { Error, Page, Whole, Changed };
   const struct {
     const char* what;
     Halt halt;
@@ -457,8 +454,11 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
       {"cut, then a 503", Halt::Cut, Answer::Error},
       {"paused, then a 503", Halt::Pause, Answer::Error},
       {"killed, then a 503", Halt::Kill, Answer::Error},
+      {"cut, then a portal's page", Halt::Cut, Answer::Page},
+      {"paused, then a portal's page", Halt::Pause, Answer::Page},
       {"cut, then the whole file", Halt::Cut, Answer::Whole},
       {"paused, then the whole file", Halt::Pause, Answer::Whole},
+      {"paused, then the file changed", Halt::Pause, Answer::Changed},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -476,8 +476,12 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
 
     if (c.answer == Answer::Error)
       corvane_.refuseStorage(object, {.status = 503, .times = 1});
-    else
+    else if (c.answer == Answer::Page)
+      corvane_.refuseStorage(object, {.status = 200, .body = TestCorvane::StorageRefusal::Body::PortalPage, .times = 1});
+    else if (c.answer == Answer::Whole)
       corvane_.setStorageIgnoresRanges(true);
+    else
+      corvane_.changeDownloadFile(file.docid, kSize + 5);
     const std::size_t gets = storageGets(object);
     std::shared_ptr<PXDDownloadRequest> launched;
     goOn(c.halt, record, launched);
@@ -485,7 +489,14 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
     corvane_.setStorageIgnoresRanges(false);
     auto requests = corvane_.storage().requestsFor(object);
     ASSERT_EQ(requests.size(), gets + 1);
-    EXPECT_EQ(requests.back().header("Range"), range);
+    EXPECT_EQ(requests.back().header("Range"), c.answer == Answer::Changed ? "" : range);
+    if (c.answer == Answer::Changed) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+      EXPECT_TRUE(temporaryFilesBesides(before).empty());
+      continue;
+    }
     if (c.answer == Answer::Whole) {
       EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));

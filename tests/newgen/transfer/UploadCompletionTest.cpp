@@ -271,8 +271,8 @@ TEST_F(UploadCompletionTest, AFailureLeavesTheRecordUnfinishedWithItsFilesAndNoF
       {"paused just before", Fault::Paused, 0, 0},
       {"another record's parts", Fault::Replaced, 0, 0},
       {"complete step fails", Fault::CompleteFails, 1, 0},
-      // The confirmation is sent all the same: the file service refuses it.
-      {"the storage does not join the parts", Fault::StorageFails, 1, 1},
+      // No end for parts the storage has not joined.
+      {"the storage does not join the parts", Fault::StorageFails, 1, 0},
       {"end step fails", Fault::EndFails, 1, 1},
   };
   int n = 0;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -643,6 +645,116 @@ TEST_F(UploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFinishe
     start(record);
     waitForStatus(record, DocUploadStatus::Finished);
     EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), starts + r.startsAfterResume);
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// The storage's word is what stores a part or joins the parts: a part
+// answered by a portal's page (200, no ETag) is not recorded, and a join
+// that is dropped, refused or answered by a page sends no end. Each pauses
+// the upload with the failed connection's notice, saved, keeping its
+// upload; the resume sends what the storage lacks and ends the one file.
+// A join whose answer was lost after the storage made it ends as well.
+TEST_F(UploadDriverTest, AStorageAnswerThatIsNoProofPausesTheUploadAndItsResumeFinishesIt) {
+  using Fault = TestCorvane::UploadStorageFault;
+  struct Row {
+    const char* name;
+    Fault fault;
+    std::optional<std::string> partIndexAfter;  // the record's last recorded part
+    TestCorvane::UploadPhase serverPhase;
+  };
+  using Phase = TestCorvane::UploadPhase;
+  const Row rows[] = {
+      {"page-part.bin", Fault::PartPage, std::nullopt, Phase::Open},
+      {"dropped-join.bin", Fault::JoinDropped, "2", Phase::Open},
+      {"refused-join.bin", Fault::JoinRefused, "2", Phase::Open},
+      {"page-join.bin", Fault::JoinPage, "2", Phase::Open},
+      {"cut-join.bin", Fault::JoinAnswerCut, "2", Phase::Completed},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 10);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 10);
+    const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
+    const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+    const std::size_t ends = corvane_.uploadStepCount(Step::EndUpload);
+    corvane_.faultUploadStorage(r.fault);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    drainUploadQueue();
+    corvane_.storage().clearFaults();
+
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_FALSE(context_->hasChanges());
+    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+    EXPECT_EQ(record->currentPartIndex(), r.partIndexAfter);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload) - completions, r.fault == Fault::PartPage ? 0u : 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
+    const auto open = corvane_.uploadOf(record->docID().value_or(""));
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->phase, r.serverPhase);
+    EXPECT_EQ(record->uploadid(), open->uploadid);
+    ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// A kill at any step of an upload's start: from the moment the server
+// opened the upload its id is in the store, so the relaunch resumes that
+// one upload and no second one is opened.
+TEST_F(UploadDriverTest, AKillAtEachStepOfTheStartResumesTheOneUpload) {
+  using At = TestCorvane::UploadStartStep;
+  for (const auto& r : corvane::test::kKillAtStartRows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 10);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 10);
+    const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
+    {
+      auto held = corvane_.holdUploadStartAt(r.at);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      // The kill: nothing of the ended process acts any more, its session
+      // and memory go, and what the store had not saved is lost.
+      store_->setIsUploadCancelled(true);
+      store_->setUploadBackgroundSession(nullptr);
+      ns::URLSession::simulateRelaunchForTesting();
+      context_->rollback();
+      held.drop();
+    }
+    drainUploadQueue();
+    context_->rollback();
+    if (r.at == At::FirstAsk || r.at == At::FirstPart) {
+      ASSERT_TRUE(corvane_.uploadOf(record->docID().value_or("")));
+      EXPECT_EQ(record->uploadid(), corvane_.uploadOf(record->docID().value_or(""))->uploadid);
+    }
+    // The launch: the upload left uploading is paused.
+    resetUploadState();
+    store_->setIsFirstEnterAPP(true);
+    PXDUploadRequest::init()->backgroundSession();
+    PXDData::pauseUpload_Preview();
+    drainUploadQueue();
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, r.at == At::Open ? 2u : 1u);
+    std::size_t uploadsNamed = 0;
+    for (const auto& upload : corvane_.uploads()) uploadsNamed += upload.name == r.name;
+    EXPECT_EQ(uploadsNamed, 1u) << "no second upload opened on the server";
     EXPECT_EQ(filesNamed(r.name), 1u);
     EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
     ns::Clock::advance(1);

@@ -33,6 +33,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -409,6 +410,61 @@ TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
   EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kOldBackupPart, kOldBackupPart, 1611392}));
   EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+}
+
+// The storage's word is what stores a part or joins the parts: a part
+// answered by a portal's page is not recorded, and a join refused, dropped
+// or answered by a page is not confirmed. The record is not marked backed
+// up and keeps its multipart upload; taken up again, it sends what the
+// storage lacks and is confirmed once, in the one multipart upload.
+TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConfirmed) {
+  using Fault = TestCorvane::UploadStorageFault;
+  double createdAt = 1760000400;
+  for (const auto& r : corvane::test::kAssetStorageFaultRows) {
+    SCOPED_TRACE(r.name);
+    engine()->setIsCanceled(true);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset seeded = seed(ph::AssetMediaType::Video, r.name, 5000000, createdAt += 10);
+    scan("video");
+    auto row = recordOf(seeded);
+    ASSERT_TRUE(row);
+    const std::string pattern = TestCorvane::uploadStoragePatternOf(r.fault);
+    corvane().faultUploadStorage(r.fault);
+    const std::size_t opens = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+    const std::size_t ends = corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload);
+    const std::size_t faulted = corvane().storage().requestsFor(pattern).size();
+    engine()->autoSaveStart();
+    waitFor([&] { return corvane().storage().requestsFor(pattern).size() > faulted; });
+    if (r.fault == Fault::PartPage) {
+      // The part's end is heard once its task has ended.
+      const auto tasks = engine()->checkUploadArr();
+      ASSERT_FALSE(tasks.empty());
+      waitFor([&] { return tasks.front()->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Its event may still be on its way: the map's follow-up is what tells.
+      waitFor([] { return ns::Clock::nextWorkDeadline() >= 0; });
+    }
+    drainEngineQueue();
+    corvane().storage().clearFaults();
+    std::string docid;
+    context_->performBlockAndWait([&] {
+      EXPECT_NE(row->status(), kOldRowSucceeded);
+      EXPECT_TRUE(row->uploadid());
+      docid = row->docID().value_or("");
+    });
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload), ends)
+        << "no confirmation before the storage joined";
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+
+    // The map's follow-up takes the next record: this one again.
+    ns::Clock::advance(2);
+    waitForStatus(row, kOldRowSucceeded);
+    waitUntilIdle();
+    EXPECT_EQ(row->docID(), docid);
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 1u);
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload) - ends, 1u);
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+  }
 }
 
 // A library of photos and videos, backed up from the first scan on: every

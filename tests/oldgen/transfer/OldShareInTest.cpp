@@ -15,6 +15,7 @@
 #include "common/views/openSplitViewController.h"
 #include "common/store/DataStoreCore.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/screens/transfer/shareFileFirstViewController.h"
 #include "oldgen/screens/transfer/shareFileTableViewController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"

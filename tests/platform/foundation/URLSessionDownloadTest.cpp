@@ -265,9 +265,11 @@ TEST(URLSessionDownloadTest, AContentRangeBeyondAnyOffsetIsRefused) {
 // starts the download again; an answer that there is no rest, under the
 // same validator, makes the partial file the download without a byte more;
 // an error of the server fails the task with its partial file kept for the
-// next resume, which gives the same bytes.
+// next resume, which gives the same bytes. A whole answer leaves the bytes
+// kept where the resume data names them (a portal's page answers whole as
+// well), so that the resume data still goes on from them.
 TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept) {
-  enum class Server { Changed, IgnoresRange, OtherValidator, NoRest, Fails };
+  enum class Server { Changed, IgnoresRange, OtherValidator, NoRest, Fails, Page };
   const struct {
     const char* what;
     Server server;
@@ -277,6 +279,7 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
       {"the rest under another validator", Server::OtherValidator},
       {"no rest: the partial file is whole", Server::NoRest},
       {"a 503", Server::Fails},
+      {"a portal's page with 200", Server::Page},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,6 +304,9 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
     }
     const std::string partial = f.partialOf(*resumeData);
     std::string expected = f.content;
+    corvane::test::ServerResponse page;
+    page.portalPage();
+    if (c.server == Server::Page) expected = page.body;
     if (c.server == Server::Changed) {
       expected = randomBytes(f.content.size() + 777, 99);
       f.server.putFile(f.path, expected);
@@ -329,6 +335,13 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
             out.bytes(f.content);
           }
           out.setHeader("ETag", "\"another\"");
+          return;
+        case Server::Page:
+          if (served.load() == 1) {
+            out.portalPage();
+          } else {
+            corvane::test::serveFile(in, out, *f.server.file(f.path));
+          }
           return;
         case Server::Fails:
           if (served.load() == 1) {
@@ -362,14 +375,19 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
           std::lock_guard<std::mutex> seen(statusMutex);
           EXPECT_EQ(statuses, std::vector<int>{416}) << "no byte of the file is sent again";
         }
-        continue;
+        if (c.server == Server::Changed || c.server == Server::IgnoresRange || c.server == Server::Page) {
+          ASSERT_TRUE(std::filesystem::exists(partial)) << "the bytes kept stay for their resume data";
+          EXPECT_EQ(std::filesystem::file_size(partial), kept);
+        }
+        if (c.server != Server::Page) continue;
+      } else {
+        ASSERT_TRUE(heard->error);
+        EXPECT_EQ(heard->error->code(), ns::NSURLErrorBadServerResponse);
+        EXPECT_FALSE(heard->content);
+        const ns::Value& again = heard->error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData);
+        ASSERT_TRUE(again.isData());
+        resumeData = again.data();
       }
-      ASSERT_TRUE(heard->error);
-      EXPECT_EQ(heard->error->code(), ns::NSURLErrorBadServerResponse);
-      EXPECT_FALSE(heard->content);
-      const ns::Value& again = heard->error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData);
-      ASSERT_TRUE(again.isData());
-      resumeData = again.data();
     }
     ASSERT_TRUE(std::filesystem::exists(partial)) << "the partial file stays";
     EXPECT_EQ(std::filesystem::file_size(partial), kept);

@@ -1,0 +1,72 @@
+#include "common/transfer/StorageAnswer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace StorageAnswer {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool isPageType(std::string_view contentType) {
+  const std::string type = lowered(trimmed(contentType.substr(0, contentType.find(';'))));
+  return type == "text/html" || type == "application/xhtml+xml";
+}
+
+bool startsLikePage(std::string_view head) {
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  head = trimmed(head);
+  const std::string start = lowered(head.substr(0, 16));
+  static constexpr std::array<std::string_view, 7> kOpenings = {"<!doctype html", "<html", "<head", "<body",
+                                                                "<title",         "<meta", "<script"};
+  for (std::string_view opening : kOpenings) {
+    if (!start.starts_with(opening)) continue;
+    // "<html" must not be the start of another name ("<htmlish>").
+    if (start.size() == opening.size()) return true;
+    const char next = start[opening.size()];
+    if (next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '/') return true;
+  }
+  return false;
+}
+
+bool isPage(const std::optional<std::string>& contentType, std::string_view head) {
+  if (contentType && !trimmed(*contentType).empty()) return isPageType(*contentType);
+  return startsLikePage(head);
+}
+
+bool isPage(const ns::URLResponsePtr& response, std::string_view head) {
+  auto http = ns::asHTTPURLResponse(response);
+  return isPage(http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt, head);
+}
+
+bool isPageInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head) {
+  if (!startsLikePage(head)) return false;
+  auto http = ns::asHTTPURLResponse(response);
+  const auto type = http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt;
+  return !type || trimmed(*type).empty() || isPageType(*type);
+}
+
+bool namesPage(std::string_view docName) {
+  const auto dot = docName.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string extension = lowered(docName.substr(dot + 1));
+  return extension == "html" || extension == "htm" || extension == "xhtml" || extension == "xht" ||
+         extension == "shtml";
+}
+
+}  // namespace StorageAnswer

@@ -1,0 +1,179 @@
+// The old download against an old local Corvane whose storage is answered
+// by something in front of it: a 2xx whose body cannot be the file (a
+// portal's page, one as long as the file, bytes of another length) at the
+// start or at a resume. What the download list shows, what the cache holds
+// and where the next start goes on from.
+#include <filesystem>
+#include <optional>
+
+#include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
+#include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/TemporaryFiles.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::OrgEntry;
+using corvane::test::TestCorvane;
+using Refusal = TestCorvane::StorageRefusal;
+namespace fs = std::filesystem;
+
+using corvane::test::temporaryFiles;
+using corvane::test::temporaryFilesBesides;
+
+class OldDownloadAnswerTest : public OldTransferHubFixture {
+ protected:
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    return KMData::resumeCacheFilePathOfDownload(d, false).value_or("");
+  }
+  // The copy the user already has of the file.
+  std::string holdCopy(const std::shared_ptr<DocDownload>& d, const OrgEntry& file) {
+    d->setCachePath(KMData::creatFileCachePathFromFileName_docID_cacheType(file.name, file.docid, "downloadCache"));
+    context_->save();
+    const std::string path = cacheFileOf(d);
+    fs::create_directories(fs::path(path).parent_path());
+    EXPECT_TRUE(ns::File::writeAtomically(path, std::string_view("the copy held")));
+    return path;
+  }
+  // Until the record stopped downloading and its task's end has run.
+  void waitUntilItStops(const std::shared_ptr<DocDownload>& d) {
+    waitFor([&] { return d->status() != statusValue(DocDownloadStatus::Downloading) && !store().downloadingTask(); });
+    ns::RunLoop::main().drain();
+  }
+  // The status text of the record's running row; nothing when the list
+  // shows it among the finished rows.
+  std::optional<std::string> rowText(const std::string& name) {
+    list()->refreshDataView();
+    ui::Automation::settle();
+    auto table = list()->tableView();
+    for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+      for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+        auto cell = std::dynamic_pointer_cast<yvCategoryCell>(
+            table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow_inSection(row, section)));
+        if (!cell || cell->mainTextLabel()->text() != name) continue;
+        if (section == 1) return std::nullopt;
+        return cell->subTextLable()->text();
+      }
+    return std::string();
+  }
+  std::shared_ptr<DownloadViewController> list() const { return hub_->downloadController(); }
+  // The notices the user saw since the counts given: the store's, then the
+  // requests' own.
+  std::vector<std::string> toldSince(std::size_t storeNotices, std::size_t performed) {
+    const auto shown = notices();
+    std::vector<std::string> told(shown.begin() + static_cast<std::ptrdiff_t>(storeNotices), shown.end());
+    const auto recorded = performer().recorded();
+    for (std::size_t i = performed; i < recorded.size(); ++i)
+      if (recorded[i].starts_with("notice:")) told.push_back(recorded[i].substr(7));
+    return told;
+  }
+  std::string noticeOf(const char* key) { return store().getLocalizableStringForKey_withTable(key) + "|哭脸"; }
+};
+
+// The start: the record fails with the failure told (the storage's, or for
+// a ticket that is no ticket the failed connection's), the copy the user has
+// stays as it was and no page or partial data is left anywhere.
+TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCopy) {
+  constexpr std::uint64_t kSize = 5000;
+  const struct {
+    const char* what;
+    std::optional<Refusal> refusal;  // of the storage; none: the ticket is a page
+    const char* notice;
+  } cases[] = {
+      {"a portal's page", Refusal{.status = 200, .body = Refusal::Body::PortalPage}, DownloadCompletion::kToastSizeWrong},
+      {"a portal's page as long as the file",
+       Refusal{.status = 200, .body = Refusal::Body::PortalPage, .bodyBytes = kSize}, DownloadCompletion::kToastSizeWrong},
+      {"the storage's XML with 200", Refusal{.status = 200}, DownloadCompletion::kToastSizeWrong},
+      {"a portal's page for the ticket", std::nullopt, "无法连接服务器"},
+  };
+  showHub();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = temporaryFiles();
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t performedBefore = performer().recorded().size();
+    const OrgEntry file = corvane().addDownloadFile(folder_, "s" + std::to_string(++n) + ".docx", kSize, "r1");
+    auto d = recordOf(file);
+    const std::string copy = holdCopy(d, file);
+    if (c.refusal)
+      corvane().refuseStorage(TestCorvane::storageObjectPath(file.docid), *c.refusal);
+    else
+      corvane().answerDownloadStageWithPage(TestCorvane::DownloadStage::Ticket);
+    start(d);
+    waitUntilItStops(d);
+    corvane().clearDownloadFailures();
+
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(rowText(file.name), "下载失败");
+    EXPECT_EQ(toldSince(noticesBefore, performedBefore), std::vector<std::string>{noticeOf(c.notice)});
+    EXPECT_EQ(ns::File::readText(copy), "the copy held");
+    EXPECT_FALSE(fs::exists(ResumeFile::pathForCacheFile(copy)));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store().setDocDownload_downloading(nullptr);
+  }
+}
+
+// A resume answered by a portal's page: the row pauses with the storage's
+// failure told, the bytes kept and their resume state stay as they were,
+// and the next start goes on from them to the whole file.
+TEST_F(OldDownloadAnswerTest, APageAnsweringAResumePausesTheRowAndKeepsItsBytes) {
+  constexpr std::uint64_t kSize = 400000;
+  constexpr std::size_t kStopAt = 100000;
+  showHub();
+  const auto before = temporaryFiles();
+  const OrgEntry file = corvane().addDownloadFile(folder_, "resumed.bin", kSize, "r1");
+  auto d = recordOf(file);
+  {
+    auto hold = corvane().holdStorage(file.docid, kStopAt);
+    start(d);
+    waitFor([&] {
+      auto task = store().downloadingTask();
+      return task && hold.heldCount() > 0 && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+    });
+    auto task = store().downloadingTask();
+    store().pauseDownloading();
+    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    ns::RunLoop::main().drain();
+  }
+  ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+  const auto left = temporaryFilesBesides(before);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string range = "bytes=" + std::to_string(left.begin()->second) + "-";
+
+  const std::size_t noticesBefore = notices().size();
+  const std::size_t gets = corvane().storageRequests(file.docid).size();
+  corvane().refuseStorage(TestCorvane::storageObjectPath(file.docid),
+                          {.status = 200, .body = Refusal::Body::PortalPage, .times = 1});
+  d->setStatus(statusValue(DocDownloadStatus::Downloading));
+  context_->save();
+  start(d);
+  waitUntilItStops(d);
+
+  ASSERT_EQ(corvane().storageRequests(file.docid).size(), gets + 1);
+  EXPECT_EQ(corvane().storageRequests(file.docid).back().header("Range"), range);
+  EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+  EXPECT_EQ(rowText(file.name), "已暂停");
+  const auto shown = notices();
+  ASSERT_EQ(shown.size(), noticesBefore + 1);
+  EXPECT_EQ(shown.back(), noticeOf(DownloadCompletion::kToastSizeWrong));
+  EXPECT_EQ(temporaryFilesBesides(before), left) << "the partial file stays as it was";
+  EXPECT_TRUE(ResumeFile::header(cacheFileOf(d)));
+  EXPECT_FALSE(fs::exists(cacheFileOf(d))) << "no page at the cache path";
+
+  const std::size_t getsBefore = corvane().storageRequests(file.docid).size();
+  d->setStatus(statusValue(DocDownloadStatus::Downloading));
+  context_->save();
+  start(d);
+  waitFor([&] { return d->status() == statusValue(DocDownloadStatus::Finished) && !store().downloadingTask(); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(corvane().storageRequests(file.docid).back().header("Range"), range);
+  EXPECT_LT(corvane().storageBytesServedSince(file.docid, getsBefore), kSize);
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+  EXPECT_EQ(rowText(file.name), std::nullopt) << "among the finished rows";
+  EXPECT_TRUE(temporaryFilesBesides(before).empty());
+}
+
+}  // namespace
