@@ -32,9 +32,13 @@ class Browser {
  public:
   static Browser& shared();
 
-  // Starts the browser when none runs. False, with the reason, when it cannot
-  // be started (no binary, or it did not answer).
+  // Starts the browser when none runs, without waiting for it: commands sent
+  // meanwhile wait for it, and fail should it not answer within the start
+  // limit. False, with the reason, when it cannot be started at all.
   bool ensureRunning(std::string* reason);
+  // The start limit (real seconds; 0: the default) for browsers started
+  // from now on.
+  static void setStartLimitForTesting(double seconds);
   bool isRunning() const;
   // Which browser runs the pages: the setting, else "chromium" or
   // "chromium-browser" on PATH; "" when there is none.
@@ -58,6 +62,7 @@ class Browser {
   void removeEventHandler(const std::string& sessionId);
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
+  // Its keeper removes its folder before they hear.
   void killForTesting();
   // The folder of the last browser started (its profile inside), which goes
   // with that browser.
