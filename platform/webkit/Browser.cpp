@@ -73,6 +73,7 @@ constexpr const char* kFolderPrefix = "corvane-browser-";
 // Held (flock) by this process and the keeper while the folder is in use: a
 // folder whose lock is free was left by a run that could not clean up.
 constexpr const char* kOwnerLock = "owner.lock";
+constexpr std::size_t kLongestTemp = 39;
 
 // Owns the browser: closes the protocol pipes it holds, then waits for this
 // process to end (its keep-alive pipe reaches end of file), ends the browser
@@ -83,9 +84,8 @@ constexpr const char* kOwnerLock = "owner.lock";
 constexpr const char* kKeeperScript =
     "b=\"$1\"; d=\"$2\"; shift 2\n"
     "trap '' INT TERM HUP\n"
-    "mkdir -p \"$d/tmp\"\n"
     "w=; command -v setpriv >/dev/null 2>&1 && w=\"setpriv --pdeathsig KILL\"\n"
-    "HOME=\"$d\" TMPDIR=\"$d/tmp\" $w \"$b\" \"$@\" \"--user-data-dir=$d/profile\" 5<&- 6<&- >/dev/null 2>&1 &\n"
+    "HOME=\"$d\" TMPDIR=\"$d\" $w \"$b\" \"$@\" \"--user-data-dir=$d/profile\" 5<&- 6<&- >/dev/null 2>&1 &\n"
     "p=$!\n"
     "exec 3<&- 4>&-\n"
     "read x <&5\n"
@@ -311,7 +311,10 @@ bool Browser::ensureRunning(std::string* reason) {
   if (access(binary.c_str(), X_OK) != 0) return fail("the browser " + binary + " cannot be run");
 
   std::error_code ec;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  // The browser's sockets live in its temporary folder, and a socket's path
+  // is short: a long temporary folder gives way to /tmp.
+  if (temp.string().size() > kLongestTemp) temp = "/tmp";
   {
     std::lock_guard lock(s.m);
     if (!s.swept) {
