@@ -295,6 +295,11 @@ bool Browser::isRunning() const {
   return impl_->running;
 }
 
+std::uint64_t Browser::generation() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->generation;
+}
+
 bool Browser::ensureRunning(std::string* reason) {
   auto& s = *impl_;
   {
@@ -352,8 +357,8 @@ bool Browser::ensureRunning(std::string* reason) {
                                    "--disable-sync", "--disable-extensions", "--disable-default-apps",
                                    "--disable-dev-shm-usage", "--mute-audio", "--no-proxy-server",
                                    // Pages get every answer from our own URL loading; the browser
-                                   // itself reaches nothing but this machine.
-                                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                                   // itself reaches nothing, this machine included (a WebSocket).
+                                   "--host-resolver-rules=MAP * ~NOTFOUND",
                                    // Frames of other origins stay in the page's own target, whose
                                    // requests are the ones answered here.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter",
@@ -409,6 +414,8 @@ bool Browser::ensureRunning(std::string* reason) {
     if (gen == s.generation) s.answered = true;
     s.cv.notify_all();
   });
+  // A page's download is no file of ours.
+  sendWithoutReply("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "");
   std::thread([&s, gen, limit = startLimitSeconds.load()] {
     std::unique_lock lock(s.m);
     const bool answered = s.cv.wait_for(lock, std::chrono::duration<double>(limit), [&] {

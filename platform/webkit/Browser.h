@@ -40,6 +40,8 @@ class Browser {
   // from now on.
   static void setStartLimitForTesting(double seconds);
   bool isRunning() const;
+  // One number per browser started.
+  std::uint64_t generation() const;
   // Which browser runs the pages: the setting, else "chromium" or
   // "chromium-browser" on PATH; "" when there is none.
   static std::string browserPath();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -35,15 +36,24 @@ using json = nlohmann::json;
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
 constexpr const char* kBinding = "__corvanePost";
+// How long (program seconds) the page before a new load may take to answer
+// before its running script is ended.
+constexpr double kReleaseLimitSeconds = 3;
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
+// The scheme as written, even of an address our parser refuses.
 std::string schemeOf(const std::string& url) {
-  auto parsed = ns::URL::URLWithString(url);
-  return parsed && parsed->scheme() ? lower(*parsed->scheme()) : std::string();
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  for (std::size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (!std::isalpha(c) && (i == 0 || (!std::isdigit(c) && c != '+' && c != '-' && c != '.'))) return {};
+  }
+  return lower(url.substr(0, colon));
 }
 
 std::string withoutFragment(const std::string& url) {
@@ -51,20 +61,63 @@ std::string withoutFragment(const std::string& url) {
   return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
+// The address with every byte an address may not hold as written (the
+// browser leaves "|", "{", "^" and their kind in a query) percent-encoded,
+// and escapes of unreserved characters written out: the form our loading
+// takes, and one form for every way of writing the same address.
+std::string loadableAddress(const std::string& url) {
+  static const char* kHex = "0123456789ABCDEF";
+  auto unreserved = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; };
+  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  // The authority (an IPv6 host's brackets included) stays as written.
+  std::size_t from = 0;
+  if (const auto start = url.find("://"); start != std::string::npos) {
+    from = url.find_first_of("/?#", start + 3);
+    if (from == std::string::npos) return url;
+  }
+  std::string out = url.substr(0, from);
+  for (std::size_t i = from; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (c == '%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
+      const auto value = static_cast<unsigned char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+      if (unreserved(value)) {
+        out += static_cast<char>(value);
+      } else {
+        out += '%';
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(url[i + 1])));
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(url[i + 2])));
+      }
+      i += 2;
+      continue;
+    }
+    const bool allowed = c > 0x20 && c < 0x7F && !std::strchr("\"<>\\^`{|}[]%", c);
+    if (allowed) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 // Chromium writes "http://host:1/" for "http://host:1", "file:///a/" for
-// "file:///a": the same address.
+// "file:///a", "/a|b" for "/a%7Cb": the same address.
 bool sameAddress(const std::string& a, const std::string& b) {
   std::string x = withoutFragment(a), y = withoutFragment(b);
   if (x == y) return true;
-  auto trim = [](std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
+  auto form = [](const std::string& s) {
+    std::string t = loadableAddress(s);
+    while (!t.empty() && t.back() == '/') t.pop_back();
+    return lower(t);
   };
-  return lower(trim(x)) == lower(trim(y));
+  return form(x) == form(y);
 }
 
-ns::Error urlError(long code, const std::string& url, const std::string& description) {
-  return ns::Error(ns::NSURLErrorDomain, code,
+ns::Error urlError(long code, const std::string& url, const std::string& description,
+                   const char* domain = ns::NSURLErrorDomain) {
+  return ns::Error(domain, code,
                    ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value(description)},
                                   {"NSErrorFailingURLStringKey", ns::Value(url)}});
 }
@@ -247,6 +300,22 @@ class Loader;
 
 }  // namespace
 
+// Every page target the browser makes is attached paused. A view's own
+// target goes on once its page is set up; any other (a page's popup) is
+// closed before it loads anything, and the UI delegate of its opener's view
+// is asked for a view to show it in. Main thread only.
+struct TargetRouter {
+  std::uint64_t generation = 0;
+  int creating = 0;                                      // our targets asked for, not yet named
+  std::map<std::string, std::string> unclaimed;          // target -> its paused session
+  std::map<std::string, std::function<void(const std::string&)>> claims;  // target -> waits for its session
+  std::map<std::string, std::weak_ptr<PageDriver>> views;                   // target -> the view's page
+};
+TargetRouter& targetRouter();
+void routeTargets();
+void claimTarget(const std::string& targetId, std::function<void(const std::string&)> then);
+void targetCreated();
+
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
   enum class State { Idle, Starting, Ready, Gone };
 
@@ -258,6 +327,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     std::string requestId;            // that request, as the browser names it
     bool responded = false;           // the document's answer went to the browser
     bool committed = false;
+    bool byPage = false;              // the page's own navigation, not the view's load
   };
 
   WebView* view = nullptr;
@@ -302,28 +372,35 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       fail(reason);
       return;
     }
+    routeTargets();
+    ++targetRouter().creating;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    auto onMain = [weak](std::function<void(PageDriver&)> f) {
-      return [weak, f = std::move(f)](const Reply& reply) {
-        auto error = reply.error;
-        json result = reply.result ? *reply.result : json();
-        ns::DispatchQueue::main()->async([weak, f, error, result] {
-          auto self = weak.lock();
-          if (!self) return;
-          if (error) return self->fail(*error);
-          self->lastResult = result;
-          f(*self);
-        });
-      };
-    };
-    Browser::shared().send(
-        "Target.createTarget", {{"url", "about:blank"}}, "", onMain([onMain](PageDriver& self) {
-          self.targetId = self.lastResult.value("targetId", std::string());
-          Browser::shared().send("Target.attachToTarget", {{"targetId", self.targetId}, {"flatten", true}}, "",
-                                 onMain([](PageDriver& me) { me.attached(me.lastResult.value("sessionId", "")); }));
-        }));
+    const std::uint64_t generation = targetRouter().generation;
+    Browser::shared().send("Target.createTarget", {{"url", "about:blank"}}, "", [weak, generation](const Reply& reply) {
+      auto error = reply.error;
+      std::string target = reply.result ? reply.result->value("targetId", std::string()) : std::string();
+      ns::DispatchQueue::main()->async([weak, generation, error, target] {
+        if (generation != targetRouter().generation) {
+          if (auto self = weak.lock()) self->fail(error.value_or("the web page engine ended"));
+          return;
+        }
+        auto self = weak.lock();
+        if (self && !error) {
+          self->targetId = target;
+          targetRouter().views[target] = weak;
+        }
+        if (!error && !target.empty()) {
+          claimTarget(target, [weak, target](const std::string& session) {
+            auto me = weak.lock();
+            if (!me) return Browser::shared().send("Target.closeTarget", {{"targetId", target}}, "");
+            me->attached(session);
+          });
+        }
+        targetCreated();
+        if (self && error) self->fail(*error);
+      });
+    });
   }
-  json lastResult;
 
   // Those waiting hear on a later turn of the main queue, never inside the
   // call that asked.
@@ -372,6 +449,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
           if (--*left > 0) return;
           if (*failed) return self->fail(**failed);
           self->fitToView();
+          self->send("Runtime.runIfWaitingForDebugger", json::object());
           self->state = State::Ready;
           auto queued = std::move(self->waiting);
           self->waiting.clear();
@@ -433,12 +511,28 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   // ---- navigations
 
+  // What a view loads by address; anything else would be the browser's own
+  // business, which no event of ours would end.
+  static bool loadable(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return url.empty() || url == "about:blank" || scheme == "http" || scheme == "https" || scheme == "file";
+  }
+
   void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html) {
+    const bool fromText = html.has_value();
     nav = Nav{navigation, url, std::move(html), true, {}, false, false};
     awaitingFinish.reset();
     textCache.reset();
     if (!busy) busy = std::make_unique<ns::ActivityToken>("web page load");
     std::weak_ptr<PageDriver> weak = shared_from_this();
+    if (!fromText && !loadable(url)) {
+      ns::DispatchQueue::main()->async([weak, navigation, url] {
+        if (auto self = weak.lock())
+          self->failNavigation(navigation, urlError(ns::NSURLErrorUnsupportedURL, url, "unsupported URL"));
+      });
+      return;
+    }
+    if (state == State::Ready) releasePage(navigation);
     whenReady([weak, navigation](bool ready) {
       auto self = weak.lock();
       if (!self || !self->view || !self->isCurrent(navigation)) return;
@@ -448,6 +542,29 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   }
 
   bool isCurrent(const Navigation& navigation) const { return nav && nav->navigation == navigation; }
+
+  // The page before may hold its renderer, which the new one needs: a
+  // dialog waiting is dismissed, and a script that lets no question through
+  // in time is ended.
+  void releasePage(const Navigation& navigation) {
+    if (dialogOpen) {
+      send("Page.handleJavaScriptDialog", {{"accept", false}});
+      dialogOpen = false;
+    }
+    auto timer = std::make_shared<std::shared_ptr<ns::Timer>>();
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    *timer = ns::Timer::scheduledTimerWithTimeInterval(kReleaseLimitSeconds, false, [weak, navigation, timer](ns::Timer&) {
+      timer->reset();
+      auto self = weak.lock();
+      if (self && self->isCurrent(navigation) && self->state == State::Ready)
+        self->send("Runtime.terminateExecution", json::object());
+    });
+    send("Runtime.evaluate", {{"expression", "0"}}, [timer](const Reply&) {
+      ns::DispatchQueue::main()->async([timer] {
+        if (auto t = std::exchange(*timer, nullptr)) t->invalidate();
+      });
+    });
+  }
 
   void navigate() {
     fitToView();
@@ -563,6 +680,50 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
          });
   }
 
+  // ---- popups
+
+  // The popup's first document request names where it would go: refused,
+  // like every request of it, and the popup closed; the UI delegate may
+  // give a view that loads it through its own page.
+  void popupOpened(const std::string& session, const std::string& popup) {
+    auto asked = std::make_shared<bool>(false);
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    auto decide = [weak, popup, asked](const std::string& url) {
+      if (*asked) return;
+      *asked = true;
+      Browser::shared().send("Target.closeTarget", {{"targetId", popup}}, "");
+      if (auto self = weak.lock()) self->askForWindow(url);
+    };
+    Browser::shared().setEventHandler(session, [session, decide](const std::string& method, const json& params) {
+      if (method == "Fetch.requestPaused") {
+        Browser::shared().send("Fetch.failRequest",
+                               {{"requestId", params.value("requestId", std::string())}, {"errorReason", "BlockedByClient"}},
+                               session);
+        if (params.value("resourceType", std::string()) != "Document") return;
+        const json& request = params.value("request", json::object());
+        const std::string url = request.value("url", std::string()) + request.value("urlFragment", std::string());
+        ns::DispatchQueue::main()->async([decide, url] { decide(url); });
+      } else if (method == "Page.loadEventFired") {
+        // A popup with no address of its own.
+        ns::DispatchQueue::main()->async([decide] { decide("about:blank"); });
+      }
+    });
+    Browser::shared().send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}, session);
+    Browser::shared().send("Page.enable", json::object(), session);
+    Browser::shared().send("Runtime.runIfWaitingForDebugger", json::object(), session);
+  }
+
+  void askForWindow(const std::string& url) {
+    if (!view) return;
+    const auto keep = view->keepAlive();
+    auto delegate = view->uiDelegate();
+    if (!delegate) return;
+    const NavigationAction action{url, "GET", view->mainFrameInfo(), std::nullopt, NavigationTypeLinkActivated};
+    auto shown = delegate->webView_createWebViewWithConfiguration_forNavigationAction_windowFeatures(
+        *view, view->configuration(), action, WindowFeatures{});
+    if (shown && shown.get() != view) shown->loadRequest(url);
+  }
+
   // ---- events
 
   void event(const std::string& method, const json& params) {
@@ -578,6 +739,14 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       return;
     }
     if (method == "Page.loadEventFired") return loaded();
+    if (method == "Page.frameStoppedLoading") {
+      // The document was handed over but the browser did not show it (a
+      // type it takes for a download): the load ends here.
+      if (params.value("frameId", std::string()) == targetId && nav && nav->responded && !nav->committed)
+        failNavigation(nav->navigation, urlError(WebErrorCannotShowMIMEType, nav->url,
+                                                 "Content with specified MIME type can't be shown", WebErrorDomain));
+      return;
+    }
     if (method == "Runtime.executionContextCreated") {
       const json& context = params.value("context", json::object());
       const json& aux = context.value("auxData", json::object());
@@ -819,7 +988,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       if (!self || !self->view) return;
       if (policy != NavigationActionPolicy::Allow) return self->refuse(requestId);
       const Navigation navigation = self->view->startNavigation(WebView::Page{url, {}, url});
-      self->nav = Nav{navigation, url, std::nullopt, false, requestId, false, false};
+      self->nav = Nav{navigation, url, std::nullopt, false, requestId, false, false, true};
       self->awaitingFinish.reset();
       if (!self->busy) self->busy = std::make_unique<ns::ActivityToken>("web page load");
       self->answer(requestId, request, frameId, "", true);
@@ -930,13 +1099,102 @@ class Loader : public ns::URLSessionDataDelegate {
 
 }  // namespace
 
+// ---------------------------------------------------------------- targets
+
+TargetRouter& targetRouter() {
+  static TargetRouter router;
+  return router;
+}
+
+namespace {
+
+void closeTarget(const std::string& targetId) { Browser::shared().send("Target.closeTarget", {{"targetId", targetId}}, ""); }
+
+// A worker of the browser's own (not of a page's target) gets no answer.
+void refuseEverything(const std::string& session) {
+  Browser::shared().setEventHandler(session, [session](const std::string& method, const json& params) {
+    if (method != "Fetch.requestPaused") return;
+    Browser::shared().send("Fetch.failRequest",
+                           {{"requestId", params.value("requestId", std::string())}, {"errorReason", "BlockedByClient"}},
+                           session);
+  });
+  Browser::shared().send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}, session);
+  Browser::shared().send("Runtime.runIfWaitingForDebugger", json::object(), session);
+}
+
+void targetAttached(const json& params) {
+  auto& router = targetRouter();
+  const json& info = params.value("targetInfo", json::object());
+  const std::string session = params.value("sessionId", std::string());
+  const std::string target = info.value("targetId", std::string());
+  // Targets that were there before (the browser's own first tab) are not
+  // held and load nothing of ours.
+  if (!params.value("waitingForDebugger", false) || session.empty()) return;
+  if (info.value("type", std::string()) != "page") return refuseEverything(session);
+  if (auto claim = router.claims.find(target); claim != router.claims.end()) {
+    auto then = std::move(claim->second);
+    router.claims.erase(claim);
+    return then(session);
+  }
+  const std::string opener = info.value("openerId", std::string());
+  if (auto it = router.views.find(opener); !opener.empty() && it != router.views.end()) {
+    if (auto driver = it->second.lock()) return driver->popupOpened(session, target);
+  }
+  // Perhaps one of ours whose name is on its way; else nobody's.
+  if (router.creating > 0) {
+    router.unclaimed[target] = session;
+    return;
+  }
+  closeTarget(target);
+}
+
+}  // namespace
+
+void routeTargets() {
+  auto& router = targetRouter();
+  const std::uint64_t generation = Browser::shared().generation();
+  if (router.generation == generation) return;
+  router = TargetRouter{};
+  router.generation = generation;
+  Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
+    if (method != "Target.attachedToTarget") return;
+    ns::DispatchQueue::main()->async([generation, params] {
+      if (generation == targetRouter().generation) targetAttached(params);
+    });
+  });
+  Browser::shared().send("Target.setAutoAttach",
+                         {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, "");
+}
+
+void claimTarget(const std::string& targetId, std::function<void(const std::string&)> then) {
+  auto& router = targetRouter();
+  if (auto it = router.unclaimed.find(targetId); it != router.unclaimed.end()) {
+    const std::string session = it->second;
+    router.unclaimed.erase(it);
+    return then(session);
+  }
+  router.claims[targetId] = std::move(then);
+}
+
+void targetCreated() {
+  auto& router = targetRouter();
+  if (router.creating > 0) --router.creating;
+  if (router.creating > 0) return;
+  for (const auto& [target, session] : router.unclaimed) closeTarget(target);
+  router.unclaimed.clear();
+}
+
 void PageDriver::answer(const std::string& requestId, const json& request, const std::string& frameId,
                         const std::string& redirectedFrom, bool document) {
-  const std::string url = request.value("url", std::string());
+  // Nothing is handed back to the browser's own loading: what we do not
+  // load is refused.
+  const std::string url = loadableAddress(request.value("url", std::string()));
   const std::string scheme = schemeOf(url);
   if (scheme == "file") return answerFile(requestId, url, frameId, document);
-  if (scheme != "http" && scheme != "https") {
-    send("Fetch.continueRequest", {{"requestId", requestId}});
+  if ((scheme != "http" && scheme != "https") || !ns::URL::URLWithString(url)) {
+    refuse(requestId);
+    if (document && nav && nav->requestId == requestId)
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorUnsupportedURL, url, "unsupported URL"));
     return;
   }
   const bool package = !document && fromPackagePage(frameId);
@@ -1003,22 +1261,25 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
                             bool document) {
   auto parsed = ns::URL::URLWithString(url);
   auto path = parsed ? parsed->fileSystemRepresentation() : std::nullopt;
-  // A file page reads inside the folder it came from; a page's own load of a
-  // file it was given reads that file.
-  const bool own = document && frameId == targetId && nav && nav->requestId == requestId;
+  // A file page reads inside the folder it came from, and goes nowhere
+  // outside it; a view's load of a file it was given reads that file.
+  const bool main = document && frameId == targetId && nav && nav->requestId == requestId;
+  const bool own = main && !nav->byPage;
   const std::string root = own ? std::string() : readRoot;
-  const bool allowed = path && (own || (fromPackagePage(frameId) && lies(*path, root)));
+  const bool allowed = path && (own || (fromPackagePage(main ? targetId : frameId) && lies(*path, root)));
   std::optional<ns::Data> bytes = allowed ? ns::File::read(*path) : std::nullopt;
   if (!bytes) {
-    if (own) {
+    if (main) {
       const Navigation navigation = nav->navigation;
       refuse(requestId);
-      return failNavigation(navigation, urlError(ns::NSURLErrorFileDoesNotExist, url, "The file does not exist."));
+      return failNavigation(navigation, allowed ? urlError(ns::NSURLErrorFileDoesNotExist, url, "The file does not exist.")
+                                                : urlError(WebErrorCannotShowURL, url,
+                                                           "The page may not read files outside its folder", WebErrorDomain));
     }
     return refuse(requestId, allowed ? "FileNotFound" : "AccessDenied");
   }
   fulfill(requestId, 200, {{"Content-Type", mimeTypeOfFile(*path)}}, *bytes);
-  if (own) nav->responded = true;
+  if (main) nav->responded = true;
 }
 
 void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
@@ -1051,6 +1312,17 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
                 if (policy != NavigationResponsePolicy::Allow) {
                   self->refuse(requestId);
                   if (navigation) self->failNavigation(*navigation, policyInterruption());
+                  return;
+                }
+                // A download is no page: the view shows none and says so.
+                const auto disposition = http->valueForHTTPHeaderField("Content-Disposition");
+                if (disposition && lower(*disposition).find("attachment") != std::string::npos) {
+                  self->refuse(requestId);
+                  if (navigation)
+                    self->failNavigation(*navigation, ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
+                                                                ns::Dictionary{{ns::NSLocalizedDescriptionKey,
+                                                                                ns::Value("The answer is a download, which a web view does not show")},
+                                                                               {"NSErrorFailingURLStringKey", ns::Value(http->URLString())}}));
                   return;
                 }
                 self->deliver(requestId, package, http, body);
@@ -1102,6 +1374,7 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   driver->fetches.clear();
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
+  if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
   if (!driver->targetId.empty() && driver->state == PageDriver::State::Ready)
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
 }
