@@ -85,11 +85,19 @@ constexpr const char* kKeeperScript =
     "b=\"$1\"; d=\"$2\"; shift 2\n"
     "trap '' INT TERM HUP\n"
     "w=; command -v setpriv >/dev/null 2>&1 && w=\"setpriv --pdeathsig KILL\"\n"
-    "HOME=\"$d\" TMPDIR=\"$d\" $w \"$b\" \"$@\" \"--user-data-dir=$d/profile\" 5<&- 6<&- >/dev/null 2>&1 &\n"
+    "(trap - INT TERM HUP; HOME=\"$d\"; TMPDIR=\"$d\"; export HOME TMPDIR\n"
+    " exec $w \"$b\" \"$@\" \"--user-data-dir=$d/profile\") 5<&- 6<&- >/dev/null 2>&1 &\n"
     "p=$!\n"
     "exec 3<&- 4>&-\n"
     "read x <&5\n"
-    "kill $p 2>/dev/null; wait $p 2>/dev/null\n"
+    // A browser that does not end when asked is made to.
+    "kill $p 2>/dev/null; i=0\n"
+    "while [ $i -lt 50 ]; do\n"
+    "  s=$(cat /proc/$p/stat 2>/dev/null) || break\n"
+    "  case \"$s\" in \"\" | *\") Z \"*) break;; esac\n"
+    "  sleep 0.1; i=$((i + 1))\n"
+    "done\n"
+    "kill -9 $p 2>/dev/null; wait $p 2>/dev/null\n"
     // The browser's helpers may still be writing into the profile for a moment.
     "for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.2; done\n";
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -36,7 +39,7 @@ using json = nlohmann::json;
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
 constexpr const char* kBinding = "__corvanePost";
-// How long (program seconds) the page before a new load may take to answer
+// How long (real seconds) the page before a new load may take to answer
 // before its running script is ended.
 constexpr double kReleaseLimitSeconds = 3;
 
@@ -532,37 +535,62 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       });
       return;
     }
-    if (state == State::Ready) releasePage(navigation);
-    whenReady([weak, navigation](bool ready) {
+    auto start = [weak, navigation] {
       auto self = weak.lock();
       if (!self || !self->view || !self->isCurrent(navigation)) return;
-      if (!ready) return self->engineFailed(self->lastFailure);
-      self->navigate();
-    });
+      self->whenReady([weak, navigation](bool ready) {
+        auto me = weak.lock();
+        if (!me || !me->view || !me->isCurrent(navigation)) return;
+        if (!ready) return me->engineFailed(me->lastFailure);
+        me->navigate();
+      });
+    };
+    if (state == State::Ready) return releasePage(start);
+    start();
   }
 
   bool isCurrent(const Navigation& navigation) const { return nav && nav->navigation == navigation; }
 
   // The page before may hold its renderer, which the new one needs: a
   // dialog waiting is dismissed, and a script that lets no question through
-  // in time is ended.
-  void releasePage(const Navigation& navigation) {
+  // in time (real time: the browser's) is ended before the load goes on.
+  void releasePage(std::function<void()> then) {
     if (dialogOpen) {
       send("Page.handleJavaScriptDialog", {{"accept", false}});
       dialogOpen = false;
     }
-    auto timer = std::make_shared<std::shared_ptr<ns::Timer>>();
+    struct Check {
+      std::mutex m;
+      std::condition_variable cv;
+      bool answered = false;
+      bool went = false;  // main thread only
+      std::function<void()> then;
+    };
+    auto check = std::make_shared<Check>();
+    check->then = std::move(then);
+    auto go = [check] {
+      if (std::exchange(check->went, true)) return;
+      auto next = std::move(check->then);
+      next();
+    };
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    *timer = ns::Timer::scheduledTimerWithTimeInterval(kReleaseLimitSeconds, false, [weak, navigation, timer](ns::Timer&) {
-      timer->reset();
-      auto self = weak.lock();
-      if (self && self->isCurrent(navigation) && self->state == State::Ready)
-        self->send("Runtime.terminateExecution", json::object());
-    });
-    send("Runtime.evaluate", {{"expression", "0"}}, [timer](const Reply&) {
-      ns::DispatchQueue::main()->async([timer] {
-        if (auto t = std::exchange(*timer, nullptr)) t->invalidate();
+    std::thread([check, weak, go] {
+      std::unique_lock lock(check->m);
+      if (check->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return check->answered; }))
+        return;
+      ns::DispatchQueue::main()->async([weak, go] {
+        if (auto self = weak.lock(); self && self->state == State::Ready)
+          self->send("Runtime.terminateExecution", json::object());
+        go();
       });
+    }).detach();
+    send("Runtime.evaluate", {{"expression", "0"}}, [check, go](const Reply&) {
+      {
+        std::lock_guard lock(check->m);
+        check->answered = true;
+        check->cv.notify_all();
+      }
+      ns::DispatchQueue::main()->async(go);
     });
   }
 

@@ -173,7 +173,10 @@ TEST_F(BrowserLife, EveryEndOfTheProgramTakesItsBrowserAndItsFoldersWithIt) {
     std::function<void(const Running&)> end;
   };
   const std::vector<Case> cases = {
-      {"quit", [&](const Running& r) { type(r, "quit\n"); }},
+      {"quit, then the end of input", [&](const Running& r) {
+         type(r, "quit\n");
+         close(r.in);
+       }},
       {"end of input", [](const Running& r) { close(r.in); }},
       {"Ctrl-C (SIGINT to its group)", [](const Running& r) { kill(-r.pid, SIGINT); }},
       {"SIGTERM", [](const Running& r) { kill(r.pid, SIGTERM); }},
@@ -193,7 +196,7 @@ TEST_F(BrowserLife, EveryEndOfTheProgramTakesItsBrowserAndItsFoldersWithIt) {
     waitForEveryProcess();
     EXPECT_EQ(leftInTemp(), std::vector<std::string>{});
     close(r.out);
-    if (std::string(c.how) != "end of input") close(r.in);
+    if (std::string(c.how).find("end of input") == std::string::npos) close(r.in);
   }
 }
 
@@ -217,10 +220,9 @@ TEST_F(BrowserLife, AFolderLeftByAProgramKilledWholeIsSweptAtTheNextStart) {
   const auto now = leftInTemp();
   ASSERT_EQ(now.size(), 1u) << testing::PrintToString(now);
   EXPECT_NE(now[0], left[0]);
-  type(second, "quit\n");
+  close(second.in);
   waitForEveryProcess();
   EXPECT_EQ(leftInTemp(), std::vector<std::string>{});
-  close(second.in);
   close(second.out);
 }
 

@@ -1,0 +1,357 @@
+// Pages are outside input: what a page or an address asks for ends, goes
+// through our own URL loading or is refused, and reads nothing outside its
+// folder. Every request the local server saw was made by our loading (its
+// log line names it).
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/webkit/Browser.h"
+#include "platform/webkit/WebView.h"
+#include "tests/platform/webkit/browser/PageProbe.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
+
+namespace corvane::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class HostilePages : public testing::Test {
+ protected:
+  void SetUp() override {
+    wk::setPageEngine(wk::PageEngine::Browser);
+    ns::setLogSink([this](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      log.push_back(line);
+    });
+    view = makeView(probe);
+    server.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("<html><head><title>Page</title></head><body>the page</body></html>", "text/html");
+    });
+    server.onPath("/next", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("<html><head><title>Next</title></head><body>the next page</body></html>", "text/html");
+    });
+  }
+  void TearDown() override {
+    expectEveryRequestWentThroughOurLoading();
+    ns::setLogSink(nullptr);
+    wk::setBrowserPath("");
+    wk::detail::Browser::setStartLimitForTesting(0);
+  }
+
+  std::shared_ptr<wk::WebView> makeView(const std::shared_ptr<PageProbe>& delegate) {
+    auto made = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{nullptr, true});
+    made->setNavigationDelegate(delegate);
+    made->setUIDelegate(delegate);
+    return made;
+  }
+
+  Events load(const std::string& url) {
+    probe->events.clear();
+    EXPECT_TRUE(view->loadRequest(url));
+    probe->waitForEnd();
+    return probe->events;
+  }
+
+  // Each request the server saw has its line of our loading ("URL task N:
+  // METHOD host:port/path status").
+  void expectEveryRequestWentThroughOurLoading() {
+    std::vector<std::string> lines;
+    {
+      std::lock_guard lock(logMutex);
+      lines = log;
+    }
+    std::map<std::string, int> ours;
+    static const std::regex task(R"(^URL task \d+: ([A-Z]+) 127\.0\.0\.1:(\d+)(\S*))");
+    for (const auto& line : lines) {
+      std::smatch m;
+      if (std::regex_search(line, m, task) && m[2] == std::to_string(server.port())) ++ours[m[1].str() + " " + m[3].str()];
+    }
+    for (const auto& request : server.requests()) {
+      const std::string target = request.target.substr(0, request.target.find('?'));
+      SCOPED_TRACE(request.httpMethod + " " + request.target);
+      EXPECT_GT(ours[request.httpMethod + " " + target]--, 0) << "a request that bypassed our loading";
+    }
+  }
+
+  TempDir folder;
+  TestServer server;
+  std::shared_ptr<PageProbe> probe = std::make_shared<PageProbe>();
+  std::shared_ptr<wk::WebView> view;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+};
+
+// A load the browser would take somewhere no event of ours ends (a
+// download, a type it does not show, a scheme it handles itself) fails at
+// once with a clear error, and the view goes on.
+TEST_F(HostilePages, LoadsTheBrowserWouldNotEndFailAtOnce) {
+  server.onPath("/download", "", [](const ServerRequest&, ServerResponse& r) {
+    r.setHeader("Content-Disposition", "attachment; filename=\"page.html\"");
+    r.text("<html>a download</html>", "text/html");
+  });
+  server.onPath("/binary", "", [](const ServerRequest&, ServerResponse& r) { r.bytes("\x01\x02\x03", "application/octet-stream"); });
+  ns::File::writeAtomically(folder.file("data.unknownkind"), std::string_view("\x01\x02\x03"));
+  struct Case {
+    std::string url;
+    Events events;
+    std::string description;
+  };
+  const std::string binary = "file://" + folder.file("data.unknownkind");
+  const std::vector<Case> cases = {
+      {server.urlForPath("/download"), {"response 200", "fail-provisional WebErrorDomain 102"}, "download"},
+      {server.urlForPath("/binary"), {"response 200", "fail-provisional WebErrorDomain 100"}, "MIME type"},
+      {binary, {"fail-provisional WebErrorDomain 100"}, "MIME type"},
+      {"javascript:document.title='x'", {"fail-provisional NSURLErrorDomain -1002"}, "unsupported URL"},
+      {"data:text/html,<title>data</title>", {"fail-provisional NSURLErrorDomain -1002"}, "unsupported URL"},
+      {"about:blank#x", {"fail-provisional NSURLErrorDomain -1002"}, "unsupported URL"},
+      {"chrome://version", {"fail-provisional NSURLErrorDomain -1002"}, "unsupported URL"},
+      {"ftp://127.0.0.1:1/file", {"fail-provisional NSURLErrorDomain -1002"}, "unsupported URL"},
+  };
+  ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    Events expected = {"action " + c.url, "start"};
+    expected.insert(expected.end(), c.events.begin(), c.events.end());
+    EXPECT_EQ(load(c.url), expected);
+    ASSERT_TRUE(probe->lastError);
+    EXPECT_NE(probe->lastError->localizedDescription().find(c.description), std::string::npos)
+        << probe->lastError->localizedDescription();
+    EXPECT_FALSE(view->isLoading());
+    // The page before is still what the view shows.
+    EXPECT_EQ(view->URL(), server.urlForPath("/page"));
+    EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Page"));
+  }
+  EXPECT_EQ(load(server.urlForPath("/next")).back(), "finish");
+  EXPECT_EQ(view->title(), "Next");
+}
+
+// An address written with characters the browser leaves as they are, or
+// with their escapes, is one navigation: it ends, and our loading asks
+// the server for it.
+TEST_F(HostilePages, AnAddressInAnyWrittenFormIsOneNavigation) {
+  server.onPath("/a|b", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Odd</title></head><body>odd path</body></html>", "text/html");
+  });
+  const std::string odd = "|{}^`[]";
+  for (const std::string& url : {server.urlForPath("/a|b"), server.urlForPath("/a%7Cb"), server.urlForPath("/a%7cb"),
+                                 server.urlForPath("/a%7Cb") + "?q=" + odd}) {
+    SCOPED_TRACE(url);
+    server.clearRequests();
+    EXPECT_EQ(load(url), (Events{"action " + url, "start", "response 200", "commit", "finish"}));
+    EXPECT_EQ(view->title(), "Odd");
+    ASSERT_EQ(server.requestsFor("/a|b").size(), 1u);
+  }
+  EXPECT_EQ(server.requestsFor("/a|b")[0].queryValue("q"), odd);
+
+  // The page's own requests with such a query go the same way, and so does
+  // its own navigation.
+  server.onPath("/data", "", [](const ServerRequest& q, ServerResponse& r) { r.text("got " + q.queryValue("v")); });
+  EXPECT_EQ(evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', '/data?v=" + odd + "', false); x.send(); x.responseText").value,
+            ns::Value("got " + odd));
+  probe->events.clear();
+  evaluate(*view, "location.href = '/next?v=" + odd + "'");
+  probe->waitForEnd();
+  EXPECT_TRUE(probe->saw("finish")) << testing::PrintToString(probe->events);
+  EXPECT_EQ(view->title(), "Next");
+  ASSERT_EQ(server.requestsFor("/next").size(), 1u);
+  EXPECT_EQ(server.requestsFor("/next")[0].queryValue("v"), odd);
+
+  // An http page goes to no file, however the address is written.
+  probe->events.clear();
+  evaluate(*view, "location.href = 'file:///etc/hostname?v=" + odd + "'");
+  EXPECT_EQ(evaluate(*view, "location.pathname").value, ns::Value("/next"));
+  EXPECT_TRUE(probe->events.empty()) << testing::PrintToString(probe->events);
+}
+
+// A page held by a dialog that waits for its user, or by a script that never
+// ends, gives way to the view's next load.
+TEST_F(HostilePages, ANewLoadReplacesAPageThatADialogOrAScriptHolds) {
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const std::vector<Case> cases = {
+      {"an alert waits", "alert('waiting')"},
+      {"a confirmation waits", "confirm('sure?')"},
+      {"a script spins", "for (;;) {}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+    probe->dialogs.clear();
+    view->evaluateJavaScript_completionHandler(c.script, nullptr);
+    if (std::string(c.what) != "a script spins") ns::RunLoop::main().runUntil([&] { return !probe->dialogs.empty(); });
+    EXPECT_EQ(load(server.urlForPath("/next")), (Events{"action " + server.urlForPath("/next"), "start", "response 200",
+                                                        "commit", "finish"}));
+    EXPECT_EQ(view->title(), "Next");
+    // The dialog's late answer changes nothing.
+    if (probe->pendingAlert) std::exchange(probe->pendingAlert, nullptr)();
+    if (probe->pendingConfirm) std::exchange(probe->pendingConfirm, nullptr)(true);
+    EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
+  }
+}
+
+// A page's new window is asked of the UI delegate; without a view from it
+// nothing loads, and a view it gives loads the address through our loading.
+TEST_F(HostilePages, NewWindowsAreAskedOfTheUIDelegateAndLoadOnlyInItsView) {
+  for (const char* path : {"/opened", "/linked", "/posted"}) {
+    server.onPath(path, "", [path](const ServerRequest&, ServerResponse& r) {
+      r.text(std::string("<html><head><title>Window</title></head><body>window ") + path + "</body></html>", "text/html");
+    });
+  }
+  ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"window.open", "window.open('/opened')", "/opened"},
+      {"a link for another window",
+       "var a = document.createElement('a'); a.href = '/linked'; a.target = '_blank'; document.body.appendChild(a); a.click()",
+       "/linked"},
+      {"a form for another window",
+       "var f = document.createElement('form'); f.action = '/posted'; f.method = 'get'; f.target = 'other';"
+       "document.body.appendChild(f); f.submit()",
+       "/posted"},
+      {"window.open without opener", "window.open('/opened', '_blank', 'noopener')", "/opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe->windows.clear();
+    probe->events.clear();
+    evaluate(*view, c.script + "; 0");
+    ns::RunLoop::main().runUntil([&] { return !probe->windows.empty(); });
+    EXPECT_EQ(probe->windows, (std::vector<std::string>{server.urlForPath(c.path) + (c.path == "/posted" ? "?" : "")}));
+    EXPECT_TRUE(server.requestsFor(c.path).empty());
+    // The page itself stays where it is, and no window is left behind.
+    EXPECT_EQ(evaluate(*view, "location.pathname").value, ns::Value("/page"));
+    EXPECT_TRUE(probe->events.empty()) << testing::PrintToString(probe->events);
+  }
+
+  auto shownProbe = std::make_shared<PageProbe>();
+  std::shared_ptr<wk::WebView> shown;
+  probe->windowAnswer = [&](const wk::NavigationAction&) {
+    shown = makeView(shownProbe);
+    return shown;
+  };
+  probe->windows.clear();
+  evaluate(*view, "window.open('/opened'); 0");
+  shownProbe->waitForEnd();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shownProbe->events, (Events{"action " + server.urlForPath("/opened"), "start", "response 200", "commit", "finish"}));
+  waitForPageText(*shown, "window /opened");
+  EXPECT_EQ(server.requestsFor("/opened").size(), 1u);
+  EXPECT_EQ(evaluate(*view, "location.pathname").value, ns::Value("/page"));
+}
+
+// A page's WebSocket reaches nothing: not the server the page came from,
+// not any other listener of this machine.
+TEST_F(HostilePages, WebSocketsReachNothing) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+
+  ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+  const std::string serverPort = std::to_string(server.port());
+  for (const std::string& url : {"ws://127.0.0.1:" + port + "/socket", "ws://localhost:" + port + "/socket",
+                                 "ws://127.0.0.1:" + serverPort + "/socket", "wss://127.0.0.1:" + port + "/socket"}) {
+    SCOPED_TRACE(url);
+    evaluate(*view, "window.state = 'pending'; var s = new WebSocket('" + url + "');"
+                    "s.onopen = function () { window.state = 'open'; };"
+                    "s.onclose = function () { if (window.state === 'pending') window.state = 'closed'; }; 0");
+    waitForPageCondition(*view, "window.state !== 'pending'");
+    EXPECT_EQ(evaluate(*view, "window.state").value, ns::Value("closed"));
+    pollfd waiting{listener, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 0), 0) << "the page's socket reached a listener";
+  }
+  EXPECT_TRUE(server.requestsFor("/socket").empty());
+  close(listener);
+}
+
+// A package page reads its own folder only, whatever the delegate allows:
+// its own navigation to a page outside goes nowhere, as its frames'.
+TEST_F(HostilePages, APackagePageReadsNothingOutsideItsFolder) {
+  std::filesystem::create_directories(folder.file("package"));
+  std::filesystem::create_directories(folder.file("outside"));
+  ns::File::writeAtomically(folder.file("package/inside.html"),
+                            std::string_view("<html><head><title>Inside</title></head><body>inside</body></html>"));
+  ns::File::writeAtomically(folder.file("outside/page.html"),
+                            std::string_view("<html><head><title>Outside</title></head><body>outside</body></html>"));
+  const std::string base = "file://" + folder.file("package") + "/";
+  const std::string outside = "file://" + folder.file("outside/page.html");
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<html><head><title>Package</title></head><body>package</body></html>", base));
+  probe->waitForEnd();
+  ASSERT_TRUE(probe->saw("finish"));
+
+  probe->events.clear();
+  evaluate(*view, "location.href = '" + outside + "'; 0");
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + outside, "start", "fail-provisional WebErrorDomain 101"}));
+  EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Package"));
+  auto frame = evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', '" + outside +
+                                   "', false); try { x.send(); 'read ' + x.responseText } catch (e) { 'refused' }");
+  EXPECT_EQ(frame.value, ns::Value("refused"));
+
+  // Inside the folder it goes on.
+  probe->events.clear();
+  evaluate(*view, "location.href = 'inside.html'; 0");
+  probe->waitForEnd();
+  EXPECT_TRUE(probe->saw("finish")) << testing::PrintToString(probe->events);
+  EXPECT_EQ(view->title(), "Inside");
+}
+
+// A browser that never answers holds nothing: the load has begun when the
+// call returns, and it fails once the browser's start limit has passed;
+// the browser is ended and leaves no folder.
+TEST_F(HostilePages, ABrowserThatNeverAnswersFailsTheLoadWithoutHoldingTheProgram) {
+  const std::string fake = folder.file("silent-browser");
+  // Reads every command and answers none.
+  ns::File::writeAtomically(fake, std::string_view("#!/bin/sh\nexec cat <&3 >/dev/null\n"));
+  std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+  wk::setBrowserPath(fake);
+  wk::detail::Browser::setStartLimitForTesting(1);
+  probe->events.clear();
+  ASSERT_TRUE(view->loadRequest(server.urlForPath("/page")));
+  EXPECT_EQ(probe->events, (Events{"action " + server.urlForPath("/page"), "start"}));
+  EXPECT_TRUE(view->isLoading());
+  const std::string profile = wk::detail::Browser::shared().profileFolder();
+  EXPECT_TRUE(std::filesystem::is_directory(profile));
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + server.urlForPath("/page"), "start", "fail-provisional WebErrorDomain 2",
+                                   "terminated"}));
+  ASSERT_TRUE(probe->lastError);
+  EXPECT_NE(probe->lastError->localizedDescription().find("did not answer in time"), std::string::npos)
+      << probe->lastError->localizedDescription();
+  EXPECT_FALSE(std::filesystem::exists(profile));
+  EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
+  EXPECT_TRUE(server.requestsFor("/page").empty());
+}
+
+}  // namespace
+}  // namespace corvane::test
