@@ -39,6 +39,9 @@ using json = nlohmann::json;
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
 constexpr const char* kBinding = "__corvanePost";
+// How long (real seconds) a request of the page counts as work after it
+// began or was answered.
+constexpr double kLongRequestSeconds = 5;
 // How long (real seconds) the page before a new load may take to answer
 // before its running script is ended.
 constexpr double kReleaseLimitSeconds = 3;
@@ -354,7 +357,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::unique_ptr<ns::ActivityToken> busy;
   std::uint64_t cookieChanges = 0;
   bool dialogOpen = false;
-  std::set<std::string> inflight;  // the page's requests not yet ended
+  // The page's requests not yet ended, with when each began or was last
+  // answered by us (real time): one still open long after (a playing
+  // media's, a long poll) is the page's own business, not work to wait for.
+  std::map<std::string, std::chrono::steady_clock::time_point> inflight;
+  std::map<std::string, std::string> networkIds;  // paused request -> its request in the page's network
+  bool wakeScheduled = false;
   std::unique_ptr<ns::ActivityToken> settling;
   bool probing = false;
   bool unsettled = false;
@@ -676,6 +684,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     fetches.clear();
     dialogOpen = false;
     inflight.clear();
+    networkIds.clear();
     settling.reset();
     probing = false;
     textCache.reset();
@@ -690,7 +699,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (!view || state != State::Ready || dialogOpen) return;
     if (!settling) settling = std::make_unique<ns::ActivityToken>("web page at work");
     unsettled = true;
-    if (probing || !inflight.empty()) return;
+    if (probing || workingRequests()) return;
     probing = true;
     unsettled = false;
     std::weak_ptr<PageDriver> weak = shared_from_this();
@@ -702,10 +711,47 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
              auto self = weak.lock();
              if (!self || !self->view) return;
              self->probing = false;
-             if (self->unsettled || !self->inflight.empty()) return self->settle();
+             if (self->unsettled || self->workingRequests()) return self->settle();
              self->settling.reset();
            });
          });
+  }
+
+  // Whether a request still counts as work; the page hears again when the
+  // youngest would stop counting.
+  bool workingRequests() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kLongRequestSeconds));
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const auto& [id, since] : inflight) {
+      if (now - since >= limit) continue;
+      if (!next || since + limit < *next) next = since + limit;
+    }
+    if (!next) return false;
+    if (!wakeScheduled) {
+      wakeScheduled = true;
+      std::weak_ptr<PageDriver> weak = shared_from_this();
+      std::thread([weak, at = *next] {
+        std::this_thread::sleep_until(at);
+        ns::DispatchQueue::main()->async([weak] {
+          if (auto self = weak.lock()) {
+            self->wakeScheduled = false;
+            self->settle();
+          }
+        });
+      }).detach();
+    }
+    return true;
+  }
+
+  // Our answer to a paused request: its time counts from now.
+  void answered(const std::string& requestId) {
+    auto it = networkIds.find(requestId);
+    if (it == networkIds.end()) return;
+    if (auto request = inflight.find(it->second); request != inflight.end())
+      request->second = std::chrono::steady_clock::now();
+    networkIds.erase(it);
   }
 
   // ---- popups
@@ -796,7 +842,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     }
     if (method == "Runtime.bindingCalled") return bindingCalled(params);
     if (method == "Network.requestWillBeSent") {
-      inflight.insert(params.value("requestId", std::string()));
+      inflight[params.value("requestId", std::string())] = std::chrono::steady_clock::now();
       return settle();
     }
     if (method == "Network.loadingFinished" || method == "Network.loadingFailed") {
@@ -931,6 +977,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void requestPaused(const json& params) {
     const std::string requestId = params.value("requestId", std::string());
+    if (params.contains("networkId") && params["networkId"].is_string())
+      networkIds[requestId] = params["networkId"].get<std::string>();
     const json& request = params.value("request", json::object());
     const std::string url = request.value("url", std::string());
     const std::string frameId = params.value("frameId", std::string());
@@ -944,6 +992,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   }
 
   void refuse(const std::string& requestId, const std::string& reason = "Aborted") {
+    answered(requestId);
     send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", reason}});
   }
 
@@ -1065,6 +1114,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
                const ns::Data& body) {
+    answered(requestId);
     json list = json::array();
     for (const auto& [name, value] : headers) list.push_back({{"name", name}, {"value", value}});
     send("Fetch.fulfillRequest", {{"requestId", requestId},
@@ -1398,6 +1448,7 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   driver->busy.reset();
   driver->settling.reset();
   driver->inflight.clear();
+  driver->networkIds.clear();
   for (auto& [id, task] : driver->fetches) task->cancel();
   driver->fetches.clear();
   if (driver->session) driver->session->invalidateAndCancel();

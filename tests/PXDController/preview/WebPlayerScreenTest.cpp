@@ -263,4 +263,28 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
   corvane::test::expectPlayingTheBrowsersTestMedia(*web, "web-player");
 }
 
+// While the web player plays, the program's own work is done: "idle" comes
+// back, with the media still playing and its long request still open, and
+// the screen goes on answering.
+TEST_F(WebPlayer, OnTheEngineIdleComesBackWhileTheMediaPlays) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
+  const auto& media = corvane::test::testMedia({.seconds = 20, .width = 160, .height = 120, .webm = true});
+  server.on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.bytes(media.file, media.contentType);
+  });
+  const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken;
+  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.webm");
+  auto stack = ui::NavigationController::initWithRootViewController(screen);
+  window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
+  ui::Automation::settle();
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  ui::Automation::waitUntilIdle();
+  EXPECT_FALSE(web->isLoading());
+  corvane::test::waitForPageCondition(*web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.2");
+  ui::Automation::waitUntilIdle();
+  corvane::test::waitForPageCondition(*web, "!document.querySelector('video').paused");
+}
+
 }  // namespace
