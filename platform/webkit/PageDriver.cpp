@@ -263,6 +263,48 @@ bool hopByHop(const std::string& name) {
   return names.count(lower(name)) > 0;
 }
 
+// The most one answer hands the browser at once: the protocol's messages
+// have a bound, past which the browser ends for every view. A larger answer
+// goes in pieces where the page asks for a range, and fails alone where it
+// does not.
+constexpr std::size_t kLargestAnswer = 32u << 20;
+
+// A request's single range ("bytes=S-" or "bytes=S-E"); none for any other.
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::optional<std::uint64_t> last;
+};
+std::optional<ByteRange> byteRangeOf(const std::string& header) {
+  static const std::string prefix = "bytes=";
+  if (header.rfind(prefix, 0) != 0) return std::nullopt;
+  const std::string spec = header.substr(prefix.size());
+  const auto dash = spec.find('-');
+  if (dash == std::string::npos || dash == 0 || spec.find(',') != std::string::npos) return std::nullopt;
+  auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoull(text);
+  };
+  auto first = number(spec.substr(0, dash));
+  if (!first) return std::nullopt;
+  ByteRange range{*first, std::nullopt};
+  if (dash + 1 < spec.size()) {
+    range.last = number(spec.substr(dash + 1));
+    if (!range.last || *range.last < range.first) return std::nullopt;
+  }
+  return range;
+}
+
+// The range as much as one answer carries.
+ByteRange boundedRange(ByteRange range) {
+  const std::uint64_t last = range.first + kLargestAnswer - 1;
+  if (!range.last || *range.last > last) range.last = last;
+  return range;
+}
+
+std::string rangeHeader(const ByteRange& range) {
+  return "bytes=" + std::to_string(range.first) + "-" + (range.last ? std::to_string(*range.last) : std::string());
+}
+
 // A Set-Cookie header as the shared storage keeps it: name, value, domain,
 // path; an expired one (Max-Age 0 or less, or a date passed) deletes.
 std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& header, const std::string& host) {
@@ -1138,10 +1180,15 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void answer(const std::string& requestId, const json& request, const std::string& frameId,
               const std::string& redirectedFrom, bool document);
-  void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document);
+  void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document,
+                  const json& headers);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
                std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
-  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body);
+  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
+               std::optional<std::string> contentRange = std::nullopt);
+  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data body,
+                   const ByteRange& range);
+  std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
 };
 
 namespace {
@@ -1268,7 +1315,7 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
   // load is refused.
   const std::string url = loadableAddress(request.value("url", std::string()));
   const std::string scheme = schemeOf(url);
-  if (scheme == "file") return answerFile(requestId, url, frameId, document);
+  if (scheme == "file") return answerFile(requestId, url, frameId, document, request.value("headers", json::object()));
   if ((scheme != "http" && scheme != "https") || !ns::URL::URLWithString(url)) {
     refuse(requestId);
     if (document && nav && nav->requestId == requestId)
@@ -1306,7 +1353,16 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     if (hopByHop(name) || !value.is_string()) continue;
     if (crossedOrigin && (ns::equalsIgnoringCase(name, "Authorization") || ns::equalsIgnoringCase(name, "Proxy-Authorization")))
       continue;
-    out.setValue_forHTTPHeaderField(value.get<std::string>(), name);
+    std::string text = value.get<std::string>();
+    if (ns::equalsIgnoringCase(name, "Range")) {
+      // A range is asked no larger than one answer carries; the page asks
+      // for the rest as it needs it.
+      if (auto range = byteRangeOf(text)) {
+        ranges[requestId] = boundedRange(*range);
+        text = rangeHeader(ranges[requestId]);
+      }
+    }
+    out.setValue_forHTTPHeaderField(text, name);
   }
   if (request.contains("postDataEntries")) {
     ns::Data body;
@@ -1336,7 +1392,7 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
 }
 
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
-                            bool document) {
+                            bool document, const json& headers) {
   auto parsed = ns::URL::URLWithString(url);
   auto path = parsed ? parsed->fileSystemRepresentation() : std::nullopt;
   // A file page reads inside the folder it came from, and goes nowhere
@@ -1345,6 +1401,32 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
   const bool own = main && !nav->byPage;
   const std::string root = own ? std::string() : readRoot;
   const bool allowed = path && (own || (fromPackagePage(main ? targetId : frameId) && lies(*path, root)));
+  std::error_code ec;
+  const std::uint64_t size = allowed ? std::filesystem::file_size(*path, ec) : 0;
+  std::optional<ByteRange> range;
+  for (const auto& [name, value] : headers.items())
+    if (ns::equalsIgnoringCase(name, "Range") && value.is_string()) range = byteRangeOf(value.get<std::string>());
+  if (allowed && !ec && (range || size > kLargestAnswer)) {
+    if (!range) {
+      ns::Log("web page: a file of " + std::to_string(size >> 20) + " MiB is more than a page is handed; refused");
+      refuse(requestId, "Failed");
+      if (main)
+        failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
+                                                 "The resource exceeds the maximum size a page is handed"));
+      return;
+    }
+    const ByteRange part = boundedRange(*range);
+    if (part.first >= size) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(size)}}, {});
+    const std::uint64_t last = std::min<std::uint64_t>(*part.last, size - 1);
+    if (auto piece = ns::File::readRange(*path, part.first, last + 1 - part.first)) {
+      fulfill(requestId, 206,
+              {{"Content-Type", mimeTypeOfFile(*path)},
+               {"Content-Range", "bytes " + std::to_string(part.first) + "-" + std::to_string(last) + "/" + std::to_string(size)}},
+              *piece);
+      if (main) nav->responded = true;
+      return;
+    }
+  }
   std::optional<ns::Data> bytes = allowed ? ns::File::read(*path) : std::nullopt;
   if (!bytes) {
     if (main) {
@@ -1374,7 +1456,25 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
     }
     return;
   }
-  const ns::Data body = data.value_or(ns::Data());
+  ns::Data body = data.value_or(ns::Data());
+  std::optional<ByteRange> range;
+  if (auto it = ranges.find(requestId); it != ranges.end()) {
+    range = it->second;
+    ranges.erase(it);
+  }
+  if (body.size() > kLargestAnswer) {
+    if (range && http->statusCode() == 200) {
+      // The server sent the whole: the page gets the part it asked for.
+      return deliverPart(requestId, package, http, std::move(body), *range);
+    }
+    chainOrigins.erase(requestId);
+    ns::Log("web page: an answer of " + std::to_string(body.size() >> 20) + " MiB is more than a page is handed; refused");
+    refuse(requestId, mainDocument ? "Aborted" : "Failed");
+    if (mainDocument)
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
+                                               "The resource exceeds the maximum size a page is handed"));
+    return;
+  }
   if (http->statusCode() < 300 || http->statusCode() >= 400) chainOrigins.erase(requestId);
   const bool redirect = http->statusCode() >= 300 && http->statusCode() < 400 && http->valueForHTTPHeaderField("Location");
   if (!document || redirect) return deliver(requestId, package, http, body);
@@ -1409,12 +1509,14 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
 }
 
 void PageDriver::deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
-                         const ns::Data& body) {
+                         const ns::Data& body, std::optional<std::string> contentRange) {
   std::vector<std::pair<std::string, std::string>> headers;
   bool allowOrigin = false;
   auto host = ns::URL::URLWithString(http->URLString());
   for (const auto& [name, value] : http->headerFields().fields()) {
     if (hopByHop(name)) continue;
+    if (contentRange && (ns::equalsIgnoringCase(name, "Content-Length") || ns::equalsIgnoringCase(name, "Content-Range")))
+      continue;
     if (ns::equalsIgnoringCase(name, "Access-Control-Allow-Origin")) allowOrigin = true;
     if (ns::equalsIgnoringCase(name, "Set-Cookie") && host && host->host()) {
       if (auto cookie = parseSetCookie(value, lower(*host->host()))) {
@@ -1431,7 +1533,20 @@ void PageDriver::deliver(const std::string& requestId, bool package, const ns::H
     headers.emplace_back(name, value);
   }
   if (package && !allowOrigin) headers.emplace_back("Access-Control-Allow-Origin", "*");
-  fulfill(requestId, http->statusCode(), headers, body);
+  if (contentRange) headers.emplace_back("Content-Range", *contentRange);
+  fulfill(requestId, contentRange ? 206 : http->statusCode(), headers, body);
+}
+
+// The part of a whole answer a range asked for.
+void PageDriver::deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
+                             ns::Data body, const ByteRange& range) {
+  const std::uint64_t total = body.size();
+  if (range.first >= total) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(total)}}, {});
+  const std::uint64_t last = std::min<std::uint64_t>(range.last.value_or(total - 1), total - 1);
+  body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
+  body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(range.first));
+  deliver(requestId, package, http, body,
+          "bytes " + std::to_string(range.first) + "-" + std::to_string(last) + "/" + std::to_string(total));
 }
 
 // ---------------------------------------------------------------- entry points

@@ -355,3 +355,68 @@ TEST_F(HostilePages, ABrowserThatNeverAnswersFailsTheLoadWithoutHoldingTheProgra
 
 }  // namespace
 }  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// One answer too large to hand the browser at once fails alone, the page
+// and the browser going on; asked for by ranges (as media is), it comes in
+// pieces, whether the server honours the range or sends the whole.
+TEST_F(HostilePages, ALargeAnswerComesInPiecesOrFailsAlone) {
+  constexpr std::size_t kLarge = 80u << 20;
+  std::string large(kLarge, 'a');
+  for (std::size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + (i / 4096) % 26);
+  server.putFile("/ranged", large);
+  server.onPath("/whole", "", [&](const ServerRequest&, ServerResponse& r) { r.bytes(large, "application/octet-stream"); });
+  server.onPath("/large-page", "", [&](const ServerRequest&, ServerResponse& r) { r.bytes(large, "text/html"); });
+  ns::File::writeAtomically(folder.file("large.bin"), large);
+  ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+
+  auto read = [&](const std::string& url, const std::string& range) {
+    return evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', '" + url + "', false);" +
+                               (range.empty() ? "" : "x.setRequestHeader('Range', '" + range + "');") +
+                               "try { x.send(); [x.status, x.getResponseHeader('Content-Range') || '', x.responseText.length,"
+                               " x.responseText.charCodeAt(0), x.responseText.charCodeAt(4096)].join(' ') }"
+                               " catch (e) { 'failed' }")
+        .value.stringValue();
+  };
+  struct Case {
+    std::string url;
+    std::string range;
+    std::string answer;
+  };
+  const std::string total = std::to_string(kLarge);
+  const std::string piece = std::to_string(32u << 20);
+  const std::vector<Case> cases = {
+      {"/whole", "", "failed"},
+      {"/ranged", "bytes=0-", "206 bytes 0-" + std::to_string((32u << 20) - 1) + "/" + total + " " + piece + " 97 98"},
+      {"/whole", "bytes=4096-", "206 bytes 4096-" + std::to_string((32u << 20) + 4095) + "/" + total + " " + piece + " 98 99"},
+      {"/ranged", "bytes=" + std::to_string(kLarge - 8192) + "-",
+       "206 bytes " + std::to_string(kLarge - 8192) + "-" + std::to_string(kLarge - 1) + "/" + total + " 8192 " +
+           std::to_string('a' + (kLarge / 4096 - 2) % 26) + " " + std::to_string('a' + (kLarge / 4096 - 1) % 26)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " " + c.range);
+    EXPECT_EQ(read(c.url, c.range), c.answer);
+    EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+  }
+  // The server was asked for no more than one piece at a time.
+  for (const auto& request : server.requestsFor("/ranged")) EXPECT_NE(request.header("Range"), "bytes=0-");
+
+  // As a page of its own, it fails with its reason; the view goes on.
+  const std::string page = server.urlForPath("/large-page");
+  EXPECT_EQ(load(page), (Events{"action " + page, "start", "fail-provisional NSURLErrorDomain -1103"}));
+  EXPECT_EQ(load(server.urlForPath("/next")).back(), "finish");
+  EXPECT_EQ(view->title(), "Next");
+
+  // A file of a package page the same way.
+  probe->events.clear();
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>Package</title>", "file://" + folder.path() + "/"));
+  probe->waitForEnd();
+  EXPECT_EQ(read("large.bin", ""), "failed");
+  EXPECT_EQ(read("large.bin", "bytes=4096-12287"), "206 bytes 4096-12287/" + total + " 8192 98 99");
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+}
+
+}  // namespace
+}  // namespace corvane::test
