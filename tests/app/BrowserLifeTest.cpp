@@ -28,6 +28,9 @@ extern char** environ;
 
 namespace {
 
+// A line of the forgotten-password page.
+constexpr const char* kPageText = "通过已绑定的手机号或邮箱重置密码";
+
 struct Running {
   pid_t pid = -1;
   int in = -1;
@@ -60,8 +63,9 @@ class BrowserLife : public testing::Test {
   }
 
   // The program, in a process group of its own as a shell's job is, with
-  // the test's temporary folder.
-  Running start() {
+  // the test's temporary folder; its package as named from its working
+  // folder.
+  Running start(const std::string& workingFolder = "/", const std::string& package = CORVANE_RESOURCES_DIR) {
     int in[2], out[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -74,7 +78,7 @@ class BrowserLife : public testing::Test {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home", dir.file("home"), "--resources",
-                                     CORVANE_RESOURCES_DIR};
+                                     package};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -83,6 +87,7 @@ class BrowserLife : public testing::Test {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -186,7 +191,7 @@ TEST_F(BrowserLife, EveryEndOfTheProgramTakesItsBrowserAndItsFoldersWithIt) {
     SCOPED_TRACE(c.how);
     Running r = start();
     const std::string shown = showPage(r);
-    EXPECT_NE(shown.find("PXDSelfServiceModifiedPwdViewController"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kPageText), std::string::npos) << shown;
     // The browser runs, its folder is there and its temporary files in it.
     const auto running = leftInTemp();
     ASSERT_EQ(running.size(), 1u) << testing::PrintToString(running) << shown << errors();
@@ -224,6 +229,21 @@ TEST_F(BrowserLife, AFolderLeftByAProgramKilledWholeIsSweptAtTheNextStart) {
   waitForEveryProcess();
   EXPECT_EQ(leftInTemp(), std::vector<std::string>{});
   close(second.out);
+}
+
+// A package named relative to the working folder serves its pages as one
+// named by its absolute path does.
+TEST_F(BrowserLife, APackageNamedByARelativePathShowsItsPages) {
+  const std::filesystem::path package(CORVANE_RESOURCES_DIR);
+  for (const std::string& relative : {package.filename().string(), "./" + package.filename().string() + "/"}) {
+    SCOPED_TRACE(relative);
+    Running r = start(package.parent_path().string(), relative);
+    const std::string shown = showPage(r);
+    EXPECT_NE(shown.find(kPageText), std::string::npos) << shown << errors();
+    close(r.in);
+    waitForEveryProcess();
+    close(r.out);
+  }
 }
 
 }  // namespace
