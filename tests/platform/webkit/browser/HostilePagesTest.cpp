@@ -263,6 +263,36 @@ TEST_F(HostilePages, NewWindowsAreAskedOfTheUIDelegateAndLoadOnlyInItsView) {
   EXPECT_EQ(evaluate(*view, "location.pathname").value, ns::Value("/page"));
 }
 
+// A worker's requests are the page's: our loading answers them. A service
+// worker, which would answer the page's requests itself, gets nothing.
+TEST_F(HostilePages, WorkersRequestsGoThroughOurLoadingOrNowhere) {
+  server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("fetch('/asked').then(function (r) { return r.text(); }).then(function (t) { postMessage(t); },"
+           " function (e) { postMessage('failed'); });",
+           "text/javascript");
+  });
+  server.onPath("/asked", "", [](const ServerRequest&, ServerResponse& r) { r.text("answered"); });
+  server.onPath("/service.js", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("self.addEventListener('fetch', function (e) { e.respondWith(new Response('from the service worker')); });",
+           "text/javascript");
+  });
+  ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+  evaluate(*view, "window.said = 'pending'; var w = new Worker('/worker.js');"
+                  "w.onmessage = function (e) { window.said = e.data; }; 0");
+  waitForPageCondition(*view, "window.said !== 'pending'");
+  EXPECT_EQ(evaluate(*view, "window.said").value, ns::Value("answered"));
+  EXPECT_EQ(server.requestsFor("/asked").size(), 1u);
+
+  evaluate(*view, "window.registered = 'pending'; navigator.serviceWorker.register('/service.js')"
+                  ".then(function (r) { return navigator.serviceWorker.ready; })"
+                  ".then(function () { window.registered = 'ready'; }, function (e) { window.registered = 'refused'; }); 0");
+  waitForPageCondition(*view, "window.registered !== 'pending'");
+  EXPECT_EQ(evaluate(*view, "window.registered").value, ns::Value("refused"));
+  // The page's requests stay ours to answer.
+  EXPECT_EQ(evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', '/asked', false); x.send(); x.responseText").value,
+            ns::Value("answered"));
+}
+
 // A page's WebSocket reaches nothing: not the server the page came from,
 // not any other listener of this machine.
 TEST_F(HostilePages, WebSocketsReachNothing) {
