@@ -832,6 +832,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void askForWindow(const std::string& url) {
     if (!view) return;
     const auto keep = view->keepAlive();
+    // A window goes to no file but one inside the folder a file page may
+    // read, whatever view the delegate would give.
+    if (schemeOf(url) == "file") {
+      auto parsed = ns::URL::URLWithString(loadableAddress(url));
+      auto path = parsed ? parsed->fileSystemRepresentation() : std::nullopt;
+      if (!path || schemeOf(view->url_) != "file" || !lies(*path, readRoot)) return;
+    }
     auto delegate = view->uiDelegate();
     if (!delegate) return;
     const NavigationAction action{url, "GET", view->mainFrameInfo(), std::nullopt, NavigationTypeLinkActivated};
@@ -1569,7 +1576,8 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
-  if (!driver->targetId.empty() && driver->state == PageDriver::State::Ready)
+  // A target still being set up goes too.
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone)
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
 }
 

@@ -383,11 +383,7 @@ TEST_F(OldPlayers, OnTheEngineIdleComesBackWhileTheWebPlayerPlays) {
   ASSERT_TRUE(page);
   auto web = page->webViewPlayer();
   ASSERT_TRUE(web && web->runsInBrowser());
-  ui::Automation::waitUntilIdle();
-  EXPECT_FALSE(web->isLoading());
-  corvane::test::waitForPageCondition(*web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.2");
-  ui::Automation::waitUntilIdle();
-  corvane::test::waitForPageCondition(*web, "!document.querySelector('video').paused");
+  corvane::test::expectIdleWhileTheMediaPlays(*web);
 }
 
 // The rule the web player's tint follows, and its fall-back.

@@ -348,6 +348,18 @@ TEST_F(HostilePages, APackagePageReadsNothingOutsideItsFolder) {
                                    "', false); try { x.send(); 'read ' + x.responseText } catch (e) { 'refused' }");
   EXPECT_EQ(frame.value, ns::Value("refused"));
 
+  // Nor does a window it opens, whatever view the delegate would give.
+  auto windowProbe = std::make_shared<PageProbe>();
+  std::shared_ptr<wk::WebView> window;
+  probe->windowAnswer = [&](const wk::NavigationAction&) { return window = makeView(windowProbe); };
+  evaluate(*view, "window.open('" + outside + "'); 0");
+  evaluate(*view, "window.open('inside.html'); 0");
+  ns::RunLoop::main().runUntil([&] { return !probe->windows.empty(); });
+  ASSERT_TRUE(window);
+  windowProbe->waitForEnd();
+  EXPECT_EQ(window->title(), "Inside");
+  EXPECT_EQ(probe->windows, (std::vector<std::string>{base + "inside.html"}));
+
   // Inside the folder it goes on.
   probe->events.clear();
   evaluate(*view, "location.href = 'inside.html'; 0");
