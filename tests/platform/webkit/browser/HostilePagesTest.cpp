@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -242,9 +244,18 @@ TEST_F(HostilePages, NewWindowsAreAskedOfTheUIDelegateAndLoadOnlyInItsView) {
     ns::RunLoop::main().runUntil([&] { return !probe->windows.empty(); });
     EXPECT_EQ(probe->windows, (std::vector<std::string>{server.urlForPath(c.path) + (c.path == "/posted" ? "?" : "")}));
     EXPECT_TRUE(server.requestsFor(c.path).empty());
-    // The page itself stays where it is, and no window is left behind.
+    // The page itself stays where it is.
     EXPECT_EQ(evaluate(*view, "location.pathname").value, ns::Value("/page"));
     EXPECT_TRUE(probe->events.empty()) << testing::PrintToString(probe->events);
+  }
+  // No window is left in the browser, once its closing has come through:
+  // its pages are the views' own.
+  for (std::size_t opened = 1; opened > 0;) {
+    nlohmann::json targets;
+    ASSERT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &targets, 10));
+    opened = 0;
+    for (const auto& target : targets.value("targetInfos", nlohmann::json::array()))
+      opened += target.value("type", std::string()) == "page" && !target.value("openerId", std::string()).empty();
   }
 
   auto shownProbe = std::make_shared<PageProbe>();
