@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -108,13 +109,42 @@ std::string loadableAddress(const std::string& url) {
   return out;
 }
 
+// The path without its "." and ".." segments, as a browser resolves it.
+std::string withoutDotSegments(const std::string& url) {
+  const auto start = url.find("://");
+  if (start == std::string::npos) return url;
+  const auto from = url.find('/', start + 3);
+  if (from == std::string::npos) return url;
+  const auto to = std::min(url.find_first_of("?#", from), url.size());
+  std::vector<std::string> kept;
+  std::size_t at = from + 1;
+  for (;;) {
+    const auto end = std::min(url.find('/', at), to);
+    const std::string segment = url.substr(at, end - at);
+    const bool last = end >= to;
+    if (segment == "..") {
+      if (!kept.empty()) kept.pop_back();
+      if (last) kept.emplace_back();
+    } else if (segment == ".") {
+      if (last) kept.emplace_back();
+    } else {
+      kept.push_back(segment);
+    }
+    if (last) break;
+    at = end + 1;
+  }
+  std::string path;
+  for (const auto& segment : kept) path += "/" + segment;
+  return url.substr(0, from) + (path.empty() ? "/" : path) + url.substr(to);
+}
+
 // Chromium writes "http://host:1/" for "http://host:1", "file:///a/" for
-// "file:///a", "/a|b" for "/a%7Cb": the same address.
+// "file:///a", "/a|b" for "/a%7Cb", "/b" for "/a/../b": the same address.
 bool sameAddress(const std::string& a, const std::string& b) {
   std::string x = withoutFragment(a), y = withoutFragment(b);
   if (x == y) return true;
   auto form = [](const std::string& s) {
-    std::string t = loadableAddress(s);
+    std::string t = withoutDotSegments(loadableAddress(s));
     while (!t.empty() && t.back() == '/') t.pop_back();
     return lower(t);
   };
@@ -277,18 +307,18 @@ struct ByteRange {
 std::optional<ByteRange> byteRangeOf(const std::string& header) {
   static const std::string prefix = "bytes=";
   if (header.rfind(prefix, 0) != 0) return std::nullopt;
-  const std::string spec = header.substr(prefix.size());
-  const auto dash = spec.find('-');
-  if (dash == std::string::npos || dash == 0 || spec.find(',') != std::string::npos) return std::nullopt;
+  const std::string asked = header.substr(prefix.size());
+  const auto dash = asked.find('-');
+  if (dash == std::string::npos || dash == 0 || asked.find(',') != std::string::npos) return std::nullopt;
   auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoull(text);
   };
-  auto first = number(spec.substr(0, dash));
+  auto first = number(asked.substr(0, dash));
   if (!first) return std::nullopt;
   ByteRange range{*first, std::nullopt};
-  if (dash + 1 < spec.size()) {
-    range.last = number(spec.substr(dash + 1));
+  if (dash + 1 < asked.size()) {
+    range.last = number(asked.substr(dash + 1));
     if (!range.last || *range.last < range.first) return std::nullopt;
   }
   return range;
@@ -677,9 +707,11 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
         if (errorText == "net::ERR_ABORTED") {
           // Our own refusals answer the browser with "aborted". One that was
           // not ours is the end of the load before, which overtook this one
-          // before its request was made: it goes again.
-          if (self->nav->awaitingRequest && attempt < 3) self->sendNavigate(target, attempt + 1);
-          return;
+          // before its request was made: it goes again, a few times, and
+          // then the load ends.
+          if (!self->nav->awaitingRequest) return;
+          if (attempt < 3) return self->sendNavigate(target, attempt + 1);
+          return self->failNavigation(navigation, urlError(ns::NSURLErrorCancelled, target, "The load did not begin"));
         }
         // Anything else is the browser's own refusal of the address.
         if (error || !errorText.empty()) {

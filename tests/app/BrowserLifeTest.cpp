@@ -22,7 +22,9 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/media/TestMedia.h"
 
 extern char** environ;
 
@@ -244,6 +246,34 @@ TEST_F(BrowserLife, APackageNamedByARelativePathShowsItsPages) {
     waitForEveryProcess();
     close(r.out);
   }
+}
+
+// A script that opens the web player goes on: its "idle" comes back while
+// the player plays, and the next command runs.
+TEST_F(BrowserLife, AScriptThatOpensTheWebPlayerGoesOnWhileItPlays) {
+  const auto& keys = corvane::test::sharedPasswordKeyPair();
+  server.addSigningInClientResources(keys.privateKeyPem());
+  server.addPlayAddressResources();
+  server.setPlayMedia(server.organisation().entryAtNamePath("Alice/Media/clip.mp4")->docid,
+                      corvane::test::testMedia({.seconds = 30, .width = 160, .height = 120, .webm = true}));
+  const std::string package = dir.file("package");
+  std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
+  std::ofstream(package + "/public_key.der", std::ios::binary)
+      .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
+             static_cast<std::streamsize>(keys.certificateDer().size()));
+  Running r = start("/", package);
+  type(r,
+       "idle\ntype text:请输入账号 alice\ntype text:请输入密码 alice-test-fixture-1\ntap 登录\nidle\n"
+       "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n"
+       "tap Alice\nidle\ntap path:0/0/2\ntap Media\nidle\ntap clip.mp4\nidle\nwait 2\n"
+       "tap 浏览器\nidle\nwait 1\nidle\ndump\ngeneration\n");
+  const std::string shown = readUntil(r, "generation: new\n");
+  EXPECT_NE(shown.find("<PXDWebPlayerViewController>"), std::string::npos) << shown << errors();
+  EXPECT_NE(shown.find("WebView ("), std::string::npos) << shown;
+  close(r.in);
+  waitForEveryProcess();
+  close(r.out);
+  EXPECT_EQ(errors().find("corvane: <stdin>"), std::string::npos) << errors();
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST_F(HostilePages, AnAddressInAnyWrittenFormIsOneNavigation) {
   });
   const std::string odd = "|{}^`[]";
   for (const std::string& url : {server.urlForPath("/a|b"), server.urlForPath("/a%7Cb"), server.urlForPath("/a%7cb"),
+                                 server.urlForPath("/x/../a|b"), server.urlForPath("/./a%7Cb"),
                                  server.urlForPath("/a%7Cb") + "?q=" + odd}) {
     SCOPED_TRACE(url);
     server.clearRequests();
