@@ -46,17 +46,21 @@ class BrowserLife : public testing::Test {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     server.setServerConfigChanges(
         ns::Dictionary{{"vcode_server_status", ns::Dictionary{{"send_vcode_by_sms", 1}, {"send_vcode_by_email", 0}}}});
-    std::filesystem::create_directories(dir.file("home/Documents"));
     // Short, as a temporary folder usually is (the browser's sockets live
     // there).
     char made[] = "/tmp/cvlife-XXXXXX";
     ASSERT_TRUE(mkdtemp(made));
     temp = made;
+    storeServer(server, "home");
+  }
+  // The home's settings name the server.
+  void storeServer(corvane::test::TestCorvane& named, const std::string& home) {
+    std::filesystem::create_directories(dir.file(home + "/Documents"));
     ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
-                                                                    {"korp", server.korp().port()},
-                                                                    {"vlspformat", server.vlsp().port()},
+                                                                    {"korp", named.korp().port()},
+                                                                    {"vlspformat", named.vlsp().port()},
                                                                     {"UseHttps", false}}),
-                                           dir.file("home/Documents/Data.txt")));
+                                           dir.file(home + "/Documents/Data.txt")));
   }
   void TearDown() override {
     prctl(PR_SET_CHILD_SUBREAPER, 0);
@@ -67,7 +71,8 @@ class BrowserLife : public testing::Test {
   // The program, in a process group of its own as a shell's job is, with
   // the test's temporary folder; its package as named from its working
   // folder.
-  Running start(const std::string& workingFolder = "/", const std::string& package = CORVANE_RESOURCES_DIR) {
+  Running start(const std::string& workingFolder = "/", const std::string& package = CORVANE_RESOURCES_DIR,
+                const std::string& home = "home") {
     int in[2], out[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -79,7 +84,7 @@ class BrowserLife : public testing::Test {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home", dir.file("home"), "--resources",
+    std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home", dir.file(home), "--resources",
                                      package};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -248,32 +253,50 @@ TEST_F(BrowserLife, APackageNamedByARelativePathShowsItsPages) {
   }
 }
 
-// A script that opens the web player goes on: its "idle" comes back while
-// the player plays, and the next command runs.
+// A script that opens the web player goes on, in either generation: its
+// "idle" comes back while the player plays, and the next command runs.
 TEST_F(BrowserLife, AScriptThatOpensTheWebPlayerGoesOnWhileItPlays) {
   const auto& keys = corvane::test::sharedPasswordKeyPair();
-  server.addSigningInClientResources(keys.privateKeyPem());
-  server.addPlayAddressResources();
-  server.setPlayMedia(server.organisation().entryAtNamePath("Alice/Media/clip.mp4")->docid,
-                      corvane::test::testMedia({.seconds = 30, .width = 160, .height = 120, .webm = true}));
   const std::string package = dir.file("package");
   std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
   std::ofstream(package + "/public_key.der", std::ios::binary)
       .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
              static_cast<std::streamsize>(keys.certificateDer().size()));
-  Running r = start("/", package);
-  type(r,
-       "idle\ntype text:请输入账号 alice\ntype text:请输入密码 alice-test-fixture-1\ntap 登录\nidle\n"
-       "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n"
-       "tap Alice\nidle\ntap path:0/0/2\ntap Media\nidle\ntap clip.mp4\nidle\nwait 2\n"
-       "tap 浏览器\nidle\nwait 1\nidle\ndump\ngeneration\n");
-  const std::string shown = readUntil(r, "generation: new\n");
-  EXPECT_NE(shown.find("<PXDWebPlayerViewController>"), std::string::npos) << shown << errors();
-  EXPECT_NE(shown.find("WebView ("), std::string::npos) << shown;
-  close(r.in);
-  waitForEveryProcess();
-  close(r.out);
-  EXPECT_EQ(errors().find("corvane: <stdin>"), std::string::npos) << errors();
+  const std::string signIn =
+      "idle\ntype text:请输入账号 alice\ntype text:请输入密码 alice-test-fixture-1\ntap 登录\nidle\n";
+  struct Case {
+    const char* generation;
+    corvane::test::TestCorvaneOptions options;
+    std::string script;
+    const char* player;
+  };
+  const std::vector<Case> cases = {
+      {"new", {},
+       signIn + "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n"
+                "tap Alice\nidle\ntap path:0/0/2\ntap Media\nidle\ntap clip.mp4\n",
+       "<PXDWebPlayerViewController>"},
+      {"old", corvane::test::oldGenerationServer(),
+       signIn + "tap text:Alice\nidle\ntap text:Media\nidle\ntap text:clip.mp4\n", "<KMWebPlayerViewController>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.generation);
+    corvane::test::TestCorvane corvane(c.options);
+    corvane.addSigningInClientResources(keys.privateKeyPem());
+    corvane.addPlayAddressResources();
+    corvane.setPlayMedia(corvane.organisation().entryAtNamePath("Alice/Media/clip.mp4")->docid,
+                         corvane::test::testMedia({.seconds = 30, .width = 160, .height = 120, .webm = true}));
+    const std::string home = std::string("home-") + c.generation;
+    storeServer(corvane, home);
+    Running r = start("/", package, home);
+    type(r, c.script + "idle\nwait 2\ntap 浏览器\nidle\nwait 1\nidle\ndump\ngeneration\n");
+    const std::string shown = readUntil(r, std::string("generation: ") + c.generation + "\n");
+    EXPECT_NE(shown.find(c.player), std::string::npos) << shown << errors();
+    EXPECT_NE(shown.find("WebView ("), std::string::npos) << shown;
+    close(r.in);
+    waitForEveryProcess();
+    close(r.out);
+    EXPECT_EQ(errors().find("corvane: <stdin>"), std::string::npos) << errors();
+  }
 }
 
 }  // namespace
