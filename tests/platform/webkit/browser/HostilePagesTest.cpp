@@ -407,12 +407,6 @@ TEST_F(HostilePages, ABrowserThatNeverAnswersFailsTheLoadWithoutHoldingTheProgra
   EXPECT_TRUE(server.requestsFor("/page").empty());
 }
 
-}  // namespace
-}  // namespace corvane::test
-
-namespace corvane::test {
-namespace {
-
 // One answer too large to hand the browser at once fails alone, the page
 // and the browser going on; asked for by ranges (as media is), it comes in
 // pieces, whether the server honours the range or sends the whole.
