@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +111,8 @@ void sweepLeftovers(const std::filesystem::path& temp) {
     if (!name.starts_with(kFolderPrefix)) continue;
     struct stat info {};
     if (lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+    // One just made may not hold its lock yet.
+    if (std::time(nullptr) - info.st_mtime < 60) continue;
     const int fd = open((entry.path() / kOwnerLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
     const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,9 @@ TEST_F(BrowserLife, AFolderLeftByAProgramKilledWholeIsSweptAtTheNextStart) {
   close(first.out);
   const auto left = leftInTemp();
   ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+  // Left an hour ago: a folder just made is never taken for a leftover.
+  std::filesystem::last_write_time(temp + "/" + left[0],
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 
   Running second = start();
   showPage(second);
