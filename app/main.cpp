@@ -254,30 +254,6 @@ std::string pickAlbumAssets(const std::vector<std::string>& args) {
   return {};
 }
 
-// Until the main queue is empty, no transfer is in flight and no one-shot
-// delay or timer falls due within the horizon: work the main queue runs may
-// start the next transfer (a chain of probes), a transfer's answer may put
-// work off for a moment (a screen's next step), and that work may start a
-// transfer again. A delay that keeps renewing itself (a countdown) is
-// followed for a while only.
-void waitUntilIdle() {
-  constexpr double kHorizon = 2;
-  constexpr double kLongestFollowed = 60;
-  const double start = ns::Clock::now();
-  for (;;) {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-    ui::Automation::finishAnimations();
-    if (ns::ActivityToken::liveCount() != 0) continue;
-    const double now = ns::Clock::now();
-    const double due = ns::Clock::nextWorkDeadline();
-    if (due < 0 || due - now > kHorizon || now - start > kLongestFollowed) return;
-    if (ns::Clock::isVirtual())
-      ns::Clock::advance(std::max(0.0, due - now));
-    else
-      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(std::max(0.0, due - now)));
-  }
-}
-
 // Lines typed on standard input, read as a source of the main run loop: a
 // reader thread takes one line, hands it over and stops the loop, and reads
 // the next only when that line's command has run. Between lines the loop
@@ -399,7 +375,7 @@ int main(int argc, char** argv) {
   ui::Automation::registerVerb("albumpick", pickAlbumAssets);
   ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
-    waitUntilIdle();
+    ui::Automation::waitUntilIdle();
     return {};
   });
 

@@ -321,6 +321,13 @@ std::shared_ptr<Bundle> Bundle::bundleWithPath(const std::string& path) {
 }
 
 Bundle::Bundle(std::string path) : path_(std::move(path)) {
+  // A relative path names the folder it names now: whatever compares paths
+  // inside the package with it compares absolute ones.
+  if (!path_.empty() && path_.front() != '/') {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path_, ec);
+    if (!ec) path_ = absolute.lexically_normal().string();
+  }
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
 

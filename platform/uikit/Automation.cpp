@@ -185,6 +185,28 @@ void Automation::finishAnimations() {
   }
 }
 
+// Work the main queue runs may start the next transfer (a chain of probes),
+// a transfer's answer may put work off for a moment (a screen's next step),
+// and that work may start a transfer again. A delay that keeps renewing
+// itself (a countdown) is followed for a while only.
+void Automation::waitUntilIdle() {
+  constexpr double kHorizon = 2;
+  constexpr double kLongestFollowed = 60;
+  const double start = ns::Clock::now();
+  for (;;) {
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    finishAnimations();
+    if (ns::ActivityToken::liveCount() != 0) continue;
+    const double now = ns::Clock::now();
+    const double due = ns::Clock::nextWorkDeadline();
+    if (due < 0 || due - now > kHorizon || now - start > kLongestFollowed) return;
+    if (ns::Clock::isVirtual())
+      ns::Clock::advance(std::max(0.0, due - now));
+    else
+      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(std::max(0.0, due - now)));
+  }
+}
+
 // ---- finding
 
 bool Automation::isShown(const View& view) {

@@ -64,6 +64,9 @@ class Automation {
   // their completions run. Timers further away are left alone.
   static void finishAnimations();
   static constexpr double kLongestAnimation = 2;
+  // The script's "idle": until the main queue is empty, no transfer is in
+  // flight and no one-shot delay or timer falls due within 2 seconds.
+  static void waitUntilIdle();
 
   // ---- finding (shown views only: not hidden, not transparent, inside
   // shown windows; front-most first)

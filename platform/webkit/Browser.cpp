@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,22 +67,64 @@ namespace {
 
 using json = nlohmann::json;
 
-// How long the browser may take to answer its first command.
+// How long the browser may take to answer its first command (real seconds).
 constexpr double kStartLimitSeconds = 60;
+std::atomic<double> startLimitSeconds{kStartLimitSeconds};
+
+constexpr const char* kFolderPrefix = "corvane-browser-";
+// Held (flock) by this process and the keeper while the folder is in use: a
+// folder whose lock is free was left by a run that could not clean up.
+constexpr const char* kOwnerLock = "owner.lock";
+constexpr std::size_t kLongestTemp = 39;
 
 // Owns the browser: closes the protocol pipes it holds, then waits for this
 // process to end (its keep-alive pipe reaches end of file), ends the browser
-// and removes the profile folder. Paths come in as arguments, never as text
-// of the script.
+// and removes the folder. It runs in a session of its own, so a signal to the
+// program's group (Ctrl-C) leaves it to clean up; the browser dies with it
+// should it be killed. The browser's temporary files go inside the folder.
+// Paths come in as arguments, never as text of the script.
 constexpr const char* kKeeperScript =
     "b=\"$1\"; d=\"$2\"; shift 2\n"
-    "HOME=\"$d\" \"$b\" \"$@\" \"--user-data-dir=$d/profile\" 5<&- >/dev/null 2>&1 &\n"
+    "trap '' INT TERM HUP\n"
+    "w=; command -v setpriv >/dev/null 2>&1 && w=\"setpriv --pdeathsig KILL\"\n"
+    "(trap - INT TERM HUP; HOME=\"$d\"; TMPDIR=\"$d\"; export HOME TMPDIR\n"
+    " exec $w \"$b\" \"$@\" \"--user-data-dir=$d/profile\") 5<&- 6<&- >/dev/null 2>&1 &\n"
     "p=$!\n"
     "exec 3<&- 4>&-\n"
     "read x <&5\n"
-    "kill $p 2>/dev/null; wait $p 2>/dev/null\n"
+    // A browser that does not end when asked is made to.
+    "kill $p 2>/dev/null; i=0\n"
+    "while [ $i -lt 50 ]; do\n"
+    "  s=$(cat /proc/$p/stat 2>/dev/null) || break\n"
+    "  case \"$s\" in \"\" | *\") Z \"*) break;; esac\n"
+    "  sleep 0.1; i=$((i + 1))\n"
+    "done\n"
+    "kill -9 $p 2>/dev/null; wait $p 2>/dev/null\n"
     // The browser's helpers may still be writing into the profile for a moment.
     "for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.2; done\n";
+
+// Folders of earlier runs whose keeper is gone (the whole program was
+// killed at once): nobody holds their lock.
+void sweepLeftovers(const std::filesystem::path& temp) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    struct stat info {};
+    if (lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+    // One just made may not hold its lock yet.
+    if (std::time(nullptr) - info.st_mtime < 60) continue;
+    const int fd = open((entry.path() / kOwnerLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free) {
+      std::error_code removeError;
+      std::filesystem::remove_all(entry.path(), removeError);
+      ns::Log("web page engine: removed the folder an earlier run left (" + name + ")");
+    }
+    close(fd);
+  }
+}
 
 int highFd(int fd) {
   const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
@@ -110,6 +155,10 @@ struct Browser::Impl {
   int toBrowser = -1;    // commands
   int fromBrowser = -1;  // answers and events
   int keepAlive = -1;    // the keeper's end-of-process signal
+  int ownerLock = -1;    // the folder's lock, shared with the keeper
+  bool swept = false;
+  bool answered = false;         // the running browser has answered once
+  std::string endReason;         // why this process ended the browser
   std::uint64_t nextId = 1;
   std::uint64_t generation = 0;  // one per started browser
   std::map<std::uint64_t, Pending> pending;
@@ -126,10 +175,11 @@ struct Browser::Impl {
 
   // The keeper ends the browser; the reader then sees the pipe end and tells
   // everyone waiting. Called with m held.
-  void endLocked() {
+  void endLocked(const std::string& why) {
     if (!running) return;
     // The end is on its way: the process is not idle until it is told.
     if (!ending) ending = std::make_unique<ns::ActivityToken>("web page engine ending");
+    if (endReason.empty()) endReason = why;
     if (keepAlive >= 0) close(keepAlive);
     keepAlive = -1;
   }
@@ -140,7 +190,7 @@ struct Browser::Impl {
     std::lock_guard lock(m);
     if (gen != generation || !running) return;
     ns::Log("web page engine: the browser sent " + why + "; it is ended");
-    endLocked();
+    endLocked("the web page engine ended");
   }
 
   void readLoop(int fd, std::uint64_t gen) {
@@ -242,7 +292,8 @@ struct Browser::Impl {
       handlers.clear();
       if (toBrowser >= 0) close(toBrowser);
       if (keepAlive >= 0) close(keepAlive);
-      toBrowser = keepAlive = -1;
+      if (ownerLock >= 0) close(ownerLock);
+      toBrowser = keepAlive = ownerLock = -1;
       child = keeper;
       keeper = -1;
       activity.reset();
@@ -252,7 +303,11 @@ struct Browser::Impl {
     // ended leaves nothing behind.
     if (child > 0) waitpid(child, nullptr, 0);
     Reply reply;
-    reply.error = "the web page engine ended";
+    {
+      std::lock_guard lock(m);
+      reply.error = endReason.empty() ? std::string("the web page engine ended") : endReason;
+      endReason.clear();
+    }
     reply.browserEnded = true;
     // Each hears though another could not take its news.
     for (auto& [id, waiting] : failed) {
@@ -308,6 +363,11 @@ bool Browser::isRunning() const {
   return impl_->running;
 }
 
+std::uint64_t Browser::generation() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->generation;
+}
+
 bool Browser::ensureRunning(std::string* reason) {
   auto& s = *impl_;
   {
@@ -324,20 +384,39 @@ bool Browser::ensureRunning(std::string* reason) {
   if (access(binary.c_str(), X_OK) != 0) return fail("the browser " + binary + " cannot be run");
 
   std::error_code ec;
-  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "corvane-browser-XXXXXX").string();
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  // The browser's sockets live in its temporary folder, and a socket's path
+  // is short: a long temporary folder gives way to /tmp.
+  if (temp.string().size() > kLongestTemp) temp = "/tmp";
+  {
+    std::lock_guard lock(s.m);
+    if (!s.swept) {
+      s.swept = true;
+      sweepLeftovers(temp);
+    }
+  }
+  std::string tmpl = (temp / (std::string(kFolderPrefix) + "XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) return fail("no folder for the browser's profile");
   const std::string dir = tmpl;
+  const int lockFd = open((dir + "/" + kOwnerLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd < 0 || flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (lockFd >= 0) close(lockFd);
+    std::filesystem::remove_all(dir, ec);
+    return fail("no lock for the browser's profile");
+  }
+  const int ownerLock = highFd(lockFd);
 
   int commands[2], answers[2], alive[2];
-  if (!makePipe(commands)) return fail("no pipe");
-  if (!makePipe(answers)) {
-    close(commands[0]), close(commands[1]);
+  auto unwind = [&](int opened) {
+    const int* pairs[] = {commands, answers, alive};
+    for (int i = 0; i < opened; ++i) close(pairs[i][0]), close(pairs[i][1]);
+    close(ownerLock);
+    std::filesystem::remove_all(dir, ec);
     return fail("no pipe");
-  }
-  if (!makePipe(alive)) {
-    close(commands[0]), close(commands[1]), close(answers[0]), close(answers[1]);
-    return fail("no pipe");
-  }
+  };
+  if (!makePipe(commands)) return unwind(0);
+  if (!makePipe(answers)) return unwind(1);
+  if (!makePipe(alive)) return unwind(2);
 
   std::vector<std::string> args = {"/bin/sh", "-c", kKeeperScript, "corvane-browser-keeper", binary, dir,
                                    "--headless", "--remote-debugging-pipe", "--disable-gpu", "--disable-quic",
@@ -346,8 +425,8 @@ bool Browser::ensureRunning(std::string* reason) {
                                    "--disable-sync", "--disable-extensions", "--disable-default-apps",
                                    "--disable-dev-shm-usage", "--mute-audio", "--no-proxy-server",
                                    // Pages get every answer from our own URL loading; the browser
-                                   // itself reaches nothing but this machine.
-                                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                                   // itself reaches nothing, this machine included (a WebSocket).
+                                   "--host-resolver-rules=MAP * ~NOTFOUND",
                                    // Frames of other origins stay in the page's own target, whose
                                    // requests are the ones answered here.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter",
@@ -362,15 +441,20 @@ bool Browser::ensureRunning(std::string* reason) {
   posix_spawn_file_actions_adddup2(&actions, commands[0], 3);
   posix_spawn_file_actions_adddup2(&actions, answers[1], 4);
   posix_spawn_file_actions_adddup2(&actions, alive[0], 5);
+  posix_spawn_file_actions_adddup2(&actions, ownerLock, 6);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(commands[0]);
   close(answers[1]);
   close(alive[0]);
   if (rc != 0) {
-    close(commands[1]), close(answers[0]), close(alive[1]);
+    close(commands[1]), close(answers[0]), close(alive[1]), close(ownerLock);
     std::filesystem::remove_all(dir, ec);
     return fail("the browser could not be started");
   }
@@ -379,23 +463,41 @@ bool Browser::ensureRunning(std::string* reason) {
   {
     std::lock_guard lock(s.m);
     s.running = true;
+    s.answered = false;
     s.keeper = pid;
     s.toBrowser = commands[1];
     s.fromBrowser = answers[0];
     s.keepAlive = alive[1];
+    s.ownerLock = ownerLock;
     s.profile = dir;
     gen = ++s.generation;
   }
   std::thread([&s, fd = answers[0], gen] { s.readLoop(fd, gen); }).detach();
 
-  json version;
-  std::string error;
-  if (!sendAndWait("Browser.getVersion", json::object(), "", &version, kStartLimitSeconds, &error)) {
-    killForTesting();
-    return fail("the browser did not answer: " + error);
-  }
+  // The start is never waited for here: what is sent meanwhile waits in the
+  // pipe. A browser that does not answer in time is ended, and every
+  // question asked of it fails.
+  send("Browser.getVersion", json::object(), "", [&s, gen](const Reply&) {
+    std::lock_guard lock(s.m);
+    if (gen == s.generation) s.answered = true;
+    s.cv.notify_all();
+  });
+  // A page's download is no file of ours.
+  sendWithoutReply("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "");
+  std::thread([&s, gen, limit = startLimitSeconds.load()] {
+    std::unique_lock lock(s.m);
+    const bool answered = s.cv.wait_for(lock, std::chrono::duration<double>(limit), [&] {
+      return gen != s.generation || !s.running || s.answered;
+    });
+    if (!answered && gen == s.generation) {
+      ns::Log("web page engine: the browser did not answer in time");
+      s.endLocked("the browser did not answer in time");
+    }
+  }).detach();
   return true;
 }
+
+void Browser::setStartLimitForTesting(double seconds) { startLimitSeconds = seconds > 0 ? seconds : kStartLimitSeconds; }
 
 void Browser::sendWithoutReply(const std::string& method, const nlohmann::json& params, const std::string& sessionId) {
   sendMessage(method, params, sessionId, {}, false);
@@ -488,7 +590,7 @@ void Browser::removeEventHandler(const std::string& sessionId) {
 
 void Browser::killForTesting() {
   std::lock_guard lock(impl_->m);
-  impl_->endLocked();
+  impl_->endLocked("the web page engine ended");
 }
 
 void Browser::endAfterMalformedMessage(const std::string& why) {

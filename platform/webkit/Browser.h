@@ -34,10 +34,16 @@ class Browser {
  public:
   static Browser& shared();
 
-  // Starts the browser when none runs. False, with the reason, when it cannot
-  // be started (no binary, or it did not answer).
+  // Starts the browser when none runs, without waiting for it: commands sent
+  // meanwhile wait for it, and fail should it not answer within the start
+  // limit. False, with the reason, when it cannot be started at all.
   bool ensureRunning(std::string* reason);
+  // The start limit (real seconds; 0: the default) for browsers started
+  // from now on.
+  static void setStartLimitForTesting(double seconds);
   bool isRunning() const;
+  // One number per browser started.
+  std::uint64_t generation() const;
   // Which browser runs the pages: the setting, else "chromium" or
   // "chromium-browser" on PATH; "" when there is none.
   static std::string browserPath();
@@ -60,6 +66,7 @@ class Browser {
   void removeEventHandler(const std::string& sessionId);
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
+  // Its keeper removes its folder before they hear.
   void killForTesting();
   // Ends the running browser as one that sent what cannot be read, with a
   // log line; sessions hear "Browser.ended".

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,15 +40,27 @@ using json = nlohmann::json;
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
 constexpr const char* kBinding = "__corvanePost";
+// How long (real seconds) a request of the page counts as work after it
+// began or was answered.
+constexpr double kLongRequestSeconds = 5;
+// How long (real seconds) the page before a new load may take to answer
+// before its running script is ended.
+constexpr double kReleaseLimitSeconds = 3;
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
+// The scheme as written, even of an address our parser refuses.
 std::string schemeOf(const std::string& url) {
-  auto parsed = ns::URL::URLWithString(url);
-  return parsed && parsed->scheme() ? lower(*parsed->scheme()) : std::string();
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  for (std::size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (!std::isalpha(c) && (i == 0 || (!std::isdigit(c) && c != '+' && c != '-' && c != '.'))) return {};
+  }
+  return lower(url.substr(0, colon));
 }
 
 std::string withoutFragment(const std::string& url) {
@@ -51,20 +68,92 @@ std::string withoutFragment(const std::string& url) {
   return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
+// The address with every byte an address may not hold as written (the
+// browser leaves "|", "{", "^" and their kind in a query) percent-encoded,
+// and escapes of unreserved characters written out: the form our loading
+// takes, and one form for every way of writing the same address.
+std::string loadableAddress(const std::string& url) {
+  static const char* kHex = "0123456789ABCDEF";
+  auto unreserved = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; };
+  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  // The authority (an IPv6 host's brackets included) stays as written.
+  std::size_t from = 0;
+  if (const auto start = url.find("://"); start != std::string::npos) {
+    from = url.find_first_of("/?#", start + 3);
+    if (from == std::string::npos) return url;
+  }
+  std::string out = url.substr(0, from);
+  for (std::size_t i = from; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (c == '%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
+      const auto value = static_cast<unsigned char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+      if (unreserved(value)) {
+        out += static_cast<char>(value);
+      } else {
+        out += '%';
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(url[i + 1])));
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(url[i + 2])));
+      }
+      i += 2;
+      continue;
+    }
+    const bool allowed = c > 0x20 && c < 0x7F && !std::strchr("\"<>\\^`{|}[]%", c);
+    if (allowed) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The path without its "." and ".." segments, as a browser resolves it.
+std::string withoutDotSegments(const std::string& url) {
+  const auto start = url.find("://");
+  if (start == std::string::npos) return url;
+  const auto from = url.find('/', start + 3);
+  if (from == std::string::npos) return url;
+  const auto to = std::min(url.find_first_of("?#", from), url.size());
+  std::vector<std::string> kept;
+  std::size_t at = from + 1;
+  for (;;) {
+    const auto end = std::min(url.find('/', at), to);
+    const std::string segment = url.substr(at, end - at);
+    const bool last = end >= to;
+    if (segment == "..") {
+      if (!kept.empty()) kept.pop_back();
+      if (last) kept.emplace_back();
+    } else if (segment == ".") {
+      if (last) kept.emplace_back();
+    } else {
+      kept.push_back(segment);
+    }
+    if (last) break;
+    at = end + 1;
+  }
+  std::string path;
+  for (const auto& segment : kept) path += "/" + segment;
+  return url.substr(0, from) + (path.empty() ? "/" : path) + url.substr(to);
+}
+
 // Chromium writes "http://host:1/" for "http://host:1", "file:///a/" for
-// "file:///a": the same address.
+// "file:///a", "/a|b" for "/a%7Cb", "/b" for "/a/../b": the same address.
 bool sameAddress(const std::string& a, const std::string& b) {
   std::string x = withoutFragment(a), y = withoutFragment(b);
   if (x == y) return true;
-  auto trim = [](std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
+  auto form = [](const std::string& s) {
+    std::string t = withoutDotSegments(loadableAddress(s));
+    while (!t.empty() && t.back() == '/') t.pop_back();
+    return lower(t);
   };
-  return lower(trim(x)) == lower(trim(y));
+  return form(x) == form(y);
 }
 
-ns::Error urlError(long code, const std::string& url, const std::string& description) {
-  return ns::Error(ns::NSURLErrorDomain, code,
+ns::Error urlError(long code, const std::string& url, const std::string& description,
+                   const char* domain = ns::NSURLErrorDomain) {
+  return ns::Error(domain, code,
                    ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value(description)},
                                   {"NSErrorFailingURLStringKey", ns::Value(url)}});
 }
@@ -221,6 +310,48 @@ bool hopByHop(const std::string& name) {
   return names.count(lower(name)) > 0;
 }
 
+// The most one answer hands the browser at once: the protocol's messages
+// have a bound, past which the browser ends for every view. A larger answer
+// goes in pieces where the page asks for a range, and fails alone where it
+// does not.
+constexpr std::size_t kLargestAnswer = 32u << 20;
+
+// A request's single range ("bytes=S-" or "bytes=S-E"); none for any other.
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::optional<std::uint64_t> last;
+};
+std::optional<ByteRange> byteRangeOf(const std::string& header) {
+  static const std::string prefix = "bytes=";
+  if (header.rfind(prefix, 0) != 0) return std::nullopt;
+  const std::string asked = header.substr(prefix.size());
+  const auto dash = asked.find('-');
+  if (dash == std::string::npos || dash == 0 || asked.find(',') != std::string::npos) return std::nullopt;
+  auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoull(text);
+  };
+  auto first = number(asked.substr(0, dash));
+  if (!first) return std::nullopt;
+  ByteRange range{*first, std::nullopt};
+  if (dash + 1 < asked.size()) {
+    range.last = number(asked.substr(dash + 1));
+    if (!range.last || *range.last < range.first) return std::nullopt;
+  }
+  return range;
+}
+
+// The range as much as one answer carries.
+ByteRange boundedRange(ByteRange range) {
+  const std::uint64_t last = range.first + kLargestAnswer - 1;
+  if (!range.last || *range.last > last) range.last = last;
+  return range;
+}
+
+std::string rangeHeader(const ByteRange& range) {
+  return "bytes=" + std::to_string(range.first) + "-" + (range.last ? std::to_string(*range.last) : std::string());
+}
+
 // A Set-Cookie header as the shared storage keeps it: name, value, domain,
 // path; an expired one (Max-Age 0 or less, or a date passed) deletes.
 std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& header, const std::string& host) {
@@ -264,6 +395,22 @@ class Loader;
 
 }  // namespace
 
+// Every page target the browser makes is attached paused. A view's own
+// target goes on once its page is set up; any other (a page's popup) is
+// closed before it loads anything, and the UI delegate of its opener's view
+// is asked for a view to show it in. Main thread only.
+struct TargetRouter {
+  std::uint64_t generation = 0;
+  int creating = 0;                                      // our targets asked for, not yet named
+  std::map<std::string, std::string> unclaimed;          // target -> its paused session
+  std::map<std::string, std::function<void(const std::string&)>> claims;  // target -> waits for its session
+  std::map<std::string, std::weak_ptr<PageDriver>> views;                   // target -> the view's page
+};
+TargetRouter& targetRouter();
+void routeTargets();
+void claimTarget(const std::string& targetId, std::function<void(const std::string&)> then);
+void targetCreated();
+
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
   enum class State { Idle, Starting, Ready, Gone };
 
@@ -275,6 +422,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     std::string requestId;            // that request, as the browser names it
     bool responded = false;           // the document's answer went to the browser
     bool committed = false;
+    bool byPage = false;              // the page's own navigation, not the view's load
   };
 
   WebView* view = nullptr;
@@ -299,7 +447,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::unique_ptr<ns::ActivityToken> busy;
   std::uint64_t cookieChanges = 0;
   bool dialogOpen = false;
-  std::set<std::string> inflight;  // the page's requests not yet ended
+  // The page's requests not yet ended, with when each began or was last
+  // answered by us (real time): one still open long after (a playing
+  // media's, a long poll) is the page's own business, not work to wait for.
+  std::map<std::string, std::chrono::steady_clock::time_point> inflight;
+  std::map<std::string, std::string> networkIds;  // paused request -> its request in the page's network
+  bool wakeScheduled = false;
   std::unique_ptr<ns::ActivityToken> settling;
   bool probing = false;
   bool unsettled = false;
@@ -320,28 +473,35 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       fail(reason);
       return;
     }
+    routeTargets();
+    ++targetRouter().creating;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    auto onMain = [weak](std::function<void(PageDriver&)> f) {
-      return [weak, f = std::move(f)](const Reply& reply) {
-        auto error = reply.error;
-        json result = reply.result ? *reply.result : json();
-        ns::DispatchQueue::main()->async([weak, f, error, result] {
-          auto self = weak.lock();
-          if (!self) return;
-          if (error) return self->fail(*error);
-          self->lastResult = result;
-          f(*self);
-        });
-      };
-    };
-    Browser::shared().send(
-        "Target.createTarget", {{"url", "about:blank"}}, "", onMain([onMain](PageDriver& self) {
-          self.targetId = textField(self.lastResult, "targetId");
-          Browser::shared().send("Target.attachToTarget", {{"targetId", self.targetId}, {"flatten", true}}, "",
-                                 onMain([](PageDriver& me) { me.attached(textField(me.lastResult, "sessionId")); }));
-        }));
+    const std::uint64_t generation = targetRouter().generation;
+    Browser::shared().send("Target.createTarget", {{"url", "about:blank"}}, "", [weak, generation](const Reply& reply) {
+      auto error = reply.error;
+      std::string target = reply.result ? textField(*reply.result, "targetId") : std::string();
+      ns::DispatchQueue::main()->async([weak, generation, error, target] {
+        if (generation != targetRouter().generation) {
+          if (auto self = weak.lock()) self->fail(error.value_or("the web page engine ended"));
+          return;
+        }
+        auto self = weak.lock();
+        if (self && !error) {
+          self->targetId = target;
+          targetRouter().views[target] = weak;
+        }
+        if (!error && !target.empty()) {
+          claimTarget(target, [weak, target](const std::string& session) {
+            auto me = weak.lock();
+            if (!me) return Browser::shared().send("Target.closeTarget", {{"targetId", target}}, "");
+            me->attached(session);
+          });
+        }
+        targetCreated();
+        if (self && error) self->fail(*error);
+      });
+    });
   }
-  json lastResult;
 
   // Those waiting hear on a later turn of the main queue, never inside the
   // call that asked.
@@ -410,6 +570,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
           if (--*left > 0) return;
           if (*failed) return self->fail(**failed);
           self->fitToView();
+          self->send("Runtime.runIfWaitingForDebugger", json::object());
           self->state = State::Ready;
           auto queued = std::move(self->waiting);
           self->waiting.clear();
@@ -472,21 +633,85 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   // ---- navigations
 
+  // What a view loads by address; anything else would be the browser's own
+  // business, which no event of ours would end.
+  static bool loadable(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return url.empty() || url == "about:blank" || scheme == "http" || scheme == "https" || scheme == "file";
+  }
+
   void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html) {
+    const bool fromText = html.has_value();
     nav = Nav{navigation, url, std::move(html), true, {}, false, false};
     awaitingFinish.reset();
     textCache.reset();
     if (!busy) busy = std::make_unique<ns::ActivityToken>("web page load");
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    whenReady([weak, navigation](bool ready) {
+    if (!fromText && !loadable(url)) {
+      ns::DispatchQueue::main()->async([weak, navigation, url] {
+        if (auto self = weak.lock())
+          self->failNavigation(navigation, urlError(ns::NSURLErrorUnsupportedURL, url, "unsupported URL"));
+      });
+      return;
+    }
+    auto start = [weak, navigation] {
       auto self = weak.lock();
       if (!self || !self->view || !self->isCurrent(navigation)) return;
-      if (!ready) return self->engineFailed(self->lastFailure);
-      self->navigate();
-    });
+      self->whenReady([weak, navigation](bool ready) {
+        auto me = weak.lock();
+        if (!me || !me->view || !me->isCurrent(navigation)) return;
+        if (!ready) return me->engineFailed(me->lastFailure);
+        me->navigate();
+      });
+    };
+    if (state == State::Ready) return releasePage(start);
+    start();
   }
 
   bool isCurrent(const Navigation& navigation) const { return nav && nav->navigation == navigation; }
+
+  // The page before may hold its renderer, which the new one needs: a
+  // dialog waiting is dismissed, and a script that lets no question through
+  // in time (real time: the browser's) is ended before the load goes on.
+  void releasePage(std::function<void()> then) {
+    if (dialogOpen) {
+      send("Page.handleJavaScriptDialog", {{"accept", false}});
+      dialogOpen = false;
+    }
+    struct Check {
+      std::mutex m;
+      std::condition_variable cv;
+      bool answered = false;
+      bool went = false;  // main thread only
+      std::function<void()> then;
+    };
+    auto check = std::make_shared<Check>();
+    check->then = std::move(then);
+    auto go = [check] {
+      if (std::exchange(check->went, true)) return;
+      auto next = std::move(check->then);
+      next();
+    };
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    std::thread([check, weak, go] {
+      std::unique_lock lock(check->m);
+      if (check->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return check->answered; }))
+        return;
+      ns::DispatchQueue::main()->async([weak, go] {
+        if (auto self = weak.lock(); self && self->state == State::Ready)
+          self->send("Runtime.terminateExecution", json::object());
+        go();
+      });
+    }).detach();
+    send("Runtime.evaluate", {{"expression", "0"}}, [check, go](const Reply&) {
+      {
+        std::lock_guard lock(check->m);
+        check->answered = true;
+        check->cv.notify_all();
+      }
+      ns::DispatchQueue::main()->async(go);
+    });
+  }
 
   void navigate() {
     fitToView();
@@ -523,9 +748,11 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
         if (errorText == "net::ERR_ABORTED") {
           // Our own refusals answer the browser with "aborted". One that was
           // not ours is the end of the load before, which overtook this one
-          // before its request was made: it goes again.
-          if (self->nav->awaitingRequest && attempt < 3) self->sendNavigate(target, attempt + 1);
-          return;
+          // before its request was made: it goes again, a few times, and
+          // then the load ends.
+          if (!self->nav->awaitingRequest) return;
+          if (attempt < 3) return self->sendNavigate(target, attempt + 1);
+          return self->failNavigation(navigation, urlError(ns::NSURLErrorCancelled, target, "The load did not begin"));
         }
         // Anything else is the browser's own refusal of the address.
         if (error || !errorText.empty()) {
@@ -572,6 +799,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     fetches.clear();
     dialogOpen = false;
     inflight.clear();
+    networkIds.clear();
     settling.reset();
     probing = false;
     textCache.reset();
@@ -586,7 +814,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     if (!view || state != State::Ready || dialogOpen) return;
     if (!settling) settling = std::make_unique<ns::ActivityToken>("web page at work");
     unsettled = true;
-    if (probing || !inflight.empty()) return;
+    if (probing || workingRequests()) return;
     probing = true;
     unsettled = false;
     std::weak_ptr<PageDriver> weak = shared_from_this();
@@ -598,10 +826,98 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
              auto self = weak.lock();
              if (!self || !self->view) return;
              self->probing = false;
-             if (self->unsettled || !self->inflight.empty()) return self->settle();
+             if (self->unsettled || self->workingRequests()) return self->settle();
              self->settling.reset();
            });
          });
+  }
+
+  // Whether a request still counts as work; the page hears again when the
+  // youngest would stop counting.
+  bool workingRequests() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kLongRequestSeconds));
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const auto& [id, since] : inflight) {
+      if (now - since >= limit) continue;
+      if (!next || since + limit < *next) next = since + limit;
+    }
+    if (!next) return false;
+    if (!wakeScheduled) {
+      wakeScheduled = true;
+      std::weak_ptr<PageDriver> weak = shared_from_this();
+      std::thread([weak, at = *next] {
+        std::this_thread::sleep_until(at);
+        ns::DispatchQueue::main()->async([weak] {
+          if (auto self = weak.lock()) {
+            self->wakeScheduled = false;
+            self->settle();
+          }
+        });
+      }).detach();
+    }
+    return true;
+  }
+
+  // Our answer to a paused request: its time counts from now.
+  void answered(const std::string& requestId) {
+    auto it = networkIds.find(requestId);
+    if (it == networkIds.end()) return;
+    if (auto request = inflight.find(it->second); request != inflight.end())
+      request->second = std::chrono::steady_clock::now();
+    networkIds.erase(it);
+  }
+
+  // ---- popups
+
+  // The popup's first document request names where it would go: refused,
+  // like every request of it, and the popup closed; the UI delegate may
+  // give a view that loads it through its own page.
+  void popupOpened(const std::string& session, const std::string& popup) {
+    auto asked = std::make_shared<bool>(false);
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    auto decide = [weak, popup, asked](const std::string& url) {
+      if (*asked) return;
+      *asked = true;
+      Browser::shared().send("Target.closeTarget", {{"targetId", popup}}, "");
+      if (auto self = weak.lock()) self->askForWindow(url);
+    };
+    Browser::shared().setEventHandler(session, [session, decide](const std::string& method, const json& params) {
+      if (method == "Fetch.requestPaused") {
+        Browser::shared().send("Fetch.failRequest",
+                               {{"requestId", textField(params, "requestId")}, {"errorReason", "BlockedByClient"}},
+                               session);
+        if (textField(params, "resourceType") != "Document") return;
+        const json& request = objectField(params, "request");
+        const std::string url = textField(request, "url") + textField(request, "urlFragment");
+        ns::DispatchQueue::main()->async([decide, url] { decide(url); });
+      } else if (method == "Page.loadEventFired") {
+        // A popup with no address of its own.
+        ns::DispatchQueue::main()->async([decide] { decide("about:blank"); });
+      }
+    });
+    Browser::shared().send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}, session);
+    Browser::shared().send("Page.enable", json::object(), session);
+    Browser::shared().send("Runtime.runIfWaitingForDebugger", json::object(), session);
+  }
+
+  void askForWindow(const std::string& url) {
+    if (!view) return;
+    const auto keep = view->keepAlive();
+    // A window goes to no file but one inside the folder a file page may
+    // read, whatever view the delegate would give.
+    if (schemeOf(url) == "file") {
+      auto parsed = ns::URL::URLWithString(loadableAddress(url));
+      auto path = parsed ? parsed->fileSystemRepresentation() : std::nullopt;
+      if (!path || schemeOf(view->url_) != "file" || !lies(*path, readRoot)) return;
+    }
+    auto delegate = view->uiDelegate();
+    if (!delegate) return;
+    const NavigationAction action{url, "GET", view->mainFrameInfo(), std::nullopt, NavigationTypeLinkActivated};
+    auto shown = delegate->webView_createWebViewWithConfiguration_forNavigationAction_windowFeatures(
+        *view, view->configuration(), action, WindowFeatures{});
+    if (shown && shown.get() != view) shown->loadRequest(url);
   }
 
   // ---- events
@@ -619,6 +935,14 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       return;
     }
     if (method == "Page.loadEventFired") return loaded();
+    if (method == "Page.frameStoppedLoading") {
+      // The document was handed over but the browser did not show it (a
+      // type it takes for a download): the load ends here.
+      if (textField(params, "frameId") == targetId && nav && nav->responded && !nav->committed)
+        failNavigation(nav->navigation, urlError(WebErrorCannotShowMIMEType, nav->url,
+                                                 "Content with specified MIME type can't be shown", WebErrorDomain));
+      return;
+    }
     if (method == "Runtime.executionContextCreated") {
       const json& context = objectField(params, "context");
       const json& aux = objectField(context, "auxData");
@@ -641,7 +965,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       return;
     }
     if (method == "Network.requestWillBeSent") {
-      inflight.insert(textField(params, "requestId"));
+      inflight[textField(params, "requestId")] = std::chrono::steady_clock::now();
       return settle();
     }
     if (method == "Network.loadingFinished" || method == "Network.loadingFailed") {
@@ -781,6 +1105,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void requestPaused(const json& params) {
     const std::string requestId = textField(params, "requestId");
+    if (const std::string network = textField(params, "networkId"); !network.empty()) networkIds[requestId] = network;
     const json& request = objectField(params, "request");
     const std::string url = textField(request, "url");
     const std::string frameId = textField(params, "frameId");
@@ -794,6 +1119,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   }
 
   void refuse(const std::string& requestId, const std::string& reason = "Aborted") {
+    answered(requestId);
     send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", reason}});
   }
 
@@ -866,7 +1192,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       if (!self || !self->view) return;
       if (policy != NavigationActionPolicy::Allow) return self->refuse(requestId);
       const Navigation navigation = self->view->startNavigation(WebView::Page{url, {}, url});
-      self->nav = Nav{navigation, url, std::nullopt, false, requestId, false, false};
+      self->nav = Nav{navigation, url, std::nullopt, false, requestId, false, false, true};
       self->awaitingFinish.reset();
       if (!self->busy) self->busy = std::make_unique<ns::ActivityToken>("web page load");
       self->answer(requestId, request, frameId, "", true);
@@ -915,6 +1241,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
                const ns::Data& body) {
+    answered(requestId);
     json list = json::array();
     for (const auto& [name, value] : headers) list.push_back({{"name", name}, {"value", value}});
     send("Fetch.fulfillRequest", {{"requestId", requestId},
@@ -938,10 +1265,15 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void answer(const std::string& requestId, const json& request, const std::string& frameId,
               const std::string& redirectedFrom, bool document);
-  void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document);
+  void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document,
+                  const json& headers);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
                std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
-  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body);
+  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
+               std::optional<std::string> contentRange = std::nullopt);
+  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data body,
+                   const ByteRange& range);
+  std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
 };
 
 namespace {
@@ -977,13 +1309,102 @@ class Loader : public ns::URLSessionDataDelegate {
 
 }  // namespace
 
+// ---------------------------------------------------------------- targets
+
+TargetRouter& targetRouter() {
+  static TargetRouter router;
+  return router;
+}
+
+namespace {
+
+void closeTarget(const std::string& targetId) { Browser::shared().send("Target.closeTarget", {{"targetId", targetId}}, ""); }
+
+// A worker of the browser's own (not of a page's target) gets no answer.
+void refuseEverything(const std::string& session) {
+  Browser::shared().setEventHandler(session, [session](const std::string& method, const json& params) {
+    if (method != "Fetch.requestPaused") return;
+    Browser::shared().send("Fetch.failRequest",
+                           {{"requestId", textField(params, "requestId")}, {"errorReason", "BlockedByClient"}},
+                           session);
+  });
+  Browser::shared().send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}, session);
+  Browser::shared().send("Runtime.runIfWaitingForDebugger", json::object(), session);
+}
+
+void targetAttached(const json& params) {
+  auto& router = targetRouter();
+  const json& info = objectField(params, "targetInfo");
+  const std::string session = textField(params, "sessionId");
+  const std::string target = textField(info, "targetId");
+  // Targets that were there before (the browser's own first tab) are not
+  // held and load nothing of ours.
+  if (!boolField(params, "waitingForDebugger") || session.empty()) return;
+  if (textField(info, "type") != "page") return refuseEverything(session);
+  if (auto claim = router.claims.find(target); claim != router.claims.end()) {
+    auto then = std::move(claim->second);
+    router.claims.erase(claim);
+    return then(session);
+  }
+  const std::string opener = textField(info, "openerId");
+  if (auto it = router.views.find(opener); !opener.empty() && it != router.views.end()) {
+    if (auto driver = it->second.lock()) return driver->popupOpened(session, target);
+  }
+  // Perhaps one of ours whose name is on its way; else nobody's.
+  if (router.creating > 0) {
+    router.unclaimed[target] = session;
+    return;
+  }
+  closeTarget(target);
+}
+
+}  // namespace
+
+void routeTargets() {
+  auto& router = targetRouter();
+  const std::uint64_t generation = Browser::shared().generation();
+  if (router.generation == generation) return;
+  router = TargetRouter{};
+  router.generation = generation;
+  Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
+    if (method != "Target.attachedToTarget") return;
+    ns::DispatchQueue::main()->async([generation, params] {
+      if (generation == targetRouter().generation) targetAttached(params);
+    });
+  });
+  Browser::shared().send("Target.setAutoAttach",
+                         {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, "");
+}
+
+void claimTarget(const std::string& targetId, std::function<void(const std::string&)> then) {
+  auto& router = targetRouter();
+  if (auto it = router.unclaimed.find(targetId); it != router.unclaimed.end()) {
+    const std::string session = it->second;
+    router.unclaimed.erase(it);
+    return then(session);
+  }
+  router.claims[targetId] = std::move(then);
+}
+
+void targetCreated() {
+  auto& router = targetRouter();
+  if (router.creating > 0) --router.creating;
+  if (router.creating > 0) return;
+  for (const auto& [target, session] : router.unclaimed) closeTarget(target);
+  router.unclaimed.clear();
+}
+
 void PageDriver::answer(const std::string& requestId, const json& request, const std::string& frameId,
                         const std::string& redirectedFrom, bool document) {
-  const std::string url = textField(request, "url");
+  // Nothing is handed back to the browser's own loading: what we do not
+  // load is refused.
+  const std::string url = loadableAddress(textField(request, "url"));
   const std::string scheme = schemeOf(url);
-  if (scheme == "file") return answerFile(requestId, url, frameId, document);
-  if (scheme != "http" && scheme != "https") {
-    send("Fetch.continueRequest", {{"requestId", requestId}});
+  if (scheme == "file") return answerFile(requestId, url, frameId, document, objectField(request, "headers"));
+  if ((scheme != "http" && scheme != "https") || !ns::URL::URLWithString(url)) {
+    refuse(requestId);
+    if (document && nav && nav->requestId == requestId)
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorUnsupportedURL, url, "unsupported URL"));
     return;
   }
   const bool package = !document && fromPackagePage(frameId);
@@ -1017,7 +1438,16 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     if (hopByHop(name) || !value.is_string()) continue;
     if (crossedOrigin && (ns::equalsIgnoringCase(name, "Authorization") || ns::equalsIgnoringCase(name, "Proxy-Authorization")))
       continue;
-    out.setValue_forHTTPHeaderField(value.get<std::string>(), name);
+    std::string text = value.get<std::string>();
+    if (ns::equalsIgnoringCase(name, "Range")) {
+      // A range is asked no larger than one answer carries; the page asks
+      // for the rest as it needs it.
+      if (auto range = byteRangeOf(text)) {
+        ranges[requestId] = boundedRange(*range);
+        text = rangeHeader(ranges[requestId]);
+      }
+    }
+    out.setValue_forHTTPHeaderField(text, name);
   }
   if (const auto entries = request.find("postDataEntries"); entries != request.end() && entries->is_array()) {
     ns::Data body;
@@ -1047,25 +1477,54 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
 }
 
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
-                            bool document) {
+                            bool document, const json& headers) {
   auto parsed = ns::URL::URLWithString(url);
   auto path = parsed ? parsed->fileSystemRepresentation() : std::nullopt;
-  // A file page reads inside the folder it came from; a page's own load of a
-  // file it was given reads that file.
-  const bool own = document && frameId == targetId && nav && nav->requestId == requestId;
+  // A file page reads inside the folder it came from, and goes nowhere
+  // outside it; a view's load of a file it was given reads that file.
+  const bool main = document && frameId == targetId && nav && nav->requestId == requestId;
+  const bool own = main && !nav->byPage;
   const std::string root = own ? std::string() : readRoot;
-  const bool allowed = path && (own || (fromPackagePage(frameId) && lies(*path, root)));
+  const bool allowed = path && (own || (fromPackagePage(main ? targetId : frameId) && lies(*path, root)));
+  std::error_code ec;
+  const std::uint64_t size = allowed ? std::filesystem::file_size(*path, ec) : 0;
+  std::optional<ByteRange> range;
+  for (const auto& [name, value] : headers.items())
+    if (ns::equalsIgnoringCase(name, "Range") && value.is_string()) range = byteRangeOf(value.get<std::string>());
+  if (allowed && !ec && (range || size > kLargestAnswer)) {
+    if (!range) {
+      ns::Log("web page: a file of " + std::to_string(size >> 20) + " MiB is more than a page is handed; refused");
+      refuse(requestId, "Failed");
+      if (main)
+        failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
+                                                 "The resource exceeds the maximum size a page is handed"));
+      return;
+    }
+    const ByteRange part = boundedRange(*range);
+    if (part.first >= size) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(size)}}, {});
+    const std::uint64_t last = std::min<std::uint64_t>(*part.last, size - 1);
+    if (auto piece = ns::File::readRange(*path, part.first, last + 1 - part.first)) {
+      fulfill(requestId, 206,
+              {{"Content-Type", mimeTypeOfFile(*path)},
+               {"Content-Range", "bytes " + std::to_string(part.first) + "-" + std::to_string(last) + "/" + std::to_string(size)}},
+              *piece);
+      if (main) nav->responded = true;
+      return;
+    }
+  }
   std::optional<ns::Data> bytes = allowed ? ns::File::read(*path) : std::nullopt;
   if (!bytes) {
-    if (own) {
+    if (main) {
       const Navigation navigation = nav->navigation;
       refuse(requestId);
-      return failNavigation(navigation, urlError(ns::NSURLErrorFileDoesNotExist, url, "The file does not exist."));
+      return failNavigation(navigation, allowed ? urlError(ns::NSURLErrorFileDoesNotExist, url, "The file does not exist.")
+                                                : urlError(WebErrorCannotShowURL, url,
+                                                           "The page may not read files outside its folder", WebErrorDomain));
     }
     return refuse(requestId, allowed ? "FileNotFound" : "AccessDenied");
   }
   fulfill(requestId, 200, {{"Content-Type", mimeTypeOfFile(*path)}}, *bytes);
-  if (own) nav->responded = true;
+  if (main) nav->responded = true;
 }
 
 void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
@@ -1082,7 +1541,25 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
     }
     return;
   }
-  const ns::Data body = data.value_or(ns::Data());
+  ns::Data body = data.value_or(ns::Data());
+  std::optional<ByteRange> range;
+  if (auto it = ranges.find(requestId); it != ranges.end()) {
+    range = it->second;
+    ranges.erase(it);
+  }
+  if (body.size() > kLargestAnswer) {
+    if (range && http->statusCode() == 200) {
+      // The server sent the whole: the page gets the part it asked for.
+      return deliverPart(requestId, package, http, std::move(body), *range);
+    }
+    chainOrigins.erase(requestId);
+    ns::Log("web page: an answer of " + std::to_string(body.size() >> 20) + " MiB is more than a page is handed; refused");
+    refuse(requestId, mainDocument ? "Aborted" : "Failed");
+    if (mainDocument)
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
+                                               "The resource exceeds the maximum size a page is handed"));
+    return;
+  }
   if (http->statusCode() < 300 || http->statusCode() >= 400) chainOrigins.erase(requestId);
   const bool redirect = http->statusCode() >= 300 && http->statusCode() < 400 && http->valueForHTTPHeaderField("Location");
   if (!document || redirect) return deliver(requestId, package, http, body);
@@ -1100,18 +1577,31 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
                   if (navigation) self->failNavigation(*navigation, policyInterruption());
                   return;
                 }
+                // A download is no page: the view shows none and says so.
+                const auto disposition = http->valueForHTTPHeaderField("Content-Disposition");
+                if (disposition && lower(*disposition).find("attachment") != std::string::npos) {
+                  self->refuse(requestId);
+                  if (navigation)
+                    self->failNavigation(*navigation, ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
+                                                                ns::Dictionary{{ns::NSLocalizedDescriptionKey,
+                                                                                ns::Value("The answer is a download, which a web view does not show")},
+                                                                               {"NSErrorFailingURLStringKey", ns::Value(http->URLString())}}));
+                  return;
+                }
                 self->deliver(requestId, package, http, body);
                 if (navigation) self->nav->responded = true;
               });
 }
 
 void PageDriver::deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
-                         const ns::Data& body) {
+                         const ns::Data& body, std::optional<std::string> contentRange) {
   std::vector<std::pair<std::string, std::string>> headers;
   bool allowOrigin = false;
   auto host = ns::URL::URLWithString(http->URLString());
   for (const auto& [name, value] : http->headerFields().fields()) {
     if (hopByHop(name)) continue;
+    if (contentRange && (ns::equalsIgnoringCase(name, "Content-Length") || ns::equalsIgnoringCase(name, "Content-Range")))
+      continue;
     if (ns::equalsIgnoringCase(name, "Access-Control-Allow-Origin")) allowOrigin = true;
     if (ns::equalsIgnoringCase(name, "Set-Cookie") && host && host->host()) {
       if (auto cookie = parseSetCookie(value, lower(*host->host()))) {
@@ -1128,7 +1618,20 @@ void PageDriver::deliver(const std::string& requestId, bool package, const ns::H
     headers.emplace_back(name, value);
   }
   if (package && !allowOrigin) headers.emplace_back("Access-Control-Allow-Origin", "*");
-  fulfill(requestId, http->statusCode(), headers, body);
+  if (contentRange) headers.emplace_back("Content-Range", *contentRange);
+  fulfill(requestId, contentRange ? 206 : http->statusCode(), headers, body);
+}
+
+// The part of a whole answer a range asked for.
+void PageDriver::deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
+                             ns::Data body, const ByteRange& range) {
+  const std::uint64_t total = body.size();
+  if (range.first >= total) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(total)}}, {});
+  const std::uint64_t last = std::min<std::uint64_t>(range.last.value_or(total - 1), total - 1);
+  body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
+  body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(range.first));
+  deliver(requestId, package, http, body,
+          "bytes " + std::to_string(range.first) + "-" + std::to_string(last) + "/" + std::to_string(total));
 }
 
 // ---------------------------------------------------------------- entry points
@@ -1145,11 +1648,14 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   driver->busy.reset();
   driver->settling.reset();
   driver->inflight.clear();
+  driver->networkIds.clear();
   for (auto& [id, task] : driver->fetches) task->cancel();
   driver->fetches.clear();
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
-  if (!driver->targetId.empty() && driver->state == PageDriver::State::Ready)
+  if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
+  // A target still being set up goes too.
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone)
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
 }
 

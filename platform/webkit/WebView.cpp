@@ -169,6 +169,11 @@ void NavigationDelegate::webView_didReceiveAuthenticationChallenge_completionHan
 
 UIDelegate::~UIDelegate() = default;
 
+std::shared_ptr<WebView> UIDelegate::webView_createWebViewWithConfiguration_forNavigationAction_windowFeatures(
+    WebView&, const WebViewConfiguration&, const NavigationAction&, const WindowFeatures&) {
+  return nullptr;
+}
+
 void UIDelegate::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
     WebView&, const std::string&, const FrameInfo&, std::function<void()> completionHandler) {
   completionHandler();

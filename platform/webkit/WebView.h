@@ -49,6 +49,8 @@ void setBrowserPath(std::string path);
 inline constexpr const char* WebErrorDomain = "WebErrorDomain";
 enum WebErrorCode : long {
   WebErrorFrameLoadInterruptedByPolicyChange = 102,
+  // The answer is of a type the view does not show.
+  WebErrorCannotShowMIMEType = 100,
   WebErrorWebContentProcessTerminated = 2,
   // A file the page asked for lies outside what the page may read.
   WebErrorCannotShowURL = 101,
@@ -167,11 +169,19 @@ class NavigationDelegate {
       WebView& webView, const AuthenticationChallenge& challenge, AuthChallengeCompletionHandler completionHandler);
 };
 
+// What a page asked of a new window (nothing of it is used here).
+struct WindowFeatures {};
+
 // Without a UI delegate a dialog shows nothing and answers as dismissed
-// (confirm: false, text input: none).
+// (confirm: false, text input: none), and a page's new window opens none.
 class UIDelegate {
  public:
   virtual ~UIDelegate();
+  // A page opens a new window (window.open, a link or form for another
+  // window): the view that loads it, or none, and nothing loads.
+  virtual std::shared_ptr<WebView> webView_createWebViewWithConfiguration_forNavigationAction_windowFeatures(
+      WebView& webView, const WebViewConfiguration& configuration, const NavigationAction& action,
+      const WindowFeatures& windowFeatures);
   virtual void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
       WebView& webView, const std::string& message, const FrameInfo& frame, std::function<void()> completionHandler);
   virtual void webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(

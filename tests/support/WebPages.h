@@ -131,6 +131,16 @@ inline void expectPlayingTheBrowsersTestMedia(wk::WebView& web, const std::strin
   EXPECT_GT(pixelsInside(picture, web, red), 40000u) << "the frame being played is drawn";
 }
 
+// The program's "idle" comes back while the page plays its media, which
+// goes on playing.
+inline void expectIdleWhileTheMediaPlays(wk::WebView& web) {
+  ui::Automation::waitUntilIdle();
+  EXPECT_FALSE(web.isLoading());
+  waitForPageCondition(web, "var m = document.querySelector('video'); !!m && m.currentTime > 0.2");
+  ui::Automation::waitUntilIdle();
+  waitForPageCondition(web, "!document.querySelector('video').paused");
+}
+
 // While it lives, the trust store takes the run-time test CA as an anchor:
 // pages of HTTPS test servers load as a trusted site's do.
 class TrustedTestCA {

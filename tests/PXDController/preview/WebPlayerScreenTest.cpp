@@ -57,6 +57,21 @@ class WebPlayer : public viewtest::ScreenTest {
     ui::Automation::settle();
     return screen;
   }
+  // On the real engine, playing `seconds` of the browser's test media from
+  // the play address the server answers; the player's web view.
+  std::shared_ptr<wk::WebView> presentOnTheEngine(corvane::test::TestServer& server, const std::string& address,
+                                                  double seconds) {
+    corvane::test::runPagesInBrowser();
+    const auto& media = corvane::test::testMedia({.seconds = seconds, .width = 160, .height = 120, .webm = true});
+    server.on("/file", "play", [&media](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+      r.bytes(media.file, media.contentType);
+    });
+    auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.webm");
+    auto stack = ui::NavigationController::initWithRootViewController(screen);
+    window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
+    ui::Automation::settle();
+    return screen->webViewPlayer();
+  }
   static double barBottom() {
     return ui::Application::sharedApplication().statusBarFrame().height() +
            std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
@@ -229,18 +244,9 @@ TEST_F(WebPlayer, BelievesOnlyACertificateThatPassesTheFirstTime) {
 // the answer plays the media at that address, and the screen's picture
 // shows its frames.
 TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
-  corvane::test::runPagesInBrowser();
   corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
-  const auto& media = corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true});
-  server.on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
-    r.bytes(media.file, media.contentType);
-  });
   const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken + "&docid=gns%3A%2F%2FA%2FB";
-  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.webm");
-  auto stack = ui::NavigationController::initWithRootViewController(screen);
-  window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
-  ui::Automation::settle();
-  auto web = screen->webViewPlayer();
+  auto web = presentOnTheEngine(server, address, 2);
   ASSERT_TRUE(web && web->runsInBrowser());
   ns::RunLoop::main().runUntil([&] {
     for (const auto& line : lines())
@@ -261,6 +267,16 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
   ns::RunLoop::main().runUntil([&] { return done; });
   EXPECT_EQ(source, ns::Value(address));
   corvane::test::expectPlayingTheBrowsersTestMedia(*web, "web-player");
+}
+
+// While the web player plays, the program's own work is done: "idle" comes
+// back, with the media still playing and its long request still open, and
+// the screen goes on answering.
+TEST_F(WebPlayer, OnTheEngineIdleComesBackWhileTheMediaPlays) {
+  corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
+  auto web = presentOnTheEngine(server, server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken, 20);
+  ASSERT_TRUE(web && web->runsInBrowser());
+  corvane::test::expectIdleWhileTheMediaPlays(*web);
 }
 
 }  // namespace

@@ -421,6 +421,20 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerPlaysThePlayAddressAsItsMedia) {
   corvane::test::expectPlayingTheBrowsersTestMedia(*web, "old-web-player");
 }
 
+// While the old web player plays, the program's own work is done: "idle"
+// comes back with the media playing.
+TEST_F(OldPlayers, OnTheEngineIdleComesBackWhileTheWebPlayerPlays) {
+  corvane::test::runPagesInBrowser();
+  const std::string film =
+      addMedia("film.webm", corvane::test::testMedia({.seconds = 20, .width = 160, .height = 120, .webm = true}));
+  presentOnPhone(film);
+  auto page = openWebPlayer();
+  ASSERT_TRUE(page);
+  auto web = page->webViewPlayer();
+  ASSERT_TRUE(web && web->runsInBrowser());
+  corvane::test::expectIdleWhileTheMediaPlays(*web);
+}
+
 // The rule the web player's tint follows, and its fall-back.
 TEST(OldWebPlayerColour, TheOEMTextReadsAsTheRuleSays) {
   const ui::Color fallback(221 / 255.0, 51 / 255.0, 51 / 255.0, 1);

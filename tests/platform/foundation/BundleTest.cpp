@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,26 @@ TEST_F(BundleTest, InfoDictionaryAndIdentifier) {
   EXPECT_TRUE(ns::Bundle::mainBundle()->infoDictionary().empty());
   EXPECT_EQ(ns::Bundle::mainBundle()->bundleIdentifier(), "");
   EXPECT_FALSE(ns::Bundle::bundleWithPath(file("icon.png")));
+}
+
+// A package named by a relative path is the folder that path names when
+// it is set: its paths are absolute, and stay right when the working folder
+// changes.
+TEST_F(BundleTest, ARelativePackagePathNamesTheFolderItNamesWhenSet) {
+  const auto before = std::filesystem::current_path();
+  const std::filesystem::path folder = std::filesystem::path(pkg).parent_path();
+  std::filesystem::current_path(folder);
+  const std::string name = std::filesystem::path(pkg).filename().string();
+  for (const std::string& relative : {name, "./" + name + "/", name + "/../" + name}) {
+    SCOPED_TRACE(relative);
+    ns::Bundle::setMainBundlePath(relative);
+    auto bundle = ns::Bundle::mainBundle();
+    EXPECT_EQ(bundle->resourcePath(), pkg);
+    std::filesystem::current_path("/");
+    EXPECT_EQ(bundle->pathForResource_ofType("config", "plist"), std::optional<std::string>(pkg + "/config.plist"));
+    std::filesystem::current_path(folder);
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST_F(BundleTest, LocalisedTextsAndFallbacks) {

@@ -27,6 +27,9 @@ class PageProbe : public wk::NavigationDelegate, public wk::UIDelegate, public w
   std::vector<std::string> events;
   std::vector<wk::ScriptMessage> messages;
   std::vector<std::string> dialogs;  // "alert <text>", "confirm <text>", "prompt <text> <default>"
+  std::vector<std::string> windows;  // the addresses of new windows asked for
+  // The view a new window opens in (default: none).
+  std::function<std::shared_ptr<wk::WebView>(const wk::NavigationAction&)> windowAnswer;
   std::optional<ns::Error> lastError;
 
   // What the delegate answers (default: allow).
@@ -90,6 +93,13 @@ class PageProbe : public wk::NavigationDelegate, public wk::UIDelegate, public w
       std::function<void(std::optional<std::string>)> done) override {
     dialogs.push_back("prompt " + prompt + " " + defaultText.value_or("-"));
     pendingPrompt = std::move(done);
+  }
+
+  std::shared_ptr<wk::WebView> webView_createWebViewWithConfiguration_forNavigationAction_windowFeatures(
+      wk::WebView&, const wk::WebViewConfiguration&, const wk::NavigationAction& action,
+      const wk::WindowFeatures&) override {
+    windows.push_back(action.requestURL);
+    return windowAnswer ? windowAnswer(action) : nullptr;
   }
 
   void userContentController_didReceiveScriptMessage(wk::UserContentController&,
