@@ -160,10 +160,12 @@ TEST_F(DocumentConverterTest, ConversionsBeyondTheChildrenAtOnceWaitTheirTurn) {
   convert(orders("pdf", "quick.docx"), "docx", temp.file("out/quick.pdf"), quick);
   waitFor(quick);
   EXPECT_EQ(quick.failure, std::nullopt);
-  for (const auto& s : slow) {
-    EXPECT_TRUE(s.called) << "the third waited for a free child";
-    EXPECT_EQ(s.failure, "the conversion took longer than 2 s");
-  }
+  // The quick one could start only once a slow one gave up its child; the
+  // other slow one may still be ending on a busy machine.
+  EXPECT_TRUE(std::any_of(slow.begin(), slow.end(), [](const ConversionResult& s) { return s.called; }))
+      << "the third waited for a free child";
+  waitFor(slow);
+  for (const auto& s : slow) EXPECT_EQ(s.failure, "the conversion took longer than 2 s");
   EXPECT_EQ(started(), slow.size() + 1);
 }
 
