@@ -22,7 +22,6 @@
 namespace corvane::test {
 namespace {
 
-
 const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr const char* kDropped = "a message of the page is dropped";
 

@@ -42,6 +42,7 @@ std::string pageKey;
 std::map<std::string, std::string> targetOfSession;
 std::map<std::string, std::pair<std::string, std::string>> documentRequests;  // request -> session, url
 int nextTarget = 1, nextRequest = 1, nextContext = 1;
+bool autoAttach = false;  // new targets are attached, held, as they are made
 
 void writeAll(const std::string& text) {
   const char* p = text.data();
@@ -135,6 +136,18 @@ json answerOf(const std::string& method, const json& params, const std::string& 
 }
 
 void follow(const std::string& method, const json& params, const std::string& session) {
+  if (method == "Target.setAutoAttach" && session.empty()) autoAttach = params.value("autoAttach", false);
+  if (method == "Target.createTarget" && autoAttach) {
+    const std::string target = "T" + std::to_string(nextTarget - 1);
+    const std::string id = "S" + target;
+    targetOfSession[id] = target;
+    event("Target.attachedToTarget",
+          {{"sessionId", id},
+           {"targetInfo", {{"targetId", target}, {"type", "page"}, {"url", "about:blank"}}},
+           {"waitingForDebugger", params.value("waitForDebuggerOnStart", true)}},
+          "");
+    return;
+  }
   if (method == "Page.navigate") {
     const std::string url = params.value("url", "");
     if (url.rfind("data:", 0) == 0 || url.rfind("about:", 0) == 0) return commit(session, url);
