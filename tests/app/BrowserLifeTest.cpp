@@ -273,22 +273,26 @@ TEST_F(BrowserLife, AScriptThatOpensTheWebPlayerGoesOnWhileItPlays) {
     corvane::test::TestCorvaneOptions options;
     std::string script;
     const char* player;
+    const char* file;
+    corvane::test::TestMediaSpec media;
   };
   const std::vector<Case> cases = {
       {"new", {},
        signIn + "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n"
-                "tap Alice\nidle\ntap path:0/0/2\ntap Media\nidle\ntap clip.mp4\n",
-       "<PXDWebPlayerViewController>"},
+                "tap Alice\nidle\ntap path:0/0/2\ntap Media\nidle\ntap song.mp3\n",
+       // This generation offers the browser for songs only.
+       "<PXDWebPlayerViewController>", "song.mp3", {.seconds = 30, .video = false, .audio = true}},
       {"old", corvane::test::oldGenerationServer(),
-       signIn + "tap text:Alice\nidle\ntap text:Media\nidle\ntap text:clip.mp4\n", "<KMWebPlayerViewController>"},
+       signIn + "tap text:Alice\nidle\ntap text:Media\nidle\ntap text:clip.mp4\n", "<KMWebPlayerViewController>",
+       "clip.mp4", {.seconds = 30, .width = 160, .height = 120, .webm = true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.generation);
     corvane::test::TestCorvane corvane(c.options);
     corvane.addSigningInClientResources(keys.privateKeyPem());
     corvane.addPlayAddressResources();
-    corvane.setPlayMedia(corvane.organisation().entryAtNamePath("Alice/Media/clip.mp4")->docid,
-                         corvane::test::testMedia({.seconds = 30, .width = 160, .height = 120, .webm = true}));
+    corvane.setPlayMedia(corvane.organisation().entryAtNamePath(std::string("Alice/Media/") + c.file)->docid,
+                         corvane::test::testMedia(c.media));
     const std::string home = std::string("home-") + c.generation;
     storeServer(corvane, home);
     Running r = start("/", package, home);
