@@ -35,6 +35,9 @@ using json = nlohmann::json;
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
 constexpr const char* kBinding = "__corvanePost";
+// Where the page's fetch() of an address of a handled scheme goes: a name
+// that never resolves, answered here by the scheme's handler.
+constexpr const char* kSchemeHost = "url-scheme-handler.invalid";
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -174,10 +177,22 @@ constexpr const char* kVirtualClockScript = R"JS(
 // The script every document of the page starts with: the named message
 // handlers of the view's content controller and, under the virtual clock,
 // the program's clock in place of the page's own.
-std::string handlerScript(const std::vector<std::string>& names, bool virtualClock) {
+std::string handlerScript(const std::vector<std::string>& names, const std::vector<std::string>& schemes,
+                          bool virtualClock) {
   return "(function () {\n"
          "  var post = window." + std::string(kBinding) + ";\n"
          "  if (typeof post !== 'function') return;\n" + (virtualClock ? kVirtualClockScript : "") +
+         "  var schemes = " + json(schemes).dump() + ";\n"
+         "  if (schemes.length) {\n"
+         "    var realFetch = window.fetch;\n"
+         "    window.fetch = function (input, init) {\n"
+         "      var url = typeof input === 'string' ? input : input instanceof URL ? input.href : null;\n"
+         "      var colon = url === null ? -1 : url.indexOf(':');\n"
+         "      if (colon > 0 && schemes.indexOf(url.slice(0, colon).toLowerCase()) >= 0)\n"
+         "        input = 'http://" + std::string(kSchemeHost) + "/?url=' + encodeURIComponent(url);\n"
+         "      return realFetch.call(this, input, init);\n"
+         "    };\n"
+         "  }\n" +
          "  var handlers = {};\n"
          "  " + json(names).dump() + ".forEach(function (name) {\n"
          "    handlers[name] = Object.freeze({ postMessage: function (body) {\n"
@@ -245,6 +260,34 @@ std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& hea
 
 class Loader;
 
+bool isPreflight(const std::string& method, const json& headers) {
+  return method == "OPTIONS" && headers.contains("Access-Control-Request-Method");
+}
+
+std::vector<std::pair<std::string, std::string>> preflightAllowing(const json& headers) {
+  std::vector<std::pair<std::string, std::string>> allow = {
+      {"Access-Control-Allow-Origin", headers.value("Origin", std::string("null"))},
+      {"Access-Control-Allow-Methods", headers.value("Access-Control-Request-Method", std::string("GET"))},
+      {"Access-Control-Allow-Private-Network", "true"},
+      {"Access-Control-Max-Age", "600"}};
+  if (headers.contains("Access-Control-Request-Headers"))
+    allow.emplace_back("Access-Control-Allow-Headers", headers.value("Access-Control-Request-Headers", ""));
+  return allow;
+}
+
+void copyBody(const json& request, ns::URLRequest& out) {
+  if (request.contains("postDataEntries")) {
+    ns::Data body;
+    for (const auto& entry : request["postDataEntries"]) {
+      if (auto bytes = ns::base64DecodedData(entry.value("bytes", std::string()))) body.insert(body.end(), bytes->begin(), bytes->end());
+    }
+    out.setHTTPBody(body);
+  } else if (request.contains("postData")) {
+    const std::string text = request.value("postData", std::string());
+    out.setHTTPBody(ns::Data(text.begin(), text.end()));
+  }
+}
+
 }  // namespace
 
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
@@ -266,6 +309,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::string sessionId;
   std::string scriptId;  // the handler script of new documents
   std::vector<std::string> scriptNames;
+  std::vector<std::string> scriptSchemes;
+  struct SchemeWork {
+    std::shared_ptr<URLSchemeTask> task;
+    std::shared_ptr<URLSchemeHandler> handler;
+  };
+  std::map<std::string, SchemeWork> schemeTasks;  // request id -> the handler's task
   std::vector<std::function<void(bool ready)>> waiting;
   std::optional<Nav> nav;
   std::optional<Navigation> awaitingFinish;
@@ -403,11 +452,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // load begins.
   void refreshHandlerScript() {
     auto names = view->configuration().userContentController->handlerNames();
-    if (!scriptId.empty() && names == scriptNames) return;
+    auto schemes = view->configuration().handledURLSchemes();
+    if (!scriptId.empty() && names == scriptNames && schemes == scriptSchemes) return;
     if (!scriptId.empty()) send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}});
     scriptNames = names;
+    scriptSchemes = schemes;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, ns::Clock::isVirtual())}}, [weak](const Reply& reply) {
+    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, schemes, ns::Clock::isVirtual())}}, [weak](const Reply& reply) {
       if (!reply.result) return;
       std::string id = reply.result->value("identifier", std::string());
       ns::DispatchQueue::main()->async([weak, id] {
@@ -529,6 +580,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     }
     for (auto& [id, task] : fetches) task->cancel();
     fetches.clear();
+    stopSchemeTasks();
     dialogOpen = false;
     inflight.clear();
     settling.reset();
@@ -637,6 +689,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     const std::string url = frame.value("url", std::string());
     frameURLs[id] = url;
     if (frame.contains("parentId")) return;
+    stopSchemeTasks();
     if (nav && nav->responded && !nav->committed) {
       nav->committed = true;
       const Navigation navigation = nav->navigation;
@@ -740,6 +793,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     const std::string type = params.value("resourceType", std::string());
     const std::string redirectedFrom = params.value("redirectedRequestId", std::string());
     if (type == "Document") return documentRequested(requestId, request, url, frameId, redirectedFrom);
+    if (auto parsed = ns::URL::URLWithString(url); parsed && parsed->host() && lower(*parsed->host()) == kSchemeHost)
+      return schemeRequested(requestId, request);
     // The browser's own look for a page icon is no request of the page.
     if (type == "Other" && ns::URL::URLWithString(url) && ns::URL::URLWithString(url)->path() == "/favicon.ico")
       return refuse(requestId);
@@ -891,10 +946,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void answer(const std::string& requestId, const json& request, const std::string& frameId,
               const std::string& redirectedFrom, bool document);
+  void schemeRequested(const std::string& requestId, const json& request);
+  void stopSchemeTasks();
   void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
                std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
-  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body);
+  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
+               const std::vector<std::pair<std::string, std::string>>& added = {});
 };
 
 namespace {
@@ -942,17 +1000,8 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
   const bool package = !document && fromPackagePage(frameId);
   const std::string method = request.value("method", std::string("GET"));
   const json& headers = request.value("headers", json::object());
-  if (package && method == "OPTIONS" && headers.contains("Access-Control-Request-Method")) {
-    // The preflight of a package page's request: allowed as asked.
-    std::vector<std::pair<std::string, std::string>> allow = {
-        {"Access-Control-Allow-Origin", headers.value("Origin", std::string("null"))},
-        {"Access-Control-Allow-Methods", headers.value("Access-Control-Request-Method", std::string("GET"))},
-        {"Access-Control-Allow-Private-Network", "true"},
-        {"Access-Control-Max-Age", "600"}};
-    if (headers.contains("Access-Control-Request-Headers"))
-      allow.emplace_back("Access-Control-Allow-Headers", headers.value("Access-Control-Request-Headers", ""));
-    return fulfill(requestId, 204, allow, {});
-  }
+  // The preflight of a package page's request: allowed as asked.
+  if (package && isPreflight(method, headers)) return fulfill(requestId, 204, preflightAllowing(headers), {});
 
   ns::URLRequest out(url);
   out.setHTTPMethod(method);
@@ -972,16 +1021,7 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
       continue;
     out.setValue_forHTTPHeaderField(value.get<std::string>(), name);
   }
-  if (request.contains("postDataEntries")) {
-    ns::Data body;
-    for (const auto& entry : request["postDataEntries"]) {
-      if (auto bytes = ns::base64DecodedData(entry.value("bytes", std::string()))) body.insert(body.end(), bytes->begin(), bytes->end());
-    }
-    out.setHTTPBody(body);
-  } else if (request.contains("postData")) {
-    const std::string text = request.value("postData", std::string());
-    out.setHTTPBody(ns::Data(text.begin(), text.end()));
-  }
+  copyBody(request, out);
   if (!session) {
     loader = std::make_shared<Loader>(weak_from_this());
     session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
@@ -997,6 +1037,53 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
       });
   fetches[requestId] = task;
   task->resume();
+}
+
+void PageDriver::schemeRequested(const std::string& requestId, const json& request) {
+  const std::string method = request.value("method", std::string("GET"));
+  const json& headers = request.value("headers", json::object());
+  if (isPreflight(method, headers)) return fulfill(requestId, 204, preflightAllowing(headers), {});
+  // The address the page asked for rides in the query of the stand-in one.
+  std::string original;
+  if (auto parsed = ns::URLComponents::componentsWithString(request.value("url", std::string()))) {
+    if (auto items = parsed->queryItems())
+      for (const auto& item : *items)
+        if (item.name == "url" && item.value) original = *item.value;
+  }
+  auto handler = view->configuration().urlSchemeHandlerForURLScheme(schemeOf(original));
+  if (original.empty() || !handler) return refuse(requestId, "Failed");
+  ns::URLRequest out(original);
+  out.setHTTPMethod(method);
+  for (const auto& [name, value] : headers.items())
+    if (!hopByHop(name) && value.is_string()) out.setValue_forHTTPHeaderField(value.get<std::string>(), name);
+  copyBody(request, out);
+  auto task = std::make_shared<URLSchemeTask>(std::move(out));
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  task->answered_ = [weak, requestId](const ns::HTTPURLResponsePtr& response, const ns::Data& body) {
+    auto self = weak.lock();
+    if (!self || !self->schemeTasks.erase(requestId)) return;
+    // The page reads the handler's answer whole, headers included, as an
+    // answer of its own origin.
+    self->deliver(requestId, true, response, body, {{"Access-Control-Expose-Headers", "*"}});
+  };
+  task->failed_ = [weak, requestId](const ns::Error&) {
+    auto self = weak.lock();
+    if (!self || !self->schemeTasks.erase(requestId)) return;
+    self->refuse(requestId, "Failed");
+  };
+  schemeTasks[requestId] = SchemeWork{task, handler};
+  const auto keep = view->keepAlive();
+  handler->webView_startURLSchemeTask(*view, task);
+}
+
+void PageDriver::stopSchemeTasks() {
+  auto stopping = std::exchange(schemeTasks, {});
+  for (auto& [id, work] : stopping) {
+    work.task->stopped_ = true;
+    work.task->answered_ = nullptr;
+    work.task->failed_ = nullptr;
+    if (view) work.handler->webView_stopURLSchemeTask(*view, work.task);
+  }
 }
 
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
@@ -1059,7 +1146,7 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
 }
 
 void PageDriver::deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
-                         const ns::Data& body) {
+                         const ns::Data& body, const std::vector<std::pair<std::string, std::string>>& added) {
   std::vector<std::pair<std::string, std::string>> headers;
   bool allowOrigin = false;
   auto host = ns::URL::URLWithString(http->URLString());
@@ -1081,6 +1168,7 @@ void PageDriver::deliver(const std::string& requestId, bool package, const ns::H
     headers.emplace_back(name, value);
   }
   if (package && !allowOrigin) headers.emplace_back("Access-Control-Allow-Origin", "*");
+  headers.insert(headers.end(), added.begin(), added.end());
   fulfill(requestId, http->statusCode(), headers, body);
 }
 
@@ -1093,6 +1181,8 @@ std::shared_ptr<PageDriver> makePageDriver(WebView& view) {
 }
 
 void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
+  // The handlers hear of their tasks' end while the view still exists.
+  driver->stopSchemeTasks();
   driver->view = nullptr;
   driver->nav.reset();
   driver->busy.reset();
@@ -1165,6 +1255,21 @@ void driverEvaluate(PageDriver& driver, const std::string& script,
                  done(valueOfJSON(result["value"]), std::nullopt);
                });
   });
+}
+
+bool driverScroll(PageDriver& driver, double dx, double dy) {
+  if (driver.state != PageDriver::State::Ready || driver.dialogOpen || driver.nav) return false;
+  driver.textCache.reset();
+  std::weak_ptr<PageDriver> weak = driver.shared_from_this();
+  driver.send("Runtime.evaluate",
+              {{"expression", "window.scrollBy(" + json(dx).dump() + ", " + json(dy).dump() + ")"}},
+              [weak](const Reply&) {
+                ns::DispatchQueue::main()->async([weak] {
+                  if (auto self = weak.lock()) self->settle();
+                });
+              });
+  driver.settle();
+  return true;
 }
 
 void driverCrash(PageDriver& driver) {
