@@ -1,0 +1,713 @@
+#include "platform/quicklook/DocumentConverter.h"
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace ql {
+
+namespace {
+
+std::mutex programMutex;
+std::string programSetting;
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The wrapper script of the office program starts a splash helper that
+// starts the real program; the real one is run directly, so that the child
+// is one process.
+std::string programToRun(const std::string& program) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(program, ec);
+  if (ec) return program;
+  const fs::path direct = real.parent_path() / "soffice.bin";
+  if (real.filename() != "soffice.bin" && isExecutableFile(direct.string())) return direct.string();
+  return real.string();
+}
+
+bool kindIsSafe(const std::string& extension) {
+  if (extension.empty() || extension.size() > 8) return false;
+  return std::all_of(extension.begin(), extension.end(),
+                     [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// A document whose first bytes cannot start its kind is damaged: the office
+// program would otherwise read it as plain text and "convert" the noise.
+bool startsAsItsKind(const std::string& path, const std::string& kind) {
+  static const std::set<std::string> zipKinds{"docx", "dotx", "docm", "dotm", "xlsx", "xlsm", "xltx", "xltm",
+                                              "pptx", "pptm", "ppsx", "potx", "odt",  "ods",  "odp",  "ott",
+                                              "ots",  "otp",  "odg"};
+  static const std::set<std::string> binaryKinds{"doc", "dot", "xls", "xlt", "ppt", "pps", "pot", "wps", "et", "dps"};
+  const bool zip = zipKinds.count(kind) > 0, binary = binaryKinds.count(kind) > 0;
+  if (!zip && !binary && kind != "rtf") return true;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  if (zip) return head.rfind("PK\x03\x04", 0) == 0;
+  if (kind == "rtf") return head.rfind("{\\rtf", 0) == 0;
+  // The binary kinds are compound files; many such files are really web
+  // pages or RTF under that name, which have no NUL byte.
+  return head.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0) == 0 || head.find('\0') == std::string::npos;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A file URL of an absolute path, every byte outside the unreserved set
+// percent-encoded.
+std::string fileURL(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
+}
+
+// Macros never run, links from the document are not followed, nothing is
+// looked for online; every start reads these again.
+constexpr const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="CheckDocumentEvents" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>2</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>1</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="CrashReport" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="CollectUsageInformation" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Jobs/Jobs/org.openoffice.Office.Jobs:Job['UpdateCheck']/Arguments"><prop oor:name="AutoCheckEnabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Java/VirtualMachine"><prop oor:name="Enable" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Inet/Settings"><prop oor:name="ooInetProxyType" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)";
+
+// Internet sockets (and the ring that could open them) are refused: the
+// child reaches no other machine even where namespaces are not allowed.
+// Local sockets stay, the office program talks to itself through them.
+bool socketFilterBuilt(std::vector<sock_filter>& program) {
+#if defined(__x86_64__)
+  constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+  (void)program;
+  return false;
+#endif
+#if defined(__x86_64__) || defined(__aarch64__)
+  const std::uint32_t refused = SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA);
+  program = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+      // The x32 calls have numbers of their own.
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, refused),
+#endif
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_UNIX, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_NETLINK, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, refused),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  return true;
+#endif
+}
+
+// Written only by the child between fork and exec: no allocation there.
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+bool writeProcFile(const char* path, const char* text) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::size_t size = std::strlen(text);
+  const ssize_t n = write(fd, text, size);
+  close(fd);
+  return n == static_cast<ssize_t>(size);
+}
+
+// What the office program's exit status 81 asks: to be started again.
+constexpr int kRestartStatus = 81;
+
+enum ChildFlag : unsigned char { kNamespaced = 1, kFiltered = 2 };
+
+// Whether the file is a PDF written to its end.
+bool isWholePDF(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char head[5] = {};
+  in.read(head, 5);
+  if (in.gcount() != 5 || std::memcmp(head, "%PDF-", 5) != 0) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = std::min<std::streamoff>(size, 1024);
+  in.seekg(size - tail);
+  std::string end(static_cast<std::size_t>(tail), '\0');
+  in.read(end.data(), tail);
+  return end.find("%%EOF") != std::string::npos;
+}
+
+std::string describeEnd(int status) {
+  if (WIFSIGNALED(status)) return "the converter ended by signal " + std::to_string(WTERMSIG(status));
+  return "the converter ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string seconds(double s) {
+  std::ostringstream out;
+  out << s;
+  return out.str();
+}
+
+struct ChildEnd {
+  std::optional<std::string> failure;  // the child could not run or ran over
+  int status = 0;
+};
+
+// The end of what the child wrote, on one line, for the log.
+std::string lastWords(const std::string& logPath) {
+  std::ifstream in(logPath, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() > 400) text = text.substr(text.size() - 400);
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return text;
+}
+
+}  // namespace
+
+struct DocumentConverter::Impl {
+  struct Job {
+    std::string source, extension, destination;
+    std::vector<Completion> completions;
+    std::unique_ptr<ns::ActivityToken> activity;
+  };
+
+  mutable std::mutex m;
+  std::string profile;
+  double limitSeconds = kDefaultSeconds;
+  std::size_t limitBytes = kDefaultMemoryBytes;
+  Confinement confinement;
+  // By destination: the running and the waiting ones.
+  std::map<std::string, std::shared_ptr<Job>> jobs;
+  std::deque<std::shared_ptr<Job>> waiting;
+  bool slotBusy[kParallelChildren] = {};
+  std::optional<ChildReport> lastReport;
+  std::uint64_t started = 0;
+
+  std::string profileLocked() const {
+    return profile.empty() ? ns::Sandbox::cachesDirectory() + "/DocumentConverter" : profile;
+  }
+
+  // Under the lock: hands waiting jobs to free slots.
+  void startWaiting() {
+    for (int slot = 0; slot < kParallelChildren && !waiting.empty(); ++slot) {
+      if (slotBusy[slot]) continue;
+      slotBusy[slot] = true;
+      std::shared_ptr<Job> job = waiting.front();
+      waiting.pop_front();
+      struct Settings {
+        std::string profile;
+        double seconds;
+        std::size_t bytes;
+        Confinement confinement;
+      } settings{profileLocked(), limitSeconds, limitBytes, confinement};
+      std::thread([this, job, slot, settings] {
+        ChildReport report;
+        std::optional<std::string> failure =
+            run(*job, settings.profile + "/slot-" + std::to_string(slot), settings.seconds, settings.bytes,
+                settings.confinement, report);
+        if (failure) ns::Log("document converter: " + job->extension + ": " + *failure);
+        finish(job, slot, failure, report);
+      }).detach();
+    }
+  }
+
+  void finish(const std::shared_ptr<Job>& job, int slot, const std::optional<std::string>& failure,
+              const ChildReport& report) {
+    std::vector<Completion> completions;
+    {
+      std::lock_guard lock(m);
+      jobs.erase(job->destination);
+      completions.swap(job->completions);
+      slotBusy[slot] = false;
+      lastReport = report;
+      startWaiting();
+    }
+    for (auto& done : completions) {
+      ns::DispatchQueue::main()->async([done = std::move(done), failure] {
+        if (done) done(failure);
+      });
+    }
+    job->activity.reset();
+  }
+
+  static std::optional<std::string> checkedOutput(const ChildEnd& end, const std::string& work,
+                                                  const std::string& destination);
+  std::optional<std::string> run(const Job& job, const std::string& slot, double limit, std::size_t bytes,
+                                        const Confinement& confinement, ChildReport& report);
+};
+
+// ---------------------------------------------------------------- the child
+
+namespace {
+
+struct ChildPlan {
+  std::string program;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  std::string workFolder;
+  std::string logPath;
+  double seconds = 0;
+  std::size_t bytes = 0;
+  DocumentConverter::Confinement confinement;
+};
+
+ChildEnd runChild(const ChildPlan& plan, DocumentConverter::ChildReport& report) {
+  ChildEnd end;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(plan.program.c_str()));
+  for (const auto& a : plan.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : plan.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  const std::string uidMap = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1";
+  const std::string gidMap = std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1";
+  std::vector<sock_filter> filter;
+  const bool filterBuilt = plan.confinement.socketFilter && socketFilterBuilt(filter);
+  sock_fprog filterProgram{static_cast<unsigned short>(filter.size()), filter.data()};
+
+  const int nullIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int log = open(plan.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int status[2];
+  if (nullIn < 0 || log < 0 || pipe2(status, O_CLOEXEC) != 0) {
+    if (nullIn >= 0) close(nullIn);
+    if (log >= 0) close(log);
+    end.failure = "the converter could not be started";
+    return end;
+  }
+  const rlim_t cpu = static_cast<rlim_t>(plan.seconds) * 2 + 10;
+  const rlim_t memory = static_cast<rlim_t>(plan.bytes);
+  // Output beyond this is no document a person reads.
+  const rlim_t fileSize = rlim_t(2) << 30;
+  const pid_t parent = getpid();
+  const auto began = std::chrono::steady_clock::now();
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    unsigned char flags = 0;
+    if (plan.confinement.networkNamespace) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) {
+        writeProcFile("/proc/self/setgroups", "deny");
+        if (writeProcFile("/proc/self/uid_map", uidMap.c_str()) && writeProcFile("/proc/self/gid_map", gidMap.c_str()))
+          flags |= kNamespaced;
+        else
+          _exit(126);  // files could not be written with an unmapped owner
+      } else if (unshare(CLONE_NEWNET) == 0) {
+        flags |= kNamespaced;
+      }
+    }
+    rlimit limit{memory, memory};
+    setrlimit(RLIMIT_AS, &limit);
+    limit = {cpu, cpu};
+    setrlimit(RLIMIT_CPU, &limit);
+    limit = {fileSize, fileSize};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    limit = {0, 0};
+    setrlimit(RLIMIT_CORE, &limit);
+    dup2(nullIn, 0);
+    dup2(log, 1);
+    dup2(log, 2);
+    // Whatever this process holds open (sockets, stores) does not reach
+    // the child.
+    syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+    if (chdir(plan.workFolder.c_str()) != 0) _exit(127);
+    if (filterBuilt) {
+      if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filterProgram) != 0)
+        _exit(125);
+      flags |= kFiltered;
+    }
+    writeAll(status[1], reinterpret_cast<const char*>(&flags), 1);
+    execve(argv[0], argv.data(), envp.data());
+    const int error = errno;
+    writeAll(status[1], reinterpret_cast<const char*>(&error), sizeof error);
+    _exit(127);
+  }
+  close(status[1]);
+  close(nullIn);
+  close(log);
+  if (pid > 0) setpgid(pid, pid);
+  if (pid < 0) {
+    close(status[0]);
+    end.failure = "the converter could not be started";
+    return end;
+  }
+
+  // The flags, then nothing (it runs) or the reason exec failed.
+  unsigned char flags = 0;
+  int execError = 0;
+  bool gotFlags = false, execFailed = false;
+  {
+    char buffer[1 + sizeof(int)];
+    std::size_t have = 0;
+    for (;;) {
+      const ssize_t n = read(status[0], buffer + have, sizeof buffer - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      have += static_cast<std::size_t>(n);
+      if (have == sizeof buffer) break;
+    }
+    if (have >= 1) gotFlags = true, flags = static_cast<unsigned char>(buffer[0]);
+    if (have == sizeof buffer) execFailed = true, std::memcpy(&execError, buffer + 1, sizeof(int));
+  }
+  close(status[0]);
+  report.childStarted = true;
+  report.networkNamespace = flags & kNamespaced;
+  report.socketFilter = flags & kFiltered;
+
+  const auto deadline = began + std::chrono::duration<double>(plan.seconds);
+  bool overran = false;
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      overran = true;
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+    } else {
+      // Kernels without process descriptors: looked at ten times a second.
+      poll(nullptr, 0, static_cast<int>(std::min<long long>(left, 100)));
+    }
+  }
+  if (pidfd >= 0) close(pidfd);
+  // Helpers it started go with it; the leader, not yet reaped, keeps the
+  // group's number from being given to anyone else meanwhile.
+  kill(-pid, SIGKILL);
+  int waitStatus = 0;
+  rusage usage{};
+  while (wait4(pid, &waitStatus, 0, &usage) < 0 && errno == EINTR) {
+  }
+  report.peakMemoryBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  end.status = waitStatus;
+
+  if (overran) {
+    end.failure = "the conversion took longer than " + seconds(plan.seconds) + " s";
+  } else if (!gotFlags) {
+    end.failure = "the converter could not be confined";
+  } else if (execFailed) {
+    end.failure = std::string("the converter could not be run: ") + std::strerror(execError);
+  }
+  return end;
+}
+
+void removeQuietly(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+// The checked PDF into place: a temporary file beside the destination, then
+// a rename, so that no reader ever meets half of it.
+std::optional<std::string> store(const std::string& pdf, const std::string& destination) {
+  std::error_code ec;
+  const fs::path target(destination);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::string part = destination + ".part-XXXXXX";
+  const int fd = mkstemp(part.data());
+  if (fd < 0) return "the PDF cannot be stored";
+  const int in = open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = in >= 0;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = write(fd, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = false;
+      else done += w;
+    }
+  }
+  if (in >= 0) close(in);
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(part.c_str(), destination.c_str()) != 0) ok = false;
+  if (!ok) {
+    unlink(part.c_str());
+    return "the PDF cannot be stored";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> DocumentConverter::Impl::run(const Job& job, const std::string& slot, double limit,
+                                                         std::size_t bytes, const Confinement& confinement,
+                                                         ChildReport& report) {
+  const std::string program = DocumentConverter::programPath();
+  if (program.empty() || !isExecutableFile(program)) return "no converter program";
+  std::error_code ec;
+  struct stat st {};
+  if (stat(job.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "the document cannot be read";
+  if (!startsAsItsKind(job.source, job.extension)) return "the document is damaged";
+
+  fs::create_directories(slot, ec);
+  ec.clear();
+  chmod(fs::path(slot).parent_path().c_str(), 0700);
+  fs::create_directories(fs::path(slot) / "profile" / "user", ec);
+  if (ec) return "no folder for the converter's profile";
+  chmod(slot.c_str(), 0700);
+  if (confinement.profileSettings) {
+    std::ofstream settings(slot + "/profile/user/registrymodifications.xcu", std::ios::trunc);
+    settings << kProfileSettings;
+    if (!settings.good()) return "the converter's profile cannot be written";
+  }
+
+  // A work folder of this conversion: the document under a plain name, and
+  // the program's output.
+  std::string work = slot + "/job-XXXXXX";
+  if (!mkdtemp(work.data())) return "no work folder for the conversion";
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { removeQuietly(path); }
+  } cleanup{work};
+  const std::string input = work + "/document." + job.extension;
+  fs::create_directories(work + "/out", ec);
+  fs::create_directories(work + "/tmp", ec);
+  if (!fs::copy_file(job.source, input, fs::copy_options::overwrite_existing, ec) || ec)
+    return "the document cannot be read";
+
+  ChildPlan plan;
+  plan.program = programToRun(program);
+  plan.args = {"-env:UserInstallation=" + fileURL(slot + "/profile"),
+               "--headless",
+               "--invisible",
+               "--nologo",
+               "--nodefault",
+               "--norestore",
+               "--nolockcheck",
+               "--nofirststartwizard",
+               "--convert-to",
+               "pdf",
+               "--outdir",
+               work + "/out",
+               input};
+  plan.env = {"PATH=/usr/bin:/bin", "HOME=" + slot, "TMPDIR=" + work + "/tmp", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+              "SAL_USE_VCLPLUGIN=svp"};
+  plan.workFolder = work;
+  plan.logPath = work + "/converter.log";
+  plan.seconds = limit;
+  plan.bytes = bytes;
+  plan.confinement = confinement;
+
+  // A fresh profile makes the office program end with its restart status
+  // once it has set the profile up; the splash helper we leave out would
+  // start it again, so this does, within the same time limit.
+  const auto began = std::chrono::steady_clock::now();
+  ChildEnd end;
+  for (int start = 0;; ++start) {
+    plan.seconds = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (plan.seconds <= 0) return "the conversion took longer than " + seconds(limit) + " s";
+    const double before = report.seconds;
+    end = runChild(plan, report);
+    report.seconds += before;
+    if (end.failure && end.failure->rfind("the conversion took longer", 0) == 0)
+      end.failure = "the conversion took longer than " + seconds(limit) + " s";
+    if (end.failure || start == 2 || !WIFEXITED(end.status) || WEXITSTATUS(end.status) != kRestartStatus) break;
+  }
+  if (report.childStarted) {
+    std::lock_guard lock(m);
+    ++started;
+  }
+  std::optional<std::string> failure = checkedOutput(end, work, job.destination);
+  if (failure) ns::Log("document converter: the office program said: " + lastWords(plan.logPath));
+  return failure;
+}
+
+std::optional<std::string> DocumentConverter::Impl::checkedOutput(const ChildEnd& end, const std::string& work,
+                                                                  const std::string& destination) {
+  if (end.failure) return end.failure;
+  const std::string pdf = work + "/out/document.pdf";
+  struct stat out {};
+  if (lstat(pdf.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) {
+    if (end.status != 0) return describeEnd(end.status);
+    return "the document could not be converted";
+  }
+  if (end.status != 0) return describeEnd(end.status);
+  if (!isWholePDF(pdf)) return "the converted PDF is incomplete";
+  return store(pdf, destination);
+}
+
+// ---------------------------------------------------------------- the front
+
+DocumentConverter& DocumentConverter::shared() {
+  static DocumentConverter* converter = new DocumentConverter();  // lives to the process's end
+  return *converter;
+}
+
+DocumentConverter::DocumentConverter() : impl_(std::make_unique<Impl>()) {}
+DocumentConverter::~DocumentConverter() = default;
+
+std::string DocumentConverter::programPath() {
+  {
+    std::lock_guard lock(programMutex);
+    if (!programSetting.empty()) return isExecutableFile(programSetting) ? programSetting : std::string();
+  }
+  const char* path = std::getenv("PATH");
+  for (const char* name : {"soffice", "libreoffice"}) {
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+      if (dir.empty()) continue;
+      const std::string candidate = dir + "/" + name;
+      if (isExecutableFile(candidate)) return candidate;
+    }
+  }
+  return {};
+}
+
+void DocumentConverter::setProgramPath(std::string path) {
+  std::lock_guard lock(programMutex);
+  programSetting = std::move(path);
+}
+
+bool DocumentConverter::available() { return !programPath().empty(); }
+
+void DocumentConverter::convert(const std::string& source, const std::string& extension,
+                                const std::string& destination, Completion done) {
+  const std::string kind = lowered(extension);
+  auto failNow = [&](std::string why) {
+    ns::Log("document converter: " + why);
+    ns::DispatchQueue::main()->async([done = std::move(done), why = std::move(why)] {
+      if (done) done(why);
+    });
+  };
+  if (!kindIsSafe(kind)) return failNow("not a document kind: " + extension);
+  if (destination.empty() || source.empty()) return failNow("no document or no destination");
+  const std::string key = fs::path(destination).lexically_normal().string();
+
+  std::lock_guard lock(impl_->m);
+  auto running = impl_->jobs.find(key);
+  if (running != impl_->jobs.end()) {
+    running->second->completions.push_back(std::move(done));
+    return;
+  }
+  auto job = std::make_shared<Impl::Job>();
+  job->source = source;
+  job->extension = kind;
+  job->destination = key;
+  job->completions.push_back(std::move(done));
+  job->activity = std::make_unique<ns::ActivityToken>("document converter");
+  impl_->jobs[key] = job;
+  impl_->waiting.push_back(job);
+  impl_->startWaiting();
+}
+
+void DocumentConverter::setProfileFolder(const std::string& folder) {
+  std::lock_guard lock(impl_->m);
+  impl_->profile = folder;
+}
+
+std::string DocumentConverter::profileFolder() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->profileLocked();
+}
+
+void DocumentConverter::setLimits(double seconds, std::size_t memoryBytes) {
+  std::lock_guard lock(impl_->m);
+  if (seconds > 0) impl_->limitSeconds = seconds;
+  if (memoryBytes > 0) impl_->limitBytes = memoryBytes;
+}
+
+std::optional<DocumentConverter::ChildReport> DocumentConverter::lastChildReport() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->lastReport;
+}
+
+std::uint64_t DocumentConverter::childrenStarted() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->started;
+}
+
+void DocumentConverter::setConfinementForTesting(Confinement confinement) {
+  std::lock_guard lock(impl_->m);
+  impl_->confinement = confinement;
+}
+
+}  // namespace ql

@@ -1,0 +1,330 @@
+// The converter's mechanism, with a stand-in for the office program: one
+// confined child per document, joined calls, limits, the whole-or-nothing
+// destination, and what a child can reach.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/quicklook/DocumentConverter.h"
+#include "tests/platform/quicklook/ConverterFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
+
+namespace fs = std::filesystem;
+using corvane::test::ConversionResult;
+using corvane::test::ConverterFixture;
+
+namespace {
+
+class DocumentConverterTest : public ConverterFixture {
+ protected:
+  void SetUp() override {
+    ConverterFixture::SetUp();
+    ql::DocumentConverter::setProgramPath(CORVANE_FAKE_OFFICE);
+  }
+  // A document the stand-in reads as its orders.
+  std::string orders(const std::string& text, const std::string& name = "orders.docx") {
+    return document(name, "PK\x03\x04\n" + text + "\n");
+  }
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Whether the process ends (or has ended) within a real-time bound: a wait
+// on its end, not on the clock.
+bool processEnds(pid_t pid) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd p{fd, POLLIN, 0};
+  const bool ended = poll(&p, 1, 20000) == 1;
+  close(fd);
+  return ended;
+}
+
+TEST_F(DocumentConverterTest, ConvertsIntoPlaceOnceForEveryCallOfOneDestination) {
+  const std::string source = orders("pdf", "a.docx");
+  const std::string destination = temp.file("cache/7/a.pdf");
+  std::vector<ConversionResult> results(3);
+  for (auto& r : results) convert(source, "docx", destination, r);
+  EXPECT_FALSE(results[0].called) << "the completion runs later, on the main queue";
+  waitFor(results);
+  for (const auto& r : results) {
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_TRUE(r.onMainThread);
+    EXPECT_EQ(r.failure, std::nullopt);
+  }
+  EXPECT_EQ(started(), 1u);
+  EXPECT_EQ(slurp(destination).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(filesIn(temp.file("cache/7")), std::vector<std::string>{"a.pdf"});
+  EXPECT_TRUE(filesNamed(profile(), "job-").empty()) << "the work folder goes with the conversion";
+
+  // Once it has ended, the next call converts again; letter case of the
+  // kind does not matter.
+  ConversionResult again;
+  convert(source, "DOCX", destination, again);
+  waitFor(again);
+  EXPECT_EQ(again.failure, std::nullopt);
+  EXPECT_EQ(started(), 2u);
+}
+
+TEST_F(DocumentConverterTest, AFailedConversionLeavesNothingAtTheDestination) {
+  converter().setLimits(20, std::size_t(256) << 20);
+  struct Row {
+    std::string orders;
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {"half", "the converted PDF is incomplete"},
+      {"abort", "the converter ended by signal 6"},
+      {"nothing", "the document could not be converted"},
+      // Beyond the memory limit the program fails as the office program
+      // does when memory runs out.
+      {"eat 1073741824", "the converter ended with status 3"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.orders);
+    const std::string destination = temp.file("out/" + row.orders.substr(0, 4) + ".pdf");
+    ConversionResult r;
+    convert(orders(row.orders), "docx", destination, r);
+    waitFor(r);
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.failure, row.reason);
+    EXPECT_FALSE(fs::exists(destination));
+  }
+  EXPECT_TRUE(filesIn(temp.file("out")).empty()) << "no partial file is left beside the destinations";
+  EXPECT_TRUE(filesNamed(profile(), "job-").empty());
+
+  // Within the limit the same program ends well.
+  ConversionResult fits;
+  convert(orders("eat 67108864"), "docx", temp.file("out/fits.pdf"), fits);
+  waitFor(fits);
+  EXPECT_EQ(fits.failure, std::nullopt);
+}
+
+TEST_F(DocumentConverterTest, AConversionThatNeverEndsIsStoppedAtTheTimeLimitWithItsHelpers) {
+  converter().setLimits(1, ql::DocumentConverter::kDefaultMemoryBytes);
+  const std::string pidFile = temp.file("helper.pid");
+  const std::string destination = temp.file("out/never.pdf");
+  ConversionResult r;
+  convert(orders("spawn " + pidFile), "docx", destination, r);
+  // The main queue goes on while the child runs: a block queued now runs
+  // before the completion, which cannot be queued before the limit.
+  bool mainQueueRan = false;
+  ns::DispatchQueue::main()->async([&] { mainQueueRan = r.called ? false : true; });
+  waitFor(r);
+  EXPECT_TRUE(mainQueueRan);
+  EXPECT_EQ(r.failure, "the conversion took longer than 1 s");
+  EXPECT_FALSE(fs::exists(destination));
+  auto report = converter().lastChildReport();
+  ASSERT_TRUE(report);
+  EXPECT_GE(report->seconds, 1.0);
+  const std::string pid = slurp(pidFile);
+  ASSERT_FALSE(pid.empty());
+  EXPECT_TRUE(processEnds(std::stoi(pid))) << "a helper the child started goes with it";
+  EXPECT_TRUE(filesNamed(profile(), "job-").empty());
+}
+
+TEST_F(DocumentConverterTest, ConversionsBeyondTheChildrenAtOnceWaitTheirTurn) {
+  converter().setLimits(1, ql::DocumentConverter::kDefaultMemoryBytes);
+  std::vector<ConversionResult> slow(ql::DocumentConverter::kParallelChildren);
+  for (std::size_t i = 0; i < slow.size(); ++i)
+    convert(orders("sleep", "slow" + std::to_string(i) + ".docx"), "docx",
+            temp.file("out/slow" + std::to_string(i) + ".pdf"), slow[i]);
+  ConversionResult quick;
+  convert(orders("pdf", "quick.docx"), "docx", temp.file("out/quick.pdf"), quick);
+  waitFor(quick);
+  EXPECT_EQ(quick.failure, std::nullopt);
+  for (const auto& s : slow) {
+    EXPECT_TRUE(s.called) << "the third waited for a free child";
+    EXPECT_EQ(s.failure, "the conversion took longer than 1 s");
+  }
+  EXPECT_EQ(started(), slow.size() + 1);
+}
+
+TEST_F(DocumentConverterTest, WithoutAConverterEveryCallFailsAndNothingStarts) {
+  const std::string notProgram = document("soffice", "not a program");
+  const std::string folder = temp.file("bin");
+  fs::create_directories(folder);
+  struct Row {
+    std::string setting;
+    std::string path;  // PATH while it is looked for
+    bool found;
+  };
+  const std::vector<Row> rows = {
+      {temp.file("missing/soffice"), "", false},
+      {notProgram, "", false},  // not executable
+      {"", folder, false},      // nothing on PATH
+      {"", folder + "-none:" + folder, true},
+  };
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.setting + " PATH=" + row.path);
+    fs::remove(folder + "/libreoffice");
+    if (row.found) {
+      fs::copy_file(CORVANE_FAKE_OFFICE, folder + "/libreoffice");
+    }
+    setenv("PATH", row.path.c_str(), 1);
+    ql::DocumentConverter::setProgramPath(row.setting);
+    EXPECT_EQ(ql::DocumentConverter::available(), row.found);
+    EXPECT_EQ(ql::DocumentConverter::programPath(), row.found ? folder + "/libreoffice" : "");
+    ConversionResult r;
+    convert(orders("pdf", "doc.docx"), "docx", temp.file("out/doc.pdf"), r);
+    waitFor(r);
+    EXPECT_EQ(r.failure, row.found ? std::nullopt : std::optional<std::string>("no converter program"));
+    EXPECT_EQ(fs::exists(temp.file("out/doc.pdf")), row.found);
+    fs::remove(temp.file("out/doc.pdf"));
+  }
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(started(), 1u);
+}
+
+TEST_F(DocumentConverterTest, KindsAndDocumentsItCannotTakeFailWithoutAChild) {
+  const std::string good = document("good.docx", "PK\x03\x04 pdf\n");
+  fs::create_directories(temp.file("folder.docx"));
+  struct Row {
+    std::string source;
+    std::string kind;
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {good, "../docx", "not a document kind: ../docx"},
+      {good, "do cx", "not a document kind: do cx"},
+      {good, "", "not a document kind: "},
+      {temp.file("absent.docx"), "docx", "the document cannot be read"},
+      {temp.file("folder.docx"), "docx", "the document cannot be read"},
+      // Noise under an archive kind's name, or binary noise under a
+      // compound kind's, would come out as a page of noise.
+      {document("noise.docx", std::string("\x01\x02\0noise", 8)), "docx", "the document is damaged"},
+      {document("noise.xls", std::string("\x01\x02\0noise", 8)), "xls", "the document is damaged"},
+      {document("noise.rtf", "not rtf"), "rtf", "the document is damaged"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind + " " + row.source);
+    ConversionResult r;
+    convert(row.source, row.kind, temp.file("out/x.pdf"), r);
+    waitFor(r);
+    EXPECT_EQ(r.failure, row.reason);
+  }
+  EXPECT_EQ(started(), 0u);
+  EXPECT_FALSE(fs::exists(temp.file("out/x.pdf")));
+
+  // A web page kept under a compound kind's name is handed on.
+  ConversionResult page;
+  convert(document("page.xls", "pdf\n<table></table>"), "xls", temp.file("out/page.pdf"), page);
+  waitFor(page);
+  EXPECT_EQ(page.failure, std::nullopt);
+}
+
+TEST_F(DocumentConverterTest, TheChildRunsWithItsOwnProfileLimitsAndEnvironment) {
+  setenv("http_proxy", "http://127.0.0.1:9/", 1);
+  setenv("CORVANE_SECRET_TEST", "kept-here", 1);
+  converter().setLimits(30, std::size_t(512) << 20);
+  const std::string report = temp.file("facts.txt");
+  ConversionResult r;
+  convert(orders("facts " + report), "docx", temp.file("out/facts.pdf"), r);
+  waitFor(r);
+  unsetenv("http_proxy");
+  unsetenv("CORVANE_SECRET_TEST");
+  ASSERT_EQ(r.failure, std::nullopt);
+  const std::string facts = slurp(report);
+  const std::string slot = profile() + "/slot-0";
+  EXPECT_NE(facts.find("arg -env:UserInstallation=file://" + slot + "/profile\n"), std::string::npos) << facts;
+  for (const char* arg : {"--headless", "--norestore", "--convert-to", "pdf"})
+    EXPECT_NE(facts.find(std::string("arg ") + arg + "\n"), std::string::npos) << arg;
+  EXPECT_NE(facts.find("env HOME=" + slot + "\n"), std::string::npos);
+  EXPECT_EQ(facts.find("http_proxy"), std::string::npos) << "nothing of this process's environment goes along";
+  EXPECT_EQ(facts.find("CORVANE_SECRET_TEST"), std::string::npos);
+  EXPECT_NE(facts.find("as " + std::to_string(std::size_t(512) << 20) + "\n"), std::string::npos);
+  EXPECT_NE(facts.find("cwd " + slot + "/job-"), std::string::npos);
+
+  // The profile is this home's, for this user alone, and forbids macros.
+  EXPECT_EQ(profile().rfind(temp.path(), 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat(slot.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const std::string settings = slurp(slot + "/profile/user/registrymodifications.xcu");
+  EXPECT_NE(settings.find("\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value>"), std::string::npos);
+  EXPECT_NE(settings.find("\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value>"), std::string::npos);
+  EXPECT_NE(settings.find("\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value>"), std::string::npos);
+}
+
+TEST_F(DocumentConverterTest, TheDefaultProfileLivesInTheHomesCache) {
+  ql::DocumentConverter::shared().setProfileFolder("");
+  EXPECT_EQ(ql::DocumentConverter::shared().profileFolder(), ns::Sandbox::cachesDirectory() + "/DocumentConverter");
+}
+
+TEST_F(DocumentConverterTest, TheChildReachesNoOtherMachineThroughEitherLayer) {
+  corvane::test::TestServer server;
+  struct Row {
+    const char* name;
+    ql::DocumentConverter::Confinement confinement;
+    bool reaches;
+  };
+  const std::vector<Row> rows = {
+      {"every layer", {true, true, true}, false},
+      {"the network namespace alone", {true, false, false}, false},
+      {"the socket filter alone", {false, true, false}, false},
+      // Without them the same child does reach the server: the rows above
+      // show the layers, not a child that cannot connect.
+      {"no layer", {false, false, false}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    converter().setConfinementForTesting(row.confinement);
+    if (row.reaches) server.expectUnrouted("/reached");
+    std::string name = row.name;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    const std::string report = temp.file("connect-" + name + ".txt");
+    ConversionResult r;
+    convert(orders("connect " + std::to_string(server.port()) + " " + report), "docx",
+            temp.file("out/connect.pdf"), r);
+    waitFor(r);
+    EXPECT_EQ(r.failure, std::nullopt);
+    auto child = converter().lastChildReport();
+    ASSERT_TRUE(child);
+    if (row.confinement.networkNamespace && !child->networkNamespace) {
+      std::cerr << "this kernel gives no network namespace: that row shows nothing here\n";
+      continue;
+    }
+    EXPECT_EQ(child->socketFilter, row.confinement.socketFilter);
+    const std::string result = slurp(report);
+    ASSERT_FALSE(result.empty()) << "the child tried";
+    EXPECT_EQ(result.rfind("connected", 0) == 0, row.reaches) << result;
+    if (row.reaches) {
+      ASSERT_TRUE(server.waitForRequests(1));
+      EXPECT_EQ(server.requests().at(0).path, "/reached");
+      server.takeUnexpectedRequests();
+    } else {
+      EXPECT_EQ(server.requestCount(), 0u);
+    }
+    server.clearRequests();
+  }
+}
+
+}  // namespace

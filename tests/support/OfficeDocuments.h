@@ -1,0 +1,40 @@
+// Office documents for tests, written here from text of our own: a small
+// ZIP writer (stored or deflated members) and the few documents the suites
+// need, among them hostile ones.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace corvane::test {
+
+struct ZipMember {
+  std::string name;
+  std::string data;
+  bool deflate = true;
+};
+std::string zipArchive(const std::vector<ZipMember>& members);
+
+// A word-processing document (docx), one paragraph per text.
+std::string docxDocument(const std::vector<std::string>& paragraphs);
+// A spreadsheet (xlsx) of `rows` rows of two cells: the row's number and
+// "row N". Made in a stream, so a million rows cost little memory here.
+std::string xlsxDocument(std::size_t rows);
+
+// Documents that would reach out to `baseURL` ("http://127.0.0.1:P/") as
+// they are opened: a docx with a picture, a template and a mail-merge data
+// source linked there, and an odt with a picture, a template and a section
+// linked there. Each path they name starts with `tag`.
+std::string docxLinkingOut(const std::string& baseURL, const std::string& tag);
+std::string odtLinkingOut(const std::string& baseURL, const std::string& tag);
+
+// A docx whose text, paragraph after paragraph, inflates to about
+// `inflatedBytes` (whole mebibytes; the archive itself stays small): a zip
+// bomb.
+std::string docxZipBomb(std::size_t inflatedBytes);
+
+// A minimal PDF of one page per text (its text drawn in Helvetica).
+std::string pdfDocument(const std::vector<std::string>& pageTexts);
+
+}  // namespace corvane::test
