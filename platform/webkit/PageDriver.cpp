@@ -1102,7 +1102,10 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
       refuse(requestId);
       return failNavigation(navigation, urlError(ns::NSURLErrorFileDoesNotExist, url, "The file does not exist."));
     }
-    return refuse(requestId, allowed ? "FileNotFound" : "AccessDenied");
+    // A missing file fails as the browser's own file loading would: the
+    // page hears of it ("FileNotFound" is no reason the browser takes, and
+    // left the request waiting for ever).
+    return refuse(requestId, allowed ? "Failed" : "AccessDenied");
   }
   fulfill(requestId, 200, {{"Content-Type", mimeTypeOfFile(*path)}}, *bytes);
   if (own) nav->responded = true;
