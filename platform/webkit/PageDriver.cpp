@@ -1094,7 +1094,13 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
   // file it was given reads that file.
   const bool own = document && frameId == targetId && nav && nav->requestId == requestId;
   const std::string root = own ? std::string() : readRoot;
-  const bool allowed = path && (own || (fromPackagePage(frameId) && lies(*path, root)));
+  bool allowed = path && (own || (fromPackagePage(frameId) && lies(*path, root)));
+  // The browser may ask for the new document's first files before it tells
+  // of the document's commit: they read inside the folder it will have.
+  if (path && !allowed && !document && frameId == targetId && nav && nav->responded && !nav->committed) {
+    const std::string pending = nav->html ? view->baseURL_ : view->url_;
+    if (schemeOf(pending) == "file") allowed = lies(*path, readRootOf(pending));
+  }
   std::optional<ns::Data> bytes = allowed ? ns::File::read(*path) : std::nullopt;
   if (!bytes) {
     if (own) {
