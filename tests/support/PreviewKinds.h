@@ -23,7 +23,7 @@ struct PreviewKind {
   std::string content;  // its bytes, or empty for `document`
   std::string document; // a document the build made (TestDocuments.h)
   std::string shows;    // a line of what the page shows of it
-  std::string drawn;    // a text on its first drawn page (PDF and office kinds)
+  std::string drawn = {};  // a text on its first drawn page (PDF and office kinds)
 };
 
 // 你好，世界 in GB 18030 (no byte-order mark), and in UTF-16 with its mark.

@@ -126,6 +126,7 @@ TEST_F(PreviewDocuments, APdfsPagesAreDrawnAtTheViewsWidthAsTheyComeIntoViewWith
   auto after = corvane::test::screenPictureShowingPage(*web, "preview-guide.pdf-scrolled");
   ASSERT_TRUE(before && after);
   EXPECT_NE(ui::ImagePNGRepresentation(before), ui::ImagePNGRepresentation(after));
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), 0u) << "a PDF starts no converter";
 }
 
 
@@ -159,12 +160,14 @@ TEST_F(PreviewDocuments, OfficeDocumentsAreConvertedOnTheDeviceOnceAndShownAsPag
   // both pages show it.
   auto fresh = server().hostDownloadFile(docid("Alice"), corvane::test::testDocument("notes.odt"));
   server().storage().clearRequests();
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
   auto first = open(fresh);
   auto firstStack = stack_;
   auto second = open(fresh);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*second->webView(), "Meeting notes"));
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*first->webView(), "Meeting notes"));
   EXPECT_EQ(server().storage().requestCount(), 1u);
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1);
 }
 
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
