@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
       corvane::test::seedRoadMessage(corvane.organisation(), roadMessage);
       corvane::test::seedRoadDocument(corvane.organisation());
     }
-    if (samples) corvane.seedSampleDocuments(own);
+    if (samples) corvane.seedSampleDocuments();
     for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
     std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
                 corvane.storage().port(), own.c_str(), hosted.c_str());
