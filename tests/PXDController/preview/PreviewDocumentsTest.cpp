@@ -212,7 +212,10 @@ TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingH
     auto web = screen->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
     EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
-    EXPECT_FALSE(std::filesystem::exists(convertedCopy(file)));
+    // Neither a copy nor the fetched document is left beside it.
+    const auto folder = std::filesystem::path(convertedCopy(file)).parent_path();
+    std::error_code ec;
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder, ec)) << folder;
     corvane::test::screenPictureShowingPage(*screen->webView(), "preview-failed-" + name);
   }
   // The program goes on: the next document converts and shows.
