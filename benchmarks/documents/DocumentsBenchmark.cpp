@@ -2,8 +2,9 @@
 // this process, over loopback HTTP): from making the preview screen to the
 // first page drawn in its page, for a 10-page docx and a 5,000-row xlsx
 // (converted to PDF on the device at their first open, the copy reused at
-// later ones) and a 50-page PDF. The browser is started before anything is
-// timed. Real clock. Counters:
+// later ones) and a 50-page PDF; and, for the part every preview shares (the
+// screen, its page, the ticket), a text file to its text. The browser is
+// started before anything is timed. Real clock. Counters:
 //   open_ms               the median time to the first page drawn
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
@@ -131,6 +132,14 @@ void run(benchmark::State& state, const std::string& name, bool measureConverter
   std::sort(times.begin(), times.end());
   if (!times.empty()) state.counters["open_ms"] = times[times.size() / 2] * 1000;
 }
+
+// What every open costs before its kind's own work.
+void text_open(benchmark::State& state) {
+  warm();
+  auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
+  for (auto _ : state) state.SetIterationTime(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
+}
+BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void docx_first_open(benchmark::State& state) { run(state, "ten-pages.docx", true); }
 void docx_cached_open(benchmark::State& state) { run(state, "ten-pages.docx", false); }
