@@ -290,6 +290,11 @@
     });
   }
 
+  // A kind drawn with pdf.js has it loaded while the document is fetched.
+  function prepare(kind) {
+    if (kind === 'pdf' || kind === 'office') loadPDFLibrary().catch(function () {});
+  }
+
   // What the last preview left behind goes.
   function reset(content) {
     content.textContent = '';
@@ -322,6 +327,7 @@
     extensionOf: extensionOf,
     ticket: ticket,
     show: show,
+    prepare: prepare,
     reset: reset
   });
 })();
