@@ -27,16 +27,24 @@ function(corvane_package)
     COMMENT "Making the package's pictures"
     VERBATIM)
 
-  # Made afresh from both parts whenever either changes, so a file removed
-  # from resources/ leaves the package too.
+  # The preview pages draw PDF with Debian's pdf.js, which the package carries
+  # (its script and the part that parses, run by the page itself).
+  find_path(CORVANE_PDFJS_DIR NAMES pdf.worker.js PATHS /usr/share/javascript/pdf/build
+            /usr/share/nodejs/pdfjs-dist/build NO_DEFAULT_PATH REQUIRED)
+  set(pdfjs ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js)
+
+  # Made afresh from all parts whenever one changes, so a file removed from
+  # resources/ leaves the package too.
   set(package ${PROJECT_BINARY_DIR}/resources)
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package.made
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${package}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources ${package}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${pictures} ${package}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/pdfjs
+    COMMAND ${CMAKE_COMMAND} -E copy ${pdfjs} ${package}/pdfjs
     COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/package.made
-    DEPENDS ${resources} ${PROJECT_BINARY_DIR}/pictures.made
+    DEPENDS ${resources} ${PROJECT_BINARY_DIR}/pictures.made ${pdfjs}
     COMMENT "Putting the application package together"
     VERBATIM)
   add_custom_target(corvane_package ALL DEPENDS ${PROJECT_BINARY_DIR}/package.made)

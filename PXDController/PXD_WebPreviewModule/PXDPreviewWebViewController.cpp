@@ -3,6 +3,7 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/helpers/ServerURLOpening.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/preview/ConvertedPreviewPDF.h"
 #include "common/preview/PackagePages.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -29,7 +30,9 @@ void PXDPreviewWebViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::whiteColor());
   addPaneBar();
   auto self = sharedAs<PXDPreviewWebViewController>();
-  makeWebView(pageFrame(), "Redirect");
+  // Office documents reach the page as PDF copies made here.
+  makeWebView(pageFrame(), "Redirect",
+              {{ConvertedPreviewPDF::kScheme, ConvertedPreviewPDF::forGeneration(StoreGeneration::New)}});
   // The delegates first: the page's own load is decided like any other.
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
   webView_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));

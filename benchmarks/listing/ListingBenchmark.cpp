@@ -25,6 +25,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "benchmarks/ScratchDir.h"
+#include "benchmarks/SignedInStore.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
@@ -54,17 +55,8 @@ struct World {
 World& world() {
   static World* w = [] {
     auto* made = new World;
-    ns::Sandbox::setHome(made->home.file("home"));
-    ns::Bundle::setMainBundlePath(CORVANE_PACKAGE_DIR);
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    corvane::test::TestCorvaneOptions options;
-    options.failTestOnViolation = false;
-    made->server = std::make_unique<corvane::test::TestCorvane>(options);
-    made->server->addEntryResources();
+    made->server = signedInLocalCorvane(made->home, [](corvane::test::TestCorvane& server) { server.addEntryResources(); });
     made->documents = made->server->organisation().entryAtNamePath("Alice/Documents")->docid;
-    auto store = PXDData::sharedInstance();
-    corvane::test::pointStoreAtServerSignedInAsAlice(*made->server, *store, nullptr);
-    store->setSFlagIsLogin(true);
     return made;
   }();
   return *w;

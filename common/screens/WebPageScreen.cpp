@@ -99,10 +99,12 @@ std::string WebPageScreen::localeForPreferredLanguage(const std::string& languag
 
 std::string WebPageScreen::scriptStringLiteral(const std::string& text) { return ::scriptStringLiteral(text); }
 
-std::shared_ptr<wk::WebView> WebPageScreen::makeWebView(ui::Rect frame, const std::string& messageName) {
+std::shared_ptr<wk::WebView> WebPageScreen::makeWebView(ui::Rect frame, const std::string& messageName,
+                                                        const SchemeHandlers& schemeHandlers) {
   wk::WebViewConfiguration configuration;
   configuration.userContentController = std::make_shared<wk::UserContentController>();
   configuration.userContentController->addScriptMessageHandler_name(sharedAs<WebPageScreen>(), messageName);
+  for (const auto& [scheme, handler] : schemeHandlers) configuration.setURLSchemeHandler_forURLScheme(handler, scheme);
   configuration.preferMobileContentMode = true;
   webView_ = wk::WebView::create(frame, std::move(configuration));
   return webView_;

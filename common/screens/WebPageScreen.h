@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/store/DataStoreCore.h"
 #include "platform/uikit/ViewController.h"
@@ -67,8 +69,11 @@ class WebPageScreen : public ui::ViewController,
 
  protected:
   // The web view, with this screen as the handler of script messages under
-  // `messageName` and as its navigation and UI delegate.
-  std::shared_ptr<wk::WebView> makeWebView(ui::Rect frame, const std::string& messageName);
+  // `messageName` and as its navigation and UI delegate, and the handlers of
+  // the schemes the page may fetch from the application.
+  using SchemeHandlers = std::vector<std::pair<std::string, std::shared_ptr<wk::URLSchemeHandler>>>;
+  std::shared_ptr<wk::WebView> makeWebView(ui::Rect frame, const std::string& messageName,
+                                           const SchemeHandlers& schemeHandlers = {});
   // Reads the package's "<resource>.html" as the page and loads it with the
   // package folder as its base; a missing file loads nothing.
   void loadPackagePage(const std::string& resource);

@@ -679,7 +679,10 @@ void Automation::slide(const ViewPtr& view, float value) {
 void Automation::scroll(const ViewPtr& view, Point delta) {
   requireShown(view, "scroll");
   std::shared_ptr<ScrollView> sv;
-  for (ViewPtr v = view; v && !sv; v = v->superview()) sv = std::dynamic_pointer_cast<ScrollView>(v);
+  for (ViewPtr v = view; v && !sv; v = v->superview()) {
+    sv = std::dynamic_pointer_cast<ScrollView>(v);
+    if (!sv && isReachable(*v) && v->scrollOwnContentBy(delta)) return settle();
+  }
   if (!sv) throw AutomationError("cannot scroll " + describeView(*view) + ": it is not in a scroll view");
   if (!isReachable(*sv)) throw AutomationError("cannot scroll " + describeView(*sv) + ": it takes no touches");
   // The finger drags what shows of the scroll view: the view named may be

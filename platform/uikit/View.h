@@ -271,6 +271,9 @@ class View : public Responder {
   // ---- what Automation shows and searches
   // Texts the view shows (a label's text, a button's title, ...).
   virtual std::vector<std::string> automationTexts() const { return {}; }
+  // A view that scrolls what it shows by itself (not a scroll view) moves
+  // it by `delta` (positive y: further down) and answers true.
+  virtual bool scrollOwnContentBy(Point delta) { (void)delta; return false; }
   // Short state words for the tree ("selected", "off", "disabled", ...).
   virtual std::vector<std::string> automationState() const { return {}; }
   // Parts of a view's own make-up (a button's title label) that the tree and

@@ -46,6 +46,9 @@ constexpr double kLongRequestSeconds = 5;
 // How long (real seconds) the page before a new load may take to answer
 // before its running script is ended.
 constexpr double kReleaseLimitSeconds = 3;
+// Where the page's fetch() of an address of a handled scheme goes: a name
+// that never resolves, answered here by the scheme's handler.
+constexpr const char* kSchemeHost = "url-scheme-handler.invalid";
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -271,7 +274,8 @@ constexpr const char* kVirtualClockScript = R"JS(
 // page's key, which no script of the page can read: the key is written
 // around the text of the page's value, never handed to its code, and what the
 // script calls later it took before the page could replace it.
-std::string handlerScript(const std::vector<std::string>& names, bool virtualClock, const std::string& key) {
+std::string handlerScript(const std::vector<std::string>& names, const std::vector<std::string>& schemes,
+                          bool virtualClock, const std::string& key) {
   return "(function () {\n"
          "  'use strict';\n"
          "  var post = window." + std::string(kBinding) + ";\n"
@@ -282,6 +286,17 @@ std::string handlerScript(const std::vector<std::string>& names, bool virtualClo
          "  var later = window.queueMicrotask.bind(window);\n"
          "  function send(fields) { post('{\"key\":\"' + key + '\",' + fields + '}'); }\n" +
          (virtualClock ? kVirtualClockScript : "") +
+         "  var schemes = " + json(schemes).dump() + ";\n"
+         "  if (schemes.length) {\n"
+         "    var realFetch = window.fetch;\n"
+         "    window.fetch = function (input, init) {\n"
+         "      var url = typeof input === 'string' ? input : input instanceof URL ? input.href : null;\n"
+         "      var colon = url === null ? -1 : url.indexOf(':');\n"
+         "      if (colon > 0 && schemes.indexOf(url.slice(0, colon).toLowerCase()) >= 0)\n"
+         "        input = 'http://" + std::string(kSchemeHost) + "/?url=' + encodeURIComponent(url);\n"
+         "      return realFetch.call(this, input, init);\n"
+         "    };\n"
+         "  }\n" +
          "  var handlers = {};\n"
          "  " + json(names).dump() + ".forEach(function (name) {\n"
          "    var named = '\"name\":' + stringify(name) + ',\"body\":';\n"
@@ -393,6 +408,34 @@ std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& hea
 
 class Loader;
 
+bool isPreflight(const std::string& method, const json& headers) {
+  return method == "OPTIONS" && headers.contains("Access-Control-Request-Method");
+}
+
+std::vector<std::pair<std::string, std::string>> preflightAllowing(const json& headers) {
+  std::vector<std::pair<std::string, std::string>> allow = {
+      {"Access-Control-Allow-Origin", textField(headers, "Origin", "null")},
+      {"Access-Control-Allow-Methods", textField(headers, "Access-Control-Request-Method", "GET")},
+      {"Access-Control-Allow-Private-Network", "true"},
+      {"Access-Control-Max-Age", "600"}};
+  if (headers.contains("Access-Control-Request-Headers"))
+    allow.emplace_back("Access-Control-Allow-Headers", textField(headers, "Access-Control-Request-Headers"));
+  return allow;
+}
+
+void copyBody(const json& request, ns::URLRequest& out) {
+  if (const auto entries = request.find("postDataEntries"); entries != request.end() && entries->is_array()) {
+    ns::Data body;
+    for (const auto& entry : *entries) {
+      if (auto bytes = ns::base64DecodedData(textField(entry, "bytes"))) body.insert(body.end(), bytes->begin(), bytes->end());
+    }
+    out.setHTTPBody(body);
+  } else if (request.contains("postData")) {
+    const std::string text = textField(request, "postData");
+    out.setHTTPBody(ns::Data(text.begin(), text.end()));
+  }
+}
+
 }  // namespace
 
 // Every page target the browser makes is attached paused. A view's own
@@ -432,6 +475,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::string scriptId;  // the handler script of new documents
   std::string messageKey = newPageMessageKey();
   std::vector<std::string> scriptNames;
+  std::vector<std::string> scriptSchemes;
+  struct SchemeWork {
+    std::shared_ptr<URLSchemeTask> task;
+    std::shared_ptr<URLSchemeHandler> handler;
+  };
+  std::map<std::string, SchemeWork> schemeTasks;  // request id -> the handler's task
   std::vector<std::function<void(bool ready)>> waiting;
   std::optional<Nav> nav;
   std::optional<Navigation> awaitingFinish;
@@ -602,11 +651,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // load begins.
   void refreshHandlerScript() {
     auto names = view->configuration().userContentController->handlerNames();
-    if (!scriptId.empty() && names == scriptNames) return;
+    auto schemes = view->configuration().handledURLSchemes();
+    if (!scriptId.empty() && names == scriptNames && schemes == scriptSchemes) return;
     if (!scriptId.empty()) send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}});
     scriptNames = names;
+    scriptSchemes = schemes;
     std::weak_ptr<PageDriver> weak = shared_from_this();
-    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, ns::Clock::isVirtual(), messageKey)}},
+    send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, schemes, ns::Clock::isVirtual(), messageKey)}},
          [weak](const Reply& reply) {
       if (!reply.result) return;
       std::string id = textField(*reply.result, "identifier");
@@ -797,6 +848,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     }
     for (auto& [id, task] : fetches) task->cancel();
     fetches.clear();
+    stopSchemeTasks();
     dialogOpen = false;
     inflight.clear();
     networkIds.clear();
@@ -1003,6 +1055,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     const std::string url = textField(frame, "url");
     frameURLs[id] = url;
     if (frame.contains("parentId")) return;
+    stopSchemeTasks();
     if (nav && nav->responded && !nav->committed) {
       nav->committed = true;
       const Navigation navigation = nav->navigation;
@@ -1112,6 +1165,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     const std::string type = textField(params, "resourceType");
     const std::string redirectedFrom = textField(params, "redirectedRequestId");
     if (type == "Document") return documentRequested(requestId, request, url, frameId, redirectedFrom);
+    if (auto parsed = ns::URL::URLWithString(url); parsed && parsed->host() && lower(*parsed->host()) == kSchemeHost)
+      return schemeRequested(requestId, request);
     // The browser's own look for a page icon is no request of the page.
     if (type == "Other" && ns::URL::URLWithString(url) && ns::URL::URLWithString(url)->path() == "/favicon.ico")
       return refuse(requestId);
@@ -1265,12 +1320,15 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   void answer(const std::string& requestId, const json& request, const std::string& frameId,
               const std::string& redirectedFrom, bool document);
+  void schemeRequested(const std::string& requestId, const json& request);
+  void stopSchemeTasks();
   void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document,
                   const json& headers);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
                std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
   void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
-               std::optional<std::string> contentRange = std::nullopt);
+               std::optional<std::string> contentRange = std::nullopt,
+               const std::vector<std::pair<std::string, std::string>>& added = {});
   void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data body,
                    const ByteRange& range);
   std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
@@ -1410,17 +1468,8 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
   const bool package = !document && fromPackagePage(frameId);
   const std::string method = textField(request, "method", "GET");
   const json& headers = objectField(request, "headers");
-  if (package && method == "OPTIONS" && headers.contains("Access-Control-Request-Method")) {
-    // The preflight of a package page's request: allowed as asked.
-    std::vector<std::pair<std::string, std::string>> allow = {
-        {"Access-Control-Allow-Origin", textField(headers, "Origin", "null")},
-        {"Access-Control-Allow-Methods", textField(headers, "Access-Control-Request-Method", "GET")},
-        {"Access-Control-Allow-Private-Network", "true"},
-        {"Access-Control-Max-Age", "600"}};
-    if (headers.contains("Access-Control-Request-Headers"))
-      allow.emplace_back("Access-Control-Allow-Headers", textField(headers, "Access-Control-Request-Headers"));
-    return fulfill(requestId, 204, allow, {});
-  }
+  // The preflight of a package page's request: allowed as asked.
+  if (package && isPreflight(method, headers)) return fulfill(requestId, 204, preflightAllowing(headers), {});
 
   ns::URLRequest out(url);
   out.setHTTPMethod(method);
@@ -1449,16 +1498,7 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     }
     out.setValue_forHTTPHeaderField(text, name);
   }
-  if (const auto entries = request.find("postDataEntries"); entries != request.end() && entries->is_array()) {
-    ns::Data body;
-    for (const auto& entry : *entries) {
-      if (auto bytes = ns::base64DecodedData(textField(entry, "bytes"))) body.insert(body.end(), bytes->begin(), bytes->end());
-    }
-    out.setHTTPBody(body);
-  } else if (request.contains("postData")) {
-    const std::string text = textField(request, "postData");
-    out.setHTTPBody(ns::Data(text.begin(), text.end()));
-  }
+  copyBody(request, out);
   if (!session) {
     loader = std::make_shared<Loader>(weak_from_this());
     session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
@@ -1476,6 +1516,58 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
   task->resume();
 }
 
+void PageDriver::schemeRequested(const std::string& requestId, const json& request) {
+  const std::string method = textField(request, "method", "GET");
+  const json& headers = objectField(request, "headers");
+  if (isPreflight(method, headers)) return fulfill(requestId, 204, preflightAllowing(headers), {});
+  // The address the page asked for rides in the query of the stand-in one.
+  std::string original;
+  if (auto parsed = ns::URLComponents::componentsWithString(textField(request, "url"))) {
+    if (auto items = parsed->queryItems())
+      for (const auto& item : *items)
+        if (item.name == "url" && item.value) original = *item.value;
+  }
+  auto handler = view->configuration().urlSchemeHandlerForURLScheme(schemeOf(original));
+  if (original.empty() || !handler) return refuse(requestId, "Failed");
+  ns::URLRequest out(original);
+  out.setHTTPMethod(method);
+  for (const auto& [name, value] : headers.items())
+    if (!hopByHop(name) && value.is_string()) out.setValue_forHTTPHeaderField(value.get<std::string>(), name);
+  copyBody(request, out);
+  auto task = std::make_shared<URLSchemeTask>(std::move(out));
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  task->answered_ = [weak, requestId](const ns::HTTPURLResponsePtr& response, const ns::Data& body) {
+    auto self = weak.lock();
+    if (!self || !self->schemeTasks.erase(requestId)) return;
+    if (body.size() > kLargestAnswer) {
+      ns::Log("web page: a handler's answer of " + std::to_string(body.size() >> 20) +
+              " MiB is more than a page is handed; refused");
+      return self->refuse(requestId, "Failed");
+    }
+    // The page reads the handler's answer whole, headers included, as an
+    // answer of its own origin.
+    self->deliver(requestId, true, response, body, std::nullopt, {{"Access-Control-Expose-Headers", "*"}});
+  };
+  task->failed_ = [weak, requestId](const ns::Error&) {
+    auto self = weak.lock();
+    if (!self || !self->schemeTasks.erase(requestId)) return;
+    self->refuse(requestId, "Failed");
+  };
+  schemeTasks[requestId] = SchemeWork{task, handler};
+  const auto keep = view->keepAlive();
+  handler->webView_startURLSchemeTask(*view, task);
+}
+
+void PageDriver::stopSchemeTasks() {
+  auto stopping = std::exchange(schemeTasks, {});
+  for (auto& [id, work] : stopping) {
+    work.task->stopped_ = true;
+    work.task->answered_ = nullptr;
+    work.task->failed_ = nullptr;
+    if (view) work.handler->webView_stopURLSchemeTask(*view, work.task);
+  }
+}
+
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
                             bool document, const json& headers) {
   auto parsed = ns::URL::URLWithString(url);
@@ -1485,7 +1577,13 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
   const bool main = document && frameId == targetId && nav && nav->requestId == requestId;
   const bool own = main && !nav->byPage;
   const std::string root = own ? std::string() : readRoot;
-  const bool allowed = path && (own || (fromPackagePage(main ? targetId : frameId) && lies(*path, root)));
+  bool allowed = path && (own || (fromPackagePage(main ? targetId : frameId) && lies(*path, root)));
+  // The browser may ask for the new document's first files before it tells
+  // of the document's commit: they read inside the folder it will have.
+  if (path && !allowed && !document && frameId == targetId && nav && !nav->byPage && nav->responded && !nav->committed) {
+    const std::string pending = nav->html ? view->baseURL_ : view->url_;
+    if (schemeOf(pending) == "file") allowed = lies(*path, readRootOf(pending));
+  }
   std::error_code ec;
   const std::uint64_t size = allowed ? std::filesystem::file_size(*path, ec) : 0;
   std::optional<ByteRange> range;
@@ -1521,7 +1619,10 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
                                                 : urlError(WebErrorCannotShowURL, url,
                                                            "The page may not read files outside its folder", WebErrorDomain));
     }
-    return refuse(requestId, allowed ? "FileNotFound" : "AccessDenied");
+    // A missing file fails as the browser's own file loading would: the
+    // page hears of it ("FileNotFound" is no reason the browser takes, and
+    // left the request waiting for ever).
+    return refuse(requestId, allowed ? "Failed" : "AccessDenied");
   }
   fulfill(requestId, 200, {{"Content-Type", mimeTypeOfFile(*path)}}, *bytes);
   if (main) nav->responded = true;
@@ -1594,7 +1695,8 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
 }
 
 void PageDriver::deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
-                         const ns::Data& body, std::optional<std::string> contentRange) {
+                         const ns::Data& body, std::optional<std::string> contentRange,
+                         const std::vector<std::pair<std::string, std::string>>& added) {
   std::vector<std::pair<std::string, std::string>> headers;
   bool allowOrigin = false;
   auto host = ns::URL::URLWithString(http->URLString());
@@ -1619,6 +1721,7 @@ void PageDriver::deliver(const std::string& requestId, bool package, const ns::H
   }
   if (package && !allowOrigin) headers.emplace_back("Access-Control-Allow-Origin", "*");
   if (contentRange) headers.emplace_back("Content-Range", *contentRange);
+  headers.insert(headers.end(), added.begin(), added.end());
   fulfill(requestId, contentRange ? 206 : http->statusCode(), headers, body);
 }
 
@@ -1643,6 +1746,8 @@ std::shared_ptr<PageDriver> makePageDriver(WebView& view) {
 }
 
 void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
+  // The handlers hear of their tasks' end while the view still exists.
+  driver->stopSchemeTasks();
   driver->view = nullptr;
   driver->nav.reset();
   driver->busy.reset();
@@ -1718,6 +1823,21 @@ void driverEvaluate(PageDriver& driver, const std::string& script,
                  done(std::move(*value), std::nullopt);
                });
   });
+}
+
+bool driverScroll(PageDriver& driver, double dx, double dy) {
+  if (driver.state != PageDriver::State::Ready || driver.dialogOpen || driver.nav) return false;
+  driver.textCache.reset();
+  std::weak_ptr<PageDriver> weak = driver.shared_from_this();
+  driver.send("Runtime.evaluate",
+              {{"expression", "window.scrollBy(" + json(dx).dump() + ", " + json(dy).dump() + ")"}},
+              [weak](const Reply&) {
+                ns::DispatchQueue::main()->async([weak] {
+                  if (auto self = weak.lock()) self->settle();
+                });
+              });
+  driver.settle();
+  return true;
 }
 
 void driverCrash(PageDriver& driver) {

@@ -31,6 +31,8 @@ void driverLoad(PageDriver& driver, const Navigation& navigation, const std::str
 void driverStop(PageDriver& driver);
 void driverEvaluate(PageDriver& driver, const std::string& script,
                     std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completion);
+// The page scrolls by the offset (false when no page is there to scroll).
+bool driverScroll(PageDriver& driver, double dx, double dy);
 // The page's renderer is made to end (tests of a dying page).
 void driverCrash(PageDriver& driver);
 

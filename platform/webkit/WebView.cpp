@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
@@ -137,6 +138,76 @@ std::shared_ptr<ScriptMessageHandler> UserContentController::handlerForName(cons
     if (entry.first == name) return entry.second.lock();
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------------- scheme handlers
+
+URLSchemeHandler::~URLSchemeHandler() = default;
+void URLSchemeHandler::webView_stopURLSchemeTask(WebView&, const std::shared_ptr<URLSchemeTask>&) {}
+
+void URLSchemeTask::didReceiveResponse(ns::HTTPURLResponsePtr response) {
+  if (ended_ || stopped_ || response_) return;
+  response_ = std::move(response);
+}
+
+void URLSchemeTask::didReceiveData(const ns::Data& data) {
+  if (ended_ || stopped_ || !response_) return;
+  body_.insert(body_.end(), data.begin(), data.end());
+}
+
+void URLSchemeTask::didFinish() {
+  if (ended_ || stopped_) return;
+  ended_ = true;
+  auto answered = std::exchange(answered_, nullptr);
+  auto failed = std::exchange(failed_, nullptr);
+  ns::Data body = std::exchange(body_, {});
+  // An end with no answer is the handler's failure, not an empty success.
+  if (!response_) {
+    if (failed)
+      failed(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse,
+                       ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("The handler gave no answer.")}}));
+    return;
+  }
+  if (answered) answered(response_, body);
+}
+
+void URLSchemeTask::didFailWithError(const ns::Error& error) {
+  if (ended_ || stopped_) return;
+  ended_ = true;
+  body_.clear();
+  answered_ = nullptr;
+  if (auto failed = std::exchange(failed_, nullptr)) failed(error);
+}
+
+namespace {
+std::string lowerScheme(std::string scheme) {
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+}  // namespace
+
+void WebViewConfiguration::setURLSchemeHandler_forURLScheme(std::shared_ptr<URLSchemeHandler> handler,
+                                                            const std::string& scheme) {
+  const std::string name = lowerScheme(scheme);
+  // The web's own schemes are never handed away.
+  if (name.empty() || name == "http" || name == "https" || name == "file" || name == "data" || name == "blob" ||
+      name == "about" || name == "javascript")
+    return;
+  std::erase_if(urlSchemeHandlers, [&](const auto& entry) { return entry.first == name; });
+  if (handler) urlSchemeHandlers.emplace_back(name, std::move(handler));
+}
+
+std::shared_ptr<URLSchemeHandler> WebViewConfiguration::urlSchemeHandlerForURLScheme(const std::string& scheme) const {
+  const std::string name = lowerScheme(scheme);
+  for (const auto& [s, handler] : urlSchemeHandlers)
+    if (s == name) return handler;
+  return nullptr;
+}
+
+std::vector<std::string> WebViewConfiguration::handledURLSchemes() const {
+  std::vector<std::string> schemes;
+  for (const auto& entry : urlSchemeHandlers) schemes.push_back(entry.first);
+  return schemes;
 }
 
 // ---------------------------------------------------------------- delegates' defaults
@@ -505,6 +576,10 @@ ui::ImagePtr WebView::snapshot() const { return driver_ ? detail::driverSnapshot
 
 std::optional<std::string> WebView::visibleText() const {
   return driver_ ? detail::driverVisibleText(*driver_) : std::nullopt;
+}
+
+bool WebView::scrollOwnContentBy(ui::Point delta) {
+  return driver_ && detail::driverScroll(*driver_, delta.x, delta.y);
 }
 
 void WebView::drawContent(ui::GraphicsContext& context) const {

@@ -21,6 +21,8 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLAuthentication.h"
+#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLResponse.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/View.h"
@@ -103,11 +105,51 @@ class UserContentController {
   std::vector<std::pair<std::string, std::weak_ptr<ScriptMessageHandler>>> handlers_;
 };
 
+// A request of the page for an address of a scheme the view's configuration
+// hands to a handler: the handler answers it, on the main queue, with a
+// response, its body in pieces and the end, or with a failure. Calls after
+// the end, or once the task was stopped, do nothing.
+class URLSchemeTask {
+ public:
+  explicit URLSchemeTask(ns::URLRequest request) : request_(std::move(request)) {}
+  const ns::URLRequest& request() const { return request_; }
+  void didReceiveResponse(ns::HTTPURLResponsePtr response);
+  void didReceiveData(const ns::Data& data);
+  void didFinish();
+  void didFailWithError(const ns::Error& error);
+  // The page no longer waits for the answer (it went, or its view did).
+  bool isStopped() const { return stopped_; }
+
+ private:
+  friend struct detail::PageDriver;
+  ns::URLRequest request_;
+  ns::HTTPURLResponsePtr response_;
+  ns::Data body_;
+  bool ended_ = false;
+  bool stopped_ = false;
+  std::function<void(const ns::HTTPURLResponsePtr&, const ns::Data&)> answered_;
+  std::function<void(const ns::Error&)> failed_;
+};
+
+class URLSchemeHandler {
+ public:
+  virtual ~URLSchemeHandler();
+  virtual void webView_startURLSchemeTask(WebView& webView, const std::shared_ptr<URLSchemeTask>& task) = 0;
+  // The task will not be read any more; its handler may stop working on it.
+  virtual void webView_stopURLSchemeTask(WebView& webView, const std::shared_ptr<URLSchemeTask>& task);
+};
+
 struct WebViewConfiguration {
   std::shared_ptr<UserContentController> userContentController;
+  // Requests the page makes with fetch() for an address of one of these
+  // schemes (lower case) go to its handler, never to the network.
+  void setURLSchemeHandler_forURLScheme(std::shared_ptr<URLSchemeHandler> handler, const std::string& scheme);
+  std::shared_ptr<URLSchemeHandler> urlSchemeHandlerForURLScheme(const std::string& scheme) const;
+  std::vector<std::string> handledURLSchemes() const;
   bool preferMobileContentMode = false;
   // Media plays inside the page rather than full screen.
   bool allowsInlineMediaPlayback = false;
+  std::vector<std::pair<std::string, std::shared_ptr<URLSchemeHandler>>> urlSchemeHandlers = {};
 };
 
 enum class NavigationActionPolicy { Cancel = 0, Allow = 1 };
@@ -258,6 +300,8 @@ class WebView : public ui::View {
 
   void drawContent(ui::GraphicsContext& context) const override;
   std::vector<std::string> automationTexts() const override;
+  // A browser page scrolls as a finger's drag would move it.
+  bool scrollOwnContentBy(ui::Point delta) override;
 
   // ---- the page's side of a scripted page, driven by tests and by nothing
   // else (a browser page ignores these, except terminateContentProcess)

@@ -283,6 +283,8 @@ class MainRoadTest : public ProgramTest {
                          corvane::test::testMedia({.seconds = 20, .video = true, .audio = true}));
     // Its tag search finds one file.
     corvane::test::tagForSearchRoad(server->organisation());
+    // Its web previews open the real documents of "Samples".
+    server->seedSampleDocuments();
     std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
     std::ofstream(package + "/public_key.der", std::ios::binary)
         .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
@@ -579,7 +581,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // "minutes.md" opened in the open screen from its download: its download
   // right, its metadata and its bytes from the storage service.
-  ASSERT_EQ(dumps.size(), documents + 17) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 20) << r.out;
   const auto& org = server->organisation();
   const std::string& opened = dumps[documents + 1];
   EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
@@ -590,6 +592,14 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   const std::string& previewed = dumps[documents + 2];
   EXPECT_NE(previewed.find("<KMPreviewWebViewController>"), std::string::npos) << previewed;
   EXPECT_NE(previewed.find("\"Welcome to the Corvane test organisation.\""), std::string::npos) << previewed;
+  // In "Samples", "report.docx" converted on the device and "guide.pdf" show
+  // their first pages' text in the old web preview.
+  EXPECT_NE(dumps[documents + 3].find("\"report.docx\""), std::string::npos) << dumps[documents + 3];
+  for (const auto& [index, text] : std::vector<std::pair<std::size_t, std::string>>{
+           {documents + 4, "\"Quarterly report\""}, {documents + 5, "\"User guide\""}}) {
+    EXPECT_NE(dumps[index].find("<KMPreviewWebViewController>"), std::string::npos) << dumps[index];
+    EXPECT_NE(dumps[index].find(text), std::string::npos) << dumps[index];
+  }
   // Every file downloaded: asked for with its right and metadata, then its
   // object fetched.
   const auto asked = [&](const corvane::test::TestServer& service, const std::string& docid, const char* path,
@@ -606,26 +616,27 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
     EXPECT_EQ(asked(server->vlsp(), docid, "/file", "osdownload"), 1);
   }
   const auto storage = server->storage().requests();
-  // The three downloads and the web preview page's own fetch of its text.
-  EXPECT_EQ(std::count_if(storage.begin(), storage.end(), [](const auto& q) { return q.httpMethod == "GET"; }), 4);
+  // The three downloads, the web preview page's own fetch of its text and
+  // of the PDF, and the docx fetched once to be converted.
+  EXPECT_EQ(std::count_if(storage.begin(), storage.end(), [](const auto& q) { return q.httpMethod == "GET"; }), 6);
   // The picture put into the photo library was uploaded into "Media" from
   // the album picker, and the folder's screen lists it: seven rows.
   std::vector<std::string> added;
   for (const auto& e : org.children(org.entryAtNamePath("Alice/Media")->docid))
     if (e.name.ends_with(".png") && e.name != "still.png") added.push_back(e.name);
   ASSERT_EQ(added.size(), 1u) << "one uploaded picture";
-  const std::string& uploaded = dumps[documents + 4];
+  const std::string& uploaded = dumps[documents + 7];
   EXPECT_NE(uploaded.find("\"" + added[0] + "\""), std::string::npos) << uploaded;
   EXPECT_EQ(framesOfTreeNodes(uploaded, "yvCategoryCell").size(), 7u) << uploaded;
   // Then the transfer tab, selected: the three downloads finished in the
   // download list, the picture's upload finished in the upload list.
-  const std::string& transfers = dumps[documents + 5];
+  const std::string& transfers = dumps[documents + 8];
   EXPECT_NE(transfers.find("<TransferViewController>"), std::string::npos) << transfers;
   EXPECT_NE(transfers.find("\"传输\" [selected]"), std::string::npos) << transfers;
   EXPECT_NE(transfers.find("\"下载完成(3)\""), std::string::npos) << transfers;
   for (const char* name : {"\"minutes.md\"", "\"song.mp3\"", "\"clip.mp4\""})
     EXPECT_NE(transfers.find(name), std::string::npos) << name << transfers;
-  const std::string& uploads = dumps[documents + 6];
+  const std::string& uploads = dumps[documents + 9];
   EXPECT_NE(uploads.find("<UploadViewController>"), std::string::npos) << uploads;
   EXPECT_NE(uploads.find("\"上传完成(1)\""), std::string::npos) << uploads;
   EXPECT_NE(uploads.find("\"" + added[0] + "\""), std::string::npos) << uploads;
@@ -634,7 +645,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
   // Then the deep link's block: the old message centre on the me tab,
   // showing the seeded message.
-  const std::string& centreTree = dumps[documents + 7];
+  const std::string& centreTree = dumps[documents + 10];
   EXPECT_NE(centreTree.find("<KMMessageNotificationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
@@ -657,7 +668,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   // Then the seeded video in the old online player, opened on the play
   // address its play information and streaming host gave (how far it has
   // played by then depends on the machine).
-  const std::string& playerTree = dumps[documents + 8];
+  const std::string& playerTree = dumps[documents + 11];
   EXPECT_NE(playerTree.find("<KMAVPlayerController>"), std::string::npos) << playerTree;
   EXPECT_NE(playerTree.find("KMAVPlayerView"), std::string::npos) << playerTree;
   EXPECT_NE(playerTree.find("\"marked.mp4\""), std::string::npos) << playerTree;
@@ -669,30 +680,30 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_GT(std::filesystem::file_size(shots + "/old-player.png"), 1000u);
 
   // Then the search screen of "Media" with its hit for "song".
-  const std::string& searchTree = dumps[documents + 9];
+  const std::string& searchTree = dumps[documents + 12];
   EXPECT_NE(searchTree.find("<yvCategorySearchViewController>"), std::string::npos) << searchTree;
   EXPECT_NE(searchTree.find("\"song.mp3\""), std::string::npos) << searchTree;
   EXPECT_GT(std::filesystem::file_size(shots + "/old-search.png"), 1000u);
 
   // Then the entry actions back in "Documents": the rename on the server and
   // in the rows, the move, the copy back, then the delete of the copy.
-  const std::string& renamed = dumps[documents + 10];
+  const std::string& renamed = dumps[documents + 13];
   EXPECT_NE(renamed.find("\"report.txt\""), std::string::npos) << renamed;
   EXPECT_EQ(renamed.find("\"readme.txt\""), std::string::npos) << renamed;
   const auto renames = server->vlsp().requestsFor("/file", "rename");
   ASSERT_EQ(renames.size(), 1u);
   EXPECT_EQ(renames[0].json["name"].stringValue(), "report.txt");
   // The move took it into the library "Alice"; the copy brought it back.
-  const std::string& moved = dumps[documents + 11];
+  const std::string& moved = dumps[documents + 14];
   EXPECT_EQ(moved.find("\"report.txt\""), std::string::npos) << moved;
-  const std::string& copied = dumps[documents + 12];
+  const std::string& copied = dumps[documents + 15];
   EXPECT_NE(copied.find("\"report.txt\""), std::string::npos) << copied;
   const auto moves = server->vlsp().requestsFor("/dir", "move");
   ASSERT_EQ(moves.size(), 1u);
   const auto copies = server->vlsp().requestsFor("/dir", "copy");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(org.entryAtNamePath("Alice/report.txt")) << "the moved file stays where it went";
-  const std::string& deleted = dumps[documents + 13];
+  const std::string& deleted = dumps[documents + 16];
   EXPECT_EQ(deleted.find("\"report.txt\""), std::string::npos) << deleted;
   EXPECT_NE(deleted.find("\"plan.docx\""), std::string::npos) << deleted;
   EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/report.txt"));
@@ -703,10 +714,10 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   // Last the local lock: set from the me tab's lock settings, asked again
   // by the return after more than a minute away, opened by the pattern;
   // then the sign-out, on the server too, back to the sign-in screen.
-  const std::string& lockSettings = dumps[documents + 14];
+  const std::string& lockSettings = dumps[documents + 17];
   EXPECT_NE(lockSettings.find("<KMPassCodeTableViewController>"), std::string::npos) << lockSettings;
   EXPECT_NE(lockSettings.find("\"修改密码锁\""), std::string::npos) << lockSettings;
-  const std::string& unlock = dumps[documents + 15];
+  const std::string& unlock = dumps[documents + 18];
   EXPECT_NE(unlock.find("<GXLockViewController>"), std::string::npos) << unlock;
   EXPECT_NE(unlock.find("GXLockView ("), std::string::npos) << unlock;
   const std::string& signedOut = dumps.back();

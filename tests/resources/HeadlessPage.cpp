@@ -123,6 +123,11 @@ PageRun runPackagePage(const std::string& pageText, const std::vector<std::strin
   page = insertBefore(page, "</body>", std::string(kDriverHead) + driverScript + kDriverTail);
   const std::string pagePath = dir.file("page.html");
   if (!ns::File::writeAtomically(pagePath, std::string_view(page))) throw std::runtime_error("cannot write the page");
+  // What the preview pages share lies beside them, as in the package.
+  std::error_code ec;
+  std::filesystem::copy(std::string(CORVANE_RESOURCES_DIR) + "/WebPreviewShared", dir.file("WebPreviewShared"),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) throw std::runtime_error("cannot copy the preview pages' shared files: " + ec.message());
 
   // Names resolve to nothing but 127.0.0.1; no proxy; no background traffic.
   // The page may read the files beside it, as the host's engine lets a

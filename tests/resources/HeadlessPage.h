@@ -27,7 +27,8 @@ struct PageRun {
 // Writes the page with the harness laid in (the handler stand-ins for
 // `handlerNames` first in <head>, `driverScript` last in <body>) into `dir`,
 // loads it and answers the driver's report. The page may read the files of
-// `dir` (the package's, written there by the test). The driver is an async function
+// `dir` (the package's, written there by the test; the preview pages'
+// shared WebPreviewShared/ is always there). The driver is an async function
 // body; it ends by returning the report object. In it: harness.messages
 // (every posted {name, body}), harness.errors (uncaught errors and
 // rejections), harness.idle() (a promise: no fetch in flight and the

@@ -28,7 +28,7 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
     if (request.queryValue("tokenid") != kToken) return response.error(401, 401001, "token");
     const std::string docid = request.json.dictionary().get("docid").stringValue();
     if (docid == "gns://GONE") return response.error(404, 404006, "file not exist");
-    const std::string name = docid == "gns://TEXT" ? "notes.txt" : "plan.docx";
+    const std::string name = docid == "gns://TEXT" ? "notes.txt" : "plan.zip";
     response.json(ns::Value(ns::Dictionary{{"authrequest", ns::Array{ns::Value("GET"), ns::Value(storage)}},
                                            {"size", static_cast<long long>(std::string(kText).size())},
                                            {"name", name},
@@ -43,7 +43,7 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
   const json cases = json::array({
       // An empty user id is one the host gave none of (a server that takes none).
       {{"locale", "en-us"}, {"name", "notes.txt"}, {"docid", "gns://TEXT"}, {"theme", "#00A0E9"}, {"userid", "u-1"}},
-      {{"locale", "zh-tw"}, {"name", "it's \"a\\b\"\n<i>x</i>.docx"}, {"docid", "gns://DOCX"}, {"userid", ""}},
+      {{"locale", "zh-tw"}, {"name", "it's \"a\\b\"\n<i>x</i>.zip"}, {"docid", "gns://ZIP"}, {"userid", ""}},
       {{"locale", "zh-cn"}, {"name", "gone.txt"}, {"docid", "gns://GONE"}, {"userid", "u 2&x"}},
   });
   const std::string driver = "const cases = " + cases.dump() + ";\nconst port = " + std::to_string(server.port()) +
@@ -90,15 +90,15 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
   EXPECT_EQ(text["failed"], false);
   EXPECT_EQ(text["border"], "rgb(0, 160, 233)");
 
-  const json& docx = report["runs"][1];
-  EXPECT_EQ(docx["result"], "unsupported");
-  EXPECT_EQ(docx["lang"], "zh-tw");
-  EXPECT_EQ(docx["name"], "it's \"a\\b\"\n<i>x</i>.docx");
-  EXPECT_EQ(docx["markupInName"], 0);
-  EXPECT_EQ(docx["status"], "該類型的文件無法在此預覽");
-  EXPECT_TRUE(docx["text"].is_null());
+  const json& zip = report["runs"][1];
+  EXPECT_EQ(zip["result"], "unsupported");
+  EXPECT_EQ(zip["lang"], "zh-tw");
+  EXPECT_EQ(zip["name"], "it's \"a\\b\"\n<i>x</i>.zip");
+  EXPECT_EQ(zip["markupInName"], 0);
+  EXPECT_EQ(zip["status"], "該類型的文件無法在此預覽");
+  EXPECT_TRUE(zip["text"].is_null());
   // Without a theme the colour stays as it was.
-  EXPECT_EQ(docx["border"], "rgb(0, 160, 233)");
+  EXPECT_EQ(zip["border"], "rgb(0, 160, 233)");
 
   const json& gone = report["runs"][2];
   EXPECT_EQ(gone["result"], "failed");
@@ -119,7 +119,7 @@ TEST(PreviewPage, DefinesPreviewFileAndPreviewsFromTheValuesItIsGiven) {
                     (r.hasQuery("userid") ? "userid=" + r.queryValue("userid") + " " : "") + r.queryValue("tokenid"));
   }
   EXPECT_EQ(asked, (std::vector<std::string>{"gns://TEXT QUERY_STRING 127.0.0.1 0 userid=u-1 tok-51",
-                                             "gns://DOCX QUERY_STRING 127.0.0.1 0 tok-51",
+                                             "gns://ZIP QUERY_STRING 127.0.0.1 0 tok-51",
                                              "gns://GONE QUERY_STRING 127.0.0.1 0 userid=u 2&x tok-51"}));
 }
 

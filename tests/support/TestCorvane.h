@@ -390,6 +390,11 @@ class TestCorvane {
   // A file whose content is the file at `localPath`, read where it lies
   // (named as that file is).
   OrgEntry hostDownloadFile(const std::string& parentDocid, const std::string& localPath);
+  // A folder "Samples" in alice's own library holding the build's real
+  // documents (tests/support/TestDocuments.h: report.docx, budget.xlsx,
+  // roadmap.pptx, notes.odt, guide.pdf), served where they lie; answers the
+  // folder.
+  OrgEntry seedSampleDocuments();
   // New content (a new pattern of `size` bytes, or these bytes) and a new
   // revision; the storage object changes with it (new ETag and date).
   OrgEntry changeDownloadFile(const std::string& docid, std::uint64_t size);

@@ -32,7 +32,7 @@ void usage() {
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
                "                           [--part-size BYTES] [--keep-connections]\n"
                "                           [--content-folder PATH] [--road-message ID]\n"
-               "                           [--answer-times-file PATH]\n"
+               "                           [--answer-times-file PATH] [--samples]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -59,6 +59,8 @@ void usage() {
                "                 nanoseconds when the request's head arrived and when its\n"
                "                 answer was ready, the service, the HTTP method, the path\n"
                "                 and the \"method\" query value (\"-\" when none)\n"
+               "  --samples      seeds a folder \"Samples\" in alice's own library with the\n"
+               "                 build's real documents (a docx, xlsx, pptx, odt and pdf)\n"
                "  --road-message ID\n"
                "                 seeds alice one unread share of Alice/Documents/readme.txt\n"
                "                 under that message id\n",
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
   corvane::test::TestCorvaneOptions options;
   options.failTestOnViolation = false;
   bool ignoreStdin = false;
+  bool samples = false;
   std::string roadMessage;
   std::string caFile;
   std::string signInKeyFile;
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
       corvane::test::StoredContent::keepContentsUnder(value());
     } else if (a == "--answer-times-file") {
       answerTimesFile = value();
+    } else if (a == "--samples") {
+      samples = true;
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--road-message") {
@@ -187,6 +192,7 @@ int main(int argc, char** argv) {
       corvane::test::seedRoadMessage(corvane.organisation(), roadMessage);
       corvane::test::seedRoadDocument(corvane.organisation());
     }
+    if (samples) corvane.seedSampleDocuments();
     for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
     std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
                 corvane.storage().port(), own.c_str(), hosted.c_str());

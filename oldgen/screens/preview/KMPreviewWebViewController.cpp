@@ -3,6 +3,7 @@
 #include "common/AppServices.h"
 #include "common/helpers/ServerURLOpening.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/preview/ConvertedPreviewPDF.h"
 #include "common/preview/PackagePages.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
@@ -65,7 +66,11 @@ void KMPreviewWebViewController::viewDidLoad() {
   setEdgesForExtendedLayout(ui::RectEdge::None);
   addPaneBar();
   auto self = sharedAs<KMPreviewWebViewController>();
-  makeWebView(pageFrame(), "Redirect");
+  // Office documents reach the preview page as PDF copies made here.
+  SchemeHandlers handlers;
+  if (handleType_ == "preview")
+    handlers.emplace_back(ConvertedPreviewPDF::kScheme, ConvertedPreviewPDF::forGeneration(StoreGeneration::Old));
+  makeWebView(pageFrame(), "Redirect", handlers);
   // The delegates first: the page's own load is decided like any other.
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
   webView_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));

@@ -31,6 +31,9 @@ class WebPreview : public browsertest::BrowserFixture {
     std::filesystem::copy_file(std::string(CORVANE_RESOURCES_DIR) + "/PXDWebComponents/html/PXDpreview.html",
                                package_.file("PXDWebComponents/html/PXDpreview.html"),
                                std::filesystem::copy_options::overwrite_existing);
+    // With what the page loads beside it.
+    std::filesystem::copy(std::string(CORVANE_RESOURCES_DIR) + "/WebPreviewShared", package_.file("WebPreviewShared"),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     // The real screen, not the browser suites' stand-in.
     kit::Router::sharedInstance().unregisterTargetClass("Target_WebPreviewModule");
     Target_WebPreviewModule::registerWithRouter();

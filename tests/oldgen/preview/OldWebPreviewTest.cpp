@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/views/openSplitViewController.h"
+#include "common/preview/ConvertedPreviewPDF.h"
 #include "common/preview/PackagePages.h"
+#include "common/store/UserPathManager.h"
 #include "oldgen/screens/preview/KMPreviewWebViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -17,6 +19,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/PreviewKinds.h"
 #include "tests/support/WebPages.h"
 
 namespace oldbrowsertest {
@@ -379,6 +382,77 @@ TEST_F(OldWebPreviewTest, OnTheEngineThePlayPageTakesThePlayAddressAndItsButtonH
   expectPlayHandedToTheBrowserBelow(*tune, *navigation, [&] {
     web->evaluateJavaScript_completionHandler("document.getElementById('native').click()", nullptr);
   });
+}
+
+// On the real engine, kind by kind through the old page: text in its
+// encodings, csv as a table, and a PDF's pages with their text.
+TEST_F(OldWebPreviewTest, OnTheEngineTextInItsEncodingsCsvAndPdfPagesShowWhatTheyHold) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  const std::string folder = docid("Alice/Documents");
+  std::vector<corvane::test::PreviewKind> kinds = corvane::test::previewTextKinds();
+  kinds.push_back(corvane::test::previewPageKinds()[0]);
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    auto file = corvane::test::seedPreviewKind(server(), folder, kind);
+    auto screen = showOnPhone(treerecords::node(context, file.docid, file.name, 1, nullptr));
+    auto web = screen->webView();
+    ASSERT_TRUE(web && web->runsInBrowser());
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+    EXPECT_NE(ui::Automation::screenTree().find(kind.shows), std::string::npos);
+    corvane::test::screenPictureShowingPage(*web, "old-preview-" + kind.name);
+    if (kind.name == "sheet.csv") {
+      corvane::test::waitForPageCondition(
+          *web, "document.querySelectorAll('table.sheet th').length === 2 &&"
+                " document.querySelectorAll('table.sheet td')[2].textContent === 'Quoted, with comma'");
+    }
+    if (kind.name == "guide.pdf") {
+      ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, kind.drawn); });
+      EXPECT_FALSE(corvane::test::pdfPageDrawn(*web, 3)) << "the last page waits until it comes near the screen";
+    }
+  }
+}
+
+// On the real engine, the office kinds through the old page: converted on
+// the device into the old user's cache, shown as pages, the kept copy shown
+// at the next open, and gone once the cache is cleared.
+TEST_F(OldWebPreviewTest, OnTheEngineOfficeDocumentsAreConvertedShownAndKeptInTheUsersCache) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  const std::string folder = docid("Alice/Documents");
+  auto copyOf = [&](const corvane::test::OrgEntry& file) {
+    return ConvertedPreviewPDF::convertedPath(
+        UserPathManager<StoreGeneration::Old>::getFileCacheURLWithForceCreate(false).path(), file.docid,
+        org().entry(file.docid)->rev);
+  };
+  const auto kinds = corvane::test::previewPageKinds();
+  std::vector<corvane::test::OrgEntry> files;
+  for (std::size_t i = 1; i < kinds.size(); ++i) {
+    SCOPED_TRACE(kinds[i].name);
+    auto file = corvane::test::seedPreviewKind(server(), folder, kinds[i]);
+    files.push_back(file);
+    auto screen = showOnPhone(treerecords::node(context, file.docid, file.name, 1, nullptr));
+    auto web = screen->webView();
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kinds[i].shows)) << ui::Automation::screenTree();
+    EXPECT_NE(ui::Automation::screenTree().find(kinds[i].shows), std::string::npos);
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, kinds[i].drawn); });
+    corvane::test::screenPictureShowingPage(*web, "old-preview-" + kinds[i].name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(copyOf(file)));
+  }
+  server().storage().clearRequests();
+  auto again = showOnPhone(treerecords::node(context, files[0].docid, files[0].name, 1, nullptr));
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*again->webView(), kinds[1].shows));
+  EXPECT_EQ(server().storage().requestCount(), 0u) << "the kept copy is shown";
+
+  stack_.reset();
+  again.reset();
+  showWindow(std::make_shared<ui::ViewController>());
+  store->clearCache();
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  for (const auto& file : files) EXPECT_FALSE(std::filesystem::exists(copyOf(file)));
 }
 
 }  // namespace

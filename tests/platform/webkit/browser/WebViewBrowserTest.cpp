@@ -448,5 +448,20 @@ TEST_F(BrowserPages, APagesTimersFollowTheProgramsClock) {
   EXPECT_EQ(evaluate(*view, "ticks").value, ns::Value(6));
 }
 
+// A package page's reference to a file its package lacks fails as the
+// browser's own loading would: the page hears of it and goes on.
+TEST_F(BrowserPages, AFileThePackageLacksFailsAndThePageHearsOfIt) {
+  const std::string base = "file://" + package.path() + "/";
+  ASSERT_TRUE(view->loadHTMLString_baseURL(
+      "<html><head><title>waiting</title></head><body><script>"
+      "var s = document.createElement('script'); s.src = 'html/js/missing.js';"
+      "s.onerror = function () { document.title = 'missing'; }; s.onload = function () { document.title = 'loaded'; };"
+      "document.head.appendChild(s);</script></body></html>",
+      base));
+  probe->waitForEnd();
+  waitForPageCondition(*view, "document.title !== 'waiting'");
+  EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("missing"));
+}
+
 }  // namespace
 }  // namespace corvane::test

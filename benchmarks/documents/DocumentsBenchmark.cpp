@@ -1,0 +1,161 @@
+// Documents in the new generation's web preview, from the local Corvane (in
+// this process, over loopback HTTP): from making the preview screen to the
+// first page drawn in its page, for a 10-page docx and a 5,000-row xlsx
+// (converted to PDF on the device at their first open, the copy reused at
+// later ones) and a 50-page PDF; and, for the part every preview shares (the
+// screen, its page, the ticket), a text file to its text. The browser is
+// started before anything is timed. Real clock. Counters:
+//   open_ms               the median time to the first page drawn
+//   converter_peak_MiB    the converter child's peak memory while the
+//                         document converted (first opens only)
+//
+//   build-release/benchmarks/documents/documents_benchmark
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "benchmarks/ScratchDir.h"
+#include "benchmarks/SignedInStore.h"
+#include "common/model/FolderStructEntities.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/quicklook/DocumentConverter.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Window.h"
+#include "tests/newgen/TreeRecords.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+struct World {
+  ScratchDir home;
+  ScratchDir documents;
+  std::unique_ptr<corvane::test::TestCorvane> server;
+  std::string folder;
+  std::shared_ptr<ui::Window> window;
+};
+
+World& world();
+
+std::shared_ptr<DocRelation> record(const corvane::test::OrgEntry& file) {
+  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  auto made = treerecords::node(context, file.docid, file.name, 1, nullptr);
+  context->save();
+  return made;
+}
+
+bool pageAnswers(wk::WebView& web, const std::string& script) {
+  bool answered = false, holds = false;
+  web.evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) {
+    holds = v == ns::Value(true);
+    answered = true;
+  });
+  ns::RunLoop::main().runUntil([&] { return answered; });
+  return holds;
+}
+
+constexpr const char* kFirstPageDrawn = "!!document.querySelector('.pdf-page[data-page=\"1\"][data-drawn=\"true\"]')";
+
+// The preview of the file shown until the page answers `shown` true; the
+// seconds it took. Fails on the page's failure text.
+double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = kFirstPageDrawn) {
+  World& w = world();
+  auto entry = record(file);
+  const auto start = std::chrono::steady_clock::now();
+  auto screen = PXDPreviewWebViewController::initWithFile(entry);
+  w.window->setRootViewController(ui::NavigationController::initWithRootViewController(screen));
+  ns::RunLoop::main().runUntil([&] { return screen->webView() != nullptr; });
+  auto web = screen->webView();
+  for (;;) {
+    if (pageAnswers(*web, shown)) break;
+    if (std::chrono::steady_clock::now() - start > std::chrono::minutes(3))
+      throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
+    if (pageAnswers(*web, "document.getElementById('status') && document.getElementById('status').className === 'failed'"))
+      throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+corvane::test::OrgEntry hosted(const std::string& name) {
+  World& w = world();
+  if (auto there = w.server->organisation().entryAtNamePath("Alice/Documents/" + name)) return *there;
+  return w.server->hostDownloadFile(w.folder, w.documents.file(name.c_str()));
+}
+
+World& world() {
+  static World* w = [] {
+    auto* made = new World;
+    const std::string maker = std::string(CORVANE_SOURCE_DIR) + "/tools/documents/make-documents --benchmark '" +
+                              made->documents.path() + "'";
+    if (std::system(maker.c_str()) != 0) throw std::runtime_error("the documents could not be made: " + maker);
+    made->server = signedInLocalCorvane(made->home, [](corvane::test::TestCorvane& server) { server.addDownloadResources(); });
+    made->folder = made->server->organisation().entryAtNamePath("Alice/Documents")->docid;
+    made->window = ui::Window::create();
+    made->window->makeKeyAndVisible();
+    return made;
+  }();
+  return *w;
+}
+
+// The browser runs before anything is timed: its start is the launch's cost.
+void warm() {
+  static bool done = [] {
+    auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
+    openToFirstPage(*readme, "document.querySelector('#content pre') !== null");
+    return true;
+  }();
+  (void)done;
+}
+
+void run(benchmark::State& state, const std::string& name, bool measureConverter) {
+  warm();
+  auto file = hosted(name);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto started = ql::DocumentConverter::shared().childrenStarted();
+    const double seconds = openToFirstPage(file);
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+    auto report = ql::DocumentConverter::shared().lastChildReport();
+    if (measureConverter && report && ql::DocumentConverter::shared().childrenStarted() > started)
+      state.counters["converter_peak_MiB"] = static_cast<double>(report->peakMemoryBytes) / (1 << 20);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["open_ms"] = times[times.size() / 2] * 1000;
+}
+
+// What every open costs before its kind's own work.
+void text_open(benchmark::State& state) {
+  warm();
+  auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
+  for (auto _ : state) state.SetIterationTime(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
+}
+BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void docx_first_open(benchmark::State& state) { run(state, "ten-pages.docx", true); }
+void docx_cached_open(benchmark::State& state) { run(state, "ten-pages.docx", false); }
+void xlsx_first_open(benchmark::State& state) { run(state, "five-thousand-rows.xlsx", true); }
+void xlsx_cached_open(benchmark::State& state) { run(state, "five-thousand-rows.xlsx", false); }
+void pdf_first_open(benchmark::State& state) { run(state, "fifty-pages.pdf", false); }
+void pdf_second_open(benchmark::State& state) { run(state, "fifty-pages.pdf", false); }
+
+// Registered in this order and each first open once: the first converts.
+BENCHMARK(docx_first_open)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(docx_cached_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(xlsx_first_open)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(xlsx_cached_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pdf_first_open)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pdf_second_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

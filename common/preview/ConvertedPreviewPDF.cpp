@@ -1,0 +1,209 @@
+#include "common/preview/ConvertedPreviewPDF.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "common/store/CachePaths.h"
+#include "common/store/UserPathManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/quicklook/DocumentConverter.h"
+
+namespace {
+
+// The file-type table's office kinds: what the pages hand over for a copy.
+const std::set<std::string, std::less<>>& officeKinds() {
+  static const std::set<std::string, std::less<>> kinds = {
+      "doc", "docx", "dot", "dotx", "docm", "xls", "xlsx", "xlsm", "xlt", "xltx", "ppt", "pptx",
+      "pps", "ppsx", "pot", "potx", "rtf", "odt", "ods", "odp", "wps", "et",  "dps"};
+  return kinds;
+}
+
+struct Request {
+  std::string docid;
+  std::string rev;
+  std::string type;
+  ns::URLRequest storage{""};
+};
+
+// What the page sent, checked: the ticket's storage request must be a plain
+// http(s) GET, and nothing else is fetched on its behalf.
+std::optional<Request> readRequest(const ns::URLRequest& asked, int* status) {
+  *status = 400;
+  if (asked.HTTPMethod() != "POST" || !asked.HTTPBody()) return std::nullopt;
+  auto body = ns::JSONSerialization::JSONObjectWithData_options_error(*asked.HTTPBody());
+  if (!body || !body->isDictionary()) return std::nullopt;
+  const ns::Dictionary& fields = body->dictionary();
+  Request request;
+  if (!fields["docid"].isString() || fields["docid"].string().empty()) return std::nullopt;
+  request.docid = fields["docid"].string();
+  request.rev = fields["rev"].isString() ? fields["rev"].string() : std::string();
+  if (!fields["type"].isString()) return std::nullopt;
+  request.type = fields["type"].string();
+  if (!ConvertedPreviewPDF::isOfficeKind(request.type)) {
+    *status = 415;
+    return std::nullopt;
+  }
+  const ns::Array& ticket = fields["authrequest"].array();
+  if (ticket.size() < 2 || !ticket[0].isString() || !ticket[1].isString() || ticket[0].string() != "GET")
+    return std::nullopt;
+  auto url = ns::URL::URLWithString(ticket[1].string());
+  const std::string scheme = url && url->scheme() ? *url->scheme() : std::string();
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  request.storage = ns::URLRequest(ticket[1].string());
+  for (std::size_t i = 2; i < ticket.size(); ++i) {
+    if (!ticket[i].isString()) return std::nullopt;
+    const std::string& line = ticket[i].string();
+    const auto colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    auto trim = [](std::string text) {
+      while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(text.begin());
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+      return text;
+    };
+    const std::string name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
+    // A header cannot carry a line of its own.
+    if (name.find_first_of("\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+      return std::nullopt;
+    request.storage.setValue_forHTTPHeaderField(value, name);
+  }
+  return request;
+}
+
+void answer(const std::shared_ptr<wk::URLSchemeTask>& task, int status, const ns::Data& body,
+            const std::string& type) {
+  task->didReceiveResponse(ns::HTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(
+      task->request().URLString(), status, "HTTP/1.1",
+      ns::Dictionary{{"Content-Type", ns::Value(type)},
+                     {"Content-Length", ns::Value(std::to_string(body.size()))},
+                     {"Cache-Control", ns::Value("no-store")}}));
+  task->didReceiveData(body);
+  task->didFinish();
+}
+
+void answerFailure(const std::shared_ptr<wk::URLSchemeTask>& task, int status) {
+  const std::string text = "{\"status\":" + std::to_string(status) + "}";
+  answer(task, status, ns::Data(text.begin(), text.end()), "application/json");
+}
+
+// One copy in the making per destination: every ask for it waits for it.
+class Conversions {
+ public:
+  using Done = std::function<void(int status)>;
+
+  static Conversions& shared() {
+    static Conversions conversions;
+    return conversions;
+  }
+
+  void make(const Request& request, const std::string& destination, Done done) {
+    auto [it, fresh] = jobs_.try_emplace(destination);
+    it->second.push_back(std::move(done));
+    if (!fresh) return;
+    auto busy = std::make_shared<ns::ActivityToken>("converting a document for its preview");
+    const std::string source = destination + ".download";
+    const std::string type = request.type;
+    ns::FileManager::defaultManager()->removeItemAtPath_error(source);
+    // The ticket's signed request, through the program's own URL loading.
+    auto task = session()->downloadTaskWithRequest_completionHandler(
+        request.storage,
+        [this, destination, source, type, busy](std::optional<std::string> location, ns::URLResponsePtr response,
+                                                 ns::ErrorPtr error) {
+          auto http = ns::asHTTPURLResponse(response);
+          bool fetched = !error && location && http && http->statusCode() == 200 &&
+                         ns::FileManager::defaultManager()->moveItemAtPath_toPath_error(*location, source);
+          ns::DispatchQueue::main()->async([this, destination, source, type, busy, fetched] {
+            if (!fetched) {
+              ns::Log("A document for its preview could not be fetched");
+              ns::FileManager::defaultManager()->removeItemAtPath_error(source);
+              return finish(destination, 502);
+            }
+            ql::DocumentConverter::shared().convert(
+                source, type, destination, [this, destination, source, busy](std::optional<std::string> failure) {
+                  ns::FileManager::defaultManager()->removeItemAtPath_error(source);
+                  if (failure) ns::Log("A document could not be converted for its preview: " + *failure);
+                  else keepOnly(destination);
+                  finish(destination, failure ? 422 : 200);
+                });
+          });
+        });
+    task->resume();
+  }
+
+ private:
+  static std::shared_ptr<ns::URLSession> session() {
+    static auto made = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::ephemeralSessionConfiguration());
+    return made;
+  }
+
+  // The copies of the document's earlier revisions go.
+  static void keepOnly(const std::string& destination) {
+    std::error_code ec;
+    const std::filesystem::path kept(destination);
+    for (const auto& item : std::filesystem::directory_iterator(kept.parent_path(), ec)) {
+      if (item.path() == kept || item.path().extension() != ".pdf") continue;
+      std::filesystem::remove(item.path(), ec);
+    }
+  }
+
+  void finish(const std::string& destination, int status) {
+    auto it = jobs_.find(destination);
+    if (it == jobs_.end()) return;
+    auto waiting = std::move(it->second);
+    jobs_.erase(it);
+    for (auto& done : waiting) done(status);
+  }
+
+  std::map<std::string, std::vector<Done>> jobs_;
+};
+
+}  // namespace
+
+ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder)
+    : cacheFolder_(std::move(cacheFolder)) {}
+
+std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGeneration generation) {
+  return std::make_shared<ConvertedPreviewPDF>([generation] {
+    return generation == StoreGeneration::Old
+               ? UserPathManager<StoreGeneration::Old>::getFileCacheURLWithForceCreate(true).path()
+               : UserPathManager<StoreGeneration::New>::getFileCacheURLWithForceCreate(true).path();
+  });
+}
+
+bool ConvertedPreviewPDF::isOfficeKind(std::string_view extension) { return officeKinds().count(extension) > 0; }
+
+std::string ConvertedPreviewPDF::convertedPath(const std::string& cacheFolder, const std::string& docid,
+                                               const std::string& rev) {
+  return CachePaths::pathUnderRoot(
+      cacheFolder, CachePaths::relativeCachePath(CachePaths::idFileName(rev, ".pdf"), docid, kCacheType));
+}
+
+void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::shared_ptr<wk::URLSchemeTask>& task) {
+  int status = 400;
+  auto request = readRequest(task->request(), &status);
+  if (!request) return answerFailure(task, status);
+  const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
+  if (folder.empty()) return answerFailure(task, 503);
+  const std::string destination = convertedPath(folder, request->docid, request->rev);
+  auto send = [task, destination](int result) {
+    if (task->isStopped()) return;
+    if (result != 200) return answerFailure(task, result);
+    auto pdf = ns::File::read(destination);
+    if (!pdf) return answerFailure(task, 422);
+    answer(task, 200, *pdf, "application/pdf");
+  };
+  if (ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
+  if (!ql::DocumentConverter::available()) return answerFailure(task, 503);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ec);
+  Conversions::shared().make(*request, destination, send);
+}

@@ -1,0 +1,333 @@
+// What both preview pages share: the kinds they show and how, the download
+// ticket of the file service, and the texts of the three locales. A page
+// calls DocumentPreview.ticket() and DocumentPreview.show() from its
+// PreviewFile.
+(function () {
+  'use strict';
+
+  var TEXTS = {
+    'zh-cn': { loading: '正在加载…', unsupported: '该类型的文档无法在此预览', failed: '加载失败', size: '大小',
+               rowsCut: '仅显示前 %d 行', playing: '正在打开播放…' },
+    'zh-tw': { loading: '正在載入…', unsupported: '該類型的文件無法在此預覽', failed: '載入失敗', size: '大小',
+               rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…' },
+    'en-us': { loading: 'Loading…', unsupported: 'This kind of document cannot be previewed here', failed: 'Loading failed',
+               size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…' }
+  };
+  var KINDS = {};
+  function kinds(kind, list) { list.forEach(function (type) { KINDS[type] = kind; }); }
+  kinds('text', ['txt', 'log', 'md', 'json', 'xml', 'ini', 'conf', 'c', 'h', 'cpp', 'js', 'css', 'py', 'sh',
+                 'html', 'htm']);
+  kinds('csv', ['csv']);
+  kinds('image', ['png', 'jpg', 'jpeg', 'gif', 'bmp', 'webp']);
+  kinds('pdf', ['pdf']);
+  kinds('office', ['doc', 'docx', 'dot', 'dotx', 'docm', 'xls', 'xlsx', 'xlsm', 'xlt', 'xltx', 'ppt', 'pptx', 'pps',
+                   'ppsx', 'pot', 'potx', 'rtf', 'odt', 'ods', 'odp', 'wps', 'et', 'dps']);
+  var IMAGE_TYPES = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp',
+                      webp: 'image/webp' };
+  // The application converts office documents to PDF on the device and
+  // answers this address with the copy.
+  var CONVERTED_PDF = 'corvane-pdf://document';
+  var CSV_ROW_LIMIT = 1000;
+
+  var objectURL = null;
+  var openPDF = null;
+  var libraryLoading = null;
+
+  function extensionOf(name) {
+    var dot = name.lastIndexOf('.');
+    return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+  }
+
+  function kindOf(name) { return KINDS[extensionOf(String(name))] || null; }
+
+  function textsFor(locale) { return TEXTS[String(locale || '').toLowerCase()] || null; }
+
+  // An error whose message is what the page shows.
+  function shown(message) { return new Error(message); }
+
+  function failure(texts, answer, status) {
+    var message = answer && (answer.errmsg || answer.causemsg);
+    var code = answer && answer.errcode;
+    return shown(texts.failed + (code ? ' (' + code + ')' : status ? ' (' + status + ')' : '') +
+                 (message ? ': ' + message : ''));
+  }
+
+  function serviceURL(settings, method, withUserID) {
+    var base = String(settings.host).replace(/\/+$/, '');
+    var port = Number(settings.VLSPPort);
+    if (port > 0) base += ':' + port;
+    return base + '/v1/file?method=' + encodeURIComponent(method) +
+        (withUserID ? '&userid=' + encodeURIComponent(settings.userid) : '') +
+        '&tokenid=' + encodeURIComponent(settings.tokenid);
+  }
+
+  // The file service's download ticket of the document.
+  function ticket(settings, docid, withUserID, texts) {
+    var host = '';
+    try { host = new URL(settings.host).hostname; } catch (e) { host = ''; }
+    return fetch(serviceURL(settings, 'osdownload', withUserID), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ docid: docid, authtype: 'QUERY_STRING', reqhost: host,
+                             usehttps: /^https:/i.test(settings.host) ? 1 : 0 }),
+      cache: 'no-store',
+      credentials: 'omit'
+    }).then(function (response) {
+      return response.text().then(function (body) {
+        var answer = null;
+        try { answer = JSON.parse(body); } catch (e) { answer = null; }
+        if (!response.ok || !answer || answer.errcode || !Array.isArray(answer.authrequest) ||
+            answer.authrequest.length < 2)
+          throw failure(texts, answer, response.status);
+        return answer;
+      });
+    });
+  }
+
+  // The storage request of a ticket: [verb, address, "Name: value"...].
+  function storageRequest(authrequest, texts) {
+    var headers = {};
+    authrequest.slice(2).forEach(function (line) {
+      var colon = String(line).indexOf(':');
+      if (colon > 0) headers[String(line).slice(0, colon).trim()] = String(line).slice(colon + 1).trim();
+    });
+    return fetch(String(authrequest[1]), { method: String(authrequest[0]), headers: headers, credentials: 'omit' })
+      .then(function (response) {
+        if (!response.ok) throw failure(texts, null, response.status);
+        return response.arrayBuffer();
+      });
+  }
+
+  // A text file's characters: a byte-order mark names its encoding;
+  // without one it is UTF-8 when it reads as UTF-8, else GB 18030.
+  function decodeText(buffer) {
+    var bytes = new Uint8Array(buffer);
+    if (bytes.length >= 2 && bytes[0] === 0xFF && bytes[1] === 0xFE)
+      return new TextDecoder('utf-16le').decode(bytes.subarray(2));
+    if (bytes.length >= 2 && bytes[0] === 0xFE && bytes[1] === 0xFF)
+      return new TextDecoder('utf-16be').decode(bytes.subarray(2));
+    try {
+      return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch (e) {
+      return new TextDecoder('gb18030').decode(bytes);
+    }
+  }
+
+  // Rows of comma-separated fields; a quoted field may hold commas, line
+  // breaks and doubled quotes.
+  function parseCSV(text, limit) {
+    var rows = [], row = [], field = '', quoted = false, i = 0, more = false;
+    if (text.charCodeAt(0) === 0xFEFF) i = 1;
+    for (; i < text.length; ++i) {
+      var c = text[i];
+      if (quoted) {
+        if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; }
+        else if (c === '"') quoted = false;
+        else field += c;
+        continue;
+      }
+      if (c === '"' && field === '') { quoted = true; continue; }
+      if (c === ',') { row.push(field); field = ''; continue; }
+      if (c === '\r' || c === '\n') {
+        if (c === '\r' && text[i + 1] === '\n') ++i;
+        row.push(field); field = '';
+        rows.push(row); row = [];
+        if (rows.length >= limit) { more = /\S/.test(text.slice(i + 1)); break; }
+        continue;
+      }
+      field += c;
+    }
+    if (rows.length < limit && (field !== '' || row.length)) { row.push(field); rows.push(row); }
+    return { rows: rows, more: more };
+  }
+
+  function showText(buffer, content) {
+    var pre = document.createElement('pre');
+    pre.textContent = decodeText(buffer);
+    content.appendChild(pre);
+  }
+
+  function showCSV(buffer, content, texts) {
+    var parsed = parseCSV(decodeText(buffer), CSV_ROW_LIMIT);
+    var table = document.createElement('table');
+    table.className = 'sheet';
+    parsed.rows.forEach(function (fields, index) {
+      var tr = document.createElement('tr');
+      fields.forEach(function (text) {
+        var cell = document.createElement(index === 0 ? 'th' : 'td');
+        cell.textContent = text;
+        tr.appendChild(cell);
+      });
+      table.appendChild(tr);
+    });
+    content.appendChild(table);
+    if (parsed.more) {
+      var note = document.createElement('p');
+      note.className = 'note';
+      note.textContent = texts.rowsCut.replace('%d', String(CSV_ROW_LIMIT));
+      content.appendChild(note);
+    }
+  }
+
+  function showImage(buffer, name, content) {
+    objectURL = URL.createObjectURL(new Blob([buffer], { type: IMAGE_TYPES[extensionOf(name)] }));
+    var img = document.createElement('img');
+    img.alt = name;
+    img.src = objectURL;
+    content.appendChild(img);
+  }
+
+  function loadScript(src) {
+    return new Promise(function (resolve, reject) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = function () { reject(new Error('no ' + src)); };
+      document.head.appendChild(script);
+    });
+  }
+
+  // pdf.js, with its parser run in this page (loaded beside it, so no
+  // worker is started).
+  function loadPDFLibrary() {
+    if (!libraryLoading) {
+      libraryLoading = loadScript('pdfjs/pdf.js').then(function () { return loadScript('pdfjs/pdf.worker.js'); });
+      libraryLoading.catch(function () { libraryLoading = null; });
+    }
+    return libraryLoading;
+  }
+
+  function drawPage(page, box, width) {
+    var viewport = page.getViewport({ scale: width / page.getViewport({ scale: 1 }).width });
+    var ratio = window.devicePixelRatio || 1;
+    box.style.height = Math.round(viewport.height) + 'px';
+    var canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.floor(viewport.width * ratio));
+    canvas.height = Math.max(1, Math.floor(viewport.height * ratio));
+    canvas.style.width = viewport.width + 'px';
+    canvas.style.height = viewport.height + 'px';
+    box.appendChild(canvas);
+    // Drawn whole in one go ("print"), not paced by animation frames, which
+    // the program's clock may hold.
+    return page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
+                         transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null }).promise
+      .then(function () { return page.getTextContent(); })
+      .then(function (textContent) {
+        // The page's text over its picture, transparent, so it can be chosen.
+        var layer = document.createElement('div');
+        layer.className = 'pdf-text';
+        box.appendChild(layer);
+        return pdfjsLib.renderTextLayer({ textContent: textContent, container: layer, viewport: viewport,
+                                         textDivs: [] }).promise;
+      })
+      .then(function () {
+        box.setAttribute('data-drawn', 'true');
+        page.cleanup();
+      });
+  }
+
+  // The pages one under another at the content's width: the first at once,
+  // each other one as it comes near the screen.
+  function showPDF(buffer, content, current) {
+    return loadPDFLibrary().then(function () {
+      var task = pdfjsLib.getDocument({ data: new Uint8Array(buffer), isEvalSupported: false,
+                                        disableAutoFetch: true, disableStream: true, useSystemFonts: true });
+      return task.promise;
+    }).then(function (pdf) {
+      if (!current()) { pdf.destroy(); return 'replaced'; }
+      openPDF = pdf;
+      return pdf.getPage(1).then(function (first) {
+        var style = getComputedStyle(content);
+        var width = Math.max(1, content.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
+        var unscaled = first.getViewport({ scale: 1 });
+        var drawn = {};
+        var boxes = [];
+        for (var n = 1; n <= pdf.numPages; ++n) {
+          var box = document.createElement('div');
+          box.className = 'pdf-page';
+          box.setAttribute('data-page', String(n));
+          box.style.height = Math.round(width * unscaled.height / unscaled.width) + 'px';
+          content.appendChild(box);
+          boxes.push(box);
+        }
+        var observer = null;
+        function draw(n) {
+          if (!drawn[n]) {
+            var box = boxes[n - 1];
+            if (observer) observer.unobserve(box);
+            drawn[n] = (n === 1 ? Promise.resolve(first) : pdf.getPage(n)).then(function (page) {
+              return current() ? drawPage(page, box, width) : null;
+            });
+            if (n > 1) drawn[n].catch(function () { box.setAttribute('data-drawn', 'failed'); });
+          }
+          return drawn[n];
+        }
+        return draw(1).then(function () {
+          observer = new IntersectionObserver(function (entries) {
+            entries.forEach(function (entry) {
+              if (entry.isIntersecting) draw(Number(entry.target.getAttribute('data-page')));
+            });
+          }, { rootMargin: '50% 0px' });
+          boxes.slice(1).forEach(function (box) { observer.observe(box); });
+          return 'shown';
+        });
+      });
+    });
+  }
+
+  // The converted copy of an office document, from the application.
+  function convertedPDF(docid, answer, name, texts) {
+    return fetch(CONVERTED_PDF, {
+      method: 'POST',
+      headers: { 'Content-Type': 'text/plain' },
+      body: JSON.stringify({ docid: docid, rev: String(answer.rev || ''), type: extensionOf(name),
+                             authrequest: answer.authrequest })
+    }).then(function (response) {
+      if (!response.ok) throw shown(texts.failed);
+      return response.arrayBuffer();
+    }, function () {
+      throw shown(texts.failed);
+    });
+  }
+
+  // A kind drawn with pdf.js has it loaded while the document is fetched.
+  function prepare(kind) {
+    if (kind === 'pdf' || kind === 'office') loadPDFLibrary().catch(function () {});
+  }
+
+  // What the last preview left behind goes.
+  function reset(content) {
+    content.textContent = '';
+    if (objectURL) { URL.revokeObjectURL(objectURL); objectURL = null; }
+    if (openPDF) { openPDF.destroy(); openPDF = null; }
+  }
+
+  // Shows the document of the ticket in `content`: 'shown', or 'replaced'
+  // when a later call took over (current() false); fails with the text
+  // to show.
+  function show(kind, name, docid, answer, content, texts, current) {
+    var bytes = kind === 'office' ? convertedPDF(docid, answer, name, texts)
+                                  : storageRequest(answer.authrequest, texts);
+    return bytes.then(function (buffer) {
+      if (!current()) return 'replaced';
+      if (kind === 'text') showText(buffer, content);
+      else if (kind === 'csv') showCSV(buffer, content, texts);
+      else if (kind === 'image') showImage(buffer, name, content);
+      else return showPDF(buffer, content, current).catch(function (error) {
+        if (error && error.message && error.message.indexOf(texts.failed) === 0) throw error;
+        throw shown(texts.failed);
+      });
+      return 'shown';
+    });
+  }
+
+  window.DocumentPreview = Object.freeze({
+    textsFor: textsFor,
+    kindOf: kindOf,
+    extensionOf: extensionOf,
+    ticket: ticket,
+    show: show,
+    prepare: prepare,
+    reset: reset
+  });
+})();

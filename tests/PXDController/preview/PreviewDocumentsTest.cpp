@@ -1,0 +1,260 @@
+// The web preview on the engine against the local server, kind by kind:
+// text in its encodings, csv as a table, pictures, PDF pages drawn as they
+// come into view with their text selectable, office documents converted on
+// the device once per revision and kept in the user's cache, and broken,
+// hostile and outside-linking documents.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "common/preview/ConvertedPreviewPDF.h"
+#include "common/store/UserPathManager.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/quicklook/DocumentConverter.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Render.h"
+#include "tests/PXDController/browser/BrowserFixture.h"
+#include "tests/support/OfficeDocuments.h"
+#include "tests/support/PreviewKinds.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
+
+namespace {
+
+using corvane::test::PreviewKind;
+
+class PreviewDocuments : public browsertest::BrowserFixture {
+ protected:
+  void SetUp() override {
+    BrowserFixture::SetUp();
+    // The pages with what they load: the built package.
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    corvane::test::runPagesInBrowser();
+    server().addDownloadResources();
+    store->setLanguageType(3);
+    folder_ = docid("Alice/Documents");
+  }
+  void TearDown() override {
+    store->setLanguageType(std::nullopt);
+    BrowserFixture::TearDown();
+  }
+
+  std::shared_ptr<PXDPreviewWebViewController> open(const corvane::test::OrgEntry& file) {
+    auto screen = PXDPreviewWebViewController::initWithFile(entry(file.docid, file.name, 1));
+    stack_ = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+    showWindow(stack_);
+    stack_->pushViewController_animated(screen, false);
+    ns::RunLoop::main().drain();
+    EXPECT_TRUE(screen->webView() && screen->webView()->runsInBrowser());
+    return screen;
+  }
+  std::string convertedCopy(const corvane::test::OrgEntry& file) {
+    return ConvertedPreviewPDF::convertedPath(
+        UserPathManager<StoreGeneration::New>::getFileCacheURLWithForceCreate(false).path(), file.docid,
+        org().entry(file.docid)->rev);
+  }
+
+  std::string folder_;
+  std::shared_ptr<ui::NavigationController> stack_;
+};
+
+TEST_F(PreviewDocuments, TextInItsEncodingsCsvAsATableAndPicturesShowWhatTheyHold) {
+  for (const PreviewKind& kind : corvane::test::previewTextKinds()) {
+    SCOPED_TRACE(kind.name);
+    auto screen = open(corvane::test::seedPreviewKind(server(), folder_, kind));
+    auto web = screen->webView();
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+    EXPECT_NE(ui::Automation::screenTree().find(kind.shows), std::string::npos);
+    corvane::test::screenPictureShowingPage(*web, "preview-" + kind.name);
+  }
+  // The csv's cells, quoted commas and doubled quotes included, under its
+  // first row as the heading.
+  auto sheet = org().entryAtNamePath("Alice/Documents/sheet.csv");
+  ASSERT_TRUE(sheet);
+  auto screen = open(*sheet);
+  corvane::test::waitForPageCondition(
+      *screen->webView(),
+      "(function () { var t = document.querySelector('table.sheet'); if (!t) return false;"
+      " var cells = [].map.call(t.querySelectorAll('th, td'), function (c) { return c.tagName + ':' + c.textContent; });"
+      " return cells.join('|') === 'TH:Item|TH:Amount|TD:Servers|TD:1200|TD:Quoted, with comma|TD:say \"hi\"'; })()");
+
+  // A picture shows as drawn: a dark square on the white page.
+  auto square = ui::Image::imageWithColor(ui::Color::blackColor(), {120, 120}, 1);
+  const ns::Data png = square->PNGRepresentation();
+  auto picture = org().addFile(folder_, "square.png", std::string(png.begin(), png.end()));
+  auto shown = open(picture);
+  corvane::test::waitForPageCondition(*shown->webView(),
+                                      "(function () { var i = document.querySelector('#content img');"
+                                      " return !!i && i.complete && i.naturalWidth === 120; })()");
+  corvane::test::screenPictureShowingPage(*shown->webView(), "preview-square.png", 100 * 100);
+}
+
+TEST_F(PreviewDocuments, APdfsPagesAreDrawnAtTheViewsWidthAsTheyComeIntoViewWithTheirTextSelectable) {
+  auto guide = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[0]);
+  auto screen = open(guide);
+  auto web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, "User guide")) << ui::Automation::screenTree();
+  EXPECT_NE(ui::Automation::screenTree().find("User guide"), std::string::npos) << "dump prints the page's text";
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, "Open a document to read it."); });
+  // The page fills the view's width (less the page's margin).
+  corvane::test::waitForPageCondition(
+      *web, "(function () { var c = document.querySelector('.pdf-page canvas');"
+            " return document.querySelectorAll('.pdf-page').length === 3 &&"
+            " Math.abs(c.getBoundingClientRect().width - (window.innerWidth - 16)) <= 1 &&"
+            " c.width >= c.getBoundingClientRect().width * window.devicePixelRatio - 1; })()");
+  EXPECT_FALSE(corvane::test::pdfPageDrawn(*web, 3)) << "the last page waits until it comes near the screen";
+  auto before = corvane::test::screenPictureShowingPage(*web, "preview-guide.pdf");
+
+  // The text layer lies over the drawn page, and a person can choose it.
+  corvane::test::waitForPageCondition(
+      *web, "(function () { var span = [].find.call(document.querySelectorAll('.pdf-text span'),"
+            " function (s) { return s.textContent.indexOf('User guide') >= 0; });"
+            " if (!span || getComputedStyle(span).userSelect === 'none') return false;"
+            " var range = document.createRange(); range.selectNodeContents(span);"
+            " getSelection().removeAllRanges(); getSelection().addRange(range);"
+            " return getSelection().toString().indexOf('User guide') >= 0; })()");
+
+  // Scrolled down as a finger would: the last page is drawn with its text,
+  // and the picture shows it in place of the first.
+  ui::Automation::scroll(web, {0, 2000});
+  corvane::test::waitForPageCondition(
+      *web, "(function () { var p = document.querySelector('.pdf-page[data-page=\"3\"][data-drawn=\"true\"]');"
+            " return !!p && p.textContent.indexOf('The last chapter.') >= 0 && window.scrollY > 0; })()");
+  auto after = corvane::test::screenPictureShowingPage(*web, "preview-guide.pdf-scrolled");
+  ASSERT_TRUE(before && after);
+  EXPECT_NE(ui::ImagePNGRepresentation(before), ui::ImagePNGRepresentation(after));
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), 0u) << "a PDF starts no converter";
+}
+
+
+TEST_F(PreviewDocuments, OfficeDocumentsAreConvertedOnTheDeviceOnceAndShownAsPages) {
+  const auto kinds = corvane::test::previewPageKinds();
+  std::vector<corvane::test::OrgEntry> files;
+  for (std::size_t i = 1; i < kinds.size(); ++i) {
+    const PreviewKind& kind = kinds[i];
+    SCOPED_TRACE(kind.name);
+    auto file = corvane::test::seedPreviewKind(server(), folder_, kind);
+    files.push_back(file);
+    auto screen = open(file);
+    auto web = screen->webView();
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+    EXPECT_NE(ui::Automation::screenTree().find(kind.shows), std::string::npos);
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, kind.drawn); });
+    corvane::test::screenPictureShowingPage(*web, "preview-" + kind.name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(convertedCopy(file))) << "the copy is kept in the user's cache";
+  }
+
+  // The next open shows the kept copy: the document is not fetched again.
+  const auto copy = convertedCopy(files[0]);
+  const auto madeAt = std::filesystem::last_write_time(copy);
+  server().storage().clearRequests();
+  auto again = open(files[0]);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*again->webView(), kinds[1].shows));
+  EXPECT_EQ(server().storage().requestCount(), 0u);
+  EXPECT_EQ(std::filesystem::last_write_time(copy), madeAt);
+
+  // Two opens at once of a document not yet converted: one fetch, one copy,
+  // both pages show it.
+  auto fresh = server().hostDownloadFile(docid("Alice"), corvane::test::testDocument("notes.odt"));
+  server().storage().clearRequests();
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  auto first = open(fresh);
+  auto firstStack = stack_;
+  auto second = open(fresh);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*second->webView(), "Meeting notes"));
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*first->webView(), "Meeting notes"));
+  EXPECT_EQ(server().storage().requestCount(), 1u);
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1);
+}
+
+TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
+  auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
+  const std::string firstCopy = convertedCopy(file);
+  ASSERT_TRUE(std::filesystem::is_regular_file(firstCopy));
+
+  auto content = ns::File::read(corvane::test::testDocument("report.docx"));
+  ASSERT_TRUE(content);
+  server().changeDownloadFile(file.docid, std::string(content->begin(), content->end()));
+  const std::string secondCopy = convertedCopy(file);
+  ASSERT_NE(secondCopy, firstCopy) << "a new revision has a copy of its own";
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(secondCopy));
+  EXPECT_FALSE(std::filesystem::exists(firstCopy)) << "the earlier revision's copy goes";
+
+  // The settings' sign-out and the cache clearing empty the file cache, and
+  // the copy goes with it; so does the clearing of everything of the user.
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "clearCache" : "clearAllInfo");
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
+    ASSERT_TRUE(std::filesystem::is_regular_file(secondCopy));
+    stack_.reset();
+    showWindow(std::make_shared<ui::ViewController>());
+    if (road == 0) store->clearCache();
+    else store->clearAllInfo();
+    ns::Clock::advance(1);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(std::filesystem::exists(secondCopy));
+    store->setSFlagIsLogin(true);
+  }
+}
+
+TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingHalfMadeIsKept) {
+  ql::DocumentConverter::shared().setLimits(20, std::size_t(1) << 30);
+  const std::vector<std::string> documents = {"damaged.docx", "damaged.pdf", "bomb.docx", "million.xlsx"};
+  for (const std::string& name : documents) {
+    SCOPED_TRACE(name);
+    auto file = server().hostDownloadFile(folder_, corvane::test::testDocument(name));
+    auto screen = open(file);
+    auto web = screen->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
+    EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
+    // Neither a copy nor the fetched document is left beside it.
+    const auto folder = std::filesystem::path(convertedCopy(file)).parent_path();
+    std::error_code ec;
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder, ec)) << folder;
+    corvane::test::screenPictureShowingPage(*screen->webView(), "preview-failed-" + name);
+  }
+  // The program goes on: the next document converts and shows.
+  auto good = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(good)->webView(), "Quarterly report"));
+}
+
+TEST_F(PreviewDocuments, WithoutAConverterAnOfficeDocumentEndsInTheFailureText) {
+  ql::DocumentConverter::setProgramPath("/nonexistent/office-program");
+  ASSERT_FALSE(ql::DocumentConverter::available());
+  auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  auto web = open(file)->webView();
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
+  EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
+  EXPECT_FALSE(std::filesystem::exists(convertedCopy(file)));
+  // A PDF needs no converter.
+  auto guide = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[0]);
+  EXPECT_TRUE(corvane::test::waitForPageTextOrFailure(*open(guide)->webView(), "User guide"));
+  ql::DocumentConverter::setProgramPath("");
+}
+
+// Documents that link pictures, a template and a data source on another
+// server: converted and shown, and nothing asks that server anything.
+TEST_F(PreviewDocuments, DocumentsLinkingOutsideMakeNoRequest) {
+  corvane::test::TestServer outside(corvane::test::TestServerOptions{.name = "outside"});
+  const std::string base = outside.urlForPath("/");
+  const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 Linked picture memo\\par "
+                          "{\\field{\\*\\fldinst { INCLUDEPICTURE \"" + base + "memo.png\" \\\\d }}{\\fldrslt }}\\par }";
+  const std::vector<PreviewKind> linking = {
+      {"linked.docx", corvane::test::docxLinkingOut(base, "page"), "", "A picture linked from elsewhere follows."},
+      {"memo.rtf", rtf, "", "Linked picture memo"},
+  };
+  for (const PreviewKind& kind : linking) {
+    SCOPED_TRACE(kind.name);
+    auto screen = open(corvane::test::seedPreviewKind(server(), folder_, kind));
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*screen->webView(), kind.shows))
+        << ui::Automation::screenTree();
+  }
+  EXPECT_EQ(outside.requestCount(), 0u) << "the outside server was asked";
+}
+
+}  // namespace

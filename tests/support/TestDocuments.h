@@ -1,0 +1,16 @@
+// The office documents and PDFs the build makes for the tests (see
+// tools/documents/make-documents): report.docx, budget.xlsx, roadmap.pptx,
+// notes.odt and guide.pdf, the broken damaged.docx and damaged.pdf, and the
+// hostile bomb.docx and million.xlsx.
+#pragma once
+
+#include <string>
+
+namespace corvane::test {
+
+// The folder they are in.
+std::string testDocumentsFolder();
+// The path of one of them; throws when the build has not made it.
+std::string testDocument(const std::string& name);
+
+}  // namespace corvane::test
