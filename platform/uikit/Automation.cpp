@@ -697,9 +697,9 @@ void Automation::tapBarButtonItem(const std::shared_ptr<BarButtonItem>& item) {
   if (!item) throw AutomationError("cannot tap a bar item: no item");
   if (!item->isEnabled()) throw AutomationError("cannot tap bar item " + quote(item->title()) + ": it is disabled");
   auto v = item->customView() ? item->customView() : item->barView();
-  if (v && isShown(*v)) return tap(v);
-  item->sendAction();
-  settle();
+  // An item in no bar on screen is out of a finger's reach.
+  if (!v || !isShown(*v)) throw AutomationError("cannot tap bar item " + quote(item->title()) + ": it is not on screen");
+  tap(v);
 }
 
 void Automation::tapLink(const ViewPtr& view, const std::string& url) {

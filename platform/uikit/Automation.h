@@ -135,6 +135,7 @@ class Automation {
   static void drag(const ViewPtr& view, const std::vector<Point>& path);
   // Drags a scroll view's content by `delta` (positive y scrolls down).
   static void scroll(const ViewPtr& view, Point delta);
+  // Taps a bar item's view where it is on screen (refused when it is not).
   static void tapBarButtonItem(const std::shared_ptr<BarButtonItem>& item);
   // A link of a text view, by its URL.
   static void tapLink(const ViewPtr& view, const std::string& url);

@@ -642,6 +642,9 @@ TEST_F(AutomationTest, NavigationBarsGoBackAndBarItemsSendTheirActions) {
   Automation::settle();
   EXPECT_EQ(bar->backButton(), nullptr);
   EXPECT_EQ(Automation::findOrNull(ViewQuery::text("Save")), nullptr) << "the old item's buttons went with it";
+  save->setEnabled(true);
+  EXPECT_THROW(Automation::tapBarButtonItem(save), AutomationError) << "an item in no bar on screen takes no tap";
+  EXPECT_EQ(owner->saves, 2);
   EXPECT_THROW(Automation::goBack(), AutomationError);
 
   // A replacement of the right-item setters sees every setting.
