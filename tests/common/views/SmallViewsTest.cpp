@@ -179,7 +179,9 @@ class MenuTest : public SmallViewsTest {
     owner = std::make_shared<MenuOwner>();
     menu = std::make_shared<KMiPadMenu>();
     menu->setIPadMenuDelegate(owner);
-    window->rootViewController()->presentViewController_animated_completion(menu, true, nullptr);
+    // In a navigation controller, as its cancel item needs a bar to be seen in.
+    window->rootViewController()->presentViewController_animated_completion(
+        ui::NavigationController::initWithRootViewController(menu), true, nullptr);
     ui::Automation::finishAnimations();
   }
   std::shared_ptr<MenuOwner> owner;
