@@ -147,6 +147,7 @@ struct Browser::Impl {
   struct Pending {
     std::string method;  // whose result the answer carries
     ReplyHandler handler;
+    std::string session;  // the page's, or empty for the browser's own
   };
   std::mutex m;
   std::condition_variable cv;
@@ -268,6 +269,10 @@ struct Browser::Impl {
     const std::string method = message["method"].get<std::string>();
     const json& params = objectField(message, "params");
     if (!checkEventParams(method, params, why)) return false;
+    // The browser answers nothing more of a session that has gone (its page
+    // closed): what it still owed fails now rather than being awaited for ever.
+    if (session.empty() && method == "Target.detachedFromTarget")
+      failSession(textField(params, "sessionId"), "the page's session ended before it answered");
     EventHandler handler;
     {
       std::lock_guard lock(m);
@@ -276,6 +281,29 @@ struct Browser::Impl {
     }
     if (handler) handler(method, params);
     return true;
+  }
+
+  void failSession(const std::string& session, const std::string& why) {
+    if (session.empty()) return;
+    std::vector<Pending> failed;
+    {
+      std::lock_guard lock(m);
+      for (auto it = pending.begin(); it != pending.end();) {
+        if (it->second.session != session) {
+          ++it;
+          continue;
+        }
+        failed.push_back(std::move(it->second));
+        it = pending.erase(it);
+      }
+    }
+    for (auto& waiting : failed) {
+      Reply reply;
+      reply.error = why;
+      if (waiting.handler) waiting.handler(reply);
+    }
+    std::lock_guard lock(m);
+    updateActivity();
   }
 
   // The browser went away: every awaited answer fails, every session hears.
@@ -523,7 +551,7 @@ void Browser::sendMessage(const std::string& method, const nlohmann::json& param
       if (!sessionId.empty()) message["sessionId"] = sessionId;
       text = message.dump(-1, ' ', false, json::error_handler_t::replace);
       text.push_back('\0');
-      if (awaitsReply) s.pending.emplace(id, Impl::Pending{method, std::move(handler)});
+      if (awaitsReply) s.pending.emplace(id, Impl::Pending{method, std::move(handler), sessionId});
       s.updateActivity();
       fd = s.toBrowser;
     }

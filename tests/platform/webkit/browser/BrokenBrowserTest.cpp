@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/Browser.h"
@@ -118,6 +119,31 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
     probe->waitForEnd();
     EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
   }
+}
+
+// A page closed while the browser still owed it an answer: the browser
+// answers nothing more of that page, so what it owed fails at once and holds
+// the program's idleness no longer.
+TEST_F(BrokenBrowsers, WhatAClosedPageWasStillOwedFailsAndHoldsNothing) {
+  useFakeBrowser({"hold Runtime.evaluate never-answered"});
+  load();
+  probe->waitForEnd();
+  auto answer = std::make_shared<ScriptAnswer>();
+  view->evaluateJavaScript_completionHandler("'never-answered'", [answer](const ns::Value& v, const std::optional<ns::Error>& e) {
+    answer->done = true;
+    answer->value = v;
+    answer->error = e;
+  });
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(answer->done);
+  EXPECT_GT(ns::ActivityToken::liveCount(), 0u) << "the answer is awaited";
+
+  view.reset();
+  ns::RunLoop::main().runUntil([&] { return answer->done && ns::ActivityToken::liveCount() == 0; });
+  ASSERT_TRUE(answer->error);
+  EXPECT_NE(answer->error->localizedDescription().find("session ended"), std::string::npos)
+      << answer->error->localizedDescription();
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning()) << "the browser goes on";
 }
 
 // What the page's binding carries that is not a message of our script, or

@@ -9,6 +9,8 @@
 //   reply METHOD TEXT   the answer to the first METHOD command
 //   after METHOD TEXT   written right after answering the first METHOD
 //   loaded TEXT         written once a page's load has been told
+//   hold METHOD TEXT    the first METHOD command whose params hold TEXT gets
+//                       no answer, as a page's that closes first never does
 // In TEXT, {id} is the command's id, {session} and {target} the page's,
 // {key} the key of the page's script, {deep:N} N nested lists and {huge:N}
 // N letters.
@@ -95,6 +97,17 @@ std::optional<std::string> take(const std::string& when, const std::string& meth
   return std::nullopt;
 }
 
+// The first hold rule for the command, taken.
+bool held(const std::string& method, const json& params) {
+  const std::string text = params.dump();
+  for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (it->when != "hold" || it->method != method || text.find(it->text) == std::string::npos) continue;
+    rules.erase(it);
+    return true;
+  }
+  return false;
+}
+
 void event(const std::string& method, const json& params, const std::string& session) {
   json message = {{"method", method}, {"params", params}};
   if (!session.empty()) message["sessionId"] = session;
@@ -148,6 +161,19 @@ void follow(const std::string& method, const json& params, const std::string& se
           "");
     return;
   }
+  if (method == "Target.closeTarget") {
+    // Its sessions end: the browser says so to its own.
+    const std::string target = params.value("targetId", "");
+    for (auto it = targetOfSession.begin(); it != targetOfSession.end();) {
+      if (it->second != target) {
+        ++it;
+        continue;
+      }
+      event("Target.detachedFromTarget", {{"sessionId", it->first}, {"targetId", target}}, "");
+      it = targetOfSession.erase(it);
+    }
+    return;
+  }
   if (method == "Page.navigate") {
     const std::string url = params.value("url", "");
     if (url.rfind("data:", 0) == 0 || url.rfind("about:", 0) == 0) return commit(session, url);
@@ -176,6 +202,7 @@ void command(const std::string& text) {
   const std::string method = message.value("method", "");
   const std::string session = message.value("sessionId", "");
   const json params = message.value("params", json::object());
+  if (held(method, params)) return;
   if (auto reply = take("reply", method)) {
     writeMessage(expand(*reply, message, session));
   } else {
