@@ -40,6 +40,9 @@ using json = nlohmann::json;
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
 constexpr const char* kBinding = "__corvanePost";
+// The page's count of its own requests begun and not ended (a young one the
+// browser has not told of yet is work all the same).
+constexpr const char* kRequestsCount = "__corvaneRequests";
 // How long (real seconds) a request of the page counts as work after it
 // began or was answered.
 constexpr double kLongRequestSeconds = 5;
@@ -284,7 +287,9 @@ std::string handlerScript(const std::vector<std::string>& names, const std::vect
          "  var key = " + json(key).dump() + ";\n"
          "  var stringify = JSON.stringify;\n"
          "  var later = window.queueMicrotask.bind(window);\n"
-         "  function send(fields) { post('{\"key\":\"' + key + '\",' + fields + '}'); }\n" +
+         "  function send(fields) { post('{\"key\":\"' + key + '\",' + fields + '}'); }\n"
+         "  var realNow = performance.now.bind(performance);\n"
+         "  var then = Promise.prototype.then;\n" +
          (virtualClock ? kVirtualClockScript : "") +
          "  var schemes = " + json(schemes).dump() + ";\n"
          "  if (schemes.length) {\n"
@@ -297,6 +302,30 @@ std::string handlerScript(const std::vector<std::string>& names, const std::vect
          "      return realFetch.call(this, input, init);\n"
          "    };\n"
          "  }\n" +
+         // The page's requests from their start: the host sees one only when
+         // the browser tells of it, and asks how many it has not seen end.
+         "  var started = [];\n"
+         "  function begun() { var at = realNow(); started.push(at); return at; }\n"
+         "  function ended(at) { var i = started.indexOf(at); if (i >= 0) started.splice(i, 1); }\n"
+         "  var countedFetch = window.fetch;\n"
+         "  window.fetch = function () {\n"
+         "    var at = begun(), result;\n"
+         "    try { result = countedFetch.apply(this, arguments); } catch (e) { ended(at); throw e; }\n"
+         "    then.call(result, function () { ended(at); }, function () { ended(at); });\n"
+         "    return result;\n"
+         "  };\n"
+         "  var sendRequest = XMLHttpRequest.prototype.send;\n"
+         "  XMLHttpRequest.prototype.send = function () {\n"
+         "    var at = begun();\n"
+         "    this.addEventListener('loadend', function () { ended(at); });\n"
+         "    try { return sendRequest.apply(this, arguments); } catch (e) { ended(at); throw e; }\n"
+         "  };\n"
+         "  Object.defineProperty(window, '" + std::string(kRequestsCount) + "', { value: function () {\n"
+         "    var now = realNow(), n = 0;\n"
+         "    for (var i = 0; i < started.length; ++i) if (now - started[i] < " +
+         std::to_string(static_cast<int>(kLongRequestSeconds * 1000)) + ") ++n;\n"
+         "    return n;\n"
+         "  } });\n"
          "  var handlers = {};\n"
          "  " + json(names).dump() + ".forEach(function (name) {\n"
          "    var named = '\"name\":' + stringify(name) + ',\"body\":';\n"
@@ -870,18 +899,41 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     probing = true;
     unsettled = false;
     std::weak_ptr<PageDriver> weak = shared_from_this();
+    const std::string count = std::string("typeof ") + kRequestsCount + " === 'function' ? " + kRequestsCount + "() : 0";
     send("Runtime.evaluate",
-         {{"expression", "new Promise(function (r) { setTimeout(function () { setTimeout(r, 0); }, 0); })"},
-          {"awaitPromise", true}},
-         [weak](const Reply&) {
-           ns::DispatchQueue::main()->async([weak] {
+         {{"expression", "new Promise(function (r) { setTimeout(function () { setTimeout(function () { r(" + count +
+                             "); }, 0); }, 0); })"},
+          {"awaitPromise", true},
+          {"returnByValue", true}},
+         [weak](const Reply& reply) {
+           bool requested = false;
+           if (reply.result) {
+             const json& result = objectField(*reply.result, "result");
+             // No count where the page's script never ran in this document.
+             if (auto value = result.find("value"); value != result.end() && value->is_number())
+               requested = value->get<double>() > 0;
+           }
+           ns::DispatchQueue::main()->async([weak, requested] {
              auto self = weak.lock();
              if (!self || !self->view) return;
              self->probing = false;
              if (self->unsettled || self->workingRequests()) return self->settle();
+             if (requested) return self->settleSoon();
              self->settling.reset();
            });
          });
+  }
+
+  // A request the page began and the browser has not told of yet: looked at
+  // again in a moment, the page still at work.
+  void settleSoon() {
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    std::thread([weak] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ns::DispatchQueue::main()->async([weak] {
+        if (auto self = weak.lock()) self->settle();
+      });
+    }).detach();
   }
 
   // Whether a request still counts as work; the page hears again when the

@@ -23,6 +23,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Automation.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/WebView.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
@@ -405,6 +406,31 @@ TEST_F(HostilePages, ABrowserThatNeverAnswersFailsTheLoadWithoutHoldingTheProgra
   EXPECT_FALSE(std::filesystem::exists(profile));
   EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
   EXPECT_TRUE(server.requestsFor("/page").empty());
+}
+
+// A request the page has begun is work from its start, before the browser
+// tells of it: the page counts its own until each ends, fetch and
+// XMLHttpRequest alike, and the program's idleness waits for the count.
+TEST_F(HostilePages, ThePageCountsItsRequestsFromTheirStartUntilTheyEnd) {
+  ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+  auto count = [&] { return evaluate(*view, "__corvaneRequests()").value.integerValue(); };
+  EXPECT_EQ(count(), 0);
+  {
+    auto held = server.hold("/next");
+    evaluate(*view, "window.fetched = ''; fetch('/next').then(function (r) { return r.text(); })"
+                    ".then(function (t) { window.fetched = t; });"
+                    "var x = new XMLHttpRequest(); x.open('GET', '/next'); x.send(); 0");
+    EXPECT_EQ(count(), 2) << "both are counted at once";
+    ASSERT_TRUE(held.runMainUntilHeld(2));
+    EXPECT_EQ(count(), 2);
+  }
+  ui::Automation::waitUntilIdle();
+  EXPECT_EQ(count(), 0);
+  EXPECT_NE(evaluate(*view, "window.fetched").value.stringValue().find("the next page"), std::string::npos)
+      << "idleness waited for the answer the page read";
+  // What a page writes over it cannot be taken for the count.
+  evaluate(*view, "try { window.__corvaneRequests = function () { return 9; }; } catch (e) {} 0");
+  EXPECT_EQ(count(), 0);
 }
 
 // One answer too large to hand the browser at once fails alone, the page
