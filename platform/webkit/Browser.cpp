@@ -288,6 +288,8 @@ struct Browser::Impl {
     std::vector<Pending> failed;
     {
       std::lock_guard lock(m);
+      // Its events end with it.
+      handlers.erase(session);
       for (auto it = pending.begin(); it != pending.end();) {
         if (it->second.session != session) {
           ++it;

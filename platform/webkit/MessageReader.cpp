@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/UUID.h"
 
 namespace wk::detail {
 
@@ -294,12 +294,14 @@ std::optional<ns::Value> valueOfProtocolValue(const json& value) {
 }
 
 std::string newPageMessageKey() {
+  // A random identifier's bytes (122 random bits) in hexadecimal, written into
+  // the page's script as it stands.
   static constexpr char kHex[] = "0123456789abcdef";
-  std::random_device device;
+  const ns::UUID id;
   std::string key;
-  for (int i = 0; i < 4; ++i) {
-    const std::uint32_t bits = device();
-    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(bits >> shift) & 0xF];
+  for (const std::uint8_t byte : id.bytes()) {
+    key += kHex[byte >> 4];
+    key += kHex[byte & 0xF];
   }
   return key;
 }

@@ -298,7 +298,7 @@ std::string handlerScript(const std::vector<std::string>& names, const std::vect
          "      var url = typeof input === 'string' ? input : input instanceof URL ? input.href : null;\n"
          "      var colon = url === null ? -1 : url.indexOf(':');\n"
          "      if (colon > 0 && schemes.indexOf(url.slice(0, colon).toLowerCase()) >= 0)\n"
-         "        input = 'http://" + std::string(kSchemeHost) + "/?url=' + encodeURIComponent(url);\n"
+         "        input = 'https://" + std::string(kSchemeHost) + "/?url=' + encodeURIComponent(url);\n"
          "      return realFetch.call(this, input, init);\n"
          "    };\n"
          "  }\n" +
@@ -881,6 +881,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     dialogOpen = false;
     inflight.clear();
     networkIds.clear();
+    ranges.clear();
     settling.reset();
     probing = false;
     textCache.reset();
@@ -1687,6 +1688,7 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
   auto http = ns::asHTTPURLResponse(response);
   if (error || !http) {
     chainOrigins.erase(requestId);
+    ranges.erase(requestId);
     refuse(requestId, mainDocument ? "Aborted" : "Failed");
     if (mainDocument) {
       ns::Error e = error ? *error : urlError(ns::NSURLErrorBadServerResponse, url, "The server's answer cannot be read.");
@@ -1806,6 +1808,7 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   driver->settling.reset();
   driver->inflight.clear();
   driver->networkIds.clear();
+  driver->ranges.clear();
   for (auto& [id, task] : driver->fetches) task->cancel();
   driver->fetches.clear();
   if (driver->session) driver->session->invalidateAndCancel();

@@ -179,16 +179,9 @@ void URLSchemeTask::didFailWithError(const ns::Error& error) {
   if (auto failed = std::exchange(failed_, nullptr)) failed(error);
 }
 
-namespace {
-std::string lowerScheme(std::string scheme) {
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
-}  // namespace
-
 void WebViewConfiguration::setURLSchemeHandler_forURLScheme(std::shared_ptr<URLSchemeHandler> handler,
                                                             const std::string& scheme) {
-  const std::string name = lowerScheme(scheme);
+  const std::string name = lower(scheme);
   // The web's own schemes are never handed away.
   if (name.empty() || name == "http" || name == "https" || name == "file" || name == "data" || name == "blob" ||
       name == "about" || name == "javascript")
@@ -198,7 +191,7 @@ void WebViewConfiguration::setURLSchemeHandler_forURLScheme(std::shared_ptr<URLS
 }
 
 std::shared_ptr<URLSchemeHandler> WebViewConfiguration::urlSchemeHandlerForURLScheme(const std::string& scheme) const {
-  const std::string name = lowerScheme(scheme);
+  const std::string name = lower(scheme);
   for (const auto& [s, handler] : urlSchemeHandlers)
     if (s == name) return handler;
   return nullptr;
