@@ -201,7 +201,9 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
     if (!pdf) return answerFailure(task, 422);
     answer(task, 200, *pdf, "application/pdf");
   };
-  if (ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
+  // A copy is kept per revision; without one the copy cannot be told from
+  // an older revision's, so it is made again.
+  if (!request->rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
   if (!ql::DocumentConverter::available()) return answerFailure(task, 503);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ec);

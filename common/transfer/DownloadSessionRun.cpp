@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
@@ -76,25 +77,33 @@ std::optional<ns::Data> resumeDataOfError(const ns::ErrorPtr& error) {
   return data->data();
 }
 
-// The task whose finished file could not be the document and went nowhere,
-// and whether that file was a page (main queue only: the session's events
-// come there).
+// The tasks whose finished file could not be the document and went nowhere,
+// and whether that file was a page, each until its end is told (main queue
+// only: the session's events come there). Several can wait at once.
 struct NotTheDocument {
   std::weak_ptr<ns::URLSessionTask> task;
   bool page = false;
 };
-NotTheDocument& taskNotTheDocument() {
-  static NotTheDocument refused;
+std::vector<NotTheDocument>& tasksNotTheDocument() {
+  static std::vector<NotTheDocument> refused;
   return refused;
 }
 
+void noteTaskNotTheDocument(const ns::URLSessionTaskPtr& task, bool page) {
+  auto& refused = tasksNotTheDocument();
+  std::erase_if(refused, [](const NotTheDocument& n) { return n.task.expired(); });
+  refused.push_back(NotTheDocument{task, page});
+}
+
 void takeTaskNotTheDocument(const ns::URLSessionTaskPtr& task, DownloadCompletion::Facts& facts) {
-  NotTheDocument& refused = taskNotTheDocument();
-  auto refusedTask = refused.task.lock();
-  if (!refusedTask || refusedTask != task) return;
-  facts.notTheDocument = true;
-  facts.bodyWasPage = refused.page;
-  refused = NotTheDocument{};
+  auto& refused = tasksNotTheDocument();
+  for (auto it = refused.begin(); it != refused.end(); ++it) {
+    if (it->task.lock() != task) continue;
+    facts.notTheDocument = true;
+    facts.bodyWasPage = it->page;
+    refused.erase(it);
+    return;
+  }
 }
 
 std::string firstBytesOf(const std::string& path) {
@@ -115,7 +124,7 @@ bool finishedFileCanBeTheDocument(const std::shared_ptr<DocDownload>& record, co
   if (DownloadCompletion::canBeTheDocument(DownloadStageRun::fileSizeOf(location), record->dataSize(), watermarked,
                                            page, StorageAnswer::namesPage(record->docName().value_or(""))))
     return true;
-  taskNotTheDocument() = NotTheDocument{task, page};
+  noteTaskNotTheDocument(task, page);
   return false;
 }
 

@@ -139,7 +139,7 @@ double AnimatedFrames::duration() const {
   return total;
 }
 
-AnimatedFrames animatedFramesAtPath(const std::string& path) {
+AnimatedFrames animatedFramesAtPath(const std::string& path, std::size_t limit) {
   AnimatedFrames out;
   if (path.empty()) return out;
   const CodecHold hold;
@@ -162,7 +162,7 @@ AnimatedFrames animatedFramesAtPath(const std::string& path) {
   const AVRational base = format->streams[stream]->time_base;
   std::vector<std::int64_t> starts, lengths;
   auto drain = [&] {
-    while (av.avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+    while (out.frames.size() < limit && av.avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
       if (auto image = toImage(*frame, true)) {
         out.frames.push_back(image);
         starts.push_back(frame->best_effort_timestamp);
@@ -174,14 +174,16 @@ AnimatedFrames animatedFramesAtPath(const std::string& path) {
       }
     }
   };
-  while (av.av_read_frame(format.get(), packet.get()) >= 0) {
+  while (out.frames.size() < limit && av.av_read_frame(format.get(), packet.get()) >= 0) {
     bool ours = packet->stream_index == stream;
     if (ours) av.avcodec_send_packet(decoder.get(), packet.get());
     av.av_packet_unref(packet.get());
     if (ours) drain();
   }
-  av.avcodec_send_packet(decoder.get(), nullptr);
-  drain();
+  if (out.frames.size() < limit) {
+    av.avcodec_send_packet(decoder.get(), nullptr);
+    drain();
+  }
   // A frame shows as long as the file says; without that until the next
   // one starts, the last as long as the one before it (a tenth of a second
   // when it is alone or times are missing).

@@ -1,6 +1,8 @@
 // Still pictures out of local video files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,8 @@ struct AnimatedFrames {
   std::vector<double> durations;
   double duration() const;
 };
-// The frames of the file's picture stream, keeping transparency; empty when
-// the file is missing or no frame decodes.
-AnimatedFrames animatedFramesAtPath(const std::string& path);
+// The frames of the file's picture stream (at most `limit`), keeping
+// transparency; empty when the file is missing or no frame decodes.
+AnimatedFrames animatedFramesAtPath(const std::string& path, std::size_t limit = SIZE_MAX);
 
 }  // namespace media

@@ -329,7 +329,7 @@ ui::ImagePtr pictureOfFile(const std::string& path) {
   }
   // Kinds the image decoder does not read (GIF, BMP, TIFF, WebP): the first
   // picture the media decoders make of it.
-  media::AnimatedFrames frames = media::animatedFramesAtPath(path);
+  media::AnimatedFrames frames = media::animatedFramesAtPath(path, 1);
   return frames.frames.empty() ? nullptr : frames.frames.front();
 }
 

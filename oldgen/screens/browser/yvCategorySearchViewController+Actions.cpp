@@ -6,6 +6,7 @@
 
 #include "common/browser/NoSearchResultView.h"
 #include "common/views/SingleAlertView.h"
+#include "oldgen/screens/browser/KMDownloadSteps.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/SearchPages.h"
 #include "common/errors/TextPlaceholders.h"
@@ -18,6 +19,7 @@
 #include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
 #include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
 #include "oldgen/screens/browser/KMOneEntryDeleteHost.h"
+#include "oldgen/screens/browser/KMDownloadSteps.h"
 #include "oldgen/screens/browser/yvCategorySearchViewController.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
 #include "oldgen/screens/sharing/yvShareViewController.h"
@@ -50,14 +52,8 @@ class PanelDelegate : public fileFunctionViewDelegate {
   std::weak_ptr<yvCategorySearchViewController> screen_;
 };
 
-void okAlert(const std::string& key) {
-  auto alerts = SingleAlertView::sharedAlertView();
-  ns::DispatchQueue::main()->async([alerts, key] {
-    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), localized(key),
-                                                                              localized("好"), std::nullopt, nullptr);
-  });
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
-}
+// Built, then shown after the building's own main-queue step.
+void okAlert(const std::string& key) { kmdownloadsteps::showAlert(localized(key), "好", std::nullopt, nullptr); }
 
 }  // namespace
 }  // namespace oldsearchactions

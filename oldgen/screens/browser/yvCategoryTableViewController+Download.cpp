@@ -67,19 +67,14 @@ void yvCategoryTableViewController::loadFileFromArray_openReachability(
     steps.askRefused = [&entries](std::size_t i) {
       auto answered = std::make_shared<ns::Semaphore>(0);
       auto silence = std::make_shared<std::atomic<bool>>(false);
-      auto alerts = SingleAlertView::sharedAlertView();
-      const std::string message = dl::refusalText(entries[i]);
-      ns::DispatchQueue::main()->async([alerts, message, answered, silence] {
-        // Replaced by a later alert before an answer: taken as "我知道了".
-        alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
-            dl::localized("提示"), message, dl::localized("我知道了"), dl::localized("不再提示"),
-            [answered, silence](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-              if (index == 1) *silence = true;
-              answered->signal();
-            },
-            [answered] { answered->signal(); });
-      });
-      ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+      // Replaced by a later alert before an answer: taken as "我知道了".
+      dl::showAlert(
+          dl::refusalText(entries[i]), "我知道了", dl::localized("不再提示"),
+          [answered, silence](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+            if (index == 1) *silence = true;
+            answered->signal();
+          },
+          [answered] { answered->signal(); });
       answered->wait();
       return silence->load();
     };
