@@ -792,9 +792,9 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
 // answered by a portal's page is not recorded, and a join that is refused,
 // dropped or answered by a page is not confirmed (the file service could
 // take a confirmation as the asset's). Nothing is marked backed up and the
-// multipart upload is kept; once the map moved the backup on, the asset is
-// taken up again, sends what the storage lacks and is confirmed once, in
-// the one multipart upload.
+// multipart upload is kept; once the backup moved on, the asset is taken up
+// again, sends what the storage lacks and is confirmed once, in the one
+// multipart upload.
 TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConfirmed) {
   using Fault = TestCorvane::UploadStorageFault;
   for (const auto& r : corvane::test::kAssetStorageFaultRows) {
@@ -825,7 +825,9 @@ TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConf
     ASSERT_TRUE(record->uploadid());
     EXPECT_EQ(record->uploadid(), corvane_.uploadOf(record->docID().value_or(""))->uploadid);
 
-    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    // A part refused moves on with the map's follow-up, a join not made with
+    // its first try again.
+    ns::Clock::advance(std::max(PXDPhotoAutoUploadRequest::kFollowUpDelay, UploadParts::joinRetryDelay(1)) + 0.5);
     waitForBackupStatus(record, kStatusSucceeded);
     waitUntilQueueIdle();
     EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
