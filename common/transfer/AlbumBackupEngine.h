@@ -219,7 +219,7 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) = 0;
   virtual ns::Data sendCompletionStep(const ns::Dictionary& body) = 0;
   // Listed in autoUploadRequestArr; YES when the storage joined the parts
-  // (otherwise the map has decided what follows).
+  // (otherwise the engine decides what follows, not the map).
   virtual bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) = 0;
   virtual std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) = 0;
 
