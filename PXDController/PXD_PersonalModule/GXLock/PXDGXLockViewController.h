@@ -20,6 +20,8 @@ class PXDGXLockViewController : public GXLockScreen {
  protected:
   DataStoreCore& store() const override;
   SingleAlertViewCore& alertView() const override;
+  std::shared_ptr<NavigationBarCore> makeBar(double width) const override;
+  bool showsUnansweredAlertAgain() const override { return false; }
   bool biometricUnlockOn() const override;
   void signOutKeepingCache() override;
   std::optional<std::string> loadLockPassword() const override;

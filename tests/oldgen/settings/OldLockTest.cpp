@@ -7,6 +7,7 @@
 #include "common/views/PXDNavigationBar.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/store/GestureLockStore.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/lock/GXLockView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/lock/KMPassCodeTableViewController.h"
@@ -127,6 +128,31 @@ TEST_F(OldLockTest, TheCentreDotsAreRoundAndTheIndicatorStaysInsideItsBounds) {
   EXPECT_EQ(dotOf(), unlit);
   indicator->setFrame(ui::RectMake(0, 0, 28, 28));
   EXPECT_NE(dotOf(), unlit) << "a lit dot inside the bounds shows";
+}
+
+// The old screen's own bar; leaving after success shows the old alert
+// service's last alert again while it is unanswered, besides the pending
+// action sheet.
+TEST_F(OldLockTest, TheOldBarAndTheUnansweredAlertComesBackWhenTheScreenLeaves) {
+  auto alerts = SingleAlertView::sharedAlertView();
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(std::nullopt, std::string("alert behind the lock"),
+                                                                           text("取消"), std::nullopt, nullptr);
+  ui::Automation::settle();
+  alerts->setIsDismissed(false);
+  auto lock = std::make_shared<GXLockViewController>();
+  lock->setNLockViewType(3);
+  lock->setHidesBottomBarWhenPushed(true);
+  settings_->navigationController()->pushViewController_animated(lock, false);
+  ui::Automation::settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<KMNavigationBar>(lock->navigationBar()));
+  EXPECT_FALSE(std::dynamic_pointer_cast<PXDNavigationBar>(lock->navigationBar()));
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("alert behind the lock")));
+
+  draw(*lock, kOldPattern);
+  ui::Automation::settle();
+  EXPECT_EQ(settings_->navigationController()->topViewController(), settings_);
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("alert behind the lock")));
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(text("已关闭密码锁"))));
 }
 
 TEST_F(OldLockTest, TheFifthWrongDrawingSignsOutKeepingTheCacheAndRemovesThePattern) {

@@ -360,7 +360,7 @@ TEST_F(GestureLockScreenTest, TurningOffRemovesThePatternAndBiometricUnlock) {
   EXPECT_TRUE(store()->sFlagIsLogin());
 }
 
-TEST_F(GestureLockScreenTest, ThePendingActionSheetComesBackWhenTheScreenLeaves) {
+TEST_F(GestureLockScreenTest, OnlyThePendingActionSheetComesBackWhenTheScreenLeaves) {
   auto delegate = launchSignedIn();
   ASSERT_TRUE(delegate);
   auto alerts = PXDSingleAlertView::sharedAlertView();
@@ -368,13 +368,21 @@ TEST_F(GestureLockScreenTest, ThePendingActionSheetComesBackWhenTheScreenLeaves)
       std::string("sheet behind the lock"), {}, text("取消"), text("确定"), nullptr, {});
   settle();
   ASSERT_TRUE(alerts->actionSheet());
+  // An alert left unanswered stays so: only the old screen shows it again.
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(std::nullopt, std::string("alert behind the lock"),
+                                                                           text("取消"), std::nullopt, nullptr);
+  settle();
+  alerts->setIsDismissed(false);
   auto lock = showLock(*delegate, 1);
   ASSERT_TRUE(lock);
+  EXPECT_TRUE(std::dynamic_pointer_cast<PXDNavigationBar>(lock->navigationBar())) << "the new generation's bar";
   EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("sheet behind the lock")));
   draw(*lock, "2589");
   draw(*lock, "2589");
   settle();
   EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("sheet behind the lock")));
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("alert behind the lock")));
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(text("设置成功"))));
 }
 
 // ---------------------------------------------------------------- biometrics
