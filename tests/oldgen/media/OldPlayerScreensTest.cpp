@@ -36,6 +36,7 @@
 #include "platform/uikit/Screen.h"
 #include "tests/common/preview/PlayerTimes.h"
 #include "tests/common/preview/PlayerTurning.h"
+#include "tests/common/preview/WebPlayerLoad.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -326,6 +327,8 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
   EXPECT_EQ(web->URL(), screen->playURL());
+  ASSERT_TRUE(web->webViewPlayer() && web->URL());
+  webplayertest::expectTheLoadsRequest(*web->webViewPlayer(), web->URL()->absoluteString());
   EXPECT_EQ(web->fileName(), "clip\n.mp4");
   EXPECT_FALSE(player->isPlaying()) << "paused beneath";
   EXPECT_TRUE(web->navigationBar()->lineView()->isHidden());
@@ -374,6 +377,19 @@ TEST_F(OldPlayers, TheWebPlayerHidesTheIndicatorOnEveryFailureAndItsCloseShowsTh
   ui::Automation::finishAnimations();
   EXPECT_FALSE(screen->presentedViewController());
   EXPECT_FALSE(app.isStatusBarHidden());
+}
+
+// A play address that never answers ends as a failure of the load, which
+// hides the activity indicator; the screen stays open.
+TEST_F(OldPlayers, TheWebPlayersLoadFailsAfterThirtySecondsWithoutAPage) {
+  presentOnPhone(clip);
+  playUntilReady();
+  const double began = ns::Clock::now();
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->webViewPlayer());
+  webplayertest::expectTheLoadTimesOutAfterThirtySeconds(*web->webViewPlayer(), began);
+  EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_TRUE(web->navigationController()->presentingViewController());
 }
 
 // On the real engine: the web player's page asks for the play address
