@@ -14,8 +14,8 @@
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/File.h"
 #include "platform/uikit/Label.h"
-#include "platform/uikit/Render.h"
 #include "platform/uikit/Switch.h"
+#include "tests/common/views/GestureLockLook.h"
 #include "tests/oldgen/settings/OldSettingsFixture.h"
 #include "tests/support/PictureInk.h"
 
@@ -104,30 +104,8 @@ TEST_F(OldLockTest, TheCentreDotsAreRoundAndTheIndicatorStaysInsideItsBounds) {
     for (const char* scale : {"", "@1x", "@2x", "@3x"})
       std::filesystem::remove(package_.path() + "/" + name + scale + ".png");
   auto lock = presentUnlock();
-  auto field = lock->lockview();
-  const ui::Point centre = gxlock::circleCenter(4);
-  ui::Automation::drag(field, {centre});
-  ASSERT_TRUE(field->isWrongColor());
-  constexpr double kScale = 4;
-  auto picture = ui::renderView(*field, kScale);
-  ASSERT_TRUE(picture);
-  const ui::Color orange = ui::Color::colorWithRed_green_blue_alpha(249.0 / 255, 96.0 / 255, 32.0 / 255, 1);
-  EXPECT_TRUE(pictureink::drawnAt(*picture, kScale, centre, orange));
-  for (const ui::Point corner : {ui::Point{-1.75, -1.75}, ui::Point{1.75, -1.75}, ui::Point{-1.75, 1.75}, ui::Point{1.75, 1.75}})
-    EXPECT_FALSE(pictureink::drawnAt(*picture, kScale, {centre.x + corner.x, centre.y + corner.y}, orange, 0.6))
-        << corner.x << ", " << corner.y;
-
-  // An indicator smaller than its dots, lit at its bottom-right dot (20 to
-  // 28 points), shows nothing of it.
-  auto holder = ui::View::create(ui::RectMake(0, 0, 40, 40));
-  auto indicator = GXLockIndicator::initWithFrame(ui::RectMake(0, 0, 18, 18));
-  holder->addSubview(indicator);
-  auto dotOf = [&] { return ui::renderView(*holder, 1)->colorAtPixel(24, 24); };
-  const ui::Color unlit = dotOf();
-  indicator->setPasswordString("9");
-  EXPECT_EQ(dotOf(), unlit);
-  indicator->setFrame(ui::RectMake(0, 0, 28, 28));
-  EXPECT_NE(dotOf(), unlit) << "a lit dot inside the bounds shows";
+  gxlocktest::expectTheCentreDot(lock->lockview(), false);
+  gxlocktest::expectTheIndicatorDrawsOnlyInsideItsBounds(GXLockIndicator::initWithFrame({}));
 }
 
 // The old screen's own bar; leaving after success shows the old alert

@@ -8,6 +8,7 @@
 
 #include "platform/uikit/Render.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/views/GestureLockLook.h"
 #include "tests/shell/lifecycle/GestureLockFixture.h"
 #include "tests/support/PictureInk.h"
 
@@ -144,28 +145,8 @@ TEST_F(GestureLockScreenTest, TheCentreDotsAreSquaresAndTheIndicatorStaysInsideI
   std::shared_ptr<AppDelegate> delegate;
   auto lock = unlockScreen(delegate);
   ASSERT_TRUE(lock);
-  auto field = lock->lockview();
-  const ui::Point centre = gxlock::circleCenter(4);
-  ui::Automation::drag(field, {centre});
-  ASSERT_TRUE(field->isWrongColor());
-  constexpr double kScale = 4;
-  auto picture = ui::renderView(*field, kScale);
-  ASSERT_TRUE(picture);
-  const ui::Color orange = ui::Color::colorWithRed_green_blue_alpha(249.0 / 255, 96.0 / 255, 32.0 / 255, 1);
-  for (const ui::Point at : {ui::Point{0, 0}, ui::Point{-1.75, -1.75}, ui::Point{1.75, -1.75}, ui::Point{-1.75, 1.75},
-                             ui::Point{1.75, 1.75}})
-    EXPECT_TRUE(pictureink::drawnAt(*picture, kScale, {centre.x + at.x, centre.y + at.y}, orange))
-        << at.x << ", " << at.y;
-
-  auto holder = ui::View::create(ui::RectMake(0, 0, 40, 40));
-  auto indicator = PXDGXLockIndicator::initWithFrame(ui::RectMake(0, 0, 18, 18));
-  holder->addSubview(indicator);
-  auto dotOf = [&] { return ui::renderView(*holder, 1)->colorAtPixel(24, 24); };
-  const ui::Color unlit = dotOf();
-  indicator->setPasswordString("9");
-  EXPECT_EQ(dotOf(), unlit);
-  indicator->setFrame(ui::RectMake(0, 0, 28, 28));
-  EXPECT_NE(dotOf(), unlit) << "a lit dot inside the bounds shows";
+  gxlocktest::expectTheCentreDot(lock->lockview(), true);
+  gxlocktest::expectTheIndicatorDrawsOnlyInsideItsBounds(PXDGXLockIndicator::initWithFrame({}));
 }
 
 // A picture taken as the wrong drawing is told shows the error line 10
