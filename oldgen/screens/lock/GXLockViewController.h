@@ -1,7 +1,7 @@
 // The old generation's lock screen (common/screens/GXLockScreen.h) on the old data
 // store, alert service and bar. Leaving after success shows the last
-// unanswered alert again, and the application brings back what waited
-// behind it.
+// unanswered alert again, and after each success the application brings
+// back what waited behind it.
 #pragma once
 
 #include <memory>
