@@ -285,8 +285,7 @@ TreeFetch::Relations TreeFetch::sortFetchResultFolderUseDisplayorder(const Relat
   return ordered;
 }
 
-std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                                     const Rules& rules) {
+std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context) {
   std::vector<ns::Dictionary> descriptors;
   for (const auto& record : runTemplate(context, "FETCH_ROOTFOLDERDETAIL_ALLVIEWDOCTYPEVALUE", std::nullopt)) {
     auto root = std::dynamic_pointer_cast<RootFolderDetail>(record);
@@ -300,8 +299,7 @@ std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::M
     if (docType && *docType != 0) descriptor.set("olddoctype", *docType);
     if (viewDoctype && *viewDoctype != 0) descriptor.set("view_doctype", *viewDoctype);
     if (auto viewName = root->view_name()) descriptor.set("view_name", *viewName);
-    if (auto typeName = root->view_doctypename(); typeName && rules.groupsKeepTypeName)
-      descriptor.set("view_doctypename", *typeName);
+    if (auto typeName = root->view_doctypename()) descriptor.set("view_doctypename", *typeName);
     if (std::find(descriptors.begin(), descriptors.end(), descriptor) == descriptors.end()) {
       descriptors.push_back(std::move(descriptor));
     }
@@ -332,7 +330,7 @@ TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::Ma
 
   if (*docID == kLibraryRoot) {
     contents.isTopLevel = true;
-    contents.descriptors = libraryGroups(context, rules);
+    contents.descriptors = libraryGroups(context);
     for (const auto& descriptor : contents.descriptors) {
       Relations group;
       if (!descriptor.empty() && mayList) {

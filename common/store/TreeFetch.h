@@ -80,12 +80,9 @@ class TreeFetch {
     // The custom libraries come in the administrator's order when one is
     // set (new only).
     bool customLibrariesByDisplayorder = true;
-    // A library group's descriptor keeps its type's name (new); the old
-    // store's descriptors leave it out, so names alone never split a group.
-    bool groupsKeepTypeName = true;
 
     static Rules newGeneration() { return Rules{}; }
-    static Rules oldGeneration() { return Rules{false, false, false}; }
+    static Rules oldGeneration() { return Rules{false, false}; }
   };
   static FolderContents folderContents(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                        const std::shared_ptr<DocRelation>& relation, Rows rows, bool signedIn,
@@ -93,6 +90,5 @@ class TreeFetch {
 
   // The library list's group descriptors in their order, each with its
   // "typeIndex" where the library type is known.
-  static std::vector<ns::Dictionary> libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                                  const Rules& rules = Rules::newGeneration());
+  static std::vector<ns::Dictionary> libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context);
 };
