@@ -2,9 +2,11 @@
 // this process, over loopback HTTP): from making the preview screen to the
 // first page drawn in its page, for a 10-page docx and a 5,000-row xlsx
 // (converted to PDF on the device at their first open, the copy reused at
-// later ones) and a 50-page PDF; and, for the part every preview shares (the
-// screen, its page, the ticket), a text file to its text. The browser is
-// started before anything is timed. Real clock. Counters:
+// later ones) and a 50-page PDF; for the part every preview shares (the
+// screen, its page, the ticket), a text file to its text; and documents that
+// cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
+// saved with a password, a malformed PDF) to the failure text. The browser
+// is started before anything is timed. Real clock. Counters:
 //   open_ms               the median time to the first page drawn
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
@@ -32,6 +34,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
 #include "tests/newgen/TreeRecords.h"
+#include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -64,6 +67,8 @@ bool pageAnswers(wk::WebView& web, const std::string& script) {
 }
 
 constexpr const char* kFirstPageDrawn = "!!document.querySelector('.pdf-page[data-page=\"1\"][data-drawn=\"true\"]')";
+constexpr const char* kFailureShown =
+    "document.getElementById('status') && document.getElementById('status').className === 'failed'";
 
 // The preview of the file shown until the page answers `shown` true; the
 // seconds it took. Fails on the page's failure text.
@@ -79,7 +84,7 @@ double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = 
     if (pageAnswers(*web, shown)) break;
     if (std::chrono::steady_clock::now() - start > std::chrono::minutes(3))
       throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
-    if (pageAnswers(*web, "document.getElementById('status') && document.getElementById('status').className === 'failed'"))
+    if (shown != kFailureShown && pageAnswers(*web, kFailureShown))
       throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -140,6 +145,42 @@ void text_open(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
 }
 BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A document that cannot be shown, to the failure text.
+void refused(benchmark::State& state, const std::string& name, const std::string& bytes) {
+  warm();
+  World& w = world();
+  auto file = w.server->organisation().addFile(w.folder, name, bytes);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double seconds = openToFirstPage(file, kFailureShown);
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["failed_ms"] = times[times.size() / 2] * 1000;
+}
+
+void empty_docx_refused(benchmark::State& state) { refused(state, "empty.docx", ""); }
+void picture_docx_refused(benchmark::State& state) {
+  refused(state, "picture.docx", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(4096, '\x7f'));
+}
+void protected_docx_refused(benchmark::State& state) {
+  refused(state, "protected.docx", corvane::test::passwordProtectedOfficeDocument());
+}
+void protected_xlsx_refused(benchmark::State& state) {
+  refused(state, "protected.xlsx", corvane::test::passwordProtectedOfficeDocument());
+}
+void malformed_pdf_failed(benchmark::State& state) {
+  std::string noise = "%PDF-1.4\n";
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919) % 251);
+  refused(state, "malformed.pdf", noise);
+}
+BENCHMARK(empty_docx_refused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(picture_docx_refused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(protected_docx_refused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(protected_xlsx_refused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(malformed_pdf_failed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void docx_first_open(benchmark::State& state) { run(state, "ten-pages.docx", true); }
 void docx_cached_open(benchmark::State& state) { run(state, "ten-pages.docx", false); }

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
 #include "platform/webkit/WebView.h"
+#include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/WebPages.h"
@@ -59,6 +63,47 @@ inline std::vector<PreviewKind> previewPageKinds() {
       {"notes.odt", "", "notes.odt", "Meeting notes", "Agreed: open documents in the preview."},
   };
 }
+
+// Office documents refused from their bytes, before any office program
+// starts, with the reason the log gives.
+struct RefusedKind {
+  std::string name;
+  std::string content;
+  std::string reason;
+};
+inline std::vector<RefusedKind> previewRefusedKinds() {
+  const std::string damaged = "the document is damaged", protectedOne = "the document is protected by a password";
+  return {
+      {"empty.docx", "", damaged},
+      {"picture.docx", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(256, '\x7f'), damaged},
+      {"protected.docx", passwordProtectedOfficeDocument(), protectedOne},
+      {"protected.xlsx", passwordProtectedOfficeDocument(), protectedOne},
+  };
+}
+
+// The log's lines while it lives (they come from any thread).
+class LoggedLines {
+ public:
+  LoggedLines() {
+    ns::setLogSink([this](const std::string& line) {
+      std::lock_guard lock(m_);
+      lines_.push_back(line);
+    });
+  }
+  ~LoggedLines() { ns::setLogSink(nullptr); }
+  bool has(const std::string& line) {
+    std::lock_guard lock(m_);
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+  }
+  void clear() {
+    std::lock_guard lock(m_);
+    lines_.clear();
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::string> lines_;
+};
 
 // The file of the kind in the folder; answers its entry.
 inline OrgEntry seedPreviewKind(TestCorvane& server, const std::string& folder, const PreviewKind& kind) {

@@ -223,6 +223,22 @@ TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingH
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(good)->webView(), "Quarterly report"));
 }
 
+TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
+  corvane::test::LoggedLines log;
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  for (const auto& kind : corvane::test::previewRefusedKinds()) {
+    SCOPED_TRACE(kind.name);
+    auto file = server().organisation().addFile(folder_, kind.name, kind.content);
+    auto web = open(file)->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
+    EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
+    EXPECT_TRUE(log.has("A document could not be converted for its preview: " + kind.reason));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(convertedCopy(file)).parent_path()));
+    log.clear();
+  }
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
+}
+
 TEST_F(PreviewDocuments, WithoutAConverterAnOfficeDocumentEndsInTheFailureText) {
   ql::DocumentConverter::setProgramPath("/nonexistent/office-program");
   ASSERT_FALSE(ql::DocumentConverter::available());
