@@ -73,9 +73,11 @@ struct RefusedKind {
 };
 inline std::vector<RefusedKind> previewRefusedKinds() {
   const std::string damaged = "the document is damaged", protectedOne = "the document is protected by a password";
+  std::string picture("\x89PNG\r\n\x1a\n", 8);
+  picture.append(256, '\x7f');
   return {
       {"empty.docx", "", damaged},
-      {"picture.docx", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(256, '\x7f'), damaged},
+      {"picture.docx", picture, damaged},
       {"protected.docx", passwordProtectedOfficeDocument(), protectedOne},
       {"protected.xlsx", passwordProtectedOfficeDocument(), protectedOne},
   };

@@ -55,6 +55,13 @@ class DocumentConverterTest : public ConverterFixture {
   }
 };
 
+// The first bytes of a PNG picture.
+std::string picture() {
+  std::string bytes("\x89PNG\r\n\x1a\n", 8);
+  bytes.append(64, '\x7f');
+  return bytes;
+}
+
 // The protected document's container with its streams under other names.
 std::string unencryptedCompoundFile() {
   std::string bytes = corvane::test::passwordProtectedOfficeDocument();
@@ -235,8 +242,7 @@ TEST_F(DocumentConverterTest, KindsAndDocumentsItCannotTakeFailWithoutAChild) {
       {document("noise.xls", std::string("\x01\x02\0noise", 8)), "xls", "the document is damaged"},
       {document("noise.rtf", "not rtf"), "rtf", "the document is damaged"},
       {document("empty.docx", ""), "docx", "the document is damaged"},
-      {document("picture.docx", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x7f')), "docx",
-       "the document is damaged"},
+      {document("picture.docx", picture()), "docx", "the document is damaged"},
       // Saved with a password, an archive kind is a compound file with an
       // encrypted package; another compound file under that name is not one.
       {document("protected.docx", corvane::test::passwordProtectedOfficeDocument()), "docx",
