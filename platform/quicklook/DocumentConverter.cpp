@@ -395,6 +395,7 @@ struct DocumentConverter::Impl {
   bool slotBusy[kParallelChildren] = {};
   std::optional<ChildReport> lastReport;
   std::uint64_t started = 0;
+  std::shared_ptr<ns::DispatchQueue> admissions = ns::DispatchQueue::serial("document converter admissions");
 
   std::string profileLocked() const {
     return profile.empty() ? ns::Sandbox::cachesDirectory() + "/DocumentConverter" : profile;
@@ -855,7 +856,8 @@ void DocumentConverter::convert(const std::string& source, const std::string& ex
   job->completions.push_back(std::move(done));
   job->activity = std::make_unique<ns::ActivityToken>("document converter");
   impl_->jobs[key] = job;
-  ns::DispatchQueue::global()->async([impl = impl_.get(), job] { impl->admit(job); });
+  // In the order of the calls, so that conversions start in that order.
+  impl_->admissions->async([impl = impl_.get(), job] { impl->admit(job); });
 }
 
 void DocumentConverter::removeStaleWork() { removeStaleWorkIn(profileFolder(), {}); }
