@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
 #include "platform/webkit/WebView.h"
@@ -82,30 +79,6 @@ inline std::vector<RefusedKind> previewRefusedKinds() {
       {"protected.xlsx", passwordProtectedOfficeDocument(), protectedOne},
   };
 }
-
-// The log's lines while it lives (they come from any thread).
-class LoggedLines {
- public:
-  LoggedLines() {
-    ns::setLogSink([this](const std::string& line) {
-      std::lock_guard lock(m_);
-      lines_.push_back(line);
-    });
-  }
-  ~LoggedLines() { ns::setLogSink(nullptr); }
-  bool has(const std::string& line) {
-    std::lock_guard lock(m_);
-    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-  }
-  void clear() {
-    std::lock_guard lock(m_);
-    lines_.clear();
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::string> lines_;
-};
 
 // The file of the kind in the folder; answers its entry.
 inline OrgEntry seedPreviewKind(TestCorvane& server, const std::string& folder, const PreviewKind& kind) {

@@ -18,6 +18,7 @@
 #include "platform/uikit/Render.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/support/OfficeDocuments.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
@@ -224,7 +225,7 @@ TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingH
 }
 
 TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
-  corvane::test::LoggedLines log;
+  corvane::test::LogLines log;
   const auto children = ql::DocumentConverter::shared().childrenStarted();
   for (const auto& kind : corvane::test::previewRefusedKinds()) {
     SCOPED_TRACE(kind.name);
@@ -232,7 +233,7 @@ TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTh
     auto web = open(file)->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
     EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
-    EXPECT_TRUE(log.has("A document could not be converted for its preview: " + kind.reason));
+    EXPECT_EQ(log.count("A document could not be converted for its preview: " + kind.reason), 1);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(convertedCopy(file)).parent_path()));
     log.clear();
   }

@@ -20,6 +20,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
 #include "tests/support/WebPages.h"
 
@@ -461,7 +462,7 @@ TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailu
   server().addDownloadResources();
   store->setLanguageType(3);
   const std::string folder = docid("Alice/Documents");
-  corvane::test::LoggedLines log;
+  corvane::test::LogLines log;
   const auto children = ql::DocumentConverter::shared().childrenStarted();
   for (const auto& kind : corvane::test::previewRefusedKinds()) {
     SCOPED_TRACE(kind.name);
@@ -469,7 +470,7 @@ TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailu
     auto web = showOnPhone(treerecords::node(context, file.docid, file.name, 1, nullptr))->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
     EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
-    EXPECT_TRUE(log.has("A document could not be converted for its preview: " + kind.reason));
+    EXPECT_EQ(log.count("A document could not be converted for its preview: " + kind.reason), 1);
     log.clear();
   }
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
