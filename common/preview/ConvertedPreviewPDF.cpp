@@ -1,5 +1,7 @@
 #include "common/preview/ConvertedPreviewPDF.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -179,7 +181,8 @@ class Conversions {
     static std::atomic<unsigned long> made{0};
     std::error_code ec;
     std::filesystem::create_directories(fetchedFolder(), ec);
-    const std::string path = fetchedFolder() + "/" + std::to_string(++made) + ".download";
+    const std::string path =
+        fetchedFolder() + "/" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".download";
     std::lock_guard lock(liveMutex());
     liveFetched().insert(path);
     return path;

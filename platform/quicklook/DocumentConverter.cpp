@@ -658,7 +658,6 @@ ChildEnd runChild(const ChildPlan& plan, DocumentConverter::ChildReport& report)
   return end;
 }
 
-
 // The checked PDF into place whole: moved there from the work folder, or,
 // where that lies on another file system, copied beside the destination
 // first; no reader ever meets half of it.

@@ -64,7 +64,8 @@ std::shared_ptr<wk::URLSchemeTask> copyAsked(const std::string& docid, const std
   return std::make_shared<wk::URLSchemeTask>(request);
 }
 
-// The copy asked for and made; false when it was not.
+// A page's ask for the copy of a document of its own storage server, which
+// the stand-in office program converts as its orders say.
 struct Conversion {
   corvane::test::TestServer storage;
   std::shared_ptr<ConvertedPreviewPDF> handler =
