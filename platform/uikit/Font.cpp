@@ -23,6 +23,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/TextEngine.h"
 
 namespace ui {
@@ -90,13 +91,10 @@ std::string findFace(const char* fileName, const char* style) {
   return found;
 }
 
-// Where fontconfig keeps its scan of our faces for every later process of
-// the user: parsing both collections costs more than the rest of a launch.
-std::string faceCacheFolder() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/corvane/fontconfig";
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.cache/corvane/fontconfig";
-  return {};
-}
+// Where fontconfig keeps its scan of our faces for every later launch:
+// parsing both collections costs more than the rest of a launch. In the
+// home's cache folder, as every cache the program makes.
+std::string faceCacheFolder() { return ns::Sandbox::cachesDirectory() + "/fontconfig"; }
 
 // Absolute and without "." or "..", as fontconfig names a scanned file.
 std::string plainPath(const std::string& path) {
