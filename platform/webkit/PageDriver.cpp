@@ -965,13 +965,15 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     return true;
   }
 
-  // Our answer to a paused request: its time counts from now.
+  // Our answer to a paused request: its time counts from now, and the page
+  // is at work again even where the wait for the answer outlasted its count.
   void answered(const std::string& requestId) {
     auto it = networkIds.find(requestId);
     if (it == networkIds.end()) return;
     if (auto request = inflight.find(it->second); request != inflight.end())
       request->second = std::chrono::steady_clock::now();
     networkIds.erase(it);
+    settle();
   }
 
   // ---- popups
