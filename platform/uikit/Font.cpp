@@ -93,8 +93,15 @@ std::string findFace(const char* fileName, const char* style) {
 
 // Where fontconfig keeps its scan of our faces for every later launch:
 // parsing both collections costs more than the rest of a launch. In the
-// home's cache folder, as every cache the program makes.
-std::string faceCacheFolder() { return ns::Sandbox::cachesDirectory() + "/fontconfig"; }
+// home's cache folder, as every cache the program makes, and made here: a
+// folder fontconfig makes is open to everyone.
+std::string faceCacheFolder() {
+  const std::string folder = ns::Sandbox::cachesDirectory() + "/fontconfig";
+  std::error_code ec;
+  if (std::filesystem::create_directory(folder, ec))
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  return folder;
+}
 
 // Absolute and without "." or "..", as fontconfig names a scanned file.
 std::string plainPath(const std::string& path) {

@@ -212,10 +212,12 @@ TEST_F(ProgramTest, ARunWritesNothingOutsideItsHome) {
   std::vector<std::string> outside;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) outside.push_back(entry.path());
   EXPECT_EQ(outside, std::vector<std::string>{});
+  const std::string faces = dir.file("home") + "/Library/Caches/fontconfig";
   std::size_t scans = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.file("home") + "/Library/Caches/fontconfig"))
+  for (const auto& entry : std::filesystem::directory_iterator(faces))
     scans += entry.path().filename().string().find(".cache-") != std::string::npos ? 1 : 0;
   EXPECT_EQ(scans, 1u) << "the faces' scan is kept in the home's cache folder";
+  EXPECT_EQ(std::filesystem::status(faces).permissions(), std::filesystem::perms::owner_all) << "the user's alone";
 }
 
 TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
