@@ -38,8 +38,18 @@ class TurningScreen : public ui::ViewController {
     heard.push_back(orientation);
     sizeWhenHeard = view()->bounds().size;
   }
+  void didRotateFromInterfaceOrientation(InterfaceOrientation from) override {
+    ui::ViewController::didRotateFromInterfaceOrientation(from);
+    ended.push_back(from);
+  }
+  bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const override {
+    return refused != orientation;
+  }
   Turns heard;
+  // The orientation each ended turn came from.
+  Turns ended;
   ui::Size sizeWhenHeard;
+  InterfaceOrientation refused = InterfaceOrientation::Unknown;
 
  private:
   InterfaceOrientationMask takes_;
@@ -219,6 +229,42 @@ TEST_F(RotationTest, ThePadStartsAsItsScreenIsShapedAndANewDeviceStartsAgain) {
   EXPECT_EQ(ui::Device::currentDevice().orientation(), ui::DeviceOrientation::Portrait);
   EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::Portrait);
   expectScreenOf(375, 667);
+}
+
+// The end of a turn comes once its animation has run, to every screen of
+// the chain and their children, with the orientation they turned from; a
+// screen that refuses the orientation the device turned to keeps the
+// interface as it stands.
+TEST_F(RotationTest, TheEndOfATurnComesAfterItsAnimationAndTheScreenOnTopMayRefuseAnOrientation) {
+  auto root = std::make_shared<TurningScreen>();
+  auto window = show(root);
+  auto presented = std::make_shared<TurningScreen>();
+  auto child = std::make_shared<TurningScreen>();
+  presented->addChildViewController(child);
+  presented->view()->addSubview(child->view());
+  presented->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  root->presentViewController_animated_completion(presented, false, nullptr);
+  ui::Automation::finishAnimations();
+
+  turn(ui::DeviceOrientation::LandscapeLeft);
+  ui::Automation::settle();
+  for (const auto& screen : {root, presented, child}) {
+    EXPECT_EQ(screen->heard, Turns{InterfaceOrientation::LandscapeRight});
+    EXPECT_EQ(screen->ended, Turns{}) << "ended before its animation";
+  }
+  ui::Automation::finishAnimations();
+  for (const auto& screen : {root, presented, child})
+    EXPECT_EQ(screen->ended, Turns{InterfaceOrientation::Portrait});
+
+  presented->refused = InterfaceOrientation::LandscapeLeft;
+  turn(ui::DeviceOrientation::LandscapeRight);
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(presented->heard, Turns{InterfaceOrientation::LandscapeRight});
+  turn(ui::DeviceOrientation::Portrait);
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::Portrait);
+  EXPECT_EQ(presented->ended, (Turns{InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight}));
 }
 
 }  // namespace
