@@ -35,6 +35,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "tests/common/preview/PlayerTurning.h"
+#include "tests/common/preview/WebPlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -337,6 +338,15 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   if (DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor") != ns::Value("0000FF-0.5"))
     GTEST_SKIP() << "the store read another package's configuration earlier in this process";
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
+}
+
+// The device turned while the web player shows over the phone's player: its
+// page and its bar follow the turned screen, and back upright.
+TEST_F(OldPlayers, TurningThePhoneRelaysTheWebPlayer) {
+  presentOnPhone(clip);
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->navigationBar());
+  turntest::expectPhoneWebPlayerTurnsAndBack(*web, *web->navigationBar(), pictures_.path(), "old-web-player");
 }
 
 // Every failure of the web player's load, before its page came or after,
