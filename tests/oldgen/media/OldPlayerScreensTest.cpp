@@ -35,6 +35,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "tests/common/preview/PlayerTurning.h"
+#include "tests/common/preview/LocalPlayerTurning.h"
 #include "tests/common/preview/WebPlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
@@ -587,6 +588,14 @@ TEST_F(OldLocalPlayer, TheTotalIsUnknownUntilTheMediaTellsItAndTheStopShowsTheRe
     ui::Automation::finishAnimations();
     EXPECT_EQ(services->landscape, std::optional<bool>(true));
   }
+}
+
+// The device turned as a person holds it while the clip plays: the picture
+// and the bars follow the turned screen, and back upright.
+TEST_F(OldLocalPlayer, TurningThePhoneLaysThePlayerOutForTheTurnedScreen) {
+  present(corvane::test::testMedia({.seconds = 25.2}));
+  playing();
+  turntest::expectPhoneLocalPlayerTurnsAndBack(*local, pictures_.path(), "old-local-player");
 }
 
 TEST_F(OldLocalPlayer, TheScreenShowsTheFrameBeingPlayed) {
