@@ -139,8 +139,9 @@ TEST_F(RotationTest, TheInterfaceTurnsWithTheDeviceWhereTheScreenOnTopTakesTheOr
 }
 
 // Windows that fill the screen take its turned size, a smaller one keeps
-// its frame; presented screens (and their children) take theirs; turning
-// back restores every frame.
+// its frame; presented screens (and their children) take theirs and hear
+// the turn, and its end after its animation; turning back restores every
+// frame.
 TEST_F(RotationTest, WindowsAndPresentedScreensTakeTheTurnedSizeAndTurningBackRestoresThem) {
   auto root = std::make_shared<TurningScreen>();
   auto window = show(root);
@@ -161,8 +162,13 @@ TEST_F(RotationTest, WindowsAndPresentedScreensTakeTheTurnedSizeAndTurningBackRe
   EXPECT_EQ(window->frame(), ui::RectMake(0, 0, 667, 375));
   EXPECT_EQ(small->frame(), ui::RectMake(10, 10, 100, 100));
   EXPECT_EQ(presented->view()->frame(), ui::RectMake(0, 0, 667, 375));
-  for (const auto& heard : {root->heard, presented->heard, child->heard})
-    EXPECT_EQ(heard, Turns{InterfaceOrientation::LandscapeRight});
+  for (const auto& screen : {root, presented, child}) {
+    EXPECT_EQ(screen->heard, Turns{InterfaceOrientation::LandscapeRight});
+    EXPECT_EQ(screen->ended, Turns{}) << "ended before its animation";
+  }
+  // The end comes once the animation has run, with where the turn began.
+  ui::Automation::finishAnimations();
+  for (const auto& screen : {root, presented, child}) EXPECT_EQ(screen->ended, Turns{InterfaceOrientation::Portrait});
 
   turn(ui::DeviceOrientation::Portrait);
   expectScreenOf(375, 667);
@@ -231,40 +237,19 @@ TEST_F(RotationTest, ThePadStartsAsItsScreenIsShapedAndANewDeviceStartsAgain) {
   expectScreenOf(375, 667);
 }
 
-// The end of a turn comes once its animation has run, to every screen of
-// the chain and their children, with the orientation they turned from; a
-// screen that refuses the orientation the device turned to keeps the
-// interface as it stands.
-TEST_F(RotationTest, TheEndOfATurnComesAfterItsAnimationAndTheScreenOnTopMayRefuseAnOrientation) {
+// A screen on top that refuses the orientation the device turned to keeps
+// the interface as it stands.
+TEST_F(RotationTest, TheScreenOnTopMayRefuseTheOrientationTheDeviceTurnedTo) {
   auto root = std::make_shared<TurningScreen>();
+  root->refused = InterfaceOrientation::LandscapeLeft;
   auto window = show(root);
-  auto presented = std::make_shared<TurningScreen>();
-  auto child = std::make_shared<TurningScreen>();
-  presented->addChildViewController(child);
-  presented->view()->addSubview(child->view());
-  presented->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-  root->presentViewController_animated_completion(presented, false, nullptr);
-  ui::Automation::finishAnimations();
-
-  turn(ui::DeviceOrientation::LandscapeLeft);
-  ui::Automation::settle();
-  for (const auto& screen : {root, presented, child}) {
-    EXPECT_EQ(screen->heard, Turns{InterfaceOrientation::LandscapeRight});
-    EXPECT_EQ(screen->ended, Turns{}) << "ended before its animation";
-  }
-  ui::Automation::finishAnimations();
-  for (const auto& screen : {root, presented, child})
-    EXPECT_EQ(screen->ended, Turns{InterfaceOrientation::Portrait});
-
-  presented->refused = InterfaceOrientation::LandscapeLeft;
   turn(ui::DeviceOrientation::LandscapeRight);
   ui::Automation::finishAnimations();
-  EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::LandscapeRight);
-  EXPECT_EQ(presented->heard, Turns{InterfaceOrientation::LandscapeRight});
-  turn(ui::DeviceOrientation::Portrait);
-  ui::Automation::finishAnimations();
   EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::Portrait);
-  EXPECT_EQ(presented->ended, (Turns{InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight}));
+  EXPECT_EQ(root->heard, Turns{});
+  turn(ui::DeviceOrientation::LandscapeLeft);
+  EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(root->heard, Turns{InterfaceOrientation::LandscapeRight});
 }
 
 }  // namespace
