@@ -3,7 +3,8 @@
 // rendition and shows it; rendition jobs run one at a time, newest first; a
 // local copy is converted into a reduced JPEG; a copy that is no picture
 // ends in status 5 and the notice; a new gallery drops the jobs of the one
-// before and takes its strip; the phone's back cancels the running fetch.
+// before and takes its strip; the phone's back cancels the running fetch;
+// a turned phone's pages, strip and bar follow the screen.
 #include <filesystem>
 #include <algorithm>
 #include <fstream>

@@ -2,9 +2,10 @@
 // local Corvane, made through their router target: a current copy shows at
 // once, any other copy downloads first under the indicator; the size texts;
 // a GB18030 text file is shown re-encoded; a type the previewer does not take
-// gets the panel; closing with the pad's button pauses, the router's close
-// does not; the overlay downloads once, shows after 0.6 s, cancels into a
-// pause, and hands the finished file to its delegate.
+// gets the panel; a turned phone's previewer follows the device, the pad's
+// stays; closing with the pad's button pauses, the router's close does not;
+// the overlay downloads once, shows after 0.6 s, cancels into a pause, and
+// hands the finished file to its delegate.
 #include <filesystem>
 #include <fstream>
 

@@ -1,7 +1,8 @@
 // The old picture pager opened from an old list of five pictures on the
 // local server: its titles while paging, a page's conversion of the
 // downloaded copy and the rendition kept for the next view, the scale of
-// that conversion, the free-space floor, and the pad's close button.
+// that conversion, the free-space floor, the pad's close button, and a
+// turned phone's pages, strip and bar.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
