@@ -88,8 +88,8 @@ void followDeviceTurn(NavigationBarCore* bar, const Strip& strip, const std::fun
                       std::function<void(const ui::IndexPath&)> reload) {
   const double width = screenSize().width;
   const bool portrait = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;
-  if (portrait && bar)
-    ui::Application::sharedApplication().setStatusBarHidden_withAnimation(bar->isHidden(), ui::StatusBarAnimation::Fade);
+  auto& app = ui::Application::sharedApplication();
+  if (portrait && bar) app.setStatusBarHidden_withAnimation(bar->isHidden(), ui::StatusBarAnimation::Fade);
   if (ui::isPad()) return;
   if (bar) {
     if (portrait) {

@@ -370,7 +370,8 @@ void KMPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_d
   KMPaneScreen::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
   if (ui::isPad()) return;
   // The device's own orientation decides, not the interface's.
-  const bool upright = openscreen::followDeviceTurn(navigationBar().get(), previewController_.get(), view()->frame().size);
+  const bool upright =
+      openscreen::followDeviceTurn(navigationBar().get(), previewController_.get(), view()->frame().size);
   if (!upright)
     if (auto stack = navigationController()) stack->setNavigationBarHidden_animated(true, true);
 }

@@ -286,7 +286,8 @@ TEST_F(GalleryPage, TurningThePhoneLaysThePagesOutForTheNewScreenAndKeepsThePict
                                            "gallery");
   turntest::holdDevice(ui::DeviceOrientation::LandscapeRight);
   expectSpinnerCentred("turned");
-  EXPECT_EQ(gallery->titleView()->text(), std::to_string(gallery->indexCurrent() + 1) + " of " + std::to_string(gallery->fileArr().size()) + " a.png");
+  EXPECT_EQ(gallery->titleView()->text(), std::to_string(gallery->indexCurrent() + 1) + " of " +
+                                              std::to_string(gallery->fileArr().size()) + " a.png");
   turntest::holdDevice(ui::DeviceOrientation::Portrait);
 }
 

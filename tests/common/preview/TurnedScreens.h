@@ -63,8 +63,8 @@ inline double standardBarHeight() {
   return std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
 }
 
-// A gallery on a phone turned to a screen of w x h at page `index`: the
-// pages and the strip take the screen's size, the strip rests on the page,
+// A phone's gallery at page `index` on the screen as it is now: the pages
+// and the strip take the screen's size, the strip rests on the page,
 // the bar lies across the screen (at the top upright, its content below the
 // status bar turned), and the saved screen shows the page's red picture of
 // `picture` whole at its centre.
