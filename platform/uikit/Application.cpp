@@ -386,8 +386,7 @@ void Application::updateInterfaceOrientation(bool followDevice) {
   InterfaceOrientationMask mask = supportedInterfaceOrientationsForWindow(window.get());
   if (top) mask = mask & top->supportedInterfaceOrientations();
   if (followDevice && (!top || top->shouldAutorotate())) {
-    if (auto wanted = interfaceOrientationOf(Device::currentDevice().orientation());
-        wanted && takes(mask, *wanted) && (!top || top->shouldAutorotateToInterfaceOrientation(*wanted))) {
+    if (auto wanted = interfaceOrientationOf(Device::currentDevice().orientation()); wanted && takes(mask, *wanted)) {
       rotateInterfaceTo(*wanted);
       return;
     }

@@ -183,8 +183,9 @@ class ViewController : public Responder {
   virtual void didRotateFromInterfaceOrientation(InterfaceOrientation fromInterfaceOrientation);
   virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
   virtual bool shouldAutorotate() const { return true; }
-  // Asked of the screen on top, with the orientation the device turned to,
-  // before the interface follows the device.
+  // Never asked: the device stopped asking it before the system's oldest
+  // version (the two answers above decide). Screens that answer it still
+  // override it, so that the compiler checks their name.
   virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
     (void)orientation;
     return true;

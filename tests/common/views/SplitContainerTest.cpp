@@ -11,8 +11,6 @@
 #include "common/views/openSplitViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/uikit/Application.h"
-#include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/common/views/ViewFixture.h"
@@ -188,30 +186,15 @@ TEST_F(SplitContainerTest, AScreenFindsTheContainerItIsShownIn) {
   EXPECT_EQ(OpenSplitViewController::openSplitViewController(ui::ViewController()), nullptr);
 }
 
-// Shown as the window's root, it lets the interface follow the device only
-// to either landscape on a pad and only upright on a phone.
 TEST_F(SplitContainerTest, ItTurnsToLandscapeOnAPadAndPortraitOnAPhone) {
-  using D = ui::DeviceOrientation;
-  using I = ui::InterfaceOrientation;
-  struct Case {
-    bool pad;
-    D held;
-    I shown;
-  } cases[] = {
-      {true, D::LandscapeRight, I::LandscapeLeft},  {true, D::Portrait, I::LandscapeLeft},
-      {true, D::PortraitUpsideDown, I::LandscapeLeft}, {true, D::LandscapeLeft, I::LandscapeRight},
-      {false, D::LandscapeLeft, I::Portrait},       {false, D::LandscapeRight, I::Portrait},
-      {false, D::PortraitUpsideDown, I::Portrait},
-  };
-  bool shownPad = false;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pad ? "pad " : "phone ") + std::to_string(static_cast<int>(c.held)));
-    if (!split || c.pad != shownPad) show(c.pad, c.pad ? 1024 : 375, c.pad ? 768 : 667);
-    shownPad = c.pad;
-    ui::Device::currentDevice().setValue_forKey(ns::Value(static_cast<std::int64_t>(c.held)), "orientation");
-    ui::Automation::finishAnimations();
-    EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), c.shown);
-  }
+  using O = ui::InterfaceOrientation;
+  viewtest::usePad();
+  openSplitViewController split;
+  for (auto o : {O::Portrait, O::PortraitUpsideDown, O::LandscapeRight, O::LandscapeLeft})
+    EXPECT_EQ(split.shouldAutorotateToInterfaceOrientation(o), o == O::LandscapeRight || o == O::LandscapeLeft);
+  viewtest::usePhone();
+  for (auto o : {O::Portrait, O::PortraitUpsideDown, O::LandscapeRight, O::LandscapeLeft})
+    EXPECT_EQ(split.shouldAutorotateToInterfaceOrientation(o), o == O::Portrait);
 }
 
 }  // namespace

@@ -42,14 +42,10 @@ class TurningScreen : public ui::ViewController {
     ui::ViewController::didRotateFromInterfaceOrientation(from);
     ended.push_back(from);
   }
-  bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const override {
-    return refused != orientation;
-  }
   Turns heard;
   // The orientation each ended turn came from.
   Turns ended;
   ui::Size sizeWhenHeard;
-  InterfaceOrientation refused = InterfaceOrientation::Unknown;
 
  private:
   InterfaceOrientationMask takes_;
@@ -235,21 +231,6 @@ TEST_F(RotationTest, ThePadStartsAsItsScreenIsShapedAndANewDeviceStartsAgain) {
   EXPECT_EQ(ui::Device::currentDevice().orientation(), ui::DeviceOrientation::Portrait);
   EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::Portrait);
   expectScreenOf(375, 667);
-}
-
-// A screen on top that refuses the orientation the device turned to keeps
-// the interface as it stands.
-TEST_F(RotationTest, TheScreenOnTopMayRefuseTheOrientationTheDeviceTurnedTo) {
-  auto root = std::make_shared<TurningScreen>();
-  root->refused = InterfaceOrientation::LandscapeLeft;
-  auto window = show(root);
-  turn(ui::DeviceOrientation::LandscapeRight);
-  ui::Automation::finishAnimations();
-  EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::Portrait);
-  EXPECT_EQ(root->heard, Turns{});
-  turn(ui::DeviceOrientation::LandscapeLeft);
-  EXPECT_EQ(app().statusBarOrientation(), InterfaceOrientation::LandscapeRight);
-  EXPECT_EQ(root->heard, Turns{InterfaceOrientation::LandscapeRight});
 }
 
 }  // namespace
