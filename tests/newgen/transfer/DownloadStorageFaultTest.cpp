@@ -523,4 +523,142 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
   }
 }
 
+// ---- a refused resume
+
+// A resume refused: a 206 of another range than the one asked (after a cut,
+// a pause or a kill) starts the download again from its first byte and
+// finishes it, with nothing told; an answer that makes a file of another
+// length than the new ticket's (after a cut or a pause) keeps nothing, and the row goes back to 0 with no
+// resume record naming what is gone, told as a storage failure. Its next
+// start downloads the whole file.
+TEST_F(DownloadStorageFaultTest, ARefusedResumeLeavesTheRowTrueToItsFilesAndItsNextStartGoesOn) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Answer { OtherRange, OtherLength };
+  const struct {
+    const char* what;
+    Halt halt;
+    Answer answer;
+  } cases[] = {
+      {"cut, then another range", Halt::Cut, Answer::OtherRange},
+      {"paused, then another range", Halt::Pause, Answer::OtherRange},
+      {"killed, then another range", Halt::Kill, Answer::OtherRange},
+      {"cut, then a length not the ticket's", Halt::Cut, Answer::OtherLength},
+      {"paused, then a length not the ticket's", Halt::Pause, Answer::OtherLength},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "r" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    haltAt(c.halt, file, record, kStopAt);
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.begin()->second, kStopAt);
+    const std::string range = "bytes=" + std::to_string(kStopAt) + "-";
+
+    if (c.answer == Answer::OtherRange)
+      corvane_.setStorageAnswersRangesFromStart(true);
+    else
+      corvane_.setTicketSize(file.docid, kSize + 5);
+    const std::size_t gets = storageGets(object);
+    std::shared_ptr<PXDDownloadRequest> launched;
+    goOn(c.halt, record, launched);
+    waitUntilItStops(record);
+    corvane_.setStorageAnswersRangesFromStart(false);
+    corvane_.clearTicketSize(file.docid);
+    const auto requests = corvane_.storage().requestsFor(object);
+    ASSERT_GT(requests.size(), gets);
+    EXPECT_EQ(requests[gets].header("Range"), range);
+    EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "no partial data is left";
+    if (c.answer == Answer::OtherRange) {
+      ASSERT_EQ(requests.size(), gets + 2);
+      EXPECT_EQ(requests.back().header("Range"), "");
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+      EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+      continue;
+    }
+    EXPECT_EQ(requests.size(), gets + 1);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    EXPECT_EQ(record->downloadedSize(), std::optional<std::int64_t>(0));
+    EXPECT_EQ(record->progress(), std::optional<double>(0));
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record))) << "no resume record names what is gone";
+    EXPECT_FALSE(fs::exists(cacheFileOf(record)));
+
+    clearNotices();
+    const std::size_t getsBefore = storageGets(object);
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    ASSERT_EQ(storageGets(object), getsBefore + 1);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "");
+    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore), kSize);
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// The partial data of a paused or cut row went (the system reclaimed the
+// temporary folder): its next start downloads the whole file instead of
+// failing, the row counting from 0.
+TEST_F(DownloadStorageFaultTest, ARowWhosePartialDataWentStartsFromTheFirstByte) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  int n = 0;
+  for (const Halt halt : {Halt::Cut, Halt::Pause}) {
+    SCOPED_TRACE(halt == Halt::Cut ? "cut" : "paused");
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "g" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    haltAt(halt, file, record, kStopAt);
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(ResumeFile::header(cacheFileOf(record)));
+    ASSERT_EQ(record->downloadedSize(), std::optional<std::int64_t>(kStopAt));
+    fs::remove(ns::Sandbox::temporaryDirectory() + "/" + left.begin()->first);
+
+    const std::size_t gets = storageGets(object);
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return storageGets(object) > gets; });
+    EXPECT_EQ(record->downloadedSize(), std::optional<std::int64_t>(0)) << "the row counts from 0";
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    ASSERT_EQ(storageGets(object), gets + 1);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "");
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// A ticket without a size: the storage's length alone says what the whole
+// file is, whatever the record held before.
+TEST_F(DownloadStorageFaultTest, ATicketWithoutASizeIsCheckedByTheStoragesLength) {
+  constexpr std::uint64_t kSize = 300'000;
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "nosize.bin", kSize, "r1");
+  corvane_.setTicketSize(file.docid, std::nullopt);
+  auto record = recordOf(file);
+  record->setDataSize(kSize + 77);  // what an old listing said
+  context_->save();
+  start(record);
+  waitForTheEnd(record);
+  corvane_.clearTicketSize(file.docid);
+  EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(record->dataSize(), std::optional<std::int64_t>(kSize));
+  EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+}
+
 }  // namespace
