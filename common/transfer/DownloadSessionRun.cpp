@@ -173,6 +173,13 @@ void completionToast(DownloadSessionHost& host, const std::string& key) {
   host.stageStore().createMyDefineViewWithTitle_image(key, "哭脸");
 }
 
+// The row counts the bytes its partial data holds.
+void countKeptBytes(const std::shared_ptr<DocDownload>& record, std::int64_t received) {
+  record->setDownloadedSize(received);
+  const auto size = record->dataSize().value_or(0);
+  record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);
+}
+
 // A task of an earlier run left resume state: it goes to the record's resume
 // file, and the record counts the bytes its partial file holds.
 void keepEarlierRunResume(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task,
@@ -187,9 +194,7 @@ void keepEarlierRunResume(DownloadSessionHost& host, const ns::URLSessionTaskPtr
       std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
   auto tempPath = tempName ? DownloadStageRun::temporaryPathOf(tempName) : std::nullopt;
   const std::int64_t received = tempPath ? DownloadStageRun::fileSizeOf(*tempPath) : 0;
-  record->setDownloadedSize(received);
-  const auto size = record->dataSize().value_or(0);
-  record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);
+  countKeptBytes(record, received);
   host.saveDownloads();
   ns::Log("download: resume state of a task of an earlier run kept (" + std::to_string(received) + " bytes)");
 }
@@ -325,6 +330,11 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
     case Path::StorageFailedResume:
       host.keepResumeData(record, resumeData,
                           host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+      // What the data holds, also for a task taken up after a relaunch,
+      // which wrote nothing the store counted.
+      if (auto kept = DownloadCompletion::resumeBytesReceived(
+              std::string_view(reinterpret_cast<const char*>(resumeData->data()), resumeData->size())))
+        countKeptBytes(record, *kept);
       if (!outcome.toastKey.empty()) completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
       host.saveDownloads();
@@ -445,6 +455,8 @@ void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr
       break;
   }
   store.setTotalLenDownloaded(totalWritten);
+  // A ticket without a size: the storage's length is the document's.
+  if (!record->dataSize() && totalExpected > 0) record->setDataSize(totalExpected);
   host.keepExpectedSize(DownloadProgress::expectedSize(totalExpected, record->dataSize()));
   const float progress = DownloadProgress::fraction(totalWritten, totalExpected, record->dataSize());
   store.setProgress(progress);

@@ -161,19 +161,26 @@ void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns
   request.setTimeoutInterval(host.stageTimes().storage);
   auto session = store.backgroundSession();
   ns::URLSessionDownloadTaskPtr task;
+  bool partialGone = false;
   if (resumeState && !resumeState->empty()) {
     if (auto usable = DownloadSteps::usableResumeData(*resumeState, urlString, DownloadSteps::nowForResumeCheck(),
                                                       [](const std::string& name) { return temporaryPathOf(name); })) {
-      if (partialFileHolds(*usable))
+      if (partialFileHolds(*usable)) {
         task = session->downloadTaskWithResumeData(*usable);
-      else
+      } else {
+        partialGone = true;
         ns::Log("download: the partial data kept for the record is gone; it starts from the first byte");
+      }
     }
   }
   if (!task) {
-    // Kept state that cannot serve is of no use, nor its partial data: the
-    // row starts again from nothing.
-    if (cacheFile) dropKeptResume(*cacheFile);
+    // The partial data of kept state that cannot serve is of no use; state
+    // whose partial data went names nothing any more. The row starts again
+    // from nothing.
+    if (partialGone && cacheFile)
+      dropKeptResume(*cacheFile);
+    else if (resumeState)
+      removePartialFileOf(*resumeState);
     if (record->downloadedSize().value_or(0) != 0 || record->progress().value_or(0) != 0) {
       host.performOnTree([&] { countNothingKept(store, record); });
       host.saveRecords();
