@@ -225,7 +225,9 @@ TEST_F(FavoritesList, AnAnswerThatIsNoListIsToldAndThePageKeepsWhatItHolds) {
     EXPECT_EQ(shownNames(page), (std::vector<std::string>{"plan.docx", "notes.txt"}));
     EXPECT_EQ(emptyPageText(page), "(no empty page)");
     for (const char* name : {"plan.docx", "notes.txt"})
-      if (auto kept = held(page, name)) EXPECT_EQ(kept->docDetail()->isFavorite(), std::optional<bool>(true)) << name;
+      if (auto kept = held(page, name)) {
+        EXPECT_EQ(kept->docDetail()->isFavorite(), std::optional<bool>(true)) << name;
+      }
     server().vlsp().clearFaults();
     stack.reset();
     tabScreen.reset();
