@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/QuickExit.h"
 #include "platform/media/CodecLibraries.h"
 #include "platform/media/PlaybackEngine.h"
 #include "tests/support/TempDir.h"
