@@ -93,7 +93,7 @@ void PageDriver::event(const std::string& method, const json& params) {
     return dialogOpening(params);
   }
   if (method == "Page.javascriptDialogClosed") {
-    dialogOpen = false;
+    dialogGone();
     return settle();
   }
   if (method == "Inspector.targetCrashed") {
@@ -139,6 +139,7 @@ std::shared_ptr<PageDriver> makePageDriver(WebView& view) {
 void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   // The handlers hear of their tasks' end while the view still exists.
   driver->stopSchemeTasks();
+  driver->dismissDialog();
   driver->view = nullptr;
   driver->nav.reset();
   driver->busy.reset();

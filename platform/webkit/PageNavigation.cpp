@@ -21,6 +21,9 @@ using json = nlohmann::json;
 // How long (real seconds) the page before a new load may take to answer
 // before its running script is ended.
 constexpr double kReleaseLimitSeconds = 3;
+// How long (real seconds) the page being left may hold the load before it is
+// asked whether its script still runs.
+constexpr double kLeavingGraceSeconds = 0.5;
 
 }  // namespace
 
@@ -54,14 +57,18 @@ void PageDriver::load(const Navigation& navigation, const std::string& url, std:
 
 bool PageDriver::isCurrent(const Navigation& navigation) const { return nav && nav->navigation == navigation; }
 
-// The page before may hold its renderer, which the new one needs: a
-// dialog waiting is dismissed, and a script that lets no question through
-// in time (real time: the browser's) is ended before the load goes on.
+// The page before may hold its renderer, which the new one needs: its
+// dialog is answered with it, and a script that lets no question through in
+// time is ended before the load goes on.
 void PageDriver::releasePage(std::function<void()> then) {
-  if (dialogOpen) {
-    send("Page.handleJavaScriptDialog", {{"accept", false}});
-    dialogOpen = false;
-  }
+  dismissDialog();
+  cutOffIfBusy(kReleaseLimitSeconds, std::move(then));
+}
+
+// A question the page must answer within the limit (real time: the
+// browser's): a page that cannot, because its script runs on, has that
+// script ended. Then runs once either way.
+void PageDriver::cutOffIfBusy(double limitSeconds, std::function<void()> then) {
   struct Check {
     std::mutex m;
     std::condition_variable cv;
@@ -77,9 +84,9 @@ void PageDriver::releasePage(std::function<void()> then) {
     next();
   };
   std::weak_ptr<PageDriver> weak = shared_from_this();
-  std::thread([check, weak, go] {
+  std::thread([check, weak, go, limitSeconds] {
     std::unique_lock lock(check->m);
-    if (check->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return check->answered; }))
+    if (check->cv.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return check->answered; }))
       return;
     ns::DispatchQueue::main()->async([weak, go] {
       if (auto self = weak.lock(); self && self->state == State::Ready)
@@ -95,6 +102,36 @@ void PageDriver::releasePage(std::function<void()> then) {
     }
     ns::DispatchQueue::main()->async(go);
   });
+}
+
+// Whether the load waits for the page it leaves: for that page's handlers
+// of its leaving (before the document is asked for, and once it is handed
+// over until it commits), never for our own answer.
+bool PageDriver::leaving() const {
+  return nav && state == State::Ready && !nav->committed && (nav->awaitingRequest || nav->responded);
+}
+
+// The page being left runs its handlers of leaving (beforeunload, pagehide)
+// in the renderer the new document needs: a handler that runs on is ended
+// within the bound a spinning page has, and the load goes on.
+void PageDriver::watchLeaving() {
+  if (!nav || nav->leavingWatched) return;
+  nav->leavingWatched = true;
+  const Navigation navigation = nav->navigation;
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  std::thread([weak, navigation] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kLeavingGraceSeconds));
+    ns::DispatchQueue::main()->async([weak, navigation] {
+      auto self = weak.lock();
+      if (!self || !self->view || !self->isCurrent(navigation)) return;
+      self->nav->leavingWatched = false;
+      if (!self->leaving()) return;
+      self->cutOffIfBusy(kReleaseLimitSeconds - kLeavingGraceSeconds, [weak, navigation] {
+        auto me = weak.lock();
+        if (me && me->view && me->isCurrent(navigation)) me->watchLeaving();
+      });
+    });
+  }).detach();
 }
 
 void PageDriver::navigate() {
@@ -116,6 +153,7 @@ void PageDriver::navigate() {
     nav->responded = true;
   }
   sendNavigate(target, 0);
+  watchLeaving();
 }
 
 void PageDriver::sendNavigate(const std::string& target, int attempt) {
@@ -182,7 +220,7 @@ void PageDriver::terminated(bool browserEnded) {
   for (auto& [id, task] : fetches) task->cancel();
   fetches.clear();
   stopSchemeTasks();
-  dialogOpen = false;
+  dialogGone();
   inflight.clear();
   networkIds.clear();
   ranges.clear();
