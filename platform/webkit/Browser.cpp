@@ -255,12 +255,15 @@ struct Browser::Impl {
       Reply reply;
       const json& result = objectField(message, "result");
       const bool readable = message.contains("error") || checkResult(waiting.method, result, why);
-      if (!readable)
+      if (!readable) {
+        // This browser is ended for it, and its sessions hear so.
         reply.error = "the web page engine sent an answer that cannot be read";
-      else if (message.contains("error"))
+        reply.browserEnded = true;
+      } else if (message.contains("error")) {
         reply.error = textField(message["error"], "message", "error");
-      else
+      } else {
         reply.result = &result;
+      }
       if (waiting.handler) waiting.handler(reply);
       std::lock_guard lock(m);
       updateActivity();
@@ -272,7 +275,7 @@ struct Browser::Impl {
     // The browser answers nothing more of a session that has gone (its page
     // closed): what it still owed fails now rather than being awaited for ever.
     if (session.empty() && method == "Target.detachedFromTarget")
-      failSession(textField(params, "sessionId"), "the page's session ended before it answered");
+      failSession(textField(params, "sessionId"), params, "the page's session ended before it answered");
     EventHandler handler;
     {
       std::lock_guard lock(m);
@@ -283,13 +286,18 @@ struct Browser::Impl {
     return true;
   }
 
-  void failSession(const std::string& session, const std::string& why) {
+  // What a session that ended was owed fails, and then it hears of its end;
+  // its events end with it.
+  void failSession(const std::string& session, const json& params, const std::string& why) {
     if (session.empty()) return;
     std::vector<Pending> failed;
+    EventHandler handler;
     {
       std::lock_guard lock(m);
-      // Its events end with it.
-      handlers.erase(session);
+      if (auto it = handlers.find(session); it != handlers.end()) {
+        handler = std::move(it->second);
+        handlers.erase(it);
+      }
       for (auto it = pending.begin(); it != pending.end();) {
         if (it->second.session != session) {
           ++it;
@@ -302,10 +310,14 @@ struct Browser::Impl {
     for (auto& waiting : failed) {
       Reply reply;
       reply.error = why;
+      reply.sessionEnded = true;
       if (waiting.handler) waiting.handler(reply);
     }
-    std::lock_guard lock(m);
-    updateActivity();
+    {
+      std::lock_guard lock(m);
+      updateActivity();
+    }
+    if (handler) handler("Target.detachedFromTarget", params);
   }
 
   // The browser went away: every awaited answer fails, every session hears.
@@ -562,6 +574,9 @@ void Browser::sendMessage(const std::string& method, const nlohmann::json& param
     if (handler) {
       Reply reply;
       reply.error = "the web page engine is not running";
+      // A browser that ended between this call and the last tells its
+      // sessions so.
+      reply.browserEnded = true;
       handler(reply);
     }
     return;

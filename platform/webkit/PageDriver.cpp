@@ -98,9 +98,10 @@ void PageDriver::event(const std::string& method, const json& params) {
   }
   if (method == "Inspector.targetCrashed") {
     crashing.reset();
-    return terminated(false);
+    return terminated(Ending::Process);
   }
-  if (method == "Browser.ended") return terminated(true);
+  if (method == "Target.detachedFromTarget") return terminated(Ending::Session);
+  if (method == "Browser.ended") return terminated(Ending::Browser);
   if (method == "Page.frameDetached") {
     frameURLs.erase(textField(params, "frameId"));
     return;

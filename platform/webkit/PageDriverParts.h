@@ -185,7 +185,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void sendNavigate(const std::string& target, int attempt);
   void failNavigation(const Navigation& navigation, const ns::Error& error);
   void engineFailed(const std::string& reason);
-  void terminated(bool browserEnded);
+  // What ended under the page: its renderer, its session (its target went)
+  // or the whole browser.
+  enum class Ending { Process, Session, Browser };
+  void terminated(Ending ending);
   void frameNavigated(const nlohmann::json& frame);
   void loaded();
   void documentRequested(const std::string& requestId, const nlohmann::json& request, const std::string& url,

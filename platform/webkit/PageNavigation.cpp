@@ -160,8 +160,9 @@ void PageDriver::sendNavigate(const std::string& target, int attempt) {
   const Navigation navigation = nav->navigation;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   send("Page.navigate", {{"url", target}}, [weak, navigation, target, attempt](const Reply& reply) {
-    // The end of the browser is the load's failure, told with it.
-    if (reply.browserEnded) return;
+    // The end of the page's session or of the browser is the load's
+    // failure, told with it.
+    if (reply.browserEnded || reply.sessionEnded) return;
     auto error = reply.error;
     std::string errorText = reply.result ? textField(*reply.result, "errorText") : std::string();
     ns::DispatchQueue::main()->async([weak, navigation, target, error, errorText, attempt] {
@@ -204,9 +205,15 @@ void PageDriver::engineFailed(const std::string& reason) {
     if (auto delegate = view->navigationDelegate()) delegate->webViewWebContentProcessDidTerminate(*view);
 }
 
-// The page's process (or the whole browser) ended.
-void PageDriver::terminated(bool browserEnded) {
-  if (browserEnded) {
+// The page's process, its session or the whole browser ended: the load
+// fails as the end of the page's web content.
+void PageDriver::terminated(Ending ending) {
+  if (ending != Ending::Process) {
+    if (ending == Ending::Session && !targetId.empty()) {
+      // A target whose session went may linger; it is none of the view's now.
+      targetRouter().views.erase(targetId);
+      Browser::shared().send("Target.closeTarget", {{"targetId", targetId}}, "");
+    }
     state = State::Gone;
     sessionId.clear();
     targetId.clear();
@@ -216,6 +223,8 @@ void PageDriver::terminated(bool browserEnded) {
     contextFrames.clear();
     contextStarts.clear();
     grants.clear();
+    // The next target is laid out at the view's size anew.
+    lastMetrics = json();
   }
   for (auto& [id, task] : fetches) task->cancel();
   fetches.clear();
@@ -228,7 +237,9 @@ void PageDriver::terminated(bool browserEnded) {
   probing = false;
   textCache.reset();
   title.clear();
-  engineFailed(browserEnded ? "the browser ended" : "the page's process ended");
+  engineFailed(ending == Ending::Browser   ? "the browser ended"
+               : ending == Ending::Session ? "the page's session ended"
+                                           : "the page's process ended");
 }
 
 void PageDriver::frameNavigated(const json& frame) {

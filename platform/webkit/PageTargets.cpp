@@ -3,6 +3,7 @@
 #include "platform/webkit/PageDriverParts.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
@@ -53,6 +54,18 @@ void targetAttached(const json& params) {
   closeTarget(target);
 }
 
+// A page waiting for its target's session has no session to hear the
+// browser's end on: it hears here.
+void browserEnded() {
+  auto& router = targetRouter();
+  auto claims = std::exchange(router.claims, {});
+  for (const auto& [target, then] : claims) {
+    auto it = router.views.find(target);
+    auto driver = it == router.views.end() ? nullptr : it->second.lock();
+    if (driver && driver->state == PageDriver::State::Starting) driver->fail("the web page engine ended");
+  }
+}
+
 }  // namespace
 
 TargetRouter& targetRouter() {
@@ -67,6 +80,11 @@ void routeTargets() {
   router = TargetRouter{};
   router.generation = generation;
   Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
+    if (method == "Browser.ended") {
+      return ns::DispatchQueue::main()->async([generation] {
+        if (generation == targetRouter().generation) browserEnded();
+      });
+    }
     if (method != "Target.attachedToTarget") return;
     ns::DispatchQueue::main()->async([generation, params] {
       if (generation == targetRouter().generation) targetAttached(params);

@@ -32,6 +32,13 @@ using Events = std::vector<std::string>;
 
 class BrokenBrowsers : public ProbedWebView {
  protected:
+  // Each test's browser is a fake one of its own: one an earlier test (or
+  // an earlier round of this one) left goes first.
+  void SetUp() override {
+    ProbedWebView::SetUp();
+    endBrowser();
+  }
+
   // The next browser started is the fake one, following these lines.
   void useFakeBrowser(const std::vector<std::string>& scenario) {
     const std::string name = std::to_string(++browsers_);
@@ -50,6 +57,12 @@ class BrokenBrowsers : public ProbedWebView {
     ASSERT_TRUE(view->loadHTMLString_baseURL("<title>page</title>", base()));
   }
   std::string base() const { return "file://" + folder.path() + "/"; }
+  // Ends the running browser, if any, and waits until its end is told.
+  void endBrowser() {
+    if (!wk::detail::Browser::shared().isRunning()) return;
+    wk::detail::Browser::shared().killForTesting();
+    ns::RunLoop::main().runUntil([] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
+  }
 
   LogLines log;
   TempDir folder;
@@ -73,6 +86,14 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
       {"an id as text", R"(reply Page.navigate {"id":"{id}","result":{},"sessionId":"{session}"})", true},
       {"an error as text", R"(reply Page.navigate {"id":{id},"error":"boom","sessionId":"{session}"})", true},
       {"a numeric sessionId", R"(after Page.navigate {"method":"Page.loadEventFired","sessionId":5,"params":{}})", true},
+      {"an attached session named by a number",
+       R"(after Target.createTarget {"method":"Target.attachedToTarget","params":{"sessionId":7,)"
+       R"("targetInfo":{"targetId":"T1","type":"page","url":"about:blank"},"waitingForDebugger":true}})",
+       true},
+      {"a detached session named by a number",
+       R"(after Page.navigate {"method":"Target.detachedFromTarget","params":{"sessionId":7}})", true},
+      {"a navigation's error that is a number",
+       R"(reply Page.navigate {"id":{id},"result":{"errorText":5},"sessionId":"{session}"})", true},
       {"frame as text", "after Page.navigate " + event("Page.frameNavigated", {{"frame", "F"}}), true},
       {"a request whose address is a number",
        "after Page.navigate " + event("Fetch.requestPaused", {{"requestId", "X"}, {"request", {{"url", 5}}}}), true},
@@ -118,6 +139,41 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
     load();
     probe->waitForEnd();
     EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+  }
+}
+
+// A page whose session ends while its load runs (its target went) fails as
+// the end of its web content, never as an address refused; the browser goes
+// on, and the next load makes the view a page again.
+TEST_F(BrokenBrowsers, APageWhoseSessionEndsMidLoadFailsAsItsEnd) {
+  // The browser's own event, of no session.
+  const std::string detached = R"({"method":"Target.detachedFromTarget","params":{"sessionId":"{session}","targetId":"{target}"}})";
+  struct Case {
+    const char* what;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"before the navigation is answered", "reply Page.navigate " + detached},
+      {"once it is answered, before its document", "after Page.navigate " + detached},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useFakeBrowser({c.line});
+    load();
+    probe->waitFor("terminated");
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "fail-provisional WebErrorDomain 2", "terminated"}));
+    ASSERT_TRUE(probe->lastError);
+    EXPECT_NE(probe->lastError->localizedDescription().find("session ended"), std::string::npos)
+        << probe->lastError->localizedDescription();
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+
+    load();
+    probe->waitForEnd();
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+    EXPECT_EQ(log.count("it is ended"), 0u);
+    endBrowser();
+    probe->waitFor("terminated");
   }
 }
 
