@@ -87,6 +87,7 @@ class Browser {
 
  private:
   Browser();
+  static void stopReadingAtExit();
   void sendMessage(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
                    ReplyHandler handler, bool awaitsReply);
   struct Impl;
