@@ -54,10 +54,9 @@ void targetAttached(const json& params) {
   closeTarget(target);
 }
 
-// A page waiting for its target's session has no session to hear the
-// browser's end on: it hears here.
-void browserEnded() {
-  auto& router = targetRouter();
+// A page waiting for its target's session has no session to hear the end
+// of its browser on: it hears here.
+void failClaims(TargetRouter& router) {
   auto claims = std::exchange(router.claims, {});
   for (const auto& [target, then] : claims) {
     auto it = router.views.find(target);
@@ -77,12 +76,13 @@ void routeTargets() {
   auto& router = targetRouter();
   const std::uint64_t generation = Browser::shared().generation();
   if (router.generation == generation) return;
+  failClaims(router);
   router = TargetRouter{};
   router.generation = generation;
   Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
     if (method == "Browser.ended") {
       return ns::DispatchQueue::main()->async([generation] {
-        if (generation == targetRouter().generation) browserEnded();
+        if (generation == targetRouter().generation) failClaims(targetRouter());
       });
     }
     if (method != "Target.attachedToTarget") return;
