@@ -178,7 +178,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html);
   bool isCurrent(const Navigation& navigation) const;
   void releasePage(std::function<void()> then);
-  void cutOffIfBusy(double limitSeconds, std::function<void()> then);
+  void cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then);
   bool leaving() const;
   void watchLeaving();
   void navigate();

@@ -62,13 +62,14 @@ bool PageDriver::isCurrent(const Navigation& navigation) const { return nav && n
 // time is ended before the load goes on.
 void PageDriver::releasePage(std::function<void()> then) {
   dismissDialog();
-  cutOffIfBusy(kReleaseLimitSeconds, std::move(then));
+  cutOffIfBusy(kReleaseLimitSeconds, nullptr, std::move(then));
 }
 
 // A question the page must answer within the limit (real time: the
 // browser's): a page that cannot, because its script runs on, has that
-// script ended. Then runs once either way.
-void PageDriver::cutOffIfBusy(double limitSeconds, std::function<void()> then) {
+// script ended, unless held (when given) says the page let go meanwhile.
+// Then runs once either way.
+void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then) {
   struct Check {
     std::mutex m;
     std::condition_variable cv;
@@ -84,12 +85,13 @@ void PageDriver::cutOffIfBusy(double limitSeconds, std::function<void()> then) {
     next();
   };
   std::weak_ptr<PageDriver> weak = shared_from_this();
-  std::thread([check, weak, go, limitSeconds] {
+  std::thread([check, weak, go, limitSeconds, held] {
     std::unique_lock lock(check->m);
     if (check->cv.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return check->answered; }))
       return;
-    ns::DispatchQueue::main()->async([weak, go] {
-      if (auto self = weak.lock(); self && self->state == State::Ready)
+    ns::DispatchQueue::main()->async([weak, go, held] {
+      // An end asked of a page with no script running would end its next.
+      if (auto self = weak.lock(); self && self->state == State::Ready && (!held || held()))
         self->send("Runtime.terminateExecution", json::object());
       go();
     });
@@ -126,10 +128,19 @@ void PageDriver::watchLeaving() {
       if (!self || !self->view || !self->isCurrent(navigation)) return;
       self->nav->leavingWatched = false;
       if (!self->leaving()) return;
-      self->cutOffIfBusy(kReleaseLimitSeconds - kLeavingGraceSeconds, [weak, navigation] {
+      auto current = [weak, navigation] {
         auto me = weak.lock();
-        if (me && me->view && me->isCurrent(navigation)) me->watchLeaving();
-      });
+        return me && me->view && me->isCurrent(navigation) ? me : nullptr;
+      };
+      self->cutOffIfBusy(
+          kReleaseLimitSeconds - kLeavingGraceSeconds,
+          [current] {
+            auto me = current();
+            return me && me->leaving();
+          },
+          [current] {
+            if (auto me = current()) me->watchLeaving();
+          });
     });
   }).detach();
 }

@@ -225,8 +225,8 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
   const std::vector<Case> cases = {
       {"pagehide", "addEventListener('pagehide', function () { for (;;) {} })"},
       {"beforeunload", "window.onbeforeunload = function () { for (;;) {} }"},
-      {"beforeunload and pagehide",
-       "addEventListener('beforeunload', function () { var t = Date.now(); while (Date.now() - t < 2000) {} });"
+      {"beforeunload, then pagehide",
+       "addEventListener('beforeunload', function () { for (;;) {} });"
        "addEventListener('pagehide', function () { for (;;) {} })"},
   };
   const std::string next = server.urlForPath("/next");
