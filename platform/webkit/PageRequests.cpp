@@ -114,6 +114,8 @@ void PageDriver::fulfill(const std::string& requestId, long status, const std::v
                                 {"responseCode", status},
                                 {"responseHeaders", list},
                                 {"body", ns::base64EncodedString(body)}});
+  // The page before now leaves, running its handlers of leaving.
+  if (nav && nav->requestId == requestId) watchLeaving();
 }
 
 // Whether the request comes from one of the application's own pages (a
