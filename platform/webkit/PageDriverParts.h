@@ -74,6 +74,10 @@ ByteRange boundedRange(ByteRange range);
 bool isPreflight(const std::string& method, const nlohmann::json& headers);
 std::vector<std::pair<std::string, std::string>> preflightAllowing(const nlohmann::json& headers);
 void copyBody(const nlohmann::json& request, ns::URLRequest& out);
+// Whether a handler's answer has a header field holding a NUL or a line
+// break, which would reach the page cut or split: such an answer is refused,
+// with a log line. (Our URL loading refuses such answers from the network.)
+bool unfitForThePage(const ns::HTTPURLResponse& answer);
 
 // Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
 class Loader;
@@ -235,7 +239,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   // ---- the scheme handler's stand-in (PageSchemeHandler.cpp)
 
-  void schemeRequested(const std::string& requestId, const nlohmann::json& request);
+  void schemeRequested(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
+                       const std::string& type);
   void stopSchemeTasks();
 };
 
