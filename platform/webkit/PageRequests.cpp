@@ -8,6 +8,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace wk::detail {
 
@@ -90,6 +91,14 @@ bool unfitForThePage(const ns::HTTPURLResponse& answer) {
 }
 
 void PageDriver::requestPaused(const json& params) {
+  // While the sites' data is being removed, no page loads anything that
+  // might find it.
+  if (auto& sites = WebsiteDataStore::defaultDataStore(); sites.removing()) {
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    return sites.whenRemoved([weak, params] {
+      if (auto self = weak.lock(); self && self->view) self->requestPaused(params);
+    });
+  }
   const std::string requestId = textField(params, "requestId");
   if (const std::string network = textField(params, "networkId"); !network.empty()) networkIds[requestId] = network;
   const json& request = objectField(params, "request");
