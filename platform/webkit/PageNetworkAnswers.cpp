@@ -108,6 +108,8 @@ class Loader : public ns::URLSessionDataDelegate {
       auto it = receiving_.find(task->taskIdentifier());
       if (it == receiving_.end()) return;
       Receiving& r = it->second;
+      // What was on its way when the reading stopped is not kept.
+      if (r.stopped || r.received.tooLarge) return;
       auto http = ns::asHTTPURLResponse(task->response());
       if (r.range && http && http->statusCode() == 200) {
         stop = keepAskedPart(r, data, http);
