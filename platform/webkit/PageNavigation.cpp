@@ -11,6 +11,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace wk::detail {
 
@@ -257,6 +258,7 @@ void PageDriver::frameNavigated(const json& frame) {
   const std::string id = textField(frame, "id");
   const std::string url = textField(frame, "url");
   frameURLs[id] = url;
+  WebsiteDataStore::defaultDataStore().originShown(textField(frame, "securityOrigin", originOfURL(url)));
   if (frame.contains("parentId")) return;
   stopSchemeTasks();
   if (nav && nav->responded && !nav->committed) {
