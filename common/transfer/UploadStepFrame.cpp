@@ -1,6 +1,7 @@
 #include "common/transfer/UploadStepFrame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -228,7 +229,7 @@ std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, co
 
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepSender* holder) {
+                               UploadStepSender* holder, const std::optional<UploadParts::PartTaskName>& name) {
   auto built = partURLRequest(request, answer, body, stagingFile);
   if (!built) return nullptr;
   const ns::URLRequest& urlRequest = *built;
@@ -237,6 +238,7 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   auto session = backgroundSession(request);
   ns::URLSessionTaskPtr task = stagingFile ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
                                            : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
+  if (name) task->setTaskDescription(UploadParts::partTaskDescription(*name));
   (holder ? holder : &request)->holdUploadTask(task);
   // Noted before it runs: its end may come at once.
   std::optional<std::string> fileUrl;
@@ -303,12 +305,187 @@ bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns:
   return joined;
 }
 
+namespace {
+
+// A part task an earlier run left, from the session's making until its end
+// or its upload's resume settles it.
+struct CarriedPart {
+  enum class State { Waiting, TakenOver, Ended };
+  ns::URLSessionTaskPtr task;
+  UploadParts::PartTaskName name;
+  State state = State::Waiting;
+  // Ended: whether the storage acknowledged it, and its ETag.
+  bool acknowledged = false;
+  std::optional<ns::Dictionary> etag;
+};
+
+struct CarriedParts {
+  std::mutex m;
+  std::map<const DataStoreCore*, std::vector<CarriedPart>> byStore;
+};
+
+CarriedParts& carriedParts() {
+  static auto* parts = new CarriedParts;
+  return *parts;
+}
+
+bool isPartOf(const CarriedPart& part, const DocUpload& record) {
+  return part.name.docID == record.docID().value_or("") && part.name.uploadid == record.uploadid().value_or("");
+}
+
+void noteCarriedParts(const DataStoreCore& store, const ns::URLSessionPtr& session) {
+  std::vector<CarriedPart> found;
+  for (const auto& task : session->allTasks())
+    if (auto name = UploadParts::partTaskNameOf(task->taskDescription())) found.push_back({task, std::move(*name)});
+  CarriedParts& parts = carriedParts();
+  std::lock_guard lock(parts.m);
+  parts.byStore[&store] = std::move(found);
+}
+
+std::optional<std::uint64_t> partNumberOf(const std::optional<std::string>& text) {
+  if (!text) return std::uint64_t{0};
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+// The storage's proof of a carried part goes into its record, saved at once,
+// when it is the record's next part in the same multipart upload.
+void recordCarriedProof(UploadStepHands& request, const UploadParts::PartTaskName& name,
+                        const std::optional<ns::Dictionary>& etagDic, std::int64_t length) {
+  std::optional<std::string> etag;
+  if (etagDic)
+    if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
+  for (const auto& found : request.fetchUploadRecords("FETCH_DOCUPLOAD_BY_DOCID", ns::Dictionary{{"DOCID", name.docID}})) {
+    auto record = std::dynamic_pointer_cast<DocUpload>(found);
+    if (!record) continue;
+    bool recorded = false;
+    request.performOnUploadTree([&] {
+      if (record->uploadid().value_or("") != name.uploadid) return;
+      const auto last = partNumberOf(record->currentPartIndex());
+      if (!last || *last + 1 != name.index) return;
+      ns::Dictionary table;
+      if (auto text = record->partsMessageDic())
+        if (auto kept = UploadSteps::tableFromText(*text)) table = std::move(*kept);
+      UploadSteps::recordPart(table, name.index, etag, length);
+      std::int64_t sent = 0;
+      for (const auto& [number, entry] : table)
+        if (entry.isArray() && entry.array().size() == 2) sent += entry.array()[1].integerValue();
+      record->setCurrentPartIndex(std::to_string(name.index));
+      record->setPartsMessageDic(UploadSteps::tableText(table));
+      record->setUploadedSize(sent);
+      const std::int64_t size = record->dataSize().value_or(0);
+      record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(sent) / static_cast<float>(size)) : 0.0);
+      recorded = true;
+    });
+    if (recorded) {
+      request.saveUploadRecords();
+      ns::Log("upload: part " + std::to_string(name.index) + " of an earlier run reached the storage and is recorded");
+    }
+  }
+}
+
+// The end of a part an earlier run left, unless the upload in flight took
+// it over (then NO: it ends as the part it waits for).
+bool settleCarriedPartEnd(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+  if (!task) return false;
+  auto response = ns::asHTTPURLResponse(task->response());
+  const bool acknowledged =
+      !error && response && UploadSteps::isSuccessStatus(response->statusCode()) && !StorageAnswer::isPage(response);
+  std::optional<ns::Dictionary> etag;
+  if (acknowledged)
+    if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
+  UploadParts::PartTaskName name;
+  {
+    CarriedParts& parts = carriedParts();
+    std::lock_guard lock(parts.m);
+    auto& list = parts.byStore[&request.uploadStore()];
+    auto it = std::find_if(list.begin(), list.end(), [&](const CarriedPart& p) { return p.task == task; });
+    if (it == list.end()) return false;
+    if (it->state == CarriedPart::State::TakenOver) {
+      list.erase(it);
+      return false;
+    }
+    if (it->state == CarriedPart::State::Ended) return true;
+    it->state = CarriedPart::State::Ended;
+    it->acknowledged = acknowledged;
+    it->etag = etag;
+    name = it->name;
+  }
+  if (!acknowledged) {
+    ns::Log("upload: a part of an earlier run did not reach the storage; it goes again at its upload's resume");
+    return true;
+  }
+  std::int64_t length = task->countOfBytesExpectedToSend();
+  if (length <= 0) length = task->countOfBytesSent();
+  recordCarriedProof(request, name, etag, std::max<std::int64_t>(length, 0));
+  return true;
+}
+
+}  // namespace
+
+bool hasCarriedParts(const DataStoreCore& store, const DocUpload& record) {
+  CarriedParts& parts = carriedParts();
+  std::lock_guard lock(parts.m);
+  auto found = parts.byStore.find(&store);
+  if (found == parts.byStore.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](const CarriedPart& p) {
+    return p.state != CarriedPart::State::Ended && isPartOf(p, record);
+  });
+}
+
+std::optional<CarriedTakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
+                                                   std::uint64_t index) {
+  if (!record) return std::nullopt;
+  std::optional<CarriedTakeOver> taken;
+  std::vector<ns::URLSessionTaskPtr> strays;
+  {
+    CarriedParts& parts = carriedParts();
+    std::lock_guard lock(parts.m);
+    auto found = parts.byStore.find(&store);
+    if (found == parts.byStore.end()) return std::nullopt;
+    auto& list = found->second;
+    for (auto it = list.begin(); it != list.end();) {
+      if (!isPartOf(*it, *record)) {
+        ++it;
+        continue;
+      }
+      if (index != 0 && it->name.index == index) {
+        if (it->state != CarriedPart::State::Ended) {
+          it->state = CarriedPart::State::TakenOver;
+          taken = CarriedTakeOver{CarriedTakeOver::Kind::Running, it->task, std::nullopt};
+          ++it;
+          continue;
+        }
+        if (it->acknowledged) taken = CarriedTakeOver{CarriedTakeOver::Kind::Ended, it->task, it->etag};
+      } else if (it->state != CarriedPart::State::Ended) {
+        strays.push_back(it->task);
+      }
+      it = list.erase(it);
+    }
+    // Set while its end cannot be taken: the end then finds the upload
+    // waiting for it.
+    if (taken) {
+      store.setPutDocUpload(record);
+      store.setCheckUploadTask(taken->task);
+      store.setCheckUploadFileUrl(record->fileUrl());
+    }
+  }
+  for (const auto& task : strays) {
+    ns::Log("upload: a part of an earlier run that the resume does not go on with is cancelled");
+    task->cancel();
+  }
+  return taken;
+}
+
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
   DataStoreCore& store = request.uploadStore();
   std::lock_guard guard(uploadSessionMutex());
   if (auto session = store.uploadBackgroundSession()) return session;
   auto session = makeBackgroundSession(request.uploadRoad(), request.uploadSessionDelegate(), request.uploadSessionQueue());
   store.setUploadBackgroundSession(session);
+  noteCarriedParts(store, session);
   return session;
 }
 
@@ -322,6 +499,10 @@ ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<
 
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
   DataStoreCore& store = request.uploadStore();
+  if (settleCarriedPartEnd(request, task, error)) {
+    store.setIsFirstEnterAPP(false);
+    return true;
+  }
   // The first event after a launch belongs to a part of the earlier run.
   // The launch paused that upload; resumed, it goes on from its recorded part.
   if (store.isFirstEnterAPP()) {

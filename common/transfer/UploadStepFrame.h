@@ -21,6 +21,7 @@
 #include "common/request/RequestTableCheck.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/StorageRequest.h"
+#include "common/transfer/UploadParts.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
@@ -32,6 +33,9 @@ class DocUpload;
 struct ErrorDecision;
 struct RequestOutcome;
 struct ErrorTable;
+namespace cd {
+class ManagedObject;
+}
 namespace ns {
 class Executor;
 }
@@ -102,6 +106,10 @@ class UploadStepHands : public UploadStepSender {
  public:
   // The store whose upload members the steps and events read and write.
   virtual DataStoreCore& uploadStore() const = 0;
+  // A named fetch template of the generation's document tree, run on its
+  // main context.
+  virtual std::vector<std::shared_ptr<cd::ManagedObject>> fetchUploadRecords(std::string_view templateName,
+                                                                             const ns::Dictionary& variables) = 0;
   virtual std::shared_ptr<UploadStepHands> uploadHandsPtr() = 0;
   // The edition's rewrite of the store.
   std::string storageAddressOf(const std::string& url) const override;
@@ -166,12 +174,14 @@ std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns:
 // Starts the part on the background session and returns; the outcome comes
 // as the session's events. A staging file, when given, is what the task
 // sends, else the bytes. The store's putDocUpload becomes the upload in
-// flight and its check pair the task with the record's fileUrl. Returns the
-// task; none when the answer describes no storage request or the file
-// cannot be read (nothing started).
+// flight and its check pair the task with the record's fileUrl. The task
+// carries `name` in its description, when given. Returns the task; none
+// when the answer describes no storage request or the file cannot be read
+// (nothing started).
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepSender* holder);
+                               UploadStepSender* holder,
+                               const std::optional<UploadParts::PartTaskName>& name = std::nullopt);
 // A part's storage request: from the staging file when given (its body is
 // left to the task), else with the bytes; none when the answer describes no
 // storage request or the file cannot be read.
@@ -200,8 +210,33 @@ ns::URLSessionPtr backgroundSession(UploadStepHands& request);
 // A background session of the road's identifier and time-outs.
 ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<ns::URLSessionDelegate> delegate,
                                         std::shared_ptr<ns::Executor> queue);
-// A part ended. The first end after a launch belongs to a part of the
-// earlier run and is dropped; a part of another record than the one in
+// ---- parts an earlier run left on the background session
+// The part tasks the session brought back when it was made, each naming its
+// upload and part in its description. Such a part is the part's one
+// transfer: the resume of its upload takes it over, and when it ends before
+// that, the storage's proof of it goes into its record at once.
+// Whether the record has such a part that has not ended (its staging file
+// may still be read).
+bool hasCarriedParts(const DataStoreCore& store, const DocUpload& record);
+struct CarriedTakeOver {
+  // Still running: its end comes as the part's. Ended: the storage's proof
+  // (its ETag, or none when it gave none) is the part's end.
+  enum class Kind { Running, Ended };
+  Kind kind = Kind::Running;
+  ns::URLSessionTaskPtr task;
+  std::optional<ns::Dictionary> etag;
+};
+// The resume of the record in flight at part `index`: its carried part of
+// that number becomes the part the upload waits for (the store's check
+// task, the put record), when it runs or ended with the storage's proof;
+// otherwise nothing, and the part goes as usual. Every other carried part
+// of the record's upload is cancelled (0: all of them).
+std::optional<CarriedTakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
+                                                   std::uint64_t index);
+
+// A part ended. A part an earlier run left goes as above. Otherwise the
+// first end after a launch belongs to a part of the earlier run and is
+// dropped; a part of another record than the one in
 // flight, or a failed part the upload no longer waits for, is left alone;
 // a refusal by status alone is an unusable answer; a transport failure
 // goes to the map. NO for the dropped first end.

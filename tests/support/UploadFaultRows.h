@@ -3,11 +3,25 @@
 // answers that are no proof of a part or a join, and the joins not made.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
+#include "common/store/TransferSchedule.h"
+#include "platform/coredata/ManagedObjectContext.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLSession.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -54,6 +68,121 @@ inline constexpr JoinNotMadeRow kJoinNotMadeRows[] = {
     {"dropped", TestCorvane::UploadStorageFault::JoinDropped, true},
     {"page-once", TestCorvane::UploadStorageFault::JoinPage, false},
 };
+
+// The moments of an upload of three parts a kill comes at, and how many
+// requests for each part (1 to 3) the storage gets from the relaunch on:
+// an unacknowledged part once, an acknowledged one never.
+enum class KillMoment {
+  PartAtStorageEndsBeforeResume,  // part 2 unanswered; after the relaunch it ends before the resume
+  PartAtStorageOutlastsResume,    // the same, still on its way when the upload is resumed
+  AfterPartAnswer,                // part 2 answered and recorded, part 3 being asked for
+  DuringJoin,                     // every part answered, the storage's join unanswered
+};
+struct KillMomentRow {
+  const char* name;
+  KillMoment at;
+  std::array<std::size_t, 3> partsAfterRelaunch;
+};
+inline constexpr KillMomentRow kKillMomentRows[] = {
+    {"kill-mid-part.bin", KillMoment::PartAtStorageEndsBeforeResume, {0, 1, 1}},
+    {"kill-mid-part-resumed.bin", KillMoment::PartAtStorageOutlastsResume, {0, 1, 1}},
+    {"kill-after-answer.bin", KillMoment::AfterPartAnswer, {0, 0, 1}},
+    {"kill-at-join.bin", KillMoment::DuringJoin, {0, 0, 0}},
+};
+
+// The part number a storage part request went for (0: none).
+inline int partNumberOfRequest(const ServerRequest& request) {
+  const std::string prefix = "/multipart/part-";
+  if (request.path.rfind(prefix, 0) != 0) return 0;
+  return std::atoi(request.path.c_str() + prefix.size());
+}
+
+// What a generation's upload test does for the kill cases.
+struct RelaunchHands {
+  DataStoreCore& store;
+  cd::ManagedObjectContext& context;
+  std::function<void()> start;   // the record's start, queued as the upload list queues it
+  std::function<void()> launch;  // what a launch finds and does: the session again, the upload left uploading paused
+  std::function<void()> drainUploadQueue;
+};
+
+// An upload of three parts killed at the row's moment, relaunched and
+// resumed to its end: each part the storage had not acknowledged goes once
+// more, with the one signed address it had, an acknowledged one never, and
+// the server ends with the one whole file.
+inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, const std::shared_ptr<DocUpload>& record,
+                            const KillMomentRow& row, const std::string& sourcePath) {
+  auto kill = [&] {
+    // Nothing of the ended process acts any more, its session and memory
+    // go, and what the store had not saved is lost.
+    hands.store.setIsUploadCancelled(true);
+    hands.store.setUploadBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+    hands.context.rollback();
+  };
+  const std::size_t opens = corvane.uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+  const std::size_t ends = corvane.uploadStepCount(TestCorvane::UploadStep::EndUpload);
+  if (row.at == KillMoment::AfterPartAnswer) {
+    auto part = corvane.holdUploadPart(2);
+    hands.start();
+    ASSERT_TRUE(part.runMainUntilHeld());
+    auto ask = corvane.vlsp().hold("/file", "osuploadpart");
+    part.release();
+    ASSERT_TRUE(ask.runMainUntilHeld());
+    kill();
+    ask.drop();
+  } else {
+    auto held = row.at == KillMoment::DuringJoin ? corvane.storage().hold(TestCorvane::uploadCompletionPattern())
+                                                 : corvane.holdUploadPart(2);
+    hands.start();
+    ASSERT_TRUE(held.runMainUntilHeld());
+    kill();
+    held.drop();
+  }
+  hands.drainUploadQueue();
+  hands.context.rollback();
+  const std::size_t sentBefore = corvane.uploadPartRequests().size();
+
+  if (row.at == KillMoment::PartAtStorageOutlastsResume) {
+    auto carried = corvane.holdUploadPart(2);
+    hands.launch();
+    ASSERT_TRUE(carried.runMainUntilHeld());
+    hands.start();
+    hands.drainUploadQueue();
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    carried.release();
+  } else {
+    hands.launch();
+    if (row.at == KillMoment::PartAtStorageEndsBeforeResume) {
+      // The part's proof is in the record, saved, before anyone resumes it.
+      ns::RunLoop::main().runUntil([&] {
+        return record->currentPartIndex() == std::optional<std::string>("2") && !hands.context.hasChanges();
+      });
+    }
+    hands.start();
+  }
+  ns::RunLoop::main().runUntil([&] { return record->status() == statusValue(DocUploadStatus::Finished); });
+  hands.drainUploadQueue();
+  ASSERT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+
+  const auto requests = corvane.uploadPartRequests();
+  std::array<std::size_t, 3> after{};
+  std::map<int, std::set<std::string>> addresses;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (requests[i].path.find(record->uploadid().value_or("?")) == std::string::npos) continue;
+    const int number = partNumberOfRequest(requests[i]);
+    ASSERT_GE(number, 1);
+    ASSERT_LE(number, 3);
+    addresses[number].insert(requests[i].target);
+    if (i >= sentBefore) ++after[number - 1];
+  }
+  EXPECT_EQ(after, row.partsAfterRelaunch);
+  for (const auto& [number, targets] : addresses)
+    EXPECT_EQ(targets.size(), 1u) << "part " << number << " went to one signed address";
+  EXPECT_EQ(corvane.uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 1u);
+  EXPECT_EQ(corvane.uploadStepCount(TestCorvane::UploadStep::EndUpload) - ends, 1u);
+  EXPECT_TRUE(corvane.matchesUploadedContent(record->docID().value_or(""), sourcePath));
+}
 
 // Runs the main queue, and moves the clock on to each next piece of work
 // the program set for later whenever no transfer is in flight, until `done`

@@ -245,5 +245,31 @@ TEST_F(OldUploadProofTest, AKillAtEachStepOfTheStartResumesTheOneUpload) {
   }
 }
 
+// A kill at each moment of an upload's parts and its join, then the
+// relaunch: the part the session brings back is the part's one transfer,
+// and a part the storage acknowledged is not sent again.
+TEST_F(OldUploadProofTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartOnce) {
+  for (const auto& r : corvane::test::kKillMomentRows) {
+    SCOPED_TRACE(r.name);
+    auto u = record(r.name, S::Waiting, 10, 3 * kPart - 5);
+    corvane::test::RelaunchHands hands{store(), *context_, [&] { start(u); },
+                                       [&] {
+                                         resetUploadState();
+                                         store().setCheckUploadTask(nullptr);
+                                         store().setIsFirstEnterAPP(true);
+                                         KMUploadRequest::init()->backgroundSession();
+                                         KMData::pauseUpload_Preview();
+                                         drainUploadQueue();
+                                       },
+                                       [&] { drainUploadQueue(); }};
+    corvane::test::killAndRelaunch(corvane(), hands, u, r, sourceOf(r.name));
+    EXPECT_EQ(uploadsNamed(r.name), 1u);
+    EXPECT_EQ(rowText(r.name), std::nullopt);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
 }  // namespace
 }  // namespace olduploadlisttest
