@@ -173,7 +173,7 @@ bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUplo
   store.setTempUpaloadUrl(ns::URL::fileURLWithPath(staging).absoluteString());
   // A part an earlier run left may still be reading it; the resume takes
   // that part over.
-  if (!UploadStepFrame::hasCarriedParts(store, *docUpload)) removeUploadFileIfAny(staging);
+  if (!UploadStepFrame::hasCarriedParts(*docUpload)) removeUploadFileIfAny(staging);
 
   if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {
     // Paused, not left uploading: nothing runs for it, and the next start
@@ -317,7 +317,7 @@ namespace {
 void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::uint64_t index) {
   auto carried = UploadStepFrame::takeOverCarriedPart(driver.uploadStore(), record, index);
   if (!carried) return sendPart(driver, index);
-  if (carried->kind == UploadStepFrame::CarriedTakeOver::Kind::Ended) {
+  if (carried->kind == CarriedParts::TakeOver::Kind::Ended) {
     ns::Log("upload: part " + std::to_string(index) + " of an earlier run reached the storage; the upload goes on after it");
     return partEnded(driver, carried->etag, carried->task);
   }

@@ -15,6 +15,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/TransferSession.h"
 #include "common/transfer/UploadErrorTable.h"
@@ -307,41 +308,6 @@ bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns:
 
 namespace {
 
-// A part task an earlier run left, from the session's making until its end
-// or its upload's resume settles it.
-struct CarriedPart {
-  enum class State { Waiting, TakenOver, Ended };
-  ns::URLSessionTaskPtr task;
-  UploadParts::PartTaskName name;
-  State state = State::Waiting;
-  // Ended: whether the storage acknowledged it, and its ETag.
-  bool acknowledged = false;
-  std::optional<ns::Dictionary> etag;
-};
-
-struct CarriedParts {
-  std::mutex m;
-  std::map<const DataStoreCore*, std::vector<CarriedPart>> byStore;
-};
-
-CarriedParts& carriedParts() {
-  static auto* parts = new CarriedParts;
-  return *parts;
-}
-
-bool isPartOf(const CarriedPart& part, const DocUpload& record) {
-  return part.name.docID == record.docID().value_or("") && part.name.uploadid == record.uploadid().value_or("");
-}
-
-void noteCarriedParts(const DataStoreCore& store, const ns::URLSessionPtr& session) {
-  std::vector<CarriedPart> found;
-  for (const auto& task : session->allTasks())
-    if (auto name = UploadParts::partTaskNameOf(task->taskDescription())) found.push_back({task, std::move(*name)});
-  CarriedParts& parts = carriedParts();
-  std::lock_guard lock(parts.m);
-  parts.byStore[&store] = std::move(found);
-}
-
 std::optional<std::uint64_t> partNumberOf(const std::optional<std::string>& text) {
   if (!text) return std::uint64_t{0};
   std::uint64_t value = 0;
@@ -352,11 +318,11 @@ std::optional<std::uint64_t> partNumberOf(const std::optional<std::string>& text
 
 // The storage's proof of a carried part goes into its record, saved at once,
 // when it is the record's next part in the same multipart upload.
-void recordCarriedProof(UploadStepHands& request, const UploadParts::PartTaskName& name,
-                        const std::optional<ns::Dictionary>& etagDic, std::int64_t length) {
+void recordCarriedProof(UploadStepHands& request, const CarriedParts::Settled& part) {
+  const UploadParts::PartTaskName& name = part.name;
   std::optional<std::string> etag;
-  if (etagDic)
-    if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
+  if (part.etag)
+    if (const ns::Value* value = part.etag->find("Etag"); value && value->isString()) etag = value->string();
   for (const auto& found : request.fetchUploadRecords("FETCH_DOCUPLOAD_BY_DOCID", ns::Dictionary{{"DOCID", name.docID}})) {
     auto record = std::dynamic_pointer_cast<DocUpload>(found);
     if (!record) continue;
@@ -368,7 +334,7 @@ void recordCarriedProof(UploadStepHands& request, const UploadParts::PartTaskNam
       ns::Dictionary table;
       if (auto text = record->partsMessageDic())
         if (auto kept = UploadSteps::tableFromText(*text)) table = std::move(*kept);
-      UploadSteps::recordPart(table, name.index, etag, length);
+      UploadSteps::recordPart(table, name.index, etag, part.length);
       std::int64_t sent = 0;
       for (const auto& [number, entry] : table)
         if (entry.isArray() && entry.array().size() == 2) sent += entry.array()[1].integerValue();
@@ -386,97 +352,21 @@ void recordCarriedProof(UploadStepHands& request, const UploadParts::PartTaskNam
   }
 }
 
-// The end of a part an earlier run left, unless the upload in flight took
-// it over (then NO: it ends as the part it waits for).
-bool settleCarriedPartEnd(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
-  if (!task) return false;
-  auto response = ns::asHTTPURLResponse(task->response());
-  const bool acknowledged =
-      !error && response && UploadSteps::isSuccessStatus(response->statusCode()) && !StorageAnswer::isPage(response);
-  std::optional<ns::Dictionary> etag;
-  if (acknowledged)
-    if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
-  UploadParts::PartTaskName name;
-  {
-    CarriedParts& parts = carriedParts();
-    std::lock_guard lock(parts.m);
-    auto& list = parts.byStore[&request.uploadStore()];
-    auto it = std::find_if(list.begin(), list.end(), [&](const CarriedPart& p) { return p.task == task; });
-    if (it == list.end()) return false;
-    if (it->state == CarriedPart::State::TakenOver) {
-      list.erase(it);
-      return false;
-    }
-    if (it->state == CarriedPart::State::Ended) return true;
-    it->state = CarriedPart::State::Ended;
-    it->acknowledged = acknowledged;
-    it->etag = etag;
-    name = it->name;
-  }
-  if (!acknowledged) {
-    ns::Log("upload: a part of an earlier run did not reach the storage; it goes again at its upload's resume");
-    return true;
-  }
-  std::int64_t length = task->countOfBytesExpectedToSend();
-  if (length <= 0) length = task->countOfBytesSent();
-  recordCarriedProof(request, name, etag, std::max<std::int64_t>(length, 0));
-  return true;
-}
-
 }  // namespace
 
-bool hasCarriedParts(const DataStoreCore& store, const DocUpload& record) {
-  CarriedParts& parts = carriedParts();
-  std::lock_guard lock(parts.m);
-  auto found = parts.byStore.find(&store);
-  if (found == parts.byStore.end()) return false;
-  return std::any_of(found->second.begin(), found->second.end(), [&](const CarriedPart& p) {
-    return p.state != CarriedPart::State::Ended && isPartOf(p, record);
-  });
+bool hasCarriedParts(const DocUpload& record) {
+  return CarriedParts::hasRunning(record.docID().value_or(""), record.uploadid().value_or(""));
 }
 
-std::optional<CarriedTakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
-                                                   std::uint64_t index) {
+std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
+                                                          std::uint64_t index) {
   if (!record) return std::nullopt;
-  std::optional<CarriedTakeOver> taken;
-  std::vector<ns::URLSessionTaskPtr> strays;
-  {
-    CarriedParts& parts = carriedParts();
-    std::lock_guard lock(parts.m);
-    auto found = parts.byStore.find(&store);
-    if (found == parts.byStore.end()) return std::nullopt;
-    auto& list = found->second;
-    for (auto it = list.begin(); it != list.end();) {
-      if (!isPartOf(*it, *record)) {
-        ++it;
-        continue;
-      }
-      if (index != 0 && it->name.index == index) {
-        if (it->state != CarriedPart::State::Ended) {
-          it->state = CarriedPart::State::TakenOver;
-          taken = CarriedTakeOver{CarriedTakeOver::Kind::Running, it->task, std::nullopt};
-          ++it;
-          continue;
-        }
-        if (it->acknowledged) taken = CarriedTakeOver{CarriedTakeOver::Kind::Ended, it->task, it->etag};
-      } else if (it->state != CarriedPart::State::Ended) {
-        strays.push_back(it->task);
-      }
-      it = list.erase(it);
-    }
-    // Set while its end cannot be taken: the end then finds the upload
-    // waiting for it.
-    if (taken) {
-      store.setPutDocUpload(record);
-      store.setCheckUploadTask(taken->task);
-      store.setCheckUploadFileUrl(record->fileUrl());
-    }
-  }
-  for (const auto& task : strays) {
-    ns::Log("upload: a part of an earlier run that the resume does not go on with is cancelled");
-    task->cancel();
-  }
-  return taken;
+  return CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), index,
+                                [&](const ns::URLSessionTaskPtr& task) {
+                                  store.setPutDocUpload(record);
+                                  store.setCheckUploadTask(task);
+                                  store.setCheckUploadFileUrl(record->fileUrl());
+                                });
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
@@ -485,7 +375,6 @@ ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
   if (auto session = store.uploadBackgroundSession()) return session;
   auto session = makeBackgroundSession(request.uploadRoad(), request.uploadSessionDelegate(), request.uploadSessionQueue());
   store.setUploadBackgroundSession(session);
-  noteCarriedParts(store, session);
   return session;
 }
 
@@ -493,14 +382,18 @@ ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<
                                         std::shared_ptr<ns::Executor> queue) {
   auto configuration = TransferSession::backgroundConfiguration(road.sessionIdentifier, road.sessionRequestTimeout);
   if (road.sessionResourceTimeout > 0) configuration.setTimeoutIntervalForResource(road.sessionResourceTimeout);
-  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
-                                                                         std::move(queue));
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
+                                                                                 std::move(queue));
+  CarriedParts::note(session);
+  return session;
 }
 
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
   DataStoreCore& store = request.uploadStore();
-  if (settleCarriedPartEnd(request, task, error)) {
+  CarriedParts::Settled carried;
+  if (CarriedParts::ended(task, error, &carried) == CarriedParts::End::Settled) {
     store.setIsFirstEnterAPP(false);
+    if (carried.acknowledged) recordCarriedProof(request, carried);
     return true;
   }
   // The first event after a launch belongs to a part of the earlier run.

@@ -20,6 +20,7 @@
 
 #include "common/request/RequestTableCheck.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageRequest.h"
 #include "common/transfer/UploadParts.h"
 #include "platform/foundation/Error.h"
@@ -210,32 +211,18 @@ ns::URLSessionPtr backgroundSession(UploadStepHands& request);
 // A background session of the road's identifier and time-outs.
 ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<ns::URLSessionDelegate> delegate,
                                         std::shared_ptr<ns::Executor> queue);
-// ---- parts an earlier run left on the background session
-// The part tasks the session brought back when it was made, each naming its
-// upload and part in its description. Such a part is the part's one
-// transfer: the resume of its upload takes it over, and when it ends before
-// that, the storage's proof of it goes into its record at once.
-// Whether the record has such a part that has not ended (its staging file
-// may still be read).
-bool hasCarriedParts(const DataStoreCore& store, const DocUpload& record);
-struct CarriedTakeOver {
-  // Still running: its end comes as the part's. Ended: the storage's proof
-  // (its ETag, or none when it gave none) is the part's end.
-  enum class Kind { Running, Ended };
-  Kind kind = Kind::Running;
-  ns::URLSessionTaskPtr task;
-  std::optional<ns::Dictionary> etag;
-};
-// The resume of the record in flight at part `index`: its carried part of
-// that number becomes the part the upload waits for (the store's check
-// task, the put record), when it runs or ended with the storage's proof;
-// otherwise nothing, and the part goes as usual. Every other carried part
-// of the record's upload is cancelled (0: all of them).
-std::optional<CarriedTakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
-                                                   std::uint64_t index);
+// ---- parts an earlier run left on the background session (CarriedParts)
+// Whether the record has one that has not ended.
+bool hasCarriedParts(const DocUpload& record);
+// The resume of the record in flight at part `index` (CarriedParts::takeOver);
+// a part taken over becomes the store's check task, for the put record.
+std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
+                                                          std::uint64_t index);
 
-// A part ended. A part an earlier run left goes as above. Otherwise the
-// first end after a launch belongs to a part of the earlier run and is
+// A part ended. A part an earlier run left that the upload did not take
+// over is settled, and the storage's proof of it goes into its record at
+// once when it is the record's next part. Otherwise the first end after a
+// launch belongs to a part of the earlier run and is
 // dropped; a part of another record than the one in
 // flight, or a failed part the upload no longer waits for, is left alone;
 // a refusal by status alone is an unusable answer; a transport failure
