@@ -833,16 +833,29 @@ TEST_F(UploadDriverTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartO
     SCOPED_TRACE(r.name);
     const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
     auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
-    corvane::test::RelaunchHands hands{*store_, *context_, [&] { start(record); },
-                                       [&] {
-                                         resetUploadState();
-                                         store_->setIsFirstEnterAPP(true);
-                                         PXDUploadRequest::init()->backgroundSession();
-                                         PXDData::pauseUpload_Preview();
-                                         drainUploadQueue();
-                                       },
-                                       [&] { drainUploadQueue(); }};
-    corvane::test::killAndRelaunch(corvane_, hands, record, r, path);
+    corvane::test::RelaunchHands hands{
+        *context_,
+        [&] { start(record); },
+        [&] {
+          store_->setIsUploadCancelled(true);
+          store_->setUploadBackgroundSession(nullptr);
+        },
+        [&] {
+          resetUploadState();
+          store_->setIsFirstEnterAPP(true);
+          auto session = PXDUploadRequest::init()->backgroundSession();
+          PXDData::pauseUpload_Preview();
+          drainUploadQueue();
+          return session;
+        },
+        [&] { drainUploadQueue(); },
+        [&] { return record->status() == statusValue(DocUploadStatus::Finished); },
+        [&] { return record->currentPartIndex(); },
+        [&] { return record->uploadid().value_or("?"); },
+        [&] { return record->docID().value_or(""); },
+        [&] { return store_->checkUploadTask(); }};
+    corvane::test::killAndRelaunch(corvane_, hands, r, path);
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
     EXPECT_EQ(filesNamed(r.name), 1u);
     ns::Clock::advance(1);
     drainUploadQueue();
