@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/QuickExit.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/WebView.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
@@ -18,6 +19,12 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
+
+#if defined(CORVANE_LEAK_CHECKS)
+// Blocks freed into the sanitizer's quarantine stay resident and would count
+// in the peak as if the answer were still held.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0"; }
+#endif
 
 namespace corvane::test {
 namespace {
