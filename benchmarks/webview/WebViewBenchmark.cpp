@@ -6,20 +6,21 @@
 // from a scratch folder.
 //
 // Hostile pages, each case repeated, with min, median and max:
-//   load_leaving_*   from a new load to its finish when the page left spins
+//   load_leaving/*   from a new load to its end when the page left spins
 //                    in its pagehide or beforeunload handler, or inline
-//                    (bound: about 3 s)
-//   close_*          from a view's close while its page spins so until the
-//                    browser has let the page go (no answer owed, no token
-//                    live, its target gone)
-//   replaced_*       from a new load to the answer, as cancelled, of the
-//                    dialog the page before holds unanswered (finish_ms: to
-//                    the new load's finish)
+//                    (bound: about 3 s); failed: the share of loads that
+//                    failed as the end of a page out of reach
+//   close_spinning/* from the close of a view whose page spins until the
+//                    browser has let the page go (its target gone);
+//                    released_ms: until no activity token lived
+//   replaced/*       from a new load to the answer, as cancelled, of the
+//                    dialog the page before holds unanswered; finish_ms: to
+//                    the new load's finish
 //   answer_of/N      a page's fetch of an N-byte answer from a loopback
 //                    server, in a child process each so that the peak is
 //                    the case's own: peak_MiB the child's VmHWM after the
-//                    fetch, growth_MiB its rise over the fetch (the answer is
-//                    refused past its 32 MiB cap)
+//                    fetch, growth_MiB its rise over the fetch (an answer
+//                    past the 32 MiB cap is refused)
 //
 //   taskset -c 2,3 build-release/benchmarks/webview/webview_benchmark
 #include <benchmark/benchmark.h>
@@ -241,8 +242,9 @@ void load_leaving(benchmark::State& state, Spin spin) {
     page.view->loadHTMLString_baseURL(kPage, base());
     runUntilOrThrow([&] { return page.finish->ended; }, "the next load was still loading");
     state.SetIterationTime(secondsSince(start));
-    if (page.finish->failed) throw std::runtime_error("the next load failed");
-    if (page.view->isLoading()) throw std::runtime_error("the view was still loading after its finish");
+    // A page out of reach is closed, and the load fails as its end.
+    state.counters["failed"] = page.finish->failed ? 1 : 0;
+    if (page.view->isLoading()) throw std::runtime_error("the view was still loading after its end");
     page.view.reset();
     untilIdle();
   }
