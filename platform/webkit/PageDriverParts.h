@@ -123,7 +123,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     bool committed = false;
     bool byPage = false;              // the page's own navigation, not the view's load
     bool leavingWatched = false;      // a look at the page being left is on its way
-    bool cutOff = false;              // the page being left had its script ended
+    int cutOffs = 0;                  // questions in a row the page being left left unanswered
   };
 
   WebView* view = nullptr;

@@ -27,6 +27,10 @@ constexpr double kReleaseLimitSeconds = 3;
 // How long (real seconds) the page being left may hold the load before it is
 // asked whether its script still runs.
 constexpr double kLeavingGraceSeconds = 0.5;
+// How many questions in a row the page being left may leave unanswered, its
+// script ended after each, before it counts as out of reach: one whose
+// handlers are ended one by one answers within three on a busy machine.
+constexpr int kLeavingCutOffs = 8;
 // How many times a closed page that does not go has its script ended.
 constexpr int kClosedPageCutOffs = 5;
 
@@ -127,7 +131,7 @@ void PageDriver::watchLeaving() {
   if (!nav || nav->leavingWatched) return;
   nav->leavingWatched = true;
   const Navigation navigation = nav->navigation;
-  const double grace = nav->cutOff ? 0 : kLeavingGraceSeconds;
+  const double grace = nav->cutOffs ? 0 : kLeavingGraceSeconds;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   std::thread([weak, navigation, grace] {
     std::this_thread::sleep_for(std::chrono::duration<double>(grace));
@@ -149,21 +153,21 @@ void PageDriver::watchLeaving() {
           [current](bool answered) {
             auto me = current();
             if (!me || !me->leaving()) return;
-            if (!answered && me->nav->cutOff) return me->closeUnreachablePage();
-            me->nav->cutOff = !answered;
+            me->nav->cutOffs = answered ? 0 : me->nav->cutOffs + 1;
+            if (me->nav->cutOffs == kLeavingCutOffs) return me->closeUnreachablePage();
             me->watchLeaving();
           });
     });
   }).detach();
 }
 
-// A page that does not answer even once its script was ended is out of
+// A page that does not answer even once its scripts were ended is out of
 // reach: a script that began after the page was first asked holds the
 // document the load waits for, and the browser holds every message to the
 // page until that document comes. The page is closed, and its load fails as
 // the end of its web content; the next load starts a new page.
 void PageDriver::closeUnreachablePage() {
-  ns::Log("web page: the page being left did not answer once its script was ended; it is closed");
+  ns::Log("web page: the page being left did not answer once its scripts were ended; it is closed");
   // Its events are the watch's from here.
   watchClosedPage(targetId, sessionId);
   terminated(Ending::Session);

@@ -187,7 +187,7 @@ TEST_F(BrokenBrowsers, APageWhoseSessionEndsMidLoadFailsAsItsEnd) {
 // A page the browser can no longer reach once its document was handed over
 // (a script that began after the page was asked holds the document the load
 // waits for, and the browser holds every message to the page meanwhile) is
-// closed when, its script ended, it still does not answer: the load fails as
+// closed when, its scripts ended, it still does not answer: the load fails as
 // the page's end rather than never ending, and the next load makes the view
 // a page again.
 TEST_F(BrokenBrowsers, APageOutOfReachAsItIsLeftIsClosedAndItsLoadFailsAsItsEnd) {
@@ -200,7 +200,7 @@ TEST_F(BrokenBrowsers, APageOutOfReachAsItIsLeftIsClosedAndItsLoadFailsAsItsEnd)
   probe->waitFor("terminated");
   EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "fail-provisional WebErrorDomain 2",
                                    "terminated"}));
-  EXPECT_EQ(log.count("did not answer once its script was ended"), 1u);
+  EXPECT_EQ(log.count("did not answer once its scripts were ended"), 1u);
   EXPECT_FALSE(view->isLoading());
   ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
