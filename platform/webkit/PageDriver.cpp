@@ -154,8 +154,11 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
   // A target still being set up goes too.
-  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone)
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone) {
+    if (driver->state == PageDriver::State::Ready && !driver->sessionId.empty())
+      PageDriver::watchClosedPage(driver->targetId, driver->sessionId);
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
+  }
 }
 
 void driverLoad(PageDriver& driver, const Navigation& navigation, const std::string& url,

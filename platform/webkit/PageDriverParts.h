@@ -123,6 +123,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     bool committed = false;
     bool byPage = false;              // the page's own navigation, not the view's load
     bool leavingWatched = false;      // a look at the page being left is on its way
+    int cutOffs = 0;                  // questions in a row the page being left left unanswered
   };
 
   WebView* view = nullptr;
@@ -192,9 +193,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html);
   bool isCurrent(const Navigation& navigation) const;
   void releasePage(std::function<void()> then);
-  void cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then);
+  void cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void(bool answered)> then);
   bool leaving() const;
   void watchLeaving();
+  void closeUnreachablePage();
+  // A page being closed, watched until its session goes.
+  static void watchClosedPage(const std::string& targetId, const std::string& sessionId);
   void navigate();
   void sendNavigate(const std::string& target, int attempt);
   void failNavigation(const Navigation& navigation, const ns::Error& error);

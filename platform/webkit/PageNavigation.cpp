@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/WebsiteDataStore.h"
 
@@ -25,6 +27,12 @@ constexpr double kReleaseLimitSeconds = 3;
 // How long (real seconds) the page being left may hold the load before it is
 // asked whether its script still runs.
 constexpr double kLeavingGraceSeconds = 0.5;
+// How many questions in a row the page being left may leave unanswered, its
+// script ended after each, before it counts as out of reach: one whose
+// handlers are ended one by one answers within three on a busy machine.
+constexpr int kLeavingCutOffs = 8;
+// How many times a closed page that does not go has its script ended.
+constexpr int kClosedPageCutOffs = 5;
 
 }  // namespace
 
@@ -63,27 +71,28 @@ bool PageDriver::isCurrent(const Navigation& navigation) const { return nav && n
 // time is ended before the load goes on.
 void PageDriver::releasePage(std::function<void()> then) {
   dismissDialog();
-  cutOffIfBusy(kReleaseLimitSeconds, nullptr, std::move(then));
+  cutOffIfBusy(kReleaseLimitSeconds, nullptr, [then = std::move(then)](bool) { then(); });
 }
 
 // A question the page must answer within the limit (real time: the
 // browser's): a page that cannot, because its script runs on, has that
 // script ended, unless held (when given) says the page let go meanwhile.
-// Then runs once either way.
-void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then) {
+// Then runs once either way, told whether the page answered in time.
+void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held,
+                              std::function<void(bool answered)> then) {
   struct Check {
     std::mutex m;
     std::condition_variable cv;
     bool answered = false;
     bool went = false;  // main thread only
-    std::function<void()> then;
+    std::function<void(bool)> then;
   };
   auto check = std::make_shared<Check>();
   check->then = std::move(then);
-  auto go = [check] {
+  auto go = [check](bool answered) {
     if (std::exchange(check->went, true)) return;
     auto next = std::move(check->then);
-    next();
+    next(answered);
   };
   std::weak_ptr<PageDriver> weak = shared_from_this();
   std::thread([check, weak, go, limitSeconds, held] {
@@ -94,7 +103,7 @@ void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held, s
       // An end asked of a page with no script running would end its next.
       if (auto self = weak.lock(); self && self->state == State::Ready && (!held || held()))
         self->send("Runtime.terminateExecution", json::object());
-      go();
+      go(false);
     });
   }).detach();
   send("Runtime.evaluate", {{"expression", "0"}}, [check, go](const Reply&) {
@@ -103,7 +112,7 @@ void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held, s
       check->answered = true;
       check->cv.notify_all();
     }
-    ns::DispatchQueue::main()->async(go);
+    ns::DispatchQueue::main()->async([go] { go(true); });
   });
 }
 
@@ -116,14 +125,16 @@ bool PageDriver::leaving() const {
 
 // The page being left runs its handlers of leaving (beforeunload, pagehide)
 // in the renderer the new document needs: a handler that runs on is ended
-// within the bound a spinning page has, and the load goes on.
+// within the bound a spinning page has, and the load goes on. Once its
+// script was ended the page is asked again at once.
 void PageDriver::watchLeaving() {
   if (!nav || nav->leavingWatched) return;
   nav->leavingWatched = true;
   const Navigation navigation = nav->navigation;
+  const double grace = nav->cutOffs ? 0 : kLeavingGraceSeconds;
   std::weak_ptr<PageDriver> weak = shared_from_this();
-  std::thread([weak, navigation] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(kLeavingGraceSeconds));
+  std::thread([weak, navigation, grace] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(grace));
     ns::DispatchQueue::main()->async([weak, navigation] {
       auto self = weak.lock();
       if (!self || !self->view || !self->isCurrent(navigation)) return;
@@ -139,10 +150,64 @@ void PageDriver::watchLeaving() {
             auto me = current();
             return me && me->leaving();
           },
-          [current] {
-            if (auto me = current()) me->watchLeaving();
+          [current](bool answered) {
+            auto me = current();
+            if (!me || !me->leaving()) return;
+            me->nav->cutOffs = answered ? 0 : me->nav->cutOffs + 1;
+            if (me->nav->cutOffs == kLeavingCutOffs) return me->closeUnreachablePage();
+            me->watchLeaving();
           });
     });
+  }).detach();
+}
+
+// A page that does not answer even once its scripts were ended is out of
+// reach: a script that began after the page was first asked holds the
+// document the load waits for, and the browser holds every message to the
+// page until that document comes. The page is closed, and its load fails as
+// the end of its web content; the next load starts a new page.
+void PageDriver::closeUnreachablePage() {
+  ns::Log("web page: the page being left did not answer once its scripts were ended; it is closed");
+  // Its events are the watch's from here.
+  watchClosedPage(targetId, sessionId);
+  terminated(Ending::Session);
+}
+
+// The browser closes a page only once its running script lets it, and
+// forgets the close of one whose script ran on: a closed page that has not
+// gone within the bound a spinning page has has its script ended and is
+// closed again, each bound, a few times. Ending the next script of a page
+// that goes is no loss. The program is not idle until the page went.
+void PageDriver::watchClosedPage(const std::string& targetId, const std::string& sessionId) {
+  struct Closing {
+    std::mutex m;
+    std::condition_variable cv;
+    std::unique_ptr<ns::ActivityToken> token = std::make_unique<ns::ActivityToken>("web page closing");
+    void end() {
+      std::lock_guard lock(m);
+      token.reset();
+      cv.notify_all();
+    }
+  };
+  auto closing = std::make_shared<Closing>();
+  Browser::shared().setEventHandler(sessionId, [closing](const std::string& method, const json&) {
+    if (method == "Target.detachedFromTarget" || method == "Browser.ended") closing->end();
+  });
+  std::thread([closing, targetId, sessionId] {
+    for (int i = 0; i < kClosedPageCutOffs; ++i) {
+      std::unique_lock lock(closing->m);
+      if (closing->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return !closing->token; }))
+        return;
+      lock.unlock();
+      // No answer is awaited: a page that never answers holds nothing.
+      ns::DispatchQueue::main()->async([targetId, sessionId] {
+        Browser::shared().sendWithoutReply("Runtime.terminateExecution", json::object(), sessionId);
+        Browser::shared().sendWithoutReply("Target.closeTarget", {{"targetId", targetId}}, "");
+      });
+    }
+    ns::Log("web page: a closed page did not go in time");
+    Browser::shared().removeEventHandler(sessionId);
+    closing->end();
   }).detach();
 }
 

@@ -184,6 +184,32 @@ TEST_F(BrokenBrowsers, APageWhoseSessionEndsMidLoadFailsAsItsEnd) {
   }
 }
 
+// A page the browser can no longer reach once its document was handed over
+// (a script that began after the page was asked holds the document the load
+// waits for, and the browser holds every message to the page meanwhile) is
+// closed when, its scripts ended, it still does not answer: the load fails as
+// the page's end rather than never ending, and the next load makes the view
+// a page again.
+TEST_F(BrokenBrowsers, APageOutOfReachAsItIsLeftIsClosedAndItsLoadFailsAsItsEnd) {
+  // The second document's request is the browser's second.
+  useFakeBrowser({R"(mute Fetch.fulfillRequest "requestId":"R2")"});
+  load();
+  probe->waitForEnd();
+  ASSERT_EQ(probe->events.back(), "finish");
+  load();
+  probe->waitFor("terminated");
+  EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "fail-provisional WebErrorDomain 2",
+                                   "terminated"}));
+  EXPECT_EQ(log.count("did not answer once its scripts were ended"), 1u);
+  EXPECT_FALSE(view->isLoading());
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+
+  load();
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+}
+
 // A page closed while the browser still owed it an answer: the browser
 // answers nothing more of that page, so what it owed fails at once and holds
 // the program's idleness no longer.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,19 @@ class HostilePages : public testing::Test {
       SCOPED_TRACE(request.httpMethod + " " + request.target);
       EXPECT_GT(ours[request.httpMethod + " " + target]--, 0) << "a request that bypassed our loading";
     }
+  }
+
+  // The browser's pages now, by target.
+  static std::set<std::string> browserPages() {
+    nlohmann::json result;
+    std::string error;
+    EXPECT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result,
+                                                         10, &error))
+        << error;
+    std::set<std::string> pages;
+    for (const auto& target : result.value("targetInfos", nlohmann::json::array()))
+      if (target.value("type", "") == "page") pages.insert(target.value("targetId", ""));
+    return pages;
   }
 
   TempDir folder;
@@ -242,17 +256,27 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
     ui::Automation::waitUntilIdle();
   }
-  for (const auto& c : cases) {
+  // Closed, a page may also be running a script of its own then.
+  auto closed = cases;
+  closed.push_back({"a script spins", nullptr});
+  for (const auto& c : closed) {
     SCOPED_TRACE(std::string("closed: ") + c.what);
+    const auto before = browserPages();
     auto closing = std::make_shared<PageProbe>();
     auto other = makeView(closing);
     ASSERT_TRUE(other->loadRequest(server.urlForPath("/page")));
     closing->waitForEnd();
     ASSERT_EQ(closing->events.back(), "finish");
-    evaluate(*other, std::string(c.script) + "; 0");
+    std::vector<std::string> made;
+    for (const auto& page : browserPages())
+      if (!before.count(page)) made.push_back(page);
+    ASSERT_EQ(made.size(), 1u);
+    if (c.script) evaluate(*other, std::string(c.script) + "; 0");
+    else other->evaluateJavaScript_completionHandler("for (;;) {}", nullptr);
     other.reset();
     ui::Automation::waitUntilIdle();
     EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
+    EXPECT_EQ(browserPages().count(made[0]), 0u) << "the browser still holds the closed page";
     // The browser goes on for the views left.
     EXPECT_EQ(load(next).back(), "finish");
   }

@@ -13,6 +13,9 @@
 //                       is ended (it reads no command meanwhile)
 //   hold METHOD TEXT    the first METHOD command whose params hold TEXT gets
 //                       no answer, as a page's that closes first never does
+//   mute METHOD TEXT    as hold, and no command to that page's session is
+//                       answered or followed after it: a page whose renderer
+//                       the browser can no longer reach
 // In TEXT, {id} is the command's id, {session} and {target} the page's,
 // {key} the key of the page's script, {deep:N} N nested lists and {huge:N}
 // N letters.
@@ -27,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +49,7 @@ std::list<Rule> rules;
 std::string pageKey;
 std::map<std::string, std::string> targetOfSession;
 std::map<std::string, std::pair<std::string, std::string>> documentRequests;  // request -> session, url
+std::set<std::string> muted;  // sessions
 int nextTarget = 1, nextRequest = 1, nextContext = 1;
 bool autoAttach = false;  // new targets are attached, held, as they are made
 
@@ -99,11 +104,14 @@ std::optional<std::string> take(const std::string& when, const std::string& meth
   return std::nullopt;
 }
 
-// The first hold rule for the command, taken.
-bool held(const std::string& method, const json& params) {
+// The first hold or mute rule for the command, taken; or the session muted.
+bool held(const std::string& method, const json& params, const std::string& session) {
+  if (!session.empty() && muted.count(session)) return true;
   const std::string text = params.dump();
   for (auto it = rules.begin(); it != rules.end(); ++it) {
-    if (it->when != "hold" || it->method != method || text.find(it->text) == std::string::npos) continue;
+    if ((it->when != "hold" && it->when != "mute") || it->method != method || text.find(it->text) == std::string::npos)
+      continue;
+    if (it->when == "mute") muted.insert(session);
     rules.erase(it);
     return true;
   }
@@ -208,7 +216,7 @@ void command(const std::string& text) {
   const std::string method = message.value("method", "");
   const std::string session = message.value("sessionId", "");
   const json params = message.value("params", json::object());
-  if (held(method, params)) return;
+  if (held(method, params, session)) return;
   if (auto reply = take("reply", method)) {
     writeMessage(expand(*reply, message, session));
   } else {
