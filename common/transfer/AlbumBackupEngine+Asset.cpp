@@ -7,6 +7,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/AlbumBackupEngine.h"
+#include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr std::int64_t kEngineAssetFailed = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Failed);
 constexpr std::int64_t kEngineAssetSucceeded = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
 constexpr std::int64_t kEngineAssetUploading = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading);
+// An asset given up: the failed connection's text, as either generation's
+// map tells a join the storage did not make.
+constexpr std::string_view kGivenUpText = "无法连接服务器";
 // "ospartminsize" answers this when the server has no minimum of its own.
 constexpr std::int64_t kEngineNoPartMinimum = 501002;
 
@@ -375,6 +379,7 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   // Every part is recorded: the asset resumes at the completion.
   if (!sendJoinStep(parts[0].dictionary(), parts[1].data())) {
     ns::Log("album backup: the storage did not join the parts");
+    completionNotMade(record, false);
     return std::nullopt;
   }
   if (!store.sFlagIsLogin()) {
@@ -386,7 +391,12 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   if (!answer) {
     // Every part is recorded: the asset resumes at the completion.
     ns::Log("album backup: the file was not confirmed");
+    completionNotMade(record, true);
     return std::nullopt;
+  }
+  {
+    std::lock_guard lock(assetMutex_);
+    completionTries_.erase(record->fileUrl().value_or(""));
   }
   removeEnginePartFile(tempUpaloadUrl());
   assetConfirmed();
@@ -394,4 +404,55 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   changeAndSave([&] { record->setStatus(kEngineAssetSucceeded); });
   onePhotoUploadFinishWith(std::make_shared<ConfirmedAlbumBackupAnswer>(*answer));
   return answer;
+}
+
+void AlbumBackupEngine::completionNotMade(const std::shared_ptr<DocPhotoAutoUpload>& record, bool endRefused) {
+  // A stop, a pause or a row of the map that settled the asset: nothing to
+  // try again here.
+  if (!isRoadOf(record) || isCanceled() || record->status().value_or(0) != kEngineAssetUploading) return;
+  const std::string key = record->fileUrl().value_or("");
+  CompletionTries tries;
+  {
+    std::lock_guard lock(assetMutex_);
+    CompletionTries& kept = completionTries_[key];
+    ++kept.failures;
+    tries = kept;
+  }
+  const double delay = UploadParts::joinRetryDelay(tries.failures);
+  if (tries.failures < UploadParts::kJoinAttempts) {
+    // The map's follow-up takes a refused end up again.
+    if (!endRefused) takeAgainAfter(delay);
+    return;
+  }
+  if (!endRefused && !tries.restarted) {
+    ns::Log("album backup: the asset starts again from a new upload");
+    {
+      std::lock_guard lock(assetMutex_);
+      completionTries_[key] = CompletionTries{0, true};
+    }
+    changeAndSave([&] { AlbumBackupRequestFrame::clearMultipart(*record); });
+    takeAgainAfter(delay);
+    return;
+  }
+  ns::Log("album backup: the asset is given up");
+  {
+    std::lock_guard lock(assetMutex_);
+    completionTries_.erase(key);
+  }
+  changeAndSave([&] { record->setStatus(kEngineAssetFailed); });
+  engineStore().createMyDefineViewWithTitle_image(std::string(kGivenUpText), std::string(UploadParts::kFailureFace));
+  onePhotoUploadFinishWith(nullptr);
+}
+
+void AlbumBackupEngine::takeAgainAfter(double delay) {
+  std::weak_ptr<AlbumBackupEngine> weak = engineSelf();
+  const std::uint64_t inFlight = road();
+  ns::DispatchQueue::main()->after(delay, [weak, inFlight] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->autoSaveQueue()->async([weak, inFlight] {
+      auto self = weak.lock();
+      if (self && self->isRoad(inFlight)) self->onePhotoUploadFinishWith(nullptr);
+    });
+  });
 }

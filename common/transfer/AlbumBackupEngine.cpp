@@ -1,5 +1,7 @@
 #include "common/transfer/AlbumBackupEngine.h"
 
+#include <set>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/AlbumBackupScan.h"
@@ -116,8 +118,16 @@ void AlbumBackupEngine::scanLibrary(const std::string& type,
   if (!photoOn && !videoOn) return;
   // Without a store the marks would move past items that got no record.
   if (!recordContext()) return;
+  // What the library holds of the kinds scanned, as the records name it: a
+  // failed item still there is tried once more.
+  std::set<std::string> present;
+  auto reading = [&](ph::AssetMediaType kind) {
+    auto items = read(kind);
+    for (const auto& item : items) present.insert(assetAsRecorded(item).localIdentifier);
+    return items;
+  };
   engineScan::scan(
-      *this, type, photoOn, videoOn, read,
+      *this, type, photoOn, videoOn, reading,
       [this](const std::vector<ph::Asset>& assets, bool firstScan) {
         const std::size_t before = autoSaveArray().size();
         if (firstScan) {
@@ -128,6 +138,8 @@ void AlbumBackupEngine::scanLibrary(const std::string& type,
         return autoSaveArray().size() - before;
       },
       [this] { storeBackupState(); });
+  if (const std::size_t again = engineScan::makeFailedRecordsWaitAgain(recordContext(), present))
+    ns::Log("album backup: " + std::to_string(again) + " failed item(s) wait again");
   headerAfterScan();
   countWhatIsLeft();
   if (store.isAutoSavePhotoOpen() || store.isAutoSaveVideoOpen()) readyToUploadNext();

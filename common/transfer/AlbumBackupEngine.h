@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -218,7 +219,7 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) = 0;
   virtual ns::Data sendCompletionStep(const ns::Dictionary& body) = 0;
   // Listed in autoUploadRequestArr; YES when the storage joined the parts
-  // (otherwise the map has decided what follows).
+  // (otherwise the engine decides what follows, not the map).
   virtual bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) = 0;
   virtual std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) = 0;
 
@@ -235,6 +236,15 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void onRecords(const std::function<void()>& change) const;
 
  private:
+  // The asset's completion did not come about: its join (the engine's to
+  // take up) or its end (the map has taken that up). Tried again a few
+  // times, a join with a wait that doubles; then once more from a new
+  // multipart upload; then the asset fails with the failure told and the
+  // next one goes.
+  void completionNotMade(const std::shared_ptr<DocPhotoAutoUpload>& record, bool endRefused);
+  // The road in flight ends after `delay`, unless it ended meanwhile, and
+  // the next record is taken (the asset left uploading first).
+  void takeAgainAfter(double delay);
   void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);
   void pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record);
   void setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status);
@@ -255,4 +265,10 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   ns::Dictionary messageDic_;
   std::optional<std::string> tempUpaloadUrl_;
   std::int64_t uploadExpectedLength_ = 0;
+  struct CompletionTries {
+    int failures = 0;
+    bool restarted = false;
+  };
+  // By the asset's fileUrl.
+  std::map<std::string, CompletionTries> completionTries_;
 };

@@ -233,6 +233,16 @@ void endRoadAfterFollowUpDelay(const std::shared_ptr<AlbumBackupHands>& request,
   });
 }
 
+std::optional<ns::Dictionary> joinAssetParts(UploadStepSender& request, UploadStepSender* holder,
+                                             const ns::Dictionary& answer, const ns::Data& body,
+                                             std::atomic<bool>& failed) {
+  failed = false;
+  auto joined = UploadStepFrame::joinStorage(request, answer, body, holder, [&failed](const RequestOutcome*) {
+    failed = true;
+  });
+  return UploadSteps::answerDictionaryOf(joined);
+}
+
 void logPartNotStarted() { ns::Log("album backup: the part's transfer could not be started"); }
 
 }  // namespace AlbumBackupRequestFrame

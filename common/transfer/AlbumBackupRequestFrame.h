@@ -6,6 +6,7 @@
 // engine, its probe, its check and its folder re-creation (AlbumBackupHands).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -164,6 +165,13 @@ bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, c
   task->resume();
   return true;
 }
+
+// The storage join of the asset in flight: its answer when that is a JSON
+// object. A join the storage did not make sets `failed` and is the
+// engine's to take up (it tries again), not the map's.
+std::optional<ns::Dictionary> joinAssetParts(UploadStepSender& request, UploadStepSender* holder,
+                                             const ns::Dictionary& answer, const ns::Data& body,
+                                             std::atomic<bool>& failed);
 
 // The map's hand-back to the engine follows this many seconds later.
 inline constexpr double kFollowUpDelay = 1;

@@ -135,6 +135,23 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
   return made;
 }
 
+std::size_t makeFailedRecordsWaitAgain(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                       const std::set<std::string>& presentIdentifiers) {
+  std::size_t changed = 0;
+  if (!context || presentIdentifiers.empty()) return changed;
+  context->performBlockAndWait([&] {
+    for (const auto& object : context->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) {
+      auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object);
+      if (!row || row->status().value_or(kWaiting) != kFailed) continue;
+      if (!row->fileUrl() || !presentIdentifiers.count(*row->fileUrl())) continue;
+      row->setStatus(kWaiting);
+      ++changed;
+    }
+    if (changed) context->save();
+  });
+  return changed;
+}
+
 std::optional<std::string> rowsTemplate(std::int64_t kind, const std::optional<std::string>& type, bool photoBackupOn,
                                         bool videoBackupOn) {
   const bool typed = type && !type->empty();

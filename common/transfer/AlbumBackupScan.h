@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
                                                              const std::vector<ph::Asset>& assets,
                                                              const std::optional<std::string>& parentID,
                                                              const ns::Array* folderEntries, bool withFileSize);
+
+// Inside the context's perform: every failed record whose item the library
+// still holds (by its local identifier) waits again, so that the queue tries
+// it once more; saved when one changed. Answers how many.
+std::size_t makeFailedRecordsWaitAgain(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                       const std::set<std::string>& presentIdentifiers);
 
 // The fetch template of one kind of backup rows: 1 uploading, 2 to upload,
 // 3 waiting, 6 paused, 7 succeeded, 8 all; of the type asked ("video",

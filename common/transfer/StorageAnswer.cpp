@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "platform/foundation/JSON.h"
+
 namespace StorageAnswer {
 
 namespace {
@@ -67,6 +69,60 @@ bool namesPage(std::string_view docName) {
   const std::string extension = lowered(docName.substr(dot + 1));
   return extension == "html" || extension == "htm" || extension == "xhtml" || extension == "xht" ||
          extension == "shtml";
+}
+
+namespace {
+
+// The body after a byte-order mark, white space, an XML declaration and
+// comments: where the root element opens.
+std::string_view xmlRootOf(std::string_view body) {
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  for (;;) {
+    body = trimmed(body);
+    std::string_view close;
+    if (body.starts_with("<?")) {
+      close = "?>";
+    } else if (body.starts_with("<!--")) {
+      close = "-->";
+    } else {
+      return body;
+    }
+    const auto end = body.find(close);
+    if (end == std::string_view::npos) return {};
+    body.remove_prefix(end + close.size());
+  }
+}
+
+bool isXMLCompletion(std::string_view body) {
+  constexpr std::string_view kResult = "CompleteMultipartUploadResult";
+  const std::string_view root = xmlRootOf(body);
+  if (!root.starts_with("<")) return false;
+  const auto nameEnd = root.find_first_of(" \t\r\n/>", 1);
+  if (nameEnd == std::string_view::npos) return false;
+  const std::string_view name = root.substr(1, nameEnd - 1);
+  const auto colon = name.find(':');
+  if (name.substr(colon == std::string_view::npos ? 0 : colon + 1) != kResult) return false;
+  // The whole document: the root closes, by itself or with its end tag.
+  const auto openEnd = root.find('>');
+  if (openEnd != std::string_view::npos && openEnd > 0 && root[openEnd - 1] == '/') return true;
+  const std::string endTag = "</" + std::string(name) + ">";
+  return trimmed(root).ends_with(endTag);
+}
+
+bool isJSONCompletion(std::string_view body) {
+  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(body);
+  if (!parsed || !parsed->isDictionary() || parsed->dictionary().empty()) return false;
+  for (const char* key : {"errcode", "error", "Error", "code", "Code"})
+    if (parsed->dictionary().find(key)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool isJoinCompletion(std::string_view body) {
+  const std::string_view text = trimmed(body);
+  if (text.starts_with("{")) return isJSONCompletion(text);
+  return isXMLCompletion(body);
 }
 
 }  // namespace StorageAnswer

@@ -26,5 +26,10 @@ bool isPage(const ns::URLResponsePtr& response, std::string_view head = {});
 bool isPageInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head);
 // A document whose name says it is a web page itself.
 bool namesPage(std::string_view docName);
+// The storage's word that it joined an upload's parts: its completion
+// result (XML whose root element is CompleteMultipartUploadResult, in any
+// namespace), or a JSON object that names no error. An error document
+// (<Error>, an "errcode"), an empty body or anything else says no such thing.
+bool isJoinCompletion(std::string_view body);
 
 }  // namespace StorageAnswer

@@ -24,6 +24,12 @@ std::optional<std::int64_t> decimalOf(std::string_view text) {
 
 }  // namespace
 
+double joinRetryDelay(int failures) {
+  double delay = kFirstJoinRetryDelay;
+  for (int n = 1; n < failures; ++n) delay *= 2;
+  return delay;
+}
+
 std::int64_t partSizeFor(const ns::Value& serverSize) {
   std::int64_t size = serverSize.isNumber() || serverSize.isString() ? serverSize.integerValue() : 0;
   return size > kMinimumPartSize ? size : kMinimumPartSize;

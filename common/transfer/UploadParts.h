@@ -30,6 +30,14 @@ inline constexpr std::string_view kNoSpaceText = "本地存储空间不足，请
 inline constexpr std::string_view kSourceMissingText = "上传失败，该文件已不存在";
 inline constexpr std::string_view kFailureFace = "哭脸";
 
+// An upload's join that the storage did not make is tried this many times
+// in all, the first wait this long and each next one twice the one before;
+// then the upload gives it up.
+inline constexpr int kJoinAttempts = 3;
+inline constexpr double kFirstJoinRetryDelay = 2;
+// The wait after the join failed `failures` times (from 1).
+double joinRetryDelay(int failures);
+
 // The part size for the file service's "size": that value when it is
 // larger than the minimum, else the minimum.
 std::int64_t partSizeFor(const ns::Value& serverSize);

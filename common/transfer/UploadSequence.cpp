@@ -457,9 +457,11 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   auto storageRequest = driver.newStepRequest(std::nullopt);
   // No end for parts the storage has not joined: the file service may take
   // an end as the upload's and report it finished without a file. A join
-  // that failed paused the upload, and its next start joins again.
-  if (!UploadStepFrame::joinParts(*storageRequest, split->object, split->body, storageRequest.get()))
+  // that failed is tried again a little later, a few times, then given up.
+  if (!UploadStepFrame::joinParts(*storageRequest, split->object, split->body, storageRequest.get())) {
+    driver.setRowsLocked(false);
     return std::nullopt;
+  }
 
   const ns::Dictionary endBody = UploadSteps::endUploadBody(record->docID().value_or(""), record->rev().value_or(""));
   if (!store.sFlagIsLogin()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/TransferSession.h"
 #include "common/transfer/UploadErrorTable.h"
+#include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -48,17 +50,26 @@ bool carriesErrcode(const std::optional<ns::Data>& data) {
   return answer.isDictionary() && answer.dictionary().find("errcode") != nullptr;
 }
 
-// Sends on a one-task session and waits. A failure goes to the map, and so
-// does a success whose answer fails `usable`: without the map the record
-// would stay uploading with nothing running. With `errcodeRefuses`, a
-// success whose body carries "errcode" is the server's refusal.
-// `beforeOutcome`, when given, runs before anything is made of the outcome.
+// Sends on a one-task session of its own and waits; `take` makes the result
+// of the outcome (nothing: failed, and take has told whom it concerns). The
+// task goes to `holder`, a stop's handle.
+std::optional<ns::Value> sendAndWait(const ns::URLRequest& urlRequest, UploadStepSender& holder,
+                                     std::function<std::optional<ns::Value>(const RequestOutcome&)> take) {
+  return sendOnOwnSessionAndWait(urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(),
+                                 SessionChallengeHandler::sharedHandler(), std::move(take),
+                                 [&holder](const ns::URLSessionDataTaskPtr& task) { holder.holdUploadTask(task); });
+}
+
+// A step sent and waited for. A failure goes to the map, and so does a
+// success whose answer fails `usable`: without the map the record would
+// stay uploading with nothing running. With `errcodeRefuses`, a success
+// whose body carries "errcode" is the server's refusal. `beforeOutcome`,
+// when given, runs before anything is made of the outcome.
 std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLRequest& urlRequest, UploadStepSender* holder,
                                   Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken,
                                   bool errcodeRefuses = false, const std::function<void()>& beforeOutcome = nullptr) {
-  UploadStepSender* taskHolder = holder ? holder : &request;
-  return sendOnOwnSessionAndWait(
-      urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
+  return sendAndWait(
+      urlRequest, holder ? *holder : request,
       [&request, answer, usable, refusalTaken, errcodeRefuses,
        beforeOutcome](const RequestOutcome& outcome) -> std::optional<ns::Value> {
         if (beforeOutcome) beforeOutcome();
@@ -87,8 +98,7 @@ std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLReques
           return std::nullopt;
         }
         return result;
-      },
-      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
+      });
 }
 
 // A file-service step of the road; its errcode rule holds for every step
@@ -240,56 +250,57 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
 namespace {
 
 // The storage completion sent and waited for. The storage's answer says it
-// joined the parts when it is a 2xx and no page of a portal or a proxy: then
-// the answer (Nil when it is not JSON). Otherwise `failed` has the outcome,
-// and nothing is returned.
+// joined the parts when it is a 2xx whose body is its completion result (no
+// page of a portal or a proxy, no error document, not empty): then the
+// answer (Nil when it is not JSON). Otherwise `failed` has the outcome, and
+// nothing is returned.
 std::optional<ns::Value> sendJoin(UploadStepSender& request, const StorageRequest& storage, const ns::Data& body,
                                   UploadStepSender* holder, const std::function<void(const RequestOutcome&)>& failed) {
-  UploadStepSender* taskHolder = holder ? holder : &request;
-  return sendOnOwnSessionAndWait(
-      storageURLRequest(request, storage, body, request.uploadRoad().storageCompletionTimeout),
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
-      [&failed](const RequestOutcome& outcome) -> std::optional<ns::Value> {
-        const ns::Data none;
-        const ns::Data& data = outcome.data ? *outcome.data : none;
-        const std::string_view head(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(data.size(), 512));
-        if (!outcome.error && UploadSteps::isSuccessStatus(outcome.statusCode()) &&
-            !StorageAnswer::isPage(outcome.response, head))
-          return UploadSteps::answerJSONOf(outcome.data);
-        ns::Log("upload: the storage did not join the parts: status " + std::to_string(outcome.statusCode()));
-        failed(outcome);
-        return std::nullopt;
-      },
-      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
+  return sendAndWait(storageURLRequest(request, storage, body, request.uploadRoad().storageCompletionTimeout),
+                     holder ? *holder : request, [&failed](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+                       const ns::Data none;
+                       const ns::Data& data = outcome.data ? *outcome.data : none;
+                       const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+                       if (!outcome.error && UploadSteps::isSuccessStatus(outcome.statusCode()) &&
+                           !StorageAnswer::isPage(outcome.response, text.substr(0, 512)) &&
+                           StorageAnswer::isJoinCompletion(text))
+                         return UploadSteps::answerJSONOf(outcome.data);
+                       ns::Log("upload: the storage did not join the parts: status " +
+                               std::to_string(outcome.statusCode()));
+                       failed(outcome);
+                       return std::nullopt;
+                     });
 }
 
 }  // namespace
 
-std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
-                                                    const ns::Data& body, UploadStepSender* holder) {
+std::optional<ns::Value> joinStorage(UploadStepSender& request, const ns::Dictionary& answer, const ns::Data& body,
+                                     UploadStepSender* holder, const std::function<void(const RequestOutcome*)>& failed) {
   auto storage = UploadSteps::completionStorageRequest(answer, body.size());
   if (!storage) {
-    request.uploadAnswerUnusable(nullptr);
+    failed(nullptr);
     return std::nullopt;
   }
-  return UploadSteps::answerDictionaryOf(sendJoin(request, *storage, body, holder, [&request](const RequestOutcome& o) {
-    if (o.error || !UploadSteps::isSuccessStatus(o.statusCode()))
-      request.uploadStepFailed(o.data, o.response, o.error);
+  return sendJoin(request, *storage, body, holder, [&failed](const RequestOutcome& o) { failed(&o); });
+}
+
+std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
+                                                    const ns::Data& body, UploadStepSender* holder) {
+  return UploadSteps::answerDictionaryOf(joinStorage(request, answer, body, holder, [&request](const RequestOutcome* o) {
+    if (o && (o->error || !UploadSteps::isSuccessStatus(o->statusCode())))
+      request.uploadStepFailed(o->data, o->response, o->error);
     else
-      request.uploadAnswerUnusable(o.response);
+      request.uploadAnswerUnusable(o ? o->response : nullptr);
   }));
 }
 
 bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns::Data& body,
                UploadStepSender* holder) {
-  auto storage = UploadSteps::completionStorageRequest(answer, body.size());
-  if (!storage) {
-    mapJoinFailure(request, nullptr, nullptr);
-    return false;
-  }
-  return sendJoin(request, *storage, body, holder, [&request](const RequestOutcome& o) {
-           mapJoinFailure(request, o.response, o.error);
-         }).has_value();
+  const bool joined = joinStorage(request, answer, body, holder, [&request](const RequestOutcome* o) {
+                        mapJoinFailure(request, o ? o->response : nullptr, o ? o->error : nullptr);
+                      }).has_value();
+  if (joined) forgetJoinFailures(request);
+  return joined;
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
@@ -459,6 +470,52 @@ void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> tabl
   closeMap(request, error);
 }
 
+namespace {
+
+// The joins the storage did not make, by the upload id they were for.
+struct JoinFailures {
+  std::mutex m;
+  std::map<std::string, int> byUpload;
+};
+
+JoinFailures& joinFailures() {
+  static auto* failures = new JoinFailures;
+  return *failures;
+}
+
+std::string joinKeyOf(UploadStepHands& request) {
+  auto record = uploadInFlight(request);
+  return record ? record->uploadid().value_or("") : std::string();
+}
+
+int countJoinFailure(UploadStepHands& request) {
+  JoinFailures& failures = joinFailures();
+  std::lock_guard lock(failures.m);
+  return ++failures.byUpload[joinKeyOf(request)];
+}
+
+// The upload starts again once the wait is over, if it is still the one in
+// flight and nobody stopped it meanwhile; its start goes on to the join.
+void retryJoinLater(UploadStepHands& request, double delay) {
+  auto self = request.uploadHandsPtr();
+  auto record = uploadInFlight(request);
+  ns::DispatchQueue::main()->after(delay, [self, record] {
+    DataStoreCore& store = self->uploadStore();
+    if (!record || store.currentDocUpload() != record || record->status() != 3 || !store.sFlagIsLogin() ||
+        store.isUploadCancelled())
+      return;
+    self->restartUploadSoon(record);
+  });
+}
+
+}  // namespace
+
+void forgetJoinFailures(UploadStepHands& request) {
+  JoinFailures& failures = joinFailures();
+  std::lock_guard lock(failures.m);
+  failures.byUpload.erase(joinKeyOf(request));
+}
+
 void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   DataStoreCore& store = request.uploadStore();
   request.uploadMapEntered();
@@ -472,15 +529,23 @@ void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response
     if (isURLLoadingError(error) && store.isNetChanged()) {
       store.setIsNetChanged(false);
       followNetworkChange(request);
+    } else if (const int failures = countJoinFailure(request); failures < UploadParts::kJoinAttempts) {
+      // Still in flight, without a word: a later try may well be joined.
+      const double delay = UploadParts::joinRetryDelay(failures);
+      ns::Log("upload: the join is tried again in " + std::to_string(static_cast<int>(delay)) + " s");
+      retryJoinLater(request, delay);
     } else {
+      forgetJoinFailures(request);
       const ns::ErrorPtr told =
           isURLLoadingError(error)
               ? error
               : ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
       ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, told, mapContextOf(request));
       carryOutFollowUps(request, decision.followUps);
-      // Paused whatever the row did: the parts wait there for the next start.
-      setUploadStatus(request, 2, true);
+      // Given up, whatever the row did; the record keeps its parts, so a
+      // start by hand only joins again.
+      setUploadStatus(request, -1, true);
+      request.refreshUploadList();
     }
   }
   closeMap(request, error);

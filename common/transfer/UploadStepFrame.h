@@ -30,6 +30,7 @@ class BaseRequestCore;
 class DataStoreCore;
 class DocUpload;
 struct ErrorDecision;
+struct RequestOutcome;
 struct ErrorTable;
 namespace ns {
 class Executor;
@@ -128,8 +129,10 @@ class UploadStepHands : public UploadStepSender {
   virtual void saveUploadRecords() = 0;
   // The upload list reloads (from any thread).
   virtual void refreshUploadList() = 0;
-  // A fresh driver starts the record again at once.
+  // A fresh driver starts the record again at once; the second form on the
+  // transfer screen's upload queue.
   virtual void restartUpload(const std::shared_ptr<DocUpload>& record) = 0;
+  virtual void restartUploadSoon(const std::shared_ptr<DocUpload>& record) = 0;
   virtual TransferNetState uploadNetState() const = 0;
   // Before anything else, and once the map acts (the cancelled flag was
   // clear); the map's end, when the queue goes on.
@@ -175,15 +178,19 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
 std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
                                              const std::optional<ns::Data>& body,
                                              const std::optional<std::string>& stagingFile);
-// The storage completion, blocking like a step; its answer when it is a
-// JSON object. A failure goes to the request's map, and so does a page of a
-// portal or a proxy in place of the storage's answer (as an unusable one).
+// The storage completion, blocking like a step: its answer (Nil when it is
+// not JSON) when the storage says it joined the parts (a 2xx whose body is
+// its completion result: no page of a portal or a proxy, no error document,
+// not empty). Otherwise `failed` has the outcome (none when the answer
+// describes no request) and nothing is returned.
+std::optional<ns::Value> joinStorage(UploadStepSender& request, const ns::Dictionary& answer, const ns::Data& body,
+                                     UploadStepSender* holder, const std::function<void(const RequestOutcome*)>& failed);
+// joinStorage with its answer when that is a JSON object; a join not made
+// goes to the request's map (as an unusable answer when it was a 2xx).
 std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
                                                     const ns::Data& body, UploadStepSender* holder);
-// The storage completion of a file's upload, blocking like a step: YES
-// when the storage's answer says it joined the parts (2xx, and no page of a
-// portal or a proxy). Otherwise the upload is paused with the failure told
-// (mapJoinFailure) and keeps its parts, so that its next start joins again.
+// The storage completion of a file's upload: YES when the storage joined
+// the parts. Otherwise mapJoinFailure has taken the failure up.
 bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns::Data& body,
                UploadStepSender* holder);
 
@@ -221,11 +228,16 @@ void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> tabl
 void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTable> table,
                        const ns::URLResponsePtr& response);
 // A join the storage did not make: silent after a stop; a transport
-// failure after a network change makes the record follow the network;
-// otherwise the failure is told as the table tells it (a transport
-// failure's own text, any other answer the failed connection's), the record
-// is paused and saved, and the queue goes on a second later.
+// failure after a network change makes the record follow the network.
+// Otherwise the upload stays in flight and starts again a little later (it
+// resumes at the join), with a wait that doubles each time; once the join
+// failed UploadParts::kJoinAttempts times the failure is told as the table
+// tells it (a transport failure's own text, any other answer the failed
+// connection's), the record fails and is saved. The queue goes on a second
+// later.
 void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+// The failed joins counted for the upload in flight are forgotten.
+void forgetJoinFailures(UploadStepHands& request);
 // What a mapped row does to the record in flight, the part uploads and
 // the list.
 void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>& followUps);

@@ -128,9 +128,8 @@ bool PXDPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withReques
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
     const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  beginStep();
   PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(request ? request : selfPtr());
-  return UploadStepFrame::sendStorageCompletion(*this, answer, body, holderOf(request));
+  return AlbumBackupRequestFrame::joinAssetParts(*this, holderOf(request), answer, body, stepFailed_);
 }
 
 // ---------------------------------------------------------------- session

@@ -39,6 +39,12 @@ void PXDUploadRequest::restartUpload(const std::shared_ptr<DocUpload>& record) {
   PXDUploadList::newUploader()->startUploadWithDocUpload(record);
 }
 
+void PXDUploadRequest::restartUploadSoon(const std::shared_ptr<DocUpload>& record) {
+  auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue();
+  if (!queue) return restartUpload(record);
+  queue->async([record] { PXDUploadList::newUploader()->startUploadWithDocUpload(record); });
+}
+
 TransferNetState PXDUploadRequest::uploadNetState() const {
   return static_cast<TransferNetState>(PXDData::currentNetState());
 }

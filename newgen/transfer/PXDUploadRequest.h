@@ -149,6 +149,7 @@ class PXDUploadRequest : public PXDBaseRequest, public UploadSessionEvents {
   void saveUploadRecords() override;
   void refreshUploadList() override;
   void restartUpload(const std::shared_ptr<DocUpload>& record) override;
+  void restartUploadSoon(const std::shared_ptr<DocUpload>& record) override;
   TransferNetState uploadNetState() const override;
 
   mutable std::mutex uploadMutex_;

@@ -109,9 +109,8 @@ bool KMPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withRequest
 
 std::optional<ns::Dictionary> KMPhotoAutoUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
     const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<KMPhotoAutoUploadRequest>& request) {
-  stepFailed_ = false;
   engine()->addAutoUploadRequest(request ? request : selfPtr());
-  return UploadStepFrame::sendStorageCompletion(*this, answer, body, holderOf(request));
+  return AlbumBackupRequestFrame::joinAssetParts(*this, holderOf(request), answer, body, stepFailed_);
 }
 
 // ---------------------------------------------------------------- session

@@ -74,7 +74,8 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
                                                          const std::optional<ns::Data>& body,
                                                          const std::optional<std::string>& cacheFilePath,
                                                          const std::shared_ptr<KMPhotoAutoUploadRequest>& request);
-  // The storage completion, blocking like a step.
+  // The storage completion, blocking like a step; a join the storage did
+  // not make fails the step without the map (the engine tries it again).
   std::optional<ns::Dictionary> sendPartsFinishRequest_bodyData_withRequest(
       const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<KMPhotoAutoUploadRequest>& request);
   // The storage completion sent through this object failed and went

@@ -227,6 +227,11 @@ void KMUploadRequest::restartUpload(const std::shared_ptr<DocUpload>& record) {
   driver->startUploadWithDocUpload(record);
 }
 
+void KMUploadRequest::restartUploadSoon(const std::shared_ptr<DocUpload>& record) {
+  auto self = selfPtr();
+  TransferViewController::sharedManager()->upQueue()->async([self, record] { self->restartUpload(record); });
+}
+
 TransferNetState KMUploadRequest::uploadNetState() const {
   return static_cast<TransferNetState>(KMData::currentNetState());
 }

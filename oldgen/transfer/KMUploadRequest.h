@@ -142,6 +142,7 @@ class KMUploadRequest : public KMBaseRequest, public UploadSessionEvents {
   void saveUploadRecords() override;
   void refreshUploadList() override;
   void restartUpload(const std::shared_ptr<DocUpload>& record) override;
+  void restartUploadSoon(const std::shared_ptr<DocUpload>& record) override;
   TransferNetState uploadNetState() const override;
   // The progress timer stops; the list's rows ignore taps while the map
   // acts.

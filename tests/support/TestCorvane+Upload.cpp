@@ -582,6 +582,18 @@ void TestCorvane::faultUploadStorage(UploadStorageFault fault) {
     case UploadStorageFault::JoinRefused: storage().failWith(pattern, "", 500); break;
     case UploadStorageFault::JoinDropped: storage().dropConnections(pattern); break;
     case UploadStorageFault::JoinAnswerCut: storage().cutAnswersAfter(pattern, "", 10); break;
+    case UploadStorageFault::JoinXMLErrorWithOK:
+      storage().failWith(pattern, "", 200,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>InvalidPart</Code><Message>One or "
+                         "more of the specified parts could not be found</Message></Error>\n",
+                         "application/xml");
+      break;
+    case UploadStorageFault::JoinErrcodeWithOK:
+      storage().failWith(pattern, "", 200,
+                         ns::Value(ns::Dictionary{{"errcode", 400002}, {"errmsg", "the parts cannot be joined"}}));
+      break;
+    case UploadStorageFault::JoinEmptyWithOK: storage().failWith(pattern, "", 200, ns::Value(std::string())); break;
+    case UploadStorageFault::JoinGarbageWithOK: storage().failWith(pattern, "", 200, ns::Value("OK")); break;
   }
 }
 

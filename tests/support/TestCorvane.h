@@ -592,8 +592,21 @@ class TestCorvane {
   void answerUploadStorageWithPage(UploadStorageRequest which, std::size_t times = 1);
   // An answer of the storage's side of an upload that is no proof: a part or
   // a join answered by a portal's page (the next one), a join refused with
-  // 500, dropped, or made but its answer cut (until storage().clearFaults()).
-  enum class UploadStorageFault { PartPage, JoinRefused, JoinDropped, JoinPage, JoinAnswerCut };
+  // 500, dropped, or made but its answer cut, or a join not made yet
+  // answered 200 with a storage's error document (application/xml), a JSON
+  // errcode, an empty body or text that is no completion result (until
+  // storage().clearFaults()).
+  enum class UploadStorageFault {
+    PartPage,
+    JoinRefused,
+    JoinDropped,
+    JoinPage,
+    JoinAnswerCut,
+    JoinXMLErrorWithOK,
+    JoinErrcodeWithOK,
+    JoinEmptyWithOK,
+    JoinGarbageWithOK,
+  };
   void faultUploadStorage(UploadStorageFault fault);
   // The storage path pattern of the requests the fault meets.
   static std::string uploadStoragePatternOf(UploadStorageFault fault);

@@ -420,6 +420,7 @@ struct TestServer::Impl {
     std::string resource, method;
     int status = 0;
     ns::Value body;
+    std::string contentType;  // Fail with a text body: its type ("" for text/plain)
     std::size_t chunk = 0;  // Slow: bytes a chunk; Cut, CutRequest: bytes before the cut
     std::chrono::milliseconds interval{0};
   };
@@ -884,7 +885,9 @@ struct TestServer::Impl {
       if (fail->body.isArray() || fail->body.isDictionary())
         out.json(fail->body, fail->status);
       else
-        out.text(fail->body.stringValue(), "text/plain; charset=utf-8", fail->status);
+        out.text(fail->body.stringValue(),
+                 fail->contentType.empty() ? std::string("text/plain; charset=utf-8") : fail->contentType,
+                 fail->status);
     } else {
       try {
         const bool faulted = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
@@ -1272,12 +1275,18 @@ void TestServer::dropConnections(std::string resource, std::string method) {
 }
 
 void TestServer::failWith(std::string resource, std::string method, int status, ns::Value body) {
+  failWith(std::move(resource), std::move(method), status, std::move(body), {});
+}
+
+void TestServer::failWith(std::string resource, std::string method, int status, ns::Value body,
+                          std::string contentType) {
   Impl::Fault f;
   f.kind = Impl::Fault::Fail;
   f.resource = std::move(resource);
   f.method = std::move(method);
   f.status = status;
   f.body = std::move(body);
+  f.contentType = std::move(contentType);
   impl_->addFault(std::move(f));
 }
 

@@ -303,6 +303,8 @@ class TestServer {
   // Answers matching requests with this status (and body, JSON when it is a
   // collection), in place of the route.
   void failWith(std::string resource, std::string method, int status, ns::Value body = {});
+  // The same with a text body of this media type.
+  void failWith(std::string resource, std::string method, int status, ns::Value body, std::string contentType);
   // Sends matching answers in chunks of `chunkBytes` with `interval` (real
   // time) between them.
   void answerSlowly(std::string resource, std::string method, std::size_t chunkBytes,

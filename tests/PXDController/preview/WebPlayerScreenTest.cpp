@@ -3,6 +3,7 @@
 // token, rotation, back, and which certificates it believes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/preview/WebPlayerLoad.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
@@ -112,6 +114,7 @@ TEST_F(WebPlayer, LoadsTheAddressUnchangedUnderTheDarkBar) {
   // The address goes out exactly as given, session and all; the reload
   // starts the same load again.
   EXPECT_EQ(web->URL(), playAddress());
+  webplayertest::expectTheLoadsRequest(*web, playAddress());
   EXPECT_TRUE(web->isLoading());
   EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
   ASSERT_TRUE(web->finishLoading());
@@ -123,6 +126,21 @@ TEST_F(WebPlayer, LoadsTheAddressUnchangedUnderTheDarkBar) {
   EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
   web->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut, {}));
   EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_EQ(screen->navigationController()->presentingViewController(), window->rootViewController());
+}
+
+// A play address that never answers ends as a failure of the load, logged,
+// the screen still open.
+TEST_F(WebPlayer, APageThatNeverComesFailsAfterThirtySeconds) {
+  const double began = ns::Clock::now();
+  auto screen = present();
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web);
+  webplayertest::expectTheLoadTimesOutAfterThirtySeconds(*web, began);
+  const auto seen = lines();
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& line) {
+    return line.rfind("webView:didFailProvisionalNavigation:withError:", 0) == 0;
+  }));
   EXPECT_EQ(screen->navigationController()->presentingViewController(), window->rootViewController());
 }
 

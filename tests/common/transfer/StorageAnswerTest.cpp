@@ -1,6 +1,6 @@
-// Which 2xx answers can be a storage's own, and which finished files can be
-// the document: a portal's or a proxy's page is neither, by its media type
-// or, without one, by how it opens.
+// Which 2xx answers can be a storage's own, which say it joined an upload's
+// parts, and which finished files can be the document: a portal's or a
+// proxy's page is none, by its media type or, without one, by how it opens.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +48,38 @@ TEST(StorageAnswerTest, APageIsToldByItsTypeOrWithoutOneByHowItOpens) {
     EXPECT_EQ(StorageAnswer::isPageInPlaceOfDocument(answer, r.head), r.inPlaceOfDocument);
   }
   EXPECT_FALSE(StorageAnswer::isPage(ns::URLResponsePtr(), ""));
+}
+
+TEST(StorageAnswerTest, OnlyTheStoragesCompletionResultSaysThePartsAreJoined) {
+  struct Row {
+    const char* what;
+    std::string body;
+    bool joined;
+  };
+  const Row rows[] = {
+      {"the completion result", "<CompleteMultipartUploadResult><ETag>\"a-2\"</ETag></CompleteMultipartUploadResult>",
+       true},
+      {"with a declaration, a namespace and a line break",
+       "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- s3 -->\n<s3:CompleteMultipartUploadResult "
+       "xmlns:s3=\"urn:x\"><ETag>e</ETag></s3:CompleteMultipartUploadResult>\n",
+       true},
+      {"an empty result of a join made before", "<CompleteMultipartUploadResult/>", true},
+      {"a JSON answer naming the object", "{\"etag\": \"a-2\", \"key\": \"obj\"}", true},
+      {"an error document", "<?xml version=\"1.0\"?><Error><Code>InvalidPart</Code></Error>", false},
+      {"an error inside a result's name", "<CompleteMultipartUploadResultError/>", false},
+      {"a result cut short", "<CompleteMultipartUploadResult><ETag>\"a-2\"", false},
+      {"an errcode", "{\"errcode\": 400002, \"errmsg\": \"no\"}", false},
+      {"a JSON error", "{\"Code\": \"InvalidPart\"}", false},
+      {"an empty object", "{}", false},
+      {"nothing", "", false},
+      {"white space", " \r\n", false},
+      {"other text", "OK", false},
+      {"a page", "<html><body>Sign in</body></html>", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(StorageAnswer::isJoinCompletion(r.body), r.joined);
+  }
 }
 
 TEST(StorageAnswerTest, AFileIsTheDocumentOnlyAtItsLengthAndNotAPageInPlaceOfOne) {

@@ -5,6 +5,7 @@
 // of the steps as the album backup's map moves the backup on or pauses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/transfer/AlbumBackupErrorTable.h"
+#include "common/transfer/AlbumBackupScan.h"
 #include "common/transfer/UploadParts.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
@@ -792,9 +794,9 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
 // answered by a portal's page is not recorded, and a join that is refused,
 // dropped or answered by a page is not confirmed (the file service could
 // take a confirmation as the asset's). Nothing is marked backed up and the
-// multipart upload is kept; once the map moved the backup on, the asset is
-// taken up again, sends what the storage lacks and is confirmed once, in
-// the one multipart upload.
+// multipart upload is kept; once the backup moved on, the asset is taken up
+// again, sends what the storage lacks and is confirmed once, in the one
+// multipart upload.
 TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConfirmed) {
   using Fault = TestCorvane::UploadStorageFault;
   for (const auto& r : corvane::test::kAssetStorageFaultRows) {
@@ -825,13 +827,83 @@ TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConf
     ASSERT_TRUE(record->uploadid());
     EXPECT_EQ(record->uploadid(), corvane_.uploadOf(record->docID().value_or(""))->uploadid);
 
-    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    // A part refused moves on with the map's follow-up, a join not made with
+    // its first try again.
+    ns::Clock::advance(std::max(PXDPhotoAutoUploadRequest::kFollowUpDelay, UploadParts::joinRetryDelay(1)) + 0.5);
     waitForBackupStatus(record, kStatusSucceeded);
     waitUntilQueueIdle();
     EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
     EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u);
     EXPECT_EQ(endedFilesNamed(r.name), 1u);
     EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    kill();
+  }
+}
+
+// A join the storage never makes, however it answers, keeps no asset in
+// flight for ever: the asset joins again with a doubling wait, starts once
+// more from a new multipart upload, and is then given up with the failed
+// connection's notice, counted among those still to back up. No
+// confirmation is sent, the next picture is backed up and the queue comes
+// to rest. The next scan tries the failed picture again, which goes through
+// once the storage joins.
+TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndTheNextPictureGoes) {
+  const std::string joins = TestCorvane::uploadCompletionPattern();
+  const auto tries = static_cast<std::size_t>(UploadParts::kJoinAttempts);
+  // From the first join on: the waits of two multipart uploads' tries.
+  const double givenUpWithin = 2 * (UploadParts::joinRetryDelay(1) + UploadParts::joinRetryDelay(2)) +
+                               UploadParts::joinRetryDelay(UploadParts::kJoinAttempts) + 1;
+  double createdAt = 1760001000;
+  for (const auto& r : corvane::test::kJoinNotMadeRows) {
+    if (!r.lasting) continue;
+    const std::string name = std::string(r.stem) + ".MOV";
+    SCOPED_TRACE(name);
+    notices_.clear();
+    const std::string source = writeAssetFile(name, 5000, 21);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    record->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(createdAt += 10));
+    const std::string nextSource = writeAssetFile("next-" + name, 3000, 22);
+    auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
+    const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
+    const std::size_t ends = corvane_.uploadStepCount(Step::EndUpload);
+    const std::size_t joinsBefore = corvane_.storage().requestsFor(joins).size();
+    corvane_.faultUploadStorage(r.fault);
+    startAsset(record);
+    next->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(createdAt + 5));
+    next->setStatus(kStatusWaiting);
+    context_->save();
+
+    ns::RunLoop::main().runUntil([&] { return corvane_.storage().requestsFor(joins).size() > joinsBefore; });
+    ASSERT_TRUE(corvane::test::advanceWorkUntil(
+        [&] { return corvane_.storage().requestsFor(joins).size() >= joinsBefore + 2 * tries; }, givenUpWithin));
+    // The next picture's start waits until the storage joins again.
+    auto held = corvane_.vlsp().hold("/file", "ospartminsize");
+    ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return record->status() == kStatusFailed; }, givenUpWithin));
+    corvane_.storage().clearFaults();
+    held.release();
+    waitForBackupStatus(next, kStatusSucceeded);
+    waitUntilQueueIdle();
+
+    EXPECT_EQ(corvane_.storage().requestsFor(joins).size() - joinsBefore, 2 * tries + 1) << "the next picture's one";
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 3u) << "two of the given up, one of the next";
+    EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u) << "none for the parts not joined";
+    EXPECT_EQ(endedFilesNamed(name), 0u);
+    EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
+    EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("无法连接服务器")});
+    const auto left = engine_->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
+        std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
+    EXPECT_NE(std::find(left.begin(), left.end(), record), left.end()) << "still to back up, never done";
+    EXPECT_FALSE(context_->hasChanges());
+
+    // The next scan: nothing newer than the marks, the failed picture again.
+    engine_->setFinishTime(AlbumBackupScan::nowMicroseconds());
+    engine_->setVideoFinishTime(AlbumBackupScan::nowMicroseconds());
+    engine_->scanLibrary("isAll", AlbumBackupScan::readCameraRoll);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_EQ(endedFilesNamed(name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 3u) << "the second upload resumed";
     kill();
   }
 }

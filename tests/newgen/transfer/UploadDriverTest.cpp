@@ -653,63 +653,125 @@ TEST_F(UploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFinishe
   }
 }
 
-// The storage's word is what stores a part or joins the parts: a part
-// answered by a portal's page (200, no ETag) is not recorded, and a join
-// that is dropped, refused or answered by a page sends no end. Each pauses
-// the upload with the failed connection's notice, saved, keeping its
-// upload; the resume sends what the storage lacks and ends the one file.
-// A join whose answer was lost after the storage made it ends as well.
-TEST_F(UploadDriverTest, AStorageAnswerThatIsNoProofPausesTheUploadAndItsResumeFinishesIt) {
-  using Fault = TestCorvane::UploadStorageFault;
-  struct Row {
-    const char* name;
-    Fault fault;
-    std::optional<std::string> partIndexAfter;  // the record's last recorded part
-    TestCorvane::UploadPhase serverPhase;
-  };
+// The storage's word is what stores a part: a part answered by a portal's
+// page (200, no ETag) is not recorded. The upload pauses with the failed
+// connection's notice, saved, keeping its upload; the resume sends what the
+// storage lacks and ends the one file.
+TEST_F(UploadDriverTest, APartAnsweredByAPagePausesTheUploadAndItsResumeFinishesIt) {
+  const std::string name = "page-part.bin";
+  const std::string path = writeSource(home_.file("Documents/" + name), kPart + 10);
+  auto record = uploadRecord(name, fileURL(path), kPart + 10);
+  const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
+  const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+  corvane_.faultUploadStorage(TestCorvane::UploadStorageFault::PartPage);
+  start(record);
+  ns::RunLoop::main().runUntil([&] { return settled(record); });
+  drainUploadQueue();
+  corvane_.storage().clearFaults();
+
+  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+  EXPECT_FALSE(context_->hasChanges());
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+  EXPECT_EQ(record->currentPartIndex(), std::nullopt);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), completions);
+  const auto open = corvane_.uploadOf(record->docID().value_or(""));
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->phase, TestCorvane::UploadPhase::Open);
+  EXPECT_EQ(record->uploadid(), open->uploadid);
+  ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
+  drainUploadQueue();
+  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
+  EXPECT_EQ(filesNamed(name), 1u);
+  EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+  ns::Clock::advance(1);
+  drainUploadQueue();
+  resetUploadState();
+}
+
+// A join the storage did not make (a 200 with its error document, an
+// errcode, nothing or text that is no completion result; a 500; a dropped
+// connection; an answer cut after the storage made it; a portal's page)
+// sends no end: the file service could take the end as the upload's and
+// report it finished without a file. The upload stays in flight and joins
+// again, the wait doubling; a join made on a later try ends the one file
+// without a word. Once the storage refused every try the upload fails with
+// the failed connection's notice, saved with its parts, and the next
+// waiting upload goes on; a start by hand then only joins again.
+TEST_F(UploadDriverTest, AJoinTheStorageDidNotMakeIsTriedAgainThenTheUploadFailsWithoutAnEnd) {
   using Phase = TestCorvane::UploadPhase;
-  const Row rows[] = {
-      {"page-part.bin", Fault::PartPage, std::nullopt, Phase::Open},
-      {"dropped-join.bin", Fault::JoinDropped, "2", Phase::Open},
-      {"refused-join.bin", Fault::JoinRefused, "2", Phase::Open},
-      {"page-join.bin", Fault::JoinPage, "2", Phase::Open},
-      {"cut-join.bin", Fault::JoinAnswerCut, "2", Phase::Completed},
+  struct Row {
+    std::string name;
+    TestCorvane::UploadStorageFault fault;
+    bool lasting;
+    Phase phaseWhenGivenUp;
   };
+  std::vector<Row> rows;
+  for (const auto& r : corvane::test::kJoinNotMadeRows)
+    rows.push_back({std::string(r.stem) + ".bin", r.fault, r.lasting, Phase::Open});
+  rows.push_back({"cut.bin", TestCorvane::UploadStorageFault::JoinAnswerCut, true, Phase::Completed});
+  const std::string started = "PXDUpload.PXDUploadStartUploadWithDocUpload";
+  const std::string joins = TestCorvane::uploadCompletionPattern();
+  // From the first try on: the waits between the tries.
+  const double givenUpWithin = UploadParts::joinRetryDelay(1) + UploadParts::joinRetryDelay(2) + 1;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     performer_->calls.clear();
-    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 10);
+    const std::string path = writeSource(home_.file("Documents/" + r.name), kPart + 10);
     auto record = uploadRecord(r.name, fileURL(path), kPart + 10);
+    auto next = uploadRecord("next-" + r.name, fileURL(path), kPart + 10);
     const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
-    const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
     const std::size_t ends = corvane_.uploadStepCount(Step::EndUpload);
+    const std::size_t joinsBefore = corvane_.storage().requestsFor(joins).size();
     corvane_.faultUploadStorage(r.fault);
     start(record);
-    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    const int tries = r.lasting ? UploadParts::kJoinAttempts : 2;
+    ns::RunLoop::main().runUntil([&] { return corvane_.storage().requestsFor(joins).size() > joinsBefore; });
+    ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return settled(record); }, givenUpWithin));
     drainUploadQueue();
     corvane_.storage().clearFaults();
+    EXPECT_EQ(corvane_.storage().requestsFor(joins).size() - joinsBefore, static_cast<std::size_t>(tries));
+    if (!r.lasting) {
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+      EXPECT_TRUE(performer_->calls.empty());
+      EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u);
+      EXPECT_EQ(filesNamed(r.name), 1u);
+      EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    } else {
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+      EXPECT_FALSE(context_->hasChanges());
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+      EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
+      EXPECT_EQ(filesNamed(r.name), r.phaseWhenGivenUp == Phase::Completed ? 1u : 0u);
+      const auto open = corvane_.uploadOf(record->docID().value_or(""));
+      ASSERT_TRUE(open);
+      EXPECT_EQ(open->phase, r.phaseWhenGivenUp);
+      EXPECT_EQ(record->uploadid(), open->uploadid);
+      EXPECT_EQ(record->currentPartIndex(), std::optional<std::string>("2"));
 
-    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
-    EXPECT_FALSE(context_->hasChanges());
-    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
-    EXPECT_EQ(record->currentPartIndex(), r.partIndexAfter);
-    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload) - completions, r.fault == Fault::PartPage ? 0u : 1u);
-    EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
-    const auto open = corvane_.uploadOf(record->docID().value_or(""));
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->phase, r.serverPhase);
-    EXPECT_EQ(record->uploadid(), open->uploadid);
-    ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
-    drainUploadQueue();
-    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+      // The queue goes on with the next waiting upload.
+      const std::size_t starts = world_.recorded.count(started);
+      ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
+      drainUploadQueue();
+      ASSERT_EQ(world_.recorded.count(started), starts + 1);
+      EXPECT_EQ(routerRecordOf<DocUpload>(world_.lastParams[started]["docUpload"]), next);
 
-    start(record);
-    waitForStatus(record, DocUploadStatus::Finished);
+      const std::size_t partsSent = corvane_.uploadPartRequests().size();
+      start(record);
+      waitForStatus(record, DocUploadStatus::Finished);
+      EXPECT_EQ(corvane_.uploadPartRequests().size(), partsSent) << "no part again";
+      EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u);
+      EXPECT_EQ(filesNamed(r.name), 1u);
+      EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    }
     EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
-    EXPECT_EQ(filesNamed(r.name), 1u);
-    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
     ns::Clock::advance(1);
     drainUploadQueue();
+    context_->deleteObject(next);
+    context_->save();
     resetUploadState();
   }
 }

@@ -34,7 +34,9 @@
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/preview/PlayerTimes.h"
 #include "tests/common/preview/PlayerTurning.h"
+#include "tests/common/preview/WebPlayerLoad.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -325,6 +327,8 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
   EXPECT_EQ(web->URL(), screen->playURL());
+  ASSERT_TRUE(web->webViewPlayer() && web->URL());
+  webplayertest::expectTheLoadsRequest(*web->webViewPlayer(), web->URL()->absoluteString());
   EXPECT_EQ(web->fileName(), "clip\n.mp4");
   EXPECT_FALSE(player->isPlaying()) << "paused beneath";
   EXPECT_TRUE(web->navigationBar()->lineView()->isHidden());
@@ -373,6 +377,19 @@ TEST_F(OldPlayers, TheWebPlayerHidesTheIndicatorOnEveryFailureAndItsCloseShowsTh
   ui::Automation::finishAnimations();
   EXPECT_FALSE(screen->presentedViewController());
   EXPECT_FALSE(app.isStatusBarHidden());
+}
+
+// A play address that never answers ends as a failure of the load, which
+// hides the activity indicator; the screen stays open.
+TEST_F(OldPlayers, TheWebPlayersLoadFailsAfterThirtySecondsWithoutAPage) {
+  presentOnPhone(clip);
+  playUntilReady();
+  const double began = ns::Clock::now();
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->webViewPlayer());
+  webplayertest::expectTheLoadTimesOutAfterThirtySeconds(*web->webViewPlayer(), began);
+  EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_TRUE(web->navigationController()->presentingViewController());
 }
 
 // On the real engine: the web player's page asks for the play address
@@ -616,12 +633,26 @@ TEST_F(OldLocalPlayer, APanSeeksSixPointsASecondAndPastTheTotalStopsOneSecondBef
   play(0.05);
   EXPECT_NEAR(player->currentPlaybackTime(), 20, 0.3);
 
-  // An hour and more in the hours form; the total keeps its minutes.
-  local->remainingTimeLabel()->setText("75:00");
-  EXPECT_EQ(local->vlcTimeChangedByInt(3725), "01:02:05/75:00");
-  EXPECT_EQ(local->vlcTimeChangedByInt(4500), "74:59/75:00");
   local->remainingTimeLabel()->setText("--:--");
   EXPECT_EQ(local->vlcTimeChangedByInt(5), "00:00/--:--");
+}
+
+// The old screen's own times: the total and the elapsed time rounded to
+// whole seconds (t + 0.5, cut) and written as minutes and seconds, past 59
+// minutes too; a pan's start second rounded alike, its target of an hour
+// and more in the hours form, and one past the end one second before the
+// total as the total is written. The values are those that tell the two
+// generations' rules apart.
+TEST_F(OldLocalPlayer, TimesAreRoundedAndWrittenInMinutesAndSeconds) {
+  using playertimes::kSeventyFiveMinutes;
+  const playertimes::Row rows[] = {
+      {"25.8 s", {.seconds = 25.8}, "00:26", 9.6, 60, "00:20/00:26", 10.6f, "00:11"},
+      {"75 minutes", kSeventyFiveMinutes, "75:00", 3699.6, 150, "01:02:05/75:00", 3725.6f, "62:06"},
+      {"75 minutes, past the end", kSeventyFiveMinutes, "75:00", 4490, 600, "74:59/75:00", 4499.6f, "75:00"},
+  };
+  for (const auto& row : rows)
+    playertimes::expectRow(
+        row, [&](const corvane::test::PlayMedia& media) { return present(media); }, play);
 }
 
 TEST_F(OldLocalPlayer, NoPanWhilePausedOrAfterThePadsClose) {

@@ -5,6 +5,7 @@
 // the middle of a part, and a whole library backed up end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include "common/transfer/AlbumBackupScan.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
+#include "common/transfer/UploadParts.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
@@ -464,6 +466,71 @@ TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNor
     EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload) - ends, 1u);
     EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
     EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+  }
+}
+
+// A join the storage never makes, however it answers, keeps no record in
+// flight for ever: joined again with a doubling wait, started once more
+// from a new multipart upload, then given up with the failed connection's
+// notice and counted among those still to back up. No confirmation goes,
+// the next picture is backed up and the queue comes to rest; the next scan
+// tries the failed one again, which goes through once the storage joins.
+TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndTheNextPictureGoes) {
+  const std::string joins = TestCorvane::uploadCompletionPattern();
+  const auto tries = static_cast<std::size_t>(UploadParts::kJoinAttempts);
+  const double givenUpWithin = 2 * (UploadParts::joinRetryDelay(1) + UploadParts::joinRetryDelay(2)) +
+                               UploadParts::joinRetryDelay(UploadParts::kJoinAttempts) + 1;
+  double createdAt = 1760002000;
+  for (const auto& r : corvane::test::kJoinNotMadeRows) {
+    if (!r.lasting) continue;
+    SCOPED_TRACE(r.stem);
+    engine()->setIsCanceled(true);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset seeded = seed(ph::AssetMediaType::Video, std::string(r.stem) + ".MOV", 5000, createdAt += 10);
+    const SeededAsset later = seed(ph::AssetMediaType::Video, std::string("next-") + r.stem + ".MOV", 3000, createdAt += 10);
+    scan("video");
+    auto row = recordOf(seeded);
+    auto next = recordOf(later);
+    ASSERT_TRUE(row && next);
+    const std::vector<std::string> noticesBefore = notices();
+    const std::size_t opens = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+    const std::size_t ends = corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload);
+    const std::size_t joinsBefore = corvane().storage().requestsFor(joins).size();
+    corvane().faultUploadStorage(r.fault);
+    engine()->autoSaveStart();
+
+    waitFor([&] { return corvane().storage().requestsFor(joins).size() > joinsBefore; });
+    ASSERT_TRUE(corvane::test::advanceWorkUntil(
+        [&] { return corvane().storage().requestsFor(joins).size() >= joinsBefore + 2 * tries; }, givenUpWithin));
+    // The next picture's start waits until the storage joins again.
+    auto held = corvane().vlsp().hold("/file", "ospartminsize");
+    ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return statusOf(row) == kOldRowFailed; }, givenUpWithin));
+    corvane().storage().clearFaults();
+    held.release();
+    waitForStatus(next, kOldRowSucceeded);
+    waitUntilIdle();
+
+    EXPECT_EQ(corvane().storage().requestsFor(joins).size() - joinsBefore, 2 * tries + 1);
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 3u);
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload) - ends, 1u);
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+    EXPECT_EQ(endedFilesNamed(later.name()), 1u);
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back(store().getLocalizableStringForKey_withTable("无法连接服务器") + "|哭脸");
+    EXPECT_EQ(notices(), expected);
+    const auto left = engine()->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
+        std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
+    EXPECT_NE(std::find(left.begin(), left.end(), row), left.end()) << "still to back up, never done";
+
+    // The next scan: nothing newer than the marks, the failed picture again.
+    engine()->checkAlbumForStartBackupType("video");
+    waitForStatus(row, kOldRowSucceeded);
+    waitUntilIdle();
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+    std::string docid;
+    context_->performBlockAndWait([&] { docid = row->docID().value_or(""); });
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 3u);
   }
 }
 

@@ -1,10 +1,12 @@
 // The old upload against the old local Corvane when the storage's answer is
-// no proof (a part or a join answered by a portal's page, a join dropped or
-// refused), and a kill at each step of an upload's start: what the upload
+// no proof (a part or a step answered by a portal's page, a join the storage
+// did not make, however answered), and a kill at each step of an upload's
+// start: what the upload
 // list shows, what the record keeps and what the server ends up holding.
 #include <filesystem>
 #include <optional>
 
+#include "common/transfer/UploadParts.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "oldgen/transfer/KMUploadRequest.h"
@@ -62,11 +64,9 @@ class OldUploadProofTest : public OldUploadListFixture {
 };
 
 // An answer that is no proof of what the step asked: a file-service step or
-// a part answered by a portal's page, a join dropped, refused or answered
-// by a page. No end goes before the storage joined (this server would take
-// that end as the upload's and report it complete with 403014). The row
-// pauses with the failed connection's notice and keeps its upload; the next
-// start sends what is missing and the row ends among the finished ones.
+// a part answered by a portal's page. The row pauses with the failed
+// connection's notice and keeps its upload; the next start sends what is
+// missing and the row ends among the finished ones.
 TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishesIt) {
   using Phase = TestCorvane::UploadPhase;
   using Fault = TestCorvane::UploadStorageFault;
@@ -84,9 +84,6 @@ TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishes
       {"page-ask.bin", std::nullopt, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
       {"page-part.bin", Fault::PartPage, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
       {"page-complete.bin", std::nullopt, Step::CompleteUpload, "2", 0, Phase::Open, 1},
-      {"dropped-join.bin", Fault::JoinDropped, Step::CompleteUpload, "2", 0, Phase::Open, 1},
-      {"refused-join.bin", Fault::JoinRefused, Step::CompleteUpload, "2", 0, Phase::Open, 1},
-      {"page-join.bin", Fault::JoinPage, Step::CompleteUpload, "2", 0, Phase::Open, 1},
       {"page-end.bin", std::nullopt, Step::EndUpload, "2", 1, Phase::Completed, 1},
   };
   for (const Row& r : rows) {
@@ -132,6 +129,68 @@ TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishes
     EXPECT_EQ(uploadsNamed(r.name), 1u);
     EXPECT_EQ(corvane().uploadOf(u->docID().value_or(""))->phase, Phase::Ended);
     EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""), sourceOf(r.name)));
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// A join the storage did not make, however answered, sends no end (this
+// server would take that end as the upload's and report it complete with
+// 403014): the row stays uploading and joins again, the wait doubling, and a
+// join made on a later try ends it among the finished rows without a word.
+// Once every try was refused the row shows its failure with the failed
+// connection's notice, keeps its upload, and a start by hand only joins.
+TEST_F(OldUploadProofTest, AJoinTheStorageDidNotMakeIsTriedAgainThenTheRowFailsWithoutAnEnd) {
+  const std::string joins = TestCorvane::uploadCompletionPattern();
+  const double givenUpWithin = UploadParts::joinRetryDelay(1) + UploadParts::joinRetryDelay(2) + 1;
+  for (const auto& r : corvane::test::kJoinNotMadeRows) {
+    const std::string name = std::string(r.stem) + ".bin";
+    SCOPED_TRACE(name);
+    const std::vector<std::string> noticesBefore = performer().recorded();
+    auto u = record(name, S::Waiting, 10, kPart + 10);
+    const std::size_t ends = corvane().uploadStepCount(Step::EndUpload);
+    const std::size_t joinsBefore = corvane().storage().requestsFor(joins).size();
+    // An end of a row that keeps failing would be told it is complete.
+    if (r.lasting) corvane().failUploadStep(Step::EndUpload, {403014, "the file is complete already", {}, 1});
+    corvane().faultUploadStorage(r.fault);
+    start(u);
+    waitFor([&] { return corvane().storage().requestsFor(joins).size() > joinsBefore; });
+    ASSERT_TRUE(corvane::test::advanceWorkUntil(
+        [&] { return statusOf(u) == statusValue(S::Failed) || statusOf(u) == statusValue(S::Finished); },
+        givenUpWithin));
+    drainUploadQueue();
+    corvane().storage().clearFaults();
+    corvane().clearUploadFailures();
+    EXPECT_EQ(corvane().storage().requestsFor(joins).size() - joinsBefore,
+              static_cast<std::size_t>(r.lasting ? UploadParts::kJoinAttempts : 2));
+    if (!r.lasting) {
+      EXPECT_EQ(performer().recorded(), noticesBefore);
+      EXPECT_EQ(rowText(name), std::nullopt) << "among the finished rows";
+    } else {
+      std::vector<std::string> expected = noticesBefore;
+      expected.push_back("notice:" + text("无法连接服务器") + "|哭脸");
+      EXPECT_EQ(performer().recorded(), expected);
+      EXPECT_EQ(rowText(name), text("上传失败"));
+      EXPECT_FALSE(context_->hasChanges());
+      EXPECT_EQ(corvane().uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
+      const auto open = corvane().uploadOf(u->docID().value_or(""));
+      ASSERT_TRUE(open);
+      EXPECT_EQ(open->phase, TestCorvane::UploadPhase::Open);
+      EXPECT_EQ(u->uploadid(), open->uploadid);
+      ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
+      drainUploadQueue();
+      EXPECT_EQ(statusOf(u), statusValue(S::Failed));
+
+      const std::size_t partsSent = corvane().uploadPartRequests().size();
+      start(u);
+      waitForStatus(u, S::Finished);
+      EXPECT_EQ(corvane().uploadPartRequests().size(), partsSent) << "no part again";
+      EXPECT_EQ(rowText(name), std::nullopt);
+    }
+    EXPECT_EQ(uploadsNamed(name), 1u);
+    EXPECT_EQ(corvane().uploadOf(u->docID().value_or(""))->phase, TestCorvane::UploadPhase::Ended);
+    EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""), sourceOf(name)));
     ns::Clock::advance(1);
     drainUploadQueue();
     resetUploadState();

@@ -1,0 +1,242 @@
+// What the files of a web view's page share (internal to platform/webkit):
+// the driver's state, the target router, and the rules and helpers more than
+// one of its parts uses.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/Value.h"
+#include "platform/webkit/Browser.h"
+#include "platform/webkit/MessageReader.h"
+#include "platform/webkit/PageDriver.h"
+#include "platform/webkit/WebView.h"
+
+namespace wk::detail {
+
+inline constexpr const char* kBinding = "__corvanePost";
+// The page's count of its own requests begun and not ended (a young one the
+// browser has not told of yet is work all the same).
+inline constexpr const char* kRequestsCount = "__corvaneRequests";
+// How long (real seconds) a request of the page counts as work after it
+// began or was answered.
+inline constexpr double kLongRequestSeconds = 5;
+// Where the page's fetch() of an address of a handled scheme goes: a name
+// that never resolves, answered here by the scheme's handler.
+inline constexpr const char* kSchemeHost = "url-scheme-handler.invalid";
+
+// The most one answer hands the browser at once: the protocol's messages
+// have a bound, past which the browser ends for every view. A larger answer
+// goes in pieces where the page asks for a range, and fails alone where it
+// does not.
+inline constexpr std::size_t kLargestAnswer = 32u << 20;
+
+// ---- addresses (PageAddress.cpp)
+
+std::string lower(std::string text);
+std::string schemeOf(const std::string& url);
+std::string loadableAddress(const std::string& url);
+bool sameAddress(const std::string& a, const std::string& b);
+std::string readRootOf(const std::string& fileURL);
+// Whether the path lies inside the folder.
+bool lies(const std::string& path, const std::string& root);
+
+// ---- failures (PageDriver.cpp)
+
+ns::Error urlError(long code, const std::string& url, const std::string& description,
+                   const char* domain = ns::NSURLErrorDomain);
+ns::Error engineError(const std::string& why);
+
+// ---- what the answers share (PageRequests.cpp)
+
+bool hopByHop(const std::string& name);
+// A request's single range ("bytes=S-" or "bytes=S-E"); none for any other.
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::optional<std::uint64_t> last;
+};
+std::optional<ByteRange> byteRangeOf(const std::string& header);
+ByteRange boundedRange(ByteRange range);
+bool isPreflight(const std::string& method, const nlohmann::json& headers);
+std::vector<std::pair<std::string, std::string>> preflightAllowing(const nlohmann::json& headers);
+void copyBody(const nlohmann::json& request, ns::URLRequest& out);
+
+// Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
+class Loader;
+
+// ---- targets (PageTargets.cpp)
+
+// Every page target the browser makes is attached paused. A view's own
+// target goes on once its page is set up; any other (a page's popup) is
+// closed before it loads anything, and the UI delegate of its opener's view
+// is asked for a view to show it in. Main thread only.
+struct TargetRouter {
+  std::uint64_t generation = 0;
+  int creating = 0;                                      // our targets asked for, not yet named
+  std::map<std::string, std::string> unclaimed;          // target -> its paused session
+  std::map<std::string, std::function<void(const std::string&)>> claims;  // target -> waits for its session
+  std::map<std::string, std::weak_ptr<PageDriver>> views;                   // target -> the view's page
+};
+TargetRouter& targetRouter();
+void routeTargets();
+void claimTarget(const std::string& targetId, std::function<void(const std::string&)> then);
+void targetCreated();
+
+struct PageDriver : std::enable_shared_from_this<PageDriver> {
+  enum class State { Idle, Starting, Ready, Gone };
+
+  struct Nav {
+    Navigation navigation;
+    std::string url;                  // what the page loads
+    std::optional<std::string> html;  // the text it loads instead of the URL's answer
+    bool awaitingRequest = true;      // its document request has not come yet
+    std::string requestId;            // that request, as the browser names it
+    bool responded = false;           // the document's answer went to the browser
+    bool committed = false;
+    bool byPage = false;              // the page's own navigation, not the view's load
+  };
+
+  WebView* view = nullptr;
+  State state = State::Idle;
+  std::string targetId;
+  std::string sessionId;
+  std::string scriptId;  // the handler script of new documents
+  std::string messageKey = newPageMessageKey();
+  std::vector<std::string> scriptNames;
+  std::vector<std::string> scriptSchemes;
+  struct SchemeWork {
+    std::shared_ptr<URLSchemeTask> task;
+    std::shared_ptr<URLSchemeHandler> handler;
+  };
+  std::map<std::string, SchemeWork> schemeTasks;  // request id -> the handler's task
+  std::vector<std::function<void(bool ready)>> waiting;
+  std::optional<Nav> nav;
+  std::optional<Navigation> awaitingFinish;
+  std::map<std::string, std::string> frameURLs;
+  std::map<long, std::string> contextFrames;
+  std::map<long, double> contextStarts;          // when each document began, on the program's clock
+  std::map<long, std::set<double>> grants;       // the due times each document waits for
+  std::string readRoot;  // the folder the committed file page may read
+  std::map<std::string, ns::URLSessionDataTaskPtr> fetches;
+  std::map<std::string, std::string> chainOrigins;  // request id -> origin of the first request of its chain
+  std::shared_ptr<ns::URLSession> session;
+  std::shared_ptr<Loader> loader;
+  std::unique_ptr<ns::ActivityToken> busy;
+  std::uint64_t cookieChanges = 0;
+  bool dialogOpen = false;
+  // The page's requests not yet ended, with when each began or was last
+  // answered by us (real time): one still open long after (a playing
+  // media's, a long poll) is the page's own business, not work to wait for.
+  std::map<std::string, std::chrono::steady_clock::time_point> inflight;
+  std::map<std::string, std::string> networkIds;  // paused request -> its request in the page's network
+  bool wakeScheduled = false;
+  std::unique_ptr<ns::ActivityToken> settling;
+  bool probing = false;
+  bool unsettled = false;
+  std::unique_ptr<ns::ActivityToken> crashing;  // until the page's end is told
+  mutable std::optional<std::string> textCache;
+  mutable std::string title;
+  std::string lastFailure;
+  mutable nlohmann::json lastMetrics;
+  std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
+
+  // ---- target (PageTargets.cpp)
+
+  void whenReady(std::function<void(bool)> then);
+  void fail(const std::string& reason);
+  void attached(const std::string& session);
+  void popupOpened(const std::string& session, const std::string& popup);
+  void askForWindow(const std::string& url);
+
+  // ---- the page (PageDriver.cpp)
+
+  void fitToView() const;
+  void send(const std::string& method, const nlohmann::json& params, ReplyHandler handler = {});
+  void event(const std::string& method, const nlohmann::json& params);
+  FrameInfo frameInfo(const std::string& frameId) const;
+
+  // ---- navigations (PageNavigation.cpp)
+
+  static bool loadable(const std::string& url);
+  void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html);
+  bool isCurrent(const Navigation& navigation) const;
+  void releasePage(std::function<void()> then);
+  void navigate();
+  void sendNavigate(const std::string& target, int attempt);
+  void failNavigation(const Navigation& navigation, const ns::Error& error);
+  void engineFailed(const std::string& reason);
+  void terminated(bool browserEnded);
+  void frameNavigated(const nlohmann::json& frame);
+  void loaded();
+  void documentRequested(const std::string& requestId, const nlohmann::json& request, const std::string& url,
+                         const std::string& frameId, const std::string& redirectedFrom);
+  template <typename Policy, typename Question>
+  void askDelegate(void (NavigationDelegate::*ask)(WebView&, const Question&, std::function<void(Policy)>),
+                   const Question& question, std::function<void(Policy)> then);
+  void askAction(const NavigationAction& action, std::function<void(NavigationActionPolicy)> then);
+  void askResponse(const NavigationResponse& response, std::function<void(NavigationResponsePolicy)> then);
+
+  // ---- work (PageWork.cpp)
+
+  void settle();
+  void settleSoon();
+  bool workingRequests();
+  void answered(const std::string& requestId);
+
+  // ---- messages and dialogs (PageMessages.cpp)
+
+  void refreshHandlerScript();
+  void pageMessage(long context, PageMessage* message, const std::string& why);
+  void timerAsked(long context, double dueMs);
+  void grant(long context, double deadline, double dueMs);
+  void dialogOpening(const nlohmann::json& params);
+
+  // ---- requests (PageRequests.cpp)
+
+  void requestPaused(const nlohmann::json& params);
+  void refuse(const std::string& requestId, const std::string& reason = "Aborted");
+  void answerWithText(const std::string& requestId, const std::string& text);
+  void fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
+               const ns::Data& body);
+  bool fromPackagePage(const std::string& frameId) const;
+
+  // ---- answers from the network (PageNetworkAnswers.cpp)
+
+  void syncCookies();
+  void challenged(const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completion);
+  void answer(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
+              const std::string& redirectedFrom, bool document);
+  void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
+               std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
+  void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
+               std::optional<std::string> contentRange = std::nullopt,
+               const std::vector<std::pair<std::string, std::string>>& added = {});
+  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data body,
+                   const ByteRange& range);
+
+  // ---- answers from files (PageFileAnswers.cpp)
+
+  void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document,
+                  const nlohmann::json& headers);
+
+  // ---- the scheme handler's stand-in (PageSchemeHandler.cpp)
+
+  void schemeRequested(const std::string& requestId, const nlohmann::json& request);
+  void stopSchemeTasks();
+};
+
+}  // namespace wk::detail

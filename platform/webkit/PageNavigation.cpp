@@ -1,0 +1,338 @@
+// A page's navigations: the view's loads and the page's own, the release of
+// the page before, the delegate's decisions, commits, ends and failures.
+#include "platform/webkit/PageDriverParts.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace wk::detail {
+
+namespace {
+
+using json = nlohmann::json;
+
+// How long (real seconds) the page before a new load may take to answer
+// before its running script is ended.
+constexpr double kReleaseLimitSeconds = 3;
+
+}  // namespace
+
+void PageDriver::load(const Navigation& navigation, const std::string& url, std::optional<std::string> html) {
+  const bool fromText = html.has_value();
+  nav = Nav{navigation, url, std::move(html), true, {}, false, false};
+  awaitingFinish.reset();
+  textCache.reset();
+  if (!busy) busy = std::make_unique<ns::ActivityToken>("web page load");
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  if (!fromText && !loadable(url)) {
+    ns::DispatchQueue::main()->async([weak, navigation, url] {
+      if (auto self = weak.lock())
+        self->failNavigation(navigation, urlError(ns::NSURLErrorUnsupportedURL, url, "unsupported URL"));
+    });
+    return;
+  }
+  auto start = [weak, navigation] {
+    auto self = weak.lock();
+    if (!self || !self->view || !self->isCurrent(navigation)) return;
+    self->whenReady([weak, navigation](bool ready) {
+      auto me = weak.lock();
+      if (!me || !me->view || !me->isCurrent(navigation)) return;
+      if (!ready) return me->engineFailed(me->lastFailure);
+      me->navigate();
+    });
+  };
+  if (state == State::Ready) return releasePage(start);
+  start();
+}
+
+bool PageDriver::isCurrent(const Navigation& navigation) const { return nav && nav->navigation == navigation; }
+
+// The page before may hold its renderer, which the new one needs: a
+// dialog waiting is dismissed, and a script that lets no question through
+// in time (real time: the browser's) is ended before the load goes on.
+void PageDriver::releasePage(std::function<void()> then) {
+  if (dialogOpen) {
+    send("Page.handleJavaScriptDialog", {{"accept", false}});
+    dialogOpen = false;
+  }
+  struct Check {
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    bool went = false;  // main thread only
+    std::function<void()> then;
+  };
+  auto check = std::make_shared<Check>();
+  check->then = std::move(then);
+  auto go = [check] {
+    if (std::exchange(check->went, true)) return;
+    auto next = std::move(check->then);
+    next();
+  };
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  std::thread([check, weak, go] {
+    std::unique_lock lock(check->m);
+    if (check->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return check->answered; }))
+      return;
+    ns::DispatchQueue::main()->async([weak, go] {
+      if (auto self = weak.lock(); self && self->state == State::Ready)
+        self->send("Runtime.terminateExecution", json::object());
+      go();
+    });
+  }).detach();
+  send("Runtime.evaluate", {{"expression", "0"}}, [check, go](const Reply&) {
+    {
+      std::lock_guard lock(check->m);
+      check->answered = true;
+      check->cv.notify_all();
+    }
+    ns::DispatchQueue::main()->async(go);
+  });
+}
+
+void PageDriver::navigate() {
+  fitToView();
+  refreshHandlerScript();
+  syncCookies();
+  std::string target = nav->url;
+  const bool blank = target.empty() || target == "about:blank";
+  if (nav->html && blank) {
+    // A text with no base: a document of its own, which no request brings.
+    const std::string& text = *nav->html;
+    target = "data:text/html;charset=utf-8;base64," + ns::base64EncodedString(ns::Data(text.begin(), text.end()));
+    nav->awaitingRequest = false;
+    nav->responded = true;
+    readRoot.clear();
+  } else if (blank) {
+    target = "about:blank";
+    nav->awaitingRequest = false;
+    nav->responded = true;
+  }
+  sendNavigate(target, 0);
+}
+
+void PageDriver::sendNavigate(const std::string& target, int attempt) {
+  const Navigation navigation = nav->navigation;
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  send("Page.navigate", {{"url", target}}, [weak, navigation, target, attempt](const Reply& reply) {
+    // The end of the browser is the load's failure, told with it.
+    if (reply.browserEnded) return;
+    auto error = reply.error;
+    std::string errorText = reply.result ? textField(*reply.result, "errorText") : std::string();
+    ns::DispatchQueue::main()->async([weak, navigation, target, error, errorText, attempt] {
+      auto self = weak.lock();
+      if (!self || !self->view || !self->isCurrent(navigation) || self->nav->responded) return;
+      if (errorText == "net::ERR_ABORTED") {
+        // Our own refusals answer the browser with "aborted". One that was
+        // not ours is the end of the load before, which overtook this one
+        // before its request was made: it goes again, a few times, and
+        // then the load ends.
+        if (!self->nav->awaitingRequest) return;
+        if (attempt < 3) return self->sendNavigate(target, attempt + 1);
+        return self->failNavigation(navigation, urlError(ns::NSURLErrorCancelled, target, "The load did not begin"));
+      }
+      // Anything else is the browser's own refusal of the address.
+      if (error || !errorText.empty()) {
+        self->failNavigation(navigation, urlError(error ? ns::NSURLErrorBadURL : ns::NSURLErrorUnsupportedURL, target,
+                                                  error ? *error : errorText));
+      }
+    });
+  });
+}
+
+void PageDriver::failNavigation(const Navigation& navigation, const ns::Error& error) {
+  if (!isCurrent(navigation) || !view) return;
+  nav.reset();
+  busy.reset();
+  view->failLoading(error);
+}
+
+void PageDriver::engineFailed(const std::string& reason) {
+  const auto keep = view->keepAlive();
+  if (nav) {
+    nav.reset();
+    view->failLoading(engineError(reason));
+  }
+  awaitingFinish.reset();
+  busy.reset();
+  if (view)
+    if (auto delegate = view->navigationDelegate()) delegate->webViewWebContentProcessDidTerminate(*view);
+}
+
+// The page's process (or the whole browser) ended.
+void PageDriver::terminated(bool browserEnded) {
+  if (browserEnded) {
+    state = State::Gone;
+    sessionId.clear();
+    targetId.clear();
+    scriptId.clear();
+    scriptNames.clear();
+    frameURLs.clear();
+    contextFrames.clear();
+    contextStarts.clear();
+    grants.clear();
+  }
+  for (auto& [id, task] : fetches) task->cancel();
+  fetches.clear();
+  stopSchemeTasks();
+  dialogOpen = false;
+  inflight.clear();
+  networkIds.clear();
+  ranges.clear();
+  settling.reset();
+  probing = false;
+  textCache.reset();
+  title.clear();
+  engineFailed(browserEnded ? "the browser ended" : "the page's process ended");
+}
+
+void PageDriver::frameNavigated(const json& frame) {
+  const std::string id = textField(frame, "id");
+  const std::string url = textField(frame, "url");
+  frameURLs[id] = url;
+  if (frame.contains("parentId")) return;
+  stopSchemeTasks();
+  if (nav && nav->responded && !nav->committed) {
+    nav->committed = true;
+    const Navigation navigation = nav->navigation;
+    if (!nav->html && !url.starts_with("data:")) view->url_ = url;
+    readRoot = schemeOf(view->url_) == "file" ? readRootOf(nav->html ? view->baseURL_ : view->url_) : std::string();
+    awaitingFinish = navigation;
+    nav.reset();
+    view->commitNow();
+    return;
+  }
+  if (!nav) {
+    view->url_ = view->committed_.url = url;
+    readRoot = schemeOf(url) == "file" ? readRoot : std::string();
+  }
+}
+
+void PageDriver::loaded() {
+  if (!awaitingFinish) return;
+  const Navigation navigation = *awaitingFinish;
+  awaitingFinish.reset();
+  if (!nav) busy.reset();
+  if (auto delegate = view->navigationDelegate()) delegate->webView_didFinishNavigation(*view, navigation);
+  settle();
+}
+
+void PageDriver::documentRequested(const std::string& requestId, const json& request, const std::string& url,
+                                   const std::string& frameId, const std::string& redirectedFrom) {
+  const bool main = frameId == targetId;
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  if (!main) {
+    FrameInfo target = frameInfo(frameId);
+    target.isMainFrame = false;
+    NavigationAction action{url, textField(request, "method", "GET"), frameInfo(targetId), target,
+                            NavigationTypeOther};
+    return askAction(action, [weak, requestId, request, frameId, redirectedFrom](NavigationActionPolicy policy) {
+      auto self = weak.lock();
+      if (!self || !self->view) return;
+      if (policy != NavigationActionPolicy::Allow) return self->refuse(requestId);
+      self->answer(requestId, request, frameId, redirectedFrom, true);
+    });
+  }
+  if (!redirectedFrom.empty()) {
+    if (!nav || nav->requestId != redirectedFrom) return refuse(requestId);
+    const Navigation navigation = nav->navigation;
+    NavigationAction action{url, textField(request, "method", "GET"), view->mainFrameInfo(),
+                            view->mainFrameInfo(), NavigationTypeOther};
+    return askAction(action, [weak, requestId, request, url, frameId, redirectedFrom, navigation](NavigationActionPolicy policy) {
+      auto self = weak.lock();
+      if (!self || !self->view || !self->isCurrent(navigation)) {
+        if (self) self->refuse(requestId);
+        return;
+      }
+      if (policy != NavigationActionPolicy::Allow) {
+        self->refuse(requestId);
+        return self->failNavigation(navigation, policyInterruption());
+      }
+      self->nav->requestId = requestId;
+      self->view->url_ = url;
+      self->view->baseURL_ = url;
+      self->view->html_.clear();
+      if (auto delegate = self->view->navigationDelegate())
+        delegate->webView_didReceiveServerRedirectForProvisionalNavigation(*self->view, navigation);
+      if (!self->isCurrent(navigation)) return self->refuse(requestId);
+      self->answer(requestId, request, frameId, redirectedFrom, true);
+    });
+  }
+  if (nav && nav->awaitingRequest && sameAddress(url, nav->html ? nav->url : view->url_)) {
+    nav->awaitingRequest = false;
+    nav->requestId = requestId;
+    if (!nav->html) return answer(requestId, request, frameId, redirectedFrom, true);
+    const Navigation navigation = nav->navigation;
+    return askResponse(NavigationResponse{url, 200, true}, [weak, requestId, navigation](NavigationResponsePolicy policy) {
+      auto self = weak.lock();
+      if (!self || !self->view || !self->isCurrent(navigation)) {
+        if (self) self->refuse(requestId);
+        return;
+      }
+      if (policy != NavigationResponsePolicy::Allow) {
+        self->refuse(requestId);
+        return self->failNavigation(navigation, policyInterruption());
+      }
+      self->answerWithText(requestId, *self->nav->html);
+    });
+  }
+  // The page navigates by itself (a link, a form, a script).
+  const std::string from = view->committed_.url;
+  if ((schemeOf(from) == "http" || schemeOf(from) == "https") && schemeOf(url) == "file") return refuse(requestId);
+  NavigationAction action{url, textField(request, "method", "GET"), view->mainFrameInfo(),
+                          view->mainFrameInfo(), NavigationTypeLinkActivated};
+  askAction(action, [weak, requestId, request, url, frameId](NavigationActionPolicy policy) {
+    auto self = weak.lock();
+    if (!self || !self->view) return;
+    if (policy != NavigationActionPolicy::Allow) return self->refuse(requestId);
+    const Navigation navigation = self->view->startNavigation(WebView::Page{url, {}, url});
+    self->nav = Nav{navigation, url, std::nullopt, false, requestId, false, false, true};
+    self->awaitingFinish.reset();
+    if (!self->busy) self->busy = std::make_unique<ns::ActivityToken>("web page load");
+    self->answer(requestId, request, frameId, "", true);
+  });
+}
+
+// One question to the navigation delegate, asked on the main queue and
+// answered at most once: no delegate answers Allow, no answer within the
+// limit Cancel.
+template <typename Policy, typename Question>
+void PageDriver::askDelegate(void (NavigationDelegate::*ask)(WebView&, const Question&, std::function<void(Policy)>),
+                             const Question& question, std::function<void(Policy)> then) {
+  auto delegate = view->navigationDelegate();
+  if (!delegate) return then(Policy::Allow);
+  auto done = std::make_shared<bool>(false);
+  auto timer = std::make_shared<std::shared_ptr<ns::Timer>>();
+  auto finish = [done, timer, then](Policy policy) {
+    if (*done) return;
+    *done = true;
+    // The timer's block holds this function: letting go of the timer
+    // breaks that cycle.
+    if (auto t = std::exchange(*timer, nullptr)) t->invalidate();
+    then(policy);
+  };
+  *timer = ns::Timer::scheduledTimerWithTimeInterval(WebView::kDecisionWaitLimit, false,
+                                                     [finish](ns::Timer&) { finish(Policy::Cancel); });
+  ((*delegate).*ask)(*view, question, [finish](Policy policy) {
+    if (ns::isMainThread()) return finish(policy);
+    ns::DispatchQueue::main()->async([finish, policy] { finish(policy); });
+  });
+}
+
+void PageDriver::askAction(const NavigationAction& action, std::function<void(NavigationActionPolicy)> then) {
+  askDelegate(&NavigationDelegate::webView_decidePolicyForNavigationAction_decisionHandler, action, std::move(then));
+}
+
+void PageDriver::askResponse(const NavigationResponse& response, std::function<void(NavigationResponsePolicy)> then) {
+  askDelegate(&NavigationDelegate::webView_decidePolicyForNavigationResponse_decisionHandler, response,
+              std::move(then));
+}
+
+}  // namespace wk::detail

@@ -1,0 +1,284 @@
+// The answers a page's requests get from the network through our URL
+// loading: redirects, credentials, byte ranges of a whole answer, cookies
+// both ways.
+#include "platform/webkit/PageDriverParts.h"
+
+#include <cctype>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/webkit/HTTPCookieStorage.h"
+
+namespace wk::detail {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string rangeHeader(const ByteRange& range) {
+  return "bytes=" + std::to_string(range.first) + "-" + (range.last ? std::to_string(*range.last) : std::string());
+}
+
+// A Set-Cookie header as the shared storage keeps it: name, value, domain,
+// path; an expired one (Max-Age 0 or less, or a date passed) deletes.
+std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& header, const std::string& host) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= header.size()) {
+    auto end = header.find(';', at);
+    if (end == std::string::npos) end = header.size();
+    parts.push_back(header.substr(at, end - at));
+    at = end + 1;
+  }
+  auto trim = [](std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
+  };
+  if (parts.empty()) return std::nullopt;
+  const std::string first = trim(parts[0]);
+  const auto eq = first.find('=');
+  if (eq == std::string::npos || eq == 0) return std::nullopt;
+  HTTPCookie cookie{trim(first.substr(0, eq)), trim(first.substr(eq + 1)), host, "/"};
+  bool expired = false;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::string attribute = trim(parts[i]);
+    const auto e = attribute.find('=');
+    const std::string key = lower(trim(attribute.substr(0, e)));
+    const std::string value = e == std::string::npos ? std::string() : trim(attribute.substr(e + 1));
+    if (key == "domain" && !value.empty()) cookie.domain = lower(value.front() == '.' ? value.substr(1) : value);
+    if (key == "path" && !value.empty() && value.front() == '/') cookie.path = value;
+    if (key == "max-age") {
+      try {
+        expired = std::stol(value) <= 0;
+      } catch (...) {
+      }
+    }
+  }
+  return std::make_pair(cookie, expired);
+}
+
+}  // namespace
+
+// Our URL loading's side of a page's requests: redirects come back to the
+// browser, which follows them as a page would; trust challenges go to the
+// view's navigation delegate.
+class Loader : public ns::URLSessionDataDelegate {
+ public:
+  explicit Loader(std::weak_ptr<PageDriver> driver) : driver_(std::move(driver)) {}
+
+  void URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
+      const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, const ns::HTTPURLResponsePtr&,
+      const ns::URLRequest&, std::function<void(std::optional<ns::URLRequest>)> completionHandler) override {
+    completionHandler(std::nullopt);
+  }
+
+  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>&,
+                                                             const ns::URLSessionTaskPtr&,
+                                                             const ns::URLAuthenticationChallenge& challenge,
+                                                             ns::ChallengeCompletionHandler completionHandler) override {
+    std::weak_ptr<PageDriver> weak = driver_;
+    ns::DispatchQueue::main()->async([weak, challenge, completionHandler] {
+      auto self = weak.lock();
+      if (!self || !self->view) return completionHandler(ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr);
+      self->challenged(challenge, completionHandler);
+    });
+  }
+
+ private:
+  std::weak_ptr<PageDriver> driver_;
+};
+
+// Cookies the application changed in the shared storage reach the page.
+void PageDriver::syncCookies() {
+  auto& storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+  if (storage.changeCount() == cookieChanges) return;
+  send("Network.clearBrowserCookies", json::object());
+  json cookies = json::array();
+  for (const auto& c : storage.cookies())
+    cookies.push_back({{"name", c.name}, {"value", c.value}, {"domain", c.domain}, {"path", c.path}});
+  if (!cookies.empty()) send("Network.setCookies", {{"cookies", cookies}});
+  cookieChanges = storage.changeCount();
+}
+
+void PageDriver::challenged(const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completion) {
+  const auto keep = view->keepAlive();
+  view->receiveAuthenticationChallenge(challenge, std::move(completion));
+}
+
+void PageDriver::answer(const std::string& requestId, const json& request, const std::string& frameId,
+                        const std::string& redirectedFrom, bool document) {
+  // Nothing is handed back to the browser's own loading: what we do not
+  // load is refused.
+  const std::string url = loadableAddress(textField(request, "url"));
+  const std::string scheme = schemeOf(url);
+  if (scheme == "file") return answerFile(requestId, url, frameId, document, objectField(request, "headers"));
+  if ((scheme != "http" && scheme != "https") || !ns::URL::URLWithString(url)) {
+    refuse(requestId);
+    if (document && nav && nav->requestId == requestId)
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorUnsupportedURL, url, "unsupported URL"));
+    return;
+  }
+  const bool package = !document && fromPackagePage(frameId);
+  const std::string method = textField(request, "method", "GET");
+  const json& headers = objectField(request, "headers");
+  // The preflight of a package page's request: allowed as asked.
+  if (package && isPreflight(method, headers)) return fulfill(requestId, 204, preflightAllowing(headers), {});
+
+  ns::URLRequest out(url);
+  out.setHTTPMethod(method);
+  // A redirect to another origin carries no credentials of the first.
+  const std::string origin = originOfURL(url);
+  std::string chainOrigin = origin;
+  if (!redirectedFrom.empty()) {
+    auto it = chainOrigins.find(redirectedFrom);
+    if (it != chainOrigins.end()) chainOrigin = it->second;
+    chainOrigins.erase(redirectedFrom);
+  }
+  chainOrigins[requestId] = chainOrigin;
+  const bool crossedOrigin = chainOrigin != origin;
+  for (const auto& [name, value] : headers.items()) {
+    if (hopByHop(name) || !value.is_string()) continue;
+    if (crossedOrigin && (ns::equalsIgnoringCase(name, "Authorization") || ns::equalsIgnoringCase(name, "Proxy-Authorization")))
+      continue;
+    std::string text = value.get<std::string>();
+    if (ns::equalsIgnoringCase(name, "Range")) {
+      // A range is asked no larger than one answer carries; the page asks
+      // for the rest as it needs it.
+      if (auto range = byteRangeOf(text)) {
+        ranges[requestId] = boundedRange(*range);
+        text = rangeHeader(ranges[requestId]);
+      }
+    }
+    out.setValue_forHTTPHeaderField(text, name);
+  }
+  copyBody(request, out);
+  if (!session) {
+    loader = std::make_shared<Loader>(weak_from_this());
+    session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        ns::URLSessionConfiguration::ephemeralSessionConfiguration(), loader, nullptr);
+  }
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  auto task = session->dataTaskWithRequest_completionHandler(
+      out, [weak, requestId, document, package, url](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                      ns::ErrorPtr error) {
+        ns::DispatchQueue::main()->async([weak, requestId, document, package, url, data, response, error] {
+          if (auto self = weak.lock()) self->fetched(requestId, document, package, url, data, response, error);
+        });
+      });
+  fetches[requestId] = task;
+  task->resume();
+}
+
+void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
+                         std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+  if (!fetches.erase(requestId) || !view) return;
+  const bool mainDocument = document && nav && nav->requestId == requestId;
+  auto http = ns::asHTTPURLResponse(response);
+  if (error || !http) {
+    chainOrigins.erase(requestId);
+    ranges.erase(requestId);
+    refuse(requestId, mainDocument ? "Aborted" : "Failed");
+    if (mainDocument) {
+      ns::Error e = error ? *error : urlError(ns::NSURLErrorBadServerResponse, url, "The server's answer cannot be read.");
+      failNavigation(nav->navigation, e);
+    }
+    return;
+  }
+  ns::Data body = data.value_or(ns::Data());
+  std::optional<ByteRange> range;
+  if (auto it = ranges.find(requestId); it != ranges.end()) {
+    range = it->second;
+    ranges.erase(it);
+  }
+  if (body.size() > kLargestAnswer) {
+    if (range && http->statusCode() == 200) {
+      // The server sent the whole: the page gets the part it asked for.
+      return deliverPart(requestId, package, http, std::move(body), *range);
+    }
+    chainOrigins.erase(requestId);
+    ns::Log("web page: an answer of " + std::to_string(body.size() >> 20) + " MiB is more than a page is handed; refused");
+    refuse(requestId, mainDocument ? "Aborted" : "Failed");
+    if (mainDocument)
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
+                                               "The resource exceeds the maximum size a page is handed"));
+    return;
+  }
+  if (http->statusCode() < 300 || http->statusCode() >= 400) chainOrigins.erase(requestId);
+  const bool redirect = http->statusCode() >= 300 && http->statusCode() < 400 && http->valueForHTTPHeaderField("Location");
+  if (!document || redirect) return deliver(requestId, package, http, body);
+  // A document's answer is asked of the delegate before the page gets it.
+  const bool main = mainDocument;
+  const std::optional<Navigation> navigation = main ? std::optional<Navigation>(nav->navigation) : std::nullopt;
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  askResponse(NavigationResponse{http->URLString(), static_cast<int>(http->statusCode()), main},
+              [weak, requestId, package, http, body, navigation](NavigationResponsePolicy policy) {
+                auto self = weak.lock();
+                if (!self || !self->view) return;
+                if (navigation && !self->isCurrent(*navigation)) return self->refuse(requestId);
+                if (policy != NavigationResponsePolicy::Allow) {
+                  self->refuse(requestId);
+                  if (navigation) self->failNavigation(*navigation, policyInterruption());
+                  return;
+                }
+                // A download is no page: the view shows none and says so.
+                const auto disposition = http->valueForHTTPHeaderField("Content-Disposition");
+                if (disposition && lower(*disposition).find("attachment") != std::string::npos) {
+                  self->refuse(requestId);
+                  if (navigation)
+                    self->failNavigation(*navigation, ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
+                                                                ns::Dictionary{{ns::NSLocalizedDescriptionKey,
+                                                                                ns::Value("The answer is a download, which a web view does not show")},
+                                                                               {"NSErrorFailingURLStringKey", ns::Value(http->URLString())}}));
+                  return;
+                }
+                self->deliver(requestId, package, http, body);
+                if (navigation) self->nav->responded = true;
+              });
+}
+
+void PageDriver::deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
+                         const ns::Data& body, std::optional<std::string> contentRange,
+                         const std::vector<std::pair<std::string, std::string>>& added) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool allowOrigin = false;
+  auto host = ns::URL::URLWithString(http->URLString());
+  for (const auto& [name, value] : http->headerFields().fields()) {
+    if (hopByHop(name)) continue;
+    if (contentRange && (ns::equalsIgnoringCase(name, "Content-Length") || ns::equalsIgnoringCase(name, "Content-Range")))
+      continue;
+    if (ns::equalsIgnoringCase(name, "Access-Control-Allow-Origin")) allowOrigin = true;
+    if (ns::equalsIgnoringCase(name, "Set-Cookie") && host && host->host()) {
+      if (auto cookie = parseSetCookie(value, lower(*host->host()))) {
+        auto& storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+        const bool wasSynced = storage.changeCount() == cookieChanges;
+        if (cookie->second)
+          storage.deleteCookie(cookie->first);
+        else
+          storage.setCookie(cookie->first);
+        // The browser keeps the same cookie from this answer itself.
+        if (wasSynced) cookieChanges = storage.changeCount();
+      }
+    }
+    headers.emplace_back(name, value);
+  }
+  if (package && !allowOrigin) headers.emplace_back("Access-Control-Allow-Origin", "*");
+  if (contentRange) headers.emplace_back("Content-Range", *contentRange);
+  headers.insert(headers.end(), added.begin(), added.end());
+  fulfill(requestId, contentRange ? 206 : http->statusCode(), headers, body);
+}
+
+// The part of a whole answer a range asked for.
+void PageDriver::deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
+                             ns::Data body, const ByteRange& range) {
+  const std::uint64_t total = body.size();
+  if (range.first >= total) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(total)}}, {});
+  const std::uint64_t last = std::min<std::uint64_t>(range.last.value_or(total - 1), total - 1);
+  body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
+  body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(range.first));
+  deliver(requestId, package, http, body,
+          "bytes " + std::to_string(range.first) + "-" + std::to_string(last) + "/" + std::to_string(total));
+}
+
+}  // namespace wk::detail
