@@ -74,9 +74,23 @@ ByteRange boundedRange(ByteRange range);
 bool isPreflight(const std::string& method, const nlohmann::json& headers);
 std::vector<std::pair<std::string, std::string>> preflightAllowing(const nlohmann::json& headers);
 void copyBody(const nlohmann::json& request, ns::URLRequest& out);
+// Whether a handler's answer has a header field holding a NUL or a line
+// break, which would reach the page cut or split: such an answer is refused,
+// with a log line. (Our URL loading refuses such answers from the network.)
+bool unfitForThePage(const ns::HTTPURLResponse& answer);
 
 // Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
 class Loader;
+// What of an answer's body was kept as it came: never more than one answer
+// carries.
+struct Received {
+  ns::Data body;
+  // The body passed what a page is handed, and reading stopped.
+  bool tooLarge = false;
+  // The server sent the whole where a range was asked: the body holds the
+  // asked part only, and this is the whole's size.
+  std::optional<std::uint64_t> wholeSize;
+};
 
 // ---- targets (PageTargets.cpp)
 
@@ -108,6 +122,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     bool responded = false;           // the document's answer went to the browser
     bool committed = false;
     bool byPage = false;              // the page's own navigation, not the view's load
+    bool leavingWatched = false;      // a look at the page being left is on its way
   };
 
   WebView* view = nullptr;
@@ -138,6 +153,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::unique_ptr<ns::ActivityToken> busy;
   std::uint64_t cookieChanges = 0;
   bool dialogOpen = false;
+  // The dialog its person is asked, until answered (by them or with its page).
+  std::shared_ptr<bool> heldDialog;
   // The page's requests not yet ended, with when each began or was last
   // answered by us (real time): one still open long after (a playing
   // media's, a long poll) is the page's own business, not work to wait for.
@@ -175,11 +192,17 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html);
   bool isCurrent(const Navigation& navigation) const;
   void releasePage(std::function<void()> then);
+  void cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then);
+  bool leaving() const;
+  void watchLeaving();
   void navigate();
   void sendNavigate(const std::string& target, int attempt);
   void failNavigation(const Navigation& navigation, const ns::Error& error);
   void engineFailed(const std::string& reason);
-  void terminated(bool browserEnded);
+  // What ended under the page: its renderer, its session (its target went)
+  // or the whole browser.
+  enum class Ending { Process, Session, Browser };
+  void terminated(Ending ending);
   void frameNavigated(const nlohmann::json& frame);
   void loaded();
   void documentRequested(const std::string& requestId, const nlohmann::json& request, const std::string& url,
@@ -204,6 +227,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void timerAsked(long context, double dueMs);
   void grant(long context, double deadline, double dueMs);
   void dialogOpening(const nlohmann::json& params);
+  void dialogGone();
+  void dismissDialog();
 
   // ---- requests (PageRequests.cpp)
 
@@ -220,13 +245,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void challenged(const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completion);
   void answer(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
               const std::string& redirectedFrom, bool document);
-  void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
-               std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
+  void fetched(const std::string& requestId, bool document, bool package, const std::string& url, Received received,
+               ns::URLResponsePtr response, ns::ErrorPtr error);
   void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
                std::optional<std::string> contentRange = std::nullopt,
                const std::vector<std::pair<std::string, std::string>>& added = {});
-  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data body,
-                   const ByteRange& range);
+  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data part,
+                   const ByteRange& range, std::uint64_t total);
 
   // ---- answers from files (PageFileAnswers.cpp)
 
@@ -235,7 +260,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   // ---- the scheme handler's stand-in (PageSchemeHandler.cpp)
 
-  void schemeRequested(const std::string& requestId, const nlohmann::json& request);
+  void schemeRequested(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
+                       const std::string& type);
   void stopSchemeTasks();
 };
 

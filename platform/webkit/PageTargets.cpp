@@ -3,9 +3,11 @@
 #include "platform/webkit/PageDriverParts.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace wk::detail {
 
@@ -53,6 +55,17 @@ void targetAttached(const json& params) {
   closeTarget(target);
 }
 
+// A page waiting for its target's session has no session to hear the end
+// of its browser on: it hears here.
+void failClaims(TargetRouter& router) {
+  auto claims = std::exchange(router.claims, {});
+  for (const auto& [target, then] : claims) {
+    auto it = router.views.find(target);
+    auto driver = it == router.views.end() ? nullptr : it->second.lock();
+    if (driver && driver->state == PageDriver::State::Starting) driver->fail("the web page engine ended");
+  }
+}
+
 }  // namespace
 
 TargetRouter& targetRouter() {
@@ -64,9 +77,15 @@ void routeTargets() {
   auto& router = targetRouter();
   const std::uint64_t generation = Browser::shared().generation();
   if (router.generation == generation) return;
+  failClaims(router);
   router = TargetRouter{};
   router.generation = generation;
   Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
+    if (method == "Browser.ended") {
+      return ns::DispatchQueue::main()->async([generation] {
+        if (generation == targetRouter().generation) failClaims(targetRouter());
+      });
+    }
     if (method != "Target.attachedToTarget") return;
     ns::DispatchQueue::main()->async([generation, params] {
       if (generation == targetRouter().generation) targetAttached(params);
@@ -203,6 +222,7 @@ void PageDriver::attached(const std::string& session) {
         self->fitToView();
         self->send("Runtime.runIfWaitingForDebugger", json::object());
         self->state = State::Ready;
+        WebsiteDataStore::defaultDataStore().pageReady();
         auto queued = std::move(self->waiting);
         self->waiting.clear();
         for (auto& then : queued) then(true);

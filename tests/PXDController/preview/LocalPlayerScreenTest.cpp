@@ -24,6 +24,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "shell/Target_NativePlayerModule.h"
+#include "tests/common/preview/LocalPlayerTurning.h"
 #include "tests/common/preview/PlayerTimes.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
@@ -110,7 +111,7 @@ class LocalPlayer : public viewtest::ScreenTest {
     ui::Automation::drag(screen->vlcView(), path);
   }
 
-  corvane::test::TempDir package_, media_;
+  corvane::test::TempDir package_, media_, pictures_;
 };
 
 TEST_F(LocalPlayer, TheControlsFollowThePlaybackStates) {
@@ -343,6 +344,14 @@ TEST_F(LocalPlayer, TimeTextsAndTheirWayBack) {
   }
   EXPECT_EQ(PXDVLCPlayController::translatedTimeByVLCTime("1:2:3:4"), 0);
   EXPECT_EQ(PXDVLCPlayController::translatedTimeByVLCTime("42"), 0);
+}
+
+// The device turned as a person holds it while the clip plays: the picture
+// and the bars follow the turned screen, and back upright.
+TEST_F(LocalPlayer, TurningThePhoneLaysThePlayerOutForTheTurnedScreen) {
+  auto screen = present(writeFile("clip.mp4", clip().file));
+  playing(screen->mediaPlayer());
+  turntest::expectPhoneLocalPlayerTurnsAndBack(*screen, pictures_.path(), "local-player");
 }
 
 TEST_F(LocalPlayer, TheFullScreenButtonTurnsThePhoneAndBackDismisses) {

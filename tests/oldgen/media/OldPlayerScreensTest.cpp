@@ -36,7 +36,9 @@
 #include "platform/uikit/Screen.h"
 #include "tests/common/preview/PlayerTimes.h"
 #include "tests/common/preview/PlayerTurning.h"
+#include "tests/common/preview/LocalPlayerTurning.h"
 #include "tests/common/preview/WebPlayerLoad.h"
+#include "tests/common/preview/WebPlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -343,6 +345,15 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
 }
 
+// The device turned while the web player shows over the phone's player: its
+// page and its bar follow the turned screen, and back upright.
+TEST_F(OldPlayers, TurningThePhoneRelaysTheWebPlayer) {
+  presentOnPhone(clip);
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->navigationBar());
+  turntest::expectPhoneWebPlayerTurnsAndBack(*web, *web->navigationBar(), pictures_.path(), "old-web-player");
+}
+
 // Every failure of the web player's load, before its page came or after,
 // hides the network activity indicator that the load's start showed; its
 // back button shows the status bar again.
@@ -594,6 +605,14 @@ TEST_F(OldLocalPlayer, TheTotalIsUnknownUntilTheMediaTellsItAndTheStopShowsTheRe
     ui::Automation::finishAnimations();
     EXPECT_EQ(services->landscape, std::optional<bool>(true));
   }
+}
+
+// The device turned as a person holds it while the clip plays: the picture
+// and the bars follow the turned screen, and back upright.
+TEST_F(OldLocalPlayer, TurningThePhoneLaysThePlayerOutForTheTurnedScreen) {
+  present(corvane::test::testMedia({.seconds = 25.2}));
+  playing();
+  turntest::expectPhoneLocalPlayerTurnsAndBack(*local, pictures_.path(), "old-local-player");
 }
 
 TEST_F(OldLocalPlayer, TheScreenShowsTheFrameBeingPlayed) {
