@@ -4,8 +4,8 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QuickExit.h"
 
@@ -108,7 +108,6 @@ struct Loading {
   bool loaded = false;
   long holds = 0;
   std::uint64_t releases = 0;
-  bool unloading = false;
   bool failureTold = false;
   // Long enough for back-to-back decodes (a folder's thumbnails) to share
   // one load, short enough that a closed player's libraries are gone before
@@ -133,15 +132,17 @@ constexpr bool kUnloads = false;
 constexpr bool kUnloads = true;
 #endif
 
-// Unloads once no hold has come for the whole delay.
-void unloadWhenIdle() {
-  Loading& l = loading();
-  std::unique_lock lock(l.m);
-  for (;;) {
-    const std::uint64_t seen = l.releases;
-    l.changed.wait_for(lock, l.idleDelay, [&] { return l.holds > 0 || l.releases != seen; });
-    if (l.holds > 0) break;
-    if (l.releases != seen) continue;
+// Unloads when no hold has come since release `seen` for the delay. The
+// delay runs on the process's clock, as every other one: on the virtual
+// clock the libraries go once its time has passed, not a quarter of a
+// second of the machine's later while a script has moved on. On the main
+// queue, so that the application is idle only once they have gone.
+void unloadAfter(std::chrono::milliseconds delay, std::uint64_t seen) {
+  if (!kUnloads) return;
+  auto unload = [seen] {
+    Loading& l = loading();
+    std::lock_guard lock(l.m);
+    if (l.holds > 0 || l.releases != seen || !l.loaded) return;
     // A libavutil that another user in the process keeps loaded goes back
     // to its own messages: none of them comes to the engine any more.
     if (l.table.av_log_set_callback && l.table.av_log_default_callback)
@@ -150,9 +151,12 @@ void unloadWhenIdle() {
     l.table = CodecLibraries{};
     l.loaded = false;
     l.changed.notify_all();
-    break;
+  };
+  if (delay.count() <= 0) {
+    unload();
+    return;
   }
-  l.unloading = false;
+  ns::DispatchQueue::main()->after(std::chrono::duration<double>(delay).count(), unload);
 }
 
 }  // namespace
@@ -180,13 +184,13 @@ CodecHold::CodecHold(const CodecHold&) {
 
 CodecHold::~CodecHold() {
   Loading& l = loading();
-  std::lock_guard lock(l.m);
+  std::unique_lock lock(l.m);
   if (--l.holds > 0) return;
-  ++l.releases;
+  const std::uint64_t seen = ++l.releases;
+  const auto delay = l.idleDelay;
   l.changed.notify_all();
-  if (!kUnloads || l.unloading) return;
-  l.unloading = true;
-  std::thread(unloadWhenIdle).detach();
+  lock.unlock();
+  unloadAfter(delay, seen);
 }
 
 const CodecLibraries& CodecHold::operator*() const { return loading().table; }
@@ -199,10 +203,12 @@ const CodecLibraries& codecLibraries() {
 
 void setCodecIdleUnloadDelay(std::chrono::milliseconds delay) {
   Loading& l = loading();
-  std::lock_guard lock(l.m);
+  std::unique_lock lock(l.m);
   l.idleDelay = delay;
-  ++l.releases;
-  l.changed.notify_all();
+  const std::uint64_t seen = ++l.releases;
+  const bool idle = l.holds == 0 && l.loaded;
+  lock.unlock();
+  if (idle) unloadAfter(delay, seen);
 }
 
 bool codecLibrariesLoaded() {

@@ -93,8 +93,9 @@ class CodecHold {
 const CodecLibraries& codecLibraries();
 
 // How long the libraries stay after the last hold (default a quarter of a
-// second); whether they are loaded now; a wait of at most `bound` until they
-// are not.
+// second of the process's clock; the unload runs on the main queue, at once
+// for no delay); whether they are loaded now; a wait of at most `bound` until
+// they are not.
 void setCodecIdleUnloadDelay(std::chrono::milliseconds delay);
 bool codecLibrariesLoaded();
 bool waitUntilCodecLibrariesUnloaded(std::chrono::milliseconds bound);

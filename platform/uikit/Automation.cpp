@@ -782,16 +782,24 @@ std::string Automation::screenTree() {
   return out;
 }
 
-ImagePtr Automation::screenImage() {
-  settle();
+namespace {
+
+std::vector<std::shared_ptr<View>> settledWindows() {
+  Automation::settle();
   std::vector<std::shared_ptr<View>> windows;
   for (auto& w : Application::sharedApplication().visibleWindows()) windows.push_back(w);
-  return renderScreen(windows, Screen::mainScreen().bounds().size, Screen::mainScreen().scale());
+  return windows;
+}
+
+}  // namespace
+
+ImagePtr Automation::screenImage() {
+  return renderScreen(settledWindows(), Screen::mainScreen().bounds().size, Screen::mainScreen().scale());
 }
 
 void Automation::saveScreenPNG(const std::string& path) {
-  auto image = screenImage();
-  if (!image || !savePNG(image, path)) throw AutomationError("cannot write the screen to " + quote(path));
+  if (!ui::saveScreenPNG(settledWindows(), Screen::mainScreen().bounds().size, Screen::mainScreen().scale(), path))
+    throw AutomationError("cannot write the screen to " + quote(path));
 }
 
 // ---- commands

@@ -1,9 +1,15 @@
 #include "platform/uikit/Render.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
 #include <vector>
+
+#include "platform/foundation/File.h"
 
 #include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/ShapeLayer.h"
@@ -115,17 +121,102 @@ ImagePtr renderView(const View& view, double scale, bool opaque) {
   return context.takeImage();
 }
 
-ImagePtr renderScreen(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, double scale) {
-  if (screenSize.width <= 0 || screenSize.height <= 0) return nullptr;
-  GraphicsContext context(screenSize, true, scale);
+namespace {
+
+void drawScreen(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, GraphicsContext& context) {
   context.setFillColor(Color::whiteColor());
   context.fillRect({{0, 0}, screenSize});
   for (const auto& window : windows) {
     if (window) renderViewInContext(*window, context);
   }
+}
+
+// A PNG of RGBA rows given a band at a time, into memory (a screen's PNG is
+// small; its pixels are what is large). No objects with destructors live
+// between setjmp and a longjmp here.
+struct RowWriter {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string* out = nullptr;
+};
+
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void noFlush(png_structp) {}
+void noWarning(png_structp, png_const_charp) {}
+
+bool beginRows(RowWriter& w, int width, int height) {
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, noWarning);
+  if (!w.png) return false;
+  w.info = png_create_info_struct(w.png);
+  if (!w.info) return false;
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_set_write_fn(w.png, w.out, appendBytes, noFlush);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w.png, w.info);
+  return true;
+}
+
+bool writeRows(RowWriter& w, const std::uint8_t* rows, int count, std::size_t rowBytes) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  for (int i = 0; i < count; ++i) png_write_row(w.png, rows + static_cast<std::size_t>(i) * rowBytes);
+  return true;
+}
+
+bool endRows(RowWriter& w) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_write_end(w.png, nullptr);
+  return true;
+}
+
+void freeRows(RowWriter& w) {
+  if (w.png) png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
+}
+
+}  // namespace
+
+ImagePtr renderScreen(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, double scale) {
+  if (screenSize.width <= 0 || screenSize.height <= 0) return nullptr;
+  GraphicsContext context(screenSize, true, scale);
+  drawScreen(windows, screenSize, context);
   return context.takeImage();
 }
 
 bool savePNG(const ImagePtr& image, const std::string& path) { return image && image->writePNGToFile(path); }
+
+bool saveScreenPNG(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, double scale,
+                   const std::string& path) {
+  if (screenSize.width <= 0 || screenSize.height <= 0) return false;
+  // Bands a whole number of pixels high, so that their rows come out as the
+  // whole screen's would.
+  constexpr int kBandRows = 256;
+  scale = GraphicsContext({0, 0}, true, scale).scale();
+  const int width = static_cast<int>(std::ceil(screenSize.width * scale - 1e-9));
+  const int height = static_cast<int>(std::ceil(screenSize.height * scale - 1e-9));
+  std::string png;
+  RowWriter writer;
+  writer.out = &png;
+  bool ok = beginRows(writer, width, height);
+  for (int top = 0; ok && top < height; top += kBandRows) {
+    const int rows = std::min(kBandRows, height - top);
+    GraphicsContext band({screenSize.width, rows / scale}, true, scale);
+    // Moved up in whole device pixels, after the scale: the same grid and
+    // the same arithmetic as the whole screen's drawing.
+    cairo_matrix_t m;
+    cairo_get_matrix(band.cairo(), &m);
+    m.y0 -= top;
+    cairo_set_matrix(band.cairo(), &m);
+    drawScreen(windows, screenSize, band);
+    const ImagePtr image = band.takeImage();
+    ok = image && image->pixelWidth() == width && image->pixelHeight() == rows &&
+         writeRows(writer, image->pixels().data(), rows, static_cast<std::size_t>(width) * 4);
+  }
+  ok = ok && endRows(writer);
+  freeRows(writer);
+  return ok && ns::File::writeAtomically(path, std::string_view(png));
+}
 
 }  // namespace ui

@@ -34,5 +34,9 @@ ImagePtr renderScreen(const std::vector<std::shared_ptr<View>>& windows, Size sc
 
 // PNG of the image; false when it cannot be written.
 bool savePNG(const ImagePtr& image, const std::string& path);
+// PNG of renderScreen's picture, drawn and written a band of rows at a time:
+// the whole picture (four megabytes at scale 2) is never held at once.
+bool saveScreenPNG(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, double scale,
+                   const std::string& path);
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Image.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Render.h"
 #include "platform/uikit/View.h"
@@ -199,6 +200,68 @@ TEST_F(GraphicsRenderTest, AButtonDrawsItsImageOnlyInsideItself) {
     EXPECT_EQ(renderedPixels(*shot, c.frame, green), c.inside);
     EXPECT_EQ(renderedPixels(*shot, RectMake(0, 0, 100, 100), green), c.inside) << "drawn outside the button";
   }
+}
+
+// A screen written a band of rows at a time has the whole picture's pixels,
+// at every scale: text, a turned view, a faded group, rounded corners and a
+// scaled picture that all cross from one band into the next.
+TEST_F(GraphicsRenderTest, AScreenWrittenInBandsHasTheWholePicturesPixels) {
+  const Size screen{375, 667};
+  auto window = View::create(RectMake(0, 0, screen.width, screen.height));
+  window->setBackgroundColor(Color::whiteColor());
+  for (int i = 0; i < 12; ++i) {
+    auto label = Label::create(RectMake(10 + i, 20 + 52.3 * i, 300, 30));
+    label->setText("第 " + std::to_string(i) + " 行 Corvane gyp");
+    label->setTextColor(Color::blackColor());
+    window->addSubview(label);
+  }
+  auto card = View::create(RectMake(200, 190, 120, 150));
+  card->setBackgroundColor(Color::redColor());
+  card->layer().cornerRadius = 23.5;
+  card->layer().borderWidth = 3;
+  card->layer().borderColor = Color::blueColor();
+  card->setTransform(AffineTransform::rotation(0.3));
+  window->addSubview(card);
+  auto faded = View::create(RectMake(30, 420, 250, 200));
+  faded->setBackgroundColor(Color::greenColor());
+  faded->setAlpha(0.4);
+  auto inner = View::create(RectMake(20, 30, 100, 120));
+  inner->setBackgroundColor(Color::blackColor());
+  faded->addSubview(inner);
+  window->addSubview(faded);
+  auto picture = ImageView::create(RectMake(180, 420, 170, 230));
+  picture->setImage(Image::imageWithColor(Color::blueColor(), {7, 9}, 1));
+  window->addSubview(picture);
+
+  for (double scale : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    ImagePtr whole = renderScreen({window}, screen, scale);
+    ASSERT_NE(whole, nullptr);
+    const std::string path = dir.file("bands.png");
+    ASSERT_TRUE(saveScreenPNG({window}, screen, scale, path));
+    ImagePtr back = Image::imageWithContentsOfFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixelWidth(), whole->pixelWidth());
+    EXPECT_EQ(back->pixelHeight(), whole->pixelHeight());
+    // Every pixel is the same, but for a level or two on the turned card's
+    // smoothed edges, where a band cuts it.
+    const auto& banded = back->pixels();
+    const auto& original = whole->pixels();
+    ASSERT_EQ(banded.size(), original.size());
+    const Rect turned = card->frame();
+    const int width = whole->pixelWidth();
+    int largest = 0, outside = 0;
+    for (std::size_t i = 0; i < banded.size(); ++i) {
+      const int d = std::abs(banded[i] - original[i]);
+      if (d == 0) continue;
+      largest = std::max(largest, d);
+      const double x = double(i / 4 % width) / scale, y = double(i / 4 / width) / scale;
+      if (!turned.contains({x, y})) ++outside;
+    }
+    EXPECT_LE(largest, 2);
+    EXPECT_EQ(outside, 0) << "differences away from the turned card";
+  }
+  EXPECT_FALSE(saveScreenPNG({window}, screen, 2, dir.file("missing/folder/x.png")));
 }
 
 }  // namespace

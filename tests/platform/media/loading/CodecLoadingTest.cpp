@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/media/CodecLibraries.h"
 #include "platform/media/VideoFrame.h"
@@ -76,6 +77,29 @@ TEST(CodecLoading, TheLibrariesGoWhenNothingUsesThemAndComeBackWhenNeeded) {
     EXPECT_EQ(media::codecLibraries().avformat_open_input, nullptr);
     media::setCodecIdleUnloadDelay(std::chrono::hours(1));
   }
+}
+
+// The delay runs on the process's clock: a script on the virtual clock sees
+// the libraries go once that much of its time has passed since the last
+// hold, however long the machine took meanwhile, and not before.
+TEST(CodecLoading, TheIdleDelayRunsOnTheProcessClock) {
+#if defined(CORVANE_LEAK_CHECKS)
+  GTEST_SKIP() << "a leak-checked build keeps the libraries loaded, so that the leaks it reports can be named";
+#endif
+  ASSERT_TRUE(ns::Clock::isVirtual());
+  media::setCodecIdleUnloadDelay(std::chrono::milliseconds(250));
+  { const media::CodecHold hold; }
+  ns::Clock::advance(0.2);
+  EXPECT_TRUE(media::codecLibrariesLoaded()) << "within the delay they stay";
+  // A hold within the delay starts it again.
+  { const media::CodecHold hold; }
+  ns::Clock::advance(0.2);
+  EXPECT_TRUE(media::codecLibrariesLoaded()) << "the delay counts from the last hold";
+  ns::Clock::advance(0.06);
+  EXPECT_FALSE(media::codecLibrariesLoaded());
+  EXPECT_EQ(loadedObjects("libavcodec"), std::vector<std::string>{});
+  EXPECT_EQ(media::codecLibraries().avformat_open_input, nullptr);
+  media::setCodecIdleUnloadDelay(std::chrono::hours(1));
 }
 
 TEST(CodecLoading, AMissingLibraryOrFunctionIsNamed) {
