@@ -6,10 +6,14 @@
 // screen, its page, the ticket), a text file to its text. The browser is
 // started before anything is timed. Real clock. Counters:
 //   open_ms               the median time to the first page drawn
+//   min_ms, max_ms        the fastest and the slowest of them
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
 //
 //   build-release/benchmarks/documents/documents_benchmark
+//
+// CORVANE_BENCHMARK_PACKAGE names another built package to run (an earlier
+// build's, side by side).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
@@ -98,6 +103,8 @@ World& world() {
                               made->documents.path() + "'";
     if (std::system(maker.c_str()) != 0) throw std::runtime_error("the documents could not be made: " + maker);
     made->server = signedInLocalCorvane(made->home, [](corvane::test::TestCorvane& server) { server.addDownloadResources(); });
+    if (const char* package = std::getenv("CORVANE_BENCHMARK_PACKAGE"); package && *package)
+      ns::Bundle::setMainBundlePath(package);
     made->folder = made->server->organisation().entryAtNamePath("Alice/Documents")->docid;
     made->window = ui::Window::create();
     made->window->makeKeyAndVisible();
@@ -116,6 +123,14 @@ void warm() {
   (void)done;
 }
 
+void count(benchmark::State& state, std::vector<double> times) {
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  state.counters["min_ms"] = times.front() * 1000;
+  state.counters["open_ms"] = times[times.size() / 2] * 1000;
+  state.counters["max_ms"] = times.back() * 1000;
+}
+
 void run(benchmark::State& state, const std::string& name, bool measureConverter) {
   warm();
   auto file = hosted(name);
@@ -129,15 +144,19 @@ void run(benchmark::State& state, const std::string& name, bool measureConverter
     if (measureConverter && report && ql::DocumentConverter::shared().childrenStarted() > started)
       state.counters["converter_peak_MiB"] = static_cast<double>(report->peakMemoryBytes) / (1 << 20);
   }
-  std::sort(times.begin(), times.end());
-  if (!times.empty()) state.counters["open_ms"] = times[times.size() / 2] * 1000;
+  count(state, times);
 }
 
 // What every open costs before its kind's own work.
 void text_open(benchmark::State& state) {
   warm();
   auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
-  for (auto _ : state) state.SetIterationTime(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.push_back(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
+    state.SetIterationTime(times.back());
+  }
+  count(state, times);
 }
 BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
