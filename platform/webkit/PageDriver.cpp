@@ -98,6 +98,7 @@ void PageDriver::event(const std::string& method, const json& params) {
   }
   if (method == "Inspector.targetCrashed") {
     crashing.reset();
+    rendererEnded = true;
     return terminated(false);
   }
   if (method == "Browser.ended") return terminated(true);
@@ -151,8 +152,9 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
-  // A target still being set up goes too.
-  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone)
+  // A target still being set up goes too; a page at rest is kept for the
+  // next view.
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone && !keepPage(*driver))
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
 }
 

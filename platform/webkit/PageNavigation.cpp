@@ -197,7 +197,9 @@ void PageDriver::frameNavigated(const json& frame) {
   const std::string id = textField(frame, "id");
   const std::string url = textField(frame, "url");
   frameURLs[id] = url;
+  if (auto origin = originOfURL(url); !origin.empty()) visitedOrigins.insert(origin);
   if (frame.contains("parentId")) return;
+  rendererEnded = false;
   stopSchemeTasks();
   if (nav && nav->responded && !nav->committed) {
     nav->committed = true;
@@ -229,6 +231,9 @@ void PageDriver::documentRequested(const std::string& requestId, const json& req
   const bool main = frameId == targetId;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   if (!main) {
+    // A frame's document may come in a process of its own, whose commit
+    // this page is never told of.
+    if (auto origin = originOfURL(url); !origin.empty()) visitedOrigins.insert(origin);
     FrameInfo target = frameInfo(frameId);
     target.isMainFrame = false;
     NavigationAction action{url, textField(request, "method", "GET"), frameInfo(targetId), target,
