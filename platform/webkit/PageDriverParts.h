@@ -160,6 +160,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::unique_ptr<ns::ActivityToken> crashing;  // until the page's end is told
   bool rendererEnded = false;                    // since its last document came
   std::set<std::string> visitedOrigins;          // of every document since the page became the view's
+  bool foreignFrames = false;                    // a frame's document was of another origin than its page's
   mutable std::optional<std::string> textCache;
   mutable std::string title;
   std::string lastFailure;

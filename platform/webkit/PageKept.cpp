@@ -1,19 +1,22 @@
 // The page a view leaves behind, kept for the next view that needs one: its
 // renderer stays warm (what it compiled among what it keeps), nothing of its
-// documents does. Before it is handed on, every document of it has its
-// session storage and window name cleared, the view's handler script goes,
-// the page goes to a blank document and its history is forgotten. One page
-// is kept at most; one that visited an origin it no longer shows (whose
-// storage it could not clear), does not come clean in time, crashes or
-// loses its browser is closed, and whoever waited for it makes its own.
+// documents does. Before it is handed on, the view's handler script goes;
+// the page then goes, origin by origin, to an empty document of each origin
+// its documents had (answered here, asked of no one), where that origin's
+// session storage and the window name are cleared once the documents before
+// are gone (their farewells included); its history is then forgotten. One
+// page is kept at most; one that had frames of another origin (whose storage
+// is theirs in this page alone) or too many origins, or that does not come
+// clean in time, crashes or loses its browser, is closed, and whoever waited
+// for it makes its own.
 #include "platform/webkit/PageDriverParts.h"
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <utility>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace wk::detail {
@@ -24,8 +27,14 @@ using json = nlohmann::json;
 
 // How long (real seconds) a page that is left may take to come clean.
 constexpr double kCleanLimitSeconds = 3;
+// The most origins a page forgets; one of more is closed instead.
+constexpr std::size_t kMostOrigins = 4;
 
-constexpr const char* kForgetScript = "try { sessionStorage.clear(); } catch (e) {} window.name = ''; 0";
+constexpr const char* kForgetScript = "try { sessionStorage.clear(); } catch (e) {} window.name = ''; location.origin";
+constexpr const char* kEmptyDocument = "<!DOCTYPE html><title></title>";
+
+// The empty document of an origin.
+std::string emptyAddressOf(const std::string& origin) { return origin == "file://" ? "file:///" : origin + "/"; }
 
 }  // namespace
 
@@ -33,9 +42,10 @@ struct KeptPage {
   std::string targetId;
   std::string sessionId;
   bool clean = false;
-  bool forgotten = false;  // its documents' storage and name cleared, its script gone
-  bool navigated = false;  // the blank document has loaded
-  bool forgetting = false;  // its history is being forgotten
+  std::vector<std::string> origins;  // to forget, in turn
+  std::size_t next = 0;               // the origin whose empty document is on its way
+  bool loading = false;               // that document has not loaded yet
+  bool committed = false;             // it is the page's document
   std::vector<std::weak_ptr<PageDriver>> claims;
   std::unique_ptr<ns::ActivityToken> cleaning = std::make_unique<ns::ActivityToken>("web page kept");
   struct Limit {
@@ -100,7 +110,6 @@ void send(const std::shared_ptr<KeptPage>& page, const std::string& method, cons
 }
 
 void forgetHistory(const std::shared_ptr<KeptPage>& page) {
-  if (!page->forgotten || !page->navigated || std::exchange(page->forgetting, true)) return;
   send(page, "Page.resetNavigationHistory", json::object(), [](const std::shared_ptr<KeptPage>& kept) {
     kept->clean = true;
     endLimit(*kept);
@@ -108,24 +117,73 @@ void forgetHistory(const std::shared_ptr<KeptPage>& page) {
   });
 }
 
-// What the page still does on its way out: nothing it asks is answered, a
-// dialog is dismissed (leaving is not asked of anyone).
+// The next origin's empty document, or the history once all are forgotten.
+void forgetNext(const std::shared_ptr<KeptPage>& page) {
+  if (page->next >= page->origins.size()) return forgetHistory(page);
+  page->loading = true;
+  page->committed = false;
+  Browser::shared().send("Page.navigate", {{"url", emptyAddressOf(page->origins[page->next])}}, page->sessionId,
+                         [page](const Reply& reply) {
+                           const bool failed = reply.error || !textField(*reply.result, "errorText").empty();
+                           ns::DispatchQueue::main()->async([page, failed] {
+                             if (failed && current(page)) giveUp(page);
+                           });
+                         });
+}
+
+// The empty document has loaded: the documents before are gone, and it
+// forgets its origin's storage (the answer names the origin it forgot).
+void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
+  if (!page->loading || !page->committed) return;
+  page->loading = false;
+  Browser::shared().send("Runtime.evaluate", {{"expression", kForgetScript}, {"returnByValue", true}}, page->sessionId,
+                         [page](const Reply& reply) {
+                           std::string origin;
+                           if (reply.result) origin = textField(objectField(*reply.result, "result"), "value");
+                           ns::DispatchQueue::main()->async([page, origin] {
+                             if (!current(page)) return;
+                             if (page->next >= page->origins.size() || origin != page->origins[page->next]) return giveUp(page);
+                             ++page->next;
+                             forgetNext(page);
+                           });
+                         });
+}
+
+// What the page does on its way out: its empty documents are answered here,
+// nothing else it asks is answered, and a dialog is dismissed (leaving is
+// not asked of anyone).
 EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session, const std::string& target) {
   return [weak, session, target](const std::string& method, const json& params) {
     if (method == "Fetch.requestPaused") {
-      Browser::shared().send("Fetch.failRequest", {{"requestId", textField(params, "requestId")}, {"errorReason", "Aborted"}},
-                             session);
+      const std::string request = textField(params, "requestId");
+      if (textField(params, "resourceType") == "Document" && textField(params, "frameId") == target) {
+        const std::string text = kEmptyDocument;
+        Browser::shared().send("Fetch.fulfillRequest",
+                               {{"requestId", request},
+                                {"responseCode", 200},
+                                {"responseHeaders", json::array({{{"name", "Content-Type"}, {"value", "text/html"}}})},
+                                {"body", ns::base64EncodedString(ns::Data(text.begin(), text.end()))}},
+                               session);
+        return;
+      }
+      Browser::shared().send("Fetch.failRequest", {{"requestId", request}, {"errorReason", "Aborted"}}, session);
     } else if (method == "Page.javascriptDialogOpening") {
       Browser::shared().send("Page.handleJavaScriptDialog", {{"accept", textField(params, "type") == "beforeunload"}},
                              session);
+    } else if (method == "Page.frameNavigated") {
+      const json& frame = objectField(params, "frame");
+      if (textField(frame, "id") != target) return;
+      ns::DispatchQueue::main()->async([weak, url = textField(frame, "url")] {
+        auto page = weak.lock();
+        if (page && current(page) && page->loading && page->next < page->origins.size() &&
+            sameAddress(url, emptyAddressOf(page->origins[page->next])))
+          page->committed = true;
+      });
     } else if (method == "Page.frameStoppedLoading") {
-      // The blank document has loaded: its entry is the page's own.
       if (textField(params, "frameId") != target) return;
       ns::DispatchQueue::main()->async([weak] {
         auto page = weak.lock();
-        if (!page || !current(page) || !page->forgotten) return;
-        page->navigated = true;
-        forgetHistory(page);
+        if (page && current(page)) emptyDocumentLoaded(page);
       });
     } else if (method == "Inspector.targetCrashed" || method == "Inspector.detached" || method == "Browser.ended") {
       ns::DispatchQueue::main()->async([weak] {
@@ -141,20 +199,14 @@ bool keepPage(PageDriver& driver) {
   auto& router = targetRouter();
   // A page whose script's name is not known yet could not lose it.
   if (router.kept || driver.state != PageDriver::State::Ready || driver.rendererEnded || driver.sessionId.empty() ||
-      driver.targetId.empty() ||
-      driver.scriptId == "pending" || router.generation != Browser::shared().generation() ||
-      !Browser::shared().isRunning())
+      driver.targetId.empty() || driver.scriptId == "pending" || driver.foreignFrames ||
+      driver.visitedOrigins.size() > kMostOrigins ||
+      router.generation != Browser::shared().generation() || !Browser::shared().isRunning())
     return false;
-  // The storage of a document's origin is cleared from a document of it
-  // still open: a page that left an origin behind cannot forget it.
-  std::set<std::string> open;
-  for (const auto& [context, frame] : driver.contextFrames)
-    if (auto url = driver.frameURLs.find(frame); url != driver.frameURLs.end()) open.insert(originOfURL(url->second));
-  for (const auto& origin : driver.visitedOrigins)
-    if (!open.count(origin)) return false;
   auto page = std::make_shared<KeptPage>();
   page->targetId = driver.targetId;
   page->sessionId = driver.sessionId;
+  page->origins.assign(driver.visitedOrigins.begin(), driver.visitedOrigins.end());
   router.kept = page;
   Browser::shared().setEventHandler(page->sessionId, keptEvents(page, page->sessionId, page->targetId));
   if (driver.dialogOpen) Browser::shared().send("Page.handleJavaScriptDialog", {{"accept", false}}, page->sessionId);
@@ -168,19 +220,11 @@ bool keepPage(PageDriver& driver) {
     });
   }).detach();
 
-  // Each document forgets first; the page leaves them once all have.
-  auto left = std::make_shared<std::size_t>(driver.contextFrames.size() + 1);
-  auto forgotten = [left](const std::shared_ptr<KeptPage>& kept) {
-    if (--*left > 0) return;
-    kept->forgotten = true;
-    send(kept, "Page.navigate", {{"url", "about:blank"}}, forgetHistory);
-  };
-  for (const auto& [context, frame] : driver.contextFrames)
-    send(page, "Runtime.evaluate", {{"expression", kForgetScript}, {"contextId", context}}, forgotten);
-  if (!driver.scriptId.empty())
-    send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", driver.scriptId}}, forgotten);
-  else
-    forgotten(page);
+  if (driver.scriptId.empty()) {
+    forgetNext(page);
+  } else {
+    send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", driver.scriptId}}, forgetNext);
+  }
   return true;
 }
 

@@ -62,25 +62,40 @@ class KeptPages : public testing::Test {
 };
 
 // The next view gets the page in the turn the view before goes (a pane's
-// next document): the session storage, window name, history, message
-// handlers and documents of the view before are gone, and the page's
-// messages reach the new view's handler alone.
+// next document): the session storage of every origin the page's documents
+// had (what they wrote on their way out too), its window name, history,
+// message handlers and documents are gone, and its messages reach the new
+// view's handler alone.
 TEST_F(KeptPages, TheNextViewGetsTheGoneViewsPageWithNothingOfItsDocuments) {
+  TestServer server;
+  const std::string farewell =
+      "addEventListener('pagehide', function () { sessionStorage.setItem('hidden', 'yes'); window.name = 'hidden'; });";
+  server.onPath("/page", "", [&](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Page</title></head><body><script>sessionStorage.setItem('left', 'page');"
+           "window.name = 'page';" + farewell + "</script></body></html>",
+           "text/html");
+  });
+  server.onPath("/again", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Again</title></head><body>again</body></html>", "text/html");
+  });
+
   auto firstProbe = std::make_shared<PageProbe>();
   auto first = makeView(firstProbe, "First");
-  ASSERT_EQ(loadText(*first, *firstProbe, "<title>start</title>", base).back(), "finish");
+  ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
+  firstProbe->waitForEnd();
   // A new page's history, after its first load.
   const ns::Value newHistory = evaluate(*first, "history.length").value;
-  ASSERT_EQ(loadText(*first, *firstProbe,
-                     "<html><head><title>First</title></head><body><p>first document</p><script>"
-                     "var before = history.length; sessionStorage.setItem('left', 'first'); window.name = 'first';"
-                     "history.pushState({n: 1}, '', '#one'); history.pushState({n: 2}, '', '#two');"
-                     "</script></body></html>",
-                     base)
-                .back(),
-            "finish");
-  ASSERT_EQ(evaluate(*first, "[sessionStorage.getItem('left'), window.name, history.length - before]").value,
-            ns::Value(ns::Array{ns::Value("first"), ns::Value("first"), ns::Value(2)}));
+  const std::string firstDocument =
+      "<html><head><title>First</title></head><body><p>first document</p>"
+      "<script>"
+      "sessionStorage.setItem('left', 'first'); window.name = 'first';" + farewell +
+      "</script></body></html>";
+  ASSERT_EQ(loadText(*first, *firstProbe, firstDocument, base).back(), "finish");
+  ASSERT_EQ(evaluate(*first, "var before = history.length; history.pushState({n: 1}, '', '#one');"
+                             "history.pushState({n: 2}, '', '#two'); history.length - before").value,
+            ns::Value(2));
+  ASSERT_EQ(evaluate(*first, "[sessionStorage.getItem('left'), window.name]").value,
+            ns::Value(ns::Array{ns::Value("first"), ns::Value("first")}));
   const auto before = pages();
 
   auto secondProbe = std::make_shared<PageProbe>();
@@ -109,18 +124,32 @@ TEST_F(KeptPages, TheNextViewGetsTheGoneViewsPageWithNothingOfItsDocuments) {
   ns::RunLoop::main().runUntil([&] { return !secondProbe->messages.empty(); });
   EXPECT_EQ(secondProbe->messages.front().body, ns::Value("second"));
   EXPECT_TRUE(firstProbe->messages.empty());
+
+  // The origin of the page before finds nothing of it either.
+  secondProbe->events.clear();
+  ASSERT_TRUE(second->loadRequest(server.urlForPath("/again")));
+  secondProbe->waitForEnd();
+  EXPECT_EQ(secondProbe->events.back(), "finish");
+  EXPECT_EQ(evaluate(*second, "[sessionStorage.length, window.name]").value,
+            ns::Value(ns::Array{ns::Value(0), ns::Value("")}));
+  // The empty documents it went through were answered here, asked of no one.
+  EXPECT_EQ(server.requestsFor("/").size(), 0u);
+  EXPECT_EQ(server.requestsFor("/").size(), 0u);
 }
 
-// A page that cannot come clean (it left an origin, or shows a frame of
-// another origin in a process of its own, whose storage none of its
-// documents can clear; its renderer ended; a script holds it past the
-// limit) is closed and the next view makes its own; one a dialog holds is
-// dismissed and kept. The next view's load goes on either way.
+// A page that cannot come clean (it had a frame of another origin, its
+// documents had more origins than it forgets, its renderer ended, a script
+// holds it past the limit) is closed and the next view makes its own; one a
+// dialog holds is dismissed and kept. The next view's load goes on either
+// way.
 TEST_F(KeptPages, APageThatCannotComeCleanIsClosedAndTheNextViewLoadsAll) {
-  TestServer server;
-  server.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("<html><head><title>Page</title></head><body>the page</body></html>", "text/html");
-  });
+  std::vector<std::unique_ptr<TestServer>> others;
+  for (int i = 0; i < 5; ++i) {
+    others.push_back(std::make_unique<TestServer>());
+    others.back()->onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("<html><body>a frame</body></html>", "text/html");
+    });
+  }
   struct Case {
     const char* what;
     std::function<void(wk::WebView&, PageProbe&)> hold;
@@ -128,18 +157,20 @@ TEST_F(KeptPages, APageThatCannotComeCleanIsClosedAndTheNextViewLoadsAll) {
   };
   const std::vector<Case> cases = {
       {"a page at rest", [](wk::WebView&, PageProbe&) {}, true},
-      {"an origin it left behind",
+      {"a frame of another origin (whose storage is the frame's in this page alone)",
        [&](wk::WebView& view, PageProbe& probe) {
-         probe.events.clear();
-         ASSERT_TRUE(view.loadRequest(server.urlForPath("/page")));
-         probe.waitForEnd();
-         ASSERT_EQ(loadText(view, probe, "<title>first</title>", base).back(), "finish");
+         ASSERT_EQ(loadText(view, probe, "<iframe src=\"" + others[0]->urlForPath("/page") + "\"></iframe>", base).back(),
+                   "finish");
        },
        false},
-      {"a frame of another origin",
+      {"more origins than a page forgets",
        [&](wk::WebView& view, PageProbe& probe) {
-         ASSERT_EQ(loadText(view, probe, "<iframe src=\"" + server.urlForPath("/page") + "\"></iframe>", base).back(),
-                   "finish");
+         for (auto& other : others) {
+           probe.events.clear();
+           ASSERT_TRUE(view.loadRequest(other->urlForPath("/page")));
+           probe.waitForEnd();
+         }
+         ASSERT_EQ(loadText(view, probe, "<title>first</title>", base).back(), "finish");
        },
        false},
       {"an alert waits",
