@@ -74,6 +74,9 @@ ByteRange boundedRange(ByteRange range);
 bool isPreflight(const std::string& method, const nlohmann::json& headers);
 std::vector<std::pair<std::string, std::string>> preflightAllowing(const nlohmann::json& headers);
 void copyBody(const nlohmann::json& request, ns::URLRequest& out);
+// The parameters of a Fetch.fulfillRequest.
+nlohmann::json fulfilment(const std::string& requestId, long status,
+                          const std::vector<std::pair<std::string, std::string>>& headers, const ns::Data& body);
 
 // Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
 class Loader;

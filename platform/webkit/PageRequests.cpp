@@ -105,15 +105,17 @@ void PageDriver::answerWithText(const std::string& requestId, const std::string&
   if (nav && nav->requestId == requestId) nav->responded = true;
 }
 
+json fulfilment(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
+                const ns::Data& body) {
+  json list = json::array();
+  for (const auto& [name, value] : headers) list.push_back({{"name", name}, {"value", value}});
+  return {{"requestId", requestId}, {"responseCode", status}, {"responseHeaders", list}, {"body", ns::base64EncodedString(body)}};
+}
+
 void PageDriver::fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
                          const ns::Data& body) {
   answered(requestId);
-  json list = json::array();
-  for (const auto& [name, value] : headers) list.push_back({{"name", name}, {"value", value}});
-  send("Fetch.fulfillRequest", {{"requestId", requestId},
-                                {"responseCode", status},
-                                {"responseHeaders", list},
-                                {"body", ns::base64EncodedString(body)}});
+  send("Fetch.fulfillRequest", fulfilment(requestId, status, headers, body));
 }
 
 // Whether the request comes from one of the application's own pages (a
