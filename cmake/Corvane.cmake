@@ -1,6 +1,10 @@
 # Shared helpers for every target of the project.
 
 set(CORVANE_WARNINGS -Wall -Wextra)
+# The screen layers hear the platform through its virtual hooks; a hook of
+# another signature or name is never called. There every override says so,
+# and a member that hides a platform hook does not build.
+set(CORVANE_SCREEN_WARNINGS -Werror=suggest-override -Werror=overloaded-virtual)
 # Frames and sizes are written with their braces elided ({x, y, width,
 # height}); clang would ask for the inner ones.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

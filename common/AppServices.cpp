@@ -54,9 +54,9 @@ std::function<void()> AppServices::takeBackgroundSessionCompletionHandler(const 
 
 void AppServices::newVersionFeatureGuideDidEnd() { ns::Log("nothing waits for the feature guide's end"); }
 
-void AppServices::newVersionLockScreenDidUnlock() { ns::Log("nothing waits for the lock screen"); }
+void AppServices::newVersionLockScreenDidUnlock(bool) { ns::Log("nothing waits for the lock screen"); }
 
-void AppServices::lockScreenDidUnlock() { ns::Log("nothing waits for the old lock screen"); }
+void AppServices::lockScreenDidUnlock(bool) { ns::Log("nothing waits for the old lock screen"); }
 
 void AppServices::newVersionShowGXLockViewController(std::int32_t) { ns::Log("no lock screen can be shown"); }
 void AppServices::showGXLockViewController(std::int32_t) { ns::Log("no lock screen can be shown"); }

@@ -77,12 +77,13 @@ class AppServices {
   // The feature guide has ended: a deep link and files handed over that
   // waited for it are acted on. Until the shell offers it: a log line.
   virtual void newVersionFeatureGuideDidEnd();
-  // ---- unlock: a presented lock screen has gone after success
-  // The screen it took the place of comes back, and files handed over
-  // meanwhile go to the share-in screen (the new generation's only once the
-  // feature guide is over). Until the shell offers it: a log line.
-  virtual void newVersionLockScreenDidUnlock();
-  virtual void lockScreenDidUnlock();
+  // ---- a lock screen has gone after success, popped or (`presented`)
+  // dismissed. A dismissed one gives back the screen it took the place of;
+  // either way files handed over meanwhile go to the share-in screen (the
+  // new generation's only once the feature guide is over). Until the shell
+  // offers it: a log line.
+  virtual void newVersionLockScreenDidUnlock(bool presented);
+  virtual void lockScreenDidUnlock(bool presented);
   // The new generation's lock screen in a mode (0 unlock, 1 create, 2
   // change, 3 turn off), as the lock settings ask for it. Until the shell
   // offers it: a log line.

@@ -205,16 +205,16 @@ void AppDelegate::presentCachedPresentedController() {
   main_->presentViewController_animated_completion(screen, false, nullptr);
 }
 
-void AppDelegate::newVersionLockScreenDidUnlock() {
-  presentCachedPresentedController();
+void AppDelegate::newVersionLockScreenDidUnlock(bool presented) {
+  if (presented) presentCachedPresentedController();
   auto store = PXDData::sharedInstance();
   if (!openShareFileView() || !store->sFlagIsLogin() || store->isGuidingFunction() || guideStep() < 5) return;
   setOpenShareFileView(false);
   newVersionCreatThirdUploadViewInAppDelegate(sharedUrlAry_);
 }
 
-void AppDelegate::lockScreenDidUnlock() {
-  presentCachedPresentedController();
+void AppDelegate::lockScreenDidUnlock(bool presented) {
+  if (presented) presentCachedPresentedController();
   if (!openShareFileView() || !KMData::sharedInstance()->sFlagIsLogin()) return;
   setOpenShareFileView(false);
   creatThirdUploadViewInAppDelegate(sharedUrl_);

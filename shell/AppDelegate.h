@@ -238,8 +238,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   // unlock: after a presented lock screen has gone with success, the screen
   // it took the place of is presented again, then the waiting files
   // (AppDelegate+LocalLock.cpp).
-  void newVersionLockScreenDidUnlock() override;
-  void lockScreenDidUnlock() override;
+  void newVersionLockScreenDidUnlock(bool presented) override;
+  void lockScreenDidUnlock(bool presented) override;
   void presentCachedPresentedController();
   bool isSignInScreenRoot() const;
 

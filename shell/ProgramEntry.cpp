@@ -2,6 +2,7 @@
 
 #include "common/helpers/PXUtility.h"
 #include "common/helpers/UIFont+ChangeName.h"
+#include "common/preview/ConvertedPreviewPDF.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/store/KMData.h"
 
@@ -11,4 +12,6 @@ void corvaneProgramEntry() {
     PXDData::pauseUpload_Preview();
   else
     KMData::pauseUpload_Preview();
+  // What a conversion killed with the last run left goes.
+  ConvertedPreviewPDF::removeLeftovers();
 }

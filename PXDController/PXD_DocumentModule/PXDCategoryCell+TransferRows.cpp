@@ -91,7 +91,7 @@ std::shared_ptr<PXDCategoryCell> PXDCategoryCell::initWithRecycleObject_stateFla
 
 void PXDCategoryCell::setFinishedRow(const std::optional<std::string>& name, const std::optional<ns::Date>& date,
                                      std::int64_t size, double oneLineHeight) {
-  const std::string shown = pxddocument::nameWithoutLineBreaks(name.value_or(""));
+  const std::string shown = pxddocument::shownName(name.value_or(""));
   mainTextLabel()->setText(shown);
   setNameLine(shown, oneLineHeight);
   // These rows are files: never the folder icon.
@@ -140,7 +140,7 @@ void PXDCategoryCell::setRunningRow(const std::string& titleKey, const std::stri
 
   auto second = subTextLable();
   second->setFrame(ui::RectMake(78, 48, S - 242, 20));
-  second->setText(pxddocument::nameWithoutLineBreaks(recordName.value_or("")));
+  second->setText(pxddocument::shownName(recordName.value_or("")));
   leftImageView()->setFrame(ui::RectMake(18, 14, 50, 40));
   leftImageView()->setImage(imageForScaleNamed(pictureName));
   setSizeLabel(size, 12);
@@ -165,7 +165,7 @@ void PXDCategoryCell::setImageStatus(std::int64_t state) { rowtexts::showStatePi
 // ---------------------------------------------------------------- the recycle bin
 
 void PXDCategoryCell::setRecycleCellInfo(const std::shared_ptr<DocRecycle>& record) {
-  const std::string name = pxddocument::nameWithoutLineBreaks(record ? record->docName().value_or("") : "");
+  const std::string name = pxddocument::shownName(record ? record->docName().value_or("") : "");
   mainTextLabel()->setText(name);
   setNameLine(name);
   const std::int64_t size = record ? record->dataSize().value_or(0) : 0;

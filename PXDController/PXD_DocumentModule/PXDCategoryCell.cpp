@@ -138,7 +138,7 @@ void PXDCategoryCell::setSizeLabel(std::int64_t size, double fontSize) { rowtext
 
 void PXDCategoryCell::setCellInfo(const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation ? relation->docDetail() : nullptr;
-  const std::string name = pxddocument::nameWithoutLineBreaks(detail ? detail->docName().value_or("") : "");
+  const std::string name = pxddocument::shownName(detail ? detail->docName().value_or("") : "");
   const bool folder = cellIsFolder(relation);
   mainTextLabel()->setAttributedText(std::nullopt);
   mainTextLabel()->setText(name);
@@ -207,12 +207,12 @@ void PXDCategoryCell::setSearchCellInfo(const std::shared_ptr<DocRelation>& rela
   std::string shown;
   auto label = mainTextLabel();
   if (search && search->baseName()) {
-    const std::string marked = pxddocument::nameWithoutLineBreaks(*search->baseName());
+    const std::string marked = pxddocument::shownName(*search->baseName());
     ui::AttributedString highlighted = PXDData::getAttributedStringFromString(marked);
     shown = highlighted.string();
     label->setAttributedText(highlighted);
   } else {
-    shown = pxddocument::nameWithoutLineBreaks(detail ? detail->docName().value_or("") : "");
+    shown = pxddocument::shownName(detail ? detail->docName().value_or("") : "");
     label->setAttributedText(std::nullopt);
     label->setText(shown);
   }
@@ -239,7 +239,7 @@ void PXDCategoryCell::setDocumentLabelCellInfo_isFlex_key(const std::shared_ptr<
                                                           const std::string& key) {
   auto detail = relation ? relation->docDetail() : nullptr;
   auto search = searchDetailOf(relation);
-  const std::string name = pxddocument::nameWithoutLineBreaks(
+  const std::string name = pxddocument::shownName(
       search && search->baseName() ? *search->baseName() : (detail ? detail->docName().value_or("") : ""));
   const std::string plainName = withoutHighlightMarkers(name);
   mainTextLabel()->setAttributedText(std::nullopt);

@@ -4,6 +4,7 @@
 // +Table.cpp.
 #include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
 
+#include "common/request/AnswerReading.h"
 #include "common/screens/ExternalLinkPageScreen.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteListRequest.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -290,11 +290,9 @@ void PXDCategorySearchViewController::sendListFavoriteRequest() {
           request->checkDataException_withResponse_withError(data, response, error);
           return;
         }
-        std::optional<ns::Value> answer;
-        if (data) answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
         std::vector<std::string> paths;
-        if (answer && answer->isArray())
-          for (const ns::Value& item : answer->array())
+        if (auto rows = RequestAnswer::rowListAnswer(data))
+          for (const ns::Value& item : *rows)
             if (item.isDictionary())
               if (const ns::Value* path = item.dictionary().find("path"); path && path->isString())
                 paths.push_back(path->string());

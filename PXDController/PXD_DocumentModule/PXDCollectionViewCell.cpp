@@ -96,7 +96,7 @@ std::string PXDCollectionViewCell::recentIdentifier() { return "recentCollection
 
 void PXDCollectionViewCell::showEntry(const std::string& name, std::int64_t dataSize, bool fullSquareForMedia) {
   const double w = cellWidth_;
-  mainLabel_->setText(pxddocument::nameWithoutLineBreaks(name));
+  mainLabel_->setText(pxddocument::shownName(name));
   const bool folder = dataSize == -1;
   mainImageView_->setImage(pxddocument::typeIcon(name, folder, true));
   const bool fullSquare = !folder && fullSquareForMedia && PXDData::sharedInstance()->isMedia();

@@ -5,7 +5,7 @@
 
 namespace pxddocument {
 
-std::string nameWithoutLineBreaks(std::string_view name) { return rowtexts::nameWithoutLineBreaks(name); }
+std::string shownName(std::string_view name) { return rowtexts::shownName(name); }
 
 std::string sizeText(std::int64_t size) { return rowtexts::sizeText(size); }
 

@@ -1,5 +1,5 @@
 // What the new generation's rows, grid cells and panels show of an entry:
-// its name without line breaks, its size and date texts, and its type icon.
+// its name as drawn, its size and date texts, and its type icon.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@
 
 namespace pxddocument {
 
-// The name with every "\n" and "\r" removed.
-std::string nameWithoutLineBreaks(std::string_view name);
+// The name as it is drawn (rowtexts::shownName).
+std::string shownName(std::string_view name);
 // "" for a negative size (a folder), "0 B", "<n> B" below 1024, else the
 // platform's byte-count text in 1024-based units.
 std::string sizeText(std::int64_t size);

@@ -226,7 +226,7 @@ void PXDfileFunctionView::buildHeader(double sheetWidth, const std::shared_ptr<D
       name = recycle->docName().value_or("");
     }
     title_ = panelHeaderLabel(ui::RectMake(fileImg_->frame().maxX() + 5, 3, 210, 22), 15, kPanelTextColor);
-    title_->setText(pxddocument::nameWithoutLineBreaks(name));
+    title_->setText(pxddocument::shownName(name));
     mainView_->addSubview(title_);
 
     const ui::Rect timeFrame = ui::RectMake(title_->frame().minX(), title_->frame().maxY(), 130, 15);

@@ -85,7 +85,7 @@ class PXDLoginController : public ui::ViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void didReceiveMemoryWarning() override;
-  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
   ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
   void btnPressLogin(const std::shared_ptr<ui::Button>& sender);

@@ -9,6 +9,7 @@
 
 class PXDVLCPlayController : public LocalPlayerScreen {
  public:
+  PXDVLCPlayController() : LocalPlayerScreen(player::LocalPlayerClock::newGeneration()) {}
   std::string className() const override { return "PXDVLCPlayController"; }
   // What answers the router's "stop" (also before the view exists).
   std::shared_ptr<PlayerStopper> player() {

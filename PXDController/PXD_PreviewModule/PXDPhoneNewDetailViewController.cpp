@@ -371,3 +371,11 @@ void PXDPhoneNewDetailViewController::getScreenChangeCollapsed(bool collapsed) {
     self->previewController_->reloadData();
   });
 }
+
+void PXDPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_duration(
+    ui::InterfaceOrientation orientation, double duration) {
+  ui::ViewController::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
+  if (ui::isPad()) return;
+  // The device's own orientation decides, not the interface's.
+  openscreen::followDeviceTurn(navigationBar_.get(), previewController_.get(), view()->frame().size);
+}

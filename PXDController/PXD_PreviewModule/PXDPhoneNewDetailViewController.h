@@ -67,6 +67,10 @@ class PXDPhoneNewDetailViewController : public ui::ViewController,
   void closeCurrentPreview(const std::shared_ptr<ui::Button>& sender);
   void backOriginalController(const std::shared_ptr<ui::Button>& sender);
   void getScreenChangeCollapsed(bool collapsed) override;
+  // The phone's previewer follows the device: below the bar upright, the
+  // whole view without the bar otherwise. The pad keeps its layout.
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation,
+                                                          double duration) override;
 
   static std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
                                                                         ui::TextAlignment alignment, ui::Color color);

@@ -122,8 +122,10 @@ void PXDPreviewViewController::viewDidLoad() {
   if (auto spinner = defineView_->activityIndicator()) {
     view()->addSubview(spinner);
     view()->bringSubviewToFront(spinner);
-    // Kept at the view's centre.
+    // Kept at the view's centre whatever size the view takes later.
     spinner->setCenter({view()->bounds().width() / 2, view()->bounds().height() / 2});
+    spinner->setAutoresizingMask(ui::AutoresizingMask::FlexibleLeftMargin | ui::AutoresizingMask::FlexibleRightMargin |
+                                 ui::AutoresizingMask::FlexibleTopMargin | ui::AutoresizingMask::FlexibleBottomMargin);
   }
   gallerySetIsLandscape(false);
 }
@@ -133,6 +135,21 @@ void PXDPreviewViewController::viewWillDisappear(bool animated) {
   gallerySetIsLandscape(true);
   if (ui::isPad() && navigationBar_) navigationBar_->setHidden(false);
   ui::Application::sharedApplication().setStatusBarHidden_withAnimation(false, ui::StatusBarAnimation::Fade);
+}
+
+void PXDPreviewViewController::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation,
+                                                                                  double duration) {
+  ui::ViewController::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
+  std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
+  gallery::followDeviceTurn(
+      navigationBar_.get(), {flowLayout_, collectionView_},
+      [this] {
+        if (titleView_) setNewTitle(titleView_->text());
+      },
+      [weak](const ui::IndexPath& path) {
+        if (auto self = weak.lock(); self && self->collectionView_)
+          gallery::reloadAndShowPage(*self->collectionView_, path, self->indexCurrent_);
+      });
 }
 
 bool PXDPreviewViewController::prefersStatusBarHidden() const {

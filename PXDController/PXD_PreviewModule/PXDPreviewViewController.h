@@ -60,6 +60,10 @@ class PXDPreviewViewController : public ui::ViewController,
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
   bool prefersStatusBarHidden() const override;
+  // On a phone the bar, the pages and the strip follow the turned screen,
+  // staying at the current picture.
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation,
+                                                          double duration) override;
 
   // ---- the strip
   std::int64_t numberOfSectionsInCollectionView(ui::CollectionView& collectionView) override;

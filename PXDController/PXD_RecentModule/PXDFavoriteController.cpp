@@ -11,6 +11,7 @@
 #include "common/AppServices.h"
 #include "common/browser/ThumbnailQueue.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnswerReading.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteListRequest.h"
@@ -19,7 +20,6 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Application.h"
@@ -260,11 +260,11 @@ void PXDFavoriteController::sendListFavoriteRequestWithPreventView(bool preventV
         const PXDRequestOutcome outcome{data, response, error};
         if (error || outcome.statusCode() != 200) {
           request->checkDataException_withResponse_withError(data, response, error);
-        } else if (data && screen) {
-          std::optional<ns::Value> answer =
-              ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
-          // JSON that is no list is a bad answer: what is shown stays.
-          if (!answer || answer->isArray()) screen->makeDataSourceWithDictionary(answer);
+        } else if (screen) {
+          // Only a list gets here (the request's answer form): anything else
+          // failed above, told, and what is shown stays.
+          if (auto rows = RequestAnswer::rowListAnswer(data))
+            screen->makeDataSourceWithDictionary(ns::Value(RequestAnswer::keptRows(*rows, "favourites")));
         }
         if (preventView && screen) screen->removePreventViewFromMainViewWithTime(kPreventViewDelay);
       });

@@ -2,13 +2,20 @@
 // this process, over loopback HTTP): from making the preview screen to the
 // first page drawn in its page, for a 10-page docx and a 5,000-row xlsx
 // (converted to PDF on the device at their first open, the copy reused at
-// later ones) and a 50-page PDF; and, for the part every preview shares (the
-// screen, its page, the ticket), a text file to its text. The browser is
-// started before anything is timed. Real clock. Counters:
+// later ones) and a 50-page PDF; for the part every preview shares (the
+// screen, its page, the ticket), a text file to its text; and documents that
+// cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
+// saved with a password, a malformed PDF) to the failure text, an empty
+// docx also while the office program converts in every child. The browser
+// is started before anything is timed. Real clock. Counters:
 //   open_ms               the median time to the first page drawn
 //   min_ms, max_ms        the fastest and the slowest of them
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
+//   failed_ms             the median time to the failure text (with
+//                         failed_min_ms and failed_max_ms), and
+//   failed_after_bytes_ms from the storage service's answer with the
+//                         document's bytes to the failure text
 //
 //   build-release/benchmarks/documents/documents_benchmark
 //
@@ -17,10 +24,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +46,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
 #include "tests/newgen/TreeRecords.h"
+#include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -69,6 +79,8 @@ bool pageAnswers(wk::WebView& web, const std::string& script) {
 }
 
 constexpr const char* kFirstPageDrawn = "!!document.querySelector('.pdf-page[data-page=\"1\"][data-drawn=\"true\"]')";
+constexpr const char* kFailureShown =
+    "document.getElementById('status') && document.getElementById('status').className === 'failed'";
 
 // The preview of the file shown until the page answers `shown` true; the
 // seconds it took. Fails on the page's failure text.
@@ -84,7 +96,7 @@ double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = 
     if (pageAnswers(*web, shown)) break;
     if (std::chrono::steady_clock::now() - start > std::chrono::minutes(3))
       throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
-    if (pageAnswers(*web, "document.getElementById('status') && document.getElementById('status').className === 'failed'"))
+    if (shown != kFailureShown && pageAnswers(*web, kFailureShown))
       throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -159,6 +171,83 @@ void text_open(benchmark::State& state) {
   count(state, times);
 }
 BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// When the storage service last handed out a document's bytes.
+std::atomic<std::int64_t>& bytesHandedOut() {
+  static std::atomic<std::int64_t> at{0};
+  return at;
+}
+
+void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  if (times.empty()) return;
+  state.counters[name + "_min_ms"] = times.front() * 1000;
+  state.counters[name + "_ms"] = times[times.size() / 2] * 1000;
+  state.counters[name + "_max_ms"] = times.back() * 1000;
+}
+
+// A document that cannot be shown, to the failure text: from making the
+// screen, and from the document's bytes leaving the storage service. With
+// `busy`, the office program converts in every child meanwhile.
+void refused(benchmark::State& state, const std::string& name, const std::string& bytes, bool busy = false) {
+  warm();
+  World& w = world();
+  auto file = w.server->organisation().addFile(w.folder, name, bytes);
+  static const bool observed = [&] {
+    w.server->storage().observeAnswers([](const corvane::test::ServerRequest& request, const corvane::test::ServerResponse&) {
+      if (request.httpMethod == "GET")
+        bytesHandedOut() = std::chrono::steady_clock::now().time_since_epoch().count();
+    });
+    return true;
+  }();
+  (void)observed;
+  const std::string docx = w.documents.file("ten-pages.docx");
+  static int made = 0;
+  std::vector<double> times, afterBytes;
+  for (auto _ : state) {
+    int running = busy ? ql::DocumentConverter::kParallelChildren : 0;
+    for (int i = 0; i < running; ++i)
+      ql::DocumentConverter::shared().convert(docx, "docx", w.documents.file(("busy-" + std::to_string(++made) + ".pdf").c_str()),
+                                              [&](std::optional<std::string>) { --running; });
+    bytesHandedOut() = 0;
+    const double seconds = openToFirstPage(file, kFailureShown);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+    if (const auto at = bytesHandedOut().load())
+      afterBytes.push_back(
+          std::chrono::duration<double>(end - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at)))
+              .count());
+    ns::RunLoop::main().runUntil([&] { return running == 0; });
+  }
+  countMilliseconds(state, "failed", times);
+  countMilliseconds(state, "failed_after_bytes", afterBytes);
+}
+
+void empty_docx_refused(benchmark::State& state) { refused(state, "empty.docx", ""); }
+void empty_docx_refused_while_converting(benchmark::State& state) { refused(state, "empty-too.docx", "", true); }
+void picture_docx_refused(benchmark::State& state) {
+  std::string picture("\x89PNG\r\n\x1a\n", 8);
+  picture.append(4096, '\x7f');
+  refused(state, "picture.docx", picture);
+}
+void protected_docx_refused(benchmark::State& state) {
+  refused(state, "protected.docx", corvane::test::passwordProtectedOfficeDocument());
+}
+void protected_xlsx_refused(benchmark::State& state) {
+  refused(state, "protected.xlsx", corvane::test::passwordProtectedOfficeDocument());
+}
+void malformed_pdf_failed(benchmark::State& state) {
+  std::string noise = "%PDF-1.4\n";
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919) % 251);
+  refused(state, "malformed.pdf", noise);
+}
+BENCHMARK(empty_docx_refused)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(picture_docx_refused)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(protected_docx_refused)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(protected_xlsx_refused)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(malformed_pdf_failed)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(empty_docx_refused_while_converting)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void docx_first_open(benchmark::State& state) { run(state, "ten-pages.docx", true); }
 void docx_cached_open(benchmark::State& state) { run(state, "ten-pages.docx", false); }

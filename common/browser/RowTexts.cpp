@@ -15,13 +15,7 @@ namespace {
 const ui::Color kSizeGrey{127 / 255.0, 127 / 255.0, 127 / 255.0, 1};
 }
 
-std::string nameWithoutLineBreaks(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
-  for (char c : name)
-    if (c != '\n' && c != '\r') out.push_back(c);
-  return out;
-}
+std::string shownName(std::string_view name) { return ns::showingNameOnOneLine(name); }
 
 std::string sizeText(std::int64_t size) {
   if (size < 0) return "";

@@ -23,8 +23,9 @@ namespace rowtexts {
 using Localizer = std::function<std::string(std::string_view key)>;
 using IconTable = std::function<std::shared_ptr<ui::Image>(std::string_view extension)>;
 
-// The name with every "\n" and "\r" removed.
-std::string nameWithoutLineBreaks(std::string_view name);
+// The name as it is drawn: every control and separator in it shows as its
+// mark, on its line (stored names keep their bytes).
+std::string shownName(std::string_view name);
 // "" for a negative size (a folder), "0 B", "<n> B" below 1024, else the
 // platform's byte-count text in 1024-based units.
 std::string sizeText(std::int64_t size);

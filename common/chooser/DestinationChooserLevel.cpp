@@ -344,7 +344,9 @@ void DestinationChooserLevel::addNetWorkExceptionNotice(const ListingOutcome& ou
   auto key = browser::failedListingNoticeKey(RequestOutcome{outcome.data, outcome.response, outcome.error},
                                              chooserReachability(), host_->timeoutOverAnyConnection());
   if (!key) return;
-  if (hasRows() && !groups_.empty()) return;
+  // The top floor keeps showing its cached roots; any level keeps showing
+  // its stored folders when the answer was no listing (the table told it).
+  if (hasRows() && (!groups_.empty() || RequestAnswer::isUnreadableAnswerError(outcome.error))) return;
   getEmptyView(host_->localized(*key));
 }
 

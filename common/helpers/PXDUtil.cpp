@@ -15,8 +15,8 @@
 std::shared_ptr<ui::Label> UtilOperations::customLabel_inNavigationBar(const std::string& title,
                                                                        const std::shared_ptr<ui::View>& navigationBar) {
   (void)navigationBar;
-  std::string text = ns::stringByReplacingOccurrencesOfString(title, "\n", "");
-  text = ns::stringByReplacingOccurrencesOfString(text, "\r", "");
+  // A title is mostly a name: what it holds shows on the one line.
+  const std::string text = ns::showingNameOnOneLine(title);
   auto label = ui::Label::create();
   label->setBackgroundColor(ui::Color::clearColor());
   label->setTextAlignment(ui::TextAlignment::Center);

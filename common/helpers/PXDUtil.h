@@ -15,9 +15,9 @@
 
 class UtilOperations {
  public:
-  // A centred one-line title label for a custom navigation bar (line breaks
-  // removed, middle truncation, dark grey, system font of 18 points), sized
-  // to its text. The bar does not influence it.
+  // A centred one-line title label for a custom navigation bar (controls and
+  // line breaks shown as marks, middle truncation, dark grey, system font of
+  // 18 points), sized to its text. The bar does not influence it.
   static std::shared_ptr<ui::Label> customLabel_inNavigationBar(const std::string& title,
                                                                 const std::shared_ptr<ui::View>& navigationBar);
   // "0"; "<n> B" up to 1023 (negative counts too); the platform's 1024-based

@@ -1,6 +1,10 @@
 #include "common/preview/ConvertedPreviewPDF.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <map>
 #include <set>
 #include <utility>
@@ -14,6 +18,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/quicklook/DocumentConverter.h"
@@ -107,12 +112,14 @@ class Conversions {
 
   void make(const Request& request, const std::string& destination, Done done) {
     auto [it, fresh] = jobs_.try_emplace(destination);
-    it->second.push_back(std::move(done));
+    it->second.jobs.push_back(std::move(done));
     if (!fresh) return;
     auto busy = std::make_shared<ns::ActivityToken>("converting a document for its preview");
-    const std::string source = destination + ".download";
+    const std::string source = fetchedPath();
+    it->second.fetched = source;
     const std::string type = request.type;
     ns::FileManager::defaultManager()->removeItemAtPath_error(source);
+    removeLeftovers();
     // The ticket's signed request, through the program's own URL loading.
     auto task = session()->downloadTaskWithRequest_completionHandler(
         request.storage,
@@ -158,12 +165,65 @@ class Conversions {
   void finish(const std::string& destination, int status) {
     auto it = jobs_.find(destination);
     if (it == jobs_.end()) return;
-    auto waiting = std::move(it->second);
+    auto waiting = std::move(it->second.jobs);
+    {
+      std::lock_guard lock(liveMutex());
+      liveFetched().erase(it->second.fetched);
+    }
     jobs_.erase(it);
     for (auto& done : waiting) done(status);
   }
 
-  std::map<std::string, std::vector<Done>> jobs_;
+  // Where a document fetched for its copy waits while it converts: a folder
+  // of its own, so that what a killed process left there is found at once.
+  static std::string fetchedFolder() { return ns::Sandbox::cachesDirectory() + "/ConvertedPreviewDocuments"; }
+  static std::string fetchedPath() {
+    static std::atomic<unsigned long> made{0};
+    std::error_code ec;
+    std::filesystem::create_directories(fetchedFolder(), ec);
+    const std::string path =
+        fetchedFolder() + "/" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".download";
+    std::lock_guard lock(liveMutex());
+    liveFetched().insert(path);
+    return path;
+  }
+
+  struct Copy {
+    std::vector<Done> jobs;
+    std::string fetched;
+  };
+  std::map<std::string, Copy> jobs_;
+
+ public:
+  static std::mutex& liveMutex() {
+    static std::mutex m;
+    return m;
+  }
+  // The fetched documents of the copies in the making.
+  static std::set<std::string>& liveFetched() {
+    static std::set<std::string> paths;
+    return paths;
+  }
+
+  // What killed conversions left, off the main queue: their fetched
+  // documents here and their work in the converter.
+  static ns::DispatchQueue& sweeps() {
+    static auto queue = ns::DispatchQueue::serial("converted previews' leftovers");
+    return *queue;
+  }
+  static void removeLeftovers() {
+    auto busy = std::make_shared<ns::ActivityToken>("removing what killed conversions left");
+    sweeps().async([busy] {
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(fetchedFolder(), ec)) {
+        std::lock_guard lock(liveMutex());
+        if (liveFetched().count(entry.path().string())) continue;
+        std::error_code removeError;
+        std::filesystem::remove_all(entry.path(), removeError);
+      }
+      ql::DocumentConverter::shared().removeStaleWork();
+    });
+  }
 };
 
 }  // namespace
@@ -205,7 +265,15 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
   // an older revision's, so it is made again.
   if (!request->rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
   if (!ql::DocumentConverter::available()) return answerFailure(task, 503);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ec);
   Conversions::shared().make(*request, destination, send);
+}
+
+void ConvertedPreviewPDF::removeLeftovers() { Conversions::removeLeftovers(); }
+
+void ConvertedPreviewPDF::whenLeftoversRemoved(std::function<void()> done) {
+  Conversions::sweeps().async([done = std::move(done)]() mutable {
+    ns::DispatchQueue::main()->async([done = std::move(done)] {
+      if (done) done();
+    });
+  });
 }

@@ -32,6 +32,14 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   // fetched; 503 without a converter; 422 when it could not be converted.
   void webView_startURLSchemeTask(wk::WebView& webView, const std::shared_ptr<wk::URLSchemeTask>& task) override;
 
+  // Removes, off the main queue, what conversions killed with their process
+  // left: the documents fetched for them and their work in the converter
+  // (what runs now is left alone). The program's start asks for it, and
+  // every conversion does.
+  static void removeLeftovers();
+  // Calls `done` on the main queue once every removal asked for so far has run.
+  static void whenLeftoversRemoved(std::function<void()> done);
+
   // The office kinds the preview pages have converted (lower case).
   static bool isOfficeKind(std::string_view extension);
   // Where the copy of the document's revision lies under the cache folder.

@@ -56,12 +56,14 @@ void unzoomVisiblePages(ui::CollectionView& strip) {
       page->scrollView()->setZoomScale(1.0);
 }
 
+void reloadAndShowPage(ui::CollectionView& strip, const ui::IndexPath& path, std::size_t index) {
+  strip.reloadItemsAtIndexPaths({path});
+  showPage(strip, index);
+}
+
 void reloadVisiblePage(ui::CollectionView& strip, std::size_t index) {
-  for (const auto& path : strip.indexPathsForVisibleItems()) {
-    if (static_cast<std::size_t>(path.item()) != index) continue;
-    strip.reloadItemsAtIndexPaths({path});
-    showPage(strip, index);
-  }
+  for (const auto& path : strip.indexPathsForVisibleItems())
+    if (static_cast<std::size_t>(path.item()) == index) reloadAndShowPage(strip, path, index);
 }
 
 void relayoutBarForCollapse(NavigationBarCore& bar, bool collapsed, const std::shared_ptr<ui::Button>& closeButton,
@@ -80,6 +82,32 @@ void relayoutBarForWidth(NavigationBarCore& bar) {
   frame.size.width = screenSize().width;
   frame.origin.y = ui::Application::sharedApplication().statusBarFrame().height() + standard - frame.height();
   bar.setFrame(frame);
+}
+
+void followDeviceTurn(NavigationBarCore* bar, const Strip& strip, const std::function<void()>& retitle,
+                      std::function<void(const ui::IndexPath&)> reload) {
+  const double width = screenSize().width;
+  const bool portrait = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;
+  auto& app = ui::Application::sharedApplication();
+  if (portrait && bar) app.setStatusBarHidden_withAnimation(bar->isHidden(), ui::StatusBarAnimation::Fade);
+  if (ui::isPad()) return;
+  if (bar) {
+    if (portrait) {
+      ui::Rect frame = bar->frame();
+      frame.origin.y = 0;
+      const bool widen = !bar->isHidden() && frame.width() != width;
+      if (widen) frame.size.width = width;
+      bar->setFrame(frame);
+      if (widen && retitle) retitle();
+    } else if (bar->frame().width() != width) {
+      relayoutBarForWidth(*bar);
+      if (retitle) retitle();
+    }
+  }
+  if (!strip.view) return;
+  layoutStrip(strip, screenSize());
+  for (const auto& path : strip.view->indexPathsForVisibleItems())
+    ns::DispatchQueue::main()->async([reload, path] { reload(path); });
 }
 
 void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<void()>& retitle) {

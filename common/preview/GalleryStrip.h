@@ -16,6 +16,7 @@ class NavigationBarCore;
 class SingleAlertViewCore;
 namespace ui {
 class Button;
+class IndexPath;
 class CollectionView;
 class CollectionViewFlowLayout;
 class ViewController;
@@ -46,6 +47,8 @@ std::size_t restingPage(const ui::CollectionView& strip);
 void unzoomVisiblePages(ui::CollectionView& strip);
 // The page at `index` reloaded and scrolled to, when it is visible.
 void reloadVisiblePage(ui::CollectionView& strip, std::size_t index);
+// The item at `path` reloaded and the strip scrolled to the page at `index`.
+void reloadAndShowPage(ui::CollectionView& strip, const ui::IndexPath& path, std::size_t index);
 
 // The bar when the split view's master column comes (`collapsed` NO) or
 // goes: the pad's detail width or the whole width, the close button put
@@ -59,6 +62,15 @@ void relayoutBarForCollapse(NavigationBarCore& bar, bool collapsed, const std::s
 void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<void()>& retitle);
 // The bar's place in a turned phone: width W, its content below the status bar.
 void relayoutBarForWidth(NavigationBarCore& bar);
+
+// The device turned (its own orientation decides): upright, the status bar
+// follows the bar's visibility; on a phone the bar takes the screen's width
+// (at the top upright, below the status bar otherwise; `retitle` called when
+// its width changed), the pages the screen's size and the strip its frame,
+// and each visible page is handed to `reload` on the next turn of the main
+// queue. A pad does nothing more.
+void followDeviceTurn(NavigationBarCore* bar, const Strip& strip, const std::function<void()>& retitle,
+                      std::function<void(const ui::IndexPath&)> reload);
 
 // A long press: "保存到本地相册" offered in an action sheet from the tab bar
 // (the store's tab bar controller when it shows) on a phone, in an alert on

@@ -60,7 +60,7 @@ void LocalPlayerScreen::initialize() {
   });
 }
 
-LocalPlayerScreen::LocalPlayerScreen() { initialize(); }
+LocalPlayerScreen::LocalPlayerScreen(player::LocalPlayerClock clock) : clock_(clock) { initialize(); }
 
 LocalPlayerScreen::~LocalPlayerScreen() {
   if (refresh_) refresh_->invalidate();
@@ -76,7 +76,7 @@ void LocalPlayerScreen::stopPlaying() {
 bool LocalPlayerScreen::playerIsPlaying() const { return mediaPlayer_ && mediaPlayer_->isPlaying(); }
 
 std::int64_t LocalPlayerScreen::wholeDuration() const {
-  return mediaPlayer_ ? static_cast<std::int64_t>(mediaPlayer_->duration()) : 0;
+  return mediaPlayer_ ? clock_.wholeSeconds(mediaPlayer_->duration()) : 0;
 }
 
 void LocalPlayerScreen::setStartImage(ui::ImagePtr image) {
@@ -231,20 +231,21 @@ void LocalPlayerScreen::replayVideo() {
 void LocalPlayerScreen::sliderChange() {
   if (!mediaPlayer_ || !sliderView_) return;
   const double d = mediaPlayer_->duration();
-  const std::int64_t whole = static_cast<std::int64_t>(d);
+  const std::int64_t whole = clock_.wholeSeconds(d);
   if (whole < 1) {
     remainingTimeLabel_->setText("--:--");
     sliderView_->setMaximumValue(1.0f);
   } else {
     sliderView_->setMaximumValue(static_cast<float>(d));
-    remainingTimeLabel_->setText(getTime(whole));
+    remainingTimeLabel_->setText(clock_.write(whole));
   }
   const double v = isSliding_     ? sliderView_->value()
                    : isStopedPlay_ ? sliderView_->maximumValue()
                                    : mediaPlayer_->currentPlaybackTime();
-  const std::int64_t c = std::min<std::int64_t>(whole, static_cast<std::int64_t>(v));
+  std::int64_t c = clock_.wholeSeconds(v);
+  if (clock_.elapsedWithinTotal) c = std::min(whole, c);
   sliderView_->setValue(whole < 1 ? 0.0f : static_cast<float>(v));
-  currentTimeLabel_->setText(isStopedPlay_ ? remainingTimeLabel_->text() : getTime(c));
+  currentTimeLabel_->setText(isStopedPlay_ ? remainingTimeLabel_->text() : clock_.write(c));
   setStartImage(mediaPlayer_->isPlaying() ? scaledBundleImage("pause") : scaledBundleImage("play"));
 
   if (refresh_) refresh_->invalidate();
@@ -524,8 +525,7 @@ void LocalPlayerScreen::touchesBeganWithPoint(ui::Point point) {
     startVB_ = static_cast<float>(ui::Screen::mainScreen().brightness());
   }
   direction_ = static_cast<unsigned>(player::DragDirection::Undecided);
-  const double now = mediaPlayer_ ? mediaPlayer_->currentPlaybackTime() : 0;
-  startTime_ = static_cast<std::int64_t>(roundsStartSecond() ? now + 0.5 : now);
+  startTime_ = clock_.wholeSeconds(mediaPlayer_ ? mediaPlayer_->currentPlaybackTime() : 0);
 }
 
 void LocalPlayerScreen::touchesMoved_withEvent(const ui::TouchSet& touches, const ui::Event*) {

@@ -5,8 +5,9 @@
 // button after the end; a tap shows or hides the bars; a sideways drag seeks,
 // an upright one sets the volume (right half) or the brightness (left half).
 //
-// A generation says whether the screen joins the split container, what its
-// pad close does first, and how it writes a seek target.
+// A generation gives how the screen reads and writes its times, and says
+// whether the screen joins the split container, what its pad close does
+// first, and how it writes a seek target.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/openSplitViewController.h"
+#include "common/preview/PlayerControls.h"
 #include "common/preview/PlayerScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Button.h"
@@ -34,7 +36,7 @@ class VolumeView;
 
 class LocalPlayerScreen : public PlayerScreen, public openSplitScreenChangeCollapsedDelegate {
  public:
-  LocalPlayerScreen();
+  explicit LocalPlayerScreen(player::LocalPlayerClock clock);
   ~LocalPlayerScreen() override;
   // The class's set-up: the shared audio session plays even with the silent
   // switch on. Runs once, before the first screen is made.
@@ -120,8 +122,6 @@ class LocalPlayerScreen : public PlayerScreen, public openSplitScreenChangeColla
   // The seek target's text for a second: by default that of the second
   // within 0 and the whole duration.
   virtual std::string seekTargetText(std::int32_t seconds) const;
-  // Whether a touch's start second is rounded (else cut).
-  virtual bool roundsStartSecond() const { return false; }
 
  private:
   void setupPlayer();
@@ -130,6 +130,7 @@ class LocalPlayerScreen : public PlayerScreen, public openSplitScreenChangeColla
   bool playerIsPlaying() const;
   std::int64_t wholeDuration() const;
 
+  const player::LocalPlayerClock clock_;
   std::shared_ptr<media::MediaPlayer> mediaPlayer_;
   bool isStopedPlay_ = false;
   bool isSliding_ = false;

@@ -37,6 +37,17 @@ void followSplit(NavigationBarCore* bar, std::weak_ptr<openSplitScreenChangeColl
   if (bar) bar->setLeftBarButtonItems({split->collapseBarButton()});
 }
 
+bool followDeviceTurn(NavigationBarCore* bar, ql::PreviewController* previewer, ui::Size viewSize) {
+  const bool upright = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;
+  if (bar) bar->setHidden(!upright);
+  if (!previewer) return upright;
+  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+  previewer->view()->setFrame(upright ? ui::RectMake(0, 64, screen.width, screen.height - 64)
+                                      : ui::RectMake(0, 0, viewSize.width, viewSize.height));
+  previewer->reloadData();
+  return upright;
+}
+
 OtherAppPanel makeOtherAppPanel(double barBottom, ui::Rect viewBounds, const Localize& localize) {
   const double T = barBottom;
   const double W = viewBounds.width();

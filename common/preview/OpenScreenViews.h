@@ -55,6 +55,13 @@ std::shared_ptr<ui::Slider> makeDownloadSlider(ui::Rect frame, const DocRelation
 // The previewer's item when it has none: the package's blank picture.
 std::optional<ns::URL> placeholderItemURL();
 
+// A phone's screen after a turn, the device's own orientation deciding:
+// upright the previewer lies below the bar from (0, 64) and the bar shows;
+// any other way (also face up or down) the previewer covers the view (of
+// `viewSize`) and the bar is hidden; then the previewer reloads. Answers
+// whether the device is upright.
+bool followDeviceTurn(NavigationBarCore* bar, ql::PreviewController* previewer, ui::Size viewSize);
+
 // The bar over the whole width with the master column collapsed, else the
 // pad's detail width; the close button and the document's name put back.
 void relayoutBar(NavigationBarCore& bar, bool collapsed, const std::shared_ptr<ui::Button>& closeButton,

@@ -20,6 +20,17 @@ std::string timeText(std::int64_t seconds) {
   return text;
 }
 
+std::string minutesText(std::int64_t seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+std::int64_t LocalPlayerClock::wholeSeconds(double seconds) const {
+  return static_cast<std::int64_t>(rounds ? seconds + 0.5 : seconds);
+}
+
 int fallBackLimit(bool cloudEdition) { return cloudEdition ? 30 : 7; }
 
 bool FallBackCounter::changeSeen(bool itemReady, bool sdLoaded) {

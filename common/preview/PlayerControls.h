@@ -13,6 +13,22 @@ namespace player {
 
 // "00:SS" up to 59 seconds, "MM:SS" up to 3599, "HH:MM:SS" from an hour on.
 std::string timeText(std::int64_t seconds);
+// "MM:SS" of whole minutes (past 59 too) and seconds: "75:00" for 4500.
+std::string minutesText(std::int64_t seconds);
+
+// How a local player turns the media's times into the whole seconds it
+// shows and how it writes its total and elapsed time: the new generation
+// cuts, keeps the elapsed time within the total and writes hours from an
+// hour on; the old rounds (t + 0.5, cut) and writes minutes and seconds.
+struct LocalPlayerClock {
+  bool rounds = false;
+  bool elapsedWithinTotal = true;
+  std::string (*write)(std::int64_t seconds) = timeText;
+
+  std::int64_t wholeSeconds(double seconds) const;
+  static LocalPlayerClock newGeneration() { return {}; }
+  static LocalPlayerClock oldGeneration() { return {true, false, minutesText}; }
+};
 
 // Buffering changes a not yet ready original rendition may see before it
 // falls back to SD: 30 in the cloud edition, 7 elsewhere.

@@ -64,7 +64,9 @@ void WebPlayerScreen::viewDidLoad() {
   webViewPlayer_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));
 
   // The address goes out as given: it already names the session.
-  if (URL_) webViewPlayer_->loadRequest_timeoutInterval(URL_->absoluteString(), kLoadTimeout);
+  if (URL_)
+    webViewPlayer_->loadRequest(ns::URLRequest::requestWithURL_cachePolicy_timeoutInterval(
+        URL_->absoluteString(), ns::NSURLRequestReturnCacheDataElseLoad, kLoadTimeout));
   view()->addSubview(webViewPlayer_);
   webViewPlayer_->reload();
 }

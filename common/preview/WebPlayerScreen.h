@@ -21,7 +21,8 @@ class NavigationController;
 
 class WebPlayerScreen : public ui::ViewController, public wk::NavigationDelegate, public wk::UIDelegate {
  public:
-  // The load's time-out, in seconds.
+  // The load's time-out, in seconds; cached data is taken when there is
+  // any.
   static constexpr double kLoadTimeout = 30;
 
   const std::optional<ns::URL>& URL() const { return URL_; }

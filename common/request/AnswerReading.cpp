@@ -42,6 +42,12 @@ std::optional<ns::Dictionary> rowsAnswer(const std::optional<ns::Data>& data) {
   return std::move(*json->dictionaryPtr());
 }
 
+std::optional<ns::Array> rowListAnswer(const std::optional<ns::Data>& data) {
+  auto json = parseWith(data, kReading | ns::JSONReadingAllowingOutOfRangeNumbers);
+  if (!json || !json->isArray()) return std::nullopt;
+  return json->array();
+}
+
 ns::Array keptRows(const ns::Array& rows, std::string_view list) {
   ns::Array kept;
   kept.reserve(rows.size());
@@ -73,6 +79,8 @@ bool isReadable(const std::optional<ns::Data>& data, Form form) {
     case Form::Object:
     case Form::Rows:
       break;
+    case Form::RowList:
+      return rowListAnswer(data).has_value();
   }
   if (!data || data->empty()) return false;
   return ns::JSONSerialization::isJSONContainerText(

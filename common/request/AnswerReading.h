@@ -19,6 +19,9 @@ enum class Form {
   // A JSON object of rows (a listing, a search): a number out of range for
   // any field spoils its own row, never the answer.
   Rows,
+  // The same rule for an answer that is the list of rows itself (the
+  // favourites): a JSON array.
+  RowList,
 };
 
 // The body parsed as JSON; nothing without a body or when it does not parse.
@@ -30,6 +33,8 @@ std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data);
 // The body of a Rows answer as a JSON object (its numbers out of range
 // infinite); nothing for any other body.
 std::optional<ns::Dictionary> rowsAnswer(const std::optional<ns::Data>& data);
+// The body of a RowList answer; nothing for any other body.
+std::optional<ns::Array> rowListAnswer(const std::optional<ns::Data>& data);
 // The rows that can be kept, in their order: one holding a number out of
 // range anywhere in it is left out, with a log line naming the list.
 ns::Array keptRows(const ns::Array& rows, std::string_view list);

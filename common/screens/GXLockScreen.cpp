@@ -60,11 +60,11 @@ void GXLockScreen::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   auto self = sharedAs<GXLockScreen>();
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
-  tipLabelTop_ = ui::Application::sharedApplication().statusBarFrame().height() + PXDNavigationBar::kContentHeight + 4;
+  tipLabelTop_ = ui::Application::sharedApplication().statusBarFrame().height() + NavigationBarCore::kContentHeight + 4;
 
   const ui::Rect screen = ui::Screen::mainScreen().bounds();
   const double width = screen.width();
-  navigationBar_ = PXDNavigationBar::initWithWidth(width);
+  navigationBar_ = makeBar(width);
   backButton_ = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       std::nullopt, scaledBundleImage("back"), true, self, &GXLockScreen::backOriginalController, 0,
       "backOriginalController:");
@@ -359,6 +359,7 @@ void GXLockScreen::leave(bool afterSuccess, std::function<void()> then) {
 void GXLockScreen::leaveAfterSuccess() {
   hide();
   SingleAlertViewCore& alerts = alertView();
+  if (showsUnansweredAlertAgain() && !alerts.isDismissed()) alerts.show();
   alerts.showActionSheetFromTabBar(alerts.tabBar());
 }
 

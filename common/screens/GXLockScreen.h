@@ -23,7 +23,7 @@ namespace la {
 class Context;
 }
 class DataStoreCore;
-class PXDNavigationBar;
+class NavigationBarCore;
 class SingleAlertViewCore;
 
 class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
@@ -49,7 +49,7 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   void fingerprintButtonPress(const std::shared_ptr<ui::Button>& sender = nullptr);
 
   // ---- what the screen shows
-  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
+  std::shared_ptr<NavigationBarCore> navigationBar() const { return navigationBar_; }
   std::shared_ptr<PXDGXLockView> lockview() const { return lockview_; }
   std::shared_ptr<PXDGXLockIndicator> indecator() const { return indecator_; }
   std::shared_ptr<ui::Label> tipLable() const { return tipLable_; }
@@ -82,6 +82,11 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   // ---- the generation
   virtual DataStoreCore& store() const = 0;
   virtual SingleAlertViewCore& alertView() const = 0;
+  // The screen's own bar, as wide as the screen.
+  virtual std::shared_ptr<NavigationBarCore> makeBar(double width) const = 0;
+  // Whether leaving after success shows the alert service's last alert
+  // again while it is unanswered (besides its pending action sheet).
+  virtual bool showsUnansweredAlertAgain() const = 0;
   virtual bool biometricUnlockOn() const = 0;
   // Ends the session keeping the local cache (the sign-in screen follows).
   virtual void signOutKeepingCache() = 0;
@@ -92,8 +97,8 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   // behind it (the pull-down menu, the function panel), after the shared
   // alert, rename dialog and action sheet.
   virtual void closeWhatWasOpen() = 0;
-  // What the generation does once the screen has gone; the mode -1 tells a
-  // presented screen's unlock.
+  // What the generation does once the screen has gone after success,
+  // popped or dismissed; the mode -1 tells a dismissed one.
   virtual void didHide() {}
   // The generation's drawing field and indicator.
   virtual std::shared_ptr<PXDGXLockView> makeLockView(ui::Rect frame) const;
@@ -123,7 +128,7 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   std::string text(const std::string& key) const;
 
   std::int32_t nLockViewType_ = 0;
-  std::shared_ptr<PXDNavigationBar> navigationBar_;
+  std::shared_ptr<NavigationBarCore> navigationBar_;
   std::shared_ptr<ui::Button> backButton_;
   std::shared_ptr<PXDGXLockView> lockview_;
   std::shared_ptr<PXDGXLockIndicator> indecator_;

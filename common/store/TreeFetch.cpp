@@ -285,8 +285,21 @@ TreeFetch::Relations TreeFetch::sortFetchResultFolderUseDisplayorder(const Relat
   return ordered;
 }
 
-std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+namespace {
+// The old store tells groups apart without the view type's name; the first
+// row's name still titles the group.
+ns::Dictionary withoutTypeName(ns::Dictionary descriptor) {
+  descriptor.remove("view_doctypename");
+  return descriptor;
+}
+}  // namespace
+
+std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                     const Rules& rules) {
   std::vector<ns::Dictionary> descriptors;
+  auto sameGroup = [&](const ns::Dictionary& a, const ns::Dictionary& b) {
+    return rules.groupsToldByTypeName ? a == b : withoutTypeName(a) == withoutTypeName(b);
+  };
   for (const auto& record : runTemplate(context, "FETCH_ROOTFOLDERDETAIL_ALLVIEWDOCTYPEVALUE", std::nullopt)) {
     auto root = std::dynamic_pointer_cast<RootFolderDetail>(record);
     if (!root) continue;
@@ -300,7 +313,8 @@ std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::M
     if (viewDoctype && *viewDoctype != 0) descriptor.set("view_doctype", *viewDoctype);
     if (auto viewName = root->view_name()) descriptor.set("view_name", *viewName);
     if (auto typeName = root->view_doctypename()) descriptor.set("view_doctypename", *typeName);
-    if (std::find(descriptors.begin(), descriptors.end(), descriptor) == descriptors.end()) {
+    if (std::none_of(descriptors.begin(), descriptors.end(),
+                     [&](const ns::Dictionary& known) { return sameGroup(known, descriptor); })) {
       descriptors.push_back(std::move(descriptor));
     }
   }
@@ -330,7 +344,7 @@ TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::Ma
 
   if (*docID == kLibraryRoot) {
     contents.isTopLevel = true;
-    contents.descriptors = libraryGroups(context);
+    contents.descriptors = libraryGroups(context, rules);
     for (const auto& descriptor : contents.descriptors) {
       Relations group;
       if (!descriptor.empty() && mayList) {

@@ -80,9 +80,12 @@ class TreeFetch {
     // The custom libraries come in the administrator's order when one is
     // set (new only).
     bool customLibrariesByDisplayorder = true;
+    // Two roots whose view type names differ are two groups (new); the old
+    // store groups them by type and view alone.
+    bool groupsToldByTypeName = true;
 
     static Rules newGeneration() { return Rules{}; }
-    static Rules oldGeneration() { return Rules{false, false}; }
+    static Rules oldGeneration() { return Rules{false, false, false}; }
   };
   static FolderContents folderContents(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                        const std::shared_ptr<DocRelation>& relation, Rows rows, bool signedIn,
@@ -90,5 +93,6 @@ class TreeFetch {
 
   // The library list's group descriptors in their order, each with its
   // "typeIndex" where the library type is known.
-  static std::vector<ns::Dictionary> libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context);
+  static std::vector<ns::Dictionary> libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                  const Rules& rules = Rules::newGeneration());
 };

@@ -497,6 +497,19 @@ void fillSearchDetail(SearchDocDetail& search, const ns::Dictionary& hit) {
 
 }  // namespace
 
+namespace {
+
+// An id one level below the folder's: the folder's id, "/", and one more
+// component.
+bool isChildID(std::string_view id, std::string_view folderID) {
+  if (folderID.empty() || id.size() <= folderID.size() + 1 || !id.starts_with(folderID) ||
+      id[folderID.size()] != '/')
+    return false;
+  return id.substr(folderID.size() + 1).find('/') == std::string_view::npos;
+}
+
+}  // namespace
+
 TreeMerge::Rules TreeMerge::Rules::oldGeneration() {
   Rules rules;
   rules.onlyWhileSignedIn = false;
@@ -505,6 +518,7 @@ TreeMerge::Rules TreeMerge::Rules::oldGeneration() {
   rules.madeLevelTakesRecords = false;
   rules.madeFolderEntryTakesRecords = true;
   rules.deepestAncestorTakesHitSize = true;
+  rules.listsOnlyOwnChildren = true;
   return rules;
 }
 
@@ -549,6 +563,8 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
     std::vector<std::optional<std::string_view>> ids(entries.size());
     std::vector<std::size_t> oldOf(entries.size(), OldNodes::npos);
     std::vector<std::string> unmatched;
+    const std::string folderID = folder->docID().value_or("");
+    std::unordered_set<std::string_view> listedIDs;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const ns::Dictionary* entry = entries[i].dictionaryPtr();
       if (!entry || isOverlongName(entry->get("name"))) continue;
@@ -560,6 +576,16 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
         ids[i] = numericIDs[i];
       } else {
         continue;
+      }
+      if (tree.rules.listsOnlyOwnChildren) {
+        if (const char* why = !isChildID(*ids[i], folderID)       ? "is no child of the listed folder"
+                              : !listedIDs.insert(*ids[i]).second ? "was listed before"
+                                                                  : nullptr) {
+          ns::Log("folder listing: a row whose id " + std::string(why) + " was left out (" + std::string(*ids[i]) +
+                  ")");
+          ids[i].reset();
+          continue;
+        }
       }
       if ((oldOf[i] = old.indexOf(*ids[i])) == OldNodes::npos) unmatched.emplace_back(*ids[i]);
     }

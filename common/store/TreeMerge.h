@@ -57,6 +57,10 @@ class TreeMerge {
     // A folder made above a search hit at the deepest level takes the hit's
     // size (old); otherwise every made folder is -1.
     bool deepestAncestorTakesHitSize = false;
+    // A folder listing's row whose id is no child of the listed folder, and
+    // a repeat of an id listed before, are left out (old): neither may
+    // rewrite an entry elsewhere or the one listed first.
+    bool listsOnlyOwnChildren = false;
 
     static Rules newGeneration() { return Rules{}; }
     static Rules oldGeneration();

@@ -40,8 +40,15 @@ namespace DownloadCompletion {
 namespace {
 constexpr long kURLCancelled = -999;
 constexpr long kURLTimedOut = -1001;
-// The platform's key for the partial file inside its resume blob.
+// The platform's keys for the partial file inside its resume blob.
 constexpr const char* kResumeTempFileNameKey = "NSURLSessionResumeInfoTempFileName";
+constexpr const char* kResumeBytesReceivedKey = "NSURLSessionResumeBytesReceived";
+
+std::optional<ns::Dictionary> resumeDictionary(std::string_view resumeData) {
+  auto root = ns::PropertyList::propertyListWithData(resumeData);
+  if (!root || !root->isDictionary()) return std::nullopt;
+  return root->dictionary();
+}
 }  // namespace
 
 EndError classify(const std::string& domain, long code) {
@@ -156,11 +163,17 @@ Outcome outcomeOf(Path path, bool watermarked) {
 }
 
 std::optional<std::string> resumeTempFileName(std::string_view resumeData) {
-  auto root = ns::PropertyList::propertyListWithData(resumeData);
-  if (!root || !root->isDictionary()) return std::nullopt;
-  const ns::Value* name = root->dictionary().find(kResumeTempFileNameKey);
+  auto root = resumeDictionary(resumeData);
+  const ns::Value* name = root ? root->find(kResumeTempFileNameKey) : nullptr;
   if (!name || !name->isString() || name->stringValue().empty()) return std::nullopt;
   return name->stringValue();
+}
+
+std::optional<std::int64_t> resumeBytesReceived(std::string_view resumeData) {
+  auto root = resumeDictionary(resumeData);
+  const ns::Value* bytes = root ? root->find(kResumeBytesReceivedKey) : nullptr;
+  if (!bytes || !bytes->isNumber()) return std::nullopt;
+  return bytes->integerValue();
 }
 
 std::set<std::string> partialFilesNamedUnder(const std::vector<std::string>& folders) {

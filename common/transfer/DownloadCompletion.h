@@ -146,6 +146,9 @@ inline constexpr const char* kToastCacheReclaimed = "下载失败，缓存可能
 // The partial file named by a resume blob (its temporary file's name), or
 // nothing when the blob is not a property list or names none.
 std::optional<std::string> resumeTempFileName(std::string_view resumeData);
+// The bytes a resume blob says its partial file holds; nothing when it
+// says none.
+std::optional<std::int64_t> resumeBytesReceived(std::string_view resumeData);
 
 // The partial files (their names) that the resume files kept under these
 // folders name: the downloads that can still go on from them.

@@ -1,6 +1,7 @@
 #include "common/transfer/DownloadSessionRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -114,15 +115,27 @@ std::string firstBytesOf(const std::string& path) {
   return head;
 }
 
+// The length of the entity the storage answered with; nothing when it did
+// not say.
+std::optional<std::int64_t> storageLengthOf(const ns::URLSessionTaskPtr& task) {
+  auto http = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
+  if (!http || !http->valueForHTTPHeaderField("Content-Length")) return std::nullopt;
+  const std::int64_t length = http->expectedContentLength();
+  return length >= 0 ? std::optional<std::int64_t>(length) : std::nullopt;
+}
+
 // Whether the file a task finished can be the record's document; a refusal
-// is noted for the task's end.
+// is noted for the task's end. A record whose ticket gave no size takes the
+// storage's length as the document's.
 bool finishedFileCanBeTheDocument(const std::shared_ptr<DocDownload>& record, const ns::URLSessionTaskPtr& task,
                                   const std::string& location) {
   if (!record) return true;
+  const std::int64_t fileSize = DownloadStageRun::fileSizeOf(location);
+  if (!record->dataSize()) record->setDataSize(storageLengthOf(task).value_or(fileSize));
   const bool watermarked = record->cacheType() == 1;
   const bool page = StorageAnswer::isPageInPlaceOfDocument(task ? task->response() : nullptr, firstBytesOf(location));
-  if (DownloadCompletion::canBeTheDocument(DownloadStageRun::fileSizeOf(location), record->dataSize(), watermarked,
-                                           page, StorageAnswer::namesPage(record->docName().value_or(""))))
+  if (DownloadCompletion::canBeTheDocument(fileSize, record->dataSize(), watermarked, page,
+                                           StorageAnswer::namesPage(record->docName().value_or(""))))
     return true;
   noteTaskNotTheDocument(task, page);
   return false;
@@ -133,23 +146,38 @@ bool keptResumeGoesOn(DownloadSessionHost& host, const std::shared_ptr<DocDownlo
   auto path = host.cacheFileOf(record);
   auto header = path ? ResumeFile::header(*path) : std::nullopt;
   auto data = header ? ResumeFile::read(*path, *header) : std::nullopt;
-  if (!data) return false;
-  auto name = DownloadCompletion::resumeTempFileName(
-      std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-  auto partial = name ? DownloadStageRun::temporaryPathOf(*name) : std::nullopt;
-  return partial && DownloadStageRun::fileSizeOf(*partial) > 0;
+  return data && DownloadStageRun::partialFileHolds(*data);
 }
 
-// The whole file is in: the resume state kept for the copy, and the partial
-// file it names, would only mislead.
-void dropKeptResume(const std::string& cacheFile) {
-  if (auto header = ResumeFile::header(cacheFile))
-    if (auto data = ResumeFile::read(cacheFile, *header)) DownloadStageRun::removePartialFileOf(*data);
-  ResumeFile::clear(cacheFile);
+// The partial file the resume state kept beside the cache file names is
+// this one.
+bool keptPartialIs(const std::string& cacheFile, const std::string& path) {
+  auto header = ResumeFile::header(cacheFile);
+  auto data = header ? ResumeFile::read(cacheFile, *header) : std::nullopt;
+  auto partial = data ? DownloadStageRun::temporaryPathOf(DownloadCompletion::resumeTempFileName(std::string_view(
+                            reinterpret_cast<const char*>(data->data()), data->size())))
+                      : std::nullopt;
+  std::error_code ec;
+  return partial && std::filesystem::equivalent(*partial, path, ec);
+}
+
+// A refused answer left no partial data to go on from: the resume state
+// that names none goes, and the row counts no byte.
+void forgetWhatIsGone(DownloadSessionHost& host, const std::shared_ptr<DocDownload>& record) {
+  if (keptResumeGoesOn(host, record)) return;
+  if (auto path = host.cacheFileOf(record)) DownloadStageRun::dropKeptResume(*path);
+  DownloadStageRun::countNothingKept(host.stageStore(), record);
 }
 
 void completionToast(DownloadSessionHost& host, const std::string& key) {
   host.stageStore().createMyDefineViewWithTitle_image(key, "哭脸");
+}
+
+// The row counts the bytes its partial data holds.
+void countKeptBytes(const std::shared_ptr<DocDownload>& record, std::int64_t received) {
+  record->setDownloadedSize(received);
+  const auto size = record->dataSize().value_or(0);
+  record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);
 }
 
 // A task of an earlier run left resume state: it goes to the record's resume
@@ -166,9 +194,7 @@ void keepEarlierRunResume(DownloadSessionHost& host, const ns::URLSessionTaskPtr
       std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
   auto tempPath = tempName ? DownloadStageRun::temporaryPathOf(tempName) : std::nullopt;
   const std::int64_t received = tempPath ? DownloadStageRun::fileSizeOf(*tempPath) : 0;
-  record->setDownloadedSize(received);
-  const auto size = record->dataSize().value_or(0);
-  record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);
+  countKeptBytes(record, received);
   host.saveDownloads();
   ns::Log("download: resume state of a task of an earlier run kept (" + std::to_string(received) + " bytes)");
 }
@@ -281,6 +307,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
     case Path::StorageRefused:
       completionToast(host, outcome.toastKey);
       host.cancelReceiver();
+      forgetWhatIsGone(host, record);
       writeDownloadStatuses(record, outcome);
       host.saveDownloads();
       startNextUnlessClearing(host);
@@ -303,6 +330,11 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
     case Path::StorageFailedResume:
       host.keepResumeData(record, resumeData,
                           host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+      // What the data holds, also for a task taken up after a relaunch,
+      // which wrote nothing the store counted.
+      if (auto kept = DownloadCompletion::resumeBytesReceived(
+              std::string_view(reinterpret_cast<const char*>(resumeData->data()), resumeData->size())))
+        countKeptBytes(record, *kept);
       if (!outcome.toastKey.empty()) completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
       host.saveDownloads();
@@ -423,6 +455,8 @@ void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr
       break;
   }
   store.setTotalLenDownloaded(totalWritten);
+  // A ticket without a size: the storage's length is the document's.
+  if (!record->dataSize() && totalExpected > 0) record->setDataSize(totalExpected);
   host.keepExpectedSize(DownloadProgress::expectedSize(totalExpected, record->dataSize()));
   const float progress = DownloadProgress::fraction(totalWritten, totalExpected, record->dataSize());
   store.setProgress(progress);
@@ -451,9 +485,13 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
     }
     if (!finishedFileCanBeTheDocument(record, task, location)) {
       // A page of a portal or a proxy, or a body of another length: the
-      // copy the user has and any kept partial data stay.
+      // copy the user has and any kept partial data stay, unless the answer
+      // was appended to that data: then it goes with this file.
       ns::Log("download: the storage's answer cannot be the document (" +
               std::to_string(DownloadStageRun::fileSizeOf(location)) + " bytes); nothing goes into the cache");
+      if (auto cacheFile = record ? host.cacheFileOf(record) : std::nullopt;
+          cacheFile && keptPartialIs(*cacheFile, location))
+        DownloadStageRun::dropKeptResume(*cacheFile);
       return;
     }
     host.updateProgress(1.0f);
@@ -467,7 +505,9 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
         moved = files->moveItemAtPath_toPath_error(location, *destination, &error);
       }
       if (moved) {
-        dropKeptResume(*destination);
+        // The whole file is in: the resume state kept for the copy, and
+        // the partial file it names, would only mislead.
+        DownloadStageRun::dropKeptResume(*destination);
       } else {
         ns::Log("download: the finished file could not be moved into the cache (name of " +
                 std::to_string(record->docName().value_or("").size()) + " bytes)" +

@@ -140,9 +140,11 @@ void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns
   // Kept resume state serves only the same document, revision and storage
   // host; the cache file itself is never read as resume state.
   std::optional<ns::Data> resumeState;
-  if (auto path = host.cacheFileOf(record))
-    resumeState = ResumeFile::read(*path, ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""),
-                                                           StorageRequests::hostOf(urlString)});
+  const auto cacheFile = host.cacheFileOf(record);
+  if (cacheFile)
+    resumeState = ResumeFile::read(*cacheFile, ResumeFileHeader{record->docID().value_or(""),
+                                                                record->rev().value_or(""),
+                                                                StorageRequests::hostOf(urlString)});
   store.setDownloadingTask(nullptr);
 
   auto stopHere = [&] {
@@ -159,14 +161,30 @@ void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns
   request.setTimeoutInterval(host.stageTimes().storage);
   auto session = store.backgroundSession();
   ns::URLSessionDownloadTaskPtr task;
+  bool partialGone = false;
   if (resumeState && !resumeState->empty()) {
     if (auto usable = DownloadSteps::usableResumeData(*resumeState, urlString, DownloadSteps::nowForResumeCheck(),
-                                                      [](const std::string& name) { return temporaryPathOf(name); }))
-      task = session->downloadTaskWithResumeData(*usable);
+                                                      [](const std::string& name) { return temporaryPathOf(name); })) {
+      if (partialFileHolds(*usable)) {
+        task = session->downloadTaskWithResumeData(*usable);
+      } else {
+        partialGone = true;
+        ns::Log("download: the partial data kept for the record is gone; it starts from the first byte");
+      }
+    }
   }
   if (!task) {
-    // The partial data of kept state that cannot serve is of no use.
-    if (resumeState) removePartialFileOf(*resumeState);
+    // The partial data of kept state that cannot serve is of no use; state
+    // whose partial data went names nothing any more. The row starts again
+    // from nothing.
+    if (partialGone && cacheFile)
+      dropKeptResume(*cacheFile);
+    else if (resumeState)
+      removePartialFileOf(*resumeState);
+    if (record->downloadedSize().value_or(0) != 0 || record->progress().value_or(0) != 0) {
+      host.performOnTree([&] { countNothingKept(store, record); });
+      host.saveRecords();
+    }
     task = session->downloadTaskWithRequest(request);
   }
   removeUnclaimedPartialFiles();
@@ -342,7 +360,9 @@ void sendAuthDownloadRequest(DownloadStageHost& host, const ns::Dictionary& answ
   }
   if (!host.watermarkSent()) {
     host.performOnTree([&] {
-      if (answer->size && record->dataSize() != answer->size) record->setDataSize(answer->size);
+      // Without a size in the ticket the storage's length alone decides
+      // what the whole file is.
+      if (record->dataSize() != answer->size) record->setDataSize(answer->size);
       if (answer->name && record->docName() != answer->name) record->setDocName(answer->name);
       if (answer->rev) {
         // The revision names the bytes: kept resume state must match it.
@@ -393,6 +413,29 @@ void removePartialFileOf(const ns::Data& resumeData) {
   if (auto path = name ? temporaryPathOf(*name) : std::nullopt) {
     std::error_code ec;
     std::filesystem::remove(*path, ec);
+  }
+}
+
+bool partialFileHolds(const ns::Data& resumeData) {
+  const std::string_view blob(reinterpret_cast<const char*>(resumeData.data()), resumeData.size());
+  auto path = temporaryPathOf(DownloadCompletion::resumeTempFileName(blob));
+  if (!path) return false;
+  const std::int64_t size = fileSizeOf(*path);
+  return size > 0 && size >= DownloadCompletion::resumeBytesReceived(blob).value_or(0);
+}
+
+void dropKeptResume(const std::string& cacheFile) {
+  if (auto header = ResumeFile::header(cacheFile))
+    if (auto data = ResumeFile::read(cacheFile, *header)) removePartialFileOf(*data);
+  ResumeFile::clear(cacheFile);
+}
+
+void countNothingKept(DataStoreCore& store, const std::shared_ptr<DocDownload>& record) {
+  record->setDownloadedSize(0);
+  record->setProgress(0.0);
+  if (store.docDownload_downloading() == record) {
+    store.setProgress(0);
+    store.setTotalLenDownloaded(0);
   }
 }
 

@@ -132,6 +132,14 @@ std::optional<std::string> temporaryPathOf(const std::optional<std::string>& nam
 std::int64_t fileSizeOf(const std::string& path);
 // The partial file resume data names is removed.
 void removePartialFileOf(const ns::Data& resumeData);
+// The partial file resume data names is there, not empty, with every byte
+// it counts.
+bool partialFileHolds(const ns::Data& resumeData);
+// The resume state kept beside a cache file goes, with the partial file it
+// names, whatever its header says.
+void dropKeptResume(const std::string& cacheFile);
+// The record counts no byte: nothing of its download is kept.
+void countNothingKept(DataStoreCore& store, const std::shared_ptr<DocDownload>& record);
 // Partial data that no record's resume state and no task holds is removed.
 void removeUnclaimedPartialFiles();
 

@@ -52,7 +52,7 @@ int digitIndex(char digit) { return digit - '1'; }
 
 // ---------------------------------------------------------------- the field
 
-PXDGXLockView::PXDGXLockView(ui::Rect frame) : ui::View(frame) {
+PXDGXLockView::PXDGXLockView(ui::Rect frame, gxlock::CentreDot dots) : ui::View(frame), dots_(dots) {
   setClipsToBounds(true);
   setBackgroundColor(ui::Color::colorWithRed_green_blue_alpha(236.0 / 255, 236.0 / 255, 236.0 / 255, 1));
   buttonArray_ = makeCircles(*this, &gxlock::circleFrame, scaledBundleImage("circle_selected"));
@@ -137,7 +137,11 @@ void PXDGXLockView::drawContent(ui::GraphicsContext& context) const {
   context.setFillColor(dot);
   for (auto& circle : selectedButtonArray_) {
     const ui::Point c = circle->center();
-    context.fillRect(ui::RectMake(c.x - 2, c.y - 2, 4, 4));
+    const ui::Rect mark = ui::RectMake(c.x - 2, c.y - 2, 4, 4);
+    if (dots_ == gxlock::CentreDot::Round)
+      context.fillEllipseInRect(mark);
+    else
+      context.fillRect(mark);
   }
   context.setStrokeColor(line);
   const ui::Point first = selectedButtonArray_.front()->center();
@@ -156,6 +160,7 @@ void PXDGXLockView::drawContent(ui::GraphicsContext& context) const {
 // ---------------------------------------------------------------- the indicator
 
 PXDGXLockIndicator::PXDGXLockIndicator(ui::Rect frame) : ui::View(frame) {
+  setClipsToBounds(true);
   setBackgroundColor(std::nullopt);
   buttonArray_ = makeCircles(*this, &dotFrame, scaledBundleImage("circle_indecator"));
 }

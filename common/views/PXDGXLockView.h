@@ -31,6 +31,9 @@ inline constexpr double kGridTop = 22;
 inline constexpr double kHitDistance = 36;
 inline constexpr double kErrorSeconds = 1.0;
 inline constexpr std::int64_t kFirstTag = 10001;
+// The 4-point mark at each reached circle's centre: the new field fills a
+// square, the old one an ellipse.
+enum class CentreDot { Square, Round };
 
 ui::Rect circleFrame(int index);
 ui::Point circleCenter(int index);
@@ -40,7 +43,7 @@ bool reaches(int index, ui::Point finger);
 class PXDGXLockView : public ui::View {
  public:
   // initWithFrame (the screen's layout makes it the same way).
-  explicit PXDGXLockView(ui::Rect frame = {});
+  explicit PXDGXLockView(ui::Rect frame = {}, gxlock::CentreDot dots = gxlock::CentreDot::Square);
   static std::shared_ptr<PXDGXLockView> initWithFrame(ui::Rect frame);
 
   std::weak_ptr<PXDGXLockDelegate> delegate() const { return delegate_; }
@@ -74,10 +77,12 @@ class PXDGXLockView : public ui::View {
   bool isDrawing_ = false;
   bool isWrongColor_ = false;
   ui::Point nowPoint_{};
+  gxlock::CentreDot dots_;
   std::shared_ptr<ns::Timer> timer_;
   std::weak_ptr<PXDGXLockDelegate> delegate_;
 };
 
+// Drawn only within its bounds, as the field is.
 class PXDGXLockIndicator : public ui::View {
  public:
   explicit PXDGXLockIndicator(ui::Rect frame = {});

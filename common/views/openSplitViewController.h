@@ -57,7 +57,7 @@ class openSplitViewController : public ui::ViewController {
   void setDelegate(std::weak_ptr<openSplitViewControllerDelegate> d) { delegate_ = std::move(d); }
 
   // A pad turns to the two landscape orientations only, a phone to portrait.
-  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
 
   void viewDidLoad() override;
 

@@ -7,6 +7,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/store/ResumeFile.h"
 #include "common/store/TransferControl.h"
+#include "common/transfer/DownloadCompletion.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
@@ -124,6 +125,12 @@ void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& recor
     setProgress(0);
     setTotalLenDownloaded(0);
   }
+  // The partial data holds what its resume data counts, also the bytes
+  // whose progress had not reached the store yet.
+  if (auto kept = data ? DownloadCompletion::resumeBytesReceived(
+                             std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                       : std::nullopt)
+    setTotalLenDownloaded(*kept);
   record->setProgress(static_cast<double>(progress()));
   record->setDownloadedSize(totalLenDownloaded());
 }

@@ -8,6 +8,7 @@
 #include "common/store/ResumeFile.h"
 #include "common/store/StoreFiles.h"
 #include "common/store/TransferControl.h"
+#include "common/transfer/DownloadCompletion.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMBackGroudMusicTool.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -122,6 +123,12 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
     setProgress(0);
     setTotalLenDownloaded(0);
   }
+  // The partial data holds what its resume data counts, also the bytes
+  // whose progress had not reached the store yet.
+  if (auto kept = data ? DownloadCompletion::resumeBytesReceived(
+                             std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                       : std::nullopt)
+    setTotalLenDownloaded(*kept);
   record->setProgress(static_cast<double>(progress()));
   record->setDownloadedSize(totalLenDownloaded());
 }

@@ -63,12 +63,11 @@ struct Transfer {
   enum class Why { None, Redirect, Basic } why = Why::None;
   bool answerAccepted = false;
   Data held;  // body of a redirect or a 401 that may still be delivered
-  bool refused = false;
   bool writeFailed = false;
   // A resumed download asked for the rest and was told there is none: its
   // partial file is the whole entity (its body goes nowhere), or it starts
   // again from the first byte (also when the rest came under another
-  // validator).
+  // validator, or another range came than the one asked).
   bool keptWhole = false;
   bool startOver = false;
   // A resumed download the server answered with an error: the task fails
@@ -710,7 +709,8 @@ bool partialFileIsWhole(const TaskState& t, const HTTPHeaderFields& f) {
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
 
 // The final answer of the task (not a redirect or a challenge). False stops
-// the transfer (a resume the server refused, a file that cannot be written).
+// the transfer (a resume that starts again or that the server refused, a
+// file that cannot be written).
 bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   TaskState& t = task->internalState();
   auto response = std::make_shared<HTTPURLResponse>(tr->url, tr->status, tr->version, tr->fields);
@@ -736,11 +736,9 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
         }
         tr->keptWhole = true;
       } else if (tr->status == 206) {
-        // Another range than the one asked for: no rest of ours.
-        if (t.resumeFrom)
-          tr->refused = true;
-        else
-          tr->startOver = true;
+        // Another range than the one asked for: no rest of ours, and no
+        // sign that the file changed.
+        tr->startOver = true;
         return false;
       } else if (tr->status < 200 || tr->status >= 300) {
         // A failure of the server says nothing of the bytes kept: they wait
@@ -1553,15 +1551,6 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   reportSent(task, true);
   const std::string url = tr->url;
   if (tr->awaitingTrust) return askServerTrust(task, std::move(tr));
-  if (tr->refused) {
-    // The file changed on the server since the resume data was made.
-    ::unlink(t.filePath.c_str());
-    releasePartialFile(t.filePath);
-    t.filePath.clear();
-    complete(task, urlError(NSURLErrorResourceUnavailable, url,
-                            "The download cannot be resumed: the file changed on the server."));
-    return;
-  }
   if (tr->writeFailed) {
     complete(task, urlError(NSURLErrorCannotWriteToFile, url, "The downloaded file cannot be written."));
     return;
@@ -1581,7 +1570,8 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     t.lastModified.clear();
     t.entityLength = -1;
     persistTask(t);
-    ns::Log("URL task " + std::to_string(t.identifier) + ": the rest of a resumed download is not there; it starts again");
+    ns::Log("URL task " + std::to_string(t.identifier) +
+            ": the answer to a resumed download is not the rest of its bytes; it starts again from the first byte");
     startAttempt(task);
     return;
   }

@@ -6,13 +6,15 @@
 namespace ns {
 
 namespace {
+// Both live to the process's end: threads of their own log while the
+// process's objects go.
 std::mutex& logMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 std::function<void(const std::string&)>& logSink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
+  static auto* sink = new std::function<void(const std::string&)>;
+  return *sink;
 }
 }  // namespace
 

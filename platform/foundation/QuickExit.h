@@ -22,15 +22,17 @@ namespace ns {
 
 // Flushes standard output and error, reports leaks (and fails the process
 // when there are any) in a sanitized build, then ends the process with
-// status. Standard input is left alone: a thread waiting there for a line
-// holds it, and flushing every stream would wait for that line.
+// status, running only what was registered with at_quick_exit (threads of
+// the program's own stopping). Standard input is left alone: a thread
+// waiting there for a line holds it, and flushing every stream would wait
+// for that line.
 [[noreturn]] inline void quickExit(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
 #if defined(CORVANE_LEAK_CHECKS)
   __lsan_do_leak_check();
 #endif
-  std::_Exit(status);
+  std::quick_exit(status);
 }
 
 }  // namespace ns

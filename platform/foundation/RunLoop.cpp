@@ -131,25 +131,46 @@ void RunLoop::runUntilDate(Date limit) {
   runPending();
 }
 
-std::size_t RunLoop::drain() {
-  requireMain("RunLoop::drain");
+namespace {
+
+// Runs main-queue blocks until the main queue is empty and no block is queued
+// or running on any other queue (and, with `transfers`, no activity token
+// lives), all read at one moment.
+std::size_t drainLocked(std::unique_lock<std::mutex>& lock, bool transfers, const char* what,
+                        std::source_location where) {
   auto& g = global();
   std::size_t count = 0;
-  std::unique_lock<std::mutex> lock(g.m);
   for (;;) {
     if (runOneLocked(lock)) {
       ++count;
       continue;
     }
     std::uint64_t self = 0;
-    auto quiet = [&] { return g.activeJobs == 0 && g.firesInFlight == 0 && g.readyWaiters(self) == 0; };
+    auto quiet = [&] {
+      return g.activeJobs == 0 && g.firesInFlight == 0 && g.readyWaiters(self) == 0 &&
+             (!transfers || g.tokens.empty());
+    };
     if (quiet()) return count;
-    detail::ExpectingWait wait(lock, "draining the main queue", std::source_location::current(), true);
+    detail::ExpectingWait wait(lock, what, where, true);
     self = wait.id();
     wait.setReady([&] { return !g.mainCore->items.empty() || quiet(); });
     wait.sleep([&] { return !g.mainCore->items.empty() || quiet(); });
     wait.check();
   }
+}
+
+}  // namespace
+
+std::size_t RunLoop::drain() {
+  requireMain("RunLoop::drain");
+  std::unique_lock<std::mutex> lock(global().m);
+  return drainLocked(lock, false, "draining the main queue", std::source_location::current());
+}
+
+std::size_t RunLoop::runUntilIdle(std::source_location where) {
+  requireMain("RunLoop::runUntilIdle");
+  std::unique_lock<std::mutex> lock(global().m);
+  return drainLocked(lock, true, "running until no work or transfer is left", where);
 }
 
 std::size_t RunLoop::runPending() {

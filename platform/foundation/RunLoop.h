@@ -39,6 +39,11 @@ class RunLoop {
   // queued or running on any other queue. Network transfers are not waited
   // for (use runUntil). Answers the number of main-queue blocks run.
   std::size_t drain();
+  // As drain, and until no activity token lives (a transfer in flight), all
+  // read at one moment: what a transfer's end queues has run by the return.
+  // Reading liveCount() after a drain cannot tell that, since a transfer may
+  // end and queue its work in between. Timers are not waited for.
+  std::size_t runUntilIdle(std::source_location where = std::source_location::current());
   // Runs the blocks on the main queue now, without waiting for other queues.
   std::size_t runPending();
 

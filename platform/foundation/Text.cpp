@@ -488,6 +488,25 @@ std::size_t controlAt(std::string_view s, std::size_t i, unsigned& code) {
   return 0;
 }
 
+// Tab, line feed, carriage return, and U+2028 and U+2029 (E2 80 A8-A9).
+std::size_t layoutControlAt(std::string_view s, std::size_t i, unsigned& code) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b == '\t' || b == '\n' || b == '\r') {
+    code = b;
+    return 1;
+  }
+  if (b != 0xE2 || i + 2 >= s.size() || static_cast<unsigned char>(s[i + 1]) != 0x80) return 0;
+  const auto b2 = static_cast<unsigned char>(s[i + 2]);
+  if (b2 != 0xA8 && b2 != 0xA9) return 0;
+  code = 0x2000u | (b2 & 0x3Fu);
+  return 3;
+}
+
+std::size_t formattingOrControlAt(std::string_view s, std::size_t i, unsigned& code) {
+  const std::size_t length = directionalFormattingAt(s, i, code);
+  return length ? length : controlAt(s, i, code);
+}
+
 }  // namespace
 
 std::string showingDirectionalFormatting(std::string_view s) {
@@ -495,9 +514,13 @@ std::string showingDirectionalFormatting(std::string_view s) {
 }
 
 std::string showingFormattingAndControls(std::string_view s) {
+  return showingCharacters(s, [&](std::size_t i, unsigned& code) { return formattingOrControlAt(s, i, code); });
+}
+
+std::string showingNameOnOneLine(std::string_view s) {
   return showingCharacters(s, [&](std::size_t i, unsigned& code) {
-    const std::size_t length = directionalFormattingAt(s, i, code);
-    return length ? length : controlAt(s, i, code);
+    const std::size_t length = formattingOrControlAt(s, i, code);
+    return length ? length : layoutControlAt(s, i, code);
   });
 }
 

@@ -87,6 +87,10 @@ std::string showingDirectionalFormatting(std::string_view s);
 // feed and carriage return; U+007F-U+009F) as "<U+0000>": a text never
 // draws cut short at a NUL nor hides what it holds.
 std::string showingFormattingAndControls(std::string_view s);
+// The same, and tab, line feed, carriage return and the line and paragraph
+// separators (U+2028, U+2029) too: what a name holds shows on its one line,
+// none of it lays the name out.
+std::string showingNameOnOneLine(std::string_view s);
 
 enum class Matching { Exact, CaseInsensitive };
 

@@ -82,6 +82,7 @@ CodecLibraries CodecLibraries::load(const std::vector<std::string>& names, std::
   CORVANE_CODEC_FUNCTION(avcodec_flush_buffers);
   CORVANE_CODEC_FUNCTION(av_packet_move_ref);
   CORVANE_CODEC_FUNCTION(av_log_set_callback);
+  CORVANE_CODEC_FUNCTION(av_log_default_callback);
   CORVANE_CODEC_FUNCTION(av_log_format_line2);
   CORVANE_CODEC_FUNCTION(av_strerror);
   CORVANE_CODEC_FUNCTION(avformat_version);
@@ -141,6 +142,10 @@ void unloadWhenIdle() {
     l.changed.wait_for(lock, l.idleDelay, [&] { return l.holds > 0 || l.releases != seen; });
     if (l.holds > 0) break;
     if (l.releases != seen) continue;
+    // A libavutil that another user in the process keeps loaded goes back
+    // to its own messages: none of them comes to the engine any more.
+    if (l.table.av_log_set_callback && l.table.av_log_default_callback)
+      l.table.av_log_set_callback(l.table.av_log_default_callback);
     CodecLibraries::unload(l.handles);
     l.table = CodecLibraries{};
     l.loaded = false;

@@ -53,6 +53,7 @@ struct CodecLibraries {
   decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
   decltype(&::av_packet_move_ref) av_packet_move_ref = nullptr;
   decltype(&::av_log_set_callback) av_log_set_callback = nullptr;
+  decltype(&::av_log_default_callback) av_log_default_callback = nullptr;
   decltype(&::av_log_format_line2) av_log_format_line2 = nullptr;
   decltype(&::av_strerror) av_strerror = nullptr;
   decltype(&::avformat_version) avformat_version = nullptr;

@@ -3,6 +3,7 @@
 // through the same I/O), packets read ahead into a queue and decoded as the
 // play position passes them.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cctype>
 #include <cstdarg>
@@ -280,6 +281,11 @@ int decoderLevel(int kitLevel) {
   }
 }
 
+// The formatter of the libavutil the callback went into. A message may come
+// once the engine's hold on the libraries has gone (another user of the same
+// libavutil in the process), when the table no longer has it.
+std::atomic<decltype(&::av_log_format_line2)> logFormatter{nullptr};
+
 void logCallback(void* ptr, int level, const char* format, va_list args) {
   {
     std::lock_guard lock(logMutex);
@@ -287,15 +293,18 @@ void logCallback(void* ptr, int level, const char* format, va_list args) {
   }
   char line[1024];
   int prefix = 1;
-  const CodecLibraries& av = codecLibraries();
-  if (av.av_log_format_line2(ptr, level, format, args, line, sizeof line, &prefix) < 0) return;
+  const auto formatLine = logFormatter.load();
+  if (!formatLine || formatLine(ptr, level, format, args, line, sizeof line, &prefix) < 0) return;
   std::string text(line);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (!text.empty()) ns::Log("decoder: " + withoutQueries(text));
 }
 
 // Each load of the libraries starts without it.
-void installLogCallback(const CodecLibraries& av) { av.av_log_set_callback(logCallback); }
+void installLogCallback(const CodecLibraries& av) {
+  logFormatter = av.av_log_format_line2;
+  av.av_log_set_callback(logCallback);
+}
 
 // ---- the demuxer ----------------------------------------------------------------
 

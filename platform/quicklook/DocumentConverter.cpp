@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -71,24 +72,83 @@ bool kindIsSafe(const std::string& extension) {
                      [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
-// A document whose first bytes cannot start its kind is damaged: the office
-// program would otherwise read it as plain text and "convert" the noise.
-bool startsAsItsKind(const std::string& path, const std::string& kind) {
+constexpr const char* kCompoundFileMark = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+std::uint32_t read16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+std::uint32_t read32(const unsigned char* p) { return read16(p) | read16(p + 2) << 16; }
+
+// Whether a compound file (the container of the older office kinds, and of
+// an office document saved with a password) names a stream `name` in its
+// directory.
+bool compoundFileNames(const std::string& path, const std::u16string& name) {
+  constexpr std::uint32_t kLastSector = 0xFFFFFFF9;
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[512];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  const std::uint32_t shift = read16(header + 30);
+  if (shift != 9 && shift != 12) return false;
+  const std::size_t sectorSize = std::size_t(1) << shift;
+  std::vector<unsigned char> sector(sectorSize);
+  auto readSector = [&](std::uint32_t number) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>((std::uint64_t(number) + 1) * sectorSize));
+    return bool(in.read(reinterpret_cast<char*>(sector.data()), static_cast<std::streamsize>(sectorSize)));
+  };
+  // The allocation table's sectors: 109 in the header, the rest in a chain.
+  std::vector<std::uint32_t> table;
+  for (int i = 0; i < 109; ++i)
+    if (const std::uint32_t s = read32(header + 76 + 4 * i); s <= kLastSector) table.push_back(s);
+  std::uint32_t more = read32(header + 68);
+  for (int guard = 0; more <= kLastSector && guard < 1024; ++guard) {
+    if (!readSector(more)) return false;
+    for (std::size_t i = 0; i + 4 < sectorSize; i += 4)
+      if (const std::uint32_t s = read32(&sector[i]); s <= kLastSector) table.push_back(s);
+    more = read32(&sector[sectorSize - 4]);
+  }
+  const std::size_t perSector = sectorSize / 4;
+  std::uint32_t directory = read32(header + 48);
+  for (int guard = 0; directory <= kLastSector && guard < 4096; ++guard) {
+    if (!readSector(directory)) return false;
+    for (std::size_t e = 0; e + 128 <= sectorSize; e += 128) {
+      const std::uint32_t bytes = read16(&sector[e + 64]);
+      if (bytes < 4 || bytes > 64 || bytes % 2) continue;
+      std::u16string entry;
+      for (std::uint32_t i = 0; i + 2 < bytes; i += 2) entry += static_cast<char16_t>(read16(&sector[e + i]));
+      if (entry == name) return true;
+    }
+    const std::size_t index = directory / perSector;
+    if (index >= table.size() || !readSector(table[index])) return false;
+    directory = read32(&sector[(directory % perSector) * 4]);
+  }
+  return false;
+}
+
+// Why the document cannot be converted, told from its bytes alone: one whose
+// first bytes cannot start its kind is damaged (the office program would
+// otherwise read it as plain text and "convert" the noise), and an archive
+// kind kept in a compound file with an encrypted package is protected by a
+// password.
+std::optional<std::string> documentRefusal(const std::string& path, const std::string& kind) {
   static const std::set<std::string> zipKinds{"docx", "dotx", "docm", "dotm", "xlsx", "xlsm", "xltx", "xltm",
                                               "pptx", "pptm", "ppsx", "potx", "odt",  "ods",  "odp",  "ott",
                                               "ots",  "otp",  "odg"};
   static const std::set<std::string> binaryKinds{"doc", "dot", "xls", "xlt", "ppt", "pps", "pot", "wps", "et", "dps"};
   const bool zip = zipKinds.count(kind) > 0, binary = binaryKinds.count(kind) > 0;
-  if (!zip && !binary && kind != "rtf") return true;
+  if (!zip && !binary && kind != "rtf") return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::string head(4096, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
-  if (zip) return head.rfind("PK\x03\x04", 0) == 0;
-  if (kind == "rtf") return head.rfind("{\\rtf", 0) == 0;
+  const bool compound = head.rfind(kCompoundFileMark, 0) == 0;
+  bool whole = true;
+  if (zip && compound && compoundFileNames(path, u"EncryptedPackage")) return "the document is protected by a password";
+  if (zip) whole = head.rfind("PK\x03\x04", 0) == 0;
+  else if (kind == "rtf") whole = head.rfind("{\\rtf", 0) == 0;
   // The binary kinds are compound files; many such files are really web
   // pages or RTF under that name, which have no NUL byte.
-  return head.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0) == 0 || head.find('\0') == std::string::npos;
+  else whole = compound || head.find('\0') == std::string::npos;
+  if (!whole) return "the document is damaged";
+  return std::nullopt;
 }
 
 std::string lowered(std::string text) {
@@ -224,6 +284,97 @@ std::string lastWords(const std::string& logPath) {
   return text;
 }
 
+void removeQuietly(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+constexpr const char* kSlotLock = ".busy";
+constexpr const char* kProfileMade = ".made";
+
+// The office program's profile holds this once a child has ended by itself
+// in it; one without it was cut short while it was being made.
+void markProfileMade(const std::string& slot) {
+  const std::string marker = slot + "/profile/" + kProfileMade;
+  const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
+
+// What a conversion killed with its process left in its slot: the work
+// folder (the copied document, the office program's temporary files) and a
+// profile never made whole.
+void clearSlot(const fs::path& slot) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(slot, ec))
+    if (entry.path().filename().string().rfind("job-", 0) == 0) removeQuietly(entry.path().string());
+  if (fs::exists(slot / "profile", ec) && !fs::exists(slot / "profile" / kProfileMade, ec))
+    removeQuietly((slot / "profile").string());
+}
+
+// A lock on the slot's lock file, held while one conversion uses the slot:
+// by a thread of this process or by another process, it tells a live slot
+// from one whose conversion was killed (the lock goes with its process).
+int lockSlot(const fs::path& slot) {
+  const int fd = open((slot / kSlotLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
+// Taking slots and clearing them never overlap within this process.
+std::mutex slotsMutex;
+
+// Clears every slot under the profile folder that nobody holds, and `own`
+// (held by the caller) too.
+void removeStaleWorkIn(const std::string& folder, const std::string& own) {
+  std::lock_guard lock(slotsMutex);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_directory(ec) || entry.path().filename().string().rfind("slot-", 0) != 0) continue;
+    if (entry.path() == fs::path(own)) {
+      clearSlot(entry.path());
+      continue;
+    }
+    const int fd = lockSlot(entry.path());
+    if (fd < 0) continue;
+    clearSlot(entry.path());
+    close(fd);
+  }
+}
+
+// The slot a conversion runs in, held until it ends: `preferred` unless
+// another process holds that one, then the next of the same turn.
+struct SlotHold {
+  std::string folder;
+  int fd = -1;
+  SlotHold() = default;
+  SlotHold(const SlotHold&) = delete;
+  SlotHold& operator=(const SlotHold&) = delete;
+  ~SlotHold() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+bool holdSlot(const std::string& profile, int preferred, SlotHold& hold) {
+  std::lock_guard lock(slotsMutex);
+  std::error_code ec;
+  fs::create_directories(profile, ec);
+  chmod(profile.c_str(), 0700);
+  for (int turn = 0; turn < 8; ++turn) {
+    const fs::path slot =
+        fs::path(profile) / ("slot-" + std::to_string(preferred + turn * DocumentConverter::kParallelChildren));
+    fs::create_directories(slot, ec);
+    chmod(slot.c_str(), 0700);
+    const int fd = lockSlot(slot);
+    if (fd < 0) continue;
+    hold.folder = slot.string();
+    hold.fd = fd;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct DocumentConverter::Impl {
@@ -244,6 +395,7 @@ struct DocumentConverter::Impl {
   bool slotBusy[kParallelChildren] = {};
   std::optional<ChildReport> lastReport;
   std::uint64_t started = 0;
+  std::shared_ptr<ns::DispatchQueue> admissions = ns::DispatchQueue::serial("document converter admissions");
 
   std::string profileLocked() const {
     return profile.empty() ? ns::Sandbox::cachesDirectory() + "/DocumentConverter" : profile;
@@ -265,9 +417,14 @@ struct DocumentConverter::Impl {
       try {
         std::thread([this, job, slot, settings] {
           ChildReport report;
-          std::optional<std::string> failure =
-              run(*job, settings.profile + "/slot-" + std::to_string(slot), settings.seconds, settings.bytes,
-                  settings.confinement, report);
+          std::optional<std::string> failure;
+          SlotHold hold;
+          if (holdSlot(settings.profile, slot, hold)) {
+            removeStaleWorkIn(settings.profile, hold.folder);
+            failure = run(*job, hold.folder, settings.seconds, settings.bytes, settings.confinement, report);
+          } else {
+            failure = "no free place for the converter's profile";
+          }
           if (failure) ns::Log("document converter: " + job->extension + ": " + *failure);
           finish(job, slot, failure, report);
         }).detach();
@@ -278,6 +435,32 @@ struct DocumentConverter::Impl {
         job->completions.clear();
       }
     }
+  }
+
+  // What can be told without the office program is told before the job
+  // waits for a child: such a document fails at once, whatever else runs.
+  void admit(const std::shared_ptr<Job>& job) {
+    std::optional<std::string> refused;
+    const std::string program = DocumentConverter::programPath();
+    struct stat st {};
+    if (program.empty() || !isExecutableFile(program)) refused = "no converter program";
+    else if (stat(job->source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) refused = "the document cannot be read";
+    else refused = documentRefusal(job->source, job->extension);
+    if (!refused) {
+      std::lock_guard lock(m);
+      waiting.push_back(job);
+      startWaiting();
+      return;
+    }
+    ns::Log("document converter: " + job->extension + ": " + *refused);
+    std::vector<Completion> completions;
+    {
+      std::lock_guard lock(m);
+      jobs.erase(job->destination);
+      completions.swap(job->completions);
+    }
+    post(completions, refused);
+    job->activity.reset();
   }
 
   static void post(std::vector<Completion>& completions, const std::optional<std::string>& failure) {
@@ -475,17 +658,20 @@ ChildEnd runChild(const ChildPlan& plan, DocumentConverter::ChildReport& report)
   return end;
 }
 
-void removeQuietly(const std::string& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
-
-// The checked PDF into place: a temporary file beside the destination, then
-// a rename, so that no reader ever meets half of it.
+// The checked PDF into place whole: moved there from the work folder, or,
+// where that lies on another file system, copied beside the destination
+// first; no reader ever meets half of it.
 std::optional<std::string> store(const std::string& pdf, const std::string& destination) {
   std::error_code ec;
   const fs::path target(destination);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  {
+    const int fd = open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fchmod(fd, 0600) == 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (synced && rename(pdf.c_str(), destination.c_str()) == 0) return std::nullopt;
+    if (synced && errno != EXDEV) return "the PDF cannot be stored";
+  }
   std::string part = destination + ".part-XXXXXX";
   const int fd = mkstemp(part.data());
   if (fd < 0) return "the PDF cannot be stored";
@@ -523,16 +709,8 @@ std::optional<std::string> DocumentConverter::Impl::run(const Job& job, const st
   const std::string program = DocumentConverter::programPath();
   if (program.empty() || !isExecutableFile(program)) return "no converter program";
   std::error_code ec;
-  struct stat st {};
-  if (stat(job.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "the document cannot be read";
-  if (!startsAsItsKind(job.source, job.extension)) return "the document is damaged";
-
-  fs::create_directories(slot, ec);
-  ec.clear();
-  chmod(fs::path(slot).parent_path().c_str(), 0700);
   fs::create_directories(fs::path(slot) / "profile" / "user", ec);
   if (ec) return "no folder for the converter's profile";
-  chmod(slot.c_str(), 0700);
   if (confinement.profileSettings) {
     std::ofstream settings(slot + "/profile/user/registrymodifications.xcu", std::ios::trunc);
     settings << kProfileSettings;
@@ -589,6 +767,8 @@ std::optional<std::string> DocumentConverter::Impl::run(const Job& job, const st
     report.seconds += before;
     if (end.failure && end.failure->rfind("the conversion took longer", 0) == 0)
       end.failure = "the conversion took longer than " + seconds(limit) + " s";
+    // A child that ended by itself left its profile whole.
+    if (!end.failure && WIFEXITED(end.status)) markProfileMade(slot);
     if (end.failure || start == 2 || !WIFEXITED(end.status) || WEXITSTATUS(end.status) != kRestartStatus) break;
   }
   if (report.childStarted) {
@@ -675,9 +855,11 @@ void DocumentConverter::convert(const std::string& source, const std::string& ex
   job->completions.push_back(std::move(done));
   job->activity = std::make_unique<ns::ActivityToken>("document converter");
   impl_->jobs[key] = job;
-  impl_->waiting.push_back(job);
-  impl_->startWaiting();
+  // In the order of the calls, so that conversions start in that order.
+  impl_->admissions->async([impl = impl_.get(), job] { impl->admit(job); });
 }
+
+void DocumentConverter::removeStaleWork() { removeStaleWorkIn(profileFolder(), {}); }
 
 void DocumentConverter::setProfileFolder(const std::string& folder) {
   std::lock_guard lock(impl_->m);

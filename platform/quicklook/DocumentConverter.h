@@ -40,9 +40,18 @@ class DocumentConverter {
   // appears there only whole (a temporary file beside it, then a rename); on
   // a failure nothing new is left there. Calls for one destination while it
   // converts are joined: one conversion, every completion called. Each
-  // completion runs exactly once, on the main queue.
+  // completion runs exactly once, on the main queue. A document that can be
+  // refused from its bytes alone (damaged, protected by a password) fails
+  // at once, without waiting for a child.
   void convert(const std::string& source, const std::string& extension, const std::string& destination,
                Completion done);
+
+  // Removes what conversions killed with their process left under the
+  // profile folder (their work folders, a profile cut short while it was
+  // made), leaving the slots of running conversions, this process's or
+  // another's, alone. Every conversion does so too. Reads files: not for the
+  // main queue.
+  void removeStaleWork();
 
   // Where the converter's own profile lives (default: a folder under the
   // home's cache). Read when a conversion starts.

@@ -1,5 +1,6 @@
 // A PDF's pages as the previewer shows them: their count, sizes, text and
-// pictures (poppler on cairo). Used on one thread at a time.
+// pictures (poppler on cairo, in a module loaded when a PDF is first read:
+// pdfreader/PdfReader.h). Used on one thread at a time.
 #pragma once
 
 #include <memory>

@@ -401,7 +401,8 @@ void Application::updateInterfaceOrientation(bool followDevice) {
 }
 
 void Application::rotateInterfaceTo(InterfaceOrientation orientation) {
-  if (orientation == statusBarOrientation()) return;
+  const InterfaceOrientation previous = statusBarOrientation();
+  if (orientation == previous) return;
   const Rect before = Screen::mainScreen().bounds();
   interfaceOrientation_ = orientation;
   const Rect after = Screen::mainScreen().bounds();
@@ -412,7 +413,7 @@ void Application::rotateInterfaceTo(InterfaceOrientation orientation) {
   for (const auto& window : all) {
     if (window->isHidden()) continue;
     window->layoutIfNeeded();
-    if (auto root = window->rootViewController()) root->interfaceDidRotate(orientation, kRotationDuration);
+    if (auto root = window->rootViewController()) root->interfaceDidRotate(orientation, previous, kRotationDuration);
     window->layoutIfNeeded();
   }
 }

@@ -185,6 +185,15 @@ void Automation::finishAnimations() {
   }
 }
 
+void Automation::settleTransfers() {
+  for (int pass = 0; pass < 20; ++pass) {
+    ns::RunLoop::main().runUntilIdle();
+    settle();
+    // Layout may have started a transfer or queued work.
+    if (ns::RunLoop::main().runUntilIdle() == 0) return;
+  }
+}
+
 // Work the main queue runs may start the next transfer (a chain of probes),
 // a transfer's answer may put work off for a moment (a screen's next step),
 // and that work may start a transfer again. A delay that keeps renewing
@@ -194,9 +203,9 @@ void Automation::waitUntilIdle() {
   constexpr double kLongestFollowed = 60;
   const double start = ns::Clock::now();
   for (;;) {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     finishAnimations();
-    if (ns::ActivityToken::liveCount() != 0) continue;
+    if (ns::RunLoop::main().runUntilIdle() != 0) continue;
     const double now = ns::Clock::now();
     const double due = ns::Clock::nextWorkDeadline();
     if (due < 0 || due - now > kHorizon || now - start > kLongestFollowed) return;

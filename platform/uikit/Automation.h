@@ -64,6 +64,9 @@ class Automation {
   // their completions run. Timers further away are left alone.
   static void finishAnimations();
   static constexpr double kLongestAnimation = 2;
+  // Until no transfer is in flight and what the transfers and the windows'
+  // layout queued has run; the clock does not move.
+  static void settleTransfers();
   // The script's "idle": until the main queue is empty, no transfer is in
   // flight and no one-shot delay or timer falls due within 2 seconds.
   static void waitUntilIdle();

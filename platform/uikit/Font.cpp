@@ -23,6 +23,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/TextEngine.h"
 
 namespace ui {
@@ -90,12 +91,16 @@ std::string findFace(const char* fileName, const char* style) {
   return found;
 }
 
-// Where fontconfig keeps its scan of our faces for every later process of
-// the user: parsing both collections costs more than the rest of a launch.
+// Where fontconfig keeps its scan of our faces for every later launch:
+// parsing both collections costs more than the rest of a launch. In the
+// home's cache folder, as every cache the program makes, and made here: a
+// folder fontconfig makes is open to everyone.
 std::string faceCacheFolder() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/corvane/fontconfig";
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.cache/corvane/fontconfig";
-  return {};
+  const std::string folder = ns::Sandbox::cachesDirectory() + "/fontconfig";
+  std::error_code ec;
+  if (std::filesystem::create_directory(folder, ec))
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  return folder;
 }
 
 // Absolute and without "." or "..", as fontconfig names a scanned file.

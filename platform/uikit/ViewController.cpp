@@ -526,7 +526,14 @@ void ViewController::willAnimateRotationToInterfaceOrientation_duration(Interfac
     if (child->isViewLoaded()) child->willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
 }
 
-void ViewController::interfaceDidRotate(InterfaceOrientation orientation, double duration) {
+void ViewController::didRotateFromInterfaceOrientation(InterfaceOrientation fromInterfaceOrientation) {
+  const auto children = children_;
+  for (const auto& child : children)
+    if (child->isViewLoaded()) child->didRotateFromInterfaceOrientation(fromInterfaceOrientation);
+}
+
+void ViewController::interfaceDidRotate(InterfaceOrientation orientation, InterfaceOrientation previous,
+                                        double duration) {
   std::vector<std::shared_ptr<ViewController>> chain{sharedAs<ViewController>()};
   for (auto c = presented_; c; c = c->presented_) chain.push_back(c);
   for (std::size_t i = 1; i < chain.size(); ++i) {
@@ -537,6 +544,12 @@ void ViewController::interfaceDidRotate(InterfaceOrientation orientation, double
   }
   for (const auto& c : chain)
     if (c->isViewLoaded()) c->willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
+  // Held weakly: a screen released meanwhile hears no end.
+  std::vector<std::weak_ptr<ViewController>> turned(chain.begin(), chain.end());
+  View::afterAnimation(duration, [turned = std::move(turned), previous] {
+    for (const auto& weak : turned)
+      if (auto c = weak.lock(); c && c->isViewLoaded()) c->didRotateFromInterfaceOrientation(previous);
+  });
 }
 
 InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const {

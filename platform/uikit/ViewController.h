@@ -177,8 +177,19 @@ class ViewController : public Responder {
   // The interface turns: the window and the presented screens already have
   // the screen's new size. Default: the children hear it too.
   virtual void willAnimateRotationToInterfaceOrientation_duration(InterfaceOrientation orientation, double duration);
+  // The turn's animation has ended (on the main queue, kRotationDuration
+  // after the will-animate call); the argument is the orientation the
+  // interface had before. Default: the children hear it too.
+  virtual void didRotateFromInterfaceOrientation(InterfaceOrientation fromInterfaceOrientation);
   virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
   virtual bool shouldAutorotate() const { return true; }
+  // Never asked: the device stopped asking it before the system's oldest
+  // version (the two answers above decide). Screens that answer it still
+  // override it, so that the compiler checks their name.
+  virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+    (void)orientation;
+    return true;
+  }
   virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const { return InterfaceOrientation::Portrait; }
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
   virtual bool prefersStatusBarHidden() const { return false; }
@@ -204,8 +215,9 @@ class ViewController : public Responder {
   // parent gets its appearance callbacks).
   void viewMovedWindow(bool inWindow);
   // The root of a window that took the screen's new size: the screens it
-  // presents take theirs, then each of the chain hears the rotation.
-  void interfaceDidRotate(InterfaceOrientation orientation, double duration);
+  // presents take theirs, then each of the chain hears the rotation, and
+  // once it has taken `duration`, that it has ended (from `previous`).
+  void interfaceDidRotate(InterfaceOrientation orientation, InterfaceOrientation previous, double duration);
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

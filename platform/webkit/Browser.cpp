@@ -71,6 +71,12 @@ using json = nlohmann::json;
 constexpr double kStartLimitSeconds = 60;
 std::atomic<double> startLimitSeconds{kStartLimitSeconds};
 
+// How long (real seconds) the process's end waits for a message a reader
+// is taking.
+constexpr double kLongestTakingSeconds = 2;
+// Whether this thread is a reader inside a message.
+thread_local bool readerTaking = false;
+
 constexpr const char* kFolderPrefix = "corvane-browser-";
 // Held (flock) by this process and the keeper while the folder is in use: a
 // folder whose lock is free was left by a run that could not clean up.
@@ -164,6 +170,9 @@ struct Browser::Impl {
   std::uint64_t generation = 0;  // one per started browser
   std::map<std::uint64_t, Pending> pending;
   std::map<std::string, EventHandler> handlers;
+  bool closing = false;  // the process ends: no message is taken any more
+  int taking = 0;        // readers inside a message, or telling of an end
+  std::condition_variable taken;
   std::unique_ptr<ns::ActivityToken> activity;  // while answers are awaited
   std::unique_ptr<ns::ActivityToken> ending;    // from a kill until its end is told
   std::string profile;                          // the keeper removes it
@@ -194,6 +203,30 @@ struct Browser::Impl {
     endLocked("the web page engine ended");
   }
 
+  // A reader takes what the browser sent only while the process goes on:
+  // the process's end waits for the one it is taking and lets no other in.
+  bool beginTaking() {
+    std::lock_guard lock(m);
+    if (closing) return false;
+    ++taking;
+    readerTaking = true;
+    return true;
+  }
+  void endTaking() {
+    std::lock_guard lock(m);
+    --taking;
+    readerTaking = false;
+    taken.notify_all();
+  }
+  void stopTaking() {
+    std::unique_lock lock(m);
+    closing = true;
+    // A reader that ends the process from inside a message waits only for
+    // the others.
+    const int mine = readerTaking ? 1 : 0;
+    taken.wait_for(lock, std::chrono::duration<double>(kLongestTakingSeconds), [&] { return taking <= mine; });
+  }
+
   void readLoop(int fd, std::uint64_t gen) {
     ProtocolStream stream;
     bool discarding = false;  // after a malformed message, until the end
@@ -203,25 +236,31 @@ struct Browser::Impl {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       if (discarding) continue;
-      stream.append(std::string_view(chunk, static_cast<std::size_t>(n)));
-      std::string why;
-      while (!discarding)
-        if (auto message = stream.next()) {
-          discarding = !dispatch(*message, &why);
-        } else {
-          if (stream.overflowed()) {
-            why = "a message longer than " + std::to_string(kMaxProtocolMessageBytes) + " bytes";
-            discarding = true;
-          }
-          break;
-        }
-      if (discarding) {
-        endMalformed(gen, why);
-        stream = ProtocolStream();
-      }
+      if (!beginTaking()) return;
+      takeChunk(stream, std::string_view(chunk, static_cast<std::size_t>(n)), discarding, gen);
+      endTaking();
     }
     ended(gen);
     close(fd);
+  }
+
+  void takeChunk(ProtocolStream& stream, std::string_view chunk, bool& discarding, std::uint64_t gen) {
+    stream.append(chunk);
+    std::string why;
+    while (!discarding)
+      if (auto message = stream.next()) {
+        discarding = !dispatch(*message, &why);
+      } else {
+        if (stream.overflowed()) {
+          why = "a message longer than " + std::to_string(kMaxProtocolMessageBytes) + " bytes";
+          discarding = true;
+        }
+        break;
+      }
+    if (discarding) {
+      endMalformed(gen, why);
+      stream = ProtocolStream();
+    }
   }
 
   // False, with the reason, for a message that cannot be read or a handler
@@ -255,12 +294,15 @@ struct Browser::Impl {
       Reply reply;
       const json& result = objectField(message, "result");
       const bool readable = message.contains("error") || checkResult(waiting.method, result, why);
-      if (!readable)
+      if (!readable) {
+        // This browser is ended for it, and its sessions hear so.
         reply.error = "the web page engine sent an answer that cannot be read";
-      else if (message.contains("error"))
+        reply.browserEnded = true;
+      } else if (message.contains("error")) {
         reply.error = textField(message["error"], "message", "error");
-      else
+      } else {
         reply.result = &result;
+      }
       if (waiting.handler) waiting.handler(reply);
       std::lock_guard lock(m);
       updateActivity();
@@ -272,7 +314,7 @@ struct Browser::Impl {
     // The browser answers nothing more of a session that has gone (its page
     // closed): what it still owed fails now rather than being awaited for ever.
     if (session.empty() && method == "Target.detachedFromTarget")
-      failSession(textField(params, "sessionId"), "the page's session ended before it answered");
+      failSession(textField(params, "sessionId"), params, "the page's session ended before it answered");
     EventHandler handler;
     {
       std::lock_guard lock(m);
@@ -283,13 +325,18 @@ struct Browser::Impl {
     return true;
   }
 
-  void failSession(const std::string& session, const std::string& why) {
+  // What a session that ended was owed fails, and then it hears of its end;
+  // its events end with it.
+  void failSession(const std::string& session, const json& params, const std::string& why) {
     if (session.empty()) return;
     std::vector<Pending> failed;
+    EventHandler handler;
     {
       std::lock_guard lock(m);
-      // Its events end with it.
-      handlers.erase(session);
+      if (auto it = handlers.find(session); it != handlers.end()) {
+        handler = std::move(it->second);
+        handlers.erase(it);
+      }
       for (auto it = pending.begin(); it != pending.end();) {
         if (it->second.session != session) {
           ++it;
@@ -302,10 +349,14 @@ struct Browser::Impl {
     for (auto& waiting : failed) {
       Reply reply;
       reply.error = why;
+      reply.sessionEnded = true;
       if (waiting.handler) waiting.handler(reply);
     }
-    std::lock_guard lock(m);
-    updateActivity();
+    {
+      std::lock_guard lock(m);
+      updateActivity();
+    }
+    if (handler) handler("Target.detachedFromTarget", params);
   }
 
   // The browser went away: every awaited answer fails, every session hears.
@@ -332,6 +383,12 @@ struct Browser::Impl {
     // Told only once the keeper has removed the profile: a browser that
     // ended leaves nothing behind.
     if (child > 0) waitpid(child, nullptr, 0);
+    if (!beginTaking()) return;
+    tellEnd(failed, sessions);
+    endTaking();
+  }
+
+  void tellEnd(std::map<std::uint64_t, Pending>& failed, const std::map<std::string, EventHandler>& sessions) {
     Reply reply;
     {
       std::lock_guard lock(m);
@@ -358,6 +415,10 @@ struct Browser::Impl {
     ending.reset();
   }
 };
+
+// However the process ends, the readers take nothing more once its objects
+// begin to go; its browser ends with it (the keeper sees to that).
+void Browser::stopReadingAtExit() { shared().impl_->stopTaking(); }
 
 Browser& Browser::shared() {
   static Browser* browser = new Browser();  // lives to the process's end
@@ -489,6 +550,13 @@ bool Browser::ensureRunning(std::string* reason) {
     return fail("the browser could not be started");
   }
 
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    // Registered once a browser is about to start, after the objects the
+    // program made before; the reader's own live to the process's end.
+    std::atexit(stopReadingAtExit);
+    std::at_quick_exit(stopReadingAtExit);
+  });
   std::uint64_t gen;
   {
     std::lock_guard lock(s.m);
@@ -562,6 +630,9 @@ void Browser::sendMessage(const std::string& method, const nlohmann::json& param
     if (handler) {
       Reply reply;
       reply.error = "the web page engine is not running";
+      // A browser that ended between this call and the last tells its
+      // sessions so.
+      reply.browserEnded = true;
       handler(reply);
     }
     return;

@@ -22,12 +22,17 @@ namespace wk::detail {
 struct Reply {
   const nlohmann::json* result = nullptr;
   std::optional<std::string> error;
-  // The browser ended before answering; its sessions hear "Browser.ended".
+  // The browser ended before answering, or before it could be asked; its
+  // sessions hear "Browser.ended".
   bool browserEnded = false;
+  // The page's session ended before answering; it hears
+  // "Target.detachedFromTarget".
+  bool sessionEnded = false;
 };
 using ReplyHandler = std::function<void(const Reply&)>;
 // One event of a session (method, params); "Browser.ended" when the browser
-// process went away.
+// process went away, and "Target.detachedFromTarget" to the session itself
+// when that session ended.
 using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
 
 class Browser {
@@ -82,6 +87,7 @@ class Browser {
 
  private:
   Browser();
+  static void stopReadingAtExit();
   void sendMessage(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
                    ReplyHandler handler, bool awaitsReply);
   struct Impl;

@@ -205,8 +205,10 @@ bool readProtocolMessage(std::string_view text, json& message, std::string* why,
   return true;
 }
 
+// The shapes live to the process's end: a reader may take a message while
+// the process's objects go.
 bool checkEventParams(std::string_view method, const json& params, std::string* why) {
-  static const Shapes shapes = {
+  static const Shapes& shapes = *new Shapes{
       {"Fetch.requestPaused",
        {{"requestId", Kind::Text, true},
         {"request", Kind::Object, true},
@@ -234,6 +236,14 @@ bool checkEventParams(std::string_view method, const json& params, std::string* 
       {"Runtime.executionContextDestroyed", {{"executionContextId", Kind::Integer}}},
       {"Runtime.bindingCalled",
        {{"name", Kind::Text, true}, {"payload", Kind::Text, true}, {"executionContextId", Kind::Integer, true}}},
+      {"Target.attachedToTarget",
+       {{"sessionId", Kind::Text, true},
+        {"targetInfo", Kind::Object, true},
+        {"targetInfo.targetId", Kind::Text, true},
+        {"targetInfo.type", Kind::Text},
+        {"targetInfo.openerId", Kind::Text},
+        {"waitingForDebugger", Kind::Boolean}}},
+      {"Target.detachedFromTarget", {{"sessionId", Kind::Text}, {"targetId", Kind::Text}}},
       {"Network.requestWillBeSent", {{"requestId", Kind::Text}}},
       {"Network.loadingFinished", {{"requestId", Kind::Text}}},
       {"Network.loadingFailed", {{"requestId", Kind::Text}}},
@@ -242,7 +252,7 @@ bool checkEventParams(std::string_view method, const json& params, std::string* 
 }
 
 bool checkResult(std::string_view method, const json& result, std::string* why) {
-  static const Shapes shapes = {
+  static const Shapes& shapes = *new Shapes{
       {"Target.createTarget", {{"targetId", Kind::Text, true}}},
       {"Target.attachToTarget", {{"sessionId", Kind::Text, true}}},
       {"Page.addScriptToEvaluateOnNewDocument", {{"identifier", Kind::Text, true}}},
@@ -281,7 +291,7 @@ bool boolField(const json& object, std::string_view key, bool fallback) {
 }
 
 const json& objectField(const json& object, std::string_view key) {
-  static const json empty = json::object();
+  static const json& empty = *new json(json::object());
   if (!object.is_object()) return empty;
   const auto it = object.find(std::string(key));
   return it != object.end() && it->is_object() ? *it : empty;

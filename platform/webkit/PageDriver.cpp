@@ -93,15 +93,16 @@ void PageDriver::event(const std::string& method, const json& params) {
     return dialogOpening(params);
   }
   if (method == "Page.javascriptDialogClosed") {
-    dialogOpen = false;
+    dialogGone();
     return settle();
   }
   if (method == "Inspector.targetCrashed") {
     crashing.reset();
     rendererEnded = true;
-    return terminated(false);
+    return terminated(Ending::Process);
   }
-  if (method == "Browser.ended") return terminated(true);
+  if (method == "Target.detachedFromTarget") return terminated(Ending::Session);
+  if (method == "Browser.ended") return terminated(Ending::Browser);
   if (method == "Page.frameDetached") {
     frameURLs.erase(textField(params, "frameId"));
     return;
@@ -140,6 +141,7 @@ std::shared_ptr<PageDriver> makePageDriver(WebView& view) {
 void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   // The handlers hear of their tasks' end while the view still exists.
   driver->stopSchemeTasks();
+  driver->dismissDialog();
   driver->view = nullptr;
   driver->nav.reset();
   driver->busy.reset();

@@ -121,6 +121,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     bool responded = false;           // the document's answer went to the browser
     bool committed = false;
     bool byPage = false;              // the page's own navigation, not the view's load
+    bool leavingWatched = false;      // a look at the page being left is on its way
   };
 
   WebView* view = nullptr;
@@ -151,6 +152,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::unique_ptr<ns::ActivityToken> busy;
   std::uint64_t cookieChanges = 0;
   bool dialogOpen = false;
+  // The dialog its person is asked, until answered (by them or with its page).
+  std::shared_ptr<bool> heldDialog;
   // The page's requests not yet ended, with when each began or was last
   // answered by us (real time): one still open long after (a playing
   // media's, a long poll) is the page's own business, not work to wait for.
@@ -192,11 +195,17 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html);
   bool isCurrent(const Navigation& navigation) const;
   void releasePage(std::function<void()> then);
+  void cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then);
+  bool leaving() const;
+  void watchLeaving();
   void navigate();
   void sendNavigate(const std::string& target, int attempt);
   void failNavigation(const Navigation& navigation, const ns::Error& error);
   void engineFailed(const std::string& reason);
-  void terminated(bool browserEnded);
+  // What ended under the page: its renderer, its session (its target went)
+  // or the whole browser.
+  enum class Ending { Process, Session, Browser };
+  void terminated(Ending ending);
   void frameNavigated(const nlohmann::json& frame);
   void loaded();
   void documentRequested(const std::string& requestId, const nlohmann::json& request, const std::string& url,
@@ -221,6 +230,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void timerAsked(long context, double dueMs);
   void grant(long context, double deadline, double dueMs);
   void dialogOpening(const nlohmann::json& params);
+  void dialogGone();
+  void dismissDialog();
 
   // ---- requests (PageRequests.cpp)
 

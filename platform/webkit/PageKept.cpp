@@ -185,7 +185,8 @@ EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session
         auto page = weak.lock();
         if (page && current(page)) emptyDocumentLoaded(page);
       });
-    } else if (method == "Inspector.targetCrashed" || method == "Inspector.detached" || method == "Browser.ended") {
+    } else if (method == "Inspector.targetCrashed" || method == "Inspector.detached" || method == "Target.detachedFromTarget" ||
+               method == "Browser.ended") {
       ns::DispatchQueue::main()->async([weak] {
         if (auto page = weak.lock()) giveUp(page);
       });

@@ -231,9 +231,13 @@ void PageDriver::dialogOpening(const json& params) {
   if (frame.url.empty()) frame.url = textField(params, "url"), frame.origin = originOfURL(frame.url);
   const std::string message = textField(params, "message");
   std::weak_ptr<PageDriver> weak = shared_from_this();
-  auto answer = [weak](bool accept, std::optional<std::string> text) {
+  auto held = std::make_shared<bool>(false);
+  heldDialog = held;
+  auto answer = [weak, held](bool accept, std::optional<std::string> text) {
+    if (std::exchange(*held, true)) return;
     auto self = weak.lock();
     if (!self || self->sessionId.empty()) return;
+    if (self->heldDialog == held) self->heldDialog.reset();
     json params = {{"accept", accept}};
     if (text) params["promptText"] = *text;
     self->send("Page.handleJavaScriptDialog", params);
@@ -248,6 +252,19 @@ void PageDriver::dialogOpening(const json& params) {
   } else {
     answer(true, std::nullopt);  // leaving the page is not asked of the user
   }
+}
+
+// The page's dialog went without its person's answer (the page did, or the
+// browser closed it): an answer that comes later reaches nothing.
+void PageDriver::dialogGone() {
+  if (heldDialog) *std::exchange(heldDialog, nullptr) = true;
+  dialogOpen = false;
+}
+
+// The page goes, and its dialog with it, answered as dismissed.
+void PageDriver::dismissDialog() {
+  if (dialogOpen && !sessionId.empty()) send("Page.handleJavaScriptDialog", {{"accept", false}});
+  dialogGone();
 }
 
 }  // namespace wk::detail

@@ -21,6 +21,9 @@ using json = nlohmann::json;
 // How long (real seconds) the page before a new load may take to answer
 // before its running script is ended.
 constexpr double kReleaseLimitSeconds = 3;
+// How long (real seconds) the page being left may hold the load before it is
+// asked whether its script still runs.
+constexpr double kLeavingGraceSeconds = 0.5;
 
 }  // namespace
 
@@ -54,14 +57,19 @@ void PageDriver::load(const Navigation& navigation, const std::string& url, std:
 
 bool PageDriver::isCurrent(const Navigation& navigation) const { return nav && nav->navigation == navigation; }
 
-// The page before may hold its renderer, which the new one needs: a
-// dialog waiting is dismissed, and a script that lets no question through
-// in time (real time: the browser's) is ended before the load goes on.
+// The page before may hold its renderer, which the new one needs: its
+// dialog is answered with it, and a script that lets no question through in
+// time is ended before the load goes on.
 void PageDriver::releasePage(std::function<void()> then) {
-  if (dialogOpen) {
-    send("Page.handleJavaScriptDialog", {{"accept", false}});
-    dialogOpen = false;
-  }
+  dismissDialog();
+  cutOffIfBusy(kReleaseLimitSeconds, nullptr, std::move(then));
+}
+
+// A question the page must answer within the limit (real time: the
+// browser's): a page that cannot, because its script runs on, has that
+// script ended, unless held (when given) says the page let go meanwhile.
+// Then runs once either way.
+void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void()> then) {
   struct Check {
     std::mutex m;
     std::condition_variable cv;
@@ -77,12 +85,13 @@ void PageDriver::releasePage(std::function<void()> then) {
     next();
   };
   std::weak_ptr<PageDriver> weak = shared_from_this();
-  std::thread([check, weak, go] {
+  std::thread([check, weak, go, limitSeconds, held] {
     std::unique_lock lock(check->m);
-    if (check->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return check->answered; }))
+    if (check->cv.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return check->answered; }))
       return;
-    ns::DispatchQueue::main()->async([weak, go] {
-      if (auto self = weak.lock(); self && self->state == State::Ready)
+    ns::DispatchQueue::main()->async([weak, go, held] {
+      // An end asked of a page with no script running would end its next.
+      if (auto self = weak.lock(); self && self->state == State::Ready && (!held || held()))
         self->send("Runtime.terminateExecution", json::object());
       go();
     });
@@ -95,6 +104,45 @@ void PageDriver::releasePage(std::function<void()> then) {
     }
     ns::DispatchQueue::main()->async(go);
   });
+}
+
+// Whether the load waits for the page it leaves: for that page's handlers
+// of its leaving (before the document is asked for, and once it is handed
+// over until it commits), never for our own answer.
+bool PageDriver::leaving() const {
+  return nav && state == State::Ready && !nav->committed && (nav->awaitingRequest || nav->responded);
+}
+
+// The page being left runs its handlers of leaving (beforeunload, pagehide)
+// in the renderer the new document needs: a handler that runs on is ended
+// within the bound a spinning page has, and the load goes on.
+void PageDriver::watchLeaving() {
+  if (!nav || nav->leavingWatched) return;
+  nav->leavingWatched = true;
+  const Navigation navigation = nav->navigation;
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  std::thread([weak, navigation] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kLeavingGraceSeconds));
+    ns::DispatchQueue::main()->async([weak, navigation] {
+      auto self = weak.lock();
+      if (!self || !self->view || !self->isCurrent(navigation)) return;
+      self->nav->leavingWatched = false;
+      if (!self->leaving()) return;
+      auto current = [weak, navigation] {
+        auto me = weak.lock();
+        return me && me->view && me->isCurrent(navigation) ? me : nullptr;
+      };
+      self->cutOffIfBusy(
+          kReleaseLimitSeconds - kLeavingGraceSeconds,
+          [current] {
+            auto me = current();
+            return me && me->leaving();
+          },
+          [current] {
+            if (auto me = current()) me->watchLeaving();
+          });
+    });
+  }).detach();
 }
 
 void PageDriver::navigate() {
@@ -116,14 +164,16 @@ void PageDriver::navigate() {
     nav->responded = true;
   }
   sendNavigate(target, 0);
+  watchLeaving();
 }
 
 void PageDriver::sendNavigate(const std::string& target, int attempt) {
   const Navigation navigation = nav->navigation;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   send("Page.navigate", {{"url", target}}, [weak, navigation, target, attempt](const Reply& reply) {
-    // The end of the browser is the load's failure, told with it.
-    if (reply.browserEnded) return;
+    // The end of the page's session or of the browser is the load's
+    // failure, told with it.
+    if (reply.browserEnded || reply.sessionEnded) return;
     auto error = reply.error;
     std::string errorText = reply.result ? textField(*reply.result, "errorText") : std::string();
     ns::DispatchQueue::main()->async([weak, navigation, target, error, errorText, attempt] {
@@ -166,9 +216,15 @@ void PageDriver::engineFailed(const std::string& reason) {
     if (auto delegate = view->navigationDelegate()) delegate->webViewWebContentProcessDidTerminate(*view);
 }
 
-// The page's process (or the whole browser) ended.
-void PageDriver::terminated(bool browserEnded) {
-  if (browserEnded) {
+// The page's process, its session or the whole browser ended: the load
+// fails as the end of the page's web content.
+void PageDriver::terminated(Ending ending) {
+  if (ending != Ending::Process) {
+    if (ending == Ending::Session && !targetId.empty()) {
+      // A target whose session went may linger; it is none of the view's now.
+      targetRouter().views.erase(targetId);
+      Browser::shared().send("Target.closeTarget", {{"targetId", targetId}}, "");
+    }
     state = State::Gone;
     sessionId.clear();
     targetId.clear();
@@ -178,11 +234,13 @@ void PageDriver::terminated(bool browserEnded) {
     contextFrames.clear();
     contextStarts.clear();
     grants.clear();
+    // The next target is laid out at the view's size anew.
+    lastMetrics = json();
   }
   for (auto& [id, task] : fetches) task->cancel();
   fetches.clear();
   stopSchemeTasks();
-  dialogOpen = false;
+  dialogGone();
   inflight.clear();
   networkIds.clear();
   ranges.clear();
@@ -190,7 +248,9 @@ void PageDriver::terminated(bool browserEnded) {
   probing = false;
   textCache.reset();
   title.clear();
-  engineFailed(browserEnded ? "the browser ended" : "the page's process ended");
+  engineFailed(ending == Ending::Browser   ? "the browser ended"
+               : ending == Ending::Session ? "the page's session ended"
+                                           : "the page's process ended");
 }
 
 void PageDriver::frameNavigated(const json& frame) {

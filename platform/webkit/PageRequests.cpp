@@ -116,6 +116,8 @@ void PageDriver::fulfill(const std::string& requestId, long status, const std::v
                          const ns::Data& body) {
   answered(requestId);
   send("Fetch.fulfillRequest", fulfilment(requestId, status, headers, body));
+  // The page before now leaves, running its handlers of leaving.
+  if (nav && nav->requestId == requestId) watchLeaving();
 }
 
 // Whether the request comes from one of the application's own pages (a

@@ -3,6 +3,7 @@
 #include "platform/webkit/PageDriverParts.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
@@ -53,6 +54,17 @@ void targetAttached(const json& params) {
   closeTarget(target);
 }
 
+// A page waiting for its target's session has no session to hear the end
+// of its browser on: it hears here.
+void failClaims(TargetRouter& router) {
+  auto claims = std::exchange(router.claims, {});
+  for (const auto& [target, then] : claims) {
+    auto it = router.views.find(target);
+    auto driver = it == router.views.end() ? nullptr : it->second.lock();
+    if (driver && driver->state == PageDriver::State::Starting) driver->fail("the web page engine ended");
+  }
+}
+
 }  // namespace
 
 TargetRouter& targetRouter() {
@@ -64,9 +76,15 @@ void routeTargets() {
   auto& router = targetRouter();
   const std::uint64_t generation = Browser::shared().generation();
   if (router.generation == generation) return;
+  failClaims(router);
   router = TargetRouter{};
   router.generation = generation;
   Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
+    if (method == "Browser.ended") {
+      return ns::DispatchQueue::main()->async([generation] {
+        if (generation == targetRouter().generation) failClaims(targetRouter());
+      });
+    }
     if (method != "Target.attachedToTarget") return;
     ns::DispatchQueue::main()->async([generation, params] {
       if (generation == targetRouter().generation) targetAttached(params);

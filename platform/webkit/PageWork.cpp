@@ -91,13 +91,15 @@ bool PageDriver::workingRequests() {
   return true;
 }
 
-// Our answer to a paused request: its time counts from now.
+// Our answer to a paused request: its time counts from now, and the page
+// is at work again even where the wait for the answer outlasted its count.
 void PageDriver::answered(const std::string& requestId) {
   auto it = networkIds.find(requestId);
   if (it == networkIds.end()) return;
   if (auto request = inflight.find(it->second); request != inflight.end())
     request->second = std::chrono::steady_clock::now();
   networkIds.erase(it);
+  settle();
 }
 
 }  // namespace wk::detail

@@ -334,6 +334,7 @@ Navigation WebView::startNavigation(Page page) {
 
 std::optional<Navigation> WebView::loadRequest(const std::string& url) {
   const auto keep = keepAlive();
+  loadedRequest_.reset();
   NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
   Page page{url, {}, url};
@@ -347,6 +348,7 @@ std::optional<Navigation> WebView::loadRequest(const std::string& url) {
 
 std::optional<Navigation> WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
   const auto keep = keepAlive();
+  loadedRequest_.reset();
   const std::string url = baseURL.empty() ? std::string("about:blank") : baseURL;
   NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
@@ -370,6 +372,7 @@ std::optional<Navigation> WebView::reload() {
   const std::string target = page.fromString ? page.baseURL : page.url;
   const Navigation navigation = startNavigation(std::move(page));
   if (driver_) detail::driverLoad(*driver_, navigation, target, html);
+  if (loadedRequest_ && loadedRequest_->URLString() == url_) timeOutAfter(navigation, loadedRequest_->timeoutInterval());
   return navigation;
 }
 
@@ -419,16 +422,27 @@ std::optional<Navigation> WebView::commitNow() {
 
 std::optional<Navigation> WebView::loadRequest_timeoutInterval(const std::string& url, double timeoutInterval) {
   auto navigation = loadRequest(url);
+  if (navigation) timeOutAfter(*navigation, timeoutInterval);
+  return navigation;
+}
+
+std::optional<Navigation> WebView::loadRequest(const ns::URLRequest& request) {
+  auto navigation = loadRequest(request.URLString());
   if (!navigation) return navigation;
+  loadedRequest_ = request;
+  timeOutAfter(*navigation, request.timeoutInterval());
+  return navigation;
+}
+
+void WebView::timeOutAfter(const Navigation& navigation, double seconds) {
+  if (!(seconds > 0)) return;
   std::weak_ptr<WebView> weak = keepAlive();
-  const Navigation started = *navigation;
-  ns::dispatchAfter(timeoutInterval, ns::DispatchQueue::main(), [weak, started] {
+  ns::dispatchAfter(seconds, ns::DispatchQueue::main(), [weak, navigation] {
     auto view = weak.lock();
-    if (!view || !view->pending_ || !(*view->pending_ == started)) return;
+    if (!view || !view->pending_ || !(*view->pending_ == navigation)) return;
     view->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut,
                                 ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("The request timed out.")}}));
   });
-  return navigation;
 }
 
 bool WebView::finishLoadingOnBlankPage(int statusCode) {

@@ -268,6 +268,14 @@ class WebView : public ui::View {
   // A request with its own time-out: a load still pending that long after it
   // began fails provisionally with the timed-out URL error.
   std::optional<Navigation> loadRequest_timeoutInterval(const std::string& url, double timeoutInterval);
+  // A request's address with the request's time-out, as above. The view
+  // keeps the request (its cache policy with it: no cache lies between the
+  // view and our URL loading, so every load reaches the server), and a
+  // reload of its page has the same time-out.
+  std::optional<Navigation> loadRequest(const ns::URLRequest& request);
+  // The request of the last such load; none once an address or a text was
+  // loaded instead.
+  const std::optional<ns::URLRequest>& loadedRequest() const { return loadedRequest_; }
   std::optional<Navigation> loadHTMLString_baseURL(const std::string& html, const std::string& baseURL);
   void stopLoading();
   // Loads the current page again (the policy is asked, as a reload); nothing
@@ -362,6 +370,8 @@ class WebView : public ui::View {
   void dropPending();
   FrameInfo frameOrMain(const std::optional<FrameInfo>& frame) const;
   std::shared_ptr<WebView> keepAlive();
+  // The navigation, still pending that long after now, fails as timed out.
+  void timeOutAfter(const Navigation& navigation, double seconds);
 
   WebViewConfiguration configuration_;
   std::weak_ptr<NavigationDelegate> navigationDelegate_;
@@ -373,6 +383,7 @@ class WebView : public ui::View {
   Page committed_;
   std::optional<Navigation> pending_;
   std::uint64_t nextNavigation_ = 1;
+  std::optional<ns::URLRequest> loadedRequest_;
   std::vector<std::string> scripts_;
   std::function<ScriptResult(const std::string&)> scriptResponder_;
   bool backForwardGestures_ = false;

@@ -200,6 +200,26 @@ TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
 
 // A settings file, the user defaults or the App Group's file that cannot be
 // read is no file: the program starts as on a fresh device.
+// Every cache the program makes is in its home (the faces' scan in its
+// cache folder): a run leaves the user's own folder as it found it.
+TEST_F(ProgramTest, ARunWritesNothingOutsideItsHome) {
+  const std::string user = dir.file("user");
+  std::filesystem::create_directories(user);
+  const ProgramRun r = run("--virtual-clock " + script("dump\n"), {}, "home",
+                           "env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + shellQuote(user));
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(r.out.find("<KMServerSettingsViewController>"), std::string::npos) << "the run drew text\n" << r.out;
+  std::vector<std::string> outside;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) outside.push_back(entry.path());
+  EXPECT_EQ(outside, std::vector<std::string>{});
+  const std::string faces = dir.file("home") + "/Library/Caches/fontconfig";
+  std::size_t scans = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(faces))
+    scans += entry.path().filename().string().find(".cache-") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(scans, 1u) << "the faces' scan is kept in the home's cache folder";
+  EXPECT_EQ(std::filesystem::status(faces).permissions(), std::filesystem::perms::owner_all) << "the user's alone";
+}
+
 TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
   const std::string top = CORVANE_SOURCE_DIR;
   const std::string files[] = {

@@ -47,7 +47,7 @@ TEST(PXDUtil, ReadableSizes) {
 
 TEST(PXDUtil, NavigationTitleIsOneCentredLine) {
   auto label = PXDUtil::customLabel_inNavigationBar("第一行\n第二行\r", nullptr);
-  EXPECT_EQ(label->text(), "第一行第二行");
+  EXPECT_EQ(label->text(), "第一行<U+000A>第二行<U+000D>") << "its line breaks as marks";
   EXPECT_EQ(label->numberOfLines(), 1);
   EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
   EXPECT_EQ(label->lineBreakMode(), ui::LineBreakMode::ByTruncatingMiddle);

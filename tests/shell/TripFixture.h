@@ -70,11 +70,9 @@ class TripFixture : public ShellFixture {
   // Until no transfer is in flight and the work it caused has run.
   static void settle() {
     do {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
+      ns::RunLoop::main().runUntilIdle();
       ui::Automation::finishAnimations();
-      ns::RunLoop::main().drain();
-    } while (ns::ActivityToken::liveCount() != 0);
+    } while (ns::RunLoop::main().runUntilIdle() != 0);
   }
 
   // Work on other queues (a completion on a session's queue) comes in its

@@ -225,6 +225,12 @@ void checkChooserAgainstAnswersThatAreNoListing(TestCorvane& server, Store& stor
       auto level = drive.level();
       ASSERT_TRUE(level);
       EXPECT_FALSE(showsText(noFolders));
+      if (std::string(name) == "Alice") {
+        // The stored folders stay in sight, under no network-error view.
+        EXPECT_FALSE(level->noNetwork());
+        EXPECT_TRUE(showsText("Documents"));
+        EXPECT_TRUE(showsText("Photos"));
+      }
       EXPECT_TRUE(level->errorAppear());
       EXPECT_FALSE(level->copyItem()->isEnabled());
       EXPECT_FALSE(level->createFolderItem()->isEnabled());

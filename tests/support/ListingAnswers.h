@@ -68,16 +68,18 @@ inline const std::vector<NoListingAnswer>& answersThatAreNoListing() {
 inline constexpr const char* kEmptyFolderAnswer = R"({"dirs":[],"files":[]})";
 
 // The folder's own entries and two more: one whose size is out of range
-// (left out) and one whose name holds NUL and ESC (kept with its bytes,
-// drawn with marks).
+// (left out) and one whose name holds NUL, ESC, a tab, a line break and a
+// line separator (kept with its bytes, drawn on one line with marks).
 inline constexpr const char* kOutOfRangeName = "huge.txt";
-inline const std::string kControlName("nul\0and\x1B" "esc.txt", 15);
-inline constexpr const char* kControlNameShown = "nul<U+0000>and<U+001B>esc.txt";
+inline const std::string kControlName("nul\0and\x1B" "esc\ttab\r\nline\xE2\x80\xA8" "sep.txt", 31);
+inline constexpr const char* kControlNameShown =
+    "nul<U+0000>and<U+001B>esc<U+0009>tab<U+000D><U+000A>line<U+2028>sep.txt";
 inline void answerHostileRows(TestCorvane& server, const std::string& folderID) {
   const std::string answer = folderListingWith(
       server.organisation(), folderID,
       {"{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + kOutOfRangeName + "\",\"rev\":\"r1\",\"size\":1e400}",
-       "{\"docid\":\"" + folderID + "/CTRL\",\"name\":\"nul\\u0000and\\u001besc.txt\",\"rev\":\"r1\",\"size\":3}"});
+       "{\"docid\":\"" + folderID +
+           "/CTRL\",\"name\":\"nul\\u0000and\\u001besc\\ttab\\r\\nline\\u2028sep.txt\",\"rev\":\"r1\",\"size\":3}"});
   server.vlsp().on("/dir", "list", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
 }
 

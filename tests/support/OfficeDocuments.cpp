@@ -339,6 +339,85 @@ std::string docxZipBomb(std::size_t inflatedBytes) {
   return assemble(packed);
 }
 
+std::string passwordProtectedOfficeDocument() {
+  // 512-byte sectors: 0 the allocation table, 1 the directory, then each
+  // stream in 4096 bytes (the size from which streams leave the mini stream).
+  constexpr std::uint32_t kSector = 512, kStreamSectors = 8, kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kNone = kFree;
+  std::string out;
+  put32(out, 0xE011CFD0);
+  put32(out, 0xE11AB1A1);
+  out.append(16, '\0');
+  put16(out, 0x003E);
+  put16(out, 0x0003);
+  put16(out, 0xFFFE);
+  put16(out, 9);
+  put16(out, 6);
+  out.append(6, '\0');
+  put32(out, 0);       // directory sectors (none counted in version 3)
+  put32(out, 1);       // allocation table sectors
+  put32(out, 1);       // first directory sector
+  put32(out, 0);
+  put32(out, 4096);
+  put32(out, kEnd);    // no mini allocation table
+  put32(out, 0);
+  put32(out, kEnd);    // no further table of the allocation table
+  put32(out, 0);
+  put32(out, 0);       // the allocation table is sector 0
+  for (int i = 1; i < 109; ++i) put32(out, kFree);
+
+  std::string table;
+  put32(table, 0xFFFFFFFD);
+  put32(table, kEnd);
+  for (std::uint32_t stream = 0; stream < 2; ++stream)
+    for (std::uint32_t i = 0; i < kStreamSectors; ++i) {
+      const std::uint32_t sector = 2 + stream * kStreamSectors + i;
+      put32(table, i + 1 < kStreamSectors ? sector + 1 : kEnd);
+    }
+  while (table.size() < kSector) put32(table, kFree);
+  out += table;
+
+  auto entry = [](const std::u16string& name, int type, std::uint32_t right, std::uint32_t child, std::uint32_t start,
+                  std::uint32_t size) {
+    std::string e;
+    for (char16_t c : name) put16(e, c);
+    e.resize(64, '\0');
+    put16(e, name.empty() ? 0 : static_cast<std::uint32_t>((name.size() + 1) * 2));
+    e += static_cast<char>(type);
+    e += static_cast<char>(1);  // black
+    put32(e, kNone);
+    put32(e, right);
+    put32(e, child);
+    e.append(16 + 4 + 8 + 8, '\0');
+    put32(e, start);
+    put32(e, size);
+    put32(e, 0);
+    return e;
+  };
+  const std::uint32_t streamBytes = kStreamSectors * kSector;
+  std::string directory = entry(u"Root Entry", 5, kNone, 1, kEnd, 0);
+  directory += entry(u"EncryptionInfo", 2, 2, kNone, 2, streamBytes);
+  directory += entry(u"EncryptedPackage", 2, kNone, kNone, 2 + kStreamSectors, streamBytes);
+  directory += entry(u"", 0, kNone, kNone, 0, 0);
+  out += directory;
+
+  // Agile encryption's version and its description, then the package's
+  // length and its (noise) bytes.
+  std::string info;
+  put16(info, 4);
+  put16(info, 4);
+  put32(info, 0x40);
+  info += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<encryption xmlns="
+          "\"http://schemas.microsoft.com/office/2006/encryption\"><keyData saltSize=\"16\" blockSize=\"16\" "
+          "keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"AES\" cipherChaining=\"ChainingModeCBC\" "
+          "hashAlgorithm=\"SHA512\"/></encryption>";
+  info.resize(streamBytes, '\0');
+  std::string package;
+  put32(package, streamBytes - 8);
+  put32(package, 0);
+  for (std::uint32_t i = 0; package.size() < streamBytes; ++i) package += static_cast<char>((i * 7919u) % 251u);
+  return out + info + package;
+}
+
 std::string pdfDocument(const std::vector<std::string>& pageTexts) {
   std::vector<std::string> objects;
   const std::size_t pages = pageTexts.size();

@@ -34,6 +34,11 @@ std::string odtLinkingOut(const std::string& baseURL, const std::string& tag);
 // bomb.
 std::string docxZipBomb(std::size_t inflatedBytes);
 
+// An office document saved with a password, as the office programs save a
+// docx or an xlsx then: a compound file holding "EncryptionInfo" and
+// "EncryptedPackage" (whose bytes here are noise, not a real cipher text).
+std::string passwordProtectedOfficeDocument();
+
 // A minimal PDF of one page per text (its text drawn in Helvetica).
 std::string pdfDocument(const std::vector<std::string>& pageTexts);
 

@@ -39,6 +39,13 @@ inline Ink inkOf(const ui::Image& picture, ui::Color colour, double tolerance = 
   return ink;
 }
 
+// Whether a picture of a view taken at `scale` carries the colour at a
+// point of the view's bounds.
+inline bool drawnAt(const ui::Image& picture, double scale, ui::Point at, ui::Color colour, double tolerance = 0.3) {
+  return carries(picture.colorAtPixel(static_cast<int>(at.x * scale), static_cast<int>(at.y * scale)), colour,
+                 tolerance);
+}
+
 // The leftmost and rightmost columns (points of a scale-1 picture) inside
 // `area` where the colour is drawn; none when it is not.
 struct Span {

@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
 #include "platform/webkit/WebView.h"
+#include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/WebPages.h"
@@ -57,6 +58,25 @@ inline std::vector<PreviewKind> previewPageKinds() {
       {"budget.xlsx", "", "budget.xlsx", "Budget", "Servers"},
       {"roadmap.pptx", "", "roadmap.pptx", "Roadmap", "Documents show what they hold"},
       {"notes.odt", "", "notes.odt", "Meeting notes", "Agreed: open documents in the preview."},
+  };
+}
+
+// Office documents refused from their bytes, before any office program
+// starts, with the reason the log gives.
+struct RefusedKind {
+  std::string name;
+  std::string content;
+  std::string reason;
+};
+inline std::vector<RefusedKind> previewRefusedKinds() {
+  const std::string damaged = "the document is damaged", protectedOne = "the document is protected by a password";
+  std::string picture("\x89PNG\r\n\x1a\n", 8);
+  picture.append(256, '\x7f');
+  return {
+      {"empty.docx", "", damaged},
+      {"picture.docx", picture, damaged},
+      {"protected.docx", passwordProtectedOfficeDocument(), protectedOne},
+      {"protected.xlsx", passwordProtectedOfficeDocument(), protectedOne},
   };
 }
 

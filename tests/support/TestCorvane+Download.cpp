@@ -37,6 +37,9 @@ struct TestCorvane::DownloadState {
   // Object path → the refusal its requests get.
   std::map<std::string, StorageRefusal> refusals;
   bool ignoresRanges = false;
+  bool rangesFromStart = false;
+  // Docid → the "size" its tickets give instead of its length (nothing: none).
+  std::map<std::string, std::optional<std::uint64_t>> ticketSizes;
 };
 
 namespace {
@@ -261,12 +264,18 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
     }
     auto file = storage.file(path);
     if (!file) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
-    bool whole = false;
+    bool whole = false, fromStart = false;
     {
       std::lock_guard lock(state->mu);
       whole = state->ignoresRanges;
+      fromStart = state->rangesFromStart;
     }
-    if (whole) {
+    if (fromStart && !in.header("Range").empty()) {
+      ServerRequest fromFirstByte = in;
+      for (auto& [name, value] : fromFirstByte.headers)
+        if (strcasecmp(name.c_str(), "Range") == 0) value = "bytes=0-";
+      serveFile(fromFirstByte, out, *file);
+    } else if (whole) {
       ServerRequest plain = in;
       std::erase_if(plain.headers, [](const std::pair<std::string, std::string>& h) {
         return strcasecmp(h.first.c_str(), "Range") == 0 || strcasecmp(h.first.c_str(), "If-Range") == 0;
@@ -382,16 +391,21 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
       return out.error(403, 403002, "no permission to download");
     publishRoutes(docid);
     bool answerWatermark;
+    std::optional<std::optional<std::uint64_t>> ticketSize;
     {
       std::lock_guard lock(state->mu);
       answerWatermark = state->needWatermarkAnswered;
+      if (auto it = state->ticketSizes.find(docid); it != state->ticketSizes.end()) ticketSize = it->second;
     }
     ns::Dictionary answer{
         {"authrequest", signedRequest("GET", e->needDownloadWatermark ? watermarkStagePath(docid)
                                                                       : storageObjectPath(docid))},
-        {"size", static_cast<long long>(e->size())},
         {"name", e->name},
         {"rev", e->rev}};
+    if (!ticketSize)
+      answer.set("size", static_cast<long long>(e->size()));
+    else if (*ticketSize)
+      answer.set("size", static_cast<long long>(**ticketSize));
     if (answerWatermark) answer.set("need_watermark", e->needDownloadWatermark ? 1 : 0);
     out.json(ns::Value(std::move(answer)));
   });
@@ -526,6 +540,24 @@ void TestCorvane::setStorageIgnoresRanges(bool ignores) {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
   state.ignoresRanges = ignores;
+}
+
+void TestCorvane::setStorageAnswersRangesFromStart(bool fromStart) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.rangesFromStart = fromStart;
+}
+
+void TestCorvane::setTicketSize(const std::string& docid, std::optional<std::uint64_t> size) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.ticketSizes[docid] = size;
+}
+
+void TestCorvane::clearTicketSize(const std::string& docid) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.ticketSizes.erase(docid);
 }
 
 void TestCorvane::setStorageURLLifetime(std::chrono::seconds lifetime) {

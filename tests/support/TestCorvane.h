@@ -462,6 +462,15 @@ class TestCorvane {
   // On: the storage answers every read of an object whole (200), as a
   // storage, or a proxy before it, that ignores byte ranges does.
   void setStorageIgnoresRanges(bool ignores);
+  // On: the storage answers a read of a range with a 206 of the whole object
+  // ("bytes 0-…/size"), not the range asked, as a proxy that mends ranges
+  // badly does.
+  void setStorageAnswersRangesFromStart(bool fromStart);
+  // The "size" the file's tickets give from now on: this number (a ticket
+  // that disagrees with its storage), or, for nothing, no "size" at all;
+  // clearTicketSize gives the file's length again.
+  void setTicketSize(const std::string& docid, std::optional<std::uint64_t> size);
+  void clearTicketSize(const std::string& docid);
   // What the signed addresses handed out from now on carry: their lifetime
   // (negative: already expired), an "Expires" text in place of the number
   // (nothing: the number), the host name (default 127.0.0.1; loopback

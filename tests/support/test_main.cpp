@@ -37,6 +37,16 @@ int main(int argc, char** argv) {
                                  std::filesystem::perm_options::add);
   }
   ns::Sandbox::setHome(std::string(dir) + "/home");
+  {
+    // The faces' scan is the build's, not each process's: the home's font
+    // cache folder is the one the build's test processes share.
+    std::error_code ec;
+    const std::filesystem::path shared = std::filesystem::path(CORVANE_TEST_CACHE_DIR) / "fontconfig";
+    const std::filesystem::path caches = std::filesystem::path(dir) / "home/Library/Caches";
+    std::filesystem::create_directories(shared, ec);
+    std::filesystem::create_directories(caches, ec);
+    std::filesystem::create_directory_symlink(shared, caches / "fontconfig", ec);
+  }
   // Web views' pages are driven by the tests themselves unless a test asks
   // for the browser (one per process, and only in the tests that need it).
   setenv("CORVANE_WEB_PAGES", "scripted", 0);

@@ -4,6 +4,7 @@
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "common/AppServices.h"
 #include "common/views/PXDAutoCatchLinkAlertControl.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
@@ -17,6 +18,10 @@ PXDGXLockViewController::PXDGXLockViewController() { PXDGXLockPassword::install(
 DataStoreCore& PXDGXLockViewController::store() const { return *PXDData::sharedInstance(); }
 
 SingleAlertViewCore& PXDGXLockViewController::alertView() const { return *PXDSingleAlertView::sharedAlertView(); }
+
+std::shared_ptr<NavigationBarCore> PXDGXLockViewController::makeBar(double width) const {
+  return PXDNavigationBar::initWithWidth(width);
+}
 
 bool PXDGXLockViewController::biometricUnlockOn() const { return PXDData::sharedInstance()->sOpenFingerprint(); }
 
@@ -42,8 +47,7 @@ std::shared_ptr<PXDGXLockViewController> PXDGXLockViewController::initWithType(s
 }
 
 void PXDGXLockViewController::didHide() {
-  if (nLockViewType() == -1)
-    if (auto services = AppServices::current()) services->newVersionLockScreenDidUnlock();
+  if (auto services = AppServices::current()) services->newVersionLockScreenDidUnlock(nLockViewType() == -1);
   const bool guideOver = !PXDData::sharedInstance()->isGuidingFunction() &&
                          ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction") >= 5;
   auto alert = PXDAutoCatchLinkAlertControl::shared();

@@ -1,7 +1,7 @@
 // The new generation's lock screen (common/screens/GXLockScreen.h) on the new data
-// store and alert service. An unlock screen closes the dialogs, panels and
-// menus that were open behind it. After an unlock the application brings
-// back what waited behind it; then, with the feature guide over, the
+// store, alert service and bar. An unlock screen closes the dialogs, panels
+// and menus that were open behind it. After each success the application
+// brings back what waited behind it; then, with the feature guide over, the
 // pasteboard-link offer gets its turn: a phone's hidden offer window is
 // shown again, otherwise the pasteboard's text is offered.
 #pragma once
@@ -20,6 +20,8 @@ class PXDGXLockViewController : public GXLockScreen {
  protected:
   DataStoreCore& store() const override;
   SingleAlertViewCore& alertView() const override;
+  std::shared_ptr<NavigationBarCore> makeBar(double width) const override;
+  bool showsUnansweredAlertAgain() const override { return false; }
   bool biometricUnlockOn() const override;
   void signOutKeepingCache() override;
   std::optional<std::string> loadLockPassword() const override;

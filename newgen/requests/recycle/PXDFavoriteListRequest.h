@@ -18,6 +18,9 @@ class PXDFavoriteListRequest : public PXDTableCheckedRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDFavoriteListRequest"; }
 
+  // A list of favourites: an answer without one is no empty list.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::RowList; }
+
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return buildURLRequest(); }
   std::shared_ptr<const ErrorTable> errorTable() const override;
 

@@ -80,7 +80,7 @@ std::shared_ptr<yvCategoryCell> yvCategoryCell::initWithUploadObject_stateFlag(c
 
 void yvCategoryCell::setCellInfo(const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation ? relation->docDetail() : nullptr;
-  const std::string name = rowtexts::nameWithoutLineBreaks(detail ? detail->docName().value_or("") : "");
+  const std::string name = rowtexts::shownName(detail ? detail->docName().value_or("") : "");
   const bool folder = detail && detail->dataSize().value_or(0) < 0;
   mainTextLabel()->setAttributedText(std::nullopt);
   mainTextLabel()->setText(name);
@@ -116,11 +116,11 @@ void yvCategoryCell::setSearchCellInfo(const std::shared_ptr<DocRelation>& relat
   std::string shown;
   if (search && search->baseName()) {
     ui::AttributedString highlighted =
-        KMData::getAttributedStringFromString(rowtexts::nameWithoutLineBreaks(*search->baseName()));
+        KMData::getAttributedStringFromString(rowtexts::shownName(*search->baseName()));
     shown = highlighted.string();
     label->setAttributedText(highlighted);
   } else {
-    shown = rowtexts::nameWithoutLineBreaks(docName);
+    shown = rowtexts::shownName(docName);
     label->setAttributedText(std::nullopt);
     label->setText(shown);
   }
@@ -136,7 +136,7 @@ void yvCategoryCell::setSearchCellInfo(const std::shared_ptr<DocRelation>& relat
 
 void yvCategoryCell::setFileRow(const std::optional<std::string>& name, std::int64_t size,
                                 const std::optional<ns::Date>& date, std::optional<double> oneLineHeight) {
-  const std::string shown = rowtexts::nameWithoutLineBreaks(name.value_or(""));
+  const std::string shown = rowtexts::shownName(name.value_or(""));
   mainTextLabel()->setText(shown);
   rowtexts::setNameLine(*this, shown, oneLineHeight);
   leftImageView()->setImage(icon(shown, false));

@@ -1,5 +1,6 @@
 // The old generation's gesture-lock field and indicator: the shared ones
-// (common/views/PXDGXLockView.h) under the old names.
+// (common/views/PXDGXLockView.h) under the old names, the field's centre
+// dots round.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,7 @@ using GXLockDelegate = PXDGXLockDelegate;
 
 class GXLockView : public PXDGXLockView {
  public:
-  using PXDGXLockView::PXDGXLockView;
+  explicit GXLockView(ui::Rect frame = {}) : PXDGXLockView(frame, gxlock::CentreDot::Round) {}
   static std::shared_ptr<GXLockView> initWithFrame(ui::Rect frame) { return std::make_shared<GXLockView>(frame); }
   std::string className() const override { return "GXLockView"; }
 };

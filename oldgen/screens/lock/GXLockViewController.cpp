@@ -1,6 +1,7 @@
 #include "oldgen/screens/lock/GXLockViewController.h"
 
 #include "common/AppServices.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
@@ -13,6 +14,10 @@ GXLockViewController::GXLockViewController() { GXLockPassword::install(); }
 DataStoreCore& GXLockViewController::store() const { return *KMData::sharedInstance(); }
 
 SingleAlertViewCore& GXLockViewController::alertView() const { return *SingleAlertView::sharedAlertView(); }
+
+std::shared_ptr<NavigationBarCore> GXLockViewController::makeBar(double width) const {
+  return KMNavigationBar::initWithWidth(width);
+}
 
 bool GXLockViewController::biometricUnlockOn() const { return KMData::sharedInstance()->sOpenFingerprint(); }
 
@@ -30,8 +35,7 @@ void GXLockViewController::saveLockPassword(const std::optional<std::string>& pa
 }
 
 void GXLockViewController::didHide() {
-  if (nLockViewType() != -1) return;
-  if (auto services = AppServices::current()) services->lockScreenDidUnlock();
+  if (auto services = AppServices::current()) services->lockScreenDidUnlock(nLockViewType() == -1);
 }
 
 std::shared_ptr<PXDGXLockView> GXLockViewController::makeLockView(ui::Rect frame) const {

@@ -1,6 +1,7 @@
 // The old generation's lock screen (common/screens/GXLockScreen.h) on the old data
-// store and alert service. After an unlock the application brings back what
-// waited behind it.
+// store, alert service and bar. Leaving after success shows the last
+// unanswered alert again, and after each success the application brings
+// back what waited behind it.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,8 @@ class GXLockViewController : public GXLockScreen {
  protected:
   DataStoreCore& store() const override;
   SingleAlertViewCore& alertView() const override;
+  std::shared_ptr<NavigationBarCore> makeBar(double width) const override;
+  bool showsUnansweredAlertAgain() const override { return true; }
   bool biometricUnlockOn() const override;
   void signOutKeepingCache() override;
   void closeWhatWasOpen() override;

@@ -75,7 +75,7 @@ class KMLoginController : public ui::ViewController,
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
-  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
   ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
   std::vector<std::shared_ptr<Account>> getMatchIPAccounts();

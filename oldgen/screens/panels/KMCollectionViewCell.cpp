@@ -56,7 +56,7 @@ std::shared_ptr<KMCollectionViewCell> KMCollectionViewCell::initWithFrame(ui::Re
 
 void KMCollectionViewCell::setCellWithObject(const std::shared_ptr<DocRelation>& relation) {
   const std::string name = browser::nameOf(relation);
-  const std::string shown = rowtexts::nameWithoutLineBreaks(name);
+  const std::string shown = rowtexts::shownName(name);
   const auto font = ui::Font::systemFontOfSize(kNameFontSize);
   const double labelHeight = ui::sizeWithFont(shown, font).width > mainLabel_->frame().width() ? 40 : 20;
   const bool folder = browser::dataSizeOf(relation) == -1;

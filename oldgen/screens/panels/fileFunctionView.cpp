@@ -182,7 +182,7 @@ void fileFunctionView::buildHeader(double sheetWidth) {
 
     auto detail = o.relation ? o.relation->docDetail() : nullptr;
     title_ = oldPanelLabel(ui::RectMake(fileImg_->frame().maxX() + 5, 3, 210, 22), 15, kOldPanelTextColor);
-    title_->setText(rowtexts::nameWithoutLineBreaks(detail ? detail->docName().value_or("") : ""));
+    title_->setText(rowtexts::shownName(detail ? detail->docName().value_or("") : ""));
     mainView_->addSubview(title_);
     auto root = detail ? detail->rootFolderDetail() : nullptr;
     if (root && root->isFake().value_or(false)) {

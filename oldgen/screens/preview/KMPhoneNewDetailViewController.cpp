@@ -370,16 +370,10 @@ void KMPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_d
   KMPaneScreen::willAnimateRotationToInterfaceOrientation_duration(orientation, duration);
   if (ui::isPad()) return;
   // The device's own orientation decides, not the interface's.
-  const bool upright = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;
-  if (auto bar = navigationBar()) bar->setHidden(!upright);
+  const bool upright =
+      openscreen::followDeviceTurn(navigationBar().get(), previewController_.get(), view()->frame().size);
   if (!upright)
     if (auto stack = navigationController()) stack->setNavigationBarHidden_animated(true, true);
-  if (!previewController_) return;
-  const ui::Size screen = kmOpenScreenSize();
-  const ui::Rect whole = view()->frame();
-  previewController_->view()->setFrame(upright ? ui::RectMake(0, 64, screen.width, screen.height - 64)
-                                               : ui::RectMake(0, 0, whole.width(), whole.height()));
-  previewController_->reloadData();
 }
 
 void KMPhoneNewDetailViewController::getScreenChangeCollapsed(bool collapsed) {

@@ -335,39 +335,17 @@ void KMPreviewViewController::removeCollectionView() {
   collectionView_ = nullptr;
 }
 
-void KMPreviewViewController::didRotateFromInterfaceOrientation() {
-  auto bar = navigationBar();
-  auto& app = ui::Application::sharedApplication();
-  const double width = gallery::screenSize().width;
-  const bool portrait = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;
-  if (portrait && bar) app.setStatusBarHidden_withAnimation(bar->isHidden(), ui::StatusBarAnimation::Fade);
-  if (ui::isPad()) return;
-  if (bar) {
-    if (portrait) {
-      ui::Rect frame = bar->frame();
-      frame.origin.y = 0;
-      if (!bar->isHidden() && frame.width() != width) frame.size.width = width;
-      const bool widened = frame.width() != bar->frame().width();
-      bar->setFrame(frame);
-      if (widened) retitle();
-    } else if (bar->frame().width() != width) {
-      gallery::relayoutBarForWidth(*bar);
-      retitle();
-    }
-  }
-  if (!collectionView_) return;
-  gallery::layoutStrip({flowLayout_, collectionView_}, pageSize(true));
+void KMPreviewViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation fromInterfaceOrientation) {
+  KMPaneScreen::didRotateFromInterfaceOrientation(fromInterfaceOrientation);
   std::weak_ptr<KMPreviewViewController> weak = sharedAs<KMPreviewViewController>();
-  for (const auto& path : collectionView_->indexPathsForVisibleItems()) {
-    ns::DispatchQueue::main()->async([weak, path] {
-      auto self = weak.lock();
-      if (!self || !self->collectionView_) return;
-      self->collectionView_->reloadItemsAtIndexPaths({path});
-      gallery::showPage(*self->collectionView_, self->indexCurrent_);
-    });
-  }
+  gallery::followDeviceTurn(navigationBar().get(), {flowLayout_, collectionView_}, [this] { retitle(); },
+                            [weak](const ui::IndexPath& path) {
+                              if (auto self = weak.lock(); self && self->collectionView_)
+                                gallery::reloadAndShowPage(*self->collectionView_, path, self->indexCurrent_);
+                            });
+  if (ui::isPad() || !collectionView_) return;
   if (defineView_ && defineView_->activityIndicator())
-    if (auto window = app.keyWindow())
+    if (auto window = ui::Application::sharedApplication().keyWindow())
       defineView_->activityIndicator()->setCenter({window->bounds().width() / 2, window->bounds().height() / 2});
 }
 

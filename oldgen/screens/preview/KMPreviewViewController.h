@@ -73,7 +73,7 @@ class KMPreviewViewController : public KMPaneScreen,
   void previewHide();
   void getScreenChangeCollapsed(bool collapsed) override;
   // The device turned: the phone's bar, pages and strip follow the screen.
-  void didRotateFromInterfaceOrientation();
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation fromInterfaceOrientation) override;
   void removeCollectionView();
 
   // ---- renditions

@@ -1,7 +1,5 @@
 #include "oldgen/screens/preview/KMVLCPlayController.h"
 
-#include <cstdio>
-
 #include "oldgen/screens/browser/yvCategoryNavigationController.h"
 
 bool KMVLCPlayController::joinsSplitContainer() const {
@@ -14,8 +12,5 @@ std::string KMVLCPlayController::seekTargetText(std::int32_t seconds) const {
   const std::int32_t total = remainingTimeLabel() ? translatedTimeByVLCTime(remainingTimeLabel()->text()) : 0;
   if (seconds < total) return getTime(seconds);
   const std::int32_t last = total - 1;
-  if (last < 0) return "00:00";
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d", last / 60, last % 60);
-  return text;
+  return last < 0 ? std::string("00:00") : player::minutesText(last);
 }

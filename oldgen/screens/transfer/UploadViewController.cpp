@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/browser/RowTexts.h"
 #include "common/views/MyDefineProgressView.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/screens/ShareInUploadScreen.h"
@@ -90,11 +91,6 @@ void saveUploads(const std::function<void()>& change) {
 bool transferTabShown() {
   auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(KMData::sharedInstance()->tabBarController());
   return tabs && tabs->selectedIndex() == kTransferTabIndex;
-}
-
-std::string withoutLineBreaks(std::string name) {
-  std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });
-  return name;
 }
 
 }  // namespace
@@ -488,7 +484,7 @@ void UploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(flo
     auto cell = self->currentCell_;
     auto running = std::dynamic_pointer_cast<DocUpload>(KMData::sharedInstance()->currentDocUpload());
     // Rows are reused: only the row that still shows the running file.
-    if (!cell || !running || withoutLineBreaks(running->docName().value_or("")) != cell->mainTextLabel()->text())
+    if (!cell || !running || rowtexts::shownName(running->docName().value_or("")) != cell->mainTextLabel()->text())
       return;
     cell->progressView()->setProgress_animated(progress, true);
     cell->subStoreLabel()->setText(text);

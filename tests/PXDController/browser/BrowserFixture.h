@@ -335,13 +335,7 @@ class BrowserFixture : public viewtest::ScreenTest {
     return screen;
   }
   // Until no request is in flight and the main queue is empty.
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
-    }
-  }
+  static void idle() { ui::Automation::settleTransfers(); }
   std::shared_ptr<PXDCategoryTableViewController> top() {
     return tab ? std::dynamic_pointer_cast<PXDCategoryTableViewController>(tab->topViewController()) : nullptr;
   }

@@ -48,9 +48,9 @@ class RowCellTest : public BrowserFixture {
 };
 
 TEST_F(RowCellTest, DocumentRowsShowNameDateSizeAndTheStar) {
-  // The name loses its line breaks.
+  // A line break in the name shows as its mark, on the name's one line.
   auto broken = row(doc("a\nb.txt", 5));
-  EXPECT_EQ(broken->mainTextLabel()->text(), "ab.txt");
+  EXPECT_EQ(broken->mainTextLabel()->text(), "a<U+000A>b.txt");
   EXPECT_EQ(broken->cellType(), 1);
   EXPECT_EQ(broken->mainTextLabel()->frame().minY(), 20);
   EXPECT_EQ(broken->mainTextLabel()->frame().height(), 20);

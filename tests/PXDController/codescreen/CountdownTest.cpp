@@ -11,6 +11,7 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/Log.h"
 #include "tests/PXDController/codescreen/CodeScreenFixture.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -157,25 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     false}),
     [](const testing::TestParamInfo<RefusedSendCase>& info) { return std::string(info.param.name); });
 
-// The log lines written while it lives.
-class CapturedLog {
- public:
-  CapturedLog() {
-    ns::setLogSink([this](const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    });
-  }
-  ~CapturedLog() { ns::setLogSink(nullptr); }
-  long count(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    return std::count(lines_.begin(), lines_.end(), line);
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using CapturedLog = corvane::test::LogLines;
 
 // Giving up, by the back button or because the sign-in request says so.
 struct BackCase {

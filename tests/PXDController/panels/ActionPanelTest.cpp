@@ -240,7 +240,7 @@ TEST_F(ActionPanelTest, TheHeaderDescribesTheEntryOrTheSelection) {
     ui::Automation::finishAnimations();
   }
 
-  // A single file: the row's icon, the name without line breaks, its date and size.
+  // A single file: the row's icon, the name with its line break as a mark, its date and size.
   auto e = entry("gns://A/J", "季度\n报告.docx", 1024);
   e->docDetail()->setModified(ns::Date::dateWithTimeIntervalSince1970(kSomeTime));
   auto row = PXDCategoryCell::initWithObject_stateFlag(e, PXDCategoryCell::identifier());
@@ -248,7 +248,7 @@ TEST_F(ActionPanelTest, TheHeaderDescribesTheEntryOrTheSelection) {
   EXPECT_EQ(panel->fileImg()->image(), row->leftImageView()->image());
   EXPECT_NEAR(panel->fileImg()->frame().minX(), 0.07 * 375, 1e-9);
   EXPECT_EQ(panel->fileImg()->frame().size, (ui::Size{34, 34}));
-  EXPECT_EQ(panel->title()->text(), "季度报告.docx");
+  EXPECT_EQ(panel->title()->text(), "季度<U+000A>报告.docx");
   EXPECT_NEAR(panel->title()->frame().minX(), 0.07 * 375 + 39, 1e-9);
   EXPECT_EQ(panel->title()->frame().size, (ui::Size{210, 22}));
   EXPECT_EQ(panel->fileTime()->text(), kSomeTimeText);

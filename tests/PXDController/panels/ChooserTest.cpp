@@ -370,6 +370,37 @@ TEST_F(ChooserTest, AListingThatSucceedsAfterAFailureTakesTheErrorViewAway) {
   EXPECT_FALSE(level->createFolderItem()->isEnabled());
 }
 
+// A 200 holding an errcode in place of a listing goes through that code's
+// row as every listing does (401001 signs out), and the level keeps its
+// stored folders in sight.
+TEST_F(ChooserTest, AnErrcodeAnsweredWith200GoesThroughItsRowAndTheStoredFoldersStay) {
+  present();
+  expandGroup(0);
+  open("Alice");
+  auto level = top();
+  ASSERT_EQ(names(rows()), (std::vector<std::string>{"Documents", "Photos"}));
+  const struct {
+    const char* body;
+    std::vector<std::string> told;
+  } cases[] = {
+      {R"({"errcode":500001,"errmsg":"服务器的原话"})", {"alert:提示|服务器的原话|好"}},
+      {R"({"errcode":401001,"errmsg":"expired"})", {"IPDisabled", "alert:提示|账户已失效或过期,请重新登录|好"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    performer->calls.clear();
+    server_->vlsp().failWith("/dir", "list", 200, ns::Value(std::string(c.body)));
+    level->refreshTriggered();
+    waitForListing();
+    EXPECT_EQ(reports(), c.told);
+    EXPECT_FALSE(level->noNetwork());
+    EXPECT_EQ(emptyText(), "");
+    EXPECT_EQ(names(rows()), (std::vector<std::string>{"Documents", "Photos"}));
+    EXPECT_FALSE(level->createFolderItem()->isEnabled());
+    server_->vlsp().clearFaults();
+  }
+}
+
 // A level answered with a 200 that holds no listing, with the store's own
 // reporting: told by its errcode's row or the base text, its stored rows
 // kept, and never offered as an empty folder to copy into; an empty

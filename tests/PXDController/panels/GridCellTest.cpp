@@ -68,7 +68,7 @@ TEST_F(GridCellTest, FillsFromADocumentEntry) {
     ui::Rect imageFrame;
     const char* shownName;
   } cases[] = {
-      {"季度\n报告\r.docx", 2048, "file_word_big", ui::RectMake(23, 23, 54, 54), "季度报告.docx"},
+      {"季度\n报告\r.docx", 2048, "file_word_big", ui::RectMake(23, 23, 54, 54), "季度<U+000A>报告<U+000D>.docx"},
       {"photo.JPG", 10, "file_img_big", ui::RectMake(0, 0, 100, 100), "photo.JPG"},
       {"movie.mp4", 10, "file_video_big", ui::RectMake(0, 0, 100, 100), "movie.mp4"},
       {"Makefile", 10, "file_other_big", ui::RectMake(23, 23, 54, 54), "Makefile"},

@@ -3,15 +3,20 @@
 // rendition and shows it; rendition jobs run one at a time, newest first; a
 // local copy is converted into a reduced JPEG; a copy that is no picture
 // ends in status 5 and the notice; a new gallery drops the jobs of the one
-// before and takes its strip; the phone's back cancels the running fetch.
+// before and takes its strip; the phone's back cancels the running fetch;
+// a turned phone's pages, strip and bar follow the screen.
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
 
+#include "common/views/MyDefineView.h"
 #include "common/views/PXDSingleAlertView.h"
+#include "platform/uikit/ActivityIndicatorView.h"
 #include "platform/uikit/ActionSheet.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Screen.h"
 #include "tests/PXDController/preview/GalleryFixture.h"
+#include "tests/common/preview/TurnedScreens.h"
 
 namespace gallerytest {
 namespace {
@@ -238,6 +243,7 @@ class GalleryPage : public GalleryFixture {
     return shown;
   }
   std::shared_ptr<PXDPreviewViewController> gallery;
+  corvane::test::TempDir pictures_;
 };
 
 TEST_F(GalleryPage, ATapTogglesTheBarsAndADoubleTapZoomsInAndOut) {
@@ -258,6 +264,31 @@ TEST_F(GalleryPage, ATapTogglesTheBarsAndADoubleTapZoomsInAndOut) {
   ui::Automation::doubleTap(shown->imageView());
   ui::Automation::finishAnimations();
   EXPECT_DOUBLE_EQ(shown->scrollView()->zoomScale(), 1.0);
+}
+
+// The device turned as a person holds it: the pages, the strip and the bar
+// take the turned screen, the picture stays whole at its centre and the
+// spinner at the centre of the view; and back again upright.
+TEST_F(GalleryPage, TurningThePhoneLaysThePagesOutForTheNewScreenAndKeepsThePicture) {
+  auto shown = shownPage();
+  ASSERT_TRUE(shown && gallery->collectionView() && gallery->navigationBar());
+  auto spinner = gallery->defineView()->activityIndicator();
+  ASSERT_TRUE(spinner);
+  auto expectSpinnerCentred = [&](const char* when) {
+    const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+    EXPECT_EQ(gallery->view()->convertPoint_toView(spinner->center(), nullptr),
+              ui::PointMake(screen.width / 2, screen.height / 2))
+        << when;
+  };
+  expectSpinnerCentred("upright");
+  turntest::expectPhoneGalleryTurnsAndBack(*gallery->collectionView(), *gallery->flowLayout(),
+                                           *gallery->navigationBar(), gallery->indexCurrent(), pictures_.path(),
+                                           "gallery");
+  turntest::holdDevice(ui::DeviceOrientation::LandscapeRight);
+  expectSpinnerCentred("turned");
+  EXPECT_EQ(gallery->titleView()->text(), std::to_string(gallery->indexCurrent() + 1) + " of " +
+                                              std::to_string(gallery->fileArr().size()) + " a.png");
+  turntest::holdDevice(ui::DeviceOrientation::Portrait);
 }
 
 TEST_F(GalleryPage, ALongPressOffersSavingToTheAlbumOnce) {

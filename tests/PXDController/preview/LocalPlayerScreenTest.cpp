@@ -24,6 +24,8 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "shell/Target_NativePlayerModule.h"
+#include "tests/common/preview/LocalPlayerTurning.h"
+#include "tests/common/preview/PlayerTimes.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/PictureOnScreen.h"
@@ -109,7 +111,7 @@ class LocalPlayer : public viewtest::ScreenTest {
     ui::Automation::drag(screen->vlcView(), path);
   }
 
-  corvane::test::TempDir package_, media_;
+  corvane::test::TempDir package_, media_, pictures_;
 };
 
 TEST_F(LocalPlayer, TheControlsFollowThePlaybackStates) {
@@ -307,6 +309,29 @@ TEST_F(LocalPlayer, SidewaysDragsSeekAndUprightDragsSetVolumeOrBrightness) {
   EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), at);
 }
 
+// The new screen's times: the total and the elapsed time cut to whole
+// seconds, the elapsed time never past the total, both in the hours form
+// from an hour on; a pan's start second cut alike and its target kept
+// within the duration. The values are those that tell the two
+// generations' rules apart.
+TEST_F(LocalPlayer, TimesAreCutToWholeSecondsAndWrittenWithHoursFromAnHourOn) {
+  using playertimes::kSeventyFiveMinutes;
+  const playertimes::Row rows[] = {
+      {"25.8 s", {.seconds = 25.8}, "00:25", 9.6, 60, "00:19/00:25", 10.6f, "00:10"},
+      {"75 minutes", kSeventyFiveMinutes, "01:15:00", 3699.6, 150, "01:02:04/01:15:00", 3725.6f, "01:02:05"},
+      {"75 minutes, past the end", kSeventyFiveMinutes, "01:15:00", 4490, 600, "01:15:00/01:15:00", 4499.6f,
+       "01:14:59"},
+  };
+  int file = 0;
+  for (const auto& row : rows)
+    playertimes::expectRow(
+        row,
+        [&](const corvane::test::PlayMedia& media) {
+          return present(writeFile("clip" + std::to_string(++file) + ".mp4", media.file));
+        },
+        play);
+}
+
 TEST_F(LocalPlayer, TimeTextsAndTheirWayBack) {
   struct Case {
     std::int64_t seconds;
@@ -319,6 +344,14 @@ TEST_F(LocalPlayer, TimeTextsAndTheirWayBack) {
   }
   EXPECT_EQ(PXDVLCPlayController::translatedTimeByVLCTime("1:2:3:4"), 0);
   EXPECT_EQ(PXDVLCPlayController::translatedTimeByVLCTime("42"), 0);
+}
+
+// The device turned as a person holds it while the clip plays: the picture
+// and the bars follow the turned screen, and back upright.
+TEST_F(LocalPlayer, TurningThePhoneLaysThePlayerOutForTheTurnedScreen) {
+  auto screen = present(writeFile("clip.mp4", clip().file));
+  playing(screen->mediaPlayer());
+  turntest::expectPhoneLocalPlayerTurnsAndBack(*screen, pictures_.path(), "local-player");
 }
 
 TEST_F(LocalPlayer, TheFullScreenButtonTurnsThePhoneAndBackDismisses) {

@@ -2,9 +2,10 @@
 // local Corvane, made through their router target: a current copy shows at
 // once, any other copy downloads first under the indicator; the size texts;
 // a GB18030 text file is shown re-encoded; a type the previewer does not take
-// gets the panel; closing with the pad's button pauses, the router's close
-// does not; the overlay downloads once, shows after 0.6 s, cancels into a
-// pause, and hands the finished file to its delegate.
+// gets the panel; a turned phone's previewer follows the device, the pad's
+// stays; closing with the pad's button pauses, the router's close does not;
+// the overlay downloads once, shows after 0.6 s, cancels into a pause, and
+// hands the finished file to its delegate.
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/DocumentInteractionController.h"
 #include "tests/PXDController/preview/GalleryFixture.h"
+#include "tests/common/preview/OpenScreenTurning.h"
+#include "tests/support/TempDir.h"
 
 namespace gallerytest {
 namespace {
@@ -85,6 +88,9 @@ class OpenScreen : public GalleryFixture {
     A::finishAnimations();
     return screen;
   }
+  // Where the turned screens' pictures go.
+  corvane::test::TempDir pictures_;
+
   static bool previewerShows(const std::shared_ptr<Screen>& screen) {
     return screen->previewController() && screen->previewController()->view()->superview() == screen->view();
   }
@@ -242,6 +248,46 @@ TEST_F(OpenScreen, ThePadsCloseButtonPausesTheOpenDownloadTheRoutersCloseDoesNot
     media->dismissViewControllerAnimated_completion(false, nullptr);
     A::finishAnimations();
   }
+}
+
+// The phone turned while a picture shows: upright the previewer lies below
+// the bar, turned it covers the view without the bar, face up it stays so;
+// the pad keeps its layout between its two landscapes.
+TEST_F(OpenScreen, TurningThePhoneLaysThePreviewerOutByTheDevicesOrientation) {
+  auto e = file("a.png");
+  giveCopy(e, pictureBytes(120, 80));
+  auto screen = openScreen(e, true);
+  ASSERT_TRUE(screen && previewerShows(screen));
+  ASSERT_TRUE(screen->navigationBar());
+  EXPECT_FALSE(services->landscape) << "the phone may turn while the document shows";
+  turntest::expectPhoneOpenScreenFollowsTheDevice(*screen, *screen->previewController(), *screen->navigationBar(),
+                                                  pictures_.path(), "open-screen");
+  media->dismissViewControllerAnimated_completion(false, nullptr);
+  A::finishAnimations();
+}
+
+TEST_F(OpenScreen, OnThePadTurningKeepsTheLayout) {
+  auto e = file("notes.txt");
+  giveCopy(e, std::string("notes"));
+  // In a pane of its own on a pad held in landscape, as the application keeps it.
+  viewtest::usePad();
+  auto screen = Screen::initWithDocRelation_isNeedDownload_isUpdateDocDownload_Thumbnail(e, true, false, nullptr);
+  auto pane = ui::Window::create();
+  pane->setRootViewController(ui::NavigationController::initWithRootViewController(screen));
+  pane->makeKeyAndVisible();
+  A::settle();
+  ASSERT_TRUE(previewerShows(screen));
+  const ui::Rect before = screen->previewController()->view()->frame();
+  const ui::Rect bar = screen->navigationBar()->frame();
+  for (auto [held, shown] : {std::pair{ui::DeviceOrientation::LandscapeRight, ui::InterfaceOrientation::LandscapeLeft},
+                             std::pair{ui::DeviceOrientation::LandscapeLeft, ui::InterfaceOrientation::LandscapeRight}}) {
+    turntest::holdDevice(held);
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), shown);
+    EXPECT_EQ(screen->previewController()->view()->frame(), before);
+    EXPECT_EQ(screen->navigationBar()->frame(), bar);
+    EXPECT_FALSE(screen->navigationBar()->isHidden());
+  }
+  pane->setHidden(true);
 }
 
 TEST_F(OpenScreen, CommandsWithTheNullPlaceholderDoNothing) {

@@ -18,6 +18,7 @@
 #include "platform/uikit/Render.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/support/OfficeDocuments.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
@@ -221,6 +222,22 @@ TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingH
   // The program goes on: the next document converts and shows.
   auto good = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(good)->webView(), "Quarterly report"));
+}
+
+TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
+  corvane::test::LogLines log;
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  for (const auto& kind : corvane::test::previewRefusedKinds()) {
+    SCOPED_TRACE(kind.name);
+    auto file = server().organisation().addFile(folder_, kind.name, kind.content);
+    auto web = open(file)->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
+    EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
+    EXPECT_EQ(log.count("A document could not be converted for its preview: " + kind.reason), 1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(convertedCopy(file)).parent_path()));
+    log.clear();
+  }
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
 }
 
 TEST_F(PreviewDocuments, WithoutAConverterAnOfficeDocumentEndsInTheFailureText) {

@@ -1,8 +1,9 @@
 // The web player: the play address loaded unchanged under the dark bar, the
 // activity indicator across a load, log lines that never carry the session's
-// token, rotation, back, and which certificates it believes.
+// token, turning, back, and which certificates it believes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/preview/WebPlayerLoad.h"
+#include "tests/common/preview/WebPlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
@@ -79,6 +83,8 @@ class WebPlayer : public viewtest::ScreenTest {
 
   std::mutex mu_;
   std::vector<std::string> lines_;
+  // Where the turned screens' pictures go.
+  corvane::test::TempDir pictures_;
 };
 
 TEST_F(WebPlayer, LoadsTheAddressUnchangedUnderTheDarkBar) {
@@ -112,6 +118,7 @@ TEST_F(WebPlayer, LoadsTheAddressUnchangedUnderTheDarkBar) {
   // The address goes out exactly as given, session and all; the reload
   // starts the same load again.
   EXPECT_EQ(web->URL(), playAddress());
+  webplayertest::expectTheLoadsRequest(*web, playAddress());
   EXPECT_TRUE(web->isLoading());
   EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
   ASSERT_TRUE(web->finishLoading());
@@ -123,6 +130,21 @@ TEST_F(WebPlayer, LoadsTheAddressUnchangedUnderTheDarkBar) {
   EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
   web->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut, {}));
   EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_EQ(screen->navigationController()->presentingViewController(), window->rootViewController());
+}
+
+// A play address that never answers ends as a failure of the load, logged,
+// the screen still open.
+TEST_F(WebPlayer, APageThatNeverComesFailsAfterThirtySeconds) {
+  const double began = ns::Clock::now();
+  auto screen = present();
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web);
+  webplayertest::expectTheLoadTimesOutAfterThirtySeconds(*web, began);
+  const auto seen = lines();
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& line) {
+    return line.rfind("webView:didFailProvisionalNavigation:withError:", 0) == 0;
+  }));
   EXPECT_EQ(screen->navigationController()->presentingViewController(), window->rootViewController());
 }
 
@@ -156,25 +178,16 @@ TEST_F(WebPlayer, LogLinesNameMethodHostAndPathButNeverTheToken) {
   EXPECT_TRUE(has("webViewWebContentProcessDidTerminate:  当Web视图的网页内容被终止时调用。"));
 }
 
-TEST_F(WebPlayer, RotationRelaysThePhoneAndOnlyRaisesTheBarOnThePad) {
+// The device turned as a person holds it: the phone re-lays the bar and the
+// page for the turned screen; the pad only brings the bar to the front.
+TEST_F(WebPlayer, TurningRelaysThePhoneAndOnlyRaisesTheBarOnThePad) {
   auto screen = present();
-  auto web = screen->webViewPlayer();
-  // Something laid over the bar meanwhile.
-  screen->view()->addSubview(ui::View::create(ui::RectMake(0, 0, 10, 10)));
-  viewtest::usePhone(667, 375);
-  screen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeRight, 0.3);
-  EXPECT_EQ(web->frame(), ui::RectMake(0, barBottom(), 667, 375 - barBottom()));
-  EXPECT_EQ(screen->navigationBar()->frame().width(), 667);
-  EXPECT_EQ(screen->navigationBar()->frame().height(), barBottom());
-  EXPECT_EQ(screen->view()->subviews().back(), screen->navigationBar());
+  turntest::expectPhoneWebPlayerTurnsAndBack(*screen, *screen->navigationBar(), pictures_.path(), "web-player");
 
   viewtest::usePad();
-  const ui::Rect webBefore = web->frame(), barBefore = screen->navigationBar()->frame();
-  screen->view()->addSubview(ui::View::create(ui::RectMake(0, 0, 10, 10)));
-  screen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
-  EXPECT_EQ(web->frame(), webBefore);
-  EXPECT_EQ(screen->navigationBar()->frame(), barBefore);
-  EXPECT_EQ(screen->view()->subviews().back(), screen->navigationBar());
+  showWindow(std::make_shared<ui::ViewController>());
+  auto padScreen = present();
+  turntest::expectPadWebPlayerKeepsItsLayout(*padScreen, *padScreen->navigationBar());
 }
 
 TEST_F(WebPlayer, BackDismissesTheWholeStackWhateverThePageVisited) {

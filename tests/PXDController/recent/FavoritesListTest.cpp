@@ -2,6 +2,7 @@
 // answer shown newest favourite first as document records, the empty page,
 // answers the page keeps out, the prevent view, the refresh roads and the
 // view mode, and the server's comment switch.
+#include "common/errors/ErrorTables.h"
 #include "platform/foundation/Clock.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -174,6 +175,64 @@ TEST_F(FavoritesList, AFailedListKeepsThePageAndTheErrorIsTheRequestsToTell) {
   ns::Clock::advance(1);
   ui::Automation::settle();
   EXPECT_EQ(preventViews(), 0u);
+}
+
+// A 200 that is no list of favourites fails as every listing does: through
+// its errcode's row of the favourites' table (401001 signs out), else told
+// in the base text; the page keeps showing what it holds, never the empty
+// page, on a first visit as on a refresh; the entries keep their flag.
+TEST_F(FavoritesList, AnAnswerThatIsNoListIsToldAndThePageKeepsWhatItHolds) {
+  const std::string baseToast = "notice:" +
+                                store->getLocalizableStringForKey_withTable(
+                                    ErrorTables::serverInternalErrorRow().message.key) +
+                                "|哭脸";
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"an internal error", R"({"errcode":500001,"errmsg":"内部错误"})", {"alert:提示|内部错误|好"}},
+      {"an expired session", R"({"errcode":401001,"errmsg":"expired"})",
+       {"IPDisabled", "alert:提示|账户已失效或过期,请重新登录|好"}},
+      {"an empty object", "{}", {baseToast}},
+      {"a list of null", R"({"favorites":null})", {baseToast}},
+      {"null", "null", {baseToast}},
+      {"a network's sign-in page", "<!DOCTYPE html><html><body><h1>Sign in</h1></body></html>", {baseToast}},
+  };
+  favourite("Alice/notes.txt");
+  favourite("Alice/Documents/plan.docx");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A first visit: the failure is told, and no empty page claims there
+    // are no favourites.
+    server().vlsp().failWith("/favorites", "list", 200, ns::Value(c.body));
+    performer->calls.clear();
+    auto page = openPage();
+    idle();
+    EXPECT_EQ(reports(), c.told);
+    EXPECT_EQ(heldNames(page), std::vector<std::string>{});
+    EXPECT_EQ(emptyPageText(page), "(no empty page)");
+    // A listed page refreshed with the answer keeps its rows, told again.
+    server().vlsp().clearFaults();
+    page->localRefreshFile();
+    idle();
+    ASSERT_EQ(shownNames(page), (std::vector<std::string>{"plan.docx", "notes.txt"}));
+    server().vlsp().failWith("/favorites", "list", 200, ns::Value(c.body));
+    performer->calls.clear();
+    page->localRefreshFile();
+    idle();
+    EXPECT_EQ(reports(), c.told);
+    EXPECT_EQ(shownNames(page), (std::vector<std::string>{"plan.docx", "notes.txt"}));
+    EXPECT_EQ(emptyPageText(page), "(no empty page)");
+    for (const char* name : {"plan.docx", "notes.txt"})
+      if (auto kept = held(page, name)) {
+        EXPECT_EQ(kept->docDetail()->isFavorite(), std::optional<bool>(true)) << name;
+      }
+    server().vlsp().clearFaults();
+    stack.reset();
+    tabScreen.reset();
+    shownPage.reset();
+  }
 }
 
 TEST_F(FavoritesList, ThePreventViewCoversTheWindowOnceAndGoesAfterTheAnswer) {

@@ -177,12 +177,11 @@ class RecycleScreenFixture : public viewtest::ScreenTest {
   static void idle() {
     int quiet = 0;
     for (int pass = 0; pass < 40 && quiet < 2; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      const std::size_t ran = ns::RunLoop::main().drain();
+      const std::size_t ran = ns::RunLoop::main().runUntilIdle();
       ns::Clock::advance(1);
       ui::Automation::settle();
       ui::Automation::finishAnimations();
-      const bool still = ns::ActivityToken::liveCount() == 0 && ran == 0 && ns::RunLoop::main().drain() == 0;
+      const bool still = ran == 0 && ns::RunLoop::main().runUntilIdle() == 0;
       quiet = still ? quiet + 1 : 0;
     }
   }

@@ -102,8 +102,7 @@ class QRcodeShare : public SharingScreenTest {
   // Everything under way has ended, the virtual clock moved on in steps.
   static void settleAll() {
     for (int i = 0; i < 20; ++i) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
+      ns::RunLoop::main().runUntilIdle();
       ns::Clock::advance(0.1);
       ns::RunLoop::main().drain();
     }

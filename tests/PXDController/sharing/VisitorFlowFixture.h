@@ -123,7 +123,7 @@ class VisitorFlowTest : public SharingScreenTest {
   // Until no request is in flight; the main queue emptied and animations
   // ended, without time passing.
   static void quiet() {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     settle();
   }
   std::shared_ptr<PXDAddVisitorController> topPicker() {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/preview/OnlinePlayerView.h"
+#include "tests/common/preview/TurnedScreens.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Control.h"
@@ -37,32 +38,13 @@ inline void addControlPictures(const std::string& folder) {
   }
 }
 
-inline ui::Color pixelAt(const ui::Image& image, double x, double y) {
-  return image.colorAtPixel(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
-}
-inline bool near(const ui::Color& a, const ui::Color& b) {
-  return std::abs(a.red() - b.red()) < 0.03 && std::abs(a.green() - b.green()) < 0.03 &&
-         std::abs(a.blue() - b.blue()) < 0.03;
-}
+using turntest::near;
+using turntest::pixelAt;
 // A bar (white 0.1 at 70 %) over the black of the view.
 inline ui::Color barOverBlack() { return ui::Color::colorWithWhite_alpha(0.07, 1); }
 inline bool lit(const ui::Color& c) { return c.red() + c.green() + c.blue() > 0.15; }
 
-// The screen saved as a PNG and read back (also kept in
-// $CORVANE_TEST_PICTURES for a person to look at, when that is set).
-inline ui::ImagePtr savedScreen(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name + ".png";
-  ui::Automation::saveScreenPNG(path);
-  if (const char* keep = std::getenv("CORVANE_TEST_PICTURES"); keep && *keep) {
-    std::error_code ec;
-    std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-  }
-  auto back = ui::Image::imageWithContentsOfFile(path);
-  if (!back) return nullptr;
-  return std::make_shared<ui::Image>(back->pixelWidth(), back->pixelHeight(), ui::Screen::mainScreen().scale(),
-                                     back->pixels());
-}
+using turntest::savedScreen;
 
 // The phone's full-screen player on a screen of w x h: the window, the
 // status bar and the player fill it, the bars lie across its width as the

@@ -87,8 +87,7 @@ class SaveToAlbumTest : public EntryRequestFixture {
     return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
   }
   static void settle() {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-    ns::RunLoop::main().drain();
+    ns::RunLoop::main().runUntilIdle();
   }
 
   std::string cachedFile_;

@@ -86,8 +86,7 @@ class SwitchesTest : public EntryRequestFixture {
   // Every transfer has ended and the completions and what they queued have
   // run.
   static void settle() {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-    ns::RunLoop::main().drain();
+    ns::RunLoop::main().runUntilIdle();
   }
 };
 

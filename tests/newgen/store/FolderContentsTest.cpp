@@ -199,6 +199,21 @@ TEST_F(FolderContentsTest, LibraryListIsGroupedByTypeAndViewGroupInOrder) {
   EXPECT_EQ(namesOf(twin.lists[3]), (Names{"custom a", "custom c"}));
 }
 
+// The new store's groups keep their view type's name: two names of one
+// view are two groups, each titled with its own.
+TEST_F(FolderContentsTest, EachViewTypeNameIsAGroupOfItsOwn) {
+  auto user = libraryRoot(1);
+  auto custom = libraryRoot(3);
+  for (const auto& [id, typeName] : {std::pair{"gns://V1", "部门库"}, std::pair{"gns://V2", "项目库"}})
+    library(custom, id, id, -1, 50)->docDetail()->rootFolderDetail()->setView_doctypename(std::string(typeName));
+  ASSERT_TRUE(context->save());
+
+  std::vector<std::string> typeNames;
+  for (const auto& d : contents(user).descriptors)
+    if (d.get("view_doctype").integerValue() == 50) typeNames.push_back(d.get("view_doctypename").stringValue());
+  EXPECT_EQ(typeNames, (std::vector<std::string>{"部门库", "项目库"}));
+}
+
 TEST_F(FolderContentsTest, CustomLibrariesFollowTheAdministratorsOrderWhenOneIsSet) {
   struct Case {
     const char* what;

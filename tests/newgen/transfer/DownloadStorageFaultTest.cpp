@@ -441,11 +441,15 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
 // storage's failure told, and its next start goes on from them); a 200 (a
 // storage that ignores ranges, or a file that changed under the same
 // revision) is the whole file as it is now and becomes the copy, with
-// nothing told; a file that changed with a new revision is fetched whole.
-TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerIsTheCopy) {
+// nothing told; a file that changed with a new revision is fetched whole; a
+// 206 of another range than the one asked starts again from the first byte
+// and finishes, with nothing told. A resumed file of another length than
+// the new ticket's keeps nothing: the row fails at 0, no resume record names
+// what is gone, and its next start fetches the whole file.
+TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFilesAndItGoesOn) {
   constexpr std::uint64_t kSize = 2'000'000;
   constexpr std::size_t kStopAt = 700'000;
-  enum class Answer { Error, Page, Whole, Changed };
+  enum class Answer { Error, Page, Whole, Changed, OtherRange, OtherLength };
   const struct {
     const char* what;
     Halt halt;
@@ -459,6 +463,12 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
       {"cut, then the whole file", Halt::Cut, Answer::Whole},
       {"paused, then the whole file", Halt::Pause, Answer::Whole},
       {"paused, then the file changed", Halt::Pause, Answer::Changed},
+      {"cut, then another range", Halt::Cut, Answer::OtherRange},
+      {"paused, then another range", Halt::Pause, Answer::OtherRange},
+      {"killed, then another range", Halt::Kill, Answer::OtherRange},
+      // A relaunch goes on without a new ticket.
+      {"cut, then a length not the ticket's", Halt::Cut, Answer::OtherLength},
+      {"paused, then a length not the ticket's", Halt::Pause, Answer::OtherLength},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -474,41 +484,56 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
     ASSERT_EQ(left.begin()->second, kStopAt);
     const std::string range = "bytes=" + std::to_string(kStopAt) + "-";
 
-    if (c.answer == Answer::Error)
-      corvane_.refuseStorage(object, {.status = 503, .times = 1});
-    else if (c.answer == Answer::Page)
-      corvane_.refuseStorage(object, {.status = 200, .body = TestCorvane::StorageRefusal::Body::PortalPage, .times = 1});
-    else if (c.answer == Answer::Whole)
-      corvane_.setStorageIgnoresRanges(true);
-    else
-      corvane_.changeDownloadFile(file.docid, kSize + 5);
+    switch (c.answer) {
+      case Answer::Error: corvane_.refuseStorage(object, {.status = 503, .times = 1}); break;
+      case Answer::Page:
+        corvane_.refuseStorage(object,
+                               {.status = 200, .body = TestCorvane::StorageRefusal::Body::PortalPage, .times = 1});
+        break;
+      case Answer::Whole: corvane_.setStorageIgnoresRanges(true); break;
+      case Answer::Changed: corvane_.changeDownloadFile(file.docid, kSize + 5); break;
+      case Answer::OtherRange: corvane_.setStorageAnswersRangesFromStart(true); break;
+      case Answer::OtherLength: corvane_.setTicketSize(file.docid, kSize + 5); break;
+    }
     const std::size_t gets = storageGets(object);
     std::shared_ptr<PXDDownloadRequest> launched;
     goOn(c.halt, record, launched);
     waitUntilItStops(record);
     corvane_.setStorageIgnoresRanges(false);
+    corvane_.setStorageAnswersRangesFromStart(false);
+    corvane_.clearTicketSize(file.docid);
     auto requests = corvane_.storage().requestsFor(object);
-    ASSERT_EQ(requests.size(), gets + 1);
-    EXPECT_EQ(requests.back().header("Range"), c.answer == Answer::Changed ? "" : range);
-    if (c.answer == Answer::Changed) {
+    ASSERT_EQ(requests.size(), gets + (c.answer == Answer::OtherRange ? 2 : 1));
+    EXPECT_EQ(requests[gets].header("Range"), c.answer == Answer::Changed ? "" : range);
+    if (c.answer == Answer::Changed || c.answer == Answer::Whole || c.answer == Answer::OtherRange) {
       EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      if (c.answer == Answer::Whole) {
+        EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), kSize);
+      }
+      if (c.answer == Answer::OtherRange) {
+        EXPECT_EQ(requests.back().header("Range"), "") << "from the first byte";
+      }
       EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
       EXPECT_TRUE(temporaryFilesBesides(before).empty());
       continue;
     }
-    if (c.answer == Answer::Whole) {
-      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
-      EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
-      EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), kSize);
-      EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
-      EXPECT_TRUE(temporaryFilesBesides(before).empty());
-      continue;
-    }
-    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
     EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
-    EXPECT_EQ(temporaryFilesBesides(before), left) << "the partial file stays as it was";
-    EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+    const bool keptBytes = c.answer != Answer::OtherLength;
+    if (keptBytes) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+      EXPECT_EQ(temporaryFilesBesides(before), left) << "the partial file stays as it was";
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+      EXPECT_EQ(record->downloadedSize(), std::optional<std::int64_t>(kStopAt));
+    } else {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+      EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "no partial data is left";
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(record))) << "no resume record names what is gone";
+      EXPECT_EQ(record->downloadedSize(), std::optional<std::int64_t>(0));
+      EXPECT_EQ(record->progress(), std::optional<double>(0));
+      EXPECT_FALSE(fs::exists(cacheFileOf(record)));
+    }
 
     clearNotices();
     const std::size_t getsBefore = storageGets(object);
@@ -517,10 +542,67 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswe
     waitForTheEnd(record);
     EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
-    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), range);
-    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore), kSize - kStopAt);
+    ASSERT_EQ(storageGets(object), getsBefore + 1);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), keptBytes ? range : "");
+    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore), keptBytes ? kSize - kStopAt : kSize);
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
+}
+
+// The partial data of a paused or cut row went (the system reclaimed the
+// temporary folder): its next start downloads the whole file instead of
+// failing, the row counting from 0.
+TEST_F(DownloadStorageFaultTest, ARowWhosePartialDataWentStartsFromTheFirstByte) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  int n = 0;
+  for (const Halt halt : {Halt::Cut, Halt::Pause}) {
+    SCOPED_TRACE(halt == Halt::Cut ? "cut" : "paused");
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "g" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    haltAt(halt, file, record, kStopAt);
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(ResumeFile::header(cacheFileOf(record)));
+    ASSERT_EQ(record->downloadedSize(), std::optional<std::int64_t>(kStopAt));
+    fs::remove(ns::Sandbox::temporaryDirectory() + "/" + left.begin()->first);
+
+    const std::size_t gets = storageGets(object);
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return storageGets(object) > gets; });
+    EXPECT_EQ(record->downloadedSize(), std::optional<std::int64_t>(0)) << "the row counts from 0";
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    ASSERT_EQ(storageGets(object), gets + 1);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "");
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// A ticket without a size: the storage's length alone says what the whole
+// file is, whatever the record held before.
+TEST_F(DownloadStorageFaultTest, ATicketWithoutASizeIsCheckedByTheStoragesLength) {
+  constexpr std::uint64_t kSize = 300'000;
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "nosize.bin", kSize, "r1");
+  corvane_.setTicketSize(file.docid, std::nullopt);
+  auto record = recordOf(file);
+  record->setDataSize(kSize + 77);  // what an old listing said
+  context_->save();
+  start(record);
+  waitForTheEnd(record);
+  corvane_.clearTicketSize(file.docid);
+  EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(record->dataSize(), std::optional<std::int64_t>(kSize));
+  EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
 }
 
 }  // namespace

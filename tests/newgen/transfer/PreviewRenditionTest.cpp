@@ -89,10 +89,7 @@ class RenditionFixture : public testing::Test {
   }
 
   static void settle() {
-    do {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
-    } while (ns::ActivityToken::liveCount() != 0);
+    ns::RunLoop::main().runUntilIdle();
   }
 
   std::shared_ptr<DocRelation> fileNode(const std::string& name, std::string_view content) {

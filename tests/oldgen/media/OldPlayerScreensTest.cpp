@@ -34,7 +34,11 @@
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/preview/PlayerTimes.h"
 #include "tests/common/preview/PlayerTurning.h"
+#include "tests/common/preview/LocalPlayerTurning.h"
+#include "tests/common/preview/WebPlayerLoad.h"
+#include "tests/common/preview/WebPlayerTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -325,6 +329,8 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
   EXPECT_EQ(web->URL(), screen->playURL());
+  ASSERT_TRUE(web->webViewPlayer() && web->URL());
+  webplayertest::expectTheLoadsRequest(*web->webViewPlayer(), web->URL()->absoluteString());
   EXPECT_EQ(web->fileName(), "clip\n.mp4");
   EXPECT_FALSE(player->isPlaying()) << "paused beneath";
   EXPECT_TRUE(web->navigationBar()->lineView()->isHidden());
@@ -337,6 +343,15 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   if (DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor") != ns::Value("0000FF-0.5"))
     GTEST_SKIP() << "the store read another package's configuration earlier in this process";
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
+}
+
+// The device turned while the web player shows over the phone's player: its
+// page and its bar follow the turned screen, and back upright.
+TEST_F(OldPlayers, TurningThePhoneRelaysTheWebPlayer) {
+  presentOnPhone(clip);
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->navigationBar());
+  turntest::expectPhoneWebPlayerTurnsAndBack(*web, *web->navigationBar(), pictures_.path(), "old-web-player");
 }
 
 // Every failure of the web player's load, before its page came or after,
@@ -373,6 +388,19 @@ TEST_F(OldPlayers, TheWebPlayerHidesTheIndicatorOnEveryFailureAndItsCloseShowsTh
   ui::Automation::finishAnimations();
   EXPECT_FALSE(screen->presentedViewController());
   EXPECT_FALSE(app.isStatusBarHidden());
+}
+
+// A play address that never answers ends as a failure of the load, which
+// hides the activity indicator; the screen stays open.
+TEST_F(OldPlayers, TheWebPlayersLoadFailsAfterThirtySecondsWithoutAPage) {
+  presentOnPhone(clip);
+  playUntilReady();
+  const double began = ns::Clock::now();
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->webViewPlayer());
+  webplayertest::expectTheLoadTimesOutAfterThirtySeconds(*web->webViewPlayer(), began);
+  EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_TRUE(web->navigationController()->presentingViewController());
 }
 
 // On the real engine: the web player's page asks for the play address
@@ -579,6 +607,14 @@ TEST_F(OldLocalPlayer, TheTotalIsUnknownUntilTheMediaTellsItAndTheStopShowsTheRe
   }
 }
 
+// The device turned as a person holds it while the clip plays: the picture
+// and the bars follow the turned screen, and back upright.
+TEST_F(OldLocalPlayer, TurningThePhoneLaysThePlayerOutForTheTurnedScreen) {
+  present(corvane::test::testMedia({.seconds = 25.2}));
+  playing();
+  turntest::expectPhoneLocalPlayerTurnsAndBack(*local, pictures_.path(), "old-local-player");
+}
+
 TEST_F(OldLocalPlayer, TheScreenShowsTheFrameBeingPlayed) {
   present(corvane::test::testMedia({.seconds = 25.2}));
   playing();
@@ -616,12 +652,26 @@ TEST_F(OldLocalPlayer, APanSeeksSixPointsASecondAndPastTheTotalStopsOneSecondBef
   play(0.05);
   EXPECT_NEAR(player->currentPlaybackTime(), 20, 0.3);
 
-  // An hour and more in the hours form; the total keeps its minutes.
-  local->remainingTimeLabel()->setText("75:00");
-  EXPECT_EQ(local->vlcTimeChangedByInt(3725), "01:02:05/75:00");
-  EXPECT_EQ(local->vlcTimeChangedByInt(4500), "74:59/75:00");
   local->remainingTimeLabel()->setText("--:--");
   EXPECT_EQ(local->vlcTimeChangedByInt(5), "00:00/--:--");
+}
+
+// The old screen's own times: the total and the elapsed time rounded to
+// whole seconds (t + 0.5, cut) and written as minutes and seconds, past 59
+// minutes too; a pan's start second rounded alike, its target of an hour
+// and more in the hours form, and one past the end one second before the
+// total as the total is written. The values are those that tell the two
+// generations' rules apart.
+TEST_F(OldLocalPlayer, TimesAreRoundedAndWrittenInMinutesAndSeconds) {
+  using playertimes::kSeventyFiveMinutes;
+  const playertimes::Row rows[] = {
+      {"25.8 s", {.seconds = 25.8}, "00:26", 9.6, 60, "00:20/00:26", 10.6f, "00:11"},
+      {"75 minutes", kSeventyFiveMinutes, "75:00", 3699.6, 150, "01:02:05/75:00", 3725.6f, "62:06"},
+      {"75 minutes, past the end", kSeventyFiveMinutes, "75:00", 4490, 600, "74:59/75:00", 4499.6f, "75:00"},
+  };
+  for (const auto& row : rows)
+    playertimes::expectRow(
+        row, [&](const corvane::test::PlayMedia& media) { return present(media); }, play);
 }
 
 TEST_F(OldLocalPlayer, NoPanWhilePausedOrAfterThePadsClose) {

@@ -146,7 +146,7 @@ TEST_F(OldFunctionPanelTest, TheHeaderNamesTheEntryOrCountsTheSelection) {
   auto e = file("季度\n报告.docx", 512);
   open(e, {});
   EXPECT_FALSE(panel->countLabel());
-  EXPECT_EQ(panel->title()->text(), "季度报告.docx");
+  EXPECT_EQ(panel->title()->text(), "季度<U+000A>报告.docx");
   EXPECT_EQ(panel->fileSize()->text(), "512 B");
 }
 

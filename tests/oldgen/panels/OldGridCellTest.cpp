@@ -1,5 +1,5 @@
 // The old grid's item: what a new cell shows, and how an entry lays it out
-// (name without line breaks on one or two lines, a folder's shorter icon
+// (name, its controls and line breaks as marks, on one or two lines, a folder's shorter icon
 // with its name and mark moved up, the icon of the lower-cased extension).
 #include <gtest/gtest.h>
 
@@ -71,12 +71,12 @@ TEST_F(OldGridCellTest, AnEntryLaysTheCellOut) {
     const char* icon;
   } cases[] = {
       {"a.docx", 12, "a.docx", 20, false, "file_word_big"},
-      {"re\npo\rrt.DOCX", 12, "report.DOCX", 20, false, "file_word_big"},
+      {"re\npo\rrt.DOCX", 12, "re<U+000A>po<U+000D>rt.DOCX", 40, false, "file_word_big"},
       {"a name far too wide for one line of the cell.jpg", 0, "a name far too wide for one line of the cell.jpg", 40,
        false, "file_img_big"},
       {"README", 3, "README", 20, false, "file_other_big"},
       {"Photos", -1, "Photos", 20, true, "file_folder_big"},
-      {"two\nline folder with a long long name", -1, "twoline folder with a long long name", 40, true,
+      {"two\nline folder with a long long name", -1, "two<U+000A>line folder with a long long name", 40, true,
        "file_folder_big"},
   };
   // One cell reused for every entry, as the grid does.

@@ -20,8 +20,11 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/preview/OpenScreenTurning.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/PicturesOfSize.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -103,6 +106,8 @@ class OldOpenScreenTest : public OldDownloadFixture {
   }
 
   std::shared_ptr<ui::Window> window_;
+  // Where the turned screens' pictures go.
+  corvane::test::TempDir pictures_;
 };
 
 // Only mobile data warns, and only above the threshold; the message names
@@ -386,35 +391,27 @@ TEST_F(OldOpenScreenTest, OnThePadACollapseChangeRelaysOnlyAPdfPreview) {
   }
 }
 
-// Turning the phone: upright the previewer sits below the bar, any other
-// way of holding it (face up and unknown too) gives it the whole view and
-// hides both bars. The pad keeps its layout.
+// Turning the phone: upright the previewer sits below the bar, turned it
+// gives the previewer the whole view and hides both bars, and lying face up
+// keeps it so. The pad keeps its layout between its two landscapes.
 TEST_F(OldOpenScreenTest, TurningThePhoneLaysThePreviewerOutByTheDevicesOrientation) {
-  struct Case {
-    ui::DeviceOrientation held;
-    bool upright;
-  } cases[] = {
-      {ui::DeviceOrientation::LandscapeLeft, false},
-      {ui::DeviceOrientation::Portrait, true},
-      {ui::DeviceOrientation::FaceUp, false},
-      {ui::DeviceOrientation::Unknown, false},
-  };
-  auto screen = show(documentOf("turn.txt", 10, OpenCopy::Current), true);
+  auto relation = documentOf("turn.png", 10, OpenCopy::Current);
+  {
+    const std::string path = ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(
+                                                        *relation->docDownload()->cachePath(), 2))
+                                 ->path();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << picturesofsize::pictureBytes(120, 80);
+  }
+  auto screen = show(relation, true);
   ASSERT_TRUE(screen->previewController());
   ASSERT_TRUE(screen->navigationBar());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.held));
-    ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(c.held), "orientation");
-    screen->navigationController()->setNavigationBarHidden(false);
-    screen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::Portrait, 0.3);
-    ui::Automation::finishAnimations();
-    const ui::Rect whole = screen->view()->frame();
-    EXPECT_EQ(screen->previewController()->view()->frame(),
-              c.upright ? ui::RectMake(0, 64, 375, 667 - 64) : ui::RectMake(0, 0, whole.width(), whole.height()));
-    EXPECT_EQ(screen->navigationBar()->isHidden(), !c.upright);
-    EXPECT_EQ(screen->navigationController()->isNavigationBarHidden(), !c.upright);
-  }
-  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::Portrait), "orientation");
+  turntest::expectPhoneOpenScreenFollowsTheDevice(*screen, *screen->previewController(), *screen->navigationBar(),
+                                                  pictures_.path(), "old-open-screen");
+  // Turned, the navigation controller's own bar goes too.
+  screen->navigationController()->setNavigationBarHidden(false);
+  turntest::holdDevice(ui::DeviceOrientation::LandscapeLeft);
+  EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
+  turntest::holdDevice(ui::DeviceOrientation::Portrait);
 
   // The pad, held in landscape as the application keeps it, turned from one
   // side to the other.
@@ -422,15 +419,13 @@ TEST_F(OldOpenScreenTest, TurningThePhoneLaysThePreviewerOutByTheDevicesOrientat
   auto padScreen = show(documentOf("pad.txt", 10, OpenCopy::Current), true);
   ASSERT_TRUE(padScreen->previewController());
   const ui::Rect before = padScreen->previewController()->view()->frame();
-  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::LandscapeRight),
-                                              "orientation");
-  padScreen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
-  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::LandscapeLeft),
-                                              "orientation");
-  ui::Automation::finishAnimations();
-  EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
-  EXPECT_EQ(padScreen->previewController()->view()->frame(), before);
-  EXPECT_FALSE(padScreen->navigationBar()->isHidden());
+  for (auto [held, shown] : {std::pair{ui::DeviceOrientation::LandscapeRight, ui::InterfaceOrientation::LandscapeLeft},
+                             std::pair{ui::DeviceOrientation::LandscapeLeft, ui::InterfaceOrientation::LandscapeRight}}) {
+    turntest::holdDevice(held);
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), shown);
+    EXPECT_EQ(padScreen->previewController()->view()->frame(), before);
+    EXPECT_FALSE(padScreen->navigationBar()->isHidden());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The old picture pager opened from an old list of five pictures on the
 // local server: its titles while paging, a page's conversion of the
 // downloaded copy and the rendition kept for the next view, the scale of
-// that conversion, the free-space floor, and the pad's close button.
+// that conversion, the free-space floor, the pad's close button, and a
+// turned phone's pages, strip and bar.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,7 +21,9 @@
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/common/preview/TurnedScreens.h"
 #include "tests/support/PicturesOfSize.h"
+#include "tests/support/TempDir.h"
 
 namespace oldpagertest {
 namespace {
@@ -52,6 +55,9 @@ class OldPagerTest : public oldbrowsertest::OldBrowserFixture {
     ui::Device::currentDevice().setValue_forKey(ns::Value(std::int64_t{1}), "orientation");
     OldBrowserFixture::TearDown();
   }
+
+  // Where the turned screens' pictures go.
+  corvane::test::TempDir pictures_;
 
   std::shared_ptr<DocRelation> file(const std::string& name) {
     for (const auto& e : media->fetchedResultsArray().entries)
@@ -287,19 +293,16 @@ TEST_F(OldPagerTest, ThePageAskedLastIsConvertedFirst) {
   EXPECT_FALSE(store->isConvertting());
 }
 
+// The device turned as a person holds it: once the turn has ended, the
+// pages, the strip and the bar take the turned screen and the picture stays
+// whole at its centre, and back again upright.
 TEST_F(OldPagerTest, TurningThePhoneLaysThePagesOutForTheNewScreenAndKeepsThePicture) {
   auto pager = open("p3.png");
   ASSERT_TRUE(pager);
-  viewtest::usePhone(667, 375);
-  ui::Device::currentDevice().setValue_forKey(ns::Value(std::int64_t{3}), "orientation");
-  pager->didRotateFromInterfaceOrientation();
-  ns::RunLoop::main().drain();
-  ui::Automation::settle();
-  EXPECT_EQ(pager->flowLayout()->itemSize().width, 667);
-  EXPECT_EQ(pager->flowLayout()->itemSize().height, 375);
-  EXPECT_EQ(pager->collectionView()->frame(), ui::RectMake(-10, 0, 687, 375));
-  EXPECT_EQ(pager->collectionView()->contentOffset().x, 2 * 687);
-  EXPECT_EQ(pager->navigationBar()->frame().width(), 667);
+  untilSettled(file("p3.png"));
+  ASSERT_TRUE(pager->collectionView() && pager->navigationBar());
+  turntest::expectPhoneGalleryTurnsAndBack(*pager->collectionView(), *pager->flowLayout(), *pager->navigationBar(), 2,
+                                           pictures_.path(), "old-pager");
   EXPECT_EQ(pager->titleView()->text(), "3 of 5 p3.png");
 }
 

@@ -15,10 +15,12 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
+#include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
 #include "tests/support/WebPages.h"
 
@@ -453,6 +455,25 @@ TEST_F(OldWebPreviewTest, OnTheEngineOfficeDocumentsAreConvertedShownAndKeptInTh
   ns::Clock::advance(1);
   ns::RunLoop::main().drain();
   for (const auto& file : files) EXPECT_FALSE(std::filesystem::exists(copyOf(file)));
+}
+
+TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  const std::string folder = docid("Alice/Documents");
+  corvane::test::LogLines log;
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  for (const auto& kind : corvane::test::previewRefusedKinds()) {
+    SCOPED_TRACE(kind.name);
+    auto file = server().organisation().addFile(folder, kind.name, kind.content);
+    auto web = showOnPhone(treerecords::node(context, file.docid, file.name, 1, nullptr))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
+    EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
+    EXPECT_EQ(log.count("A document could not be converted for its preview: " + kind.reason), 1);
+    log.clear();
+  }
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
 }
 
 }  // namespace

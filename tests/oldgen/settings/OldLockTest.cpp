@@ -7,6 +7,7 @@
 #include "common/views/PXDNavigationBar.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/store/GestureLockStore.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/screens/lock/GXLockView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/lock/KMPassCodeTableViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/File.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Switch.h"
+#include "tests/common/views/GestureLockLook.h"
 #include "tests/oldgen/settings/OldSettingsFixture.h"
 #include "tests/support/PictureInk.h"
 
@@ -90,6 +92,45 @@ TEST_F(OldLockTest, UnlockingCountsDownSharedTriesAndClosesWithModeMinusOne) {
   ns::RunLoop::main().drain();
   EXPECT_EQ(lock->nLockViewType(), -1);
   EXPECT_EQ(GXLockPassword::loadLockPassword(), std::optional<std::string>(kOldPattern));
+}
+
+// Under the circles' pictures (left out of the package here) the field
+// marks each reached centre with a round dot of 4 points, in the normal
+// orange even in the error style: a picture shows its middle but not the
+// corners of a 4-point square. The indicator draws nothing outside its
+// bounds.
+TEST_F(OldLockTest, TheCentreDotsAreRoundAndTheIndicatorStaysInsideItsBounds) {
+  for (const char* name : {"circle_normal", "circle_selected", "circle_wrong"})
+    for (const char* scale : {"", "@1x", "@2x", "@3x"})
+      std::filesystem::remove(package_.path() + "/" + name + scale + ".png");
+  auto lock = presentUnlock();
+  gxlocktest::expectTheCentreDot(lock->lockview(), false);
+  gxlocktest::expectTheIndicatorDrawsOnlyInsideItsBounds(GXLockIndicator::initWithFrame({}));
+}
+
+// The old screen's own bar; leaving after success shows the old alert
+// service's last alert again while it is unanswered, besides the pending
+// action sheet.
+TEST_F(OldLockTest, TheOldBarAndTheUnansweredAlertComesBackWhenTheScreenLeaves) {
+  auto alerts = SingleAlertView::sharedAlertView();
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(std::nullopt, std::string("alert behind the lock"),
+                                                                           text("取消"), std::nullopt, nullptr);
+  ui::Automation::settle();
+  alerts->setIsDismissed(false);
+  auto lock = std::make_shared<GXLockViewController>();
+  lock->setNLockViewType(3);
+  lock->setHidesBottomBarWhenPushed(true);
+  settings_->navigationController()->pushViewController_animated(lock, false);
+  ui::Automation::settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<KMNavigationBar>(lock->navigationBar()));
+  EXPECT_FALSE(std::dynamic_pointer_cast<PXDNavigationBar>(lock->navigationBar()));
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("alert behind the lock")));
+
+  draw(*lock, kOldPattern);
+  ui::Automation::settle();
+  EXPECT_EQ(settings_->navigationController()->topViewController(), settings_);
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("alert behind the lock")));
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(text("已关闭密码锁"))));
 }
 
 TEST_F(OldLockTest, TheFifthWrongDrawingSignsOutKeepingTheCacheAndRemovesThePattern) {

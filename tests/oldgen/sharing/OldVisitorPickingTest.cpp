@@ -48,7 +48,7 @@ class OldVisitorPicking : public OldInternalLinkScreenTest {
   }
   // Until no request is in flight and the main queue is empty.
   static void quiet() {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     settle();
   }
   void loaded(const Level& level) {

@@ -82,8 +82,7 @@ class OldAlbumSavingTest : public OldRequestFixture {
   // The requests have ended and the main queue has run what they queued;
   // the clock has not moved.
   static void settle() {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-    ns::RunLoop::main().drain();
+    ns::RunLoop::main().runUntilIdle();
   }
   // The notices of the album's outcome, which wait 0.4 s.
   std::vector<std::string> noticesAfterAlbum(std::size_t from) {

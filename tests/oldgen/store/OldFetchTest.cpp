@@ -96,6 +96,35 @@ TEST_F(OldFetchTest, TheRootHasOneSectionPerTypeInTypeIndexOrder) {
   }
 }
 
+// A library group is told by its type and view only: rows that differ in
+// their view type's name alone are one section, titled with one of the names.
+TEST_F(OldFetchTest, RowsThatDifferOnlyInTheirViewTypesNameMakeOneSection) {
+  auto top = rootRow("/", "", -1, 1);
+  for (const auto& [id, typeName] : {std::pair{"gns://V1", "部门库"}, std::pair{"gns://V2", "项目库"}}) {
+    auto root = library(top, id, id, 3, "customdoc", 50)->docDetail()->rootFolderDetail();
+    root->setView_name(std::string("共享空间"));
+    root->setView_doctypename(std::string(typeName));
+  }
+  ASSERT_TRUE(context->save());
+  setSort(std::nullopt);
+
+  auto contents =
+      KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation("", std::nullopt, top);
+  ASSERT_TRUE(contents.isTopLevel);
+  ASSERT_EQ(contents.descriptors.size(), 1u);
+  auto keys = contents.descriptors[0].keys();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"doctype", "olddoctype", "typeIndex", "view_doctype",
+                                            "view_doctypename", "view_name"}));
+  auto typeName = contents.descriptors[0].get("view_doctypename").stringValue();
+  EXPECT_TRUE(typeName == "部门库" || typeName == "项目库") << typeName;
+  ASSERT_EQ(contents.lists.size(), 1u);
+  EXPECT_EQ(idsOf(contents.lists[0]), (std::vector<std::string>{"gns://V1", "gns://V2"}));
+  auto foldersOnly = KMData::getFetchedResultsControllerWithFetchNameWithoutFile_withFetchVariables_withDocRelation(
+      "", std::nullopt, top);
+  EXPECT_EQ(foldersOnly.descriptors, contents.descriptors);
+}
+
 TEST_F(OldFetchTest, SortMethodOneIsNewestFirstAndAnythingElseIsByName) {
   auto folder = node("gns://F", "folder", -1);
   auto at = [](double seconds) { return ns::Date::dateWithTimeIntervalSince1970(seconds); };

@@ -29,7 +29,7 @@ class OldStartUpQueriesTest : public OldTabsFixture {
   std::shared_ptr<KMTabBarController> showAnswered() {
     auto tabs = show();
     ns::RunLoop::main().runUntil([] { return KMData::sharedInstance()->requestIsFinishForMyView(); });
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     settle();
     return tabs;
   }

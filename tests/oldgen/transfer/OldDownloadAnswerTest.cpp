@@ -9,6 +9,7 @@
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
+#include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
@@ -70,6 +71,23 @@ class OldDownloadAnswerTest : public OldTransferHubFixture {
     return told;
   }
   std::string noticeOf(const char* key) { return store().getLocalizableStringForKey_withTable(key) + "|哭脸"; }
+  // The row's download paused by the user once `stopAt` bytes are in.
+  void pauseAt(const OrgEntry& file, const std::shared_ptr<DocDownload>& d, std::size_t stopAt) {
+    auto hold = corvane().holdStorage(file.docid, stopAt);
+    start(d);
+    waitFor([&] {
+      auto task = store().downloadingTask();
+      return task && hold.heldCount() > 0 && task->countOfBytesReceived() >= static_cast<std::int64_t>(stopAt);
+    });
+    auto task = store().downloadingTask();
+    store().pauseDownloading();
+    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    ns::RunLoop::main().drain();
+  }
+  void waitUntilFinished(const std::shared_ptr<DocDownload>& d) {
+    waitFor([&] { return d->status() == statusValue(DocDownloadStatus::Finished) && !store().downloadingTask(); });
+    ns::RunLoop::main().drain();
+  }
 };
 
 // The start: the record fails with the failure told (the storage's, or for
@@ -126,18 +144,7 @@ TEST_F(OldDownloadAnswerTest, APageAnsweringAResumePausesTheRowAndKeepsItsBytes)
   const auto before = temporaryFiles();
   const OrgEntry file = corvane().addDownloadFile(folder_, "resumed.bin", kSize, "r1");
   auto d = recordOf(file);
-  {
-    auto hold = corvane().holdStorage(file.docid, kStopAt);
-    start(d);
-    waitFor([&] {
-      auto task = store().downloadingTask();
-      return task && hold.heldCount() > 0 && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
-    });
-    auto task = store().downloadingTask();
-    store().pauseDownloading();
-    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-    ns::RunLoop::main().drain();
-  }
+  pauseAt(file, d, kStopAt);
   ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
   const auto left = temporaryFilesBesides(before);
   ASSERT_EQ(left.size(), 1u);
@@ -167,13 +174,97 @@ TEST_F(OldDownloadAnswerTest, APageAnsweringAResumePausesTheRowAndKeepsItsBytes)
   d->setStatus(statusValue(DocDownloadStatus::Downloading));
   context_->save();
   start(d);
-  waitFor([&] { return d->status() == statusValue(DocDownloadStatus::Finished) && !store().downloadingTask(); });
-  ns::RunLoop::main().drain();
+  waitUntilFinished(d);
   EXPECT_EQ(corvane().storageRequests(file.docid).back().header("Range"), range);
   EXPECT_LT(corvane().storageBytesServedSince(file.docid, getsBefore), kSize);
   EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
   EXPECT_EQ(rowText(file.name), std::nullopt) << "among the finished rows";
   EXPECT_TRUE(temporaryFilesBesides(before).empty());
+}
+
+// A paused row whose resume is refused stays true to its files, and every
+// start of it goes on, "全部开始" too: a 206 of another range than the one
+// asked starts again from the first byte and finishes; a resumed file of
+// another length than the ticket's keeps nothing (the row fails at 0, no
+// resume record left) and the next start fetches it whole; a row whose
+// partial data went starts from the first byte.
+TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
+  constexpr std::uint64_t kSize = 400000;
+  constexpr std::size_t kStopAt = 100000;
+  enum class Refused { OtherRange, OtherLength, PartialGone };
+  enum class Then { Start, StartAll };
+  const struct {
+    const char* what;
+    Refused refused;
+    Then then;
+  } cases[] = {
+      {"another range, started", Refused::OtherRange, Then::Start},
+      {"another range, all started", Refused::OtherRange, Then::StartAll},
+      {"a length not the ticket's, started", Refused::OtherLength, Then::Start},
+      {"the partial data gone, started", Refused::PartialGone, Then::Start},
+      {"the partial data gone, all started", Refused::PartialGone, Then::StartAll},
+  };
+  showHub();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane().addDownloadFile(folder_, "refused" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto d = recordOf(file);
+    pauseAt(file, d, kStopAt);
+    ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+    ASSERT_EQ(rowText(file.name), "已暂停");
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string range = "bytes=" + std::to_string(left.begin()->second) + "-";
+    if (c.refused == Refused::OtherRange) corvane().setStorageAnswersRangesFromStart(true);
+    if (c.refused == Refused::OtherLength) corvane().setTicketSize(file.docid, kSize + 5);
+    if (c.refused == Refused::PartialGone) fs::remove(ns::Sandbox::temporaryDirectory() + "/" + left.begin()->first);
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t gets = corvane().storageRequests(file.docid).size();
+    if (c.then == Then::StartAll) {
+      ui::Automation::tap(ui::ViewQuery::text("全部开始"));
+      ns::Clock::advance(1);
+    } else {
+      d->setStatus(statusValue(DocDownloadStatus::Downloading));
+      context_->save();
+      start(d);
+    }
+    waitFor([&] { return corvane().storageRequests(file.docid).size() > gets; });
+    waitUntilItStops(d);
+    corvane().setStorageAnswersRangesFromStart(false);
+    corvane().clearTicketSize(file.docid);
+    const auto requests = corvane().storageRequests(file.docid);
+    if (c.refused != Refused::PartialGone) {
+      EXPECT_EQ(requests.at(gets).header("Range"), range);
+    }
+    EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "no partial data is left";
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(d))) << "no resume record names what is gone";
+    if (c.refused == Refused::OtherLength) {
+      EXPECT_EQ(requests.size(), gets + 1);
+      EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
+      EXPECT_EQ(rowText(file.name), "下载失败");
+      EXPECT_EQ(d->downloadedSize(), std::optional<std::int64_t>(0));
+      d->setStatus(statusValue(DocDownloadStatus::Downloading));
+      context_->save();
+      start(d);
+      waitUntilFinished(d);
+      EXPECT_EQ(corvane().storageRequests(file.docid).size(), gets + 2);
+    }
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_EQ(corvane().storageRequests(file.docid).back().header("Range"), "") << "the whole file, from its first byte";
+    EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+    EXPECT_EQ(rowText(file.name), std::nullopt) << "among the finished rows";
+    // A refusal is told as the storage's failure; a download that went on
+    // from the first byte tells only that it is done.
+    const auto shown = notices();
+    std::vector<std::string> told(shown.begin() + static_cast<std::ptrdiff_t>(noticesBefore), shown.end());
+    std::vector<std::string> expected;
+    if (c.refused == Refused::OtherLength) expected.push_back(noticeOf(DownloadCompletion::kToastSizeWrong));
+    expected.push_back(store().getLocalizableStringForKey_withTable("下载完成") + "|笑脸");
+    EXPECT_EQ(told, expected);
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(OldDownloadSchedulerTest, WaitingRecordsAreFetchedOneAfterTheOtherAndTheN
   EXPECT_EQ(list()->downloader()->downloaderDelegate(), std::static_pointer_cast<KMDownloaderDelegate>(list()));
   // Each step waits for its answer; the list's own steps are 0.2 s apart.
   for (int step = 0; step < 200 && b->status() != statusValue(DocDownloadStatus::Finished); ++step) {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     settle(0.2);
     list()->loadQueue()->sync([] {});
   }

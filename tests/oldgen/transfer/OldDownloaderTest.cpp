@@ -218,10 +218,7 @@ class OldDownloaderRenditionTest : public OldDownloaderTest {
     OldDownloaderTest::TearDown();
   }
   static void settle() {
-    do {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
-    } while (ns::ActivityToken::liveCount() != 0);
+    ns::RunLoop::main().runUntilIdle();
   }
   static std::string pictureText() {
     std::vector<std::uint8_t> px(8 * 8 * 4, 200);

@@ -128,6 +128,17 @@ TEST_F(OldOpenInOverlayTest, MobileDataAboveTheLimitIsWarnedOfFirst) {
     pass(OpenInOverlay::kShowDelay / 2);
     EXPECT_TRUE(overlayShows());
     ASSERT_TRUE(entry->docDownload()) << "the download is asked for";
+    // The case's download runs to its end within it: still running, its
+    // finish would end the next case's open.
+    for (int step = 0; step < 100 && overlay->isThirdAppOpen(); ++step) {
+      pass(0.1);
+      idle();
+    }
+    ASSERT_FALSE(overlay->isThirdAppOpen()) << "the finished download ends the open";
+    pass(OpenInOverlay::kFinishDelay);
+    EXPECT_FALSE(overlayShows());
+    if (auto menu = ui::DocumentInteractionController::presentedController()) menu->dismissMenuAnimated(false);
+    store->setDocumentController(nullptr);
     resetOldOverlay();
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
   }

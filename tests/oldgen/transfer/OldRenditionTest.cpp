@@ -79,10 +79,7 @@ class OldRenditionFixture : public OldDownloadFixture {
     OldDownloadFixture::TearDown();
   }
   static void settle() {
-    do {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
-    } while (ns::ActivityToken::liveCount() != 0);
+    ns::RunLoop::main().runUntilIdle();
   }
 
   // A file of alice's library and its entry in the old tree.

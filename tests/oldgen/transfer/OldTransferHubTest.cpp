@@ -414,7 +414,7 @@ TEST_F(OldTransferHubTest, AFinishedRowOfEitherListOpensItsFile) {
     ns::RunLoop::main().drain();
     auto table = c.uploadList ? hub->uploadController()->tableView() : hub->downloadController()->tableView();
     ui::ListAutomation::selectRow(table, ui::IndexPath::indexPathForRow_inSection(0, c.finished ? 1 : 0));
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     ui::Automation::settle();
 
     // The hub's presentation rises to the tab bar controller.

@@ -53,6 +53,25 @@ TEST(RunLoop, SpinsReentrantlyUntilConditionHolds) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// A transfer's end queues its work and then lets its token go, as a URL
+// task's does: the wait returns only once that work has run, however soon
+// after the token goes the main thread looks.
+TEST(RunLoop, RunUntilIdleRunsWhatATransferQueuedBeforeItsTokenWent) {
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    auto token = std::make_shared<ns::ActivityToken>("a transfer");
+    bool answered = false;
+    std::thread transfer([&token, &answered] {
+      ns::DispatchQueue::main()->async([&answered] { answered = true; });
+      token.reset();
+    });
+    EXPECT_EQ(ns::RunLoop::main().runUntilIdle(), 1u);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
+    transfer.join();
+  }
+}
+
 TEST(RunLoop, RunBeforeADateWithAnEmptyQueueWaitsForThatDate) {
   ns::Clock::setAutoAdvance(true);
   const double before = ns::Clock::now();

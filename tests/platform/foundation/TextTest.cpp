@@ -343,6 +343,27 @@ TEST(TextOperations, ControlCharactersAreWrittenOutWithTheDirectionalFormatting)
   EXPECT_EQ(ns::showingDirectionalFormatting("a\0b"s), "a\0b"s) << "the directional form alone keeps controls";
 }
 
+TEST(TextOperations, ANameShowsEveryControlAndSeparatorAsAMarkOnItsLine) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string s, expected;
+  } cases[] = {
+      {"new\nline.txt", "new<U+000A>line.txt"},
+      {"a\tb\rc\r\nd", "a<U+0009>b<U+000D>c<U+000D><U+000A>d"},
+      {"line\u2028sep\u2029para.txt", "line<U+2028>sep<U+2029>para.txt"},
+      // What the drawn texts mark already, marked the same way.
+      {"cut\0short\x1B\x7F.txt"s, "cut<U+0000>short<U+001B><U+007F>.txt"},
+      {"a\u0085b\u009F", "a<U+0085>b<U+009F>"},
+      {"invoice\u202Etxt.exe", "invoice<U+202E>txt.exe"},
+      // Neighbours of the separators, spaces and a cut sequence stay.
+      {"\u2027\u202F\u00A0 x\xE2\x80", "\u2027\u202F\u00A0 x\xE2\x80"},
+      {"报告.pdf", "报告.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ns::showingNameOnOneLine(c.s), c.expected) << c.s;
+  // A marked name is marked no further.
+  EXPECT_EQ(ns::showingNameOnOneLine("new<U+000A>line.txt"), "new<U+000A>line.txt");
+}
+
 TEST(TextOperations, SplitsAtEverySeparator) {
   using V = std::vector<std::string>;
   EXPECT_EQ(ns::componentsSeparatedByString("a,b,,c", ","), (V{"a", "b", "", "c"}));

@@ -226,37 +226,51 @@ TEST(URLSessionDownloadTest, ResumeDataHoldsNoCredential) {
   EXPECT_EQ((*plist)["ResumeRequestHeaders"]["X-Corvane-Mark"].stringValue(), "kept");
 }
 
-// A range answer whose start is a run of digits no offset can have (here one
-// that wraps a 64-bit counter to exactly the offset) is not the rest of the
-// file: the resume is refused.
-TEST(URLSessionDownloadTest, AContentRangeBeyondAnyOffsetIsRefused) {
-  Fixture f;
-  auto resumeData = f.interrupt(400000);
-  ASSERT_TRUE(resumeData);
-  auto plist = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(*resumeData));
-  const auto received = static_cast<unsigned long long>((*plist)["NSURLSessionResumeBytesReceived"].integerValue());
-  const std::string etag = f.server.file(f.path)->etag;
-  // 2^64 + received, written out.
-  std::string start = "18446744073709551616";
-  {
-    unsigned long long carry = received;
-    for (auto it = start.rbegin(); it != start.rend() && carry; ++it) {
-      unsigned long long digit = static_cast<unsigned long long>(*it - '0') + carry;
-      *it = static_cast<char>('0' + digit % 10);
-      carry = digit / 10;
+// A range answer of another start than the one asked, also a run of digits
+// no offset can have (here one that wraps a 64-bit counter to exactly the
+// offset), is not the rest of the file: the download starts again from its
+// first byte, and nothing says the file changed.
+TEST(URLSessionDownloadTest, AContentRangeNotTheOneAskedStartsTheDownloadAgain) {
+  enum class Start { Wrapping, First, OneOn };
+  for (const Start which : {Start::Wrapping, Start::First, Start::OneOn}) {
+    SCOPED_TRACE(static_cast<int>(which));
+    Fixture f;
+    auto resumeData = f.interrupt(400000);
+    ASSERT_TRUE(resumeData);
+    const std::string partial = f.partialOf(*resumeData);
+    const auto kept = static_cast<unsigned long long>(std::filesystem::file_size(partial));
+    // 2^64 + kept, written out.
+    std::string start = "18446744073709551616";
+    if (which == Start::Wrapping) {
+      unsigned long long carry = kept;
+      for (auto it = start.rbegin(); it != start.rend() && carry; ++it) {
+        unsigned long long digit = static_cast<unsigned long long>(*it - '0') + carry;
+        *it = static_cast<char>('0' + digit % 10);
+        carry = digit / 10;
+      }
+    } else {
+      start = std::to_string(which == Start::First ? 0 : kept + 1);
     }
+    const std::string etag = f.server.file(f.path)->etag;
+    const std::string rest = f.content.substr(kept);
+    const std::string size = std::to_string(f.content.size());
+    f.server.onPath(f.path, "", [&](const corvane::test::ServerRequest& in, corvane::test::ServerResponse& res) {
+      if (in.header("Range").empty()) return corvane::test::serveFile(in, res, *f.server.file(f.path));
+      res.bytes(rest, "application/octet-stream", 206);
+      res.setHeader("Content-Range", "bytes " + start + "-" + std::to_string(f.content.size() - 1) + "/" + size);
+      res.setHeader("ETag", etag);
+    });
+    f.server.clearRequests();
+    auto heard = f.resumeRecorded(*resumeData);
+    std::lock_guard<std::mutex> lock(heard->m);
+    EXPECT_EQ(heard->error, nullptr);
+    ASSERT_TRUE(heard->content);
+    EXPECT_TRUE(*heard->content == f.content) << "the download differs";
+    ASSERT_EQ(f.server.requestCount(), 2u);
+    EXPECT_EQ(f.server.requests().front().header("Range"), "bytes=" + std::to_string(kept) + "-");
+    EXPECT_EQ(f.server.requests().back().header("Range"), "");
+    EXPECT_FALSE(std::filesystem::exists(partial)) << "the bytes kept went with the resume";
   }
-  const std::string rest = f.content.substr(received);
-  const std::string size = std::to_string(f.content.size());
-  f.server.onPath(f.path, "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& res) {
-    res.bytes(rest, "application/octet-stream", 206);
-    res.setHeader("Content-Range", "bytes " + start + "-" + std::to_string(f.content.size() - 1) + "/" + size);
-    res.setHeader("ETag", etag);
-  });
-  auto [location, error] = f.resume(*resumeData);
-  EXPECT_FALSE(location);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->code(), ns::NSURLErrorResourceUnavailable);
 }
 
 // What a resume makes of the server's answer to its range: the rest under

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +25,49 @@
 #include "tests/support/TempDir.h"
 
 namespace corvane::test {
+
+// Whether the process ends (or has ended) within a real-time bound: a wait
+// on its end, not on the clock.
+inline bool processEnds(pid_t pid) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd p{fd, POLLIN, 0};
+  const bool ended = poll(&p, 1, 20000) == 1;
+  close(fd);
+  return ended;
+}
+
+// The stand-in office program told to hold ("hold FIFO BYTES"): it writes
+// its temporary file, says so through a named pipe, and runs on.
+class OfficeHold {
+ public:
+  explicit OfficeHold(std::string fifo) : fifo_(std::move(fifo)) {
+    mkfifo(fifo_.c_str(), 0600);
+    fd_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ~OfficeHold() {
+    if (fd_ >= 0) close(fd_);
+  }
+  std::string orders(std::size_t temporaryBytes) const { return "hold " + fifo_ + " " + std::to_string(temporaryBytes); }
+  // The program's pid once it holds, or 0 when it has not said so within
+  // a bound.
+  pid_t waitUntilItHolds() {
+    std::string said;
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 30000) != 1) return 0;
+      char buffer[64];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+      if (said.find('\n') != std::string::npos) return static_cast<pid_t>(std::stol(said));
+      if (n == 0) return 0;  // it closed the pipe without a word
+    }
+  }
+
+ private:
+  std::string fifo_;
+  int fd_ = -1;
+};
 
 struct ConversionResult {
   bool called = false;

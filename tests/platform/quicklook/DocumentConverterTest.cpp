@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -29,11 +32,14 @@
 #include "platform/quicklook/DocumentConverter.h"
 #include "tests/platform/quicklook/ConverterFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestServer.h"
 
 namespace fs = std::filesystem;
 using corvane::test::ConversionResult;
 using corvane::test::ConverterFixture;
+using corvane::test::OfficeHold;
+using corvane::test::processEnds;
 
 namespace {
 
@@ -49,6 +55,26 @@ class DocumentConverterTest : public ConverterFixture {
   }
 };
 
+// The first bytes of a PNG picture.
+std::string picture() {
+  std::string bytes("\x89PNG\r\n\x1a\n", 8);
+  bytes.append(64, '\x7f');
+  return bytes;
+}
+
+// The protected document's container with its streams under other names.
+std::string unencryptedCompoundFile() {
+  std::string bytes = corvane::test::passwordProtectedOfficeDocument();
+  for (const std::string name : {"EncryptedPackage", "EncryptionInfo"}) {
+    std::string wide;
+    for (char c : name) wide += std::string{c, '\0'};
+    std::string other = wide;
+    other[0] = 'P';
+    for (auto at = bytes.find(wide); at != std::string::npos; at = bytes.find(wide, at)) bytes.replace(at, wide.size(), other);
+  }
+  return bytes;
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -56,16 +82,6 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// Whether the process ends (or has ended) within a real-time bound: a wait
-// on its end, not on the clock.
-bool processEnds(pid_t pid) {
-  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return errno == ESRCH;
-  pollfd p{fd, POLLIN, 0};
-  const bool ended = poll(&p, 1, 20000) == 1;
-  close(fd);
-  return ended;
-}
 
 TEST_F(DocumentConverterTest, ConvertsIntoPlaceOnceForEveryCallOfOneDestination) {
   const std::string source = orders("pdf", "a.docx");
@@ -225,6 +241,15 @@ TEST_F(DocumentConverterTest, KindsAndDocumentsItCannotTakeFailWithoutAChild) {
       {document("noise.docx", std::string("\x01\x02\0noise", 8)), "docx", "the document is damaged"},
       {document("noise.xls", std::string("\x01\x02\0noise", 8)), "xls", "the document is damaged"},
       {document("noise.rtf", "not rtf"), "rtf", "the document is damaged"},
+      {document("empty.docx", ""), "docx", "the document is damaged"},
+      {document("picture.docx", picture()), "docx", "the document is damaged"},
+      // Saved with a password, an archive kind is a compound file with an
+      // encrypted package; another compound file under that name is not one.
+      {document("protected.docx", corvane::test::passwordProtectedOfficeDocument()), "docx",
+       "the document is protected by a password"},
+      {document("protected.xlsx", corvane::test::passwordProtectedOfficeDocument()), "xlsx",
+       "the document is protected by a password"},
+      {document("compound.docx", unencryptedCompoundFile()), "docx", "the document is damaged"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind + " " + row.source);
@@ -241,6 +266,95 @@ TEST_F(DocumentConverterTest, KindsAndDocumentsItCannotTakeFailWithoutAChild) {
   convert(document("page.xls", "pdf\n<table></table>"), "xls", temp.file("out/page.pdf"), page);
   waitFor(page);
   EXPECT_EQ(page.failure, std::nullopt);
+}
+
+TEST_F(DocumentConverterTest, ADocumentRefusedFromItsBytesFailsWhileEveryChildIsBusy) {
+  // Every child at work until the test ends it (or, where refusals wait for
+  // a child, until the limit ends it first).
+  converter().setLimits(30, ql::DocumentConverter::kDefaultMemoryBytes);
+  std::vector<std::unique_ptr<OfficeHold>> holds;
+  std::vector<ConversionResult> slow(ql::DocumentConverter::kParallelChildren);
+  std::vector<pid_t> offices;
+  for (std::size_t i = 0; i < slow.size(); ++i) {
+    const std::string n = std::to_string(i);
+    holds.push_back(std::make_unique<OfficeHold>(temp.file("office" + n + ".fifo")));
+    convert(orders(holds.back()->orders(0), "slow" + n + ".docx"), "docx", temp.file("out/slow" + n + ".pdf"),
+            slow[i]);
+    offices.push_back(holds.back()->waitUntilItHolds());
+    ASSERT_GT(offices.back(), 0);
+  }
+  std::vector<ConversionResult> refused(2);
+  convert(document("empty.docx", ""), "docx", temp.file("out/empty.pdf"), refused[0]);
+  convert(document("protected.xlsx", corvane::test::passwordProtectedOfficeDocument()), "xlsx",
+          temp.file("out/protected.pdf"), refused[1]);
+  waitFor(refused);
+  EXPECT_EQ(refused[0].failure, "the document is damaged");
+  EXPECT_EQ(refused[1].failure, "the document is protected by a password");
+  for (const auto& s : slow) EXPECT_FALSE(s.called) << "the refusals did not wait for a child";
+  for (pid_t office : offices) kill(office, SIGKILL);
+  waitFor(slow);
+  EXPECT_EQ(started(), slow.size());
+}
+
+TEST_F(DocumentConverterTest, AConversionClearsWhatKilledOnesLeftAndLeavesLiveOnesAlone) {
+  converter().setLimits(60, ql::DocumentConverter::kDefaultMemoryBytes);
+  // A live conversion in the first slot, its office program at work.
+  OfficeHold hold(temp.file("office.fifo"));
+  ConversionResult live;
+  convert(orders(hold.orders(1 << 20), "live.docx"), "docx", temp.file("out/live.pdf"), live);
+  const pid_t office = hold.waitUntilItHolds();
+  ASSERT_GT(office, 0);
+  const auto liveJobs = filesNamed(profile() + "/slot-0", "job-");
+  ASSERT_EQ(liveJobs.size(), 1u);
+
+  // Left by killed conversions: a work folder in a slot nobody holds, one
+  // in a slot of a program from before the slots were held, and a profile
+  // cut short while it was made. A slot another process holds is live.
+  auto plant = [&](const std::string& relative) {
+    fs::create_directories(fs::path(profile()) / relative);
+    std::ofstream(profile() + "/" + relative + "/left.bin") << std::string(4096, 'x');
+  };
+  plant("slot-2/job-dead1/tmp");
+  { std::ofstream(profile() + "/slot-2/.busy"); }
+  plant("slot-5/job-dead2");
+  plant("slot-3/profile/user");
+  plant("slot-7/job-other");
+  plant("slot-7/profile/user");
+  const int other = open((profile() + "/slot-7/.busy").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+
+  ConversionResult next;
+  convert(orders("pdf", "next.docx"), "docx", temp.file("out/next.pdf"), next);
+  waitFor(next);
+  EXPECT_EQ(next.failure, std::nullopt);
+  EXPECT_TRUE(filesNamed(profile() + "/slot-2", "job-").empty());
+  EXPECT_TRUE(filesNamed(profile() + "/slot-5", "job-").empty());
+  EXPECT_FALSE(fs::exists(profile() + "/slot-3/profile"));
+  EXPECT_TRUE(fs::exists(profile() + "/slot-7/job-other/left.bin"));
+  EXPECT_TRUE(fs::exists(profile() + "/slot-7/profile/user/left.bin"));
+  EXPECT_EQ(filesNamed(profile() + "/slot-0", "job-"), liveJobs);
+  EXPECT_TRUE(fs::exists(liveJobs[0] + "/document.docx"));
+  EXPECT_TRUE(fs::exists(liveJobs[0] + "/tmp/office-work.tmp"));
+  EXPECT_TRUE(fs::exists(profile() + "/slot-1/profile/.made")) << "the profile a child ended in is kept";
+  EXPECT_FALSE(live.called);
+
+  // The same when asked outside a conversion, and once the other process's
+  // slot is free, its leftovers go too.
+  plant("slot-5/job-dead3");
+  converter().removeStaleWork();
+  EXPECT_TRUE(filesNamed(profile() + "/slot-5", "job-").empty());
+  EXPECT_EQ(filesNamed(profile() + "/slot-0", "job-"), liveJobs);
+  EXPECT_TRUE(fs::exists(profile() + "/slot-7/job-other"));
+  close(other);
+  converter().removeStaleWork();
+  EXPECT_FALSE(fs::exists(profile() + "/slot-7/job-other"));
+  EXPECT_FALSE(fs::exists(profile() + "/slot-7/profile")) << "never made whole";
+  EXPECT_EQ(filesNamed(profile() + "/slot-0", "job-"), liveJobs);
+
+  kill(office, SIGKILL);
+  waitFor(live);
+  EXPECT_EQ(live.failure, "the converter ended by signal 9");
+  EXPECT_TRUE(filesNamed(profile(), "job-").empty());
 }
 
 TEST_F(DocumentConverterTest, TheChildRunsWithItsOwnProfileLimitsAndEnvironment) {

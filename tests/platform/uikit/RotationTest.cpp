@@ -38,7 +38,13 @@ class TurningScreen : public ui::ViewController {
     heard.push_back(orientation);
     sizeWhenHeard = view()->bounds().size;
   }
+  void didRotateFromInterfaceOrientation(InterfaceOrientation from) override {
+    ui::ViewController::didRotateFromInterfaceOrientation(from);
+    ended.push_back(from);
+  }
   Turns heard;
+  // The orientation each ended turn came from.
+  Turns ended;
   ui::Size sizeWhenHeard;
 
  private:
@@ -129,8 +135,9 @@ TEST_F(RotationTest, TheInterfaceTurnsWithTheDeviceWhereTheScreenOnTopTakesTheOr
 }
 
 // Windows that fill the screen take its turned size, a smaller one keeps
-// its frame; presented screens (and their children) take theirs; turning
-// back restores every frame.
+// its frame; presented screens (and their children) take theirs and hear
+// the turn, and its end after its animation; turning back restores every
+// frame.
 TEST_F(RotationTest, WindowsAndPresentedScreensTakeTheTurnedSizeAndTurningBackRestoresThem) {
   auto root = std::make_shared<TurningScreen>();
   auto window = show(root);
@@ -151,8 +158,13 @@ TEST_F(RotationTest, WindowsAndPresentedScreensTakeTheTurnedSizeAndTurningBackRe
   EXPECT_EQ(window->frame(), ui::RectMake(0, 0, 667, 375));
   EXPECT_EQ(small->frame(), ui::RectMake(10, 10, 100, 100));
   EXPECT_EQ(presented->view()->frame(), ui::RectMake(0, 0, 667, 375));
-  for (const auto& heard : {root->heard, presented->heard, child->heard})
-    EXPECT_EQ(heard, Turns{InterfaceOrientation::LandscapeRight});
+  for (const auto& screen : {root, presented, child}) {
+    EXPECT_EQ(screen->heard, Turns{InterfaceOrientation::LandscapeRight});
+    EXPECT_EQ(screen->ended, Turns{}) << "ended before its animation";
+  }
+  // The end comes once the animation has run, with where the turn began.
+  ui::Automation::finishAnimations();
+  for (const auto& screen : {root, presented, child}) EXPECT_EQ(screen->ended, Turns{InterfaceOrientation::Portrait});
 
   turn(ui::DeviceOrientation::Portrait);
   expectScreenOf(375, 667);

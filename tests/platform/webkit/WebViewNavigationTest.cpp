@@ -406,6 +406,32 @@ TEST_F(WebViewNavigationTest, ARequestWithATimeOutFailsWhenStillPendingThatLong)
   EXPECT_EQ(webView->URL(), "http://127.0.0.1:9/quick");
 }
 
+// A request is kept with its cache policy; its time-out holds for the
+// reload of its page too, not for a load of another address.
+TEST_F(WebViewNavigationTest, ARequestIsKeptAndItsTimeOutHoldsForAReloadOfItsPage) {
+  const auto request = ns::URLRequest::requestWithURL_cachePolicy_timeoutInterval(
+      "http://127.0.0.1:9/slow", ns::NSURLRequestReturnCacheDataElseLoad, 5);
+  ASSERT_TRUE(webView->loadRequest(request));
+  ASSERT_TRUE(webView->loadedRequest());
+  EXPECT_EQ(webView->loadedRequest()->URLString(), "http://127.0.0.1:9/slow");
+  EXPECT_EQ(webView->loadedRequest()->cachePolicy(), ns::NSURLRequestReturnCacheDataElseLoad);
+  ns::Clock::advance(3);
+  ASSERT_TRUE(webView->reload());
+  ns::Clock::advance(4.9);
+  EXPECT_TRUE(webView->isLoading()) << "the reload's own time-out runs from its start";
+  ns::Clock::advance(0.2);
+  EXPECT_FALSE(webView->isLoading());
+  ASSERT_FALSE(recorder->errors.empty());
+  EXPECT_EQ(recorder->errors.back().code(), ns::NSURLErrorTimedOut);
+
+  const std::size_t failures = recorder->errors.size();
+  ASSERT_TRUE(webView->loadRequest("http://127.0.0.1:9/other"));
+  EXPECT_FALSE(webView->loadedRequest());
+  ns::Clock::advance(100);
+  EXPECT_TRUE(webView->isLoading());
+  EXPECT_EQ(recorder->errors.size(), failures);
+}
+
 TEST_F(WebViewNavigationTest, APageCanEndOnTheBlankPage) {
   const auto n = webView->loadRequest("http://127.0.0.1:9/empty");
   ASSERT_TRUE(n);

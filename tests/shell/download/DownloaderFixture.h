@@ -76,10 +76,7 @@ class DownloaderFixture : public testing::Test {
 
   // Until no transfer is in flight and what it queued on the main queue ran.
   static void settle() {
-    do {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
-    } while (ns::ActivityToken::liveCount() != 0);
+    ns::RunLoop::main().runUntilIdle();
   }
 
   // A file of alice's personal library, with its node in the tree under a

@@ -8,6 +8,7 @@
 
 #include "platform/uikit/Render.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/views/GestureLockLook.h"
 #include "tests/shell/lifecycle/GestureLockFixture.h"
 #include "tests/support/PictureInk.h"
 
@@ -132,6 +133,20 @@ TEST_F(GestureLockScreenTest, TheErrorDisplayShowsTheDrawingInRedForOneSecond) {
   ui::Automation::drag(field, {{2, 2}});
   EXPECT_FALSE(field->isWrongColor());
   EXPECT_TRUE(field->selectedButtonArray().empty());
+}
+
+// Under the circles' pictures (left out of the package here) the field
+// marks each reached centre with a filled 4-point square in the normal
+// orange, corners and all, also in the error style. The indicator draws
+// nothing outside its bounds.
+TEST_F(GestureLockScreenTest, TheCentreDotsAreSquaresAndTheIndicatorStaysInsideItsBounds) {
+  for (const char* name : {"circle_normal", "circle_selected", "circle_wrong"})
+    removePackageFile(std::string(name) + "@2x.png");
+  std::shared_ptr<AppDelegate> delegate;
+  auto lock = unlockScreen(delegate);
+  ASSERT_TRUE(lock);
+  gxlocktest::expectTheCentreDot(lock->lockview(), true);
+  gxlocktest::expectTheIndicatorDrawsOnlyInsideItsBounds(PXDGXLockIndicator::initWithFrame({}));
 }
 
 // A picture taken as the wrong drawing is told shows the error line 10
@@ -326,7 +341,7 @@ TEST_F(GestureLockScreenTest, TurningOffRemovesThePatternAndBiometricUnlock) {
   EXPECT_TRUE(store()->sFlagIsLogin());
 }
 
-TEST_F(GestureLockScreenTest, ThePendingActionSheetComesBackWhenTheScreenLeaves) {
+TEST_F(GestureLockScreenTest, OnlyThePendingActionSheetComesBackWhenTheScreenLeaves) {
   auto delegate = launchSignedIn();
   ASSERT_TRUE(delegate);
   auto alerts = PXDSingleAlertView::sharedAlertView();
@@ -334,13 +349,21 @@ TEST_F(GestureLockScreenTest, ThePendingActionSheetComesBackWhenTheScreenLeaves)
       std::string("sheet behind the lock"), {}, text("取消"), text("确定"), nullptr, {});
   settle();
   ASSERT_TRUE(alerts->actionSheet());
+  // An alert left unanswered stays so: only the old screen shows it again.
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(std::nullopt, std::string("alert behind the lock"),
+                                                                           text("取消"), std::nullopt, nullptr);
+  settle();
+  alerts->setIsDismissed(false);
   auto lock = showLock(*delegate, 1);
   ASSERT_TRUE(lock);
+  EXPECT_TRUE(std::dynamic_pointer_cast<PXDNavigationBar>(lock->navigationBar())) << "the new generation's bar";
   EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("sheet behind the lock")));
   draw(*lock, "2589");
   draw(*lock, "2589");
   settle();
   EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("sheet behind the lock")));
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("alert behind the lock")));
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(text("设置成功"))));
 }
 
 // ---------------------------------------------------------------- biometrics

@@ -98,8 +98,7 @@ class TabsFixture : public ShellFixture {
   }
 
   static void settle() {
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-    ns::RunLoop::main().drain();
+    ns::RunLoop::main().runUntilIdle();
   }
 
   // The calls the module targets received, in order ("Target.Action").

@@ -164,5 +164,83 @@ TEST_F(UnlockTest, TheOldLockScreenShowsTheWaitingFileInTheOldShareInScreen) {
   EXPECT_FALSE(delegate->openShareFileView());
 }
 
+// A lock screen of the settings (create, change, turn off) is pushed on a
+// phone and pops itself after success; files that wait for the lock go to
+// the generation's share-in screen then too, not only after an unlock.
+struct PoppedCase {
+  const char* what;
+  bool oldGeneration;
+  std::int32_t mode;
+  std::vector<std::string> drawings;
+};
+
+void PrintTo(const PoppedCase& c, std::ostream* os) { *os << c.what; }
+
+class FilesBehindASettingsLock : public UnlockTest, public testing::WithParamInterface<PoppedCase> {
+ protected:
+  static void draw(GXLockScreen& lock, const std::string& pattern) {
+    std::vector<ui::Point> path;
+    for (char digit : pattern) path.push_back(gxlock::circleCenter(digit - '1'));
+    ui::Automation::drag(lock.lockview(), path);
+    settle();
+  }
+};
+
+TEST_P(FilesBehindASettingsLock, GoToTheShareInScreenOnceThePoppedScreenSucceeded) {
+  const PoppedCase& c = GetParam();
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
+  if (c.oldGeneration) {
+    PXUtility::sharedInstance()->setIsNewBigVersion(false);
+    KMData::sharedInstance()->setSFlagIsLogin(true);
+  }
+  if (c.mode != 1) PXDGXLockPassword::saveLockPassword(std::string(kPattern));
+  // What an opening while the lock was due leaves waiting.
+  const std::string file = putFile(inbox(), "waiting.pdf");
+  delegate->setOpenShareFileView(true);
+  if (c.oldGeneration)
+    delegate->setSharedUrl(file);
+  else
+    delegate->sharedUrlAry() = {file};
+
+  if (c.oldGeneration)
+    delegate->showGXLockViewController(c.mode);
+  else
+    delegate->newVersionShowGXLockViewController(c.mode);
+  settle();
+  auto lock = std::dynamic_pointer_cast<GXLockScreen>(c.oldGeneration ? delegate->lockVc() : delegate->PXDLockVc());
+  ASSERT_TRUE(lock);
+  auto stack = lock->navigationController();
+  ASSERT_TRUE(stack);
+  ASSERT_NE(stack->viewControllers().front(), lock) << "pushed into the tab";
+  for (const auto& drawing : c.drawings) draw(*lock, drawing);
+
+  EXPECT_EQ(lock->nLockViewType(), c.mode) << "popped, it keeps its mode";
+  EXPECT_FALSE(lock->navigationController());
+  EXPECT_FALSE(delegate->openShareFileView());
+  if (c.oldGeneration) {
+    auto screen = shareFileUploadViewController::sharedManger();
+    EXPECT_TRUE(screen->isAppear());
+    EXPECT_EQ(screen->sharedUrl(), std::optional<std::string>(file));
+  } else {
+    auto shown = presentedShareInScreen(*delegate);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->sharedUrlAry(), Files({file}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FilesBehindASettingsLock,
+    testing::Values(PoppedCase{"new create", false, 1, {"2589", "2589"}},
+                    PoppedCase{"new change", false, 2, {kPattern, "2589", "2589"}},
+                    PoppedCase{"new turn off", false, 3, {kPattern}},
+                    PoppedCase{"old create", true, 1, {"2589", "2589"}},
+                    PoppedCase{"old change", true, 2, {kPattern, "2589", "2589"}},
+                    PoppedCase{"old turn off", true, 3, {kPattern}}),
+    [](const auto& info) {
+      return std::string(info.param.oldGeneration ? "Old" : "New") + "Mode" + std::to_string(info.param.mode);
+    });
+
 }  // namespace
 }  // namespace urlentry

@@ -46,10 +46,10 @@ class OldActionsFixture : public OldBrowserFixture {
   // Until no request or queued work is live.
   static void idle() {
     for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+      ns::RunLoop::main().runUntilIdle();
       ui::Automation::finishAnimations();
       ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
+      if (ns::RunLoop::main().runUntilIdle() == 0) return;
     }
   }
   static void waitUntil(const std::function<bool()>& condition) {

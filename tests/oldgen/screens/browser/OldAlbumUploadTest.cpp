@@ -55,13 +55,7 @@ class OldAlbumUploadTest : public OldBrowserFixture {
     OldBrowserFixture::TearDown();
   }
 
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
-    }
-  }
+  static void idle() { ui::Automation::settleTransfers(); }
   // The library's answers and the waits after saving, on the virtual clock.
   static void until(const std::function<bool()>& done) {
     for (int step = 0; step < 40 && !done(); ++step) {

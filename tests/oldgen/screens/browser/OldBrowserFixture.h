@@ -176,13 +176,7 @@ class OldBrowserFixture : public viewtest::ScreenTest {
     return tab ? std::dynamic_pointer_cast<yvCategoryTableViewController>(tab->topViewController()) : nullptr;
   }
   // Until no request is in flight and the main queue is empty.
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
-    }
-  }
+  static void idle() { ui::Automation::settleTransfers(); }
   // The store's record of the document id, when it has one.
   static std::shared_ptr<DocRelation> cached(const std::string& docID) {
     auto found = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID", ns::Dictionary{{"DOCID", docID}});

@@ -48,13 +48,7 @@ class OldMoreMenuTest : public OldBrowserFixture {
     OldBrowserFixture::TearDown();
   }
   // Until no request or queued work is live.
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
-    }
-  }
+  static void idle() { ui::Automation::settleTransfers(); }
   // What the screen's chain presents (its stack presents for it).
   std::shared_ptr<ui::ViewController> presented() const {
     if (auto shown = screen->presentedViewController()) return shown;

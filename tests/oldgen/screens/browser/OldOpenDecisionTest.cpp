@@ -133,7 +133,7 @@ class OldOpenDecisionTest : public OldBrowserFixture {
   void tapFile(const std::shared_ptr<DocRelation>& e) {
     media->openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(e, "documents",
                                                                               media->fetchedResultsArray().entries);
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     ui::Automation::settle();
   }
   static std::string alertMessage() {

@@ -102,10 +102,21 @@ TEST_F(OldRowTest, FolderListingRowsShowNameSizeDateAndIcon) {
   }
   EXPECT_NE(ns::formatByteCount(1024), "1024 B");
 
-  // Names lose their line breaks; a long one takes two lines.
-  for (const char* broken : {"a\nb.txt", "a\rb.txt", "a\r\nb.txt"}) {
+  // Every control and separator in a name shows as its mark, on the name's
+  // one line; a long name takes two lines.
+  const struct {
+    const char* name;
+    const char* shown;
+  } marked[] = {
+      {"a\nb.txt", "a<U+000A>b.txt"},
+      {"a\rb.txt", "a<U+000D>b.txt"},
+      {"a\r\nb.txt", "a<U+000D><U+000A>b.txt"},
+      {"a\tb.txt", "a<U+0009>b.txt"},
+      {"a\u2028b\u2029.txt", "a<U+2028>b<U+2029>.txt"},
+  };
+  for (const auto& [broken, shown] : marked) {
     auto row = yvCategoryCell::initWithObject_stateFlag(doc(broken, 5), "");
-    EXPECT_EQ(row->mainTextLabel()->text(), "ab.txt");
+    EXPECT_EQ(row->mainTextLabel()->text(), shown);
     EXPECT_EQ(row->mainTextLabel()->frame().minY(), 20);
     EXPECT_EQ(row->mainTextLabel()->frame().height(), 20);
   }
@@ -151,7 +162,7 @@ TEST_F(OldRowTest, SearchHitsShowTheMarkedNameAndTheSnippet) {
   auto plain = hit("pl\nain.txt");
   auto row = yvCategoryCell::initWithObject_stateFlag(plain, "searching");
   EXPECT_EQ(row->stateFlag(), "searching");
-  EXPECT_EQ(row->mainTextLabel()->text(), "plain.txt");
+  EXPECT_EQ(row->mainTextLabel()->text(), "pl<U+000A>ain.txt");
   EXPECT_FALSE(row->mainTextLabel()->attributedText());
   EXPECT_EQ(pictureName(row->leftImageView()->image()), iconName("txt"));
   row->subTextLable()->setText("kept");
@@ -176,7 +187,7 @@ TEST_F(OldRowTest, SearchHitsShowTheMarkedNameAndTheSnippet) {
     auto m = yvCategoryCell::initWithObject_stateFlag(marked, "searching");
     ASSERT_TRUE(m->mainTextLabel()->attributedText());
     const ui::AttributedString& text = *m->mainTextLabel()->attributedText();
-    EXPECT_EQ(text.string(), "report.doc");
+    EXPECT_EQ(text.string(), "report<U+000A>.doc");
     int redRuns = 0;
     for (const auto& run : text.runs())
       if (run.attributes.foregroundColor == ui::Color::redColor()) ++redRuns;
@@ -209,7 +220,7 @@ TEST_F(OldRowTest, TransferAndRecentRowsAndTheirStatePictures) {
     std::string reuse, name, size, icon;
     std::optional<std::string> flag;
   } rows[] = {
-      {downRow, "downloadCellCategory", "d.zip", "1023 B", iconName("zip"), "downloadCellCategory"},
+      {downRow, "downloadCellCategory", "d<U+000A>.zip", "1023 B", iconName("zip"), "downloadCellCategory"},
       {upRow, "uploadCellCategory", "u.txt", "0 B", iconName("txt"), "uploadCellCategory"},
       {recentRow, "yvCellCategory", "h.jpg", ns::formatByteCount(2048), iconName("jpg"), std::nullopt},
   };

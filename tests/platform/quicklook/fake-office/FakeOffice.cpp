@@ -12,6 +12,9 @@
 //                          or the error into REPORT, then writes a PDF
 //   facts REPORT           writes its arguments, environment and limits
 //                          into REPORT, then writes a PDF
+//   hold FIFO BYTES        writes BYTES into a temporary file in TMPDIR,
+//                          then its pid into the named pipe FIFO, then
+//                          never ends
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -126,6 +129,17 @@ int main(int argc, char** argv) {
     }
     std::ofstream(report) << result << "\n";
     writePdf(pdf, true);
+  } else if (mode == "hold") {
+    std::string fifo;
+    std::size_t bytes = 0;
+    words >> fifo >> bytes;
+    const char* tmp = std::getenv("TMPDIR");
+    std::ofstream temporary(std::string(tmp ? tmp : ".") + "/office-work.tmp", std::ios::binary);
+    const std::string block(1 << 16, 'w');
+    for (std::size_t done = 0; done < bytes; done += block.size()) temporary << block;
+    temporary.close();
+    std::ofstream(fifo) << getpid() << "\n";
+    forever();
   } else if (mode == "facts") {
     std::string report;
     words >> report;

@@ -3,8 +3,11 @@
 // scenario says, a malformed message. That browser is ended as one that died
 // is (the view hears the failure), the program goes on, and the next load
 // starts a browser again.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include "tests/platform/webkit/browser/PageProbe.h"
 #include "tests/support/TempDir.h"
 
+extern char** environ;
+
 namespace corvane::test {
 namespace {
 
@@ -32,8 +37,17 @@ using Events = std::vector<std::string>;
 
 class BrokenBrowsers : public ProbedWebView {
  protected:
+  // Each test's browser is a fake one of its own: one an earlier test (or
+  // an earlier round of this one) left goes first.
+  void SetUp() override {
+    ProbedWebView::SetUp();
+    endBrowser();
+  }
+
   // The next browser started is the fake one, following these lines.
-  void useFakeBrowser(const std::vector<std::string>& scenario) {
+  void useFakeBrowser(const std::vector<std::string>& scenario) { wk::setBrowserPath(fakeBrowser(scenario)); }
+  // A fake browser that follows these lines, as a program to run.
+  std::string fakeBrowser(const std::vector<std::string>& scenario) {
     const std::string name = std::to_string(++browsers_);
     std::string lines;
     for (const auto& line : scenario) lines += line + "\n";
@@ -41,8 +55,8 @@ class BrokenBrowsers : public ProbedWebView {
     const std::string launcher = folder.file("browser-" + name);
     ns::File::writeAtomically(launcher, std::string_view("#!/bin/sh\nexec '" CORVANE_FAKE_BROWSER "' --scenario '" +
                                                          folder.file("scenario-" + name) + "' \"$@\"\n"));
-    ASSERT_EQ(chmod(launcher.c_str(), 0700), 0);
-    wk::setBrowserPath(launcher);
+    EXPECT_EQ(chmod(launcher.c_str(), 0700), 0);
+    return launcher;
   }
 
   void load() {
@@ -50,6 +64,12 @@ class BrokenBrowsers : public ProbedWebView {
     ASSERT_TRUE(view->loadHTMLString_baseURL("<title>page</title>", base()));
   }
   std::string base() const { return "file://" + folder.path() + "/"; }
+  // Ends the running browser, if any, and waits until its end is told.
+  void endBrowser() {
+    if (!wk::detail::Browser::shared().isRunning()) return;
+    wk::detail::Browser::shared().killForTesting();
+    ns::RunLoop::main().runUntil([] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
+  }
 
   LogLines log;
   TempDir folder;
@@ -73,6 +93,14 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
       {"an id as text", R"(reply Page.navigate {"id":"{id}","result":{},"sessionId":"{session}"})", true},
       {"an error as text", R"(reply Page.navigate {"id":{id},"error":"boom","sessionId":"{session}"})", true},
       {"a numeric sessionId", R"(after Page.navigate {"method":"Page.loadEventFired","sessionId":5,"params":{}})", true},
+      {"an attached session named by a number",
+       R"(after Target.createTarget {"method":"Target.attachedToTarget","params":{"sessionId":7,)"
+       R"("targetInfo":{"targetId":"T1","type":"page","url":"about:blank"},"waitingForDebugger":true}})",
+       true},
+      {"a detached session named by a number",
+       R"(after Page.navigate {"method":"Target.detachedFromTarget","params":{"sessionId":7}})", true},
+      {"a navigation's error that is a number",
+       R"(reply Page.navigate {"id":{id},"result":{"errorText":5},"sessionId":"{session}"})", true},
       {"frame as text", "after Page.navigate " + event("Page.frameNavigated", {{"frame", "F"}}), true},
       {"a request whose address is a number",
        "after Page.navigate " + event("Fetch.requestPaused", {{"requestId", "X"}, {"request", {{"url", 5}}}}), true},
@@ -121,6 +149,41 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
   }
 }
 
+// A page whose session ends while its load runs (its target went) fails as
+// the end of its web content, never as an address refused; the browser goes
+// on, and the next load makes the view a page again.
+TEST_F(BrokenBrowsers, APageWhoseSessionEndsMidLoadFailsAsItsEnd) {
+  // The browser's own event, of no session.
+  const std::string detached = R"({"method":"Target.detachedFromTarget","params":{"sessionId":"{session}","targetId":"{target}"}})";
+  struct Case {
+    const char* what;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"before the navigation is answered", "reply Page.navigate " + detached},
+      {"once it is answered, before its document", "after Page.navigate " + detached},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useFakeBrowser({c.line});
+    load();
+    probe->waitFor("terminated");
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "fail-provisional WebErrorDomain 2", "terminated"}));
+    ASSERT_TRUE(probe->lastError);
+    EXPECT_NE(probe->lastError->localizedDescription().find("session ended"), std::string::npos)
+        << probe->lastError->localizedDescription();
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+
+    load();
+    probe->waitForEnd();
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+    EXPECT_EQ(log.count("it is ended"), 0u);
+    endBrowser();
+    probe->waitFor("terminated");
+  }
+}
+
 // A page closed while the browser still owed it an answer: the browser
 // answers nothing more of that page, so what it owed fails at once and holds
 // the program's idleness no longer.
@@ -144,6 +207,40 @@ TEST_F(BrokenBrowsers, WhatAClosedPageWasStillOwedFailsAndHoldsNothing) {
   EXPECT_NE(answer->error->localizedDescription().find("session ended"), std::string::npos)
       << answer->error->localizedDescription();
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning()) << "the browser goes on";
+}
+
+// However the program ends, its browser's reader takes nothing more once the
+// program's objects begin to go: a program whose browser never stops writing
+// ends quietly, in each way a program ends.
+TEST_F(BrokenBrowsers, AProgramEndsQuietlyWhileItsBrowserWrites) {
+  const std::string browser = fakeBrowser({"flood " + event("Runtime.bindingCalled",
+                                                           {{"name", "__corvanePost"},
+                                                            {"payload", R"({"key":"{key}","name":"Probe","body":1})"},
+                                                            {"executionContextId", 1}})});
+  for (const std::string way : {"return", "exit", "quick-exit"}) {
+    for (int run = 1; run <= 10; ++run) {
+      SCOPED_TRACE(way + " " + std::to_string(run));
+      const std::string said = folder.file("said-" + way + "-" + std::to_string(run));
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+      std::vector<std::string> args = {CORVANE_EXIT_PROBE, way, browser};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t pid = -1;
+      const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      ASSERT_EQ(rc, 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(ns::File::readText(said).value_or("?"), "");
+    }
+  }
 }
 
 // What the page's binding carries that is not a message of our script, or

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -210,6 +211,93 @@ TEST_F(HostilePages, ANewLoadReplacesAPageThatADialogOrAScriptHolds) {
     if (probe->pendingAlert) std::exchange(probe->pendingAlert, nullptr)();
     if (probe->pendingConfirm) std::exchange(probe->pendingConfirm, nullptr)(true);
     EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
+  }
+}
+
+// A page whose handlers of its leaving never end gives way as a spinning
+// one does: the view's next load ends, and so does the view's close, which
+// leaves nothing holding the program.
+TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose) {
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const std::vector<Case> cases = {
+      {"pagehide", "addEventListener('pagehide', function () { for (;;) {} })"},
+      {"beforeunload", "window.onbeforeunload = function () { for (;;) {} }"},
+      {"beforeunload, then pagehide",
+       "addEventListener('beforeunload', function () { for (;;) {} });"
+       "addEventListener('pagehide', function () { for (;;) {} })"},
+  };
+  const std::string next = server.urlForPath("/next");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+    evaluate(*view, std::string(c.script) + "; 0");
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL("<html><head><title>Next</title></head><body>next</body></html>", next));
+    probe->waitForEnd();
+    EXPECT_EQ(probe->events, (Events{"action " + next, "start", "response 200", "commit", "finish"}));
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
+    ui::Automation::waitUntilIdle();
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("closed: ") + c.what);
+    auto closing = std::make_shared<PageProbe>();
+    auto other = makeView(closing);
+    ASSERT_TRUE(other->loadRequest(server.urlForPath("/page")));
+    closing->waitForEnd();
+    ASSERT_EQ(closing->events.back(), "finish");
+    evaluate(*other, std::string(c.script) + "; 0");
+    other.reset();
+    ui::Automation::waitUntilIdle();
+    EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
+    // The browser goes on for the views left.
+    EXPECT_EQ(load(next).back(), "finish");
+  }
+}
+
+// A dialog of a page that a new load replaced is answered with its page, as
+// dismissed: the person's late answer reaches nothing, not a question of the
+// page after.
+TEST_F(HostilePages, AReplacedPagesDialogIsAnsweredWithItsPage) {
+  struct Case {
+    const char* what;
+    const char* script;
+    // The person's answer to the old dialog, taken from the delegate.
+    std::function<std::function<void()>()> late;
+  };
+  const std::vector<Case> cases = {
+      {"alert", "alert('old')", [&] { return std::exchange(probe->pendingAlert, nullptr); }},
+      {"confirm", "confirm('old')",
+       [&] { return std::function<void()>([done = std::exchange(probe->pendingConfirm, nullptr)] { done(true); }); }},
+      {"prompt", "prompt('old', 'x')", [&] {
+         return std::function<void()>([done = std::exchange(probe->pendingPrompt, nullptr)] { done("typed late"); });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(load(server.urlForPath("/page")).back(), "finish");
+    probe->dialogs.clear();
+    view->evaluateJavaScript_completionHandler(c.script, nullptr);
+    ns::RunLoop::main().runUntil([&] { return !probe->dialogs.empty(); });
+    auto late = c.late();
+    ASSERT_TRUE(late);
+    ASSERT_EQ(load(server.urlForPath("/next")).back(), "finish");
+    // The page after asks its own question.
+    auto asked = std::make_shared<ScriptAnswer>();
+    view->evaluateJavaScript_completionHandler("window.answer = confirm('new'); 0",
+                                               [asked](const ns::Value&, const std::optional<ns::Error>&) { asked->done = true; });
+    ns::RunLoop::main().runUntil([&] { return probe->dialogs.size() == 2; });
+    EXPECT_EQ(probe->dialogs.back(), "confirm new");
+    auto answerNew = std::exchange(probe->pendingConfirm, nullptr);
+    ASSERT_TRUE(answerNew);
+    late();
+    answerNew(false);
+    ns::RunLoop::main().runUntil([&] { return asked->done; });
+    EXPECT_EQ(evaluate(*view, "window.answer").value, ns::Value(false)) << "the old dialog's answer reached the new one";
+    ui::Automation::waitUntilIdle();
   }
 }
 

@@ -353,6 +353,8 @@ TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
     probe->waitForEnd();
     EXPECT_TRUE(probe->saw("finish")) << testing::PrintToString(probe->events);
     EXPECT_EQ(view->title(), "again");
+    // Laid out at the view's size, as the first page was.
+    EXPECT_EQ(evaluate(*view, "innerWidth + 'x' + innerHeight").value, ns::Value("320x480"));
   }
 }
 

@@ -9,6 +9,8 @@
 //   reply METHOD TEXT   the answer to the first METHOD command
 //   after METHOD TEXT   written right after answering the first METHOD
 //   loaded TEXT         written once a page's load has been told
+//   flood TEXT          written after that again and again, until the browser
+//                       is ended (it reads no command meanwhile)
 //   hold METHOD TEXT    the first METHOD command whose params hold TEXT gets
 //                       no answer, as a page's that closes first never does
 // In TEXT, {id} is the command's id, {session} and {target} the page's,
@@ -34,7 +36,7 @@ namespace {
 using json = nlohmann::json;
 
 struct Rule {
-  std::string when;  // "reply", "after", "loaded"
+  std::string when;  // "reply", "after", "loaded", "flood", "hold"
   std::string method;
   std::string text;
 };
@@ -125,6 +127,10 @@ void commit(const std::string& session, const std::string& url) {
         session);
   event("Page.loadEventFired", {{"timestamp", 1}}, session);
   while (auto text = take("loaded", "")) writeMessage(expand(*text, json(), session));
+  if (auto text = take("flood", "")) {
+    const std::string message = expand(*text, json(), session) + std::string(1, '\0');
+    for (;;) writeAll(message);
+  }
 }
 
 json answerOf(const std::string& method, const json& params, const std::string& session) {
@@ -227,7 +233,7 @@ int main(int argc, char** argv) {
     const auto space = line.find(' ');
     if (space == std::string::npos) continue;
     Rule rule{line.substr(0, space), "", line.substr(space + 1)};
-    if (rule.when != "loaded") {
+    if (rule.when != "loaded" && rule.when != "flood") {
       const auto second = rule.text.find(' ');
       rule.method = rule.text.substr(0, second);
       rule.text = second == std::string::npos ? "" : rule.text.substr(second + 1);

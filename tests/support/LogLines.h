@@ -1,0 +1,41 @@
+// The platform log's lines while one of these lives (written from any
+// thread, read on the main one).
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+
+namespace corvane::test {
+
+class LogLines {
+ public:
+  LogLines() {
+    ns::setLogSink([this](const std::string& line) {
+      std::lock_guard lock(m_);
+      lines_.push_back(line);
+    });
+  }
+  ~LogLines() { ns::setLogSink(nullptr); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  // Lines that are exactly `line`.
+  long count(const std::string& line) const {
+    std::lock_guard lock(m_);
+    return static_cast<long>(std::count(lines_.begin(), lines_.end(), line));
+  }
+  void clear() {
+    std::lock_guard lock(m_);
+    lines_.clear();
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace corvane::test
