@@ -84,7 +84,7 @@ void handOn(const std::shared_ptr<KeptPage>& page) {
   auto claims = std::exchange(page->claims, {});
   for (auto& claim : claims) {
     auto driver = claim.lock();
-    if (!driver || !driver->view || driver->state != PageDriver::State::Starting || !driver->targetId.empty()) continue;
+    if (!driver || !driver->view || driver->state != PageDriver::State::Starting) continue;
     if (!current(page)) {
       driver->makeTarget();
       continue;

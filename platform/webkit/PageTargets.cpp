@@ -129,7 +129,7 @@ void PageDriver::whenReady(std::function<void(bool)> then) {
   std::weak_ptr<PageDriver> weak = shared_from_this();
   ns::DispatchQueue::main()->async([weak] {
     auto self = weak.lock();
-    if (!self || !self->view || self->state != State::Starting || !self->targetId.empty()) return;
+    if (!self || !self->view || self->state != State::Starting) return;
     if (!claimKeptPage(self)) self->makeTarget();
   });
 }
