@@ -9,7 +9,7 @@
 // docx also while the office program converts in every child. The browser
 // is started before anything is timed. Real clock. Counters:
 //   open_ms               the median time to the first page drawn
-//   min_ms, max_ms        the fastest and the slowest of them
+//   open_min_ms, open_max_ms  the fastest and the slowest of them
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
 //   failed_ms             the median time to the failure text (with
@@ -135,12 +135,12 @@ void warm() {
   (void)done;
 }
 
-void count(benchmark::State& state, std::vector<double> times) {
-  if (times.empty()) return;
+void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  state.counters["min_ms"] = times.front() * 1000;
-  state.counters["open_ms"] = times[times.size() / 2] * 1000;
-  state.counters["max_ms"] = times.back() * 1000;
+  if (times.empty()) return;
+  state.counters[name + "_min_ms"] = times.front() * 1000;
+  state.counters[name + "_ms"] = times[times.size() / 2] * 1000;
+  state.counters[name + "_max_ms"] = times.back() * 1000;
 }
 
 void run(benchmark::State& state, const std::string& name, bool measureConverter) {
@@ -156,7 +156,7 @@ void run(benchmark::State& state, const std::string& name, bool measureConverter
     if (measureConverter && report && ql::DocumentConverter::shared().childrenStarted() > started)
       state.counters["converter_peak_MiB"] = static_cast<double>(report->peakMemoryBytes) / (1 << 20);
   }
-  count(state, times);
+  countMilliseconds(state, "open", times);
 }
 
 // What every open costs before its kind's own work.
@@ -168,7 +168,7 @@ void text_open(benchmark::State& state) {
     times.push_back(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
     state.SetIterationTime(times.back());
   }
-  count(state, times);
+  countMilliseconds(state, "open", times);
 }
 BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -176,14 +176,6 @@ BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 std::atomic<std::int64_t>& bytesHandedOut() {
   static std::atomic<std::int64_t> at{0};
   return at;
-}
-
-void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  if (times.empty()) return;
-  state.counters[name + "_min_ms"] = times.front() * 1000;
-  state.counters[name + "_ms"] = times[times.size() / 2] * 1000;
-  state.counters[name + "_max_ms"] = times.back() * 1000;
 }
 
 // A document that cannot be shown, to the failure text: from making the
