@@ -25,7 +25,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// How long (real seconds) a page that is left may take to come clean.
+// How long (real seconds) a page that is left may go without a step towards
+// clean (one held by its script takes none).
 constexpr double kCleanLimitSeconds = 3;
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
@@ -52,6 +53,7 @@ struct KeptPage {
     std::mutex m;
     std::condition_variable cv;
     bool over = false;
+    std::uint64_t steps = 0;  // taken so far
   };
   std::shared_ptr<Limit> limit = std::make_shared<Limit>();
 };
@@ -64,6 +66,11 @@ void endLimit(KeptPage& page) {
   std::lock_guard lock(page.limit->m);
   page.limit->over = true;
   page.limit->cv.notify_all();
+}
+
+void stepTaken(KeptPage& page) {
+  std::lock_guard lock(page.limit->m);
+  ++page.limit->steps;
 }
 
 // The page goes; those waiting for it make their own.
@@ -104,6 +111,7 @@ void send(const std::shared_ptr<KeptPage>& page, const std::string& method, cons
     ns::DispatchQueue::main()->async([page, then, failed] {
       if (!current(page)) return;
       if (failed) return giveUp(page);
+      stepTaken(*page);
       then(page);
     });
   });
@@ -136,6 +144,7 @@ void forgetNext(const std::shared_ptr<KeptPage>& page) {
 void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
   if (!page->loading || !page->committed) return;
   page->loading = false;
+  stepTaken(*page);
   Browser::shared().send("Runtime.evaluate", {{"expression", kForgetScript}, {"returnByValue", true}}, page->sessionId,
                          [page](const Reply& reply) {
                            std::string origin;
@@ -143,6 +152,7 @@ void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
                            ns::DispatchQueue::main()->async([page, origin] {
                              if (!current(page)) return;
                              if (page->next >= page->origins.size() || origin != page->origins[page->next]) return giveUp(page);
+                             stepTaken(*page);
                              ++page->next;
                              forgetNext(page);
                            });
@@ -215,7 +225,10 @@ bool keepPage(PageDriver& driver) {
   std::weak_ptr<KeptPage> weak = page;
   std::thread([weak, limit = page->limit] {
     std::unique_lock lock(limit->m);
-    if (limit->cv.wait_for(lock, std::chrono::duration<double>(kCleanLimitSeconds), [&] { return limit->over; })) return;
+    for (std::uint64_t seen = limit->steps;; seen = limit->steps) {
+      if (limit->cv.wait_for(lock, std::chrono::duration<double>(kCleanLimitSeconds), [&] { return limit->over; })) return;
+      if (limit->steps == seen) break;
+    }
     ns::DispatchQueue::main()->async([weak] {
       if (auto kept = weak.lock(); kept && !kept->clean) giveUp(kept);
     });
