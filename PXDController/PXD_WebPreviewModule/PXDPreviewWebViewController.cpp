@@ -5,8 +5,10 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/ConvertedPreviewPDF.h"
 #include "common/preview/PackagePages.h"
+#include "common/transfer/DownloadSteps.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDRecentFileManager.h"
 #include "platform/foundation/Log.h"
@@ -31,8 +33,14 @@ void PXDPreviewWebViewController::viewDidLoad() {
   addPaneBar();
   auto self = sharedAs<PXDPreviewWebViewController>();
   // Office documents reach the page as PDF copies made here.
+  ConvertedPreviewPDF::Shown shown{docRelation_ ? docRelation_->docID().value_or("") : "", barTitle()};
   makeWebView(pageFrame(), "Redirect",
-              {{ConvertedPreviewPDF::kScheme, ConvertedPreviewPDF::forGeneration(StoreGeneration::New)}});
+              {{ConvertedPreviewPDF::kScheme,
+                ConvertedPreviewPDF::forGeneration(StoreGeneration::New, std::move(shown), [] {
+                  auto builder = std::make_shared<PXDBaseRequest>();
+                  return PXDFileServiceCall::urlString(*builder, DownloadSteps::kTicketResource,
+                                                       DownloadSteps::kTicketMethod);
+                })}});
   // The delegates first: the page's own load is decided like any other.
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
   webView_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <map>
@@ -10,8 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/helpers/PXUtility.h"
+#include "common/request/FileServiceCall.h"
 #include "common/store/CachePaths.h"
+#include "common/store/DataStoreCore.h"
 #include "common/store/UserPathManager.h"
+#include "common/transfer/DownloadSteps.h"
+#include "common/transfer/StorageRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
@@ -33,6 +39,8 @@ const std::set<std::string, std::less<>>& officeKinds() {
   return kinds;
 }
 
+// What a conversion needs: the document's revision and kind, and the
+// ticket's signed storage request.
 struct Request {
   std::string docid;
   std::string rev;
@@ -40,48 +48,40 @@ struct Request {
   ns::URLRequest storage{""};
 };
 
-// What the page sent, checked: the ticket's storage request must be a plain
-// http(s) GET, and nothing else is fetched on its behalf.
-std::optional<Request> readRequest(const ns::URLRequest& asked, int* status) {
-  *status = 400;
-  if (asked.HTTPMethod() != "POST" || !asked.HTTPBody()) return std::nullopt;
+// How long the ticket and the storage request may take to answer.
+constexpr double kTicketTimeout = 100;
+constexpr double kStorageTimeout = 60;
+
+// The page's ask: a POST whose JSON body names the shown document.
+bool asksForShown(const ns::URLRequest& asked, const std::string& docid) {
+  if (asked.HTTPMethod() != "POST" || !asked.HTTPBody()) return false;
   auto body = ns::JSONSerialization::JSONObjectWithData_options_error(*asked.HTTPBody());
-  if (!body || !body->isDictionary()) return std::nullopt;
-  const ns::Dictionary& fields = body->dictionary();
-  Request request;
-  if (!fields["docid"].isString() || fields["docid"].string().empty()) return std::nullopt;
-  request.docid = fields["docid"].string();
-  request.rev = fields["rev"].isString() ? fields["rev"].string() : std::string();
-  if (!fields["type"].isString()) return std::nullopt;
-  request.type = fields["type"].string();
-  if (!ConvertedPreviewPDF::isOfficeKind(request.type)) {
-    *status = 415;
-    return std::nullopt;
-  }
-  const ns::Array& ticket = fields["authrequest"].array();
-  if (ticket.size() < 2 || !ticket[0].isString() || !ticket[1].isString() || ticket[0].string() != "GET")
-    return std::nullopt;
-  auto url = ns::URL::URLWithString(ticket[1].string());
+  if (!body || !body->isDictionary()) return false;
+  const ns::Value& asking = body->dictionary()["docid"];
+  return asking.isString() && !docid.empty() && asking.string() == docid;
+}
+
+// What the ticket answer gives the conversion, checked: an office kind, and
+// a storage request that is a plain http(s) GET. 0 when it holds, else the
+// status the page is answered with.
+int readTicket(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+               const ConvertedPreviewPDF::Shown& shown, Request* request) {
+  auto http = ns::asHTTPURLResponse(response);
+  if (error || !http || http->statusCode() != 200) return 502;
+  auto ticket = DownloadSteps::parseTicketAnswer(data);
+  if (!ticket) return 502;
+  request->docid = shown.docid;
+  request->rev = ticket->rev.value_or("");
+  request->type = DownloadSteps::pathExtension(ticket->name.value_or(shown.name));
+  for (char& c : request->type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!ConvertedPreviewPDF::isOfficeKind(request->type)) return 415;
+  auto url = ns::URL::URLWithString(ticket->storage.url);
   const std::string scheme = url && url->scheme() ? *url->scheme() : std::string();
-  if (scheme != "http" && scheme != "https") return std::nullopt;
-  request.storage = ns::URLRequest(ticket[1].string());
-  for (std::size_t i = 2; i < ticket.size(); ++i) {
-    if (!ticket[i].isString()) return std::nullopt;
-    const std::string& line = ticket[i].string();
-    const auto colon = line.find(':');
-    if (colon == std::string::npos || colon == 0) continue;
-    auto trim = [](std::string text) {
-      while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(text.begin());
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-      return text;
-    };
-    const std::string name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
-    // A header cannot carry a line of its own.
-    if (name.find_first_of("\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
-      return std::nullopt;
-    request.storage.setValue_forHTTPHeaderField(value, name);
-  }
-  return request;
+  if (ticket->storage.methodCode != StorageRequests::methodCodeOf("GET") || (scheme != "http" && scheme != "https"))
+    return 502;
+  request->storage = PXUtility::requestWithTimeout(kStorageTimeout, ticket->storage.url, ticket->storage.methodCode,
+                                                   ticket->storage.headFields, std::nullopt);
+  return 0;
 }
 
 void answer(const std::shared_ptr<wk::URLSchemeTask>& task, int status, const ns::Data& body,
@@ -98,6 +98,13 @@ void answer(const std::shared_ptr<wk::URLSchemeTask>& task, int status, const ns
 void answerFailure(const std::shared_ptr<wk::URLSchemeTask>& task, int status) {
   const std::string text = "{\"status\":" + std::to_string(status) + "}";
   answer(task, status, ns::Data(text.begin(), text.end()), "application/json");
+}
+
+// The ticket's and the document's requests, through the program's own URL
+// loading, with none of the page's.
+std::shared_ptr<ns::URLSession> session() {
+  static auto made = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::ephemeralSessionConfiguration());
+  return made;
 }
 
 // One copy in the making per destination: every ask for it waits for it.
@@ -147,11 +154,6 @@ class Conversions {
   }
 
  private:
-  static std::shared_ptr<ns::URLSession> session() {
-    static auto made = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::ephemeralSessionConfiguration());
-    return made;
-  }
-
   // The copies of the document's earlier revisions go.
   static void keepOnly(const std::string& destination) {
     std::error_code ec;
@@ -226,17 +228,45 @@ class Conversions {
   }
 };
 
+// The shown document's copy: the kept one, or one made now.
+void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Request& request, const std::string& folder) {
+  const std::string destination = ConvertedPreviewPDF::convertedPath(folder, request.docid, request.rev);
+  auto send = [task, destination](int result) {
+    if (task->isStopped()) return;
+    if (result != 200) return answerFailure(task, result);
+    auto pdf = ns::File::read(destination);
+    if (!pdf) return answerFailure(task, 422);
+    answer(task, 200, *pdf, "application/pdf");
+  };
+  // A copy is kept per revision; without one the copy cannot be told from
+  // an older revision's, so it is made again.
+  if (!request.rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
+  if (!ql::DocumentConverter::available()) return answerFailure(task, 503);
+  Conversions::shared().make(request, destination, send);
+}
+
 }  // namespace
 
-ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder)
-    : cacheFolder_(std::move(cacheFolder)) {}
+ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket)
+    : cacheFolder_(std::move(cacheFolder)), shown_(std::move(shown)), ticket_(std::move(ticket)) {}
 
-std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGeneration generation) {
-  return std::make_shared<ConvertedPreviewPDF>([generation] {
+std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGeneration generation, Shown shown,
+                                                                        std::function<std::string()> ticketURL) {
+  auto cacheFolder = [generation] {
     return generation == StoreGeneration::Old
                ? UserPathManager<StoreGeneration::Old>::getFileCacheURLWithForceCreate(true).path()
                : UserPathManager<StoreGeneration::New>::getFileCacheURLWithForceCreate(true).path();
-  });
+  };
+  auto ticket = [generation, ticketURL = std::move(ticketURL)](const Shown& document) -> std::optional<ns::URLRequest> {
+    DataStoreCore& store = DataStoreCore::forGeneration(generation);
+    const std::string url = ticketURL ? ticketURL() : std::string();
+    if (url.empty()) return std::nullopt;
+    ns::URLRequest request = FileServiceCall::post(
+        url, DownloadSteps::ticketBody(document.docid, document.name, store.sIpAddress().value_or(""), store.sUseHttps()));
+    request.setTimeoutInterval(kTicketTimeout);
+    return request;
+  };
+  return std::make_shared<ConvertedPreviewPDF>(std::move(cacheFolder), std::move(shown), std::move(ticket));
 }
 
 bool ConvertedPreviewPDF::isOfficeKind(std::string_view extension) { return officeKinds().count(extension) > 0; }
@@ -248,24 +278,27 @@ std::string ConvertedPreviewPDF::convertedPath(const std::string& cacheFolder, c
 }
 
 void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::shared_ptr<wk::URLSchemeTask>& task) {
-  int status = 400;
-  auto request = readRequest(task->request(), &status);
-  if (!request) return answerFailure(task, status);
+  if (!asksForShown(task->request(), shown_.docid)) return answerFailure(task, 400);
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   if (folder.empty()) return answerFailure(task, 503);
-  const std::string destination = convertedPath(folder, request->docid, request->rev);
-  auto send = [task, destination](int result) {
-    if (task->isStopped()) return;
-    if (result != 200) return answerFailure(task, result);
-    auto pdf = ns::File::read(destination);
-    if (!pdf) return answerFailure(task, 422);
-    answer(task, 200, *pdf, "application/pdf");
-  };
-  // A copy is kept per revision; without one the copy cannot be told from
-  // an older revision's, so it is made again.
-  if (!request->rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
-  if (!ql::DocumentConverter::available()) return answerFailure(task, 503);
-  Conversions::shared().make(*request, destination, send);
+  auto ticket = ticket_ ? ticket_(shown_) : std::nullopt;
+  if (!ticket) return answerFailure(task, 502);
+  const Shown shown = shown_;
+  session()
+      ->dataTaskWithRequest_completionHandler(
+          *ticket,
+          [task, shown, folder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+            ns::DispatchQueue::main()->async([task, shown, folder, data, response, error] {
+              if (task->isStopped()) return;
+              Request request;
+              if (const int failed = readTicket(data, response, error, shown, &request)) {
+                if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
+                return answerFailure(task, failed);
+              }
+              convertAndSend(task, request, folder);
+            });
+          })
+      ->resume();
 }
 
 void ConvertedPreviewPDF::removeLeftovers() { Conversions::removeLeftovers(); }

@@ -1,9 +1,12 @@
 // Office documents in the preview pages of both generations: the page asks
-// for "corvane-pdf://document" with the document's id, revision, kind and
-// download ticket, and gets the document as a PDF made on the device. The
-// copy is made once per document id and revision (two asks while it is made
-// share it), kept in the user's file cache, so it goes wherever that cache
-// goes, and reused on the next open; a new revision replaces it.
+// for "corvane-pdf://document" with the id of the document its view shows,
+// and gets the document as a PDF made on the device. The handler asks the
+// file service for that document's download ticket itself and fetches the
+// ticket's storage address as the server signed it: nothing the page sends
+// (another document, an address, a header) is fetched. The copy is made once
+// per document id and revision (two asks while it is made share it), kept in
+// the user's file cache, so it goes wherever that cache goes, and reused on
+// the next open; a new revision replaces it.
 #pragma once
 
 #include <functional>
@@ -20,16 +23,30 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   static constexpr const char* kScheme = "corvane-pdf";
   static constexpr const char* kCacheType = "convertedPDFCache";
 
+  // The document a preview's view shows.
+  struct Shown {
+    std::string docid;
+    std::string name;
+  };
+  // The request for the shown document's download ticket ("osdownload");
+  // none when the session has none to make.
+  using TicketRequest = std::function<std::optional<ns::URLRequest>(const Shown& document)>;
+
   // `cacheFolder` names the signed-in user's file cache folder (made when
   // missing) at the time of each request.
-  explicit ConvertedPreviewPDF(std::function<std::string()> cacheFolder);
-  // The handler of a generation's preview page: the copies go into that
-  // generation's user's file cache.
-  static std::shared_ptr<ConvertedPreviewPDF> forGeneration(StoreGeneration generation);
+  ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket);
+  // The handler of a generation's preview page for the document its view
+  // shows: the ticket is asked at the generation's address for it
+  // (`ticketURL`: the file service's "osdownload" with the session), for the
+  // generation's server; the copies go into that generation's user's file
+  // cache.
+  static std::shared_ptr<ConvertedPreviewPDF> forGeneration(StoreGeneration generation, Shown shown,
+                                                            std::function<std::string()> ticketURL);
 
-  // Answers: 200 with the PDF; 400 for a request that is not one; 415 for a
-  // kind that is not an office kind; 502 when the document could not be
-  // fetched; 503 without a converter; 422 when it could not be converted.
+  // Answers: 200 with the PDF; 400 for a request that is not one for the
+  // shown document; 415 for a kind that is not an office kind; 502 when the
+  // document's ticket or the document could not be fetched; 503 without a
+  // converter; 422 when it could not be converted.
   void webView_startURLSchemeTask(wk::WebView& webView, const std::shared_ptr<wk::URLSchemeTask>& task) override;
 
   // Removes, off the main queue, what conversions killed with their process
@@ -47,4 +64,6 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
 
  private:
   std::function<std::string()> cacheFolder_;
+  Shown shown_;
+  TicketRequest ticket_;
 };

@@ -5,6 +5,7 @@
 #include "common/views/SingleAlertView.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/SessionChallengeHandler.h"
+#include "common/store/SignOutRoads.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/TabBarController.h"
@@ -14,13 +15,6 @@ namespace {
 
 std::string signOutText(StoreGeneration generation, std::string_view key) {
   return DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable(key);
-}
-
-// The pass code and the signed-in flag go, and the settings file keeps it.
-void signOutStoreKeepsIt(DataStoreCore& store) {
-  store.setSFlagIsLogin(false);
-  store.setSPassCode(std::string());
-  store.saveDataToFile();
 }
 
 }  // namespace
@@ -89,14 +83,14 @@ void SettingsSignOut::answered(const std::shared_ptr<const SettingsSignOutParts>
   if (RequestOutcome{data, response, error}.isSuccess()) {
     parts->revokeToken();
     if (auto logoutUrl = store.logoutUrl()) parts->signOutAtOutsideParty(*logoutUrl);
-    signOutStoreKeepsIt(store);
+    SignOutRoads::endSession(store);
     if (store.isCertify() && isEditionServer(store.sIpAddress())) {
       returnToCallingApplication(parts, store.authorizedBackURL());
       return;
     }
   } else {
     parts->checkFailedAnswer(data, response, error);
-    signOutStoreKeepsIt(store);
+    SignOutRoads::endSession(store);
     if (store.isCertify()) {
       auto customer = store.certifyCustomerMessageDic().value_or(ns::Dictionary{});
       const ns::Value& scheme = customer.get("ThirdURLScheme");

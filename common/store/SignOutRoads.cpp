@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/uikit/Device.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace {
 
@@ -46,9 +47,15 @@ void SignOutRoads::pauseBackup(SignOutSteps& steps, bool recount) {
 }
 
 void SignOutRoads::signedOut(SignOutSteps& steps) {
-  steps.store().setSFlagIsLogin(false);
-  steps.store().setSPassCode(std::string());
-  steps.saveDataToFile();
+  endSession(steps.store(), [&steps] { return steps.saveDataToFile(); });
+}
+
+void SignOutRoads::endSession(DataStoreCore& store, const std::function<bool()>& save) {
+  store.setSFlagIsLogin(false);
+  store.setSPassCode(std::string());
+  if (save) save();
+  else store.saveDataToFile();
+  onMainQueue([] { wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData(); });
 }
 
 void SignOutRoads::invalidDeviceAndLogout(const std::shared_ptr<SignOutSteps>& steps, bool flagReadOnCaller) {

@@ -8,6 +8,7 @@
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/AlbumBackupEngine.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -143,7 +144,10 @@ void AlbumBackupEngine::startUploadWith(const std::shared_ptr<DocPhotoAutoUpload
     std::lock_guard lock(assetMutex_);
     tempUpaloadUrl_ = partFile;
   }
-  removeEnginePartFile(partFile);
+  // A part an earlier run left may still be reading it; the resume takes
+  // that part over.
+  if (!CarriedParts::hasRunning(record->docID().value_or(""), record->uploadid().value_or("")))
+    removeEnginePartFile(partFile);
   uploadWithOriginalPath_withDocupload(std::nullopt, record);
 }
 
@@ -187,12 +191,14 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
         messageDic_ = resume->table;
       }
       if (resume->nextIndex <= count) {
-        circleUploadRequestWithIndexCircleReuquest(resume->nextIndex);
-      } else if (record->status().value_or(0) != kEngineAssetFailed) {
-        partsUploadComplete();
+        resumePartAt(resume->nextIndex);
+      } else {
+        CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
+        if (record->status().value_or(0) != kEngineAssetFailed) partsUploadComplete();
       }
       return;
     }
+    CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
     // Parts cut with another part size cannot be joined with new ones.
     changeAndSave([&] {
       record->setUploadid(std::nullopt);
@@ -239,6 +245,20 @@ std::optional<ns::Dictionary> AlbumBackupEngine::startNewUpload() {
   return answer;
 }
 
+void AlbumBackupEngine::resumePartAt(std::uint64_t index) {
+  auto record = currentUpload();
+  if (!isRoadOf(record)) return;
+  auto carried = CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), index,
+                                        [this](const ns::URLSessionTaskPtr& task) { installPartTask(task); });
+  if (!carried) return circleUploadRequestWithIndexCircleReuquest(index);
+  if (carried->kind == CarriedParts::TakeOver::Kind::Ended) {
+    ns::Log("album backup: part " + std::to_string(index) + " of an earlier run reached the storage; the asset goes on after it");
+    return sendEtagAndSendNextPart_inTask(carried->etag, carried->task);
+  }
+  ns::Log("album backup: part " + std::to_string(index) + " of an earlier run is still on its way; the asset waits for it");
+  holdPartTransfer(carried->task);
+}
+
 void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index) {
   const DataStoreCore& store = engineStore();
   auto record = currentUpload();
@@ -260,6 +280,7 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
     std::lock_guard lock(assetMutex_);
     messageDic_ = kept.dictionary();
   }
+  setPartIndex(index);
   startPartTransfer(answer, *partFile);
 }
 

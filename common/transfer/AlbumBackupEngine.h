@@ -217,6 +217,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual ns::Dictionary sendPartStep(const ns::Dictionary& body) = 0;
   // Starts the part's storage transfer; a start that fails goes to the map.
   virtual void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) = 0;
+  // A part transfer an earlier run left, taken over: held like one started
+  // now, so that a stop cancels it.
+  virtual void holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) = 0;
   virtual ns::Data sendCompletionStep(const ns::Dictionary& body) = 0;
   // Listed in autoUploadRequestArr; YES when the storage joined the parts
   // (otherwise the engine decides what follows, not the map).
@@ -236,6 +239,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void onRecords(const std::function<void()>& change) const;
 
  private:
+  // The first part of a resume: the one an earlier run left when there is
+  // one to go on with, else cut and sent.
+  void resumePartAt(std::uint64_t index);
   // The asset's completion did not come about: its join (the engine's to
   // take up) or its end (the map has taken that up). Tried again a few
   // times, a join with a wait that doubles; then once more from a new

@@ -7,6 +7,7 @@
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/AlbumBackupRoad.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -133,6 +134,8 @@ bool mapFailure(AlbumBackupHands& request, const std::optional<ns::Data>& data, 
 }  // namespace
 
 void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+  // A part an earlier run left is its asset's resume's to take up.
+  if (CarriedParts::ended(task, error) == CarriedParts::End::Settled) return;
   AlbumBackupRoad& road = request.backupRoad();
   if (request.backupPaused()) {
     request.showBackupPaused();

@@ -103,6 +103,13 @@ ns::URLSessionPtr backupSession(const std::function<ns::URLSessionPtr()>& make) 
   if (!slot.session) slot.session = make();
   return slot.session;
 }
+// Tests: the session is forgotten, as a relaunch forgets it.
+template <class Request>
+void forgetBackupSessionForTesting() {
+  auto& slot = BackupSessionSlot<Request>::shared();
+  std::lock_guard guard(slot.mutex);
+  slot.session.reset();
+}
 // The session when one was made.
 template <class Request>
 ns::URLSessionPtr existingBackupSession() {
@@ -127,6 +134,11 @@ struct EngineSteps {
       logPartNotStarted();
       request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
     }
+  }
+  static void holdPart(AlbumBackupRoad& road, const ns::URLSessionTaskPtr& task) {
+    auto request = Request::initWithBody(std::nullopt);
+    request->setTaskPartUploadPut(task);
+    road.addAutoUploadRequest(request);
   }
   static ns::Data completion(const ns::Dictionary& body) {
     auto request = Request::initWithBody(std::nullopt);
@@ -157,6 +169,9 @@ bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, c
   ns::URLSessionTaskPtr task = cacheFilePath
                                    ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
                                    : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
+  if (auto record = road.currentUpload(); record && road.partIndex() > 0)
+    task->setTaskDescription(UploadParts::partTaskDescription(
+        {record->docID().value_or(""), record->uploadid().value_or(""), road.partIndex()}));
   holder->setTaskPartUploadPut(task);
   if (!road.installPartTask(task)) {
     task->cancel();

@@ -52,6 +52,10 @@ class AlbumBackupRoad {
   // The task is the first of checkUploadArr, whatever the road.
   bool isCheckedPartTask(const std::shared_ptr<ns::URLSessionTask>& task) const;
 
+  // The number of the part of the asset in flight last started (its task
+  // names it).
+  std::uint64_t partIndex() const { return partIndex_.load(); }
+  void setPartIndex(std::uint64_t index) { partIndex_.store(index); }
   // The step requests of the asset in flight (each once).
   std::vector<std::shared_ptr<UploadStepSender>> autoUploadRequestArr() const;
   void setAutoUploadRequestArr(std::vector<std::shared_ptr<UploadStepSender>> requests);
@@ -80,6 +84,7 @@ class AlbumBackupRoad {
   std::uint64_t lastRoad_ = 0;
   std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr_;
   std::vector<std::shared_ptr<UploadStepSender>> autoUploadRequestArr_;
+  std::atomic<std::uint64_t> partIndex_{0};
   std::atomic<std::int64_t> uploadedLength_{0};
   std::atomic<float> uploadProgress_{0};
   std::atomic<std::uint64_t> uploadRefreshCount_{0};

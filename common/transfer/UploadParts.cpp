@@ -8,6 +8,7 @@
 #include "common/transfer/UploadSteps.h"
 #include "platform/coredata/ManagedObject.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/URL.h"
 #include "platform/photos/AssetsLibrary.h"
 
@@ -23,6 +24,28 @@ std::optional<std::int64_t> decimalOf(std::string_view text) {
 }
 
 }  // namespace
+
+namespace {
+constexpr std::string_view kPartTaskMark = "upload-part";
+}  // namespace
+
+std::string partTaskDescription(const PartTaskName& name) {
+  const ns::Value text(ns::Array{ns::Value(std::string(kPartTaskMark)), ns::Value(name.docID), ns::Value(name.uploadid),
+                                 ns::Value(static_cast<long long>(name.index))});
+  auto data = ns::JSONSerialization::dataWithJSONObject_options_error(text, 0);
+  return data ? std::string(data->begin(), data->end()) : std::string();
+}
+
+std::optional<PartTaskName> partTaskNameOf(std::string_view description) {
+  if (description.empty() || description.front() != '[') return std::nullopt;
+  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(description);
+  if (!parsed || !parsed->isArray()) return std::nullopt;
+  const ns::Array& items = parsed->array();
+  if (items.size() != 4 || !items[0].isString() || items[0].string() != kPartTaskMark || !items[1].isString() ||
+      !items[2].isString() || !items[3].isInteger() || items[3].integerValue() < 1)
+    return std::nullopt;
+  return PartTaskName{items[1].string(), items[2].string(), static_cast<std::uint64_t>(items[3].integerValue())};
+}
 
 double joinRetryDelay(int failures) {
   double delay = kFirstJoinRetryDelay;

@@ -97,6 +97,19 @@ std::string stagingFileNameOfRecord(std::string_view recordKey, const std::optio
 // number in the store (a record not saved yet: its number in this run).
 std::string recordKeyOf(const cd::ManagedObject& record);
 
+// ---- a part's task on a background session
+// Which upload and part a task carries, kept in its description so that a
+// later run can tell which part a task left by an earlier one is.
+struct PartTaskName {
+  std::string docID;
+  std::string uploadid;
+  std::uint64_t index = 0;
+  bool operator==(const PartTaskName&) const = default;
+};
+std::string partTaskDescription(const PartTaskName& name);
+// Nothing for a description of any other form.
+std::optional<PartTaskName> partTaskNameOf(std::string_view description);
+
 // ---- the parts table (UploadSteps' table: part number -> [ETag, length])
 // The recorded length of part index, when the table has it.
 std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uint64_t index);

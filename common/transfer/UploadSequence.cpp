@@ -130,6 +130,9 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
 
 // sendPart with the part's copy, when already started.
 void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early);
+// The first part of a resume: the one an earlier run left, when there is
+// one to go on with, else sent.
+void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::uint64_t index);
 
 }  // namespace
 
@@ -168,7 +171,9 @@ bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUplo
                                                                     docUpload->parentDocID(), docUpload->docName());
   const std::string staging = driver.stagingFolder() + "/" + fileName;
   store.setTempUpaloadUrl(ns::URL::fileURLWithPath(staging).absoluteString());
-  removeUploadFileIfAny(staging);
+  // A part an earlier run left may still be reading it; the resume takes
+  // that part over.
+  if (!UploadStepFrame::hasCarriedParts(*docUpload)) removeUploadFileIfAny(staging);
 
   if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {
     // Paused, not left uploading: nothing runs for it, and the next start
@@ -224,13 +229,17 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
       store.setPartsMessageDic(resume->table);
       // An empty file still sends its one empty part.
       if (resume->nextIndex <= std::max<std::uint64_t>(count, 1)) {
-        sendPart(driver, resume->nextIndex);
-      } else if (current->status().value_or(kWaitingStatus) != kFailedStatus) {
-        complete(driver);
-        driver.oneFileFinishUpload(current);
+        resumeAt(driver, current, resume->nextIndex);
+      } else {
+        UploadStepFrame::takeOverCarriedPart(store, current, 0);
+        if (current->status().value_or(kWaitingStatus) != kFailedStatus) {
+          complete(driver);
+          driver.oneFileFinishUpload(current);
+        }
       }
       return;
     }
+    UploadStepFrame::takeOverCarriedPart(store, current, 0);
     // Cut with another part size: those parts cannot be joined with new ones.
     driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
   }
@@ -305,6 +314,22 @@ void sendPart(UploadDriverHands& driver, std::uint64_t index) { sendCutPart(driv
 
 namespace {
 
+void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::uint64_t index) {
+  auto carried = UploadStepFrame::takeOverCarriedPart(driver.uploadStore(), record, index);
+  if (!carried) return sendPart(driver, index);
+  if (carried->kind == CarriedParts::TakeOver::Kind::Ended) {
+    ns::Log("upload: part " + std::to_string(index) + " of an earlier run reached the storage; the upload goes on after it");
+    return partEnded(driver, carried->etag, carried->task);
+  }
+  ns::Log("upload: part " + std::to_string(index) + " of an earlier run is still on its way; the upload waits for it");
+  // Held like a part sent now, so that a stop cancels it.
+  driver.newStepRequest(std::nullopt)->holdUploadTask(carried->task);
+}
+
+}  // namespace
+
+namespace {
+
 void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
@@ -330,7 +355,8 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
     return;
   }
   auto storageRequest = driver.newStepRequest(std::nullopt);
-  UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, staging, storageRequest.get());
+  UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, staging, storageRequest.get(),
+                            UploadParts::PartTaskName{record->docID().value_or(""), record->uploadid().value_or(""), index});
   if (auto text = record->partsMessageDic()) {
     if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
@@ -393,8 +419,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
-  // The save comes while the next parts go: a kill before it lands only
-  // sends the parts since the last save again.
+  // Saved at once: a part the storage acknowledged is never sent again,
+  // whenever a kill comes.
   driver.changeRecord(
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
@@ -404,8 +430,7 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
           record->setUploadedSize(store.uploadedLength());
         }
       },
-      false);
-  driver.saveRecordsSoon();
+      true);
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});

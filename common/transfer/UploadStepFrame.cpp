@@ -1,6 +1,7 @@
 #include "common/transfer/UploadStepFrame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/TransferSession.h"
 #include "common/transfer/UploadErrorTable.h"
@@ -228,7 +230,7 @@ std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, co
 
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepSender* holder) {
+                               UploadStepSender* holder, const std::optional<UploadParts::PartTaskName>& name) {
   auto built = partURLRequest(request, answer, body, stagingFile);
   if (!built) return nullptr;
   const ns::URLRequest& urlRequest = *built;
@@ -237,6 +239,7 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   auto session = backgroundSession(request);
   ns::URLSessionTaskPtr task = stagingFile ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
                                            : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
+  if (name) task->setTaskDescription(UploadParts::partTaskDescription(*name));
   (holder ? holder : &request)->holdUploadTask(task);
   // Noted before it runs: its end may come at once.
   std::optional<std::string> fileUrl;
@@ -303,6 +306,69 @@ bool joinParts(UploadStepHands& request, const ns::Dictionary& answer, const ns:
   return joined;
 }
 
+namespace {
+
+std::optional<std::uint64_t> partNumberOf(const std::optional<std::string>& text) {
+  if (!text) return std::uint64_t{0};
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+// The storage's proof of a carried part goes into its record, saved at once,
+// when it is the record's next part in the same multipart upload.
+void recordCarriedProof(UploadStepHands& request, const CarriedParts::Settled& part) {
+  const UploadParts::PartTaskName& name = part.name;
+  std::optional<std::string> etag;
+  if (part.etag)
+    if (const ns::Value* value = part.etag->find("Etag"); value && value->isString()) etag = value->string();
+  for (const auto& found : request.fetchUploadRecords("FETCH_DOCUPLOAD_BY_DOCID", ns::Dictionary{{"DOCID", name.docID}})) {
+    auto record = std::dynamic_pointer_cast<DocUpload>(found);
+    if (!record) continue;
+    bool recorded = false;
+    request.performOnUploadTree([&] {
+      if (record->uploadid().value_or("") != name.uploadid) return;
+      const auto last = partNumberOf(record->currentPartIndex());
+      if (!last || *last + 1 != name.index) return;
+      ns::Dictionary table;
+      if (auto text = record->partsMessageDic())
+        if (auto kept = UploadSteps::tableFromText(*text)) table = std::move(*kept);
+      UploadSteps::recordPart(table, name.index, etag, part.length);
+      std::int64_t sent = 0;
+      for (const auto& [number, entry] : table)
+        if (entry.isArray() && entry.array().size() == 2) sent += entry.array()[1].integerValue();
+      record->setCurrentPartIndex(std::to_string(name.index));
+      record->setPartsMessageDic(UploadSteps::tableText(table));
+      record->setUploadedSize(sent);
+      const std::int64_t size = record->dataSize().value_or(0);
+      record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(sent) / static_cast<float>(size)) : 0.0);
+      recorded = true;
+    });
+    if (recorded) {
+      request.saveUploadRecords();
+      ns::Log("upload: part " + std::to_string(name.index) + " of an earlier run reached the storage and is recorded");
+    }
+  }
+}
+
+}  // namespace
+
+bool hasCarriedParts(const DocUpload& record) {
+  return CarriedParts::hasRunning(record.docID().value_or(""), record.uploadid().value_or(""));
+}
+
+std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
+                                                          std::uint64_t index) {
+  if (!record) return std::nullopt;
+  return CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), index,
+                                [&](const ns::URLSessionTaskPtr& task) {
+                                  store.setPutDocUpload(record);
+                                  store.setCheckUploadTask(task);
+                                  store.setCheckUploadFileUrl(record->fileUrl());
+                                });
+}
+
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
   DataStoreCore& store = request.uploadStore();
   std::lock_guard guard(uploadSessionMutex());
@@ -316,12 +382,20 @@ ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<
                                         std::shared_ptr<ns::Executor> queue) {
   auto configuration = TransferSession::backgroundConfiguration(road.sessionIdentifier, road.sessionRequestTimeout);
   if (road.sessionResourceTimeout > 0) configuration.setTimeoutIntervalForResource(road.sessionResourceTimeout);
-  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
-                                                                         std::move(queue));
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
+                                                                                 std::move(queue));
+  CarriedParts::note(session);
+  return session;
 }
 
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
   DataStoreCore& store = request.uploadStore();
+  CarriedParts::Settled carried;
+  if (CarriedParts::ended(task, error, &carried) == CarriedParts::End::Settled) {
+    store.setIsFirstEnterAPP(false);
+    if (carried.acknowledged) recordCarriedProof(request, carried);
+    return true;
+  }
   // The first event after a launch belongs to a part of the earlier run.
   // The launch paused that upload; resumed, it goes on from its recorded part.
   if (store.isFirstEnterAPP()) {

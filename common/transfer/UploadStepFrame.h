@@ -20,7 +20,9 @@
 
 #include "common/request/RequestTableCheck.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageRequest.h"
+#include "common/transfer/UploadParts.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
@@ -32,6 +34,9 @@ class DocUpload;
 struct ErrorDecision;
 struct RequestOutcome;
 struct ErrorTable;
+namespace cd {
+class ManagedObject;
+}
 namespace ns {
 class Executor;
 }
@@ -102,6 +107,10 @@ class UploadStepHands : public UploadStepSender {
  public:
   // The store whose upload members the steps and events read and write.
   virtual DataStoreCore& uploadStore() const = 0;
+  // A named fetch template of the generation's document tree, run on its
+  // main context.
+  virtual std::vector<std::shared_ptr<cd::ManagedObject>> fetchUploadRecords(std::string_view templateName,
+                                                                             const ns::Dictionary& variables) = 0;
   virtual std::shared_ptr<UploadStepHands> uploadHandsPtr() = 0;
   // The edition's rewrite of the store.
   std::string storageAddressOf(const std::string& url) const override;
@@ -166,12 +175,14 @@ std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns:
 // Starts the part on the background session and returns; the outcome comes
 // as the session's events. A staging file, when given, is what the task
 // sends, else the bytes. The store's putDocUpload becomes the upload in
-// flight and its check pair the task with the record's fileUrl. Returns the
-// task; none when the answer describes no storage request or the file
-// cannot be read (nothing started).
+// flight and its check pair the task with the record's fileUrl. The task
+// carries `name` in its description, when given. Returns the task; none
+// when the answer describes no storage request or the file cannot be read
+// (nothing started).
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepSender* holder);
+                               UploadStepSender* holder,
+                               const std::optional<UploadParts::PartTaskName>& name = std::nullopt);
 // A part's storage request: from the staging file when given (its body is
 // left to the task), else with the bytes; none when the answer describes no
 // storage request or the file cannot be read.
@@ -200,8 +211,19 @@ ns::URLSessionPtr backgroundSession(UploadStepHands& request);
 // A background session of the road's identifier and time-outs.
 ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<ns::URLSessionDelegate> delegate,
                                         std::shared_ptr<ns::Executor> queue);
-// A part ended. The first end after a launch belongs to a part of the
-// earlier run and is dropped; a part of another record than the one in
+// ---- parts an earlier run left on the background session (CarriedParts)
+// Whether the record has one that has not ended.
+bool hasCarriedParts(const DocUpload& record);
+// The resume of the record in flight at part `index` (CarriedParts::takeOver);
+// a part taken over becomes the store's check task, for the put record.
+std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
+                                                          std::uint64_t index);
+
+// A part ended. A part an earlier run left that the upload did not take
+// over is settled, and the storage's proof of it goes into its record at
+// once when it is the record's next part. Otherwise the first end after a
+// launch belongs to a part of the earlier run and is
+// dropped; a part of another record than the one in
 // flight, or a failed part the upload no longer waits for, is left alone;
 // a refusal by status alone is an unusable answer; a transport failure
 // goes to the map. NO for the dropped first end.

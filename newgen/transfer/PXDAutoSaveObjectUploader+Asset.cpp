@@ -177,6 +177,10 @@ void PXDAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, 
   AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
+void PXDAutoSaveObjectUploader::holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) {
+  AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::holdPart(*this, task);
+}
+
 ns::Data PXDAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body) {
   return AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::completion(body);
 }

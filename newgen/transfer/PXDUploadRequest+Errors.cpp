@@ -27,6 +27,11 @@ ErrorDecision PXDUploadRequest::checkWithUploadTable(const std::optional<ns::Dat
 
 void PXDUploadRequest::performOnUploadTree(const std::function<void()>& block) { PXDData::performOnTreeAndWait(block); }
 
+std::vector<std::shared_ptr<cd::ManagedObject>> PXDUploadRequest::fetchUploadRecords(std::string_view templateName,
+                                                                                    const ns::Dictionary& variables) {
+  return PXDData::getFetchResultWithFetchName_withFetchVariables(templateName, variables);
+}
+
 void PXDUploadRequest::saveUploadRecords() { PXDData::sharedInstance()->saveUploadFileToCoreData(); }
 
 void PXDUploadRequest::refreshUploadList() {

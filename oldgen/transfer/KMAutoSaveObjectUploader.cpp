@@ -172,6 +172,10 @@ void KMAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, c
   AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
+void KMAutoSaveObjectUploader::holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) {
+  AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::holdPart(*this, task);
+}
+
 ns::Data KMAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body) {
   return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::completion(body);
 }

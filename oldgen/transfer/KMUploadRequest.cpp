@@ -217,6 +217,11 @@ void KMUploadRequest::performOnUploadTree(const std::function<void()>& block) {
   if (context) context->performBlockAndWait(block);
 }
 
+std::vector<std::shared_ptr<cd::ManagedObject>> KMUploadRequest::fetchUploadRecords(std::string_view templateName,
+                                                                                   const ns::Dictionary& variables) {
+  return KMData::getFetchResultWithFetchName_withFetchVariables(templateName, variables);
+}
+
 void KMUploadRequest::saveUploadRecords() { KMData::sharedInstance()->saveUploadFileToCoreData(); }
 
 void KMUploadRequest::refreshUploadList() { requestUploadList()->refreshDataView(); }

@@ -117,6 +117,8 @@ class KMUploadRequest : public KMBaseRequest, public UploadSessionEvents {
   // ---- UploadStepHands
   const UploadRoad& uploadRoad() const override { return road(); }
   DataStoreCore& uploadStore() const override;
+  std::vector<std::shared_ptr<cd::ManagedObject>> fetchUploadRecords(std::string_view templateName,
+                                                                     const ns::Dictionary& variables) override;
   std::string uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const override;
   void joinUploadLiveList() override;
   void leaveUploadLiveList() override;

@@ -1346,8 +1346,16 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     fields.remove("Expect");
     tr->headers = curl_slist_append(tr->headers, "Expect:");
   }
-  for (const auto& [n, v] : fields.fields())
+  for (const auto& [n, v] : fields.fields()) {
+    // The library takes each field as one C line: a NUL would cut it short
+    // and a line break would add a field of its own.
+    if ((n + v).find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
+      ns::Log("URL task " + std::to_string(t.identifier) + ": a header field holds a NUL or a line break; the request is not sent");
+      complete(task, urlError(NSURLErrorBadURL, req.URLString(), "A header field of the request holds a NUL or a line break."));
+      return;
+    }
     tr->headers = curl_slist_append(tr->headers, (n + (v.empty() ? ";" : ": " + v)).c_str());
+  }
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr->headers);
 
   // Method and body.

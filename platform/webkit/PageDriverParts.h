@@ -77,9 +77,23 @@ void copyBody(const nlohmann::json& request, ns::URLRequest& out);
 // The parameters of a Fetch.fulfillRequest.
 nlohmann::json fulfilment(const std::string& requestId, long status,
                           const std::vector<std::pair<std::string, std::string>>& headers, const ns::Data& body);
+// Whether a handler's answer has a header field holding a NUL or a line
+// break, which would reach the page cut or split: such an answer is refused,
+// with a log line. (Our URL loading refuses such answers from the network.)
+bool unfitForThePage(const ns::HTTPURLResponse& answer);
 
 // Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
 class Loader;
+// What of an answer's body was kept as it came: never more than one answer
+// carries.
+struct Received {
+  ns::Data body;
+  // The body passed what a page is handed, and reading stopped.
+  bool tooLarge = false;
+  // The server sent the whole where a range was asked: the body holds the
+  // asked part only, and this is the whole's size.
+  std::optional<std::uint64_t> wholeSize;
+};
 
 // ---- targets (PageTargets.cpp)
 
@@ -248,13 +262,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void challenged(const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completion);
   void answer(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
               const std::string& redirectedFrom, bool document);
-  void fetched(const std::string& requestId, bool document, bool package, const std::string& url,
-               std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error);
+  void fetched(const std::string& requestId, bool document, bool package, const std::string& url, Received received,
+               ns::URLResponsePtr response, ns::ErrorPtr error);
   void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
                std::optional<std::string> contentRange = std::nullopt,
                const std::vector<std::pair<std::string, std::string>>& added = {});
-  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data body,
-                   const ByteRange& range);
+  void deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, ns::Data part,
+                   const ByteRange& range, std::uint64_t total);
 
   // ---- answers from files (PageFileAnswers.cpp)
 
@@ -263,7 +277,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
 
   // ---- the scheme handler's stand-in (PageSchemeHandler.cpp)
 
-  void schemeRequested(const std::string& requestId, const nlohmann::json& request);
+  void schemeRequested(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
+                       const std::string& type);
   void stopSchemeTasks();
 };
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace wk::detail {
 
@@ -260,6 +261,7 @@ void PageDriver::frameNavigated(const json& frame) {
   // Only these have storage of their own (an error page's has none).
   if (const std::string scheme = schemeOf(url); scheme == "http" || scheme == "https" || scheme == "file")
     visitedOrigins.insert(originOfURL(url));
+  WebsiteDataStore::defaultDataStore().originShown(textField(frame, "securityOrigin", originOfURL(url)));
   if (frame.contains("parentId")) return;
   rendererEnded = false;
   stopSchemeTasks();

@@ -3,7 +3,10 @@
 // both ways.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -63,10 +66,19 @@ std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& hea
 
 // Our URL loading's side of a page's requests: redirects come back to the
 // browser, which follows them as a page would; trust challenges go to the
-// view's navigation delegate.
+// view's navigation delegate. An answer's body is kept as it comes, never
+// more of it than a page is handed: past that, reading stops.
 class Loader : public ns::URLSessionDataDelegate {
  public:
   explicit Loader(std::weak_ptr<PageDriver> driver) : driver_(std::move(driver)) {}
+
+  // The task answers the page's request; `range`, what was asked of the
+  // server, when the page asked for one.
+  void expect(const ns::URLSessionDataTaskPtr& task, std::string requestId, bool document, bool package, std::string url,
+              std::optional<ByteRange> range) {
+    std::lock_guard lock(mutex_);
+    receiving_[task->taskIdentifier()] = Receiving{std::move(requestId), document, package, std::move(url), range};
+  }
 
   void URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
       const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, const ns::HTTPURLResponsePtr&,
@@ -86,8 +98,106 @@ class Loader : public ns::URLSessionDataDelegate {
     });
   }
 
+  bool decidesOnResponses() const override { return false; }
+
+  void URLSession_dataTask_didReceiveData(const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDataTaskPtr& task,
+                                          const ns::Data& data) override {
+    bool stop = false;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = receiving_.find(task->taskIdentifier());
+      if (it == receiving_.end()) return;
+      Receiving& r = it->second;
+      // What was on its way when the reading stopped is not kept.
+      if (r.stopped || r.received.tooLarge) return;
+      auto http = ns::asHTTPURLResponse(task->response());
+      if (r.range && http && http->statusCode() == 200) {
+        stop = keepAskedPart(r, data, http);
+      } else if (r.received.body.size() + data.size() > kLargestAnswer) {
+        r.received.tooLarge = true;
+        ns::Data().swap(r.received.body);
+        stop = true;
+      } else {
+        r.received.body.insert(r.received.body.end(), data.begin(), data.end());
+      }
+    }
+    if (stop) task->cancel();
+  }
+
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task,
+                                            ns::ErrorPtr error) override {
+    Receiving r;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = receiving_.find(task->taskIdentifier());
+      if (it == receiving_.end()) return;
+      r = std::move(it->second);
+      receiving_.erase(it);
+    }
+    // The reading we stopped ends as the answer it made.
+    if (r.stopped) error = nullptr;
+    if (r.received.tooLarge) error = nullptr;
+    auto response = task->response();
+    auto shared = std::make_shared<Receiving>(std::move(r));
+    std::weak_ptr<PageDriver> weak = driver_;
+    ns::DispatchQueue::main()->async([weak, shared, response, error] {
+      if (auto self = weak.lock())
+        self->fetched(shared->requestId, shared->document, shared->package, shared->url, std::move(shared->received),
+                      response, error);
+    });
+  }
+
  private:
+  struct Receiving {
+    std::string requestId;
+    bool document = false;
+    bool package = false;
+    std::string url;
+    std::optional<ByteRange> range;
+    Received received;
+    std::uint64_t seen = 0;  // of the whole, when only a part is kept
+    bool stopped = false;    // we ended the reading: the answer is what came
+  };
+
+  // The server sends the whole where a range was asked: a whole a page may
+  // be handed is kept whole; past that only the asked part is, and the rest
+  // is read for the whole's size unless the answer names it. True once
+  // nothing more is needed.
+  static bool keepAskedPart(Receiving& r, const ns::Data& data, const ns::HTTPURLResponsePtr& http) {
+    const std::uint64_t first = r.range->first, last = *r.range->last;
+    const std::uint64_t at = r.seen;
+    r.seen += data.size();
+    if (!r.received.wholeSize) {
+      r.received.body.insert(r.received.body.end(), data.begin(), data.end());
+      if (r.seen <= kLargestAnswer) return false;
+      // Only the part from here on.
+      ns::Data& body = r.received.body;
+      if (last + 1 < body.size()) body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
+      body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(first, body.size())));
+      body.shrink_to_fit();
+    } else if (r.seen > first && at <= last) {
+      const std::uint64_t from = first > at ? first - at : 0;
+      const std::uint64_t to = std::min<std::uint64_t>(data.size(), last + 1 - at);
+      r.received.body.insert(r.received.body.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
+                             data.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    r.received.wholeSize = r.seen;
+    std::optional<std::uint64_t> length;
+    if (auto text = http->valueForHTTPHeaderField("Content-Length")) {
+      try {
+        length = std::stoull(*text);
+      } catch (...) {
+      }
+    }
+    if (!length || r.seen <= last || r.seen >= *length) return false;
+    r.received.wholeSize = *length;
+    r.stopped = true;
+    return true;
+  }
+
   std::weak_ptr<PageDriver> driver_;
+  std::mutex mutex_;
+  std::map<unsigned long, Receiving> receiving_;
 };
 
 // Cookies the application changed in the shared storage reach the page.
@@ -159,20 +269,16 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
         ns::URLSessionConfiguration::ephemeralSessionConfiguration(), loader, nullptr);
   }
-  std::weak_ptr<PageDriver> weak = shared_from_this();
-  auto task = session->dataTaskWithRequest_completionHandler(
-      out, [weak, requestId, document, package, url](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                      ns::ErrorPtr error) {
-        ns::DispatchQueue::main()->async([weak, requestId, document, package, url, data, response, error] {
-          if (auto self = weak.lock()) self->fetched(requestId, document, package, url, data, response, error);
-        });
-      });
+  auto task = session->dataTaskWithRequest(out);
+  std::optional<ByteRange> range;
+  if (auto it = ranges.find(requestId); it != ranges.end()) range = it->second;
+  loader->expect(task, requestId, document, package, url, range);
   fetches[requestId] = task;
   task->resume();
 }
 
 void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
-                         std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+                         Received received, ns::URLResponsePtr response, ns::ErrorPtr error) {
   if (!fetches.erase(requestId) || !view) return;
   const bool mainDocument = document && nav && nav->requestId == requestId;
   auto http = ns::asHTTPURLResponse(response);
@@ -186,19 +292,20 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
     }
     return;
   }
-  ns::Data body = data.value_or(ns::Data());
+  ns::Data body = std::move(received.body);
   std::optional<ByteRange> range;
   if (auto it = ranges.find(requestId); it != ranges.end()) {
     range = it->second;
     ranges.erase(it);
   }
-  if (body.size() > kLargestAnswer) {
-    if (range && http->statusCode() == 200) {
-      // The server sent the whole: the page gets the part it asked for.
-      return deliverPart(requestId, package, http, std::move(body), *range);
-    }
+  // The server sent a whole larger than one answer: the page gets the part
+  // it asked for.
+  if (range && received.wholeSize)
+    return deliverPart(requestId, package, http, std::move(body), *range, *received.wholeSize);
+  if (received.tooLarge) {
     chainOrigins.erase(requestId);
-    ns::Log("web page: an answer of " + std::to_string(body.size() >> 20) + " MiB is more than a page is handed; refused");
+    ns::Log("web page: an answer of more than " + std::to_string(kLargestAnswer >> 20) +
+            " MiB is more than a page is handed; refused");
     refuse(requestId, mainDocument ? "Aborted" : "Failed");
     if (mainDocument)
       failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
@@ -271,13 +378,10 @@ void PageDriver::deliver(const std::string& requestId, bool package, const ns::H
 
 // The part of a whole answer a range asked for.
 void PageDriver::deliverPart(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http,
-                             ns::Data body, const ByteRange& range) {
-  const std::uint64_t total = body.size();
+                             ns::Data part, const ByteRange& range, std::uint64_t total) {
   if (range.first >= total) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(total)}}, {});
-  const std::uint64_t last = std::min<std::uint64_t>(range.last.value_or(total - 1), total - 1);
-  body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
-  body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(range.first));
-  deliver(requestId, package, http, body,
+  const std::uint64_t last = range.first + part.size() - 1;
+  deliver(requestId, package, http, part,
           "bytes " + std::to_string(range.first) + "-" + std::to_string(last) + "/" + std::to_string(total));
 }
 

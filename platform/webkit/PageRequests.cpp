@@ -6,7 +6,9 @@
 #include <set>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace wk::detail {
 
@@ -78,7 +80,25 @@ void copyBody(const json& request, ns::URLRequest& out) {
   }
 }
 
+bool unfitForThePage(const ns::HTTPURLResponse& answer) {
+  for (const auto& [name, value] : answer.headerFields().fields()) {
+    if ((name + value).find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos) continue;
+    ns::Log("web page: a header of the answer from " + ns::hostAndPathForLog(answer.URLString()) +
+            " holds a NUL or a line break; refused");
+    return true;
+  }
+  return false;
+}
+
 void PageDriver::requestPaused(const json& params) {
+  // While the sites' data is being removed, no page loads anything that
+  // might find it.
+  if (auto& sites = WebsiteDataStore::defaultDataStore(); sites.removing()) {
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    return sites.whenRemoved([weak, params] {
+      if (auto self = weak.lock(); self && self->view) self->requestPaused(params);
+    });
+  }
   const std::string requestId = textField(params, "requestId");
   if (const std::string network = textField(params, "networkId"); !network.empty()) networkIds[requestId] = network;
   const json& request = objectField(params, "request");
@@ -88,7 +108,7 @@ void PageDriver::requestPaused(const json& params) {
   const std::string redirectedFrom = textField(params, "redirectedRequestId");
   if (type == "Document") return documentRequested(requestId, request, url, frameId, redirectedFrom);
   if (auto parsed = ns::URL::URLWithString(url); parsed && parsed->host() && lower(*parsed->host()) == kSchemeHost)
-    return schemeRequested(requestId, request);
+    return schemeRequested(requestId, request, frameId, type);
   // The browser's own look for a page icon is no request of the page.
   if (type == "Other" && ns::URL::URLWithString(url) && ns::URL::URLWithString(url)->path() == "/favicon.ico")
     return refuse(requestId);

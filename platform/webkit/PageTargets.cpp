@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace wk::detail {
 
@@ -232,6 +233,7 @@ void PageDriver::attached(const std::string& session) {
         self->fitToView();
         self->send("Runtime.runIfWaitingForDebugger", json::object());
         self->state = State::Ready;
+        WebsiteDataStore::defaultDataStore().pageReady();
         auto queued = std::move(self->waiting);
         self->waiting.clear();
         for (auto& then : queued) then(true);

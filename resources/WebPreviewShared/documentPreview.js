@@ -278,13 +278,13 @@
     });
   }
 
-  // The converted copy of an office document, from the application.
-  function convertedPDF(docid, answer, name, texts) {
+  // The converted copy of an office document, from the application, which
+  // fetches the document of its own view itself.
+  function convertedPDF(docid, texts) {
     return fetch(CONVERTED_PDF, {
       method: 'POST',
       headers: { 'Content-Type': 'text/plain' },
-      body: JSON.stringify({ docid: docid, rev: String(answer.rev || ''), type: extensionOf(name),
-                             authrequest: answer.authrequest })
+      body: JSON.stringify({ docid: docid })
     }).then(function (response) {
       if (!response.ok) throw shown(texts.failed);
       return response.arrayBuffer();
@@ -309,7 +309,7 @@
   // when a later call took over (current() false); fails with the text
   // to show.
   function show(kind, name, docid, answer, content, texts, current) {
-    var bytes = kind === 'office' ? convertedPDF(docid, answer, name, texts)
+    var bytes = kind === 'office' ? convertedPDF(docid, texts)
                                   : storageRequest(answer.authrequest, texts);
     return bytes.then(function (buffer) {
       if (!current()) return 'replaced';

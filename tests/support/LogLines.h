@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,8 +24,14 @@ class LogLines {
   LogLines(const LogLines&) = delete;
   LogLines& operator=(const LogLines&) = delete;
 
+  // Lines that hold `part`.
+  std::size_t count(const std::string& part) const {
+    std::lock_guard lock(m_);
+    return std::count_if(lines_.begin(), lines_.end(),
+                         [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
   // Lines that are exactly `line`.
-  long count(const std::string& line) const {
+  long exactly(const std::string& line) const {
     std::lock_guard lock(m_);
     return static_cast<long>(std::count(lines_.begin(), lines_.end(), line));
   }

@@ -3,11 +3,22 @@
 // answers that are no proof of a part or a join, and the joins not made.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/coredata/ManagedObjectContext.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLSession.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -54,6 +65,141 @@ inline constexpr JoinNotMadeRow kJoinNotMadeRows[] = {
     {"dropped", TestCorvane::UploadStorageFault::JoinDropped, true},
     {"page-once", TestCorvane::UploadStorageFault::JoinPage, false},
 };
+
+// The moments of an upload of three parts a kill comes at, and how many
+// requests for each part (1 to 3) the storage gets from the relaunch on:
+// an unacknowledged part once, an acknowledged one never. Each row has a
+// file name and, for the album backup, an asset name.
+enum class KillMoment {
+  PartAtStorageEndsBeforeResume,  // part 2 unanswered; after the relaunch it ends before the resume
+  PartAtStorageOutlastsResume,    // the same, still on its way when the upload is resumed
+  AfterPartAnswer,                // part 2 answered and recorded, part 3 being asked for
+  DuringJoin,                     // every part answered, the storage's join unanswered
+};
+struct KillMomentRow {
+  const char* name;
+  const char* assetName;
+  KillMoment at;
+  std::array<std::size_t, 3> partsAfterRelaunch;
+};
+inline constexpr KillMomentRow kKillMomentRows[] = {
+    {"kill-mid-part.bin", "KILLMID.MOV", KillMoment::PartAtStorageEndsBeforeResume, {0, 1, 1}},
+    {"kill-mid-part-resumed.bin", "KILLRESUMED.MOV", KillMoment::PartAtStorageOutlastsResume, {0, 1, 1}},
+    {"kill-after-answer.bin", "KILLANSWER.MOV", KillMoment::AfterPartAnswer, {0, 0, 1}},
+    {"kill-at-join.bin", "KILLJOIN.MOV", KillMoment::DuringJoin, {0, 0, 0}},
+};
+
+// The part number a storage part request went for (0: none).
+inline int partNumberOfRequest(const ServerRequest& request) {
+  const std::string prefix = "/multipart/part-";
+  if (request.path.rfind(prefix, 0) != 0) return 0;
+  return std::atoi(request.path.c_str() + prefix.size());
+}
+
+// What a road's test does for the kill cases: share-in uploads and album
+// backups of either generation.
+struct RelaunchHands {
+  cd::ManagedObjectContext& context;
+  // The record's start, as its list or queue starts it.
+  std::function<void()> start;
+  // The ended process's memory of the upload and its session go.
+  std::function<void()> forget;
+  // What a launch does: the session made again (it is returned), the upload
+  // left in flight paused where the road pauses it.
+  std::function<ns::URLSessionPtr()> launch;
+  // What the road's queues were given has run.
+  std::function<void()> drain;
+  std::function<bool()> finished;
+  std::function<std::optional<std::string>()> recordedPart;
+  std::function<std::string()> uploadid;
+  std::function<std::string()> docid;
+  // The part transfer the upload waits for.
+  std::function<ns::URLSessionTaskPtr()> awaitedPart;
+  // The road records a carried part's proof in its record as soon as the
+  // part ends (the album backup keeps it for the resume its queue starts).
+  bool recordsCarriedProof = true;
+};
+
+// An upload of three parts killed at the row's moment, relaunched and
+// resumed to its end: each part the storage had not acknowledged goes once
+// more, with the one signed address it had, an acknowledged one never, and
+// the server ends with the one whole file.
+inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, const KillMomentRow& row,
+                            const std::string& sourcePath) {
+  auto kill = [&] {
+    // The transfers stop as the process ends, not cancelled by it.
+    ns::URLSession::simulateRelaunchForTesting();
+    hands.forget();
+    // What the store had not saved is lost.
+    hands.context.rollback();
+  };
+  const std::size_t opens = corvane.uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+  const std::size_t ends = corvane.uploadStepCount(TestCorvane::UploadStep::EndUpload);
+  if (row.at == KillMoment::AfterPartAnswer) {
+    auto part = corvane.holdUploadPart(2);
+    hands.start();
+    ASSERT_TRUE(part.runMainUntilHeld());
+    auto ask = corvane.vlsp().hold("/file", "osuploadpart");
+    part.release();
+    ASSERT_TRUE(ask.runMainUntilHeld());
+    kill();
+    ask.drop();
+  } else {
+    auto held = row.at == KillMoment::DuringJoin ? corvane.storage().hold(TestCorvane::uploadCompletionPattern())
+                                                 : corvane.holdUploadPart(2);
+    hands.start();
+    ASSERT_TRUE(held.runMainUntilHeld());
+    kill();
+    held.drop();
+  }
+  hands.drain();
+  hands.context.rollback();
+  const std::size_t sentBefore = corvane.uploadPartRequests().size();
+
+  if (row.at == KillMoment::PartAtStorageOutlastsResume) {
+    auto carried = corvane.holdUploadPart(2);
+    auto session = hands.launch();
+    const auto tasks = session->allTasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    ASSERT_TRUE(carried.runMainUntilHeld());
+    // The resume waits for the part the session brought back.
+    hands.start();
+    ns::RunLoop::main().runUntil([&] { return hands.awaitedPart() == tasks[0]; });
+    EXPECT_EQ(hands.recordedPart(), "1");
+    carried.release();
+  } else {
+    auto session = hands.launch();
+    if (row.at == KillMoment::PartAtStorageEndsBeforeResume) {
+      ns::RunLoop::main().runUntil([&] { return session->allTasks().empty(); });
+      // The part's proof is in the record, saved, before anyone resumes it.
+      if (hands.recordsCarriedProof)
+        ns::RunLoop::main().runUntil([&] { return hands.recordedPart() == "2" && !hands.context.hasChanges(); });
+    } else {
+      EXPECT_TRUE(session->allTasks().empty());
+    }
+    hands.start();
+  }
+  ns::RunLoop::main().runUntil(hands.finished);
+  hands.drain();
+
+  const auto requests = corvane.uploadPartRequests();
+  std::array<std::size_t, 3> after{};
+  std::map<int, std::set<std::string>> addresses;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (requests[i].path.find(hands.uploadid()) == std::string::npos) continue;
+    const int number = partNumberOfRequest(requests[i]);
+    ASSERT_GE(number, 1);
+    ASSERT_LE(number, 3);
+    addresses[number].insert(requests[i].target);
+    if (i >= sentBefore) ++after[number - 1];
+  }
+  EXPECT_EQ(after, row.partsAfterRelaunch);
+  for (const auto& [number, targets] : addresses)
+    EXPECT_EQ(targets.size(), 1u) << "part " << number << " went to one signed address";
+  EXPECT_EQ(corvane.uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 1u);
+  EXPECT_EQ(corvane.uploadStepCount(TestCorvane::UploadStep::EndUpload) - ends, 1u);
+  EXPECT_TRUE(corvane.matchesUploadedContent(hands.docid(), sourcePath));
+}
 
 // Runs the main queue, and moves the clock on to each next piece of work
 // the program set for later whenever no transfer is in flight, until `done`

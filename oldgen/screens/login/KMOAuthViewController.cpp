@@ -14,6 +14,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/View.h"
 #include "platform/webkit/HTTPCookieStorage.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace {
 
@@ -62,9 +63,11 @@ void KMOAuthViewController::viewDidLoad() {
 
 void KMOAuthViewController::viewWillAppear(bool animated) {
   WebPageScreen::viewWillAppear(animated);
-  // Each visit signs in afresh: no session of the service is left over.
+  // Each visit signs in afresh: no session of the service is left over, in
+  // cookies or in what its pages stored.
   auto& storage = wk::HTTPCookieStorage::sharedHTTPCookieStorage();
   for (const auto& cookie : storage.cookies()) storage.deleteCookie(cookie);
+  wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData();
 }
 
 void KMOAuthViewController::viewWillDisappear(bool animated) {

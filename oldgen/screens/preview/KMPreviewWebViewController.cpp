@@ -5,6 +5,9 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/ConvertedPreviewPDF.h"
 #include "common/preview/PackagePages.h"
+#include "common/request/FileServiceCall.h"
+#include "common/transfer/DownloadSteps.h"
+#include "oldgen/request/KMBaseRequest.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/store/KMData.h"
@@ -68,8 +71,21 @@ void KMPreviewWebViewController::viewDidLoad() {
   auto self = sharedAs<KMPreviewWebViewController>();
   // Office documents reach the preview page as PDF copies made here.
   SchemeHandlers handlers;
-  if (handleType_ == "preview")
-    handlers.emplace_back(ConvertedPreviewPDF::kScheme, ConvertedPreviewPDF::forGeneration(StoreGeneration::Old));
+  if (handleType_ == "preview") {
+    ConvertedPreviewPDF::Shown shown{docRelation_ ? docRelation_->docID().value_or("") : "", kmWebNameOf(docRelation_)};
+    handlers.emplace_back(ConvertedPreviewPDF::kScheme,
+                          ConvertedPreviewPDF::forGeneration(StoreGeneration::Old, std::move(shown), [] {
+                            auto manager = KMRequestManager::sharedManager();
+                            auto builder = std::make_shared<KMBaseRequest>();
+                            return FileServiceCall::urlString(
+                                *manager,
+                                [builder](std::string_view path, std::int64_t port, const ns::Dictionary& query) {
+                                  return builder->requestStringWithRequestMethod_port_params(path, port, query);
+                                },
+                                DownloadSteps::kTicketResource, DownloadSteps::kTicketMethod,
+                                manager->sPortVLSPFORMAT());
+                          }));
+  }
   makeWebView(pageFrame(), "Redirect", handlers);
   // The delegates first: the page's own load is decided like any other.
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));

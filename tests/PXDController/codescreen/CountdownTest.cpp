@@ -171,7 +171,7 @@ class CodeScreenBackTest : public CodeScreenFixture, public testing::WithParamIn
 
 TEST_P(CodeScreenBackTest, StopsTheCountdownMarksTheReturnAndCloses) {
   CapturedLog log;
-  auto wentBack = [&] { return log.count("回去了"); };
+  auto wentBack = [&] { return log.exactly("回去了"); };
   present();
   wait(10);
   ASSERT_EQ(resendTitle(), "再次发送50s");

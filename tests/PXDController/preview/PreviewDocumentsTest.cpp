@@ -13,6 +13,7 @@
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/JSON.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Render.h"
@@ -171,6 +172,90 @@ TEST_F(PreviewDocuments, OfficeDocumentsAreConvertedOnTheDeviceOnceAndShownAsPag
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1);
 }
 
+// The converter serves its own view's document only, fetched by its own
+// ticket: the page's ask for another document, or with an address and
+// headers of its choosing, reaches no one it names, and a page of another
+// origin in the same view is refused before the converter hears of it.
+TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhateverThePageAsks) {
+  corvane::test::TestServer internal(corvane::test::TestServerOptions{.name = "internal"});
+  const auto kinds = corvane::test::previewPageKinds();
+  auto shown = corvane::test::seedPreviewKind(server(), folder_, kinds[1]);
+  auto other = corvane::test::seedPreviewKind(server(), folder_, kinds[2]);
+  auto screen = open(shown);
+  auto web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kinds[1].shows)) << ui::Automation::screenTree();
+  std::filesystem::remove(convertedCopy(shown));
+  server().storage().clearRequests();
+  const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
+  const std::size_t ticketsBefore = tickets();
+
+  // What the page reads of its ask: the status, or "failed" (written as the
+  // page's text, whose change wakes the wait).
+  int asks = 0;
+  auto ask = [&](const std::string& body) {
+    const std::string mark = "asked " + std::to_string(++asks) + ": ";
+    web->evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web->automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  };
+  auto hostile = [&](const std::string& docid) {
+    return *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{
+        {"docid", ns::Value(docid)},
+        {"rev", ns::Value("1")},
+        {"type", ns::Value("docx")},
+        {"authrequest", ns::Value(ns::Array{ns::Value("GET"), ns::Value(internal.urlForPath("/internal")),
+                                             ns::Value("Authorization: Basic YWRtaW46YWRtaW4="),
+                                             ns::Value("Cookie: session=stolen"), ns::Value("Host: evil.example")})}}));
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {"another document, at an address of the page's", hostile(other.docid), "400"},
+      {"no document", "{}", "400"},
+      {"a body that is not JSON", "docid", "400"},
+      {"the shown document, at an address of the page's", hostile(shown.docid), "200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ask(c.body), c.status);
+  }
+  EXPECT_EQ(internal.requestCount(), 0u) << "the page's address was fetched";
+  EXPECT_EQ(tickets(), ticketsBefore + 1) << "only the shown document's ticket is asked for";
+  const auto fetched = server().storage().requests();
+  ASSERT_EQ(fetched.size(), 1u);
+  for (const char* header : {"Authorization", "Cookie"}) EXPECT_FALSE(fetched[0].hasHeader(header)) << header;
+  EXPECT_NE(fetched[0].header("Host"), "evil.example");
+
+  // A page of an allowed origin in a preview's view asks and reads nothing.
+  auto text = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewTextKinds()[0]);
+  screen = open(text);
+  web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, corvane::test::previewTextKinds()[0].shows));
+  const std::size_t ticketsThen = tickets();
+  auto& site = server().vlsp();
+  site.declareRoute({.resource = "/hostile.html", .verb = "GET", .ids = corvane::test::SessionIds::None, .fullPath = true});
+  site.onPath("/hostile.html", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.text("<html><body>hostile</body></html>", "text/html");
+  });
+  ASSERT_TRUE(web->loadRequest(site.urlForPath("/hostile.html")));
+  corvane::test::waitForPageText(*web, "hostile");
+  EXPECT_EQ(ask(hostile(text.docid)), "failed");
+  EXPECT_EQ(tickets(), ticketsThen);
+  EXPECT_EQ(internal.requestCount(), 0u);
+}
+
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
   auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
@@ -233,7 +318,7 @@ TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTh
     auto web = open(file)->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
     EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
-    EXPECT_EQ(log.count("A document could not be converted for its preview: " + kind.reason), 1);
+    EXPECT_EQ(log.exactly("A document could not be converted for its preview: " + kind.reason), 1);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(convertedCopy(file)).parent_path()));
     log.clear();
   }

@@ -1,6 +1,7 @@
 // The parts of an upload: how many and how long, the part size the server
 // allows, the free space a start needs, the staging file's name, which
-// sources are local files, and cutting a part out of its source.
+// sources are local files, cutting a part out of its source, and the name
+// a part's task carries over a relaunch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -212,6 +213,31 @@ TEST(UploadPartsTest, APartIsCutWholeIntoTheStagingFileOrNotAtAll) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 3u);  // source, staging, empty
+  }
+}
+
+// A part task's description names its upload and part so that a later run
+// can tell them; any other description (a download's, a damaged one) names
+// no part.
+TEST(UploadPartsTest, APartTaskNamesItsUploadAndPartAndNothingElseDoes) {
+  const UploadParts::PartTaskName name{"gns://A/B \"x\"", "0f3a upload", 12};
+  const std::string description = UploadParts::partTaskDescription(name);
+  EXPECT_EQ(UploadParts::partTaskNameOf(description), name);
+  const char* others[] = {
+      "",
+      "doc-1",
+      "gns://A/B",
+      "[\"upload-part\",\"gns://A\",\"u\"]",
+      "[\"upload-part\",\"gns://A\",\"u\",0]",
+      "[\"upload-part\",\"gns://A\",\"u\",-2]",
+      "[\"upload-part\",\"gns://A\",\"u\",\"3\"]",
+      "[\"download\",\"gns://A\",\"u\",3]",
+      "[\"upload-part\",\"gns://A\",7,3]",
+      "[\"upload-part\",\"gns://A\",\"u\",3",
+  };
+  for (const char* other : others) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(UploadParts::partTaskNameOf(other), std::nullopt);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/transfer/AlbumBackupErrorTable.h"
+#include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "common/transfer/UploadParts.h"
 #include "newgen/store/PXDUserPathManager.h"
@@ -498,6 +499,42 @@ TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
     EXPECT_EQ(endedFilesNamed(r.name), 1u);
     // The recorded parts count as sent, the rest was added as it went.
     EXPECT_EQ(engine_->uploadedLength(), 10000000);
+    kill();
+  }
+}
+
+// A kill at each moment of an asset's parts and its join, then the
+// relaunch: the part the backup session brings back is the part's one
+// transfer, and a part the storage acknowledged is not sent again.
+TEST_F(AlbumBackupAssetTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartOnce) {
+  for (const auto& r : corvane::test::kKillMomentRows) {
+    SCOPED_TRACE(r.assetName);
+    const std::string source = writeAssetFile(r.assetName, 10000000, 9);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.assetName);
+    corvane::test::RelaunchHands hands{
+        *context_,
+        [&] { startAsset(record); },
+        [&] {
+          kill();
+          AlbumBackupRequestFrame::forgetBackupSessionForTesting<PXDPhotoAutoUploadRequest>();
+        },
+        [&] { return PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession(); },
+        [&] {
+          if (PXDPhotoAutoUploadRequest::existingBackgroundSession()) drainBackupSession();
+          drainBackupQueue();
+        },
+        [&] { return record->status() == kStatusSucceeded; },
+        [&] { return record->currentPartIndex(); },
+        [&] { return record->uploadid().value_or("?"); },
+        [&] { return record->docID().value_or(""); },
+        [&] {
+          auto tasks = engine_->checkUploadArr();
+          return tasks.empty() ? nullptr : tasks.front();
+        },
+        false};
+    corvane::test::killAndRelaunch(corvane_, hands, r, source);
+    EXPECT_EQ(endedFilesNamed(r.assetName), 1u);
+    waitUntilQueueIdle();
     kill();
   }
 }

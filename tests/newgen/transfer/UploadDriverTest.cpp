@@ -825,6 +825,44 @@ TEST_F(UploadDriverTest, AKillAtEachStepOfTheStartResumesTheOneUpload) {
   }
 }
 
+// A kill at each moment of an upload's parts and its join, then the
+// relaunch: the part the session brings back is the part's one transfer,
+// and a part the storage acknowledged is not sent again.
+TEST_F(UploadDriverTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartOnce) {
+  for (const auto& r : corvane::test::kKillMomentRows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
+    auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
+    corvane::test::RelaunchHands hands{
+        *context_,
+        [&] { start(record); },
+        [&] {
+          store_->setIsUploadCancelled(true);
+          store_->setUploadBackgroundSession(nullptr);
+        },
+        [&] {
+          resetUploadState();
+          store_->setIsFirstEnterAPP(true);
+          auto session = PXDUploadRequest::init()->backgroundSession();
+          PXDData::pauseUpload_Preview();
+          drainUploadQueue();
+          return session;
+        },
+        [&] { drainUploadQueue(); },
+        [&] { return record->status() == statusValue(DocUploadStatus::Finished); },
+        [&] { return record->currentPartIndex(); },
+        [&] { return record->uploadid().value_or("?"); },
+        [&] { return record->docID().value_or(""); },
+        [&] { return store_->checkUploadTask(); }};
+    corvane::test::killAndRelaunch(corvane_, hands, r, path);
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
 // Each step's request is a live request while its run lasts, and leaves the
 // list when the run ends, as every other request does.
 TEST_F(UploadDriverTest, UploadStepsLeaveTheLiveRequestListWhenTheirRunEnds) {
@@ -852,5 +890,6 @@ TEST_F(UploadDriverTest, UploadStepsLeaveTheLiveRequestListWhenTheirRunEnds) {
   EXPECT_EQ(refused->status(), statusValue(DocUploadStatus::Failed));
   EXPECT_EQ(listedUploadRequests(), 0u);
 }
+
 
 }  // namespace

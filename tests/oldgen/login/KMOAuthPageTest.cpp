@@ -127,6 +127,27 @@ TEST_F(KMOAuthPage, EveryAppearanceEmptiesTheSharedCookies) {
   EXPECT_TRUE(storage.cookies().empty());
 }
 
+// Nor is what the service's pages stored in the browser left for the next
+// visit: the page finds nothing of the last one's.
+TEST_F(KMOAuthPage, EveryAppearanceEmptiesWhatTheServicesPagesStored) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TestServer idp(corvane::test::TestServerOptions{.name = "idp"});
+  idp.onPath("/login", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><body><script>document.body.textContent = 'found ' + (localStorage.getItem('who') || 'nothing');"
+           " localStorage.setItem('who', 'the last visit');</script></body></html>",
+           "text/html; charset=utf-8");
+  });
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE(visit);
+    auto page = open(idp.urlForPath("/login"), std::string(kThirdParty));
+    ASSERT_TRUE(page->webView()->runsInBrowser());
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pageShows(*page->webView(), "found "); });
+    EXPECT_TRUE(corvane::test::pageShows(*page->webView(), "found nothing"));
+    page->dismissViewControllerAnimated_completion(false, nullptr);
+    settle();
+  }
+}
+
 TEST_F(KMOAuthPage, TheSecondTicketAddressIsCaughtAndSignsInWithTheRecordsAccount) {
   auto page = open("http://127.0.0.2/cas/login", std::string(kThirdParty));
   auto web = page->webView();

@@ -470,7 +470,7 @@ TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailu
     auto web = showOnPhone(treerecords::node(context, file.docid, file.name, 1, nullptr))->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
     EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
-    EXPECT_EQ(log.count("A document could not be converted for its preview: " + kind.reason), 1);
+    EXPECT_EQ(log.exactly("A document could not be converted for its preview: " + kind.reason), 1);
     log.clear();
   }
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";

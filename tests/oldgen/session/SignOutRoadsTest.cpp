@@ -4,7 +4,10 @@
 // order; the old store carries the session's flags.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +15,10 @@
 #include "common/store/SignOutRoads.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/webkit/WebView.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WebPages.h"
 
 namespace {
 
@@ -149,6 +155,60 @@ TEST_F(SharedSignOutRoads, TheFlagIsReadOnTheCallersQueue) {
   ns::Clock::advance(1);
   ns::RunLoop::main().drain();
   EXPECT_EQ(steps->calls().back(), "save signed out");
+}
+
+// Every road that ends the session leaves no page's site data for the next
+// account: what an outside page of the last one stored in the browser
+// (local storage, a database) is not there for the next page of that origin.
+TEST_F(SharedSignOutRoads, NoRoadLeavesThePagesSiteDataForTheNextAccount) {
+  corvane::test::runPagesInBrowser();
+  corvane::test::TestServer site;
+  site.onPath("/page", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.text("<html><body>the outside page</body></html>", "text/html");
+  });
+  // A page of the site: stores, or tells what it finds ("local|database").
+  auto onThePage = [&](const std::string& script) {
+    auto view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{nullptr, true});
+    EXPECT_TRUE(view->loadRequest(site.urlForPath("/page")));
+    corvane::test::waitForPageText(*view, "the outside page");
+    std::optional<ns::Value> told;
+    view->evaluateJavaScript_completionHandler("window.told = null; (" + script + ").then(function (v) { window.told = v; }); 0", nullptr);
+    corvane::test::waitForPageCondition(*view, "window.told !== null");
+    view->evaluateJavaScript_completionHandler("window.told", [&](const ns::Value& v, const std::optional<ns::Error>&) { told = v; });
+    ns::RunLoop::main().runUntil([&] { return told.has_value(); });
+    return told->stringValue();
+  };
+  const std::string stores =
+      "new Promise(function (done) { localStorage.setItem('account', 'the last one'); var open = indexedDB.open('d', 1);"
+      " open.onupgradeneeded = function () { open.result.createObjectStore('s'); };"
+      " open.onsuccess = function () { var t = open.result.transaction('s', 'readwrite'); t.objectStore('s').put('x', 'k');"
+      " t.oncomplete = function () { open.result.close(); done('stored'); }; }; })";
+  const std::string find =
+      "indexedDB.databases().then(function (list) { return (localStorage.getItem('account') || '-') + '|' +"
+      " (list.some(function (d) { return d.name === 'd'; }) ? 'database' : '-'); })";
+  struct Road {
+    const char* name;
+    std::function<void(const std::shared_ptr<RecordingSteps>&)> run;
+  };
+  const std::vector<Road> roads = {
+      {"the device's sign-out", [](const auto& steps) { SignOutRoads::invalidDeviceAndLogout(steps, true); }},
+      {"the refused session", [](const auto& steps) { SignOutRoads::handleWithIPDisabled(steps); }},
+      {"the sign-out that keeps the local data",
+       [](const auto& steps) { SignOutRoads::handleWithLogoutWithoutClearCache(steps); }},
+      {"the settings' sign-out", [this](const auto&) { SignOutRoads::endSession(store()); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_EQ(onThePage(stores), "stored");
+    ASSERT_EQ(onThePage(find), "the last one|database");
+    store().setSFlagIsLogin(true);
+    road.run(std::make_shared<RecordingSteps>(store(), false, false));
+    ns::RunLoop::main().drain();
+    ns::Clock::advance(1.5);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(store().sFlagIsLogin());
+    EXPECT_EQ(onThePage(find), "-|-");
+  }
 }
 
 }  // namespace

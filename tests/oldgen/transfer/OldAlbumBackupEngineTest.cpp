@@ -15,6 +15,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -412,6 +413,63 @@ TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
   EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kOldBackupPart, kOldBackupPart, 1611392}));
   EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+}
+
+// A kill at each moment of an asset's parts and its join, then the
+// relaunch: the part the backup session brings back is the part's one
+// transfer, and a part the storage acknowledged is not sent again.
+TEST_F(OldAlbumBackupEngineTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartOnce) {
+  double createdAt = 1760000300.0;
+  for (const auto& r : corvane::test::kKillMomentRows) {
+    SCOPED_TRACE(r.assetName);
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    engine()->setIsCanceled(true);
+    const SeededAsset seeded = seed(ph::AssetMediaType::Video, r.assetName, 10000000, createdAt += 10);
+    scan("video");
+    auto row = recordOf(seeded);
+    ASSERT_TRUE(row);
+    bool started = false;
+    corvane::test::RelaunchHands hands{
+        *context_,
+        [&] {
+          // The first start begins the backup; after the relaunch the
+          // queue takes the record left uploading.
+          if (!started) engine()->autoSaveStart();
+          else engine()->readyToUploadNext();
+          started = true;
+        },
+        [&] {
+          kill();
+          AlbumBackupRequestFrame::forgetBackupSessionForTesting<KMPhotoAutoUploadRequest>();
+        },
+        [&] { return KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession(); },
+        [&] {
+          if (auto session = KMPhotoAutoUploadRequest::existingBackgroundSession()) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            session->delegateQueue()->async([done] { *done = true; });
+            waitFor([done] { return done->load(); });
+          }
+          drainEngineQueue();
+        },
+        [&] { return statusOf(row) == kOldRowSucceeded; },
+        [&] {
+          std::optional<std::string> part;
+          context_->performBlockAndWait([&] { part = row->currentPartIndex(); });
+          return part;
+        },
+        [&] { return row->uploadid().value_or("?"); },
+        [&] { return row->docID().value_or(""); },
+        [&] {
+          auto tasks = engine()->checkUploadArr();
+          return tasks.empty() ? nullptr : tasks.front();
+        },
+        false};
+    corvane::test::killAndRelaunch(corvane(), hands, r, seeded.source);
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+    waitUntilIdle();
+    kill();
+  }
 }
 
 // The storage's word is what stores a part or joins the parts: a part

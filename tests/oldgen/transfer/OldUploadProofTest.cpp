@@ -245,5 +245,44 @@ TEST_F(OldUploadProofTest, AKillAtEachStepOfTheStartResumesTheOneUpload) {
   }
 }
 
+// A kill at each moment of an upload's parts and its join, then the
+// relaunch: the part the session brings back is the part's one transfer,
+// and a part the storage acknowledged is not sent again.
+TEST_F(OldUploadProofTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartOnce) {
+  for (const auto& r : corvane::test::kKillMomentRows) {
+    SCOPED_TRACE(r.name);
+    auto u = record(r.name, S::Waiting, 10, 3 * kPart - 5);
+    corvane::test::RelaunchHands hands{
+        *context_,
+        [&] { start(u); },
+        [&] {
+          store().setIsUploadCancelled(true);
+          store().setUploadBackgroundSession(nullptr);
+        },
+        [&] {
+          resetUploadState();
+          store().setCheckUploadTask(nullptr);
+          store().setIsFirstEnterAPP(true);
+          auto session = KMUploadRequest::init()->backgroundSession();
+          KMData::pauseUpload_Preview();
+          drainUploadQueue();
+          return session;
+        },
+        [&] { drainUploadQueue(); },
+        [&] { return statusOf(u) == statusValue(S::Finished); },
+        [&] { return u->currentPartIndex(); },
+        [&] { return u->uploadid().value_or("?"); },
+        [&] { return u->docID().value_or(""); },
+        [&] { return store().checkUploadTask(); }};
+    corvane::test::killAndRelaunch(corvane(), hands, r, sourceOf(r.name));
+    EXPECT_EQ(statusOf(u), statusValue(S::Finished));
+    EXPECT_EQ(uploadsNamed(r.name), 1u);
+    EXPECT_EQ(rowText(r.name), std::nullopt);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
 }  // namespace
 }  // namespace olduploadlisttest

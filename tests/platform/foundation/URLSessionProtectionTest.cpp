@@ -1,6 +1,7 @@
 // What the URL engine guards whatever its callers do: credentials never
 // follow a redirection to another server, a callback that throws does not
-// stop its session, and a body goes out without an "Expect" field.
+// stop its session, a body goes out without an "Expect" field, and a header
+// field is sent whole or not at all.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TestServer.h"
 
 using corvane::test::ServerRequest;
@@ -204,4 +206,43 @@ TEST(URLSessionProtectionTest, BodiesGoOutWithoutAnExpectField) {
     EXPECT_EQ(RawHTTPServer::field(head, "Expect"), c.expect) << head;
     EXPECT_EQ(RawHTTPServer::field(head, "Content-Length"), std::to_string(c.size)) << head;
   }
+}
+
+// A field holding a NUL or a line break is neither cut short nor split
+// into fields of its own: the request fails at once, with a log line, and
+// reaches no server.
+TEST(URLSessionProtectionTest, AFieldHoldingANulOrALineBreakIsNotSent) {
+  TestServer server;
+  server.onPath("/signed", "", [](const ServerRequest&, ServerResponse& res) { res.text("ok"); });
+  corvane::test::LogLines log;
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string field;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"a NUL in a value", "X-Signature", "abc\0def"s},
+      {"a line break in a value", "X-Signature", "abc\r\nX-Injected: 1"},
+      {"a lone line feed", "X-Signature", "abc\nX-Injected: 1"},
+      {"a NUL in a name", "X-Sig\0nature"s, "abc"},
+  };
+  auto session = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::ephemeralSessionConfiguration());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = log.count("holds a NUL or a line break; the request is not sent");
+    ns::URLRequest request(server.urlForPath("/signed"));
+    request.setValue_forHTTPHeaderField(c.value, c.field);
+    auto r = runData(session, request);
+    EXPECT_EQ(r->code(), ns::NSURLErrorBadURL);
+    EXPECT_EQ(r->response, nullptr);
+    EXPECT_EQ(log.count("holds a NUL or a line break; the request is not sent"), before + 1);
+  }
+  EXPECT_TRUE(server.requests().empty());
+  // A field as a server takes it goes out as set.
+  ns::URLRequest request(server.urlForPath("/signed"));
+  request.setValue_forHTTPHeaderField("abc\tdef", "X-Signature");
+  EXPECT_EQ(runData(session, request)->text(), "ok");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].header("X-Signature"), "abc\tdef");
 }

@@ -55,28 +55,35 @@ std::map<std::string, std::uintmax_t> placesConversionsWrite() {
   return found;
 }
 
-// The page's ask for the copy of an office document fetched from `url`.
-std::shared_ptr<wk::URLSchemeTask> copyAsked(const std::string& docid, const std::string& url) {
+// The page's ask for the copy of the document its view shows.
+std::shared_ptr<wk::URLSchemeTask> copyAsked(const std::string& docid) {
   ns::URLRequest request(std::string(ConvertedPreviewPDF::kScheme) + "://document");
   request.setHTTPMethod("POST");
-  request.setHTTPBody(ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(ns::Dictionary{
-      {"docid", docid}, {"rev", "r1"}, {"type", "docx"}, {"authrequest", ns::Array{"GET", url}}})));
+  request.setHTTPBody(ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(ns::Dictionary{{"docid", docid}})));
   return std::make_shared<wk::URLSchemeTask>(request);
 }
 
-// A page's ask for the copy of a document of its own storage server, which
-// the stand-in office program converts as its orders say.
+// The copy of a document of the test's own storage server, whose ticket it
+// also serves, converted by the stand-in office program as its orders say.
 struct Conversion {
   corvane::test::TestServer storage;
-  std::shared_ptr<ConvertedPreviewPDF> handler =
-      std::make_shared<ConvertedPreviewPDF>([] { return userCache(); });
+  std::shared_ptr<ConvertedPreviewPDF> handler;
   std::shared_ptr<wk::WebView> web = wk::WebView::create();
   std::shared_ptr<wk::URLSchemeTask> task;
 
   void start(const std::string& docid, const std::string& orders) {
     ql::DocumentConverter::setProgramPath(CORVANE_FAKE_OFFICE);
     storage.putFile("/" + docid + ".docx", "PK\x03\x04\n" + orders + "\n");
-    task = copyAsked("gns://" + docid, storage.urlForPath("/" + docid + ".docx"));
+    const auto ticket = *ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(ns::Dictionary{
+        {"authrequest", ns::Array{"GET", storage.urlForPath("/" + docid + ".docx")}},
+        {"name", docid + ".docx"},
+        {"rev", "r1"}}));
+    storage.putFile("/" + docid + ".ticket", std::string(ticket.begin(), ticket.end()));
+    const std::string ticketURL = storage.urlForPath("/" + docid + ".ticket");
+    handler = std::make_shared<ConvertedPreviewPDF>(
+        [] { return userCache(); }, ConvertedPreviewPDF::Shown{"gns://" + docid, docid + ".docx"},
+        [ticketURL](const ConvertedPreviewPDF::Shown&) { return std::optional<ns::URLRequest>(ns::URLRequest(ticketURL)); });
+    task = copyAsked("gns://" + docid);
     handler->webView_startURLSchemeTask(*web, task);
   }
 };
@@ -170,7 +177,7 @@ TEST_F(ConversionLeftoversTest, EveryConversionClearsWhatKilledOnesLeftButNotThe
   // conversion then runs by itself.
   ns::RunLoop::main().runUntil([&] {
     std::error_code ec;
-    return !fs::is_empty(fetched, ec);
+    return fs::exists(fetched, ec) && !fs::is_empty(fetched, ec);
   });
   ns::RunLoop::main().drain();
   const pid_t office = hold.waitUntilItHolds();

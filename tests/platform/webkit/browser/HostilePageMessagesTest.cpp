@@ -74,6 +74,13 @@ TEST_F(HostilePageMessages, WhatAPagePostsIsDeliveredAsPostedOrDroppedWithALogLi
                                              ns::Value("\xF0\x9F\x98\x80")}));
        },
        "a lone surrogate in a message of the page reads as U+FFFD"},
+      {"a text holding NUL", "post('a\\u0000b'); 'posted'", ns::Value("posted"),
+       [](const ns::Value& body) { EXPECT_EQ(body, ns::Value(std::string("a\0b", 3))); }},
+      {"NUL in texts and keys within", "post(['a\\u0000b', {'k\\u0000': '\\u0000'}]); 'posted'", ns::Value("posted"),
+       [](const ns::Value& body) {
+         using namespace std::string_literals;
+         EXPECT_EQ(body, ns::Value(ns::Array{ns::Value("a\0b"s), ns::Value(ns::Dictionary{{"k\0"s, ns::Value("\0"s)}})}));
+       }},
       {"a text of a megabyte", "post('x'.repeat(1 << 20)); 'posted'", ns::Value("posted"),
        [](const ns::Value& body) { EXPECT_EQ(body.string().size(), std::size_t(1) << 20); }},
       {"a text past the limit", "post('x'.repeat(33 << 20)); 'posted'", ns::Value("posted"), nullptr, kDropped},

@@ -16,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/WebView.h"
+#include "tests/support/LogLines.h"
 
 namespace corvane::test {
 
@@ -124,26 +125,6 @@ class PageProbe : public wk::NavigationDelegate, public wk::UIDelegate, public w
       return false;
     });
   }
-};
-
-// Log lines written from any thread, read on the main one.
-class LogLines {
- public:
-  LogLines() {
-    ns::setLogSink([this](const std::string& line) {
-      std::lock_guard lock(m_);
-      lines_.push_back(line);
-    });
-  }
-  ~LogLines() { ns::setLogSink(nullptr); }
-  std::size_t count(const std::string& part) const {
-    std::lock_guard lock(m_);
-    return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-  }
-
- private:
-  mutable std::mutex m_;
-  std::vector<std::string> lines_;
 };
 
 // A web view on the real engine, 320 by 480 points, with a probe as its
