@@ -16,7 +16,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace wk::detail {
@@ -169,10 +168,7 @@ EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session
       if (textField(params, "resourceType") == "Document" && textField(params, "frameId") == target) {
         const std::string text = kEmptyDocument;
         Browser::shared().send("Fetch.fulfillRequest",
-                               {{"requestId", request},
-                                {"responseCode", 200},
-                                {"responseHeaders", json::array({{{"name", "Content-Type"}, {"value", "text/html"}}})},
-                                {"body", ns::base64EncodedString(ns::Data(text.begin(), text.end()))}},
+                               fulfilment(request, 200, {{"Content-Type", "text/html"}}, ns::Data(text.begin(), text.end())),
                                session);
         return;
       }

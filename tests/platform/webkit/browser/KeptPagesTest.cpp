@@ -134,7 +134,6 @@ TEST_F(KeptPages, TheNextViewGetsTheGoneViewsPageWithNothingOfItsDocuments) {
             ns::Value(ns::Array{ns::Value(0), ns::Value("")}));
   // The empty documents it went through were answered here, asked of no one.
   EXPECT_EQ(server.requestsFor("/").size(), 0u);
-  EXPECT_EQ(server.requestsFor("/").size(), 0u);
 }
 
 // A page that cannot come clean (it had a frame of another origin, its
