@@ -9,6 +9,7 @@
 // docx also while the office program converts in every child. The browser
 // is started before anything is timed. Real clock. Counters:
 //   open_ms               the median time to the first page drawn
+//   open_min_ms, open_max_ms  the fastest and the slowest of them
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
 //   failed_ms             the median time to the failure text (with
@@ -17,6 +18,9 @@
 //                         document's bytes to the failure text
 //
 //   build-release/benchmarks/documents/documents_benchmark
+//
+// CORVANE_BENCHMARK_PACKAGE names another built package to run (an earlier
+// build's, side by side).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +40,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
@@ -110,6 +115,8 @@ World& world() {
                               made->documents.path() + "'";
     if (std::system(maker.c_str()) != 0) throw std::runtime_error("the documents could not be made: " + maker);
     made->server = signedInLocalCorvane(made->home, [](corvane::test::TestCorvane& server) { server.addDownloadResources(); });
+    if (const char* package = std::getenv("CORVANE_BENCHMARK_PACKAGE"); package && *package)
+      ns::Bundle::setMainBundlePath(package);
     made->folder = made->server->organisation().entryAtNamePath("Alice/Documents")->docid;
     made->window = ui::Window::create();
     made->window->makeKeyAndVisible();
@@ -128,6 +135,14 @@ void warm() {
   (void)done;
 }
 
+void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  if (times.empty()) return;
+  state.counters[name + "_min_ms"] = times.front() * 1000;
+  state.counters[name + "_ms"] = times[times.size() / 2] * 1000;
+  state.counters[name + "_max_ms"] = times.back() * 1000;
+}
+
 void run(benchmark::State& state, const std::string& name, bool measureConverter) {
   warm();
   auto file = hosted(name);
@@ -141,15 +156,19 @@ void run(benchmark::State& state, const std::string& name, bool measureConverter
     if (measureConverter && report && ql::DocumentConverter::shared().childrenStarted() > started)
       state.counters["converter_peak_MiB"] = static_cast<double>(report->peakMemoryBytes) / (1 << 20);
   }
-  std::sort(times.begin(), times.end());
-  if (!times.empty()) state.counters["open_ms"] = times[times.size() / 2] * 1000;
+  countMilliseconds(state, "open", times);
 }
 
 // What every open costs before its kind's own work.
 void text_open(benchmark::State& state) {
   warm();
   auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
-  for (auto _ : state) state.SetIterationTime(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.push_back(openToFirstPage(*readme, "document.querySelector('#content pre') !== null"));
+    state.SetIterationTime(times.back());
+  }
+  countMilliseconds(state, "open", times);
 }
 BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -157,14 +176,6 @@ BENCHMARK(text_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 std::atomic<std::int64_t>& bytesHandedOut() {
   static std::atomic<std::int64_t> at{0};
   return at;
-}
-
-void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  if (times.empty()) return;
-  state.counters[name + "_min_ms"] = times.front() * 1000;
-  state.counters[name + "_ms"] = times[times.size() / 2] * 1000;
-  state.counters[name + "_max_ms"] = times.back() * 1000;
 }
 
 // A document that cannot be shown, to the failure text: from making the

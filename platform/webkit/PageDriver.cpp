@@ -98,6 +98,7 @@ void PageDriver::event(const std::string& method, const json& params) {
   }
   if (method == "Inspector.targetCrashed") {
     crashing.reset();
+    rendererEnded = true;
     return terminated(Ending::Process);
   }
   if (method == "Target.detachedFromTarget") return terminated(Ending::Session);
@@ -153,8 +154,9 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
-  // A target still being set up goes too.
-  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone) {
+  // A target still being set up goes too; a page at rest is kept for the
+  // next view.
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone && !keepPage(*driver)) {
     if (driver->state == PageDriver::State::Ready && !driver->sessionId.empty())
       PageDriver::watchClosedPage(driver->targetId, driver->sessionId);
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");

@@ -74,6 +74,9 @@ ByteRange boundedRange(ByteRange range);
 bool isPreflight(const std::string& method, const nlohmann::json& headers);
 std::vector<std::pair<std::string, std::string>> preflightAllowing(const nlohmann::json& headers);
 void copyBody(const nlohmann::json& request, ns::URLRequest& out);
+// The parameters of a Fetch.fulfillRequest.
+nlohmann::json fulfilment(const std::string& requestId, long status,
+                          const std::vector<std::pair<std::string, std::string>>& headers, const ns::Data& body);
 // Whether a handler's answer has a header field holding a NUL or a line
 // break, which would reach the page cut or split: such an answer is refused,
 // with a log line. (Our URL loading refuses such answers from the network.)
@@ -98,17 +101,27 @@ struct Received {
 // target goes on once its page is set up; any other (a page's popup) is
 // closed before it loads anything, and the UI delegate of its opener's view
 // is asked for a view to show it in. Main thread only.
+struct KeptPage;
 struct TargetRouter {
   std::uint64_t generation = 0;
   int creating = 0;                                      // our targets asked for, not yet named
   std::map<std::string, std::string> unclaimed;          // target -> its paused session
   std::map<std::string, std::function<void(const std::string&)>> claims;  // target -> waits for its session
   std::map<std::string, std::weak_ptr<PageDriver>> views;                   // target -> the view's page
+  std::shared_ptr<KeptPage> kept;                                           // a gone view's page, for the next
 };
 TargetRouter& targetRouter();
 void routeTargets();
 void claimTarget(const std::string& targetId, std::function<void(const std::string&)> then);
 void targetCreated();
+
+// ---- the kept page (PageKept.cpp)
+
+// The page of a view that goes is kept for the next view (false: it cannot
+// be, and is closed).
+bool keepPage(PageDriver& driver);
+// The view takes the kept page, now or once it is clean (false: none kept).
+bool claimKeptPage(const std::shared_ptr<PageDriver>& driver);
 
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
   enum class State { Idle, Starting, Ready, Gone };
@@ -166,6 +179,9 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   bool probing = false;
   bool unsettled = false;
   std::unique_ptr<ns::ActivityToken> crashing;  // until the page's end is told
+  bool rendererEnded = false;                    // since its last document came
+  std::set<std::string> visitedOrigins;          // of every document since the page became the view's
+  bool foreignFrames = false;                    // a frame's document was of another origin than its page's
   mutable std::optional<std::string> textCache;
   mutable std::string title;
   std::string lastFailure;
@@ -175,6 +191,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // ---- target (PageTargets.cpp)
 
   void whenReady(std::function<void(bool)> then);
+  void makeTarget();
   void fail(const std::string& reason);
   void attached(const std::string& session);
   void popupOpened(const std::string& session, const std::string& popup);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -14,6 +15,11 @@ namespace wk::detail {
 namespace {
 
 using json = nlohmann::json;
+
+// A file larger than this a page asks for (a viewer's script) is read and
+// handed over off the main thread, which meanwhile answers the page's other
+// requests.
+constexpr std::uint64_t kReadElsewhereBytes = 256u << 10;
 
 std::string mimeTypeOfFile(const std::string& path) {
   static const std::map<std::string, std::string> types = {
@@ -72,6 +78,16 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
       if (main) nav->responded = true;
       return;
     }
+  }
+  if (allowed && !main && !ec && size > kReadElsewhereBytes && size <= kLargestAnswer) {
+    answered(requestId);
+    ns::DispatchQueue::global()->async([session = sessionId, requestId, file = *path, type = mimeTypeOfFile(*path)] {
+      auto bytes = ns::File::read(file);
+      if (!bytes || bytes->size() > kLargestAnswer)
+        return Browser::shared().send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Failed"}}, session);
+      Browser::shared().send("Fetch.fulfillRequest", fulfilment(requestId, 200, {{"Content-Type", type}}, *bytes), session);
+    });
+    return;
   }
   std::optional<ns::Data> bytes = allowed ? ns::File::read(*path) : std::nullopt;
   if (!bytes) {

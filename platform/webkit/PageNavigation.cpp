@@ -323,8 +323,12 @@ void PageDriver::frameNavigated(const json& frame) {
   const std::string id = textField(frame, "id");
   const std::string url = textField(frame, "url");
   frameURLs[id] = url;
+  // Only these have storage of their own (an error page's has none).
+  if (const std::string scheme = schemeOf(url); scheme == "http" || scheme == "https" || scheme == "file")
+    visitedOrigins.insert(originOfURL(url));
   WebsiteDataStore::defaultDataStore().originShown(textField(frame, "securityOrigin", originOfURL(url)));
   if (frame.contains("parentId")) return;
+  rendererEnded = false;
   stopSchemeTasks();
   if (nav && nav->responded && !nav->committed) {
     nav->committed = true;
@@ -356,6 +360,13 @@ void PageDriver::documentRequested(const std::string& requestId, const json& req
   const bool main = frameId == targetId;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   if (!main) {
+    // A frame of another origin than its page's (shown or on its way) has
+    // storage of its own in this page alone.
+    const std::string origin = originOfURL(url);
+    auto top = frameURLs.find(targetId);
+    if (origin != originOfURL(view->url_) && origin != originOfURL(view->baseURL_) &&
+        (top == frameURLs.end() || origin != originOfURL(top->second)))
+      foreignFrames = true;
     FrameInfo target = frameInfo(frameId);
     target.isMainFrame = false;
     NavigationAction action{url, textField(request, "method", "GET"), frameInfo(targetId), target,

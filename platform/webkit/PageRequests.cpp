@@ -125,15 +125,17 @@ void PageDriver::answerWithText(const std::string& requestId, const std::string&
   if (nav && nav->requestId == requestId) nav->responded = true;
 }
 
+json fulfilment(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
+                const ns::Data& body) {
+  json list = json::array();
+  for (const auto& [name, value] : headers) list.push_back({{"name", name}, {"value", value}});
+  return {{"requestId", requestId}, {"responseCode", status}, {"responseHeaders", list}, {"body", ns::base64EncodedString(body)}};
+}
+
 void PageDriver::fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
                          const ns::Data& body) {
   answered(requestId);
-  json list = json::array();
-  for (const auto& [name, value] : headers) list.push_back({{"name", name}, {"value", value}});
-  send("Fetch.fulfillRequest", {{"requestId", requestId},
-                                {"responseCode", status},
-                                {"responseHeaders", list},
-                                {"body", ns::base64EncodedString(body)}});
+  send("Fetch.fulfillRequest", fulfilment(requestId, status, headers, body));
   // The page before now leaves, running its handlers of leaving.
   if (nav && nav->requestId == requestId) watchLeaving();
 }

@@ -125,6 +125,17 @@ void PageDriver::whenReady(std::function<void(bool)> then) {
     return;
   }
   routeTargets();
+  // Decided on the next turn: a view that goes in this one leaves its page
+  // for this view.
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  ns::DispatchQueue::main()->async([weak] {
+    auto self = weak.lock();
+    if (!self || !self->view || self->state != State::Starting) return;
+    if (!claimKeptPage(self)) self->makeTarget();
+  });
+}
+
+void PageDriver::makeTarget() {
   ++targetRouter().creating;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   const std::uint64_t generation = targetRouter().generation;

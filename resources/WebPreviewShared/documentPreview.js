@@ -177,10 +177,13 @@
     content.appendChild(img);
   }
 
+  // Scripts asked for together come in together and run in the order
+  // asked.
   function loadScript(src) {
     return new Promise(function (resolve, reject) {
       var script = document.createElement('script');
       script.src = src;
+      script.async = false;
       script.onload = resolve;
       script.onerror = function () { reject(new Error('no ' + src)); };
       document.head.appendChild(script);
@@ -191,7 +194,7 @@
   // worker is started).
   function loadPDFLibrary() {
     if (!libraryLoading) {
-      libraryLoading = loadScript('pdfjs/pdf.js').then(function () { return loadScript('pdfjs/pdf.worker.js'); });
+      libraryLoading = Promise.all([loadScript('pdfjs/pdf.js'), loadScript('pdfjs/pdf.worker.js')]);
       libraryLoading.catch(function () { libraryLoading = null; });
     }
     return libraryLoading;

@@ -1,0 +1,254 @@
+// The page a view leaves behind, kept for the next view that needs one: its
+// renderer stays warm (what it compiled among what it keeps), nothing of its
+// documents does. Before it is handed on, the view's handler script goes;
+// the page then goes, origin by origin, to an empty document of each origin
+// its documents had (answered here, asked of no one), where that origin's
+// session storage and the window name are cleared once the documents before
+// are gone (their farewells included); its history is then forgotten. One
+// page is kept at most; one that had frames of another origin (whose storage
+// is theirs in this page alone) or too many origins, or that does not come
+// clean in time, crashes or loses its browser, is closed, and whoever waited
+// for it makes its own.
+#include "platform/webkit/PageDriverParts.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/foundation/Dispatch.h"
+
+namespace wk::detail {
+
+namespace {
+
+using json = nlohmann::json;
+
+// How long (real seconds) a page that is left may go without a step towards
+// clean (one held by its script takes none).
+constexpr double kCleanLimitSeconds = 3;
+// The most origins a page forgets; one of more is closed instead.
+constexpr std::size_t kMostOrigins = 4;
+
+constexpr const char* kForgetScript = "try { sessionStorage.clear(); } catch (e) {} window.name = ''; location.origin";
+constexpr const char* kEmptyDocument = "<!DOCTYPE html><title></title>";
+
+// The empty document of an origin.
+std::string emptyAddressOf(const std::string& origin) { return origin == "file://" ? "file:///" : origin + "/"; }
+
+}  // namespace
+
+struct KeptPage {
+  std::string targetId;
+  std::string sessionId;
+  bool clean = false;
+  std::vector<std::string> origins;  // to forget, in turn
+  std::size_t next = 0;               // the origin whose empty document is on its way
+  bool loading = false;               // that document has not loaded yet
+  bool committed = false;             // it is the page's document
+  std::vector<std::weak_ptr<PageDriver>> claims;
+  std::unique_ptr<ns::ActivityToken> cleaning = std::make_unique<ns::ActivityToken>("web page kept");
+  struct Limit {
+    std::mutex m;
+    std::condition_variable cv;
+    bool over = false;
+    std::uint64_t steps = 0;  // taken so far
+  };
+  std::shared_ptr<Limit> limit = std::make_shared<Limit>();
+};
+
+namespace {
+
+bool current(const std::shared_ptr<KeptPage>& page) { return targetRouter().kept == page; }
+
+void endLimit(KeptPage& page) {
+  std::lock_guard lock(page.limit->m);
+  page.limit->over = true;
+  page.limit->cv.notify_all();
+}
+
+void stepTaken(KeptPage& page) {
+  std::lock_guard lock(page.limit->m);
+  ++page.limit->steps;
+}
+
+// The page goes; those waiting for it make their own.
+void giveUp(const std::shared_ptr<KeptPage>& page, bool stillThere = false) {
+  if (!current(page)) return;
+  targetRouter().kept.reset();
+  endLimit(*page);
+  // A page that stopped taking steps may be spinning: its close is watched
+  // until it goes.
+  if (stillThere)
+    PageDriver::watchClosedPage(page->targetId, page->sessionId);
+  else
+    Browser::shared().removeEventHandler(page->sessionId);
+  Browser::shared().send("Target.closeTarget", {{"targetId", page->targetId}}, "");
+  for (auto& claim : page->claims)
+    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
+      driver->makeTarget();
+}
+
+// The first view still waiting gets the page; any other makes its own.
+void handOn(const std::shared_ptr<KeptPage>& page) {
+  if (!current(page)) return;
+  auto claims = std::exchange(page->claims, {});
+  for (auto& claim : claims) {
+    auto driver = claim.lock();
+    if (!driver || !driver->view || driver->state != PageDriver::State::Starting) continue;
+    if (!current(page)) {
+      driver->makeTarget();
+      continue;
+    }
+    targetRouter().kept.reset();
+    driver->targetId = page->targetId;
+    targetRouter().views[page->targetId] = driver;
+    driver->attached(page->sessionId);
+  }
+  page->cleaning.reset();
+}
+
+void send(const std::shared_ptr<KeptPage>& page, const std::string& method, const json& params,
+          std::function<void(const std::shared_ptr<KeptPage>&)> then) {
+  Browser::shared().send(method, params, page->sessionId, [page, then](const Reply& reply) {
+    const bool failed = reply.error.has_value();
+    ns::DispatchQueue::main()->async([page, then, failed] {
+      if (!current(page)) return;
+      if (failed) return giveUp(page);
+      stepTaken(*page);
+      then(page);
+    });
+  });
+}
+
+void forgetHistory(const std::shared_ptr<KeptPage>& page) {
+  send(page, "Page.resetNavigationHistory", json::object(), [](const std::shared_ptr<KeptPage>& kept) {
+    kept->clean = true;
+    endLimit(*kept);
+    handOn(kept);
+  });
+}
+
+// The next origin's empty document, or the history once all are forgotten.
+void forgetNext(const std::shared_ptr<KeptPage>& page) {
+  if (page->next >= page->origins.size()) return forgetHistory(page);
+  page->loading = true;
+  page->committed = false;
+  Browser::shared().send("Page.navigate", {{"url", emptyAddressOf(page->origins[page->next])}}, page->sessionId,
+                         [page](const Reply& reply) {
+                           const bool failed = reply.error || !textField(*reply.result, "errorText").empty();
+                           ns::DispatchQueue::main()->async([page, failed] {
+                             if (failed && current(page)) giveUp(page);
+                           });
+                         });
+}
+
+// The empty document has loaded: the documents before are gone, and it
+// forgets its origin's storage (the answer names the origin it forgot).
+void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
+  if (!page->loading || !page->committed) return;
+  page->loading = false;
+  stepTaken(*page);
+  Browser::shared().send("Runtime.evaluate", {{"expression", kForgetScript}, {"returnByValue", true}}, page->sessionId,
+                         [page](const Reply& reply) {
+                           std::string origin;
+                           if (reply.result) origin = textField(objectField(*reply.result, "result"), "value");
+                           ns::DispatchQueue::main()->async([page, origin] {
+                             if (!current(page)) return;
+                             if (page->next >= page->origins.size() || origin != page->origins[page->next]) return giveUp(page);
+                             stepTaken(*page);
+                             ++page->next;
+                             forgetNext(page);
+                           });
+                         });
+}
+
+// What the page does on its way out: its empty documents are answered here,
+// nothing else it asks is answered, and a dialog is dismissed (leaving is
+// not asked of anyone).
+EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session, const std::string& target) {
+  return [weak, session, target](const std::string& method, const json& params) {
+    if (method == "Fetch.requestPaused") {
+      const std::string request = textField(params, "requestId");
+      if (textField(params, "resourceType") == "Document" && textField(params, "frameId") == target) {
+        const std::string text = kEmptyDocument;
+        Browser::shared().send("Fetch.fulfillRequest",
+                               fulfilment(request, 200, {{"Content-Type", "text/html"}}, ns::Data(text.begin(), text.end())),
+                               session);
+        return;
+      }
+      Browser::shared().send("Fetch.failRequest", {{"requestId", request}, {"errorReason", "Aborted"}}, session);
+    } else if (method == "Page.javascriptDialogOpening") {
+      Browser::shared().send("Page.handleJavaScriptDialog", {{"accept", textField(params, "type") == "beforeunload"}},
+                             session);
+    } else if (method == "Page.frameNavigated") {
+      const json& frame = objectField(params, "frame");
+      if (textField(frame, "id") != target) return;
+      ns::DispatchQueue::main()->async([weak, url = textField(frame, "url")] {
+        auto page = weak.lock();
+        if (page && current(page) && page->loading && page->next < page->origins.size() &&
+            sameAddress(url, emptyAddressOf(page->origins[page->next])))
+          page->committed = true;
+      });
+    } else if (method == "Page.frameStoppedLoading") {
+      if (textField(params, "frameId") != target) return;
+      ns::DispatchQueue::main()->async([weak] {
+        auto page = weak.lock();
+        if (page && current(page)) emptyDocumentLoaded(page);
+      });
+    } else if (method == "Inspector.targetCrashed" || method == "Inspector.detached" || method == "Target.detachedFromTarget" ||
+               method == "Browser.ended") {
+      ns::DispatchQueue::main()->async([weak] {
+        if (auto page = weak.lock()) giveUp(page);
+      });
+    }
+  };
+}
+
+}  // namespace
+
+bool keepPage(PageDriver& driver) {
+  auto& router = targetRouter();
+  // A page whose script's name is not known yet could not lose it.
+  if (router.kept || driver.state != PageDriver::State::Ready || driver.rendererEnded || driver.sessionId.empty() ||
+      driver.targetId.empty() || driver.scriptId == "pending" || driver.foreignFrames ||
+      driver.visitedOrigins.size() > kMostOrigins ||
+      router.generation != Browser::shared().generation() || !Browser::shared().isRunning())
+    return false;
+  auto page = std::make_shared<KeptPage>();
+  page->targetId = driver.targetId;
+  page->sessionId = driver.sessionId;
+  page->origins.assign(driver.visitedOrigins.begin(), driver.visitedOrigins.end());
+  router.kept = page;
+  Browser::shared().setEventHandler(page->sessionId, keptEvents(page, page->sessionId, page->targetId));
+  if (driver.dialogOpen) Browser::shared().send("Page.handleJavaScriptDialog", {{"accept", false}}, page->sessionId);
+
+  std::weak_ptr<KeptPage> weak = page;
+  std::thread([weak, limit = page->limit] {
+    std::unique_lock lock(limit->m);
+    for (std::uint64_t seen = limit->steps;; seen = limit->steps) {
+      if (limit->cv.wait_for(lock, std::chrono::duration<double>(kCleanLimitSeconds), [&] { return limit->over; })) return;
+      if (limit->steps == seen) break;
+    }
+    ns::DispatchQueue::main()->async([weak] {
+      if (auto kept = weak.lock(); kept && !kept->clean) giveUp(kept, true);
+    });
+  }).detach();
+
+  if (driver.scriptId.empty()) {
+    forgetNext(page);
+  } else {
+    send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", driver.scriptId}}, forgetNext);
+  }
+  return true;
+}
+
+bool claimKeptPage(const std::shared_ptr<PageDriver>& driver) {
+  auto page = targetRouter().kept;
+  if (!page) return false;
+  page->claims.push_back(driver);
+  if (page->clean) handOn(page);
+  return true;
+}
+
+}  // namespace wk::detail
