@@ -228,18 +228,22 @@ TEST(OperationQueue, WidthOneNeverOverlaps) {
   std::atomic<int> inside{0};
   std::atomic<int> maxInside{0};
   std::atomic<int> done{0};
+  // The first operation stays inside until every other one was added, so a
+  // wider queue would have started another meanwhile (a spin of yields
+  // instead never ended on a core shared with busy loops).
+  ns::Semaphore allAdded(0);
   for (int i = 0; i < 20; ++i) {
-    q->addOperationWithBlock([&] {
+    q->addOperationWithBlock([&, i] {
       int now = ++inside;
       int prev = maxInside.load();
       while (now > prev && !maxInside.compare_exchange_weak(prev, now)) {
       }
-      // Give another worker the chance to enter if the width were wrong.
-      for (int k = 0; k < 2000; ++k) std::this_thread::yield();
+      if (i == 0) allAdded.wait();
       --inside;
       ++done;
     });
   }
+  allAdded.signal();
   q->waitUntilAllOperationsAreFinished();
   EXPECT_EQ(done.load(), 20);
   EXPECT_EQ(maxInside.load(), 1);
