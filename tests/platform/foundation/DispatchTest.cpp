@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -228,9 +229,9 @@ TEST(OperationQueue, WidthOneNeverOverlaps) {
   std::atomic<int> inside{0};
   std::atomic<int> maxInside{0};
   std::atomic<int> done{0};
-  // The first operation stays inside until every other one was added, so a
-  // wider queue would have started another meanwhile (a spin of yields
-  // instead never ended on a core shared with busy loops).
+  // The first operation stays inside until every other one was added (a
+  // count of yields in every operation never ended on a core shared with
+  // busy loops).
   ns::Semaphore allAdded(0);
   for (int i = 0; i < 20; ++i) {
     q->addOperationWithBlock([&, i] {
@@ -238,7 +239,13 @@ TEST(OperationQueue, WidthOneNeverOverlaps) {
       int prev = maxInside.load();
       while (now > prev && !maxInside.compare_exchange_weak(prev, now)) {
       }
-      if (i == 0) allAdded.wait();
+      if (i == 0) {
+        allAdded.wait();
+        // A wider queue's next worker is given a while to enter; a right
+        // queue passes however short that while is.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (inside.load() == 1 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      }
       --inside;
       ++done;
     });
