@@ -304,7 +304,10 @@ TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingH
     EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder, ec)) << folder;
     corvane::test::screenPictureShowingPage(*screen->webView(), "preview-failed-" + name);
   }
-  // The program goes on: the next document converts and shows.
+  // The program goes on: the next document converts and shows, under the
+  // usual limits (the short one above cut a busy machine's conversion short).
+  ql::DocumentConverter::shared().setLimits(ql::DocumentConverter::kDefaultSeconds,
+                                            ql::DocumentConverter::kDefaultMemoryBytes);
   auto good = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(good)->webView(), "Quarterly report"));
 }
