@@ -31,7 +31,16 @@ function(corvane_package)
   # (its script and the part that parses, run by the page itself).
   find_path(CORVANE_PDFJS_DIR NAMES pdf.worker.js PATHS /usr/share/javascript/pdf/build
             /usr/share/nodejs/pdfjs-dist/build NO_DEFAULT_PATH REQUIRED)
-  set(pdfjs ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js)
+  # Carried made small: a page receives and reads them at every open.
+  find_program(CORVANE_NODE NAMES node nodejs REQUIRED)
+  set(pdfjs ${PROJECT_BINARY_DIR}/pdfjs/pdf.js ${PROJECT_BINARY_DIR}/pdfjs/pdf.worker.js)
+  add_custom_command(OUTPUT ${pdfjs}
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${CORVANE_NODE} ${PROJECT_SOURCE_DIR}/tools/minify-scripts.cjs ${PROJECT_BINARY_DIR}/pdfjs
+            ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js
+    DEPENDS ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js ${PROJECT_SOURCE_DIR}/tools/minify-scripts.cjs
+    COMMENT "Making the PDF viewer's scripts small"
+    VERBATIM)
 
   # Made afresh from all parts whenever one changes, so a file removed from
   # resources/ leaves the package too.

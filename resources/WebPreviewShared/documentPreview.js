@@ -214,7 +214,12 @@
     // the program's clock may hold.
     return page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
                          transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null }).promise
-      .then(function () { return page.getTextContent(); })
+      .then(function () {
+        // The picture is what the person reads: the page is drawn. Its text
+        // comes over it after.
+        box.setAttribute('data-drawn', 'true');
+        return page.getTextContent();
+      })
       .then(function (textContent) {
         // The page's text over its picture, transparent, so it can be chosen.
         var layer = document.createElement('div');
@@ -224,7 +229,12 @@
                                          textDivs: [] }).promise;
       })
       .then(function () {
-        box.setAttribute('data-drawn', 'true');
+        box.setAttribute('data-text', 'true');
+        page.cleanup();
+      }, function (error) {
+        // A page whose picture is shown stays shown without its text.
+        if (box.getAttribute('data-drawn') !== 'true') throw error;
+        box.setAttribute('data-text', 'failed');
         page.cleanup();
       });
   }

@@ -97,8 +97,8 @@ inline bool waitForPageTextOrFailure(const wk::WebView& view, const std::string&
   return pageShows(view, text);
 }
 
-// Whether the page drew the PDF page `n` (its picture and its text layer,
-// which holds `text`).
+// Whether the page drew the PDF page `n`: its picture, and with `text` its
+// text layer holding that text too.
 inline bool pdfPageDrawn(wk::WebView& view, int n, const std::string& text = {}) {
   bool drawn = false, answered = false;
   view.evaluateJavaScript_completionHandler(
