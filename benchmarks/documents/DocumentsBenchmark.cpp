@@ -44,6 +44,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/support/OfficeDocuments.h"
@@ -60,6 +61,7 @@ struct World {
 };
 
 World& world();
+void backToTheList();
 
 std::shared_ptr<DocRelation> record(const corvane::test::OrgEntry& file) {
   auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
@@ -82,6 +84,16 @@ constexpr const char* kFirstPageDrawn = "!!document.querySelector('.pdf-page[dat
 constexpr const char* kFailureShown =
     "document.getElementById('status') && document.getElementById('status').className === 'failed'";
 
+// The person goes back to the documents before tapping the next one, and
+// the preview left ends its work meanwhile, as on a device. With
+// CORVANE_BENCHMARK_BACK_TO_BACK set, the next preview replaces this one at
+// once instead, and what this one still does is counted in the next.
+void backToTheList() {
+  if (const char* now = std::getenv("CORVANE_BENCHMARK_BACK_TO_BACK"); now && *now) return;
+  world().window->setRootViewController(ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>()));
+  ns::RunLoop::main().runUntilIdle();
+}
+
 // The preview of the file shown until the page answers `shown` true; the
 // seconds it took. Fails on the page's failure text.
 double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = kFirstPageDrawn) {
@@ -99,7 +111,11 @@ double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = 
     if (shown != kFailureShown && pageAnswers(*web, kFailureShown))
       throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  web.reset();
+  screen.reset();
+  backToTheList();
+  return seconds;
 }
 
 corvane::test::OrgEntry hosted(const std::string& name) {
