@@ -200,6 +200,20 @@
     return libraryLoading;
   }
 
+  // Resolves in a task of its own, after what waits now (the picture's
+  // showing among it); a message, not a timer, which the program's clock
+  // may hold.
+  function nextTask() {
+    return new Promise(function (resolve) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        channel.port1.close();
+        resolve();
+      };
+      channel.port2.postMessage(null);
+    });
+  }
+
   function drawPage(page, box, width) {
     var viewport = page.getViewport({ scale: width / page.getViewport({ scale: 1 }).width });
     var ratio = window.devicePixelRatio || 1;
@@ -215,11 +229,13 @@
     return page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
                          transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null }).promise
       .then(function () {
-        // The picture is what the person reads: the page is drawn. Its text
-        // comes over it after.
+        // The picture is what the person reads: the page is drawn, and is
+        // shown before the work of its text (which comes over it after)
+        // holds the page.
         box.setAttribute('data-drawn', 'true');
-        return page.getTextContent();
+        return nextTask();
       })
+      .then(function () { return page.getTextContent(); })
       .then(function (textContent) {
         // The page's text over its picture, transparent, so it can be chosen.
         var layer = document.createElement('div');
