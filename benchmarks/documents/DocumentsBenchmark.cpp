@@ -7,7 +7,10 @@
 // cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
 // saved with a password, a malformed PDF) to the failure text, an empty
 // docx also while the office program converts in every child. The browser
-// is started before anything is timed. Real clock. Counters:
+// is started before anything is timed. Real clock; a moment shown is the
+// page's own (a watch in the page notes when what is looked for appeared),
+// and between opens the person goes back to the list and the preview left
+// ends its work. Counters:
 //   open_ms               the median time to the first page drawn
 //   open_min_ms, open_max_ms  the fastest and the slowest of them
 //   converter_peak_MiB    the converter child's peak memory while the
@@ -80,6 +83,30 @@ bool pageAnswers(wk::WebView& web, const std::string& script) {
   return holds;
 }
 
+// When `condition` first held in the page, by the page's clock (ms since
+// the epoch; 0 while it does not hold): a watch the first ask sets in the
+// document notes the moment, so that an answer that waits behind the page's
+// later work (the text laid over a drawn page) does not count that wait.
+double pageMomentOf(wk::WebView& web, const std::string& condition) {
+  const std::string script =
+      "(function () { var holds = function () { return !!(" + condition + "); };"
+      " if (window.__benchmarkAt) return window.__benchmarkAt;"
+      " if (holds()) return window.__benchmarkAt = Date.now();"
+      " if (!window.__benchmarkWatch) {"
+      "   window.__benchmarkWatch = new MutationObserver(function () {"
+      "     if (!window.__benchmarkAt && holds()) window.__benchmarkAt = Date.now(); });"
+      "   window.__benchmarkWatch.observe(document, {subtree: true, childList: true, attributes: true}); }"
+      " return 0; })()";
+  bool answered = false;
+  double at = 0;
+  web.evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) {
+    if (v.isNumber()) at = v.doubleValue();
+    answered = true;
+  });
+  ns::RunLoop::main().runUntil([&] { return answered; });
+  return at;
+}
+
 constexpr const char* kFirstPageDrawn = "!!document.querySelector('.pdf-page[data-page=\"1\"][data-drawn=\"true\"]')";
 constexpr const char* kFailureShown =
     "document.getElementById('status') && document.getElementById('status').className === 'failed'";
@@ -96,22 +123,28 @@ void backToTheList() {
 
 // The preview of the file shown until the page answers `shown` true; the
 // seconds it took. Fails on the page's failure text.
-double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = kFirstPageDrawn) {
+double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = kFirstPageDrawn,
+                       std::chrono::steady_clock::time_point* shownAtOut = nullptr) {
   World& w = world();
   auto entry = record(file);
   const auto start = std::chrono::steady_clock::now();
+  const auto wallStart = std::chrono::system_clock::now();
   auto screen = PXDPreviewWebViewController::initWithFile(entry);
   w.window->setRootViewController(ui::NavigationController::initWithRootViewController(screen));
   ns::RunLoop::main().runUntil([&] { return screen->webView() != nullptr; });
   auto web = screen->webView();
+  double shownAt = 0;
   for (;;) {
-    if (pageAnswers(*web, shown)) break;
+    if ((shownAt = pageMomentOf(*web, shown)) > 0) break;
     if (std::chrono::steady_clock::now() - start > std::chrono::minutes(3))
       throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
     if (shown != kFailureShown && pageAnswers(*web, kFailureShown))
       throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      (shownAt - std::chrono::duration<double, std::milli>(wallStart.time_since_epoch()).count()) / 1000;
+  if (shownAtOut)
+    *shownAtOut = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   web.reset();
   screen.reset();
   backToTheList();
@@ -218,8 +251,8 @@ void refused(benchmark::State& state, const std::string& name, const std::string
       ql::DocumentConverter::shared().convert(docx, "docx", w.documents.file(("busy-" + std::to_string(++made) + ".pdf").c_str()),
                                               [&](std::optional<std::string>) { --running; });
     bytesHandedOut() = 0;
-    const double seconds = openToFirstPage(file, kFailureShown);
-    const auto end = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point end;
+    const double seconds = openToFirstPage(file, kFailureShown, &end);
     state.SetIterationTime(seconds);
     times.push_back(seconds);
     if (const auto at = bytesHandedOut().load())
