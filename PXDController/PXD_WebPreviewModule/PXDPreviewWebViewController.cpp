@@ -34,13 +34,13 @@ void PXDPreviewWebViewController::viewDidLoad() {
   auto self = sharedAs<PXDPreviewWebViewController>();
   // Office documents reach the page as PDF copies made here.
   ConvertedPreviewPDF::Shown shown{docRelation_ ? docRelation_->docID().value_or("") : "", barTitle()};
-  makeWebView(pageFrame(), "Redirect",
-              {{ConvertedPreviewPDF::kScheme,
-                ConvertedPreviewPDF::forGeneration(StoreGeneration::New, std::move(shown), [] {
-                  auto builder = std::make_shared<PXDBaseRequest>();
-                  return PXDFileServiceCall::urlString(*builder, DownloadSteps::kTicketResource,
-                                                       DownloadSteps::kTicketMethod);
-                })}});
+  auto converted = ConvertedPreviewPDF::forGeneration(StoreGeneration::New, std::move(shown), [] {
+    auto builder = std::make_shared<PXDBaseRequest>();
+    return PXDFileServiceCall::urlString(*builder, DownloadSteps::kTicketResource, DownloadSteps::kTicketMethod);
+  });
+  makeWebView(pageFrame(), "Redirect", {{ConvertedPreviewPDF::kScheme, converted}});
+  // The copy is on its way while the page loads (where a page runs to ask).
+  if (webView_->runsInBrowser()) converted->begin();
   // The delegates first: the page's own load is decided like any other.
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
   webView_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));

@@ -39,6 +39,11 @@ const std::set<std::string, std::less<>>& officeKinds() {
   return kinds;
 }
 
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // What a conversion needs: the document's revision and kind, and the
 // ticket's signed storage request.
 struct Request {
@@ -72,8 +77,7 @@ int readTicket(const std::optional<ns::Data>& data, const ns::URLResponsePtr& re
   if (!ticket) return 502;
   request->docid = shown.docid;
   request->rev = ticket->rev.value_or("");
-  request->type = DownloadSteps::pathExtension(ticket->name.value_or(shown.name));
-  for (char& c : request->type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  request->type = lowered(DownloadSteps::pathExtension(ticket->name.value_or(shown.name)));
   if (!ConvertedPreviewPDF::isOfficeKind(request->type)) return 415;
   auto url = ns::URL::URLWithString(ticket->storage.url);
   const std::string scheme = url && url->scheme() ? *url->scheme() : std::string();
@@ -228,24 +232,74 @@ class Conversions {
   }
 };
 
-// The shown document's copy: the kept one, or one made now.
-void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Request& request, const std::string& folder) {
-  const std::string destination = ConvertedPreviewPDF::convertedPath(folder, request.docid, request.rev);
-  auto send = [task, destination](int result) {
-    if (task->isStopped()) return;
-    if (result != 200) return answerFailure(task, result);
-    auto pdf = ns::File::read(destination);
-    if (!pdf) return answerFailure(task, 422);
-    answer(task, 200, *pdf, "application/pdf");
-  };
+// The shown document's copy, the kept one or one made now: `done` hears
+// 200 once it lies at `destination`, else the status the page is answered with.
+void ensureCopy(const Request& request, const std::string& destination, const std::function<void(int)>& done) {
   // A copy is kept per revision; without one the copy cannot be told from
   // an older revision's, so it is made again.
-  if (!request.rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return send(200);
-  if (!ql::DocumentConverter::available()) return answerFailure(task, 503);
-  Conversions::shared().make(request, destination, send);
+  if (!request.rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return done(200);
+  if (!ql::DocumentConverter::available()) return done(503);
+  Conversions::shared().make(request, destination, done);
+}
+
+// The page's answer once its copy's making ended with `result`.
+void sendCopy(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& destination, int result) {
+  if (task->isStopped()) return;
+  if (result != 200) return answerFailure(task, result);
+  auto pdf = ns::File::read(destination);
+  if (!pdf) return answerFailure(task, 422);
+  answer(task, 200, *pdf, "application/pdf");
+}
+
+void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Request& request, const std::string& folder) {
+  const std::string destination = ConvertedPreviewPDF::convertedPath(folder, request.docid, request.rev);
+  ensureCopy(request, destination, [task, destination](int result) { sendCopy(task, destination, result); });
 }
 
 }  // namespace
+
+namespace {
+
+// The shown document's ticket, then its copy, for the page's ask.
+void fetchTicketAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
+                        const ConvertedPreviewPDF::Shown& shown, const ConvertedPreviewPDF::TicketRequest& ticketOf) {
+  auto ticket = ticketOf ? ticketOf(shown) : std::nullopt;
+  if (!ticket) return answerFailure(task, 502);
+  session()
+      ->dataTaskWithRequest_completionHandler(
+          *ticket,
+          [task, shown, folder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+            ns::DispatchQueue::main()->async([task, shown, folder, data, response, error] {
+              if (task->isStopped()) return;
+              Request request;
+              if (const int failed = readTicket(data, response, error, shown, &request)) {
+                if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
+                return answerFailure(task, failed);
+              }
+              convertAndSend(task, request, folder);
+            });
+          })
+      ->resume();
+}
+
+}  // namespace
+
+// The copy begun before the page asked: its ticket's answer, once it came.
+// The copy begun before the page asked: its ticket, then how its making
+// ended (what the page's first ask is answered with, made once).
+struct ConvertedPreviewPDF::Early {
+  std::string folder;
+  bool taken = false;
+  bool ended = false;              // the ticket failed, or the making ended
+  std::optional<Request> request;  // none when the ticket failed
+  std::string destination;
+  int result = 0;
+  std::vector<std::function<void()>> waiting;
+  void end() {
+    ended = true;
+    for (auto& then : std::exchange(waiting, {})) then();
+  }
+};
 
 ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket)
     : cacheFolder_(std::move(cacheFolder)), shown_(std::move(shown)), ticket_(std::move(ticket)) {}
@@ -277,28 +331,50 @@ std::string ConvertedPreviewPDF::convertedPath(const std::string& cacheFolder, c
       cacheFolder, CachePaths::relativeCachePath(CachePaths::idFileName(rev, ".pdf"), docid, kCacheType));
 }
 
+void ConvertedPreviewPDF::begin() {
+  if (early_ || shown_.docid.empty() || !isOfficeKind(lowered(DownloadSteps::pathExtension(shown_.name)))) return;
+  const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
+  auto ticket = ticket_ && !folder.empty() ? ticket_(shown_) : std::nullopt;
+  if (!ticket) return;
+  auto early = std::make_shared<Early>();
+  early->folder = folder;
+  early_ = early;
+  auto busy = std::make_shared<ns::ActivityToken>("a document's copy begun for its preview");
+  session()
+      ->dataTaskWithRequest_completionHandler(
+          *ticket,
+          [early, busy, shown = shown_](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+            ns::DispatchQueue::main()->async([early, busy, shown, data, response, error] {
+              Request request;
+              if (readTicket(data, response, error, shown, &request) != 0) return early->end();
+              early->request = request;
+              early->destination = convertedPath(early->folder, request.docid, request.rev);
+              ensureCopy(request, early->destination, [early, busy](int result) {
+                early->result = result;
+                early->end();
+              });
+            });
+          })
+      ->resume();
+}
+
 void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::shared_ptr<wk::URLSchemeTask>& task) {
   if (!asksForShown(task->request(), shown_.docid)) return answerFailure(task, 400);
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   if (folder.empty()) return answerFailure(task, 503);
-  auto ticket = ticket_ ? ticket_(shown_) : std::nullopt;
-  if (!ticket) return answerFailure(task, 502);
-  const Shown shown = shown_;
-  session()
-      ->dataTaskWithRequest_completionHandler(
-          *ticket,
-          [task, shown, folder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-            ns::DispatchQueue::main()->async([task, shown, folder, data, response, error] {
-              if (task->isStopped()) return;
-              Request request;
-              if (const int failed = readTicket(data, response, error, shown, &request)) {
-                if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
-                return answerFailure(task, failed);
-              }
-              convertAndSend(task, request, folder);
-            });
-          })
-      ->resume();
+  // The first ask takes the copy begun for it, in the same user's cache;
+  // any later one asks the ticket again, as the document may have changed.
+  if (early_ && !early_->taken && early_->folder == folder) {
+    early_->taken = true;
+    auto take = [early = early_, task, folder, shown = shown_, ticket = ticket_] {
+      if (task->isStopped()) return;
+      if (early->request) return sendCopy(task, early->destination, early->result);
+      fetchTicketAndSend(task, folder, shown, ticket);
+    };
+    if (!early_->ended) return early_->waiting.push_back(std::move(take));
+    return take();
+  }
+  fetchTicketAndSend(task, folder, shown_, ticket_);
 }
 
 void ConvertedPreviewPDF::removeLeftovers() { Conversions::removeLeftovers(); }

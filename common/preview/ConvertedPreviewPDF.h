@@ -43,6 +43,12 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   static std::shared_ptr<ConvertedPreviewPDF> forGeneration(StoreGeneration generation, Shown shown,
                                                             std::function<std::string()> ticketURL);
 
+  // Starts the shown document's copy now, when its name is an office
+  // kind's, so that it is on its way while the page loads: the page's first
+  // ask takes what this fetched (and joins the copy in the making). A ticket
+  // that fails here leaves the ask to fetch its own.
+  void begin();
+
   // Answers: 200 with the PDF; 400 for a request that is not one for the
   // shown document; 415 for a kind that is not an office kind; 502 when the
   // document's ticket or the document could not be fetched; 503 without a
@@ -63,7 +69,9 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   static std::string convertedPath(const std::string& cacheFolder, const std::string& docid, const std::string& rev);
 
  private:
+  struct Early;
   std::function<std::string()> cacheFolder_;
   Shown shown_;
   TicketRequest ticket_;
+  std::shared_ptr<Early> early_;
 };

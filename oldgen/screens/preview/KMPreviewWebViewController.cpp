@@ -71,10 +71,11 @@ void KMPreviewWebViewController::viewDidLoad() {
   auto self = sharedAs<KMPreviewWebViewController>();
   // Office documents reach the preview page as PDF copies made here.
   SchemeHandlers handlers;
+  std::shared_ptr<ConvertedPreviewPDF> converted;
   if (handleType_ == "preview") {
     ConvertedPreviewPDF::Shown shown{docRelation_ ? docRelation_->docID().value_or("") : "", kmWebNameOf(docRelation_)};
     handlers.emplace_back(ConvertedPreviewPDF::kScheme,
-                          ConvertedPreviewPDF::forGeneration(StoreGeneration::Old, std::move(shown), [] {
+                          converted = ConvertedPreviewPDF::forGeneration(StoreGeneration::Old, std::move(shown), [] {
                             auto manager = KMRequestManager::sharedManager();
                             auto builder = std::make_shared<KMBaseRequest>();
                             return FileServiceCall::urlString(
@@ -87,6 +88,8 @@ void KMPreviewWebViewController::viewDidLoad() {
                           }));
   }
   makeWebView(pageFrame(), "Redirect", handlers);
+  // The copy is on its way while the page loads (where a page runs to ask).
+  if (converted && webView_->runsInBrowser()) converted->begin();
   // The delegates first: the page's own load is decided like any other.
   webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
   webView_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));

@@ -172,6 +172,31 @@ TEST_F(PreviewDocuments, OfficeDocumentsAreConvertedOnTheDeviceOnceAndShownAsPag
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1);
 }
 
+// An office document's copy is on its way while its page loads: the view
+// asks the document's ticket before the page has asked its own, and the
+// page's ask then takes that copy without a ticket of its own.
+TEST_F(PreviewDocuments, AnOfficeDocumentsCopyIsBegunWhileItsPageLoads) {
+  const auto kind = corvane::test::previewPageKinds()[1];
+  auto file = corvane::test::seedPreviewKind(server(), folder_, kind);
+  const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload"); };
+  const std::size_t before = tickets().size();
+  server().storage().clearRequests();
+  std::shared_ptr<PXDPreviewWebViewController> screen;
+  {
+    // Neither ticket is answered, yet both are asked: the view's own could
+    // otherwise come only once the page's answer let the page ask it.
+    auto held = server().vlsp().hold("/file", "osdownload");
+    screen = open(file);
+    ASSERT_TRUE(held.runMainUntilHeld(2, std::chrono::seconds(60))) << "the view waited for its page before it asked";
+    EXPECT_EQ(tickets().size(), before + 2);
+  }
+  auto web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+  EXPECT_EQ(tickets().size(), before + 2) << "the page's ask took the copy begun for it";
+  EXPECT_EQ(server().storage().requestCount(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(convertedCopy(file)));
+}
+
 // The converter serves its own view's document only, fetched by its own
 // ticket: the page's ask for another document, or with an address and
 // headers of its choosing, reaches no one it names, and a page of another

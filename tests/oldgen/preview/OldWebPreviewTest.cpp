@@ -448,6 +448,22 @@ TEST_F(OldWebPreviewTest, OnTheEngineOfficeDocumentsAreConvertedShownAndKeptInTh
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*again->webView(), kinds[1].shows));
   EXPECT_EQ(server().storage().requestCount(), 0u) << "the kept copy is shown";
 
+  // A document not yet converted has its copy on its way while its page
+  // loads: the view's ticket is asked beside the page's before either is
+  // answered, and the page's ask takes that copy.
+  auto fresh = server().hostDownloadFile(docid("Alice"), corvane::test::testDocument("notes.odt"));
+  files.push_back(fresh);
+  const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
+  const std::size_t ticketsBefore = tickets();
+  {
+    auto held = server().vlsp().hold("/file", "osdownload");
+    again = showOnPhone(treerecords::node(context, fresh.docid, fresh.name, 1, nullptr));
+    ASSERT_TRUE(held.runMainUntilHeld(2, std::chrono::seconds(60))) << "the view waited for its page before it asked";
+  }
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*again->webView(), "Meeting notes"));
+  EXPECT_EQ(tickets(), ticketsBefore + 2);
+  EXPECT_EQ(server().storage().requestCount(), 1u);
+
   stack_.reset();
   again.reset();
   showWindow(std::make_shared<ui::ViewController>());

@@ -1,0 +1,123 @@
+// The copy of an office document begun as its preview's view is made, before
+// the page asks: the page's first ask takes what it fetched and made, a
+// ticket that failed then leaves the ask to fetch its own, and a later ask
+// asks the ticket again. The stand-in office program converts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/preview/ConvertedPreviewPDF.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/quicklook/DocumentConverter.h"
+#include "platform/webkit/WebView.h"
+#include "tests/shell/launch/LaunchFixture.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConvertedCopyBegun : public launchtest::LaunchFixture {
+ protected:
+  void SetUp() override {
+    LaunchFixture::SetUp();
+    std::error_code ec;
+    fs::remove_all(cache(), ec);
+    ql::DocumentConverter::setProgramPath(CORVANE_FAKE_OFFICE);
+    storage.putFile("/doc.docx", std::string("PK\x03\x04\npdf\n"));
+    const auto ticket = *ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(ns::Dictionary{
+        {"authrequest", ns::Array{"GET", storage.urlForPath("/doc.docx")}}, {"name", "doc.docx"}, {"rev", "r1"}}));
+    storage.putFile("/doc.ticket", std::string(ticket.begin(), ticket.end()));
+  }
+  void TearDown() override {
+    ql::DocumentConverter::setProgramPath("");
+    LaunchFixture::TearDown();
+  }
+
+  // The handler of a view showing the document; its tickets are asked at
+  // the addresses `ticketPaths` names, one per ask, the last for the rest.
+  std::shared_ptr<ConvertedPreviewPDF> handlerAsking(std::vector<std::string> ticketPaths) {
+    return std::make_shared<ConvertedPreviewPDF>(
+        [] { return cache(); }, ConvertedPreviewPDF::Shown{"gns://D0C", "doc.docx"},
+        [this, ticketPaths](const ConvertedPreviewPDF::Shown&) {
+          const std::string& path = ticketPaths[std::min(ticketsAsked++, ticketPaths.size() - 1)];
+          return std::optional<ns::URLRequest>(ns::URLRequest(storage.urlForPath(path)));
+        });
+  }
+  // The page's ask, and all it sets going.
+  void ask(ConvertedPreviewPDF& handler) {
+    ns::URLRequest request(std::string(ConvertedPreviewPDF::kScheme) + "://document");
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(ns::Dictionary{{"docid", "gns://D0C"}})));
+    handler.webView_startURLSchemeTask(*web, std::make_shared<wk::URLSchemeTask>(request));
+    ns::RunLoop::main().runUntilIdle();
+  }
+  static std::string cache() { return ns::Sandbox::documentsDirectory() + "/u-1/Caches"; }
+  std::string copy() const { return ConvertedPreviewPDF::convertedPath(cache(), "gns://D0C", "r1"); }
+  std::size_t fetches() const { return storage.requestsFor("/doc.docx").size(); }
+
+  corvane::test::TestServer storage;
+  std::shared_ptr<wk::WebView> web = wk::WebView::create();
+  std::size_t ticketsAsked = 0;
+};
+
+TEST_F(ConvertedCopyBegun, ThePagesFirstAskTakesTheCopyMadeBeforeItAsked) {
+  auto handler = handlerAsking({"/doc.ticket"});
+  handler->begin();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(fs::is_regular_file(copy())) << "made before the page asked";
+  EXPECT_EQ(ticketsAsked, 1u);
+  EXPECT_EQ(fetches(), 1u);
+
+  ask(*handler);
+  EXPECT_EQ(ticketsAsked, 1u) << "the first ask took the ticket asked for it";
+  ask(*handler);
+  EXPECT_EQ(ticketsAsked, 2u) << "a later ask asks the ticket again";
+  EXPECT_EQ(fetches(), 1u) << "the kept copy serves both";
+}
+
+TEST_F(ConvertedCopyBegun, AnAskWhileTheCopyIsMadeWaitsForItAndAFailedTicketLeavesTheAskItsOwn) {
+  // Asked while the ticket is on its way: the ask waits, and nothing is
+  // fetched or made twice.
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  auto handler = handlerAsking({"/doc.ticket"});
+  handler->begin();
+  ask(*handler);
+  EXPECT_TRUE(fs::is_regular_file(copy()));
+  EXPECT_EQ(ticketsAsked, 1u);
+  EXPECT_EQ(fetches(), 1u);
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1);
+
+  // The ticket asked early fails: the page's ask fetches its own.
+  fs::remove(copy());
+  ticketsAsked = 0;
+  storage.failWith("/refused.ticket", "", 500);
+  auto failing = handlerAsking({"/refused.ticket", "/doc.ticket"});
+  failing->begin();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(fs::exists(copy()));
+  ask(*failing);
+  EXPECT_EQ(ticketsAsked, 2u);
+  EXPECT_TRUE(fs::is_regular_file(copy())) << "the ask made the copy after the early ticket failed";
+  EXPECT_EQ(fetches(), 2u);
+}
+
+TEST_F(ConvertedCopyBegun, OnlyAnOfficeDocumentsCopyIsBegun) {
+  auto handler = std::make_shared<ConvertedPreviewPDF>(
+      [] { return cache(); }, ConvertedPreviewPDF::Shown{"gns://D0C", "notes.txt"},
+      [this](const ConvertedPreviewPDF::Shown&) {
+        ++ticketsAsked;
+        return std::optional<ns::URLRequest>(ns::URLRequest(storage.urlForPath("/doc.ticket")));
+      });
+  handler->begin();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(ticketsAsked, 0u);
+  EXPECT_EQ(storage.requestCount(), 0u);
+}
+
+}  // namespace
