@@ -7,10 +7,10 @@
 // cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
 // saved with a password, a malformed PDF) to the failure text, an empty
 // docx also while the office program converts in every child. The browser
-// is started before anything is timed. Real clock; a moment shown is the
-// page's own (a watch in the page notes when what is looked for appeared),
-// and between opens the person goes back to the list and the preview left
-// ends its work. Counters:
+// is started, and the office program's profile made, before anything is
+// timed. Real clock; a moment shown is the page's own (a watch in the page
+// notes when what is looked for appeared), and between opens the person goes
+// back to the list and the preview left ends its work. Counters:
 //   open_ms               the median time to the first page drawn
 //   open_min_ms, open_max_ms  the fastest and the slowest of them
 //   converter_peak_MiB    the converter child's peak memory while the
@@ -44,6 +44,7 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
@@ -136,6 +137,9 @@ double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = 
   double shownAt = 0;
   for (;;) {
     if ((shownAt = pageMomentOf(*web, shown)) > 0) break;
+    // The page's watch tells the moment: asking seldom keeps the asking
+    // out of the page's way.
+    ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.01));
     if (std::chrono::steady_clock::now() - start > std::chrono::minutes(3))
       throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
     if (shown != kFailureShown && pageAnswers(*web, kFailureShown))
@@ -179,6 +183,13 @@ void warm() {
   static bool done = [] {
     auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
     openToFirstPage(*readme, "document.querySelector('#content pre') !== null");
+    // The office program's profile is made once, by a device's first
+    // conversion: here too before anything is timed.
+    bool converted = false;
+    ql::DocumentConverter::shared().convert(world().documents.file("ten-pages.docx"), "docx",
+                                            world().documents.file("warm-up.pdf"),
+                                            [&](std::optional<std::string>) { converted = true; });
+    ns::RunLoop::main().runUntil([&] { return converted; });
     return true;
   }();
   (void)done;
