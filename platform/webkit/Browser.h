@@ -94,4 +94,8 @@ class Browser {
   std::unique_ptr<Impl> impl_;
 };
 
+// How long (real seconds; 0: the default) a page a view left may go without
+// a step towards clean before it is closed instead of kept.
+void setKeptPageStepLimitForTesting(double seconds);
+
 }  // namespace wk::detail

@@ -11,6 +11,7 @@
 // for it makes its own.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@ using json = nlohmann::json;
 // How long (real seconds) a page that is left may go without a step towards
 // clean (one held by its script takes none).
 constexpr double kCleanLimitSeconds = 3;
+std::atomic<double> cleanLimitSeconds{kCleanLimitSeconds};
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
 
@@ -207,6 +209,8 @@ EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session
 
 }  // namespace
 
+void setKeptPageStepLimitForTesting(double seconds) { cleanLimitSeconds = seconds > 0 ? seconds : kCleanLimitSeconds; }
+
 bool keepPage(PageDriver& driver) {
   auto& router = targetRouter();
   // A page whose script's name is not known yet could not lose it.
@@ -227,7 +231,8 @@ bool keepPage(PageDriver& driver) {
   std::thread([weak, limit = page->limit] {
     std::unique_lock lock(limit->m);
     for (std::uint64_t seen = limit->steps;; seen = limit->steps) {
-      if (limit->cv.wait_for(lock, std::chrono::duration<double>(kCleanLimitSeconds), [&] { return limit->over; })) return;
+      if (limit->cv.wait_for(lock, std::chrono::duration<double>(cleanLimitSeconds.load()), [&] { return limit->over; }))
+        return;
       if (limit->steps == seen) break;
     }
     ns::DispatchQueue::main()->async([weak] {

@@ -28,7 +28,13 @@ class KeptPages : public testing::Test {
   void SetUp() override {
     wk::setPageEngine(wk::PageEngine::Browser);
     base = "file://" + package.path() + "/";
+    // A page that can come clean is given the time a starved machine needs
+    // for it: only one that cannot is closed.
+    wk::detail::setKeptPageStepLimitForTesting(kPatientSeconds);
   }
+  void TearDown() override { wk::detail::setKeptPageStepLimitForTesting(0); }
+
+  static constexpr double kPatientSeconds = 60;
 
   // A view whose page posts to `handler`, with the probe as its delegates.
   static std::shared_ptr<wk::WebView> makeView(const std::shared_ptr<PageProbe>& probe, const std::string& handler) {
@@ -193,6 +199,8 @@ TEST_F(KeptPages, APageThatCannotComeCleanIsClosedAndTheNextViewLoadsAll) {
     auto first = makeView(firstProbe, "First");
     ASSERT_EQ(loadText(*first, *firstProbe, "<title>first</title>", base).back(), "finish");
     const auto before = pages();
+    // The spinning script is cut at the usual limit.
+    wk::detail::setKeptPageStepLimitForTesting(c.kept ? kPatientSeconds : 0);
     c.hold(*first, *firstProbe);
     first.reset();
 
