@@ -284,7 +284,6 @@ void fetchTicketAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const st
 
 }  // namespace
 
-// The copy begun before the page asked: its ticket's answer, once it came.
 // The copy begun before the page asked: its ticket, then how its making
 // ended (what the page's first ask is answered with, made once).
 struct ConvertedPreviewPDF::Early {

@@ -93,18 +93,25 @@ TEST_F(ConvertedCopyBegun, AnAskWhileTheCopyIsMadeWaitsForItAndAFailedTicketLeav
   EXPECT_EQ(fetches(), 1u);
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1);
 
-  // The ticket asked early fails: the page's ask fetches its own.
-  fs::remove(copy());
-  ticketsAsked = 0;
+  // The ticket asked early fails, or is a 200 that is no ticket: the page's
+  // ask fetches its own.
   storage.failWith("/refused.ticket", "", 500);
-  auto failing = handlerAsking({"/refused.ticket", "/doc.ticket"});
-  failing->begin();
-  ns::RunLoop::main().runUntilIdle();
-  EXPECT_FALSE(fs::exists(copy()));
-  ask(*failing);
-  EXPECT_EQ(ticketsAsked, 2u);
-  EXPECT_TRUE(fs::is_regular_file(copy())) << "the ask made the copy after the early ticket failed";
-  EXPECT_EQ(fetches(), 2u);
+  storage.putFile("/garbage.ticket", "<html>not a ticket</html>");
+  std::size_t fetched = fetches();
+  for (const char* early : {"/refused.ticket", "/garbage.ticket"}) {
+    SCOPED_TRACE(early);
+    fs::remove(copy());
+    ticketsAsked = 0;
+    auto failing = handlerAsking({early, "/doc.ticket"});
+    failing->begin();
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(fs::exists(copy()));
+    EXPECT_EQ(fetches(), fetched) << "nothing is fetched by a ticket that is none";
+    ask(*failing);
+    EXPECT_EQ(ticketsAsked, 2u);
+    EXPECT_TRUE(fs::is_regular_file(copy())) << "the ask made the copy after the early ticket failed";
+    EXPECT_EQ(fetches(), ++fetched);
+  }
 }
 
 TEST_F(ConvertedCopyBegun, OnlyAnOfficeDocumentsCopyIsBegun) {
