@@ -74,24 +74,16 @@ std::shared_ptr<DocRelation> record(const corvane::test::OrgEntry& file) {
   return made;
 }
 
-bool pageAnswers(wk::WebView& web, const std::string& script) {
-  bool answered = false, holds = false;
-  web.evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) {
-    holds = v == ns::Value(true);
-    answered = true;
-  });
-  ns::RunLoop::main().runUntil([&] { return answered; });
-  return holds;
-}
-
 // When `condition` first held in the page, by the page's clock (ms since
-// the epoch; 0 while it does not hold): a watch the first ask sets in the
-// document notes the moment, so that an answer that waits behind the page's
-// later work (the text laid over a drawn page) does not count that wait.
-double pageMomentOf(wk::WebView& web, const std::string& condition) {
+// the epoch; 0 while it does not hold, -1 once `failed` holds instead): a
+// watch the first ask sets in the document notes the moment, so that an
+// answer that waits behind the page's later work (the text laid over a
+// drawn page) does not count that wait.
+double pageMomentOf(wk::WebView& web, const std::string& condition, const std::string& failed) {
   const std::string script =
       "(function () { var holds = function () { return !!(" + condition + "); };"
       " if (window.__benchmarkAt) return window.__benchmarkAt;"
+      " if (" + failed + ") return -1;"
       " if (holds()) return window.__benchmarkAt = Date.now();"
       " if (!window.__benchmarkWatch) {"
       "   window.__benchmarkWatch = new MutationObserver(function () {"
@@ -135,15 +127,16 @@ double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = 
   ns::RunLoop::main().runUntil([&] { return screen->webView() != nullptr; });
   auto web = screen->webView();
   double shownAt = 0;
+  const std::string failed = shown == kFailureShown ? "false" : kFailureShown;
   for (;;) {
-    if ((shownAt = pageMomentOf(*web, shown)) > 0) break;
-    // The page's watch tells the moment: asking seldom keeps the asking
-    // out of the page's way.
-    ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.01));
+    if ((shownAt = pageMomentOf(*web, shown, failed)) > 0) break;
+    if (shownAt < 0) throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
+    // The page's watch tells the moment: asking seldom (every ask is a
+    // task of the page's, and a look whether the page is at rest after it)
+    // keeps the asking out of the page's way.
+    ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.05));
     if (std::chrono::steady_clock::now() - start > std::chrono::minutes(3))
       throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
-    if (shown != kFailureShown && pageAnswers(*web, kFailureShown))
-      throw std::runtime_error("the preview of " + file.name + " failed (is LibreOffice installed?)");
   }
   const double seconds =
       (shownAt - std::chrono::duration<double, std::milli>(wallStart.time_since_epoch()).count()) / 1000;

@@ -521,6 +521,11 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // Frames of other origins stay in the page's own target, whose
                                    // requests are the ones answered here.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter",
+                                   // A script is compiled on the page's thread, where the engine
+                                   // finds what it compiled of the same script before (the kept
+                                   // page's renderer keeps it); parsed as it streams in, the
+                                   // viewer's scripts were parsed again at every open.
+                                   "--js-flags=--no-script-streaming",
                                    "--hide-scrollbars"};
   if (geteuid() == 0) args.insert(args.begin() + 6, "--no-sandbox");
   std::vector<char*> argv;

@@ -265,7 +265,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void syncCookies();
   void challenged(const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completion);
   void answer(const std::string& requestId, const nlohmann::json& request, const std::string& frameId,
-              const std::string& redirectedFrom, bool document);
+              const std::string& redirectedFrom, bool document, bool script = false);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url, Received received,
                ns::URLResponsePtr response, ns::ErrorPtr error);
   void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
@@ -277,7 +277,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // ---- answers from files (PageFileAnswers.cpp)
 
   void answerFile(const std::string& requestId, const std::string& url, const std::string& frameId, bool document,
-                  const nlohmann::json& headers);
+                  const nlohmann::json& headers, bool script = false);
 
   // ---- the scheme handler's stand-in (PageSchemeHandler.cpp)
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
@@ -16,10 +17,21 @@ namespace {
 
 using json = nlohmann::json;
 
-// A file larger than this a page asks for (a viewer's script) is read and
-// handed over off the main thread, which meanwhile answers the page's other
-// requests.
+// A file larger than this a page asks for is read and handed over off the
+// main thread, which meanwhile answers the page's other requests.
 constexpr std::uint64_t kReadElsewhereBytes = 256u << 10;
+// A script of the application's own package larger than this (a viewer's)
+// is read by the browser itself once checked here: in base64 over the pipe
+// it cost every open that loads it more than the reading (the browser's
+// main thread decodes it, and the page's other answers wait behind it).
+constexpr std::uint64_t kBrowserReadsBytes = 128u << 10;
+
+// Inside the installed package, which nobody changes while a page reads it.
+bool ofThePackage(const std::string& path) {
+  std::error_code ec;
+  const auto root = std::filesystem::weakly_canonical(ns::Bundle::mainBundle()->resourcePath(), ec);
+  return !ec && lies(path, root.string()) && std::filesystem::is_regular_file(path, ec);
+}
 
 std::string mimeTypeOfFile(const std::string& path) {
   static const std::map<std::string, std::string> types = {
@@ -38,7 +50,7 @@ std::string mimeTypeOfFile(const std::string& path) {
 }  // namespace
 
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
-                            bool document, const json& headers) {
+                            bool document, const json& headers, bool script) {
   auto parsed = ns::URL::URLWithString(url);
   auto path = parsed ? parsed->fileSystemRepresentation() : std::nullopt;
   // A file page reads inside the folder it came from, and goes nowhere
@@ -78,6 +90,12 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
       if (main) nav->responded = true;
       return;
     }
+  }
+  if (allowed && script && !main && !ec && !range && size > kBrowserReadsBytes && size <= kLargestAnswer &&
+      ofThePackage(*path)) {
+    answered(requestId);
+    send("Fetch.continueRequest", {{"requestId", requestId}});
+    return;
   }
   if (allowed && !main && !ec && size > kReadElsewhereBytes && size <= kLargestAnswer) {
     answered(requestId);

@@ -77,7 +77,7 @@ class Loader : public ns::URLSessionDataDelegate {
   void expect(const ns::URLSessionDataTaskPtr& task, std::string requestId, bool document, bool package, std::string url,
               std::optional<ByteRange> range) {
     std::lock_guard lock(mutex_);
-    receiving_[task->taskIdentifier()] = Receiving{std::move(requestId), document, package, std::move(url), range};
+    receiving_[task->taskIdentifier()] = Receiving{std::move(requestId), document, package, std::move(url), range, {}};
   }
 
   void URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
@@ -218,12 +218,13 @@ void PageDriver::challenged(const ns::URLAuthenticationChallenge& challenge, ns:
 }
 
 void PageDriver::answer(const std::string& requestId, const json& request, const std::string& frameId,
-                        const std::string& redirectedFrom, bool document) {
-  // Nothing is handed back to the browser's own loading: what we do not
-  // load is refused.
+                        const std::string& redirectedFrom, bool document, bool script) {
+  // Nothing is handed back to the browser's own loading (but a script of
+  // the application's package, once checked): what we do not load is
+  // refused.
   const std::string url = loadableAddress(textField(request, "url"));
   const std::string scheme = schemeOf(url);
-  if (scheme == "file") return answerFile(requestId, url, frameId, document, objectField(request, "headers"));
+  if (scheme == "file") return answerFile(requestId, url, frameId, document, objectField(request, "headers"), script);
   if ((scheme != "http" && scheme != "https") || !ns::URL::URLWithString(url)) {
     refuse(requestId);
     if (document && nav && nav->requestId == requestId)

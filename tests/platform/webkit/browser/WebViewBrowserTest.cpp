@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/File.h"
@@ -463,6 +464,60 @@ TEST_F(BrowserPages, AFileThePackageLacksFailsAndThePageHearsOfIt) {
   probe->waitForEnd();
   waitForPageCondition(*view, "document.title !== 'waiting'");
   EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("missing"));
+}
+
+// A large script of the application's package, one of a file page's own
+// folder and one that leads out of the package all load as a small one
+// would: the first two run whole, the last is refused; the package's large
+// file asked by a request (not as a script) is answered whole too.
+TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
+  TempDir outside;
+  // More than the package's scripts the browser reads itself, and than the
+  // files read off the main thread.
+  std::string text;
+  for (int i = 0; text.size() < (320u << 10); ++i) text += static_cast<char>('a' + i % 26);
+  const std::string big = "window.loaded = (window.loaded || []); window.loaded.push('" + text + "');";
+  for (const auto& dir : {package.path(), outside.path()}) {
+    std::filesystem::create_directories(dir + "/js");
+    ns::File::writeAtomically(dir + "/js/big.js", std::string_view(big));
+  }
+  std::filesystem::create_symlink(outside.path() + "/js/big.js", package.file("js/leads-out.js"));
+  const std::string expected = std::to_string(text.size());
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  struct Case {
+    const char* what;
+    std::string folder;
+    const char* script;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"the package's", package.path(), "js/big.js", "loaded " + expected},
+      {"a page folder's", outside.path(), "js/big.js", "loaded " + expected},
+      {"one leading out of the package", package.path(), "js/leads-out.js", "refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL(
+        std::string("<html><head><title>waiting</title></head><body><script>"
+                    "var s = document.createElement('script'); s.src = '") + c.script + "';"
+                    "s.onerror = function () { document.title = 'refused'; };"
+                    "s.onload = function () { document.title = 'loaded ' + window.loaded[0].length; };"
+                    "document.head.appendChild(s);</script></body></html>",
+        "file://" + c.folder + "/"));
+    probe->waitForEnd();
+    waitForPageCondition(*view, "document.title !== 'waiting'");
+    EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value(c.result));
+  }
+  probe->events.clear();
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body></body></html>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  auto read = evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', 'js/big.js', false);"
+                              "try { x.send(); x.status + ' ' + x.responseText.length } catch (e) { 'failed' }");
+  EXPECT_EQ(read.value, ns::Value("200 " + std::to_string(big.size())));
 }
 
 }  // namespace
