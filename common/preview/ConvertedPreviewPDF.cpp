@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <map>
@@ -25,6 +24,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/quicklook/DocumentConverter.h"
@@ -37,11 +37,6 @@ const std::set<std::string, std::less<>>& officeKinds() {
       "doc", "docx", "dot", "dotx", "docm", "xls", "xlsx", "xlsm", "xlt", "xltx", "ppt", "pptx",
       "pps", "ppsx", "pot", "potx", "rtf", "odt", "ods", "odp", "wps", "et",  "dps"};
   return kinds;
-}
-
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // What a conversion needs: the document's revision and kind, and the
@@ -77,7 +72,7 @@ int readTicket(const std::optional<ns::Data>& data, const ns::URLResponsePtr& re
   if (!ticket) return 502;
   request->docid = shown.docid;
   request->rev = ticket->rev.value_or("");
-  request->type = lowered(DownloadSteps::pathExtension(ticket->name.value_or(shown.name)));
+  request->type = ns::lowercaseString(DownloadSteps::pathExtension(ticket->name.value_or(shown.name)));
   if (!ConvertedPreviewPDF::isOfficeKind(request->type)) return 415;
   auto url = ns::URL::URLWithString(ticket->storage.url);
   const std::string scheme = url && url->scheme() ? *url->scheme() : std::string();
@@ -260,26 +255,36 @@ void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Reques
 
 namespace {
 
+// Asks the shown document's ticket; `then` hears, on the main queue, 0
+// and what the conversion needs, or the status its failure is answered with.
+void askTicket(const ns::URLRequest& ticket, const ConvertedPreviewPDF::Shown& shown,
+               std::function<void(int, const Request&)> then) {
+  session()
+      ->dataTaskWithRequest_completionHandler(
+          ticket,
+          [shown, then = std::move(then)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+            ns::DispatchQueue::main()->async([shown, then, data, response, error] {
+              Request request;
+              const int failed = readTicket(data, response, error, shown, &request);
+              then(failed, request);
+            });
+          })
+      ->resume();
+}
+
 // The shown document's ticket, then its copy, for the page's ask.
 void fetchTicketAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
                         const ConvertedPreviewPDF::Shown& shown, const ConvertedPreviewPDF::TicketRequest& ticketOf) {
   auto ticket = ticketOf ? ticketOf(shown) : std::nullopt;
   if (!ticket) return answerFailure(task, 502);
-  session()
-      ->dataTaskWithRequest_completionHandler(
-          *ticket,
-          [task, shown, folder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-            ns::DispatchQueue::main()->async([task, shown, folder, data, response, error] {
-              if (task->isStopped()) return;
-              Request request;
-              if (const int failed = readTicket(data, response, error, shown, &request)) {
-                if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
-                return answerFailure(task, failed);
-              }
-              convertAndSend(task, request, folder);
-            });
-          })
-      ->resume();
+  askTicket(*ticket, shown, [task, folder](int failed, const Request& request) {
+    if (task->isStopped()) return;
+    if (failed) {
+      if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
+      return answerFailure(task, failed);
+    }
+    convertAndSend(task, request, folder);
+  });
 }
 
 }  // namespace
@@ -331,7 +336,7 @@ std::string ConvertedPreviewPDF::convertedPath(const std::string& cacheFolder, c
 }
 
 void ConvertedPreviewPDF::begin() {
-  if (early_ || shown_.docid.empty() || !isOfficeKind(lowered(DownloadSteps::pathExtension(shown_.name)))) return;
+  if (early_ || shown_.docid.empty() || !isOfficeKind(ns::lowercaseString(DownloadSteps::pathExtension(shown_.name)))) return;
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   auto ticket = ticket_ && !folder.empty() ? ticket_(shown_) : std::nullopt;
   if (!ticket) return;
@@ -339,22 +344,15 @@ void ConvertedPreviewPDF::begin() {
   early->folder = folder;
   early_ = early;
   auto busy = std::make_shared<ns::ActivityToken>("a document's copy begun for its preview");
-  session()
-      ->dataTaskWithRequest_completionHandler(
-          *ticket,
-          [early, busy, shown = shown_](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-            ns::DispatchQueue::main()->async([early, busy, shown, data, response, error] {
-              Request request;
-              if (readTicket(data, response, error, shown, &request) != 0) return early->end();
-              early->request = request;
-              early->destination = convertedPath(early->folder, request.docid, request.rev);
-              ensureCopy(request, early->destination, [early, busy](int result) {
-                early->result = result;
-                early->end();
-              });
-            });
-          })
-      ->resume();
+  askTicket(*ticket, shown_, [early, busy](int failed, const Request& request) {
+    if (failed) return early->end();
+    early->request = request;
+    early->destination = convertedPath(early->folder, request.docid, request.rev);
+    ensureCopy(request, early->destination, [early, busy](int result) {
+      early->result = result;
+      early->end();
+    });
+  });
 }
 
 void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::shared_ptr<wk::URLSchemeTask>& task) {
