@@ -466,10 +466,11 @@ TEST_F(BrowserPages, AFileThePackageLacksFailsAndThePageHearsOfIt) {
   EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("missing"));
 }
 
-// A large script of the application's package, one of a file page's own
-// folder and one that leads out of the package all load as a small one
-// would: the first two run whole, the last is refused; the package's large
-// file asked by a request (not as a script) is answered whole too.
+// A large script of the application's package and one of a file page's own
+// folder run whole; one that leads out of the page's folder (by a link, by
+// its whole address or by climbing) is refused, as a small one is; the
+// package's large file asked by a request (not as a script) is answered
+// whole too.
 TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
   TempDir outside;
   // More than the package's scripts the browser reads itself, and than the
@@ -490,13 +491,18 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
   struct Case {
     const char* what;
     std::string folder;
-    const char* script;
+    std::string script;
     std::string result;
   };
+  // The climb reaches a script that is there: its refusal is the check's.
+  const std::string climb = "../../" + std::filesystem::path(outside.path()).filename().string() + "/js/big.js";
+  ASSERT_TRUE(std::filesystem::is_regular_file(package.path() + "/js/" + climb));
   const std::vector<Case> cases = {
       {"the package's", package.path(), "js/big.js", "loaded " + expected},
       {"a page folder's", outside.path(), "js/big.js", "loaded " + expected},
       {"one leading out of the package", package.path(), "js/leads-out.js", "refused"},
+      {"one of another folder, named whole", package.path(), "file://" + outside.path() + "/js/big.js", "refused"},
+      {"one climbing out of the package", package.path() + "/js", climb, "refused"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
