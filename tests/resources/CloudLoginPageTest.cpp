@@ -12,6 +12,7 @@
 #include "platform/foundation/File.h"
 #include "tests/resources/HeadlessPage.h"
 #include "tests/resources/PageServer.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/RouteRules.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
@@ -132,7 +133,7 @@ struct PageTexts {
 std::vector<ns::Dictionary> expectSignIns(const PageForm& form, const PageTexts& texts) {
   TestServer server(TestServerOptions{.name = "cloud", .prefix = "/v1"});
   addSignInRoute(server);
-  const int closedPort = closedLoopbackPort();
+  const RefusedPort closed;
 
   const std::vector<Attempt> attempts = {
       {"nothing typed", "", "", json::array(), texts.missing},
@@ -142,7 +143,7 @@ std::vector<ns::Dictionary> expectSignIns(const PageForm& form, const PageTexts&
       {"answer without a token", "carol", "x", json::array(), texts.failed},
       {"signed in", "alice", "right", json::array({{{"uuid", "u-alice"}, {"token", "t-alice"}}}), ""},
   };
-  const std::string driver = driverScript(form, attempts, server.port(), closedPort);
+  const std::string driver = driverScript(form, attempts, server.port(), closed.port());
 
   TempDir dir;
   writePackageBeside(dir, true);
@@ -214,11 +215,12 @@ TEST(CloudLoginPage, WithoutThePackagesKeyNoPasswordLeaves) {
     SCOPED_TRACE(form->file);
     TestServer server(TestServerOptions{.name = "cloud", .prefix = "/v1"});
     addSignInRoute(server);
+    const RefusedPort closed;
     TempDir dir;
     writePackageBeside(dir, false);
     const std::vector<Attempt> attempts = {{"signed in", "alice", "right", json::array(), "Sign-in failed"}};
     const PageRun run = runPackagePage(packageFileText(form->file), {"LoginSuccess"},
-                                       driverScript(*form, attempts, server.port(), closedLoopbackPort()), dir);
+                                       driverScript(*form, attempts, server.port(), closed.port()), dir);
     ASSERT_EQ(run.report["attempts"].size(), 1u);
     EXPECT_EQ(run.report["attempts"][0]["posted"], json::array());
     EXPECT_EQ(run.report["attempts"][0]["message"], "Sign-in failed");

@@ -11,7 +11,4 @@ namespace corvane::test {
 
 void onCrossOrigin(TestServer& server, std::string resource, std::string method, Handler handler);
 
-// A loopback port nobody listens on (bound for a moment, then closed).
-int closedLoopbackPort();
-
 }  // namespace corvane::test

@@ -10,6 +10,7 @@
 
 #include "tests/resources/HeadlessPage.h"
 #include "tests/resources/PageServer.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TempDir.h"
 
 namespace corvane::test {
@@ -79,6 +80,7 @@ TEST(SelfServicePage, ReportsTheCodesTheScreenTurnsIntoMessages) {
   TestServer server(TestServerOptions{.name = "korp", .prefix = "/v1"});
   addResetRoutes(server);
 
+  const RefusedPort refused;
   const std::vector<Scenario> scenarios = {
       {"not an address", send("hello"), json::array({code(4)})},
       {"short phone number", send("12345"), json::array({code(5)})},
@@ -95,7 +97,7 @@ TEST(SelfServicePage, ReportsTheCodesTheScreenTurnsIntoMessages) {
       {"server error passed on", send("13800000006"), json::array({code(401055)})},
       {"error without a code", send("13800000007"), json::array({code(0)})},
       {"error code with status 200", send("13800000008"), json::array({code(404029)})},
-      {"server unreachable", send("13800000001"), json::array({code(0)}), false, closedLoopbackPort()},
+      {"server unreachable", send("13800000001"), json::array({code(0)}), false, refused.port()},
       {"passwords differ", sendThenReset("111111", "Abc12345", "Abc12346"), json::array({code(17)}), true},
       {"weak password", sendThenReset("222222", "abc", "abc"), json::array({code(401015, 8)}), true},
       {"reset switched off", sendThenReset("333333", "Abc12345", "Abc12345"), json::array({code(18)}), true},

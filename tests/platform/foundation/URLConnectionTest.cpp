@@ -10,9 +10,11 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/security/Trust.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 
+using corvane::test::RefusedPort;
 using corvane::test::ServerRequest;
 using corvane::test::ServerResponse;
 using corvane::test::TestServer;
@@ -93,7 +95,8 @@ TEST(URLConnectionTest, SynchronousSendOnTheMainThreadGetsTheAnswer) {
   EXPECT_EQ(ns::asHTTPURLResponse(response)->statusCode(), 200);
   EXPECT_NE(std::string(data->begin(), data->end()).find("hello"), std::string::npos);
 
-  ns::URLRequest refused("http://127.0.0.1:" + std::to_string(refusedPort()) + "/x");
+  const RefusedPort refusedPort;
+  ns::URLRequest refused("http://127.0.0.1:" + std::to_string(refusedPort.port()) + "/x");
   data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(refused, &response, &error);
   EXPECT_FALSE(data);
   ASSERT_TRUE(error);
@@ -149,9 +152,10 @@ TEST(URLConnectionTest, FailureAndCancel) {
   TestServer server;
   server.answerJSON("/dir", "list", ns::Dictionary{});
   {
+    const RefusedPort refused;
     auto d = std::make_shared<ConnectionRecorder>();
     ns::URLConnection::connectionWithRequest_delegate(
-        ns::URLRequest("http://127.0.0.1:" + std::to_string(refusedPort()) + "/x"), d);
+        ns::URLRequest("http://127.0.0.1:" + std::to_string(refused.port()) + "/x"), d);
     waitUntil([&] { return d->ended.load(); });
     EXPECT_EQ(d->events, std::vector<std::string>{"fail -1004"});
   }

@@ -13,12 +13,14 @@
 #include "platform/foundation/URLSessionCore.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/HostilePlists.h"
+#include "tests/support/RefusedPort.h"
 
 using namespace urltest;
 
 namespace {
 
 using corvane::test::binaryPlistOfTexts;
+using corvane::test::RefusedPort;
 
 std::string xmlOf(const ns::Dictionary& dict) {
   auto data = ns::PropertyList::dataWithPropertyList_format(ns::Value(dict), ns::PropertyListFormat::XML);
@@ -28,7 +30,8 @@ std::string xmlOf(const ns::Dictionary& dict) {
 }  // namespace
 
 TEST(URLSessionResumeDataTest, DamagedResumeDataIsNoneAndTheTaskFailsBeforeSending) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/files/doc.bin";
+  const RefusedPort refused;
+  const std::string url = "http://127.0.0.1:" + std::to_string(refused.port()) + "/files/doc.bin";
   ns::detail::ResumeInfo info;
   info.url = url;
   info.tempFileName = "download-partial.tmp";

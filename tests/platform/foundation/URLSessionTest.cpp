@@ -11,9 +11,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
+using corvane::test::RefusedPort;
 using corvane::test::ServerRequest;
 using corvane::test::ServerResponse;
 using corvane::test::TestServer;
@@ -222,13 +224,14 @@ TEST(URLSessionTest, OnlyASilentNetworkMovesTheVirtualClock) {
 TEST(URLSessionTest, TransportFailuresMapToTheirCodes) {
   TestServer server;
   server.dropConnections("/ping", "");
+  const RefusedPort refused;
   struct Case {
     const char* name;
     std::string url;
     long code;
   };
   const Case cases[] = {
-      {"refused port", "http://127.0.0.1:" + std::to_string(refusedPort()) + "/ping", ns::NSURLErrorCannotConnectToHost},
+      {"refused port", "http://127.0.0.1:" + std::to_string(refused.port()) + "/ping", ns::NSURLErrorCannotConnectToHost},
       {"dropped without an answer", server.urlForPath("/ping"), ns::NSURLErrorNetworkConnectionLost},
       {"not a URL", "http://127.0.0.1:1/a b", ns::NSURLErrorBadURL},
       {"not http", "ftp://127.0.0.1/x", ns::NSURLErrorUnsupportedURL},
