@@ -41,7 +41,12 @@ class BrokenBrowsers : public ProbedWebView {
   // an earlier round of this one) left goes first.
   void SetUp() override {
     ProbedWebView::SetUp();
-    endBrowser();
+    endRunningBrowser();
+  }
+  // The fake one goes too, so the suites after these start the real browser.
+  void TearDown() override {
+    endRunningBrowser();
+    ProbedWebView::TearDown();
   }
 
   // The next browser started is the fake one, following these lines.
@@ -64,12 +69,6 @@ class BrokenBrowsers : public ProbedWebView {
     ASSERT_TRUE(view->loadHTMLString_baseURL("<title>page</title>", base()));
   }
   std::string base() const { return "file://" + folder.path() + "/"; }
-  // Ends the running browser, if any, and waits until its end is told.
-  void endBrowser() {
-    if (!wk::detail::Browser::shared().isRunning()) return;
-    wk::detail::Browser::shared().killForTesting();
-    ns::RunLoop::main().runUntil([] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
-  }
 
   LogLines log;
   TempDir folder;
@@ -179,7 +178,7 @@ TEST_F(BrokenBrowsers, APageWhoseSessionEndsMidLoadFailsAsItsEnd) {
     probe->waitForEnd();
     EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
     EXPECT_EQ(log.count("it is ended"), 0u);
-    endBrowser();
+    endRunningBrowser();
     probe->waitFor("terminated");
   }
 }

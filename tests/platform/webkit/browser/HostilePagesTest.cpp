@@ -501,6 +501,7 @@ TEST_F(HostilePages, ABrowserThatNeverAnswersFailsTheLoadWithoutHoldingTheProgra
   // Reads every command and answers none.
   ns::File::writeAtomically(fake, std::string_view("#!/bin/sh\nexec cat <&3 >/dev/null\n"));
   std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+  endRunningBrowser();
   wk::setBrowserPath(fake);
   wk::detail::Browser::setStartLimitForTesting(1);
   probe->events.clear();

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/webkit/Browser.h"
 #include "platform/webkit/WebView.h"
 #include "tests/support/LogLines.h"
 
@@ -126,6 +128,15 @@ class PageProbe : public wk::NavigationDelegate, public wk::UIDelegate, public w
     });
   }
 };
+
+// Ends the browser an earlier test of this process left running and waits
+// until its end is told: the next page starts the browser set at that time.
+inline void endRunningBrowser() {
+  if (!wk::detail::Browser::shared().isRunning()) return;
+  wk::detail::Browser::shared().killForTesting();
+  ns::RunLoop::main().runUntil(
+      [] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
+}
 
 // A web view on the real engine, 320 by 480 points, with a probe as its
 // delegates and as its page's "Redirect" handler; the browser binary goes

@@ -59,6 +59,7 @@ class BrowserPages : public ProbedWebView {
 // relative script runs; scripts answer with values or their exception; the
 // page's messages reach the named handler with their bodies and frame.
 TEST_F(BrowserPages, APackagePageRunsItsScriptsAndPostsItsMessages) {
+  endRunningBrowser();
   // Making a view starts nothing: the browser comes with the first page.
   EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
   const std::string base = "file://" + package.path() + "/";
@@ -362,6 +363,7 @@ TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
 // No engine: loads fail with the engine's error and the content process
 // counts as ended; scripts answer with an error; nothing hangs.
 TEST_F(BrowserPages, WithoutAnEngineLoadsFailAndTheProgramGoesOn) {
+  endRunningBrowser();
   wk::setBrowserPath(package.file("no-such-browser"));
   ASSERT_TRUE(view->loadRequest("http://127.0.0.1:1/page"));
   probe->waitForEnd();
