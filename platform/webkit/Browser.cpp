@@ -684,9 +684,11 @@ bool Browser::sendAndWait(const std::string& method, const nlohmann::json& param
   return wait->ok;
 }
 
-void Browser::setEventHandler(const std::string& sessionId, EventHandler handler) {
+bool Browser::setEventHandler(const std::string& sessionId, EventHandler handler) {
   std::lock_guard lock(impl_->m);
+  if (!impl_->running) return false;
   impl_->handlers[sessionId] = std::move(handler);
+  return true;
 }
 
 void Browser::removeEventHandler(const std::string& sessionId) {

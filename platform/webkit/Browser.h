@@ -67,7 +67,10 @@ class Browser {
   bool sendAndWait(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
                    nlohmann::json* result, double limitSeconds, std::string* error = nullptr);
 
-  void setEventHandler(const std::string& sessionId, EventHandler handler);
+  // Kept only while the browser runs: a session of a browser that ended is
+  // none of the next one's, and would never hear "Browser.ended". False when
+  // not kept.
+  bool setEventHandler(const std::string& sessionId, EventHandler handler);
   void removeEventHandler(const std::string& sessionId);
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".

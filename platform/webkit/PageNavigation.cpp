@@ -190,23 +190,28 @@ void PageDriver::watchClosedPage(const std::string& targetId, const std::string&
     }
   };
   auto closing = std::make_shared<Closing>();
-  Browser::shared().setEventHandler(sessionId, [closing](const std::string& method, const json&) {
-    if (method == "Target.detachedFromTarget" || method == "Browser.ended") closing->end();
-  });
-  std::thread([closing, targetId, sessionId] {
+  // A page whose browser already ended went with it; its names may be
+  // another page's in the next browser.
+  const std::uint64_t generation = Browser::shared().generation();
+  if (!Browser::shared().setEventHandler(sessionId, [closing](const std::string& method, const json&) {
+        if (method == "Target.detachedFromTarget" || method == "Browser.ended") closing->end();
+      }))
+    return;
+  std::thread([closing, targetId, sessionId, generation] {
     for (int i = 0; i < kClosedPageCutOffs; ++i) {
       std::unique_lock lock(closing->m);
       if (closing->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return !closing->token; }))
         return;
       lock.unlock();
       // No answer is awaited: a page that never answers holds nothing.
-      ns::DispatchQueue::main()->async([targetId, sessionId] {
+      ns::DispatchQueue::main()->async([targetId, sessionId, generation] {
+        if (Browser::shared().generation() != generation) return;
         Browser::shared().sendWithoutReply("Runtime.terminateExecution", json::object(), sessionId);
         Browser::shared().sendWithoutReply("Target.closeTarget", {{"targetId", targetId}}, "");
       });
     }
     ns::Log("web page: a closed page did not go in time");
-    Browser::shared().removeEventHandler(sessionId);
+    if (Browser::shared().generation() == generation) Browser::shared().removeEventHandler(sessionId);
     closing->end();
   }).detach();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -232,6 +233,31 @@ TEST_F(BrokenBrowsers, WhatAClosedPageWasStillOwedFailsAndHoldsNothing) {
   EXPECT_NE(answer->error->localizedDescription().find("session ended"), std::string::npos)
       << answer->error->localizedDescription();
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning()) << "the browser goes on";
+}
+
+// A view closed once its browser ended, before the program heard of the end:
+// its page went with that browser, and nothing of it reaches the next one,
+// whose first page has the same names in this fake browser.
+TEST_F(BrokenBrowsers, AViewClosedAsItsBrowserEndsLeavesTheNextBrowsersPageAlone) {
+  useFakeBrowser({});
+  load();
+  probe->waitForEnd();
+  ASSERT_EQ(probe->events.back(), "finish");
+  wk::detail::Browser::shared().killForTesting();
+  // The main queue does not run meanwhile: the view has not heard of the end.
+  while (wk::detail::Browser::shared().isRunning()) std::this_thread::yield();
+  view.reset();
+
+  useFakeBrowser({});
+  view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
+  view->setNavigationDelegate(probe);
+  view->setUIDelegate(probe);
+  load();
+  probe->waitForEnd();
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+  EXPECT_EQ(log.count("a closed page did not go in time"), 0u);
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
 }
 
 // However the program ends, its browser's reader takes nothing more once the
