@@ -28,8 +28,10 @@ TEST(RefusedPort, RefusesConnectionsAndNoServerCanTakeItsPort) {
 
   const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(client, 0);
-  EXPECT_NE(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-  EXPECT_EQ(errno, ECONNREFUSED);
+  const int connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  const int connectError = errno;
+  EXPECT_NE(connected, 0);
+  EXPECT_EQ(connectError, ECONNREFUSED);
   ::close(client);
 
   // A server asks for address reuse, as the local test server does; that
@@ -39,8 +41,10 @@ TEST(RefusedPort, RefusesConnectionsAndNoServerCanTakeItsPort) {
     ASSERT_GE(server, 0);
     const int on = 1;
     ASSERT_EQ(::setsockopt(server, SOL_SOCKET, level, &on, sizeof(on)), 0);
-    EXPECT_NE(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << level;
-    EXPECT_EQ(errno, EADDRINUSE) << level;
+    const int bound = ::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    const int bindError = errno;
+    EXPECT_NE(bound, 0) << level;
+    EXPECT_EQ(bindError, EADDRINUSE) << level;
     ::close(server);
   }
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -245,7 +246,10 @@ TEST_F(BrokenBrowsers, AViewClosedAsItsBrowserEndsLeavesTheNextBrowsersPageAlone
   ASSERT_EQ(probe->events.back(), "finish");
   wk::detail::Browser::shared().killForTesting();
   // The main queue does not run meanwhile: the view has not heard of the end.
-  while (wk::detail::Browser::shared().isRunning()) std::this_thread::yield();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (wk::detail::Browser::shared().isRunning() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  ASSERT_FALSE(wk::detail::Browser::shared().isRunning()) << "the killed browser did not end";
   view.reset();
 
   useFakeBrowser({});
