@@ -122,6 +122,9 @@ void targetCreated();
 bool keepPage(PageDriver& driver);
 // The view takes the kept page, now or once it is clean (false: none kept).
 bool claimKeptPage(const std::shared_ptr<PageDriver>& driver);
+// The browser named (empty: did not add) a handler script of a kept page
+// whose view went before the name came; `round` tells which script it was.
+void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
 
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
   enum class State { Idle, Starting, Ready, Gone };
@@ -143,7 +146,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   State state = State::Idle;
   std::string targetId;
   std::string sessionId;
-  std::string scriptId;  // the handler script of new documents
+  std::string scriptId;  // the handler script of new documents ("pending" until named)
+  std::uint64_t scriptRound = 0;  // which script asked for is the one in force
   std::string messageKey = newPageMessageKey();
   std::vector<std::string> scriptNames;
   std::vector<std::string> scriptSchemes;

@@ -48,6 +48,8 @@ struct KeptPage {
   std::size_t next = 0;               // the origin whose empty document is on its way
   bool loading = false;               // that document has not loaded yet
   bool committed = false;             // it is the page's document
+  std::uint64_t scriptRound = 0;      // the view's handler script in force
+  bool scriptUnnamed = false;         // and its name has not come yet
   std::vector<std::weak_ptr<PageDriver>> claims;
   std::unique_ptr<ns::ActivityToken> cleaning = std::make_unique<ns::ActivityToken>("web page kept");
   struct Limit {
@@ -213,9 +215,8 @@ void setKeptPageStepLimitForTesting(double seconds) { cleanLimitSeconds = second
 
 bool keepPage(PageDriver& driver) {
   auto& router = targetRouter();
-  // A page whose script's name is not known yet could not lose it.
   if (router.kept || driver.state != PageDriver::State::Ready || driver.rendererEnded || driver.sessionId.empty() ||
-      driver.targetId.empty() || driver.scriptId == "pending" || driver.foreignFrames ||
+      driver.targetId.empty() || driver.foreignFrames ||
       driver.visitedOrigins.size() > kMostOrigins ||
       router.generation != Browser::shared().generation() || !Browser::shared().isRunning())
     return false;
@@ -240,12 +241,31 @@ bool keepPage(PageDriver& driver) {
     });
   }).detach();
 
-  if (driver.scriptId.empty()) {
+  page->scriptRound = driver.scriptRound;
+  if (driver.scriptId == "pending") {
+    // Cleaning begins once the script's name comes; the step limit bounds the wait.
+    page->scriptUnnamed = true;
+  } else if (driver.scriptId.empty()) {
     forgetNext(page);
   } else {
     send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", driver.scriptId}}, forgetNext);
   }
   return true;
+}
+
+void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId) {
+  auto page = targetRouter().kept;
+  if (!page || page->sessionId != sessionId) return;
+  if (round != page->scriptRound) {
+    // One a later script replaced: it goes too.
+    if (!scriptId.empty())
+      Browser::shared().send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}}, sessionId);
+    return;
+  }
+  if (!page->scriptUnnamed) return;
+  page->scriptUnnamed = false;
+  if (scriptId.empty()) return giveUp(page);
+  send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}}, forgetNext);
 }
 
 bool claimKeptPage(const std::shared_ptr<PageDriver>& driver) {

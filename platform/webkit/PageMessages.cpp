@@ -160,21 +160,32 @@ void PageDriver::refreshHandlerScript() {
   auto names = view->configuration().userContentController->handlerNames();
   auto schemes = view->configuration().handledURLSchemes();
   if (!scriptId.empty() && names == scriptNames && schemes == scriptSchemes) return;
-  if (!scriptId.empty()) send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}});
+  // A script still unnamed is removed once its name comes (below).
+  if (!scriptId.empty() && scriptId != "pending")
+    send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}});
   scriptNames = names;
   scriptSchemes = schemes;
+  scriptId = "pending";
+  const std::uint64_t round = ++scriptRound;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   send("Page.addScriptToEvaluateOnNewDocument", {{"source", handlerScript(names, schemes, ns::Clock::isVirtual(), messageKey)}},
-       [weak](const Reply& reply) {
-    if (!reply.result) return;
-    std::string id = textField(*reply.result, "identifier");
-    ns::DispatchQueue::main()->async([weak, id] {
-      if (auto self = weak.lock()) self->scriptId = id;
+       [weak, round, session = sessionId](const Reply& reply) {
+    const std::string id = reply.result ? textField(*reply.result, "identifier") : std::string();
+    ns::DispatchQueue::main()->async([weak, round, session, id] {
+      auto self = weak.lock();
+      if (self && self->view && self->sessionId == session) {
+        if (round == self->scriptRound) {
+          self->scriptId = id;
+        } else if (!id.empty()) {
+          // A later script replaced this one before its name came.
+          self->send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", id}});
+        }
+        return;
+      }
+      // The view went first; its page may be kept, waiting for this name.
+      keptScriptNamed(session, round, id);
     });
   });
-  // The first script has no identifier until its answer; a second refresh
-  // before it must not leave two.
-  if (scriptId.empty()) scriptId = "pending";
 }
 
 // A message of the page's script, read on the browser's thread; only one

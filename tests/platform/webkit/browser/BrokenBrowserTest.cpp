@@ -215,7 +215,8 @@ TEST_F(BrokenBrowsers, APageOutOfReachAsItIsLeftIsClosedAndItsLoadFailsAsItsEnd)
 // answers nothing more of that page, so what it owed fails at once and holds
 // the program's idleness no longer.
 TEST_F(BrokenBrowsers, WhatAClosedPageWasStillOwedFailsAndHoldsNothing) {
-  useFakeBrowser({"hold Runtime.evaluate never-answered"});
+  // The page cannot come clean for a next view, so it is closed.
+  useFakeBrowser({"hold Runtime.evaluate never-answered", "hold Page.resetNavigationHistory"});
   load();
   probe->waitForEnd();
   auto answer = std::make_shared<ScriptAnswer>();
@@ -262,6 +263,35 @@ TEST_F(BrokenBrowsers, AViewClosedAsItsBrowserEndsLeavesTheNextBrowsersPageAlone
   EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
   EXPECT_EQ(log.count("a closed page did not go in time"), 0u);
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+}
+
+// The browser may name a page's handler script only after the page loaded.
+// A view that goes before the name comes still leaves its page to the next
+// view, which loads in it once the page is clean.
+TEST_F(BrokenBrowsers, APageWhoseScriptIsNamedLateIsStillKeptForTheNextView) {
+  auto pages = [] {
+    nlohmann::json answer;
+    EXPECT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &answer, 10));
+    std::vector<std::string> found;
+    for (const auto& target : answer.value("targetInfos", nlohmann::json::array())) found.push_back(target.value("targetId", ""));
+    return found;
+  };
+  useFakeBrowser({"late Page.addScriptToEvaluateOnNewDocument"});
+  load();
+  probe->waitForEnd();
+  ASSERT_EQ(probe->events.back(), "finish");
+  view.reset();
+  // The script's name comes just before this answer.
+  EXPECT_EQ(pages(), std::vector<std::string>{"T1"});
+
+  view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content, true});
+  view->setNavigationDelegate(probe);
+  view->setUIDelegate(probe);
+  load();
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+  EXPECT_EQ(pages(), std::vector<std::string>{"T1"}) << "the next view loads in the kept page";
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
 }
 
 // However the program ends, its browser's reader takes nothing more once the

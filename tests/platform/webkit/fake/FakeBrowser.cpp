@@ -16,6 +16,9 @@
 //   mute METHOD TEXT    as hold, and no command to that page's session is
 //                       answered or followed after it: a page whose renderer
 //                       the browser can no longer reach
+//   late METHOD TEXT    the first METHOD command whose params hold TEXT is
+//                       followed at once but answered only just before the
+//                       next Target.getTargets is
 // In TEXT, {id} is the command's id, {session} and {target} the page's,
 // {key} the key of the page's script, {deep:N} N nested lists and {huge:N}
 // N letters.
@@ -32,6 +35,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +44,7 @@ namespace {
 using json = nlohmann::json;
 
 struct Rule {
-  std::string when;  // "reply", "after", "loaded", "flood", "hold"
+  std::string when;  // "reply", "after", "loaded", "flood", "hold", "mute", "late"
   std::string method;
   std::string text;
 };
@@ -50,6 +54,8 @@ std::string pageKey;
 std::map<std::string, std::string> targetOfSession;
 std::map<std::string, std::pair<std::string, std::string>> documentRequests;  // request -> session, url
 std::set<std::string> muted;  // sessions
+std::map<std::string, std::string> documentOfSession;  // the URL each page shows
+std::vector<std::string> lateAnswers;
 int nextTarget = 1, nextRequest = 1, nextContext = 1;
 bool autoAttach = false;  // new targets are attached, held, as they are made
 
@@ -104,18 +110,24 @@ std::optional<std::string> take(const std::string& when, const std::string& meth
   return std::nullopt;
 }
 
-// The first hold or mute rule for the command, taken; or the session muted.
-bool held(const std::string& method, const json& params, const std::string& session) {
-  if (!session.empty() && muted.count(session)) return true;
+// The first rule of these kinds for the command, taken.
+bool taken(const std::set<std::string>& kinds, const std::string& method, const json& params,
+           const std::string& session) {
   const std::string text = params.dump();
   for (auto it = rules.begin(); it != rules.end(); ++it) {
-    if ((it->when != "hold" && it->when != "mute") || it->method != method || text.find(it->text) == std::string::npos)
+    if (!kinds.count(it->when) || it->method != method || text.find(it->text) == std::string::npos)
       continue;
     if (it->when == "mute") muted.insert(session);
     rules.erase(it);
     return true;
   }
   return false;
+}
+
+// The first hold or mute rule for the command, taken; or the session muted.
+bool held(const std::string& method, const json& params, const std::string& session) {
+  if (!session.empty() && muted.count(session)) return true;
+  return taken({"hold", "mute"}, method, params, session);
 }
 
 void event(const std::string& method, const json& params, const std::string& session) {
@@ -134,6 +146,8 @@ void commit(const std::string& session, const std::string& url) {
                       {"auxData", {{"isDefault", true}, {"type", "default"}, {"frameId", target}}}}}},
         session);
   event("Page.loadEventFired", {{"timestamp", 1}}, session);
+  event("Page.frameStoppedLoading", {{"frameId", target}}, session);
+  documentOfSession[session] = url;
   while (auto text = take("loaded", "")) writeMessage(expand(*text, json(), session));
   if (auto text = take("flood", "")) {
     const std::string message = expand(*text, json(), session) + std::string(1, '\0');
@@ -157,7 +171,24 @@ json answerOf(const std::string& method, const json& params, const std::string& 
     return {{"identifier", "1"}};
   }
   if (method == "Page.navigate") return {{"frameId", targetOfSession[session]}, {"loaderId", "L"}};
-  if (method == "Runtime.evaluate") return {{"result", {{"type", "undefined"}}}};
+  if (method == "Runtime.evaluate") {
+    // What a kept page's forgetting asks: the origin of the page's document.
+    if (params.value("expression", "").find("location.origin") != std::string::npos) {
+      const std::string url = documentOfSession[session];
+      const auto scheme = url.find("://");
+      const auto path = scheme == std::string::npos ? scheme : url.find('/', scheme + 3);
+      const std::string origin = url.rfind("file:", 0) == 0 ? "file://" : url.substr(0, path);
+      return {{"result", {{"type", "string"}, {"value", origin}}}};
+    }
+    return {{"result", {{"type", "undefined"}}}};
+  }
+  if (method == "Target.getTargets") {
+    json infos = json::array();
+    std::set<std::string> targets;
+    for (const auto& [session, target] : targetOfSession)
+      if (targets.insert(target).second) infos.push_back({{"targetId", target}, {"type", "page"}});
+    return {{"targetInfos", infos}};
+  }
   if (method == "Page.captureScreenshot") return {{"data", ""}};
   return json::object();
 }
@@ -217,12 +248,19 @@ void command(const std::string& text) {
   const std::string session = message.value("sessionId", "");
   const json params = message.value("params", json::object());
   if (held(method, params, session)) return;
+  if (method == "Target.getTargets") {
+    for (const auto& late : lateAnswers) writeMessage(late);
+    lateAnswers.clear();
+  }
   if (auto reply = take("reply", method)) {
     writeMessage(expand(*reply, message, session));
   } else {
     json answer = {{"id", message["id"]}, {"result", answerOf(method, params, session)}};
     if (!session.empty()) answer["sessionId"] = session;
-    writeMessage(answer.dump());
+    if (taken({"late"}, method, params, session))
+      lateAnswers.push_back(answer.dump());
+    else
+      writeMessage(answer.dump());
   }
   if (auto after = take("after", method)) writeMessage(expand(*after, message, session));
   follow(method, params, session);
