@@ -202,10 +202,18 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
     address = utility->sIpAddress();
   }
   if (!address || address->empty()) {
-    utility->setIsNewBigVersion(false);
-    KMData::sharedInstance()->setIsNewBigVersion(false);
-    PXDData::sharedInstance()->setIsNewBigVersion(false);
-    oldVersionlaunchMethod();
+    // No server to ask and none to sign in to (the store that named it may
+    // have been lost): the generation last used comes up signed out, at its
+    // sign-in screen, which asks for the server.
+    const bool isNew = utility->isNewBigVersion();
+    utility->setSFlagIsLogin(false);
+    KMData::sharedInstance()->setSFlagIsLogin(false);
+    PXDData::sharedInstance()->setSFlagIsLogin(false);
+    utility->copyFlagIntoDataStores();
+    if (isNew)
+      newVersionlaunchMethod();
+    else
+      oldVersionlaunchMethod();
     return true;
   }
   sendGetconfigProbe(*address);

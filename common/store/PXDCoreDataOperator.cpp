@@ -137,7 +137,7 @@ void PXDCoreDataOperator::open(Store& store) {
   auto recovery = ns::Error::errorWithDomain_code_userInfo(kRecoveryErrorDomain, kRecoveryErrorCode, record);
   std::string documents = getUserDocumentsURL().path();
   auto plist = ns::PropertyList::dataWithPropertyList_format(ns::Value(record), ns::PropertyListFormat::XML);
-  if (plist) ns::File::writeAtomically(documents + "/error.txt", ns::File::Bytes(*plist));
+  if (plist) ns::File::writeAtomically(documents + "/error.txt", ns::File::Bytes(*plist), nullptr, ns::File::Access::OwnerOnly);
 
   bool damaged = kind == cd::StoreFailureKind::Corrupt || kind == cd::StoreFailureKind::IncompatibleModel;
   if (damaged && exists) {
@@ -150,7 +150,7 @@ void PXDCoreDataOperator::open(Store& store) {
         if (fm->fileExistsAtPath(path + companion)) fm->moveItemAtPath_toPath_error(path + companion, aside + companion);
       }
     } else {
-      ns::File::writeAtomically(documents + "/removeError.txt", recoveryText(*recovery));
+      ns::File::writeAtomically(documents + "/removeError.txt", recoveryText(*recovery), nullptr, ns::File::Access::OwnerOnly);
       ns::Log("Unresolved error " + describe(moveError));
     }
   }
@@ -160,7 +160,8 @@ void PXDCoreDataOperator::open(Store& store) {
     ns::Log("Unresolved error " + describe(recovery) + ", " + describe(firstError));
     return;
   }
-  ns::File::writeAtomically(documents + "/repeatError.txt", recoveryText(*recovery));
+  ns::File::writeAtomically(documents + "/repeatError.txt", recoveryText(*recovery), nullptr,
+                            ns::File::Access::OwnerOnly);
   ns::Log("Error: " + describe(secondError));
   ns::Log("Unresolved error " + describe(secondError));
   ns::Log("Unresolved error " + describe(recovery) + ", " + describe(firstError));

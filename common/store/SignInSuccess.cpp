@@ -28,7 +28,7 @@ std::optional<SignInSuccess::HandOver> SignInSuccess::handOverServer(const ns::D
 }
 
 bool SignInSuccess::userChanged(const ns::Dictionary& dic, const std::string& userInfoPath) {
-  auto file = ns::dictionaryWithContentsOfFile(userInfoPath);
+  auto file = ns::dictionaryWithContentsOfOwnFile(userInfoPath);
   const std::optional<std::string> stored = file ? dictionaryText(*file, "userid") : std::nullopt;
   return !stored || stored != dictionaryText(dic, "userid");
 }
