@@ -193,6 +193,17 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   PXDData::sharedInstance()->setIsShowedVersionUpdateMessage(false);
 
   auto utility = PXUtility::sharedInstance();
+  // A session whose token id is gone (the keychain lost it) is no session:
+  // the stores come up signed out, as without a server.
+  for (DataStoreCore* store : {&DataStoreCore::newGeneration(), &DataStoreCore::oldGeneration()}) {
+    const auto token = store->sTokenId();
+    if (store->sFlagIsLogin() && (!token || token->empty())) {
+      ns::Log("the stored session has no token id: signed out");
+      store->setSFlagIsLogin(false);
+    }
+  }
+  if (!DataStoreCore::newGeneration().sFlagIsLogin() && !DataStoreCore::oldGeneration().sFlagIsLogin())
+    utility->setSFlagIsLogin(false);
   std::optional<std::string> address;
   if (isCloudEdition()) {
     const ns::Value cloud = cloudServerSetting().get("address");

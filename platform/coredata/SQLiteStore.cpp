@@ -292,11 +292,16 @@ std::shared_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::sha
   // What stands in the store's place and is neither a file nor a folder (a
   // link, a pipe) is no store: never followed, it is put aside like a
   // damaged file.
-  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    if (error)
-      *error = makeError(StoreCorruptError, "the store's place holds no regular file",
-                         ns::Dictionary{{kStorePathKey, ns::Value(path)}});
-    return nullptr;
+  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      if (error)
+        *error = makeError(StoreCorruptError, "the store's place holds no regular file",
+                           ns::Dictionary{{kStorePathKey, ns::Value(path)}});
+      return nullptr;
+    }
+    // Only its owner reads a store, whoever made the file (its journal takes
+    // the same mode).
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
   }
   std::shared_ptr<SQLiteStore> store(new SQLiteStore());
   store->path_ = path;

@@ -170,8 +170,7 @@ bool ensureOwnerOnlyFolder(const std::string& dir) {
 
 class FileLock {
  public:
-  explicit FileLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)) {
+  explicit FileLock(const std::string& path) : fd_(openLockFile(path)) {
     if (fd_ >= 0) {
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -185,6 +184,18 @@ class FileLock {
   bool held() const { return fd_ >= 0; }
 
  private:
+  // The lock file holds nothing: what is in its place and is not a regular
+  // file (a link, a pipe) is replaced by a new one, never followed.
+  static int openLockFile(const std::string& path) {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), kFlags, 0600);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    if (fd >= 0) ::close(fd);
+    else if (errno != ELOOP) return -1;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), kFlags | O_EXCL, 0600);
+  }
   int fd_;
 };
 

@@ -22,6 +22,9 @@ TEST_F(OldSessionTest, ASignedInOldSessionOpensOnTheOldMainTabInterface) {
   writeSettings(ns::Dictionary{{"bIsLogin", true}, {"ip", "127.0.0.1"}, {"korp", refused.port()},
                                {"vlspformat", refused.port()}, {"UseHttps", false}});
   corvaneProgramEntry();
+  // The fixture's store read its settings before this test wrote them.
+  KMData::sharedInstance()->setSFlagIsLogin(true);
+  KMData::sharedInstance()->setSTokenId(std::string("token-of-the-session"));
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   ASSERT_TRUE(delegate);
   ui::Application::sharedApplication().setDelegate(delegate);
