@@ -161,6 +161,13 @@ void expectScreensShow(const std::string& out, const std::vector<ScreenShows>& r
   }
 }
 
+// A folder's name holding a line feed, a line separator and a tab: every
+// title shows them as their marks on its one line (the old browser's title
+// drops the line feed, as it always has).
+const char* kLaidOutName = "sub\ndir\u2028x\ty";
+const char* kLaidOutShown = "sub<U+000A>dir<U+2028>x<U+0009>y";
+const char* kOldTitleShown = "subdir<U+2028>x<U+0009>y";
+
 // A fresh sandbox's sign-in on the new generation's screen, then the
 // feature guide's five steps.
 const char* kNewSignInScript =
@@ -529,6 +536,7 @@ TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScr
   auto& org = server->organisation();
   const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
   org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  org.addFolder(org.entryAtNamePath("Alice")->docid, kLaidOutName);
   ProgramRun r = runRoad(
       "idle\n"
       "type text:请输入账号 alice\n"
@@ -537,6 +545,9 @@ TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScr
       "idle\n"
       "tap text:Alice\nidle\n"
       "dump\n"
+      "tap text:" + std::string(kLaidOutShown) + "\nidle\n"
+      "dump\n"
+      "back\nidle\n"
       "tap text:Q3<U+2067>plans\nidle\n"
       "dump\n"
       // Its entry panel; its "下载" puts it into the download list.
@@ -549,10 +560,12 @@ TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScr
   ASSERT_EQ(r.status, 0) << r.err << r.out;
   expectScreensShow(
       r.out, {{"the library's rows", {"Label (60,20,275,20) \"Q3<U+2067>plans\""}},
+              {"the laid-out name's title", {std::string("\"") + kOldTitleShown + "\""}},
               {"the folder's title and rows", {"Button (27.5,11,140,22) \"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
               {"the entry panel", {"Label (65.25,3,210,22) \"invoice<U+202E>txt.exe\""}},
               {"the download list", {"<TransferViewController>", "\"invoice<U+202E>txt.exe\""}}});
-  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+  for (const char* raw : {"\u202E", "\u2067", "\u2028", "sub\\n", "x\\t"})
+    EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << "\n" << r.out;
 }
 
 TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
@@ -819,10 +832,14 @@ TEST_F(MainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen
   auto& org = server->organisation();
   const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
   org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  org.addFolder(org.entryAtNamePath("Alice")->docid, kLaidOutName);
   ProgramRun r = runRoad(std::string(kNewSignInScript) +
                              // The guide's last step over the library.
                              "tap Alice\nidle\ntap path:0/0/2\n"
                              "dump\n"
+                             "tap " + std::string(kLaidOutShown) + "\nidle\n"
+                             "dump\n"
+                             "back\nidle\n"
                              "tap Q3<U+2067>plans\nidle\n"
                              "dump\n"
                              // The file's action panel, then its properties.
@@ -840,13 +857,15 @@ TEST_F(MainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen
   expectScreensShow(
       r.out,
       {{"the library's rows", {"\"Q3<U+2067>plans\""}},
+       {"the laid-out name's title", {"<PXDCategoryTableViewController>", std::string("\"") + kLaidOutShown + "\""}},
        {"the folder's title and rows",
         {"<PXDCategoryTableViewController>", "\"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
        {"the action panel", {"\"invoice<U+202E>txt.exe\""}},
        {"the properties screen",
         {"<PXDPropertyViewController>", "\"invoice<U+202E>txt.exe\"", "\"Alice/Q3<U+2067>plans/invoice<U+202E>txt.exe\""}},
        {"the download list", {"<PXDDownloadViewController>", "\"invoice<U+202E>txt.exe\""}}});
-  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+  for (const char* raw : {"\u202E", "\u2067", "\u2028", "sub\\n", "x\\t"})
+    EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << "\n" << r.out;
   // The server's entries keep their bytes: nothing was renamed.
   EXPECT_TRUE(org.entryAtNamePath("Alice/Q3\u2067plans/invoice\u202Etxt.exe"));
 }
