@@ -165,6 +165,7 @@ void PXDCoreDataOperator::open(Store& store) {
   ns::Log("Error: " + describe(secondError));
   ns::Log("Unresolved error " + describe(secondError));
   ns::Log("Unresolved error " + describe(recovery) + ", " + describe(firstError));
+  store.lastError = secondError;
   tellOnce(path, store.fileName, secondError);
 }
 
@@ -264,6 +265,21 @@ std::optional<std::string> PXDCoreDataOperator::movedAsidePath(std::string_view 
   std::lock_guard<std::recursive_mutex> lock(m_);
   if (storeName == tree_.fileName) return tree_.movedAside;
   if (storeName == universal_.fileName) return universal_.movedAside;
+  return std::nullopt;
+}
+
+std::string PXDCoreDataOperator::unavailableText(const ns::ErrorPtr& error) {
+  std::string reason = error ? error->localizedDescription() : std::string("the store cannot be opened");
+  if (cd::storeFailureKind(error) == cd::StoreFailureKind::NoRoom) reason = "there is no room left on the device";
+  return "Failed to initialize the application's saved data: " + reason;
+}
+
+std::optional<std::string> PXDCoreDataOperator::unavailableStoreText() {
+  std::lock_guard<std::recursive_mutex> lock(m_);
+  for (Store* store : {&tree_, &universal_}) {
+    auto coordinator = coordinatorOf(*store);
+    if (!coordinator || !coordinator->persistentStore()) return unavailableText(store->lastError);
+  }
   return std::nullopt;
 }
 

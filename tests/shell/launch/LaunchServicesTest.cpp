@@ -4,17 +4,20 @@
 // upload session, the audio session; and the offline notice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/kits/share/SharePackages.h"
 #include "platform/media/AudioPlayer.h"
 #include "tests/shell/launch/LaunchFixture.h"
+#include "tests/support/FullVolume.h"
 
 namespace {
 
@@ -73,6 +76,19 @@ TEST_P(LaunchServicesTest, TheLaunchStartsThePackagesAndSessions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LaunchServicesTest, testing::ValuesIn(kServicesCases));
+
+// A store that cannot be made at launch (no room left) is told to the
+// person once, in the running generation's notice, with the reason.
+TEST_F(LaunchFixture, AStoreThatCannotBeMadeAtLaunchIsToldWithTheReason) {
+  for (const char* name : {"FolderStruct.sqlite", "UniversalMessage.sqlite"})
+    for (const char* companion : {"", "-journal"})
+      std::filesystem::remove(ns::Sandbox::documentsDirectory() + "/" + name + companion);
+  corvane::test::FullVolume full(8192);
+  auto delegate = launch(false);
+  ASSERT_TRUE(delegate);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(showsText("Failed to initialize the application's saved data: there is no room left on the device"));
+}
 
 TEST_F(LaunchFixture, WithoutNetworkTheFirstScreenSaysSo) {
   auto delegate = launch(false);
