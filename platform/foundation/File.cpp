@@ -173,46 +173,44 @@ ErrorPtr File::errorForErrno(int err, const std::string& path, bool writing) {
                                 Dictionary{{NSFilePathErrorKey, path}, {NSUnderlyingErrorKey, underlying}});
 }
 
-std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
-  struct stat st {};
-  Fd fd(openForReading(path, st, error));
-  if (!fd.ok()) return std::nullopt;
+namespace {
+
+// The whole file from its open descriptor, to its end rather than to the
+// size it had (it may change while it is read), at most `limit` bytes
+// (EFBIG past them); the file's error otherwise.
+std::optional<Data> readToEnd(int fd, const struct stat& st, std::uint64_t limit, const std::string& path,
+                              ErrorPtr* error) {
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) return failRead(error, EFBIG, path);
   Data out;
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  // The size may change while reading; read to the end, not to st_size.
   std::uint8_t buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failRead(error, errno, path);
     }
     if (n == 0) break;
+    if (out.size() + static_cast<std::uint64_t>(n) > limit) return failRead(error, EFBIG, path);
     out.insert(out.end(), buf, buf + n);
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
+  struct stat st {};
+  Fd fd(openForReading(path, st, error));
+  if (!fd.ok()) return std::nullopt;
+  return readToEnd(fd.get(), st, UINT64_MAX, path, error);
 }
 
 std::optional<Data> File::readOwnFile(const std::string& path, std::uint64_t limit, ErrorPtr* error) {
   struct stat st {};
   Fd fd(openForReading(path, st, error, true));
   if (!fd.ok()) return std::nullopt;
-  if (static_cast<std::uint64_t>(st.st_size) > limit) return failRead(error, EFBIG, path);
-  Data out;
-  out.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failRead(error, errno, path);
-    }
-    if (n == 0) break;
-    // A file that grows while it is read is held to the same bound.
-    if (out.size() + static_cast<std::size_t>(n) > limit) return failRead(error, EFBIG, path);
-    out.insert(out.end(), buf, buf + n);
-  }
-  return out;
+  return readToEnd(fd.get(), st, limit, path, error);
 }
 
 bool File::isMissingFileError(const ErrorPtr& error) {

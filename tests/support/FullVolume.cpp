@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+
+#include "platform/foundation/Sandbox.h"
 
 namespace corvane::test {
 namespace {
@@ -95,5 +98,11 @@ FullVolume::FullVolume(long long room) {
 }
 
 FullVolume::~FullVolume() { gFull = false; }
+
+void removeStoreFiles() {
+  for (const char* name : {"FolderStruct.sqlite", "UniversalMessage.sqlite"})
+    for (const char* companion : {"", "-journal"})
+      std::filesystem::remove(ns::Sandbox::documentsDirectory() + "/" + name + companion);
+}
 
 }  // namespace corvane::test

@@ -14,4 +14,8 @@ class FullVolume {
   FullVolume& operator=(const FullVolume&) = delete;
 };
 
+// Removes the sandbox's two object stores' files (and journals): a signed-out
+// store makes them anew at their next use.
+void removeStoreFiles();
+
 }  // namespace corvane::test

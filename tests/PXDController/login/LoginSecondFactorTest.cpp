@@ -4,14 +4,12 @@
 // hand-over that cannot complete ends the busy state.
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Image.h"
 #include "tests/PXDController/login/LoginScreenFixture.h"
 #include "tests/newgen/session/RecordingTargets.h"
@@ -70,9 +68,7 @@ TEST_F(LoginSecondFactorTest, WithNoRoomForTheStoresTheSignInSaysWhyAndShowsNoEm
   });
   auto screen = showConfigured();
   // Signed out with the stores' files gone, the next use makes them anew.
-  for (const char* name : {"FolderStruct.sqlite", "UniversalMessage.sqlite"})
-    for (const char* companion : {"", "-journal"})
-      std::filesystem::remove(ns::Sandbox::documentsDirectory() + "/" + name + companion);
+  corvane::test::removeStoreFiles();
   corvane::test::FullVolume full(8192);
   typeCredentials(kAlice, kAlicePassword);
   ui::Automation::tap(screen_->buttonLogin());

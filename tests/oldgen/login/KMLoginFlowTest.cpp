@@ -2,10 +2,8 @@
 // turns on, the refusals that call for an image code, the user's record, the
 // security-device code, the terms of use and the outside-party page.
 #include <algorithm>
-#include <filesystem>
 
 #include "oldgen/screens/login/KMOAuthViewController.h"
-#include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
 #include "tests/support/FullVolume.h"
 
@@ -104,9 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 // main interface shows; the screen may be used again.
 TEST_F(KMLoginFlow, WithNoRoomForTheStoresTheSignInSaysWhyAndShowsNoEmptyTab) {
   showConfigured();
-  for (const char* name : {"FolderStruct.sqlite", "UniversalMessage.sqlite"})
-    for (const char* companion : {"", "-journal"})
-      std::filesystem::remove(ns::Sandbox::documentsDirectory() + "/" + name + companion);
+  corvane::test::removeStoreFiles();
   corvane::test::FullVolume full(8192);
   typeCredentials(kAccount, kPassword);
   signIn();

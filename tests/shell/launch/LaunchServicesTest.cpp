@@ -4,14 +4,12 @@
 // upload session, the audio session; and the offline notice.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/kits/share/SharePackages.h"
@@ -80,9 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, LaunchServicesTest, testing::ValuesIn(kServices
 // A store that cannot be made at launch (no room left) is told to the
 // person once, in the running generation's notice, with the reason.
 TEST_F(LaunchFixture, AStoreThatCannotBeMadeAtLaunchIsToldWithTheReason) {
-  for (const char* name : {"FolderStruct.sqlite", "UniversalMessage.sqlite"})
-    for (const char* companion : {"", "-journal"})
-      std::filesystem::remove(ns::Sandbox::documentsDirectory() + "/" + name + companion);
+  corvane::test::removeStoreFiles();
   corvane::test::FullVolume full(8192);
   auto delegate = launch(false);
   ASSERT_TRUE(delegate);
