@@ -39,10 +39,14 @@ std::string Device::model() const { return ns::DeviceSettings::current().model; 
 std::string Device::identifierForVendor() const {
   namespace fs = std::filesystem;
   fs::path file = fs::path(ns::Sandbox::preferencesDirectory()) / ".vendor-identifier";
-  if (auto kept = ns::File::readOwnFile(file.string(), 4096)) {
+  ns::ErrorPtr unreadable;
+  if (auto kept = ns::File::readOwnFile(file.string(), 4096, &unreadable)) {
     std::string id(kept->begin(), kept->end());
     id = id.substr(0, id.find('\n'));
     if (looksLikeUUID(id)) return id;
+    ns::Log("the kept vendor identifier is none: a new one is made");
+  } else if (!ns::File::isMissingFileError(unreadable)) {
+    ns::Log("the vendor identifier is not read: " + unreadable->localizedDescription());
   }
   std::string id = ns::UUID().UUIDString();
   std::error_code ec;
