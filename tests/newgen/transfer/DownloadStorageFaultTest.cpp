@@ -550,6 +550,108 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
   }
 }
 
+// A storage's error document answered with 200 is never the document: not
+// without a ticket size (the storage's length would say it is whole), not
+// when it is exactly as long as the file. A JSON error body neither. The
+// copy the user has stays and nothing of the answer is left.
+TEST_F(DownloadStorageFaultTest, AnErrorDocumentAnsweredWith200IsNeverTheDocument) {
+  using Refusal = TestCorvane::StorageRefusal;
+  constexpr std::uint64_t kSize = 4000;
+  const struct {
+    const char* what;
+    bool ticketSize;
+    Refusal refusal;
+  } cases[] = {
+      {"XML, no ticket size", false, {.status = 200, .body = Refusal::Body::Xml}},
+      {"JSON, no ticket size", false, {.status = 200, .body = Refusal::Body::Json}},
+      {"XML as long as the file", true, {.status = 200, .body = Refusal::Body::Xml, .bodyBytes = kSize}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const std::string name = "x" + std::to_string(++n) + ".docx";
+    const OrgEntry file = corvane_.addDownloadFile(folder_, name, kSize, "r1");
+    if (!c.ticketSize) corvane_.setTicketSize(file.docid, std::nullopt);
+    auto record = recordOf(file);
+    record->setRev("r1");
+    record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(name, file.docid, "downloadCache"));
+    context_->save();
+    const std::string cacheFile = cacheFileOf(record);
+    fs::create_directories(fs::path(cacheFile).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the copy held")));
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    corvane_.refuseStorage(object, c.refusal);
+    start(record);
+    waitForTheEnd(record);
+    corvane_.clearDownloadFailures();
+    corvane_.clearTicketSize(file.docid);
+    EXPECT_EQ(storageGets(object), 1u);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    EXPECT_EQ(ns::File::readText(cacheFile), "the copy held");
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store_->setDocDownload_downloading(nullptr);
+  }
+}
+
+// A resume without a ticket size: a storage error document in place of the
+// rest leaves the partial data as it was (the row pauses, its next start
+// goes on from it); a whole body in place of the rest cannot be checked, so
+// it is not taken either, and the next start asks for the whole file, whose
+// storage length says what it is.
+TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedFor) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Answer { ErrorDocument, Whole };
+  int n = 0;
+  for (const Answer answer : {Answer::ErrorDocument, Answer::Whole}) {
+    SCOPED_TRACE(answer == Answer::Whole ? "whole" : "error document");
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "r" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    corvane_.setTicketSize(file.docid, std::nullopt);
+    auto record = recordOf(file);
+    haltAt(Halt::Cut, file, record, kStopAt);
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    if (answer == Answer::Whole) {
+      corvane_.setStorageIgnoresRanges(true);
+    } else {
+      corvane_.refuseStorage(object, {.status = 200, .body = TestCorvane::StorageRefusal::Body::Xml, .times = 1});
+    }
+    std::shared_ptr<PXDDownloadRequest> launched;
+    goOn(Halt::Cut, record, launched);
+    waitUntilItStops(record);
+    corvane_.setStorageIgnoresRanges(false);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "bytes=" + std::to_string(kStopAt) + "-");
+    EXPECT_NE(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    EXPECT_FALSE(fs::exists(cacheFileOf(record))) << "nothing of the answer became the document";
+    if (answer == Answer::ErrorDocument) {
+      EXPECT_EQ(temporaryFilesBesides(before), left) << "the partial file stays as it was";
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+    } else {
+      EXPECT_TRUE(temporaryFilesBesides(before).empty());
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    }
+
+    clearNotices();
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"),
+              answer == Answer::Whole ? "" : "bytes=" + std::to_string(kStopAt) + "-");
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    corvane_.clearTicketSize(file.docid);
+  }
+}
+
 // The partial data of a paused or cut row went (the system reclaimed the
 // temporary folder): its next start downloads the whole file instead of
 // failing, the row counting from 0.

@@ -99,11 +99,18 @@ TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCo
     const char* what;
     std::optional<Refusal> refusal;  // of the storage; none: the ticket is a page
     const char* notice;
+    bool ticketSize = true;
   } cases[] = {
       {"a portal's page", Refusal{.status = 200, .body = Refusal::Body::PortalPage}, DownloadCompletion::kToastSizeWrong},
       {"a portal's page as long as the file",
        Refusal{.status = 200, .body = Refusal::Body::PortalPage, .bodyBytes = kSize}, DownloadCompletion::kToastSizeWrong},
       {"the storage's XML with 200", Refusal{.status = 200}, DownloadCompletion::kToastSizeWrong},
+      // An error document is no document, whatever its length says.
+      {"the storage's XML with 200, no ticket size", Refusal{.status = 200}, DownloadCompletion::kToastSizeWrong, false},
+      {"a JSON error with 200, no ticket size", Refusal{.status = 200, .body = Refusal::Body::Json},
+       DownloadCompletion::kToastSizeWrong, false},
+      {"the storage's XML with 200 as long as the file", Refusal{.status = 200, .bodyBytes = kSize},
+       DownloadCompletion::kToastSizeWrong},
       {"a portal's page for the ticket", std::nullopt, "无法连接服务器"},
   };
   showHub();
@@ -120,9 +127,11 @@ TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCo
       corvane().refuseStorage(TestCorvane::storageObjectPath(file.docid), *c.refusal);
     else
       corvane().answerDownloadStageWithPage(TestCorvane::DownloadStage::Ticket);
+    if (!c.ticketSize) corvane().setTicketSize(file.docid, std::nullopt);
     start(d);
     waitUntilItStops(d);
     corvane().clearDownloadFailures();
+    corvane().clearTicketSize(file.docid);
 
     EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
     EXPECT_EQ(rowText(file.name), "下载失败");
