@@ -158,6 +158,10 @@ bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::s
   return jsonType && extension != "json" && isJSONErrorDocument(head);
 }
 
+bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head) {
+  return isPage(response, head.substr(0, 512)) || isXMLErrorDocument(head) || isJSONErrorDocument(head);
+}
+
 bool isJoinCompletion(std::string_view body) {
   const std::string_view text = trimmed(body);
   if (text.starts_with("{")) return isJSONCompletion(text);
