@@ -448,4 +448,19 @@ void removeUnclaimedPartialFiles() {
       {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
 }
 
+std::int64_t keptPartialBytesUnder(const std::string& folder) {
+  std::int64_t bytes = 0;
+  for (const std::string& name : DownloadCompletion::partialFilesNamedUnder({folder}))
+    if (auto path = temporaryPathOf(name)) bytes += fileSizeOf(*path);
+  return bytes;
+}
+
+void removePartialFilesNamedUnder(const std::string& folder) {
+  for (const std::string& name : DownloadCompletion::partialFilesNamedUnder({folder}))
+    if (auto path = temporaryPathOf(name)) {
+      std::error_code ec;
+      std::filesystem::remove(*path, ec);
+    }
+}
+
 }  // namespace DownloadStageRun

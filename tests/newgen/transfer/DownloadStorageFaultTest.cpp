@@ -14,6 +14,8 @@
 
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadStageRun.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
@@ -649,6 +651,33 @@ TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedF
     EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     corvane_.clearTicketSize(file.docid);
+  }
+}
+
+// The partial data of a row paused or cut on its way is part of what the
+// cache holds: it is counted with the cache, and clearing the cache removes
+// it with the row's resume state.
+TEST_F(DownloadStorageFaultTest, APausedRowsPartialDataIsCountedWithTheCacheAndClearedWithIt) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  int n = 0;
+  for (const Halt halt : {Halt::Cut, Halt::Pause}) {
+    SCOPED_TRACE(halt == Halt::Cut ? "cut" : "paused");
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "k" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto record = recordOf(file);
+    haltAt(halt, file, record, kStopAt);
+    ASSERT_EQ(temporaryFilesBesides(before).size(), 1u);
+    const std::string cacheFolder = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+    EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), static_cast<std::int64_t>(kStopAt));
+
+    PXDData::sharedInstance()->clearCache();
+    ns::Clock::advance(1);
+    ns::RunLoop::main().runUntil([&] { return !store_->isClearCacheFlag(); });
+    ns::RunLoop::main().drain();
+    EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "the partial data went with the cache";
+    EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), 0);
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
   }
 }
 
