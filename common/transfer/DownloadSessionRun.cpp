@@ -320,7 +320,11 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       facts.overlayHoldsRecord = host.overlayDocID() == record->docID() && host.overlayWaits();
   }
   const Path path = DownloadCompletion::decide(facts);
-  const auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
+  auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
+  // A file that could not be written says why, paused with its bytes kept
+  // or failed.
+  if (path == Path::LostWithResume || path == Path::StorageFailedResume || path == Path::NetworkFailed)
+    if (auto told = DownloadCompletion::writeFailureToastOf(error)) outcome.toastKey = *told;
 
   if (!current) {
     if (path == Path::EarlierRunPaused) {

@@ -1038,6 +1038,13 @@ void URLSession::setBackgroundEventsObserver(std::function<void(const std::strin
   detail::backgroundObserver = std::move(observer);
 }
 
+void URLSession::failDownloadWritesForTesting(std::optional<int> posixError, std::int64_t afterBytes) {
+  if (posixError)
+    detail::setDownloadWriteFault(detail::DownloadWriteFault{*posixError, afterBytes});
+  else
+    detail::setDownloadWriteFault(std::nullopt);
+}
+
 void URLSession::simulateRelaunchForTesting() {
   auto& reg = detail::registry();
   std::vector<URLSessionTaskPtr> tasks;

@@ -5,6 +5,7 @@
 // record can go on from is removed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/URLSession.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/TemporaryFiles.h"
@@ -651,6 +653,65 @@ TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedF
     EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     corvane_.clearTicketSize(file.docid);
+  }
+}
+
+// A disk that fills while the file comes in is told as such: the row pauses
+// with the device's no-room text and keeps its bytes, and its next start,
+// with room again, goes on from them to the whole file. A disk that takes
+// no byte (read-only) is told as a file that could not be stored, not as a
+// cache the system took back. The copy the user has stays.
+TEST_F(DownloadStorageFaultTest, AWriteThatFailsIsToldForWhatItIsAndNothingCompleteIsLost) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::int64_t kFullAt = 700'000;
+  const struct {
+    const char* what;
+    int error;
+    std::int64_t after;
+    const char* toast;
+  } cases[] = {
+      {"the disk fills", ENOSPC, kFullAt, DownloadCompletion::kToastNoSpace},
+      {"the disk is read-only", EROFS, 0, DownloadCompletion::kToastSizeWrong},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "w" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    ns::URLSession::failDownloadWritesForTesting(c.error, c.after);
+    start(record);
+    waitUntilItStops(record);
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(c.toast)});
+    EXPECT_FALSE(fs::exists(cacheFileOf(record)));
+    const std::size_t getsBefore = storageGets(object);
+    // The bytes the disk took before it filled.
+    const std::int64_t kept = record->downloadedSize().value_or(0);
+    if (c.after > 0) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+      EXPECT_GT(kept, 0);
+      EXPECT_LE(kept, kFullAt);
+      const auto left = temporaryFilesBesides(before);
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(static_cast<std::int64_t>(left.begin()->second), kept) << "the row counts what its partial holds";
+    }
+
+    clearNotices();
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"),
+              c.after > 0 ? "bytes=" + std::to_string(kept) + "-" : "");
+    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore),
+              c.after > 0 ? kSize - static_cast<std::uint64_t>(kept) : kSize);
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
 }
 
