@@ -424,8 +424,13 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   StepRetries::forgetUpload(UploadParts::recordKeyOf(*record));
   removeEnginePartFile(tempUpaloadUrl());
   assetConfirmed();
-  // Stored at once: a kill from here on must not send the asset again.
-  changeAndSave([&] { record->setStatus(kEngineAssetSucceeded); });
+  // Stored at once: a kill from here on must not send the asset again. A
+  // confirmed asset counts every byte, its last part's too.
+  changeAndSave([&] {
+    record->setStatus(kEngineAssetSucceeded);
+    record->setUploadedSize(reptSize());
+    record->setProgress(1.0);
+  });
   onePhotoUploadFinishWith(std::make_shared<ConfirmedAlbumBackupAnswer>(*answer));
   return answer;
 }

@@ -244,6 +244,9 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
     EXPECT_FALSE(context_->hasChanges());
     EXPECT_EQ(record->currentPartIndex(), std::to_string(r.parts.size()));
     EXPECT_EQ(record->messageDic(), ns::Value(expected));
+    // A confirmed asset counts every byte, its last part's too.
+    EXPECT_EQ(record->uploadedSize(), std::optional<std::int64_t>(static_cast<std::int64_t>(r.size)));
+    EXPECT_EQ(record->progress(), std::optional<double>(1.0));
     // The part file and an exported picture are gone.
     EXPECT_FALSE(ns::File::size(*engine_->tempUpaloadUrl()));
     EXPECT_FALSE(store_->imageAutoTempUpaloadUrl());

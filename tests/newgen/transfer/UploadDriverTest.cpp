@@ -164,8 +164,11 @@ TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETa
   const auto completes = corvane_.vlsp().requestsFor("/file", "oscompleteupload");
   ASSERT_EQ(completes.size(), 1u);
   EXPECT_EQ(completes[0].json["partinfo"], ns::Value(expected));
-  // The record keeps the same table and the last part's number.
+  // The record keeps the same table and the last part's number, and counts
+  // every byte, the last part's too.
   EXPECT_EQ(record->currentPartIndex(), "3");
+  EXPECT_EQ(record->uploadedSize(), std::optional<std::int64_t>(10 * 1024 * 1024));
+  EXPECT_EQ(record->progress(), std::optional<double>(1.0));
   auto kept = ns::JSONSerialization::JSONObjectWithData_options_error(std::string_view(*record->partsMessageDic()));
   ASSERT_TRUE(kept);
   EXPECT_EQ(*kept, ns::Value(expected));

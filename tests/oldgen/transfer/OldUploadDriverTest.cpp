@@ -170,6 +170,7 @@ TEST_F(OldUploadDriverTest, FilesArriveWithTheirBytesInTheirParts) {
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Ended);
     EXPECT_EQ(record->currentPartIndex(), std::to_string(r.parts.size()));
+    EXPECT_EQ(record->uploadedSize(), std::optional<std::int64_t>(r.size)) << "every byte, the last part's too";
     // The source is the user's own file: it stays.
     EXPECT_TRUE(std::filesystem::exists(path));
     resetUploadState();
