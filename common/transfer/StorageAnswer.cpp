@@ -102,19 +102,29 @@ std::string_view xmlRootOf(std::string_view body) {
   }
 }
 
-bool isXMLCompletion(std::string_view body) {
-  constexpr std::string_view kResult = "CompleteMultipartUploadResult";
-  const std::string_view root = xmlRootOf(body);
-  if (!root.starts_with("<")) return false;
+// The root element's name as written (with its prefix) and its name without
+// one; nothing when the body opens no element.
+struct RootName {
+  std::string_view written;
+  std::string_view local;
+};
+std::optional<RootName> rootNameOf(std::string_view root) {
+  if (!root.starts_with("<")) return std::nullopt;
   const auto nameEnd = root.find_first_of(" \t\r\n/>", 1);
-  if (nameEnd == std::string_view::npos) return false;
+  if (nameEnd == std::string_view::npos) return std::nullopt;
   const std::string_view name = root.substr(1, nameEnd - 1);
   const auto colon = name.find(':');
-  if (name.substr(colon == std::string_view::npos ? 0 : colon + 1) != kResult) return false;
+  return RootName{name, name.substr(colon == std::string_view::npos ? 0 : colon + 1)};
+}
+
+bool isXMLCompletion(std::string_view body) {
+  const std::string_view root = xmlRootOf(body);
+  const auto name = rootNameOf(root);
+  if (!name || name->local != "CompleteMultipartUploadResult") return false;
   // The whole document: the root closes, by itself or with its end tag.
   const auto openEnd = root.find('>');
   if (openEnd != std::string_view::npos && openEnd > 0 && root[openEnd - 1] == '/') return true;
-  const std::string endTag = "</" + std::string(name) + ">";
+  const std::string endTag = "</" + std::string(name->written) + ">";
   return trimmed(root).ends_with(endTag);
 }
 
@@ -128,12 +138,8 @@ bool isJSONCompletion(std::string_view body) {
 
 bool isXMLErrorDocument(std::string_view head) {
   const std::string_view root = xmlRootOf(head);
-  if (!root.starts_with("<")) return false;
-  const auto nameEnd = root.find_first_of(" \t\r\n/>", 1);
-  if (nameEnd == std::string_view::npos) return false;
-  const std::string_view name = root.substr(1, nameEnd - 1);
-  const auto colon = name.find(':');
-  if (name.substr(colon == std::string_view::npos ? 0 : colon + 1) != "Error") return false;
+  const auto name = rootNameOf(root);
+  if (!name || name->local != "Error") return false;
   return root.find("<Code>") != std::string_view::npos || root.find(":Code>") != std::string_view::npos;
 }
 

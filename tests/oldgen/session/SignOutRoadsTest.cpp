@@ -92,6 +92,21 @@ class RecordingSteps : public SignOutSteps {
 
 class SharedSignOutRoads : public OldRequestFixture {};
 
+// Every road that ends the session, the settings' sign-out among them.
+struct EndingRoad {
+  const char* name;
+  std::function<void(const std::shared_ptr<RecordingSteps>&)> run;
+};
+std::vector<EndingRoad> endingRoads(KMData& store) {
+  return {
+      {"the device's sign-out", [](const auto& steps) { SignOutRoads::invalidDeviceAndLogout(steps, true); }},
+      {"the refused session", [](const auto& steps) { SignOutRoads::handleWithIPDisabled(steps); }},
+      {"the sign-out that keeps the local data",
+       [](const auto& steps) { SignOutRoads::handleWithLogoutWithoutClearCache(steps); }},
+      {"the settings' sign-out", [&store](const auto&) { SignOutRoads::endSession(store); }},
+  };
+}
+
 TEST_F(SharedSignOutRoads, TheDeviceSignOutRunsInTheOldOrderAndEndsTheSessionAfterTheAcknowledgement) {
   struct Case {
     const char* name;
@@ -172,18 +187,8 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesAStagedUploadFile) {
   const std::vector<std::string> folders = {Paths::getFileUploadTempURLWithForceCreate(true).path(),
                                             Paths::getImageUploadTempURLWithForceCreate(true).path(),
                                             Paths::getImageAutoUploadTempURLWithForceCreate(true).path()};
-  struct Road {
-    const char* name;
-    std::function<void(const std::shared_ptr<RecordingSteps>&)> run;
-  };
-  const std::vector<Road> roads = {
-      {"the device's sign-out", [](const auto& steps) { SignOutRoads::invalidDeviceAndLogout(steps, true); }},
-      {"the refused session", [](const auto& steps) { SignOutRoads::handleWithIPDisabled(steps); }},
-      {"the sign-out that keeps the local data",
-       [](const auto& steps) { SignOutRoads::handleWithLogoutWithoutClearCache(steps); }},
-      {"the settings' sign-out", [this](const auto&) { SignOutRoads::endSession(store()); }},
-  };
-  for (const Road& road : roads) {
+  const std::vector<EndingRoad> roads = endingRoads(store());
+  for (const EndingRoad& road : roads) {
     SCOPED_TRACE(road.name);
     for (const std::string& folder : folders)
       ASSERT_TRUE(ns::File::writeAtomically(folder + "/ABC.MOV", std::string_view("a part of five MiB")));
@@ -226,18 +231,8 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesThePagesSiteDataForTheNextAccount) {
   const std::string find =
       "indexedDB.databases().then(function (list) { return (localStorage.getItem('account') || '-') + '|' +"
       " (list.some(function (d) { return d.name === 'd'; }) ? 'database' : '-'); })";
-  struct Road {
-    const char* name;
-    std::function<void(const std::shared_ptr<RecordingSteps>&)> run;
-  };
-  const std::vector<Road> roads = {
-      {"the device's sign-out", [](const auto& steps) { SignOutRoads::invalidDeviceAndLogout(steps, true); }},
-      {"the refused session", [](const auto& steps) { SignOutRoads::handleWithIPDisabled(steps); }},
-      {"the sign-out that keeps the local data",
-       [](const auto& steps) { SignOutRoads::handleWithLogoutWithoutClearCache(steps); }},
-      {"the settings' sign-out", [this](const auto&) { SignOutRoads::endSession(store()); }},
-  };
-  for (const Road& road : roads) {
+  const std::vector<EndingRoad> roads = endingRoads(store());
+  for (const EndingRoad& road : roads) {
     SCOPED_TRACE(road.name);
     ASSERT_EQ(onThePage(stores), "stored");
     ASSERT_EQ(onThePage(find), "the last one|database");
