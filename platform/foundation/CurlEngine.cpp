@@ -429,6 +429,7 @@ std::optional<Data> makeResumeData(TaskState& t) {
   info.bytesReceived = t.fileBytes;
   info.etag = t.etag;
   info.lastModified = t.lastModified;
+  info.entityLength = t.entityLength;
   info.headers = req.headerFields();
   info.headers.remove("Range");
   info.headers.remove("If-Range");
@@ -767,8 +768,10 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
     bool append = false;
     if (resuming && offset > 0) {
       if (tr->status == 206 && contentRangeStart(tr->fields) == offset) {
-        // The rest of another entity cannot follow the bytes kept.
-        if (!sameValidators(t, tr->fields)) {
+        // The rest of another entity cannot follow the bytes kept, nor the
+        // rest of one of another length than they were fetched from.
+        const std::int64_t total = contentRangeTotal(tr->fields);
+        if (!sameValidators(t, tr->fields) || (t.entityLength > 0 && total >= 0 && total != t.entityLength)) {
           tr->startOver = true;
           return false;
         }
@@ -1700,6 +1703,7 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     t.fileBytes = t.resumeFrom->bytesReceived;
     t.etag = t.resumeFrom->etag;
     t.lastModified = t.resumeFrom->lastModified;
+    t.entityLength = t.resumeFrom->entityLength;
   }
   if (!t.filePath.empty()) {
     auto& held = heldPartialFiles();

@@ -61,6 +61,7 @@ struct ResumeInfo {
   std::int64_t bytesReceived = 0;
   std::string etag;
   std::string lastModified;
+  std::int64_t entityLength = -1;  // of the whole entity when the bytes were fetched; -1 unknown
   HTTPHeaderFields headers;  // of the original request
 };
 

@@ -466,6 +466,10 @@ class TestCorvane {
   // ("bytes 0-…/size"), not the range asked, as a proxy that mends ranges
   // badly does.
   void setStorageAnswersRangesFromStart(bool fromStart);
+  // On: the storage answers a read of a range with the rest asked for, but
+  // its Content-Range names a total 7 bytes longer than the object, as a
+  // storage whose object changed length under the same validator does.
+  void setStorageAnswersRangesWithWrongTotal(bool wrong);
   // The "size" the file's tickets give from now on: this number (a ticket
   // that disagrees with its storage), or, for nothing, no "size" at all;
   // clearTicketSize gives the file's length again.

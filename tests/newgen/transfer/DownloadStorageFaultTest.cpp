@@ -446,14 +446,15 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
 // storage that ignores ranges, or a file that changed under the same
 // revision) is the whole file as it is now and becomes the copy, with
 // nothing told; a file that changed with a new revision is fetched whole; a
-// 206 of another range than the one asked starts again from the first byte
-// and finishes, with nothing told. A resumed file of another length than
+// 206 of another range than the one asked, or of the rest of an object of
+// another total length, starts again from the first byte and finishes, with
+// nothing told. A resumed file of another length than
 // the new ticket's keeps nothing: the row fails at 0, no resume record names
 // what is gone, and its next start fetches the whole file.
 TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFilesAndItGoesOn) {
   constexpr std::uint64_t kSize = 2'000'000;
   constexpr std::size_t kStopAt = 700'000;
-  enum class Answer { Error, Page, Whole, Changed, OtherRange, OtherLength };
+  enum class Answer { Error, Page, Whole, Changed, OtherRange, WrongTotal, OtherLength };
   const struct {
     const char* what;
     Halt halt;
@@ -470,6 +471,11 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
       {"cut, then another range", Halt::Cut, Answer::OtherRange},
       {"paused, then another range", Halt::Pause, Answer::OtherRange},
       {"killed, then another range", Halt::Kill, Answer::OtherRange},
+      // The rest of an object of another length than the bytes were taken
+      // from cannot follow them.
+      {"cut, then the rest with another total", Halt::Cut, Answer::WrongTotal},
+      {"paused, then the rest with another total", Halt::Pause, Answer::WrongTotal},
+      {"killed, then the rest with another total", Halt::Kill, Answer::WrongTotal},
       // A relaunch goes on without a new ticket.
       {"cut, then a length not the ticket's", Halt::Cut, Answer::OtherLength},
       {"paused, then a length not the ticket's", Halt::Pause, Answer::OtherLength},
@@ -497,6 +503,7 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
       case Answer::Whole: corvane_.setStorageIgnoresRanges(true); break;
       case Answer::Changed: corvane_.changeDownloadFile(file.docid, kSize + 5); break;
       case Answer::OtherRange: corvane_.setStorageAnswersRangesFromStart(true); break;
+      case Answer::WrongTotal: corvane_.setStorageAnswersRangesWithWrongTotal(true); break;
       case Answer::OtherLength: corvane_.setTicketSize(file.docid, kSize + 5); break;
     }
     const std::size_t gets = storageGets(object);
@@ -505,17 +512,19 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
     waitUntilItStops(record);
     corvane_.setStorageIgnoresRanges(false);
     corvane_.setStorageAnswersRangesFromStart(false);
+    corvane_.setStorageAnswersRangesWithWrongTotal(false);
     corvane_.clearTicketSize(file.docid);
     auto requests = corvane_.storage().requestsFor(object);
-    ASSERT_EQ(requests.size(), gets + (c.answer == Answer::OtherRange ? 2 : 1));
+    const bool startsAgain = c.answer == Answer::OtherRange || c.answer == Answer::WrongTotal;
+    ASSERT_EQ(requests.size(), gets + (startsAgain ? 2 : 1));
     EXPECT_EQ(requests[gets].header("Range"), c.answer == Answer::Changed ? "" : range);
-    if (c.answer == Answer::Changed || c.answer == Answer::Whole || c.answer == Answer::OtherRange) {
+    if (c.answer == Answer::Changed || c.answer == Answer::Whole || startsAgain) {
       EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
       if (c.answer == Answer::Whole) {
         EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), kSize);
       }
-      if (c.answer == Answer::OtherRange) {
+      if (startsAgain) {
         EXPECT_EQ(requests.back().header("Range"), "") << "from the first byte";
       }
       EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
