@@ -4,6 +4,7 @@
 #include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_PersonalModule/PXDLanguageSettingController.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "common/AppServices.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/PXDSingleAlertView.h"
@@ -43,7 +44,9 @@ const char* lockText() {
 std::uint64_t cacheBytes() {
   const ns::URL folder = PXDUserPathManager::getFileCacheURLWithForceCreate(true);
   if (folder.path().empty() || !ns::FileManager::defaultManager()->fileExistsAtPath(folder.path())) return 0;
-  return PXDData::fileSizeForDir(folder.path());
+  // The partial data of rows paused on the way is the cache's too.
+  return PXDData::fileSizeForDir(folder.path()) +
+         static_cast<std::uint64_t>(DownloadStageRun::keptPartialBytesUnder(folder.path()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/store/DataStoreCore.h"
 #include "common/store/TableClearing.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -45,7 +46,10 @@ void clearCache(ClearingHands& hands) {
       store.setIsConverttingThumnail(false);
       if (context->hasChanges()) context->save();
       h->showTransferFlag();
-      TableClearing::removeFolder(h->fileCacheFolder(true));
+      // The rows' partial data goes with the resume states that name it.
+      const ns::URL folder = h->fileCacheFolder(true);
+      DownloadStageRun::removePartialFilesNamedUnder(folder.path());
+      TableClearing::removeFolder(folder);
       store.setIsClearCacheFlag(false);
       ns::Log("clearcache completed clearcache completed");
     });

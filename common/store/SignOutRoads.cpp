@@ -3,8 +3,11 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/TransferSchedule.h"
+#include "common/store/UserPathManager.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/uikit/Device.h"
 #include "platform/webkit/WebsiteDataStore.h"
@@ -19,6 +22,22 @@ void onMainQueue(std::function<void()> block) {
     block();
   } else {
     ns::DispatchQueue::main()->async(std::move(block));
+  }
+}
+
+// What uploads staged for the account (parts cut for the storage, pictures
+// exported from the library) is of no use once its session ended: a later
+// start cuts and exports afresh. Both generations stage in these folders.
+void removeStagedUploads() {
+  using Paths = UserPathManager<StoreGeneration::New>;
+  auto files = ns::FileManager::defaultManager();
+  for (const ns::URL& folder : {Paths::getFileUploadTempURLWithForceCreate(false),
+                                Paths::getImageUploadTempURLWithForceCreate(false),
+                                Paths::getImageAutoUploadTempURLWithForceCreate(false)}) {
+    const std::string path = folder.path();
+    if (path.empty() || !files->fileExistsAtPath(path)) continue;
+    for (const std::string& name : files->contentsOfDirectoryAtPath_error(path).value_or(std::vector<std::string>{}))
+      if (!files->removeItemAtPath_error(path + "/" + name)) ns::Log("sign-out: a staged upload file could not be removed");
   }
 }
 
@@ -55,6 +74,7 @@ void SignOutRoads::endSession(DataStoreCore& store, const std::function<bool()>&
   store.setSPassCode(std::string());
   if (save) save();
   else store.saveDataToFile();
+  removeStagedUploads();
   onMainQueue([] { wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData(); });
 }
 

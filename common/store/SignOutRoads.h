@@ -102,7 +102,8 @@ class SignOutRoads {
   static void signedOut(SignOutSteps& steps);
   // What every road and the settings' sign-out end with: the sign-in flag
   // and the pass code go, the settings file keeps it (`save`; the store's
-  // own when empty), and no page's site data (storage, caches, databases)
-  // is left for the next account.
+  // own when empty), no staged upload file (a part cut, a picture exported)
+  // is left, and no page's site data (storage, caches, databases) is left
+  // for the next account.
   static void endSession(DataStoreCore& store, const std::function<bool()>& save = {});
 };

@@ -117,7 +117,7 @@ std::shared_ptr<DocDetail> mergeDetailOf(const std::shared_ptr<cd::ManagedObject
 
 // A folder listing's entry written whole into a detail.
 void fillListedDetail(DocDetail& detail, const ns::Dictionary& entry) {
-  detail.setDocName(mergeTextOf(entry.get("name")));
+  detail.setDocName(TreeMerge::shownNameOf(entry.get("name")));
   detail.setRev(mergeTextOf(entry.get("rev")));
   detail.setDataSize(numberOf(entry.get("size")));
   detail.setAttr(numberOf(entry.get("attr")));
@@ -538,6 +538,28 @@ bool TreeMerge::isOverlongName(const ns::Value& name) {
   return charactorNumber(text) > cap;
 }
 
+std::optional<std::string> TreeMerge::shownNameOf(const ns::Value& name) {
+  if (!isOverlongName(name)) return mergeTextOf(name);
+  const std::string& text = name.string();
+  const std::size_t cap = DownloadSteps::kLongestCachePathCount;
+  constexpr std::string_view kCut = "\u2026";
+  // A short extension stays; the stem is cut at a whole character.
+  std::string_view extension;
+  if (const auto dot = text.rfind('.'); dot != std::string::npos && text.size() - dot <= 16)
+    extension = std::string_view(text).substr(dot);
+  const std::size_t room = cap - charactorNumber(extension) - charactorNumber(kCut);
+  std::size_t used = 0, end = 0;
+  while (end < text.size() - extension.size()) {
+    const auto lead = static_cast<unsigned char>(text[end]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::uint64_t weight = charactorNumber(std::string_view(text).substr(end, length));
+    if (used + weight > room) break;
+    used += weight;
+    end += length;
+  }
+  return text.substr(0, end) + std::string(kCut) + std::string(extension);
+}
+
 void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
                                    Records& oldChildren, bool deleteOld) {
   const auto& context = tree.context;
@@ -567,7 +589,7 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
     std::unordered_set<std::string_view> listedIDs;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const ns::Dictionary* entry = entries[i].dictionaryPtr();
-      if (!entry || isOverlongName(entry->get("name"))) continue;
+      if (!entry) continue;
       const ns::Value& docid = entry->get("docid");
       if (docid.isString()) {
         ids[i] = docid.string();
@@ -598,8 +620,9 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
       if (!listed.isString() && !listed.isNumber()) continue;
       const auto node = old.at(oldOf[i]);
       auto detail = node->docDetail();
+      const auto shown = shownNameOf(listed);
       if (!detail || !detail->readValueForKey("docName", [&](const ns::Value& v) {
-            return v.isString() && listed.isString() && v.string() == listed.string();
+            return v.isString() && listed.isString() && shown && v.string() == *shown;
           }))
         renamed.push_back(node);
     }
@@ -609,7 +632,7 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
       const auto& id = ids[i];
       if (!id) continue;
       const ns::Dictionary* entry = entries[i].dictionaryPtr();
-      auto name = mergeTextOf(entry->get("name"));
+      auto name = shownNameOf(entry->get("name"));
       auto rev = mergeTextOf(entry->get("rev"));
       auto size = numberOf(entry->get("size"));
       auto attr = numberOf(entry->get("attr"));

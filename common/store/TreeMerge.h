@@ -89,13 +89,18 @@ class TreeMerge {
   // refuses only on opening (256 UTF-16 units and more) are not. Read no
   // further than the cap, so a name of any length costs the same.
   static bool isOverlongName(const ns::Value& name);
+  // The name as the tree keeps and shows it: a name longer than any path
+  // the device keeps is cut to that length, its extension kept, a "…"
+  // where it was cut; any other name as listed.
+  static std::optional<std::string> shownNameOf(const ns::Value& name);
 
   // A folder's listing (entries of "dirs" then "files"). `oldChildren` are
   // the folder's current children; the matched ones are taken out of it.
   // Children no longer listed are deleted when `deleteOld` is set and they
   // are not protected, otherwise detached. One save at the end. An entry
   // whose name is longer than any path the device keeps (isOverlongName)
-  // is a bad entry and left out, as one without an id is.
+  // keeps its row, the name cut (shownNameOf); one without an id is left
+  // out.
   static void mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
                                  Records& oldChildren, bool deleteOld);
   // The library list, or a group placeholder's part of it (`screen` is a

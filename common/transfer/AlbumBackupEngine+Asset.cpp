@@ -9,6 +9,7 @@
 #include "common/transfer/AlbumBackupEngine.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/CarriedParts.h"
+#include "common/transfer/StepRetries.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr std::int64_t kEngineAssetFailed = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Failed);
 constexpr std::int64_t kEngineAssetSucceeded = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
 constexpr std::int64_t kEngineAssetUploading = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading);
+constexpr std::int64_t kEngineAssetWaiting = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Waiting);
 // An asset given up: the failed connection's text, as either generation's
 // map tells a join the storage did not make.
 constexpr std::string_view kGivenUpText = "无法连接服务器";
@@ -400,7 +402,7 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   // Every part is recorded: the asset resumes at the completion.
   if (!sendJoinStep(parts[0].dictionary(), parts[1].data())) {
     ns::Log("album backup: the storage did not join the parts");
-    completionNotMade(record, false);
+    joinNotMade(record);
     return std::nullopt;
   }
   if (!store.sFlagIsLogin()) {
@@ -410,24 +412,30 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   if (!isRoadOf(record)) return std::nullopt;
   auto answer = sendEndStep(UploadSteps::endUploadBody(docID, rev));
   if (!answer) {
-    // Every part is recorded: the asset resumes at the completion.
+    // Every part is recorded: the asset resumes at the completion. The map
+    // has taken the refusal up.
     ns::Log("album backup: the file was not confirmed");
-    completionNotMade(record, true);
     return std::nullopt;
   }
   {
     std::lock_guard lock(assetMutex_);
     completionTries_.erase(record->fileUrl().value_or(""));
   }
+  StepRetries::forgetUpload(UploadParts::recordKeyOf(*record));
   removeEnginePartFile(tempUpaloadUrl());
   assetConfirmed();
-  // Stored at once: a kill from here on must not send the asset again.
-  changeAndSave([&] { record->setStatus(kEngineAssetSucceeded); });
+  // Stored at once: a kill from here on must not send the asset again. A
+  // confirmed asset counts every byte, its last part's too.
+  changeAndSave([&] {
+    record->setStatus(kEngineAssetSucceeded);
+    record->setUploadedSize(reptSize());
+    record->setProgress(1.0);
+  });
   onePhotoUploadFinishWith(std::make_shared<ConfirmedAlbumBackupAnswer>(*answer));
   return answer;
 }
 
-void AlbumBackupEngine::completionNotMade(const std::shared_ptr<DocPhotoAutoUpload>& record, bool endRefused) {
+void AlbumBackupEngine::joinNotMade(const std::shared_ptr<DocPhotoAutoUpload>& record) {
   // A stop, a pause or a row of the map that settled the asset: nothing to
   // try again here.
   if (!isRoadOf(record) || isCanceled() || record->status().value_or(0) != kEngineAssetUploading) return;
@@ -441,11 +449,10 @@ void AlbumBackupEngine::completionNotMade(const std::shared_ptr<DocPhotoAutoUplo
   }
   const double delay = UploadParts::joinRetryDelay(tries.failures);
   if (tries.failures < UploadParts::kJoinAttempts) {
-    // The map's follow-up takes a refused end up again.
-    if (!endRefused) takeAgainAfter(delay);
+    takeAgainAfter(delay);
     return;
   }
-  if (!endRefused && !tries.restarted) {
+  if (!tries.restarted) {
     ns::Log("album backup: the asset starts again from a new upload");
     {
       std::lock_guard lock(assetMutex_);
@@ -455,11 +462,41 @@ void AlbumBackupEngine::completionNotMade(const std::shared_ptr<DocPhotoAutoUplo
     takeAgainAfter(delay);
     return;
   }
-  ns::Log("album backup: the asset is given up");
   {
     std::lock_guard lock(assetMutex_);
     completionTries_.erase(key);
   }
+  giveUpAsset(record);
+}
+
+void AlbumBackupEngine::stepNotMade(std::uint64_t inFlight, const std::string& step) {
+  auto record = currentUpload();
+  if (!isRoad(inFlight) || !record) return;
+  const std::int64_t status = record->status().value_or(0);
+  // Uploading, or waiting once the probe found the server: the asset is
+  // still this road's to try.
+  if (status != kEngineAssetUploading && status != kEngineAssetWaiting) {
+    takeAgainAfter(AlbumBackupRequestFrame::kFollowUpDelay);
+    return;
+  }
+  const std::string key = UploadParts::recordKeyOf(*record);
+  const int failures = StepRetries::countFailure(key, step);
+  if (StepRetries::triesAgain(failures)) {
+    const double delay = StepRetries::delayAfter(failures);
+    ns::Log("album backup: " + step + " is tried again in " + std::to_string(static_cast<int>(delay)) + " s");
+    takeAgainAfter(delay);
+    return;
+  }
+  StepRetries::forgetUpload(key);
+  giveUpAsset(record);
+}
+
+void AlbumBackupEngine::stepAnswered(const std::string& step) {
+  if (auto record = currentUpload()) StepRetries::forget(UploadParts::recordKeyOf(*record), step);
+}
+
+void AlbumBackupEngine::giveUpAsset(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  ns::Log("album backup: the asset is given up");
   changeAndSave([&] { record->setStatus(kEngineAssetFailed); });
   engineStore().createMyDefineViewWithTitle_image(std::string(kGivenUpText), std::string(UploadParts::kFailureFace));
   onePhotoUploadFinishWith(nullptr);

@@ -136,6 +136,14 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // the asset cannot give the part's bytes.
   std::optional<std::string> getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(std::uint64_t index,
                                                                                         std::uint64_t total);
+  // A step of road `road` failed and its map left the asset to the engine:
+  // the step is tried again a few times with a growing wait (the asset is
+  // taken up again), then the asset fails with the failure told and the
+  // next one goes. A row that settled the asset (backed up, failed) only
+  // moves the backup on.
+  void stepNotMade(std::uint64_t road, const std::string& step);
+  // The step of the asset in flight answered: its failures are forgotten.
+  void stepAnswered(const std::string& step);
   // A part's transfer ended well (from the backup request's session).
   void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
                                       const std::shared_ptr<ns::URLSessionTask>& task);
@@ -242,12 +250,12 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The first part of a resume: the one an earlier run left when there is
   // one to go on with, else cut and sent.
   void resumePartAt(std::uint64_t index);
-  // The asset's completion did not come about: its join (the engine's to
-  // take up) or its end (the map has taken that up). Tried again a few
-  // times, a join with a wait that doubles; then once more from a new
-  // multipart upload; then the asset fails with the failure told and the
-  // next one goes.
-  void completionNotMade(const std::shared_ptr<DocPhotoAutoUpload>& record, bool endRefused);
+  // The storage did not join the asset's parts: tried again a few times
+  // with a wait that doubles; then once more from a new multipart upload;
+  // then the asset is given up.
+  void joinNotMade(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  // The asset fails, the failure is told and the next one goes.
+  void giveUpAsset(const std::shared_ptr<DocPhotoAutoUpload>& record);
   // The road in flight ends after `delay`, unless it ended meanwhile, and
   // the next record is taken (the asset left uploading first).
   void takeAgainAfter(double delay);

@@ -5,9 +5,11 @@
 #include "common/request/OwnSessionSend.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/AlbumBackupEngine.h"
 #include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/CarriedParts.h"
+#include "common/transfer/StepRetries.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -159,9 +161,11 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
       // the part: the map moves the backup on, the part goes again later.
       if (StorageAnswer::isPage(response)) {
         ns::Log("album backup part answered with a page instead of the storage's answer");
+        StepRetries::InHand inHand(StepRetries::kStoragePart);
         checkFailure(*self, std::nullopt, response, nullptr);
         return;
       }
+      stepAnswered(*self, StepRetries::kStoragePart);
       std::optional<ns::Dictionary> etag;
       if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
       self->backupPartEnded(etag, task);
@@ -175,6 +179,7 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
       return;
     }
     if (error && error->code() == ns::NSURLErrorCancelled) return;
+    StepRetries::InHand inHand(StepRetries::kStoragePart);
     checkFailure(*self, std::nullopt, response, error);
   });
 }
@@ -202,7 +207,14 @@ void checkFailure(AlbumBackupHands& request, const std::optional<ns::Data>& data
   }
   // The finishing step: a paused backup goes no further.
   if (request.backupPaused()) return;
-  if (continues) delayGetIsUp(request);
+  if (!continues) return;
+  // The engine counts the step's failure and tries it again, or gives the
+  // asset up.
+  request.backupEngine().stepNotMade(request.backupRoad().road(), StepRetries::stepInHand());
+}
+
+void stepAnswered(AlbumBackupHands& request, std::string_view step) {
+  request.backupEngine().stepAnswered(std::string(step));
 }
 
 void clearMultipart(DocPhotoAutoUpload& row) {

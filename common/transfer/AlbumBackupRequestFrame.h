@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/errors/ErrorMapping.h"
@@ -26,6 +27,7 @@
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
+class AlbumBackupEngine;
 class BaseRequestCore;
 class DataStoreCore;
 class DocPhotoAutoUpload;
@@ -48,6 +50,8 @@ class AlbumBackupHands {
 
   // ---- its engine
   virtual AlbumBackupRoad& backupRoad() const = 0;
+  // The same engine, which counts a step's failures.
+  virtual AlbumBackupEngine& backupEngine() const = 0;
   virtual bool backupPaused() const = 0;
   virtual std::shared_ptr<ns::DispatchQueue> backupQueue() const = 0;
   // The part's ETag ({"Etag": value}, or none) and its task.
@@ -205,10 +209,13 @@ void partBodySent(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task, 
 // ---- the map
 // A failure of a step or a part: silent when cancelled or when its road is
 // no longer in flight; mapped when it has an errcode or an error; then,
-// unless the backup is paused or a row chose otherwise, the engine goes on
-// a second later.
+// unless the backup is paused or a row chose otherwise, the engine counts
+// the failure (AlbumBackupEngine::stepNotMade).
 void checkFailure(AlbumBackupHands& request, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                   const ns::ErrorPtr& error);
+// A step of the asset in flight answered as its success (the engine
+// forgets its failures).
+void stepAnswered(AlbumBackupHands& request, std::string_view step);
 // The row in flight paused without its multipart upload; the engine goes
 // on a second later.
 void continuesAutoUpload(AlbumBackupHands& request);

@@ -9,6 +9,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 
 namespace BackupFolderPreparation {
 namespace {
@@ -200,9 +201,18 @@ std::optional<std::string> makeAlbumFolder(BackupFolderHost& host, const std::st
   return id;
 }
 
+bool isFolderListing(const std::optional<ns::Value>& listing) {
+  return listing && listing->isDictionary() && !listing->dictionary().find("errcode") &&
+         ((*listing)["files"].isArray() || (*listing)["dirs"].isArray());
+}
+
 void listAlbumFolder(BackupFolderHost& host, const std::string& folderID, std::function<void(bool ok)> completion) {
   BackupFolderHost* h = &host;
   host.listAlbum(folderID, [h, completion](bool ok, std::optional<ns::Value> listing) {
+    if (ok && !isFolderListing(listing)) {
+      ns::Log("album backup folder: its listing answered no listing");
+      ok = false;
+    }
     if (ok) pickPhotoFrom(*h, listing);
     completion(ok);
   });

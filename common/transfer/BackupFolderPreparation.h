@@ -79,6 +79,12 @@ void switchOn(BackupFolderHost& host, Completion completion);
 // engine's upload folder. Every failure pauses the backup before NO.
 void recreate(BackupFolderHost& host, std::function<void(bool ok)> completion);
 
+// Whether an answer is the folder's listing (its "files" or "dirs"): a 200
+// with an errcode, an empty object or any other body says nothing of what
+// the folder holds, and is never taken for an empty folder whose every
+// picture would go again.
+bool isFolderListing(const std::optional<ns::Value>& listing);
+
 // ---- the steps (flag 1 words the messages for switching backup on)
 // YES also when the user's record cannot be had (its request has told the
 // user).

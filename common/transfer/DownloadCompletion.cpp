@@ -1,5 +1,7 @@
 #include "common/transfer/DownloadCompletion.h"
 
+#include <cerrno>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ResumeFile.h"
 #include "common/store/TransferSchedule.h"
@@ -160,6 +162,17 @@ Outcome outcomeOf(Path path, bool watermarked) {
       break;
   }
   return Outcome{};
+}
+
+std::optional<std::string> writeFailureToastOf(const ns::ErrorPtr& error) {
+  if (!error || error->domain() != ns::NSURLErrorDomain || error->code() != ns::NSURLErrorCannotWriteToFile)
+    return std::nullopt;
+  const ns::Value& underlying = error->userInfo().get(ns::NSUnderlyingErrorKey);
+  if (underlying.isDictionary() && underlying.dictionary().get("domain").stringValue() == ns::NSPOSIXErrorDomain) {
+    const std::int64_t code = underlying.dictionary().get("code").integerValue();
+    if (code == ENOSPC || code == EDQUOT) return std::string(kToastNoSpace);
+  }
+  return std::string(kToastSizeWrong);
 }
 
 std::optional<std::string> resumeTempFileName(std::string_view resumeData) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Error.h"
+
 namespace DownloadProgress {
 
 // Above this fraction the download counts as nearly saved: a pause is
@@ -142,6 +144,11 @@ Outcome outcomeOf(Path path, bool watermarked = false);
 inline constexpr const char* kToastSizeWrong = "下载失败，文件存储不完整";
 inline constexpr const char* kToastWatermarkServer = "无法连接水印服务器";
 inline constexpr const char* kToastCacheReclaimed = "下载失败，缓存可能已被系统回收";
+inline constexpr const char* kToastNoSpace = "本地存储空间不足，请清理后重新下载";
+// What a download that could not write its file tells: the device has no
+// room (a full disk), or the file could not be stored (a read-only one, or
+// any other reason); nothing for any other end.
+std::optional<std::string> writeFailureToastOf(const ns::ErrorPtr& error);
 
 // The partial file named by a resume blob (its temporary file's name), or
 // nothing when the blob is not a property list or names none.

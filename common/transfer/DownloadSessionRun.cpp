@@ -124,21 +124,61 @@ std::optional<std::int64_t> storageLengthOf(const ns::URLSessionTaskPtr& task) {
   return length >= 0 ? std::optional<std::int64_t>(length) : std::nullopt;
 }
 
-// Whether the file a task finished can be the record's document; a refusal
-// is noted for the task's end. A record whose ticket gave no size takes the
-// storage's length as the document's.
-bool finishedFileCanBeTheDocument(const std::shared_ptr<DocDownload>& record, const ns::URLSessionTaskPtr& task,
-                                  const std::string& location) {
-  if (!record) return true;
-  const std::int64_t fileSize = DownloadStageRun::fileSizeOf(location);
-  if (!record->dataSize()) record->setDataSize(storageLengthOf(task).value_or(fileSize));
-  const bool watermarked = record->cacheType() == 1;
-  const bool page = StorageAnswer::isPageInPlaceOfDocument(task ? task->response() : nullptr, firstBytesOf(location));
-  if (DownloadCompletion::canBeTheDocument(fileSize, record->dataSize(), watermarked, page,
-                                           StorageAnswer::namesPage(record->docName().value_or(""))))
-    return true;
-  noteTaskNotTheDocument(task, page);
+// The tasks made from resume data, and whether the storage answered each
+// with the rest asked for (any thread: the session's events and the stage).
+struct KeptBytesTask {
+  std::weak_ptr<ns::URLSessionTask> task;
+  bool wentOn = false;
+};
+struct KeptBytesTasks {
+  std::mutex m;
+  std::vector<KeptBytesTask> tasks;
+};
+KeptBytesTasks& keptBytesTasks() {
+  static auto* kept = new KeptBytesTasks;
+  return *kept;
+}
+
+// The task asked for the rest of the document and was answered with the
+// whole of something instead.
+bool answeredWholeToARange(const ns::URLSessionTaskPtr& task) {
+  KeptBytesTasks& kept = keptBytesTasks();
+  std::lock_guard lock(kept.m);
+  for (const auto& k : kept.tasks)
+    if (k.task.lock() == task) return !k.wentOn;
   return false;
+}
+
+// What the file a task finished is: the record's document, or not (a page
+// or an error document in its place, or a body of another length), or a
+// whole body answered to a range while the ticket gave no size, which
+// nothing can check. A refusal is noted for the task's end. A record whose
+// ticket gave no size takes the storage's length as the document's.
+enum class FinishedFile { Document, NotTheDocument, UncheckedWhole };
+FinishedFile finishedFileOf(const std::shared_ptr<DocDownload>& record, const ns::URLSessionTaskPtr& task,
+                            const std::string& location) {
+  if (!record) return FinishedFile::Document;
+  const std::int64_t fileSize = DownloadStageRun::fileSizeOf(location);
+  const bool watermarked = record->cacheType() == 1;
+  const auto response = task ? task->response() : nullptr;
+  const std::string head = firstBytesOf(location);
+  const std::string docName = record->docName().value_or("");
+  const bool page = StorageAnswer::isPageInPlaceOfDocument(response, head);
+  const bool errorDocument = !watermarked && StorageAnswer::isErrorDocumentInPlaceOfDocument(response, head, docName);
+  if (errorDocument) ns::Log("download: the storage answered an error document in place of the document");
+  if (!record->dataSize()) {
+    if (!page && !errorDocument && answeredWholeToARange(task)) {
+      ns::Log("download: a whole answer to a range, with no size to check it by");
+      noteTaskNotTheDocument(task, false);
+      return FinishedFile::UncheckedWhole;
+    }
+    record->setDataSize(storageLengthOf(task).value_or(fileSize));
+  }
+  if (!errorDocument && DownloadCompletion::canBeTheDocument(fileSize, record->dataSize(), watermarked, page,
+                                                             StorageAnswer::namesPage(docName)))
+    return FinishedFile::Document;
+  noteTaskNotTheDocument(task, page);
+  return FinishedFile::NotTheDocument;
 }
 
 // The resume state kept for the record still names a partial file there is.
@@ -280,7 +320,11 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       facts.overlayHoldsRecord = host.overlayDocID() == record->docID() && host.overlayWaits();
   }
   const Path path = DownloadCompletion::decide(facts);
-  const auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
+  auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
+  // A file that could not be written says why, paused with its bytes kept
+  // or failed.
+  if (path == Path::LostWithResume || path == Path::StorageFailedResume || path == Path::NetworkFailed)
+    if (auto told = DownloadCompletion::writeFailureToastOf(error)) outcome.toastKey = *told;
 
   if (!current) {
     if (path == Path::EarlierRunPaused) {
@@ -438,6 +482,20 @@ bool answeredTheDocument(const ns::URLSessionTaskPtr& task) {
   return DownloadCompletion::isDocumentAnswer(httpStatusOf(task));
 }
 
+void noteStartedFromKeptBytes(const ns::URLSessionTaskPtr& task) {
+  KeptBytesTasks& kept = keptBytesTasks();
+  std::lock_guard lock(kept.m);
+  std::erase_if(kept.tasks, [](const KeptBytesTask& k) { return k.task.expired(); });
+  kept.tasks.push_back({task, false});
+}
+
+void didResumeAtOffset(const ns::URLSessionTaskPtr& task) {
+  KeptBytesTasks& kept = keptBytesTasks();
+  std::lock_guard lock(kept.m);
+  for (auto& k : kept.tasks)
+    if (k.task.lock() == task) k.wentOn = true;
+}
+
 void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr& task, std::int64_t totalWritten,
                   std::int64_t totalExpected) {
   auto& store = host.stageStore();
@@ -455,8 +513,9 @@ void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr
       break;
   }
   store.setTotalLenDownloaded(totalWritten);
-  // A ticket without a size: the storage's length is the document's.
-  if (!record->dataSize() && totalExpected > 0) record->setDataSize(totalExpected);
+  // A ticket without a size: the storage's length is the document's (not
+  // that of a whole body answered in place of the rest asked for).
+  if (!record->dataSize() && totalExpected > 0 && !answeredWholeToARange(task)) record->setDataSize(totalExpected);
   host.keepExpectedSize(DownloadProgress::expectedSize(totalExpected, record->dataSize()));
   const float progress = DownloadProgress::fraction(totalWritten, totalExpected, record->dataSize());
   store.setProgress(progress);
@@ -483,14 +542,16 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
               "; nothing goes into the cache");
       return;
     }
-    if (!finishedFileCanBeTheDocument(record, task, location)) {
+    if (const FinishedFile finished = finishedFileOf(record, task, location); finished != FinishedFile::Document) {
       // A page of a portal or a proxy, or a body of another length: the
       // copy the user has and any kept partial data stay, unless the answer
       // was appended to that data: then it goes with this file.
       ns::Log("download: the storage's answer cannot be the document (" +
               std::to_string(DownloadStageRun::fileSizeOf(location)) + " bytes); nothing goes into the cache");
+      // A whole answer to a range would only come again: the next start
+      // asks for the whole document, which its storage length can check.
       if (auto cacheFile = record ? host.cacheFileOf(record) : std::nullopt;
-          cacheFile && keptPartialIs(*cacheFile, location))
+          cacheFile && (keptPartialIs(*cacheFile, location) || finished == FinishedFile::UncheckedWhole))
         DownloadStageRun::dropKeptResume(*cacheFile);
       return;
     }

@@ -105,6 +105,14 @@ void cancelStrayTask(const ns::URLSessionTaskPtr& task);
 long httpStatusOf(const ns::URLSessionTaskPtr& task);
 bool answeredTheDocument(const ns::URLSessionTaskPtr& task);
 
+// ---- tasks that go on from kept bytes
+// The task was made from the record's resume data: it asks the storage for
+// the rest of the document.
+void noteStartedFromKeptBytes(const ns::URLSessionTaskPtr& task);
+// The storage answered such a task with that rest (the session's
+// didResumeAtOffset event).
+void didResumeAtOffset(const ns::URLSessionTaskPtr& task);
+
 // ---- the session's events
 void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr& task, std::int64_t totalWritten,
                   std::int64_t totalExpected);

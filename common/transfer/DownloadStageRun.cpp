@@ -8,6 +8,7 @@
 #include "common/store/DataStoreCore.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadSessionRun.h"
 #include "common/transfer/DownloadErrorTable.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageRequest.h"
@@ -167,6 +168,7 @@ void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns
                                                       [](const std::string& name) { return temporaryPathOf(name); })) {
       if (partialFileHolds(*usable)) {
         task = session->downloadTaskWithResumeData(*usable);
+        if (task) DownloadSessionRun::noteStartedFromKeptBytes(task);
       } else {
         partialGone = true;
         ns::Log("download: the partial data kept for the record is gone; it starts from the first byte");
@@ -444,6 +446,21 @@ void removeUnclaimedPartialFiles() {
   // paused under another account goes on from its data when it signs in.
   ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(
       {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
+}
+
+std::int64_t keptPartialBytesUnder(const std::string& folder) {
+  std::int64_t bytes = 0;
+  for (const std::string& name : DownloadCompletion::partialFilesNamedUnder({folder}))
+    if (auto path = temporaryPathOf(name)) bytes += fileSizeOf(*path);
+  return bytes;
+}
+
+void removePartialFilesNamedUnder(const std::string& folder) {
+  for (const std::string& name : DownloadCompletion::partialFilesNamedUnder({folder}))
+    if (auto path = temporaryPathOf(name)) {
+      std::error_code ec;
+      std::filesystem::remove(*path, ec);
+    }
 }
 
 }  // namespace DownloadStageRun

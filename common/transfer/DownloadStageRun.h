@@ -142,5 +142,10 @@ void dropKeptResume(const std::string& cacheFile);
 void countNothingKept(DataStoreCore& store, const std::shared_ptr<DocDownload>& record);
 // Partial data that no record's resume state and no task holds is removed.
 void removeUnclaimedPartialFiles();
+// The partial data the resume states kept under a cache folder name: its
+// bytes (part of what the cache holds), and its removal (with the rows'
+// cache).
+std::int64_t keptPartialBytesUnder(const std::string& folder);
+void removePartialFilesNamedUnder(const std::string& folder);
 
 }  // namespace DownloadStageRun

@@ -7,6 +7,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/StorageAnswer.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
@@ -48,13 +49,21 @@ bool releaseThumbnailList(RenditionHost& host) {
   return true;
 }
 
+// A 200 whose body is a refusal (a page, an error document, an errcode)
+// and no picture.
+bool refusesWithOK(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
+  if (!data || data->empty()) return false;
+  const std::string_view head(reinterpret_cast<const char*>(data->data()), std::min<std::size_t>(data->size(), 4096));
+  return StorageAnswer::isRefusalInPlaceOfPicture(response, head);
+}
+
 void smallThumbnailDidEnd(RenditionHost& host, RenditionKind kind, const std::optional<ns::Data>& data,
                           const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   showActivityIndicator(false);
   if (RequestOutcome{std::nullopt, response, error}.isSuccess()) {
-    const bool picture = data && !data->empty();
-    // An empty answer is no thumbnail: the record fails, so it is asked again
-    // later instead of showing an empty picture.
+    const bool picture = data && !data->empty() && !refusesWithOK(data, response);
+    // An empty answer, or a refusal, is no thumbnail: the record fails, so
+    // it is asked again later instead of showing no picture.
     if (!picture) markFailed(host, host.renditionThumbnail(), false);
     host.tellThumbnail(data, picture);
     return;
@@ -75,6 +84,13 @@ void previewDidEnd(RenditionHost& host, const std::optional<ns::Data>& data, con
   showActivityIndicator(false);
   host.leaveLiveRequests();
   if (!RequestOutcome{std::nullopt, response, error}.isSuccess()) {
+    markFailed(host, host.renditionPreview(), false);
+    host.mapPreviewFailure(data, response, error);
+    host.tellPreview(std::nullopt, false);
+    return;
+  }
+  // A refusal answered with 200 goes through the rows as the refusal it is.
+  if (refusesWithOK(data, response)) {
     markFailed(host, host.renditionPreview(), false);
     host.mapPreviewFailure(data, response, error);
     host.tellPreview(std::nullopt, false);
@@ -153,7 +169,9 @@ void sendShareThumbnail(RenditionHost& host, std::string_view method, ShareThumb
   host.runDataTask(request, std::string(kThumbnailHandleType),
                    [self = host.renditionHostPtr(), handler = std::move(handler)](
                        std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-                     if (!RequestOutcome{std::nullopt, response, error}.isSuccess() || !data || data->empty()) return;
+                     if (!RequestOutcome{std::nullopt, response, error}.isSuccess() || !data || data->empty() ||
+                         refusesWithOK(data, response))
+                       return;
                      if (handler) handler(*data);
                    });
 }

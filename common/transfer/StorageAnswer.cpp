@@ -73,6 +73,15 @@ bool namesPage(std::string_view docName) {
 
 namespace {
 
+std::string extensionOf(std::string_view docName) {
+  const auto dot = docName.rfind('.');
+  return dot == std::string_view::npos ? std::string() : lowered(docName.substr(dot + 1));
+}
+
+}  // namespace
+
+namespace {
+
 // The body after a byte-order mark, white space, an XML declaration and
 // comments: where the root element opens.
 std::string_view xmlRootOf(std::string_view body) {
@@ -93,19 +102,29 @@ std::string_view xmlRootOf(std::string_view body) {
   }
 }
 
-bool isXMLCompletion(std::string_view body) {
-  constexpr std::string_view kResult = "CompleteMultipartUploadResult";
-  const std::string_view root = xmlRootOf(body);
-  if (!root.starts_with("<")) return false;
+// The root element's name as written (with its prefix) and its name without
+// one; nothing when the body opens no element.
+struct RootName {
+  std::string_view written;
+  std::string_view local;
+};
+std::optional<RootName> rootNameOf(std::string_view root) {
+  if (!root.starts_with("<")) return std::nullopt;
   const auto nameEnd = root.find_first_of(" \t\r\n/>", 1);
-  if (nameEnd == std::string_view::npos) return false;
+  if (nameEnd == std::string_view::npos) return std::nullopt;
   const std::string_view name = root.substr(1, nameEnd - 1);
   const auto colon = name.find(':');
-  if (name.substr(colon == std::string_view::npos ? 0 : colon + 1) != kResult) return false;
+  return RootName{name, name.substr(colon == std::string_view::npos ? 0 : colon + 1)};
+}
+
+bool isXMLCompletion(std::string_view body) {
+  const std::string_view root = xmlRootOf(body);
+  const auto name = rootNameOf(root);
+  if (!name || name->local != "CompleteMultipartUploadResult") return false;
   // The whole document: the root closes, by itself or with its end tag.
   const auto openEnd = root.find('>');
   if (openEnd != std::string_view::npos && openEnd > 0 && root[openEnd - 1] == '/') return true;
-  const std::string endTag = "</" + std::string(name) + ">";
+  const std::string endTag = "</" + std::string(name->written) + ">";
   return trimmed(root).ends_with(endTag);
 }
 
@@ -117,7 +136,37 @@ bool isJSONCompletion(std::string_view body) {
   return true;
 }
 
+bool isXMLErrorDocument(std::string_view head) {
+  const std::string_view root = xmlRootOf(head);
+  const auto name = rootNameOf(root);
+  if (!name || name->local != "Error") return false;
+  return root.find("<Code>") != std::string_view::npos || root.find(":Code>") != std::string_view::npos;
+}
+
+bool isJSONErrorDocument(std::string_view head) {
+  // An error answer is short: the whole of it is in the head.
+  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(trimmed(head));
+  if (!parsed || !parsed->isDictionary()) return false;
+  return parsed->dictionary().find("errcode") != nullptr || parsed->dictionary().find("error") != nullptr;
+}
+
 }  // namespace
+
+bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head,
+                                      std::string_view docName) {
+  auto http = ns::asHTTPURLResponse(response);
+  const auto typeField = http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt;
+  const std::string type = typeField ? lowered(trimmed(std::string_view(*typeField).substr(0, typeField->find(';')))) : "";
+  const std::string extension = extensionOf(docName);
+  const bool xmlType = type.empty() || type == "application/xml" || type == "text/xml";
+  const bool jsonType = type.empty() || type == "application/json";
+  if (xmlType && extension != "xml" && isXMLErrorDocument(head)) return true;
+  return jsonType && extension != "json" && isJSONErrorDocument(head);
+}
+
+bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head) {
+  return isPage(response, head.substr(0, 512)) || isXMLErrorDocument(head) || isJSONErrorDocument(head);
+}
 
 bool isJoinCompletion(std::string_view body) {
   const std::string_view text = trimmed(body);

@@ -26,6 +26,16 @@ bool isPage(const ns::URLResponsePtr& response, std::string_view head = {});
 bool isPageInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head);
 // A document whose name says it is a web page itself.
 bool namesPage(std::string_view docName);
+// A body that is a storage's or a service's error document in place of a
+// document: XML whose root element is Error (in any namespace) holding a
+// Code, or a JSON object naming an "errcode" or an "error", served as XML or
+// JSON or with no type, for a document whose name says it is no such file
+// itself (.xml, .json).
+bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head,
+                                      std::string_view docName);
+// A 200 that is a refusal in place of a rendition (a picture): a page, a
+// storage's XML error, or a JSON object naming an "errcode" or an "error".
+bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head);
 // The storage's word that it joined an upload's parts: its completion
 // result (XML whose root element is CompleteMultipartUploadResult, in any
 // namespace), or a JSON object that names no error. An error document

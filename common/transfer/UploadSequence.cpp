@@ -498,9 +498,12 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   }
 
   // Saved at once: a kill before the next save must not upload the file again.
+  // A finished record counts every byte, its last part's too.
   driver.changeRecord(
       [&] {
         record->setStatus(kFinishedStatus);
+        record->setUploadedSize(record->dataSize().value_or(0));
+        record->setProgress(1.0);
         auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
         if (current && current->docID() == record->docID()) current->setStatus(kFinishedStatus);
         record->setUploadDate(uploadDate);

@@ -16,6 +16,7 @@
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/CarriedParts.h"
+#include "common/transfer/StepRetries.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/TransferSession.h"
 #include "common/transfer/UploadErrorTable.h"
@@ -29,6 +30,11 @@ std::string UploadStepHands::storageAddressOf(const std::string& url) const {
   if (store.isKestro())
     if (auto rewritten = store.modifyKestroUrl(url)) return *rewritten;
   return url;
+}
+
+void UploadStepHands::uploadStepAnswered(std::string_view step) {
+  if (auto record = std::dynamic_pointer_cast<DocUpload>(uploadStore().currentDocUpload()))
+    StepRetries::forget(UploadParts::recordKeyOf(*record), step);
 }
 
 namespace UploadStepFrame {
@@ -52,6 +58,11 @@ bool carriesErrcode(const std::optional<ns::Data>& data) {
   return answer.isDictionary() && answer.dictionary().find("errcode") != nullptr;
 }
 
+bool saysNoMultipartUpload(const ns::Value& answer) {
+  return answer.isDictionary() && answer.dictionary().get("errcode").isNumber() &&
+         answer.dictionary().get("errcode").integerValue() == kNoMultipartUpload;
+}
+
 // Sends on a one-task session of its own and waits; `take` makes the result
 // of the outcome (nothing: failed, and take has told whom it concerns). The
 // task goes to `holder`, a stop's handle.
@@ -62,25 +73,32 @@ std::optional<ns::Value> sendAndWait(const ns::URLRequest& urlRequest, UploadSte
                                  [&holder](const ns::URLSessionDataTaskPtr& task) { holder.holdUploadTask(task); });
 }
 
-// A step sent and waited for. A failure goes to the map, and so does a
-// success whose answer fails `usable`: without the map the record would
-// stay uploading with nothing running. With `errcodeRefuses`, a success
-// whose body carries "errcode" is the server's refusal. `beforeOutcome`,
-// when given, runs before anything is made of the outcome.
-std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLRequest& urlRequest, UploadStepSender* holder,
-                                  Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken,
-                                  bool errcodeRefuses = false, const std::function<void()>& beforeOutcome = nullptr) {
-  return sendAndWait(
+// A file-service step of the road, sent and waited for. A failure goes to
+// the map, and so does a success whose answer fails `usable`: without the
+// map the record would stay uploading with nothing running. A 200 whose
+// body carries "errcode" is the server's refusal on every road (the part
+// size's 501002 excepted: that answer says the server has no multipart
+// upload). `beforeOutcome`, when given, runs before anything is made of the
+// outcome.
+std::optional<ns::Value> sendListedStep(UploadStepSender& request, std::string_view step,
+                                        const ns::URLRequest& urlRequest, UploadStepSender* holder, Answer answer,
+                                        const AnswerCheck& usable, const AnswerCheck& refusalTaken = nullptr,
+                                        const std::function<void()>& beforeOutcome = nullptr) {
+  const bool partSize = step == UploadSteps::kPartMinSize;
+  request.joinUploadLiveList();
+  auto result = sendAndWait(
       urlRequest, holder ? *holder : request,
-      [&request, answer, usable, refusalTaken, errcodeRefuses,
+      [&request, step, partSize, answer, usable, refusalTaken,
        beforeOutcome](const RequestOutcome& outcome) -> std::optional<ns::Value> {
         if (beforeOutcome) beforeOutcome();
-        const bool refused = !outcome.error && errcodeRefuses && carriesErrcode(outcome.data);
+        const bool refused = !outcome.error && carriesErrcode(outcome.data) &&
+                             !(partSize && saysNoMultipartUpload(UploadSteps::answerJSONOf(outcome.data)));
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode()) || refused) {
           if (!outcome.error && !refused && refusalTaken) {
             ns::Value refusal = UploadSteps::answerJSONOf(outcome.data);
             if (refusalTaken(refusal)) return refusal;
           }
+          StepRetries::InHand inHand(step);
           request.uploadStepFailed(outcome.data, outcome.response, outcome.error);
           return std::nullopt;
         }
@@ -95,23 +113,15 @@ std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLReques
         }
         if (usable && !(result && usable(*result))) {
           // No storage answer is ever logged: status only.
-          ns::Log("upload step answered without a usable answer: status " + std::to_string(outcome.statusCode()));
+          ns::Log("upload step " + std::string(step) + " answered without a usable answer: status " +
+                  std::to_string(outcome.statusCode()));
+          StepRetries::InHand inHand(step);
           request.uploadAnswerUnusable(outcome.response);
           return std::nullopt;
         }
+        request.uploadStepAnswered(step);
         return result;
       });
-}
-
-// A file-service step of the road; its errcode rule holds for every step
-// but the part size.
-std::optional<ns::Value> sendListedStep(UploadStepSender& request, std::string_view step,
-                                        const ns::URLRequest& urlRequest, UploadStepSender* holder, Answer answer,
-                                        const AnswerCheck& usable, const AnswerCheck& refusalTaken = nullptr,
-                                        const std::function<void()>& beforeOutcome = nullptr) {
-  const bool errcodeRefuses = request.uploadRoad().errcodeAnswerIsRefusal && step != UploadSteps::kPartMinSize;
-  request.joinUploadLiveList();
-  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken, errcodeRefuses, beforeOutcome);
   // The run has ended, whatever its outcome (a failure's map may have taken
   // the request off already).
   request.leaveUploadLiveList();
@@ -151,18 +161,17 @@ std::mutex& uploadSessionMutex() {
 }  // namespace
 
 std::optional<ns::Dictionary> sendPartMinSize(UploadStepSender& request, UploadStepSender* holder) {
-  // A file driver plans nothing on an empty answer; the album engine plans
-  // its default size (the road says which).
   AnswerCheck noMultipart;
-  if (request.uploadRoad().takesPartSizeRefusal)
-    noMultipart = [](const ns::Value& refusal) {
-      return refusal.isDictionary() && refusal.dictionary().get("errcode").isNumber() &&
-             refusal.dictionary().get("errcode").integerValue() == kNoMultipartUpload;
-    };
-  const bool takesEmpty = request.uploadRoad().takesEmptyPartSizeAnswer;
+  if (request.uploadRoad().takesPartSizeRefusal) noMultipart = saysNoMultipartUpload;
+  // The server's minimum, or its word that it has no multipart upload.
+  auto namesPartSize = [](const ns::Dictionary& answer) {
+    const ns::Value& size = answer.get("size");
+    return size.isNumber() || (size.isString() && !size.string().empty() &&
+                               size.string().find_first_not_of("0123456789") == std::string::npos) ||
+           saysNoMultipartUpload(ns::Value(answer));
+  };
   return sendFileServiceStep(request, UploadSteps::kPartMinSize, std::nullopt, request.uploadRoad().partMinSizeTimeout,
-                             holder, [takesEmpty](const ns::Dictionary& answer) { return takesEmpty || !answer.empty(); },
-                             noMultipart);
+                             holder, namesPartSize, noMultipart);
 }
 
 std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, const std::optional<ns::Data>& body,
@@ -207,8 +216,14 @@ std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::
 
 std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns::Dictionary& body,
                                             UploadStepSender* holder) {
+  // Only the file the end made is its answer: an empty object or any other
+  // body says nothing entered the folder.
+  auto namesTheFile = [](const ns::Dictionary& answer) {
+    const ns::Value* docid = answer.find("docid");
+    return docid && docid->isString() && !docid->string().empty();
+  };
   return sendFileServiceStep(request, UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body),
-                             request.uploadRoad().stepTimeout, holder);
+                             request.uploadRoad().stepTimeout, holder, namesTheFile);
 }
 
 std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
@@ -414,9 +429,11 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
     if (StorageAnswer::isPage(response)) {
       if (task != store.checkUploadTask()) return true;
       ns::Log("upload part answered with a page instead of the storage's answer: status " + std::to_string(status));
+      StepRetries::InHand inHand(StepRetries::kStoragePart);
       request.uploadAnswerUnusable(response);
       return true;
     }
+    request.uploadStepAnswered(StepRetries::kStoragePart);
     std::optional<ns::Dictionary> etag;
     if (auto value = UploadSteps::etagOf(response->allHeaderFields())) {
       etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
@@ -433,6 +450,7 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
   }
   if (!error) {
     ns::Log("upload part refused by the storage: status " + std::to_string(status));
+    StepRetries::InHand inHand(StepRetries::kStoragePart);
     request.uploadAnswerUnusable(response);
     return true;
   }
@@ -569,8 +587,9 @@ int countJoinFailure(UploadStepHands& request) {
 }
 
 // The upload starts again once the wait is over, if it is still the one in
-// flight and nobody stopped it meanwhile; its start goes on to the join.
-void retryJoinLater(UploadStepHands& request, double delay) {
+// flight and nobody stopped it meanwhile; its start goes on to the step
+// that failed.
+void retryLater(UploadStepHands& request, double delay) {
   auto self = request.uploadHandsPtr();
   auto record = uploadInFlight(request);
   ns::DispatchQueue::main()->after(delay, [self, record] {
@@ -580,6 +599,26 @@ void retryJoinLater(UploadStepHands& request, double delay) {
       return;
     self->restartUploadSoon(record);
   });
+}
+
+// The step failed as often as it is tried: told as the table tells it (a
+// transport failure's own text, any other answer the failed connection's),
+// and the record fails, saved. The record keeps its parts, so a start by
+// hand goes on where it stopped.
+void giveUp(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  const ns::ErrorPtr told =
+      isURLLoadingError(error)
+          ? error
+          : ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
+  ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, told, mapContextOf(request));
+  carryOutFollowUps(request, decision.followUps);
+  setUploadStatus(request, -1, true);
+  request.refreshUploadList();
+}
+
+std::string retryKeyOf(UploadStepHands& request) {
+  auto record = uploadInFlight(request);
+  return record ? UploadParts::recordKeyOf(*record) : std::string();
 }
 
 }  // namespace
@@ -607,19 +646,10 @@ void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response
       // Still in flight, without a word: a later try may well be joined.
       const double delay = UploadParts::joinRetryDelay(failures);
       ns::Log("upload: the join is tried again in " + std::to_string(static_cast<int>(delay)) + " s");
-      retryJoinLater(request, delay);
+      retryLater(request, delay);
     } else {
       forgetJoinFailures(request);
-      const ns::ErrorPtr told =
-          isURLLoadingError(error)
-              ? error
-              : ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
-      ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, told, mapContextOf(request));
-      carryOutFollowUps(request, decision.followUps);
-      // Given up, whatever the row did; the record keeps its parts, so a
-      // start by hand only joins again.
-      setUploadStatus(request, -1, true);
-      request.refreshUploadList();
+      giveUp(request, response, error);
     }
   }
   closeMap(request, error);
@@ -633,10 +663,18 @@ void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTabl
     return;
   }
   request.uploadMapActing();
-  auto refusal = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
-  ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, refusal, {});
-  carryOutFollowUps(request, decision.followUps);
-  setUploadStatus(request, 2, true);
+  const std::string key = retryKeyOf(request);
+  const std::string step = StepRetries::stepInHand();
+  if (const int failures = StepRetries::countFailure(key, step); StepRetries::triesAgain(failures)) {
+    // Still in flight, without a word: the step is asked again, not on a
+    // fixed loop.
+    const double delay = StepRetries::delayAfter(failures);
+    ns::Log("upload: " + step + " is tried again in " + std::to_string(static_cast<int>(delay)) + " s");
+    retryLater(request, delay);
+  } else {
+    StepRetries::forgetUpload(key);
+    giveUp(request, response, nullptr);
+  }
   closeMap(request, nullptr);
 }
 

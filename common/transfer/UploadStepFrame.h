@@ -59,13 +59,6 @@ struct UploadRoad {
   // upload) hands the driver that answer, for its form upload, and no map
   // runs; otherwise it fails like any step.
   bool takesPartSizeRefusal = false;
-  // An empty part-size answer is the server's (its driver plans with the
-  // default size); otherwise it fails the step.
-  bool takesEmptyPartSizeAnswer = false;
-  // Its servers may refuse a step with 200 and an "errcode" in the body:
-  // such an answer goes to the map as the refusal it is (the part-size step
-  // excepted, whose 501002 chooses the form upload).
-  bool errcodeAnswerIsRefusal = false;
 };
 
 namespace UploadStepFrame {
@@ -98,6 +91,8 @@ class UploadStepSender {
   virtual void uploadStepFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                 const ns::ErrorPtr& error) = 0;
   virtual void uploadAnswerUnusable(const ns::URLResponsePtr& response) = 0;
+  // The step answered as its success (its earlier failures are forgotten).
+  virtual void uploadStepAnswered(std::string_view step) { (void)step; }
   // The address a storage request goes to (the server's, unless an edition
   // rewrites it).
   virtual std::string storageAddressOf(const std::string& url) const { return url; }
@@ -114,6 +109,8 @@ class UploadStepHands : public UploadStepSender {
   virtual std::shared_ptr<UploadStepHands> uploadHandsPtr() = 0;
   // The edition's rewrite of the store.
   std::string storageAddressOf(const std::string& url) const override;
+  // The step's failures counted for the upload in flight are forgotten.
+  void uploadStepAnswered(std::string_view step) override;
 
   // ---- the background session
   // The session's delegate (the request that made it) and its queue (null:

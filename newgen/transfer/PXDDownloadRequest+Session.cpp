@@ -39,9 +39,10 @@ void PXDDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr&, std::int64_t fileOffset,
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask, std::int64_t fileOffset,
     std::int64_t expectedTotalBytes) {
   ns::Log("download resumed at " + std::to_string(fileOffset) + " of " + std::to_string(expectedTotalBytes));
+  DownloadSessionRun::didResumeAtOffset(downloadTask);
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(

@@ -39,6 +39,8 @@ void PXDPhotoAutoUploadRequest::changeBackupRecordAndSave(const std::function<vo
 
 AlbumBackupRoad& PXDPhotoAutoUploadRequest::backupRoad() const { return *PXDAutoSaveObjectUploader::shareManger(); }
 
+AlbumBackupEngine& PXDPhotoAutoUploadRequest::backupEngine() const { return *PXDAutoSaveObjectUploader::shareManger(); }
+
 bool PXDPhotoAutoUploadRequest::backupPaused() const { return PXDAutoSaveObjectUploader::shareManger()->isCanceled(); }
 
 std::shared_ptr<ns::DispatchQueue> PXDPhotoAutoUploadRequest::backupQueue() const {

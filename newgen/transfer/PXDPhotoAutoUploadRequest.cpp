@@ -40,8 +40,6 @@ const UploadRoad& PXDPhotoAutoUploadRequest::road() {
     r.stepTimeout = kRequestTimeout;
     r.storageCompletionTimeout = kRequestTimeout;
     r.partTimeout = kRequestTimeout;
-    // The engine plans an empty part-size answer with the default size.
-    r.takesEmptyPartSizeAnswer = true;
     return r;
   }();
   return road;

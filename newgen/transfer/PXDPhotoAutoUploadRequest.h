@@ -140,6 +140,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
   // A success the backup cannot go on with: the map moves it on instead of
   // leaving the asset in flight.
   void uploadAnswerUnusable(const ns::URLResponsePtr& response) override;
+  void uploadStepAnswered(std::string_view step) override { AlbumBackupRequestFrame::stepAnswered(*this, step); }
 
   // ---- AlbumBackupHands
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
@@ -148,6 +149,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
   TransferNetState backupNetState() const override;
   void changeBackupRecordAndSave(const std::function<void()>& change) override;
   AlbumBackupRoad& backupRoad() const override;
+  AlbumBackupEngine& backupEngine() const override;
   bool backupPaused() const override;
   std::shared_ptr<ns::DispatchQueue> backupQueue() const override;
   void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;

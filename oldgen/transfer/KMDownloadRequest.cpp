@@ -118,7 +118,10 @@ void KMDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_t
 }
 
 void KMDownloadRequest::URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t) {}
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask, std::int64_t,
+    std::int64_t) {
+  DownloadSessionRun::didResumeAtOffset(downloadTask);
+}
 
 void KMDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(
     const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask,

@@ -43,10 +43,7 @@ const UploadRoad& KMPhotoAutoUploadRequest::road() {
                                .partMinSizeTimeout = kRequestTimeout,
                                .stepTimeout = kRequestTimeout,
                                .storageCompletionTimeout = kRequestTimeout,
-                               .partTimeout = kRequestTimeout,
-                               // The engine plans an empty part-size answer
-                               // with the default size.
-                               .takesEmptyPartSizeAnswer = true};
+                               .partTimeout = kRequestTimeout};
   return road;
 }
 
@@ -149,6 +146,8 @@ void KMPhotoAutoUploadRequest::changeBackupRecordAndSave(const std::function<voi
 }
 
 AlbumBackupRoad& KMPhotoAutoUploadRequest::backupRoad() const { return *engine(); }
+
+AlbumBackupEngine& KMPhotoAutoUploadRequest::backupEngine() const { return *engine(); }
 
 bool KMPhotoAutoUploadRequest::backupPaused() const { return engine()->isCanceled(); }
 

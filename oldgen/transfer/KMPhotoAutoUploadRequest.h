@@ -122,6 +122,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
     stepFailed_ = true;
     checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
   }
+  void uploadStepAnswered(std::string_view step) override { AlbumBackupRequestFrame::stepAnswered(*this, step); }
 
   // ---- AlbumBackupHands
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
@@ -130,6 +131,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   TransferNetState backupNetState() const override;
   void changeBackupRecordAndSave(const std::function<void()>& change) override;
   AlbumBackupRoad& backupRoad() const override;
+  AlbumBackupEngine& backupEngine() const override;
   bool backupPaused() const override;
   std::shared_ptr<ns::DispatchQueue> backupQueue() const override;
   void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;

@@ -54,8 +54,7 @@ const UploadRoad& KMUploadRequest::road() {
                                .stepTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .storageCompletionTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .partTimeout = kBackgroundSessionTimeout,
-                               .takesPartSizeRefusal = true,
-                               .errcodeAnswerIsRefusal = true};
+                               .takesPartSizeRefusal = true};
   return road;
 }
 

@@ -97,7 +97,8 @@ void prepareForAutoSaveTool::listTargetFolderWithDocid_completionHandler(const s
 
 void prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(const std::string& folderID) {
   KMBackupFolderRequests::listAlbumWith(folderID, false, [](bool ok, std::optional<ns::Value> listing) {
-    if (ok) BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing);
+    if (ok && BackupFolderPreparation::isFolderListing(listing))
+      BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing);
   });
 }
 

@@ -294,6 +294,35 @@ ErrorPtr urlError(long code, const std::string& url, const std::string& descript
 
 namespace {
 
+std::mutex& writeFaultMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<DownloadWriteFault>& writeFault() {
+  static std::optional<DownloadWriteFault> fault;
+  return fault;
+}
+
+// The download's file could not be written: the error says why, as the
+// system's own (a full disk, a read-only one) under NSUnderlyingError.
+ErrorPtr writeError(const TaskState& t, const std::string& url) {
+  Dictionary info;
+  if (!url.empty()) info.set(NSURLErrorFailingURLStringErrorKey, Value(url));
+  info.set(NSLocalizedDescriptionKey, Value("The downloaded file cannot be written."));
+  if (t.writeErrno != 0)
+    info.set(NSUnderlyingErrorKey, Value(Dictionary{{"domain", NSPOSIXErrorDomain}, {"code", t.writeErrno}}));
+  return std::make_shared<Error>(NSURLErrorDomain, NSURLErrorCannotWriteToFile, std::move(info));
+}
+
+}  // namespace
+
+void setDownloadWriteFault(std::optional<DownloadWriteFault> fault) {
+  std::lock_guard lock(writeFaultMutex());
+  writeFault() = fault;
+}
+
+namespace {
+
 std::string trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -400,6 +429,7 @@ std::optional<Data> makeResumeData(TaskState& t) {
   info.bytesReceived = t.fileBytes;
   info.etag = t.etag;
   info.lastModified = t.lastModified;
+  info.entityLength = t.entityLength;
   info.headers = req.headerFields();
   info.headers.remove("Range");
   info.headers.remove("If-Range");
@@ -615,7 +645,10 @@ bool openDownloadFile(TaskState& t, bool append) {
     auto& held = heldPartialFiles();
     std::lock_guard<std::mutex> lock(held.m);
     int fd = ::mkostemps(tmpl.data(), static_cast<int>(kPartialSuffix.size()), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      t.writeErrno = errno;
+      return false;
+    }
     held.paths.insert(tmpl);
     t.fd = fd;
     t.filePath = tmpl;
@@ -625,7 +658,10 @@ bool openDownloadFile(TaskState& t, bool append) {
   // Appending to the partial file of an earlier attempt: whatever lies past
   // the resumed offset goes.
   int fd = ::open(t.filePath.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    t.writeErrno = errno;
+    return false;
+  }
   struct stat st {};
   const off_t offset = static_cast<off_t>(t.fileBytes);
   if (::fstat(fd, &st) != 0 || (st.st_size > offset && ::ftruncate(fd, offset) != 0) ||
@@ -639,11 +675,22 @@ bool openDownloadFile(TaskState& t, bool append) {
 
 bool writeDownload(TaskState& t, const void* data, std::size_t len) {
   const char* p = static_cast<const char*>(data);
+  {
+    std::lock_guard lock(writeFaultMutex());
+    if (const auto& fault = writeFault(); fault && t.fd >= 0 && ::lseek(t.fd, 0, SEEK_CUR) + static_cast<off_t>(len) >
+                                                                      static_cast<off_t>(fault->afterBytes)) {
+      t.writeErrno = fault->error;
+      return false;
+    }
+  }
   while (len > 0) {
     if (t.fd < 0) return false;
     ssize_t n = ::write(t.fd, p, len);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      t.writeErrno = n < 0 ? errno : ENOSPC;
+      return false;
+    }
     p += n;
     len -= static_cast<std::size_t>(n);
   }
@@ -721,8 +768,10 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
     bool append = false;
     if (resuming && offset > 0) {
       if (tr->status == 206 && contentRangeStart(tr->fields) == offset) {
-        // The rest of another entity cannot follow the bytes kept.
-        if (!sameValidators(t, tr->fields)) {
+        // The rest of another entity cannot follow the bytes kept, nor the
+        // rest of one of another length than they were fetched from.
+        const std::int64_t total = contentRangeTotal(tr->fields);
+        if (!sameValidators(t, tr->fields) || (t.entityLength > 0 && total >= 0 && total != t.entityLength)) {
           tr->startOver = true;
           return false;
         }
@@ -1534,7 +1583,7 @@ void handleBasic(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Tr
       if (!held->held.empty()) deliverBody(task, reinterpret_cast<const char*>(held->held.data()), held->held.size());
       complete(task, nullptr);
     } else {
-      complete(task, urlError(NSURLErrorCannotWriteToFile, held->url, "The downloaded file cannot be written."));
+      complete(task, writeError(st, held->url));
     }
   });
 }
@@ -1560,7 +1609,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   const std::string url = tr->url;
   if (tr->awaitingTrust) return askServerTrust(task, std::move(tr));
   if (tr->writeFailed) {
-    complete(task, urlError(NSURLErrorCannotWriteToFile, url, "The downloaded file cannot be written."));
+    complete(task, writeError(task->internalState(), url));
     return;
   }
   if (tr->resumeRefusedByServer) {
@@ -1654,6 +1703,7 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     t.fileBytes = t.resumeFrom->bytesReceived;
     t.etag = t.resumeFrom->etag;
     t.lastModified = t.resumeFrom->lastModified;
+    t.entityLength = t.resumeFrom->entityLength;
   }
   if (!t.filePath.empty()) {
     auto& held = heldPartialFiles();

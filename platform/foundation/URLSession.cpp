@@ -206,6 +206,7 @@ const char* kBytesKey = "NSURLSessionResumeBytesReceived";
 const char* kTempNameKey = "NSURLSessionResumeInfoTempFileName";
 const char* kETagKey = "ResumeEntityTag";
 const char* kLastModifiedKey = "ResumeLastModified";
+const char* kEntityLengthKey = "ResumeEntityLength";
 const char* kHeadersKey = "ResumeRequestHeaders";
 
 // A text of the resume data; nothing when missing or of another kind.
@@ -219,6 +220,7 @@ Data encodeResumeData(const ResumeInfo& info) {
   dict.set(kTempNameKey, textOrBytesValue(info.tempFileName));
   if (!info.etag.empty()) dict.set(kETagKey, textOrBytesValue(info.etag));
   if (!info.lastModified.empty()) dict.set(kLastModifiedKey, textOrBytesValue(info.lastModified));
+  if (info.entityLength > 0) dict.set(kEntityLengthKey, Value(static_cast<long long>(info.entityLength)));
   // Resume data ends up in files; credentials stay out of it.
   HTTPHeaderFields fields = info.headers;
   removeCredentialFields(fields);
@@ -244,6 +246,8 @@ std::optional<ResumeInfo> parseResumeData(const Data& data) {
   const Value& bytes = dict[kBytesKey];
   const std::int64_t n = bytes.isInteger() ? bytes.integerValue() : 0;
   info.bytesReceived = n;
+  if (const Value& length = dict[kEntityLengthKey]; length.isInteger() && length.integerValue() > 0)
+    info.entityLength = length.integerValue();
   if (const Value& headers = dict[kHeadersKey]; headers.isDictionary())
     for (const auto& [name, value] : headers.dictionary())
       if (auto text = textOfTextOrBytes(value)) info.headers.set(name, *text);
@@ -1036,6 +1040,13 @@ void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& cl
 void URLSession::setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer) {
   std::lock_guard<std::mutex> lock(detail::observerMutex);
   detail::backgroundObserver = std::move(observer);
+}
+
+void URLSession::failDownloadWritesForTesting(std::optional<int> posixError, std::int64_t afterBytes) {
+  if (posixError)
+    detail::setDownloadWriteFault(detail::DownloadWriteFault{*posixError, afterBytes});
+  else
+    detail::setDownloadWriteFault(std::nullopt);
 }
 
 void URLSession::simulateRelaunchForTesting() {

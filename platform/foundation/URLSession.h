@@ -234,6 +234,10 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   // Tests: forget every background session of this process as if it had
   // ended (transfers stop; what is kept in the sandbox stays).
   static void simulateRelaunchForTesting();
+  // Tests: a download's partial file fails to take more bytes, with this
+  // POSIX error (ENOSPC: the disk is full; EROFS: it is read-only), once it
+  // holds `afterBytes`; nothing: writes go as the disk lets them.
+  static void failDownloadWritesForTesting(std::optional<int> posixError, std::int64_t afterBytes = 0);
 
   // Internal.
   explicit URLSession(std::shared_ptr<detail::SessionCore> core);

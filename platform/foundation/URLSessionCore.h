@@ -61,6 +61,7 @@ struct ResumeInfo {
   std::int64_t bytesReceived = 0;
   std::string etag;
   std::string lastModified;
+  std::int64_t entityLength = -1;  // of the whole entity when the bytes were fetched; -1 unknown
   HTTPHeaderFields headers;  // of the original request
 };
 
@@ -132,6 +133,7 @@ struct TaskState {
   Data body;  // the answer of a completion-handler data task
   Data unsent;  // read for a data delegate, not yet handed to it
   int fd = -1;  // the download's file while it is written
+  int writeErrno = 0;  // why the file could not be made or written
   std::string filePath;
   std::int64_t fileBytes = 0;
   std::string etag, lastModified;
@@ -253,6 +255,13 @@ void releasePartialFile(const std::string& path);
 bool isPartialFileName(const std::string& name);
 
 ErrorPtr urlError(long code, const std::string& url, const std::string& description = {});
+// Tests: download writes fail with this error once the file holds so many
+// bytes (URLSession::failDownloadWritesForTesting).
+struct DownloadWriteFault {
+  int error = 0;
+  std::int64_t afterBytes = 0;
+};
+void setDownloadWriteFault(std::optional<DownloadWriteFault> fault);
 
 // Standard server-trust evaluation of a chain (DER, leaf first) for a host.
 bool evaluateServerTrust(const std::vector<Data>& chain, const std::string& host, std::string* reason);

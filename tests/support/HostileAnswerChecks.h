@@ -17,6 +17,8 @@
 
 #include "common/chooser/MoveCopyChooser.h"
 #include "common/errors/ErrorMapping.h"
+#include "common/helpers/NSString+KivelaLength.h"
+#include "common/transfer/DownloadSteps.h"
 #include "tests/support/ListingAnswers.h"
 
 namespace corvane::test {
@@ -170,11 +172,20 @@ class HostileFolderChecks : public Fixture {
     EXPECT_TRUE(showsText("readme.txt"));
     EXPECT_TRUE(showsText(kControlNameShown)) << "drawn whole, its controls as marks";
     EXPECT_FALSE(showsText(kOutOfRangeName));
-    EXPECT_EQ(Reads::storedChildren(folderID), 3u);
+    EXPECT_EQ(Reads::storedChildren(folderID), 4u);
     auto kept = Fixture::cached(folderID + "/CTRL");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->docDetail()->docName(), std::optional<std::string>(kControlName)) << "the store keeps the bytes";
     EXPECT_FALSE(Fixture::cached(folderID + "/HUGE"));
+    // A name longer than any path the device keeps is no reason to drop the
+    // row: it is kept, its name cut to that length with its extension.
+    auto cut = Fixture::cached(folderID + "/LONG");
+    ASSERT_TRUE(cut);
+    const std::string name = cut->docDetail()->docName().value_or("");
+    EXPECT_TRUE(name.starts_with("aaaa")) << name.substr(0, 8);
+    EXPECT_TRUE(name.ends_with("\u2026.txt"));
+    EXPECT_LE(charactorNumber(name), DownloadSteps::kLongestCachePathCount);
+    EXPECT_GT(charactorNumber(name), DownloadSteps::kLongestCachePathCount - 8);
   }
 
  private:

@@ -33,9 +33,12 @@ inline std::string folderListingWith(const Organisation& org, const std::string&
 
 // A listing of the folder a hostile server sends: the folder's own entries,
 // then one whose name holds bytes FF FE, one with a 64 MiB name (past every
-// path the device keeps) and one without an id. Only the first of those can
-// be kept; it reads as kRepairedName.
+// path the device keeps) and one without an id. The first reads as
+// kRepairedName, the second is kept with its name cut to the longest path
+// (kHugeNameCut: the first 1011 letters, "…", the extension); the third is
+// left out.
 inline constexpr const char* kRepairedName = "bad\xEF\xBF\xBD\xEF\xBF\xBD" "name.txt";
+inline const std::string kHugeNameCut = std::string(1011, 'n') + "\xE2\x80\xA6.txt";
 inline void answerHostileListing(TestCorvane& server, const std::string& folderID) {
   const std::string huge(64u << 20, 'n');
   const std::string answer = folderListingWith(
@@ -67,19 +70,23 @@ inline const std::vector<NoListingAnswer>& answersThatAreNoListing() {
 // The empty folder's own answer.
 inline constexpr const char* kEmptyFolderAnswer = R"({"dirs":[],"files":[]})";
 
-// The folder's own entries and two more: one whose size is out of range
-// (left out) and one whose name holds NUL, ESC, a tab, a line break and a
-// line separator (kept with its bytes, drawn on one line with marks).
+// The folder's own entries and three more: one whose size is out of range
+// (left out), one whose name holds NUL, ESC, a tab, a line break and a line
+// separator (kept with its bytes, drawn on one line with marks), and one
+// whose name is longer than any path the device keeps (kept, the name cut).
 inline constexpr const char* kOutOfRangeName = "huge.txt";
 inline const std::string kControlName("nul\0and\x1B" "esc\ttab\r\nline\xE2\x80\xA8" "sep.txt", 31);
 inline constexpr const char* kControlNameShown =
     "nul<U+0000>and<U+001B>esc<U+0009>tab<U+000D><U+000A>line<U+2028>sep.txt";
+// A name far longer than any path the device keeps (2 MiB).
+inline const std::string kOverlongName = std::string(2 * 1024 * 1024, 'a') + ".txt";
 inline void answerHostileRows(TestCorvane& server, const std::string& folderID) {
   const std::string answer = folderListingWith(
       server.organisation(), folderID,
       {"{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + kOutOfRangeName + "\",\"rev\":\"r1\",\"size\":1e400}",
        "{\"docid\":\"" + folderID +
-           "/CTRL\",\"name\":\"nul\\u0000and\\u001besc\\ttab\\r\\nline\\u2028sep.txt\",\"rev\":\"r1\",\"size\":3}"});
+           "/CTRL\",\"name\":\"nul\\u0000and\\u001besc\\ttab\\r\\nline\\u2028sep.txt\",\"rev\":\"r1\",\"size\":3}",
+       "{\"docid\":\"" + folderID + "/LONG\",\"name\":\"" + kOverlongName + "\",\"rev\":\"r1\",\"size\":4}"});
   server.vlsp().on("/dir", "list", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
 }
 

@@ -38,6 +38,7 @@ struct TestCorvane::DownloadState {
   std::map<std::string, StorageRefusal> refusals;
   bool ignoresRanges = false;
   bool rangesFromStart = false;
+  bool wrongTotal = false;
   // Docid → the "size" its tickets give instead of its length (nothing: none).
   std::map<std::string, std::optional<std::uint64_t>> ticketSizes;
 };
@@ -283,6 +284,17 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
       serveFile(plain, out, *file);
     } else {
       serveFile(in, out, *file);
+    }
+    bool wrongTotal = false;
+    {
+      std::lock_guard lock(state->mu);
+      wrongTotal = state->wrongTotal;
+    }
+    if (wrongTotal && out.status == 206) {
+      std::string range = out.header("Content-Range");
+      if (const auto slash = range.rfind('/'); slash != std::string::npos)
+        out.setHeader("Content-Range", range.substr(0, slash + 1) +
+                                           std::to_string(std::stoull(range.substr(slash + 1)) + 7));
     }
     // The range rules' headers stay; the body is the storage's own.
     if (out.status == 416) refuseAsStorage(out, 416, "InvalidRange", "The requested range is not satisfiable");
@@ -546,6 +558,12 @@ void TestCorvane::setStorageAnswersRangesFromStart(bool fromStart) {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
   state.rangesFromStart = fromStart;
+}
+
+void TestCorvane::setStorageAnswersRangesWithWrongTotal(bool wrong) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.wrongTotal = wrong;
 }
 
 void TestCorvane::setTicketSize(const std::string& docid, std::optional<std::uint64_t> size) {

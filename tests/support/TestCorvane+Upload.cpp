@@ -219,6 +219,17 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       out.json(ns::Value(ns::Dictionary{}));
     } else if (unusable->answer == UnusableAnswer::ErrorWithOK) {
       out.error(200, unusable->errcode, "upload refused");
+    } else if (unusable->answer == UnusableAnswer::XmlError) {
+      out.text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>AccessDenied</Code>"
+               "<Message>Access Denied</Message></Error>",
+               "application/xml");
+    } else if (unusable->answer == UnusableAnswer::Empty) {
+      out.bytes({}, "application/json");
+    } else if (unusable->answer == UnusableAnswer::Oversized) {
+      std::string body = "{\"padding\":\"";
+      body.append(kOversizedStepAnswer - body.size() - 2, 'x');
+      body += "\"}";
+      out.jsonText(std::move(body));
     } else if (step == UploadStep::UploadPart) {
       out.json(ns::Value(ns::Dictionary{{"parts", "1"}}));
     } else {

@@ -466,6 +466,10 @@ class TestCorvane {
   // ("bytes 0-…/size"), not the range asked, as a proxy that mends ranges
   // badly does.
   void setStorageAnswersRangesFromStart(bool fromStart);
+  // On: the storage answers a read of a range with the rest asked for, but
+  // its Content-Range names a total 7 bytes longer than the object, as a
+  // storage whose object changed length under the same validator does.
+  void setStorageAnswersRangesWithWrongTotal(bool wrong);
   // The "size" the file's tickets give from now on: this number (a ticket
   // that disagrees with its storage), or, for nothing, no "size" at all;
   // clearTicketSize gives the file's length again.
@@ -560,8 +564,12 @@ class TestCorvane {
   // object (any step), or the step's own form without its storage request
   // ("osuploadpart": a JSON object without "authrequest" or "authrequests";
   // "oscompleteupload": the JSON line alone, which does not split), or, as
-  // servers before 6 may refuse, the error body of `errcode` with status 200.
-  enum class UnusableAnswer { HtmlPage, EmptyObject, WithoutStorageRequest, ErrorWithOK };
+  // servers before 6 may refuse, the error body of `errcode` with status 200,
+  // or, as a storage or a proxy in front of the file service may, a storage's
+  // XML error document, nothing at all, or a JSON object far longer than any
+  // answer of the step (kOversizedStepAnswer bytes) that names none of its keys.
+  enum class UnusableAnswer { HtmlPage, EmptyObject, WithoutStorageRequest, ErrorWithOK, XmlError, Empty, Oversized };
+  static constexpr std::size_t kOversizedStepAnswer = 8 * 1024 * 1024;
   struct UnusableStepAnswer {
     UnusableAnswer answer = UnusableAnswer::HtmlPage;
     std::optional<std::size_t> times = 1;

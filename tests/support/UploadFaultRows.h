@@ -217,4 +217,27 @@ inline bool advanceWorkUntil(const std::function<bool()>& done, double bound) {
   }
 }
 
+// As advanceWorkUntil, for roads whose steps wait on queues of their own:
+// what the queues run and every transfer end before the clock moves, so the
+// move never times out a request still being answered. `eachPass`, when
+// given, runs before each look at `done`.
+inline bool advanceIdleUntil(const std::function<bool()>& done, double bound,
+                             const std::function<void()>& eachPass = nullptr) {
+  const double until = ns::Clock::now() + bound;
+  for (;;) {
+    ns::RunLoop::main().runUntilIdle();
+    if (eachPass) eachPass();
+    if (done()) return true;
+    const double next = ns::Clock::nextWorkDeadline();
+    if (next < 0 || next > until) return false;
+    ns::Clock::advance(std::max(0.0, next - ns::Clock::now()));
+  }
+}
+
+// Runs everything the program does and set for later within `bound`
+// virtual seconds (for a check that nothing more is sent).
+inline void runAllWorkWithin(double bound) {
+  advanceIdleUntil([] { return false; }, bound);
+}
+
 }  // namespace corvane::test

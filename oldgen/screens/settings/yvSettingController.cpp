@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/transfer/DownloadStageRun.h"
 #include "common/AppServices.h"
 #include "common/screens/MeTabRows.h"
 #include "common/views/PXDNavigationBar.h"
@@ -287,8 +288,10 @@ std::shared_ptr<ui::TableViewCell> yvSettingController::tableView_cellForRowAtIn
                                        versionRow ? kOldMeVersionRowHeight : kOldMeRowHeight)));
 
   if (section == 1 && row == 0) {
+    // The partial data of rows paused on the way is the cache's too.
+    const std::string folder = KMUserPathManager::getFileCacheURLWithForceCreate(true).path();
     const std::uint64_t bytes =
-        KMData::fileSizeForDir(KMUserPathManager::getFileCacheURLWithForceCreate(true).path());
+        KMData::fileSizeForDir(folder) + static_cast<std::uint64_t>(DownloadStageRun::keptPartialBytesUnder(folder));
     cell->detailTextLabel()->setText(fillTextPlaceholders(oldMeText("当前缓存%@"), {cacheSizeText(bytes)}));
   } else if (section == 1) {
     isWifiOnlySwitch_->setOn(store->sWifiOnly());

@@ -84,15 +84,20 @@ TEST_F(ListingFaultTest, TheLibrariesAnsweredWithoutAListKeepTheirRowsAndTellThe
   }
 }
 
-TEST_F(ListingFaultTest, InsideAReadableListingBadNamesAreRepairedAndOnlyEntriesThatCannotBeKeptAreLeftOut) {
+TEST_F(ListingFaultTest, InsideAReadableListingBadNamesAreRepairedOverlongOnesCutAndOnlyEntriesWithoutAnIdAreLeftOut) {
   auto folder = openByTaps({"Alice", "Documents"});
   const std::string folderID = docid("Alice/Documents");
   corvane::test::answerHostileListing(server(), folderID);
   performer->calls.clear();
   folder->downRefreshTriggered();
   waitForListing(folder);
-  EXPECT_EQ(names(folder), (std::vector<std::string>{corvane::test::kRepairedName, "plan.docx", "readme.txt"}));
-  EXPECT_EQ(storedChildren(folderID), 3u);
+  // The 64 MiB name is kept cut, its row with it.
+  const auto shown = names(folder);
+  ASSERT_EQ(shown.size(), 4u) << testing::PrintToString(shown);
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
+            (std::vector<std::string>{corvane::test::kRepairedName, corvane::test::kHugeNameCut, "plan.docx"}));
+  EXPECT_EQ(shown[3], "readme.txt");
+  EXPECT_EQ(storedChildren(folderID), 4u);
   EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
 }
 

@@ -50,6 +50,42 @@ TEST(StorageAnswerTest, APageIsToldByItsTypeOrWithoutOneByHowItOpens) {
   EXPECT_FALSE(StorageAnswer::isPage(ns::URLResponsePtr(), ""));
 }
 
+// An error document in place of a document: the storage's XML error or a
+// service's JSON error, served as such or untyped, unless the document is
+// itself a file of that kind or it came as bytes of another type.
+TEST(StorageAnswerTest, AnErrorDocumentIsToldByItsRootAndTypeUnlessTheDocumentIsOfItsKind) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>AccessDenied</Code><Message>Access Denied</Message>"
+      "<RequestId>4442587FB7D0A2F9</RequestId></Error>";
+  struct Row {
+    const char* what;
+    std::optional<std::string> contentType;
+    std::string head;
+    const char* docName;
+    bool errorDocument;
+  };
+  const Row rows[] = {
+      {"the storage's XML error", "application/xml", xml, "report.docx", true},
+      {"untyped", std::nullopt, xml, "report.docx", true},
+      {"as text/xml with a namespace", "text/xml; charset=utf-8",
+       "<s3:Error xmlns:s3=\"x\"><s3:Code>NoSuchKey</s3:Code></s3:Error>", "a.pdf", true},
+      {"a JSON errcode", "application/json", "{\"errcode\":404006,\"errmsg\":\"no such file\"}", "a.pdf", true},
+      {"a JSON error", std::nullopt, "{\"error\":{\"code\":\"NoSuchKey\"}}", "a.pdf", true},
+      {"an XML document named so", "application/xml", xml, "errors.xml", false},
+      {"a JSON document named so", "application/json", "{\"errcode\":1}", "codes.json", false},
+      {"XML served as bytes", "application/octet-stream", xml, "report.docx", false},
+      {"an Error root without a Code", "application/xml", "<Error><Message>m</Message></Error>", "a.docx", false},
+      {"another root", "application/xml", "<ErrorList><Code>1</Code></ErrorList>", "a.docx", false},
+      {"a JSON object of another kind", "application/json", "{\"docid\":\"gns://1\"}", "a.pdf", false},
+      {"a document's bytes", std::nullopt, "%PDF-1.4", "a.pdf", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(StorageAnswer::isErrorDocumentInPlaceOfDocument(answerWithType(r.contentType), r.head, r.docName),
+              r.errorDocument);
+  }
+}
+
 TEST(StorageAnswerTest, OnlyTheStoragesCompletionResultSaysThePartsAreJoined) {
   struct Row {
     const char* what;

@@ -15,6 +15,7 @@
 #include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/AlbumBackupScan.h"
+#include "common/transfer/StepRetries.h"
 #include "common/transfer/UploadParts.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
@@ -35,6 +36,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/StepFaultRows.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -242,6 +244,9 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
     EXPECT_FALSE(context_->hasChanges());
     EXPECT_EQ(record->currentPartIndex(), std::to_string(r.parts.size()));
     EXPECT_EQ(record->messageDic(), ns::Value(expected));
+    // A confirmed asset counts every byte, its last part's too.
+    EXPECT_EQ(record->uploadedSize(), std::optional<std::int64_t>(static_cast<std::int64_t>(r.size)));
+    EXPECT_EQ(record->progress(), std::optional<double>(1.0));
     // The part file and an exported picture are gone.
     EXPECT_FALSE(ns::File::size(*engine_->tempUpaloadUrl()));
     EXPECT_FALSE(store_->imageAutoTempUpaloadUrl());
@@ -714,7 +719,7 @@ TEST_F(AlbumBackupAssetTest, AFailedStepPausesTheBackupOrMovesItOnAsItsRowSays) 
     EXPECT_EQ(performer_->calls, r.notices);
     EXPECT_FALSE(context_->hasChanges());
 
-    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    ns::Clock::advance(StepRetries::delayAfter(1) + 0.5);
     drainBackupQueue();
     if (r.paused) {
       // Nothing is taken while paused.
@@ -743,7 +748,7 @@ TEST_F(AlbumBackupAssetTest, AFailedStepPausesTheBackupOrMovesItOnAsItsRowSays) 
 
 // A failed connection without a row: after a network change the row follows
 // the network; otherwise the server probe decides. Each time the queue takes
-// the record up again a second later, until the probe finds no server.
+// the record up again after a growing wait, until the probe finds no server.
 TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
   corvane_.vlsp().dropConnections("/file", "osinitmultiupload");
   auto opened = [&] { return corvane_.vlsp().requestsFor("/file", "osinitmultiupload").size(); };
@@ -763,7 +768,7 @@ TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
   EXPECT_TRUE(engine_->roadInFlight());
 
   // The probe reaches the server: the row waits.
-  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::Clock::advance(StepRetries::delayAfter(1) + 0.5);
   failedOnce(2);
   EXPECT_EQ(record->status(), kStatusWaiting);
   EXPECT_FALSE(engine_->isCanceled());
@@ -771,7 +776,7 @@ TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
 
   // The server is gone too: a failed connection pauses the backup.
   store_->setSPortKORP(1);
-  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::Clock::advance(StepRetries::delayAfter(2) + 0.5);
   failedOnce(3);
   EXPECT_EQ(record->status(), kStatusPaused);
   EXPECT_TRUE(engine_->isCanceled());
@@ -819,7 +824,7 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
   startAsset(record);
   ns::RunLoop::main().runUntil([&] { return opened() >= 1; });
   drainBackupQueue();
-  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::Clock::advance(StepRetries::delayAfter(1) + 0.5);
   ns::RunLoop::main().runUntil([&] { return opened() >= 2; });
   drainBackupQueue();
   EXPECT_NE(record->status(), kStatusSucceeded);
@@ -945,6 +950,63 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
   }
 }
 
+// Every step of an asset answered with each fault for as long as the backup
+// asks: a row's answer pauses the backup at once with its text; a cut
+// connection whose probe finds the server, and an answer that is no answer
+// of the step, are asked again with a growing wait, and then the picture
+// fails with the failed connection's text and the next picture is backed
+// up. Each comes to rest in bounded virtual time and sends nothing more for
+// the picture afterwards; no file of it enters the folder.
+TEST_F(AlbumBackupAssetTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPictureGoes) {
+  using corvane::test::StepFaultEnd;
+  unsigned seed = 40;
+  for (const auto& s : corvane::test::kFaultedSteps) {
+    for (const auto& f : corvane::test::kStepFaultRows) {
+      const std::string name = std::string(s.stem) + "-" + f.stem + ".MOV";
+      SCOPED_TRACE(name);
+      performer_->calls.clear();
+      notices_.clear();
+      const std::string source = writeAssetFile(name, 5000, ++seed);
+      auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+      const std::size_t before = corvane_.uploadStepCount(s.step);
+      const bool givenUp = f.end != StepFaultEnd::Row;
+      corvane::test::faultStep(corvane_, s.step, f.fault);
+      startAsset(record);
+      ASSERT_TRUE(corvane::test::advanceIdleUntil(
+          [&] { return givenUp ? record->status() == kStatusFailed : engine_->isCanceled(); },
+          corvane::test::restWithin()));
+      corvane::test::runAllWorkWithin(30);
+      corvane::test::clearStepFaults(corvane_);
+      EXPECT_EQ(corvane_.uploadStepCount(s.step) - before, corvane::test::requestsUntilRest(f.end, true));
+      EXPECT_EQ(endedFilesNamed(name), 0u);
+      EXPECT_FALSE(engine_->roadInFlight());
+      EXPECT_FALSE(context_->hasChanges());
+      if (givenUp) {
+        EXPECT_TRUE(performer_->calls.empty());
+        EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("无法连接服务器")});
+        EXPECT_EQ(record->status(), kStatusFailed);
+        // The next picture goes.
+        const std::string nextSource = writeAssetFile("next-" + name, 3000, ++seed);
+        auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
+        engine_->readyToUploadNext();
+        waitForBackupStatus(next, kStatusSucceeded);
+        waitUntilQueueIdle();
+        EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
+        EXPECT_EQ(record->status(), kStatusFailed);
+      } else {
+        EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+        EXPECT_EQ(record->status(), kStatusPaused);
+        engine_->autoSaveStart();
+        waitForBackupStatus(record, kStatusSucceeded);
+        waitUntilQueueIdle();
+        EXPECT_EQ(endedFilesNamed(name), 1u);
+        EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+      }
+      kill();
+    }
+  }
+}
+
 // ---- answers of the file service
 
 // The completion answer's JSON line either ends the answer with its line
@@ -1010,7 +1072,7 @@ TEST_F(AlbumBackupAssetTest, AnAnswerTheBackupCannotUseMovesItOnAndTheAssetGoesT
     EXPECT_TRUE(performer_->calls.empty());
     EXPECT_EQ(endedFilesNamed(r.name), 0u);
 
-    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    ns::Clock::advance(StepRetries::delayAfter(1) + 0.5);
     waitForBackupStatus(record, kStatusSucceeded);
     waitUntilQueueIdle();
     EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));

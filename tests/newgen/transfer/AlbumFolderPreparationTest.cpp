@@ -210,6 +210,26 @@ TEST_F(AlbumFolderPreparationTest, AFailedListingStillNamesTheFolder) {
   EXPECT_EQ(end.docID, album);
 }
 
+// A 200 that is no listing (an errcode, an empty object, a page) is a
+// failed listing too, never an empty folder whose pictures would all be
+// backed up again.
+TEST_F(AlbumFolderPreparationTest, A200ThatIsNoListingIsAFailedListing) {
+  const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
+  for (const char* body : {R"({"errcode":500001,"errmsg":"busy"})", "{}", "<html><body>portal</body></html>"}) {
+    SCOPED_TRACE(body);
+    server().vlsp().failWith("/dir", "list", 200, ns::Value(std::string(body)));
+    PreparationEnd end = prepare();
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_FALSE(end.success);
+    EXPECT_EQ(end.docID, album);
+    server().vlsp().clearFaults();
+  }
+  // A listing, empty or not, is one.
+  PreparationEnd end = prepare();
+  EXPECT_TRUE(end.success);
+  EXPECT_EQ(end.docID, album);
+}
+
 // With the server marked unreachable the account check sends nothing: the
 // request layer says so once, and the road ends there without a word of
 // its own.

@@ -5,6 +5,7 @@
 // record can go on from is removed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,11 +15,14 @@
 
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadStageRun.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/URLSession.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/TemporaryFiles.h"
@@ -442,14 +446,15 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
 // storage that ignores ranges, or a file that changed under the same
 // revision) is the whole file as it is now and becomes the copy, with
 // nothing told; a file that changed with a new revision is fetched whole; a
-// 206 of another range than the one asked starts again from the first byte
-// and finishes, with nothing told. A resumed file of another length than
+// 206 of another range than the one asked, or of the rest of an object of
+// another total length, starts again from the first byte and finishes, with
+// nothing told. A resumed file of another length than
 // the new ticket's keeps nothing: the row fails at 0, no resume record names
 // what is gone, and its next start fetches the whole file.
 TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFilesAndItGoesOn) {
   constexpr std::uint64_t kSize = 2'000'000;
   constexpr std::size_t kStopAt = 700'000;
-  enum class Answer { Error, Page, Whole, Changed, OtherRange, OtherLength };
+  enum class Answer { Error, Page, Whole, Changed, OtherRange, WrongTotal, OtherLength };
   const struct {
     const char* what;
     Halt halt;
@@ -466,6 +471,11 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
       {"cut, then another range", Halt::Cut, Answer::OtherRange},
       {"paused, then another range", Halt::Pause, Answer::OtherRange},
       {"killed, then another range", Halt::Kill, Answer::OtherRange},
+      // The rest of an object of another length than the bytes were taken
+      // from cannot follow them.
+      {"cut, then the rest with another total", Halt::Cut, Answer::WrongTotal},
+      {"paused, then the rest with another total", Halt::Pause, Answer::WrongTotal},
+      {"killed, then the rest with another total", Halt::Kill, Answer::WrongTotal},
       // A relaunch goes on without a new ticket.
       {"cut, then a length not the ticket's", Halt::Cut, Answer::OtherLength},
       {"paused, then a length not the ticket's", Halt::Pause, Answer::OtherLength},
@@ -493,6 +503,7 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
       case Answer::Whole: corvane_.setStorageIgnoresRanges(true); break;
       case Answer::Changed: corvane_.changeDownloadFile(file.docid, kSize + 5); break;
       case Answer::OtherRange: corvane_.setStorageAnswersRangesFromStart(true); break;
+      case Answer::WrongTotal: corvane_.setStorageAnswersRangesWithWrongTotal(true); break;
       case Answer::OtherLength: corvane_.setTicketSize(file.docid, kSize + 5); break;
     }
     const std::size_t gets = storageGets(object);
@@ -501,17 +512,19 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
     waitUntilItStops(record);
     corvane_.setStorageIgnoresRanges(false);
     corvane_.setStorageAnswersRangesFromStart(false);
+    corvane_.setStorageAnswersRangesWithWrongTotal(false);
     corvane_.clearTicketSize(file.docid);
     auto requests = corvane_.storage().requestsFor(object);
-    ASSERT_EQ(requests.size(), gets + (c.answer == Answer::OtherRange ? 2 : 1));
+    const bool startsAgain = c.answer == Answer::OtherRange || c.answer == Answer::WrongTotal;
+    ASSERT_EQ(requests.size(), gets + (startsAgain ? 2 : 1));
     EXPECT_EQ(requests[gets].header("Range"), c.answer == Answer::Changed ? "" : range);
-    if (c.answer == Answer::Changed || c.answer == Answer::Whole || c.answer == Answer::OtherRange) {
+    if (c.answer == Answer::Changed || c.answer == Answer::Whole || startsAgain) {
       EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
       if (c.answer == Answer::Whole) {
         EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), kSize);
       }
-      if (c.answer == Answer::OtherRange) {
+      if (startsAgain) {
         EXPECT_EQ(requests.back().header("Range"), "") << "from the first byte";
       }
       EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
@@ -547,6 +560,194 @@ TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLeavesTheRowTrueToItsFiles
     EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore), keptBytes ? kSize - kStopAt : kSize);
     EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// A storage's error document answered with 200 is never the document: not
+// without a ticket size (the storage's length would say it is whole), not
+// when it is exactly as long as the file. A JSON error body neither. The
+// copy the user has stays and nothing of the answer is left.
+TEST_F(DownloadStorageFaultTest, AnErrorDocumentAnsweredWith200IsNeverTheDocument) {
+  using Refusal = TestCorvane::StorageRefusal;
+  constexpr std::uint64_t kSize = 4000;
+  const struct {
+    const char* what;
+    bool ticketSize;
+    Refusal refusal;
+  } cases[] = {
+      {"XML, no ticket size", false, {.status = 200, .body = Refusal::Body::Xml}},
+      {"JSON, no ticket size", false, {.status = 200, .body = Refusal::Body::Json}},
+      {"XML as long as the file", true, {.status = 200, .body = Refusal::Body::Xml, .bodyBytes = kSize}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const std::string name = "x" + std::to_string(++n) + ".docx";
+    const OrgEntry file = corvane_.addDownloadFile(folder_, name, kSize, "r1");
+    if (!c.ticketSize) corvane_.setTicketSize(file.docid, std::nullopt);
+    auto record = recordOf(file);
+    record->setRev("r1");
+    record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(name, file.docid, "downloadCache"));
+    context_->save();
+    const std::string cacheFile = cacheFileOf(record);
+    fs::create_directories(fs::path(cacheFile).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the copy held")));
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    corvane_.refuseStorage(object, c.refusal);
+    start(record);
+    waitForTheEnd(record);
+    corvane_.clearDownloadFailures();
+    corvane_.clearTicketSize(file.docid);
+    EXPECT_EQ(storageGets(object), 1u);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    EXPECT_EQ(ns::File::readText(cacheFile), "the copy held");
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store_->setDocDownload_downloading(nullptr);
+  }
+}
+
+// A resume without a ticket size: a storage error document in place of the
+// rest leaves the partial data as it was (the row pauses, its next start
+// goes on from it); a whole body in place of the rest cannot be checked, so
+// it is not taken either, and the next start asks for the whole file, whose
+// storage length says what it is.
+TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedFor) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Answer { ErrorDocument, Whole };
+  int n = 0;
+  for (const Answer answer : {Answer::ErrorDocument, Answer::Whole}) {
+    SCOPED_TRACE(answer == Answer::Whole ? "whole" : "error document");
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "r" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    corvane_.setTicketSize(file.docid, std::nullopt);
+    auto record = recordOf(file);
+    haltAt(Halt::Cut, file, record, kStopAt);
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    if (answer == Answer::Whole) {
+      corvane_.setStorageIgnoresRanges(true);
+    } else {
+      corvane_.refuseStorage(object, {.status = 200, .body = TestCorvane::StorageRefusal::Body::Xml, .times = 1});
+    }
+    std::shared_ptr<PXDDownloadRequest> launched;
+    goOn(Halt::Cut, record, launched);
+    waitUntilItStops(record);
+    corvane_.setStorageIgnoresRanges(false);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "bytes=" + std::to_string(kStopAt) + "-");
+    EXPECT_NE(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    EXPECT_FALSE(fs::exists(cacheFileOf(record))) << "nothing of the answer became the document";
+    if (answer == Answer::ErrorDocument) {
+      EXPECT_EQ(temporaryFilesBesides(before), left) << "the partial file stays as it was";
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+    } else {
+      EXPECT_TRUE(temporaryFilesBesides(before).empty());
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    }
+
+    clearNotices();
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"),
+              answer == Answer::Whole ? "" : "bytes=" + std::to_string(kStopAt) + "-");
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    corvane_.clearTicketSize(file.docid);
+  }
+}
+
+// A disk that fills while the file comes in is told as such: the row pauses
+// with the device's no-room text and keeps its bytes, and its next start,
+// with room again, goes on from them to the whole file. A disk that takes
+// no byte (read-only) is told as a file that could not be stored, not as a
+// cache the system took back. The copy the user has stays.
+TEST_F(DownloadStorageFaultTest, AWriteThatFailsIsToldForWhatItIsAndNothingCompleteIsLost) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::int64_t kFullAt = 700'000;
+  const struct {
+    const char* what;
+    int error;
+    std::int64_t after;
+    const char* toast;
+  } cases[] = {
+      {"the disk fills", ENOSPC, kFullAt, DownloadCompletion::kToastNoSpace},
+      {"the disk is read-only", EROFS, 0, DownloadCompletion::kToastSizeWrong},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "w" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    ns::URLSession::failDownloadWritesForTesting(c.error, c.after);
+    start(record);
+    waitUntilItStops(record);
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(c.toast)});
+    EXPECT_FALSE(fs::exists(cacheFileOf(record)));
+    const std::size_t getsBefore = storageGets(object);
+    // The bytes the disk took before it filled.
+    const std::int64_t kept = record->downloadedSize().value_or(0);
+    if (c.after > 0) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+      EXPECT_GT(kept, 0);
+      EXPECT_LE(kept, kFullAt);
+      const auto left = temporaryFilesBesides(before);
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(static_cast<std::int64_t>(left.begin()->second), kept) << "the row counts what its partial holds";
+    }
+
+    clearNotices();
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"),
+              c.after > 0 ? "bytes=" + std::to_string(kept) + "-" : "");
+    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore),
+              c.after > 0 ? kSize - static_cast<std::uint64_t>(kept) : kSize);
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// The partial data of a row paused or cut on its way is part of what the
+// cache holds: it is counted with the cache, and clearing the cache removes
+// it with the row's resume state.
+TEST_F(DownloadStorageFaultTest, APausedRowsPartialDataIsCountedWithTheCacheAndClearedWithIt) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  int n = 0;
+  for (const Halt halt : {Halt::Cut, Halt::Pause}) {
+    SCOPED_TRACE(halt == Halt::Cut ? "cut" : "paused");
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "k" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto record = recordOf(file);
+    haltAt(halt, file, record, kStopAt);
+    ASSERT_EQ(temporaryFilesBesides(before).size(), 1u);
+    const std::string cacheFolder = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+    EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), static_cast<std::int64_t>(kStopAt));
+
+    PXDData::sharedInstance()->clearCache();
+    ns::Clock::advance(1);
+    ns::RunLoop::main().runUntil([&] { return !store_->isClearCacheFlag(); });
+    ns::RunLoop::main().drain();
+    EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "the partial data went with the cache";
+    EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), 0);
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
   }
 }
 

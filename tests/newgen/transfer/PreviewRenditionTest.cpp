@@ -183,7 +183,7 @@ TEST_F(RenditionFixture, ThumbnailsWithoutADocumentIdSendThePlaceholder) {
 
 // ---------------------------------------------------------------- small thumbnails
 
-enum class Answer { Good, Empty, ServerError, TimedOut, Unreachable };
+enum class Answer { Good, Empty, ServerError, TimedOut, Unreachable, ErrcodeWithOK, PageWithOK };
 enum class Told { Nothing, Yes, NoWithBody, NoWithNothing };
 
 struct ThumbnailOutcome {
@@ -214,6 +214,10 @@ TEST_P(ThumbnailOutcomes, TellTheListOrReleaseItAndMarkTheRecord) {
   const char* method = c.video ? "playthumbnail" : "thumbnail";
   if (c.answer == Answer::ServerError)
     server_.vlsp().failWith("/file", method, 500, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}}));
+  if (c.answer == Answer::ErrcodeWithOK)
+    server_.vlsp().failWith("/file", method, 200, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}}));
+  if (c.answer == Answer::PageWithOK)
+    server_.vlsp().failWith("/file", method, 200, ns::Value("<html><body>Sign in</body></html>"), "text/html");
   if (c.answer == Answer::Unreachable) store_->setSIsAvailableNetwork(false);
   std::optional<corvane::test::TestServer::Hold> hold;
   if (c.answer == Answer::TimedOut) hold.emplace(server_.vlsp().hold("/file", method));
@@ -277,6 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
         ThumbnailOutcome{"video, empty", true, Answer::Empty, true, Told::NoWithBody, 3, false, false},
         ThumbnailOutcome{"picture, refused", false, Answer::ServerError, true, Told::NoWithBody, 3, true, false},
         ThumbnailOutcome{"video, refused", true, Answer::ServerError, true, Told::NoWithBody, 3, true, false},
+        // A refusal answered with 200 is no picture either.
+        ThumbnailOutcome{"picture, errcode with 200", false, Answer::ErrcodeWithOK, true, Told::NoWithBody, 3, false,
+                         false},
+        ThumbnailOutcome{"video, errcode with 200", true, Answer::ErrcodeWithOK, true, Told::NoWithBody, 3, false, false},
+        ThumbnailOutcome{"picture, a portal's page", false, Answer::PageWithOK, true, Told::NoWithBody, 3, false, false},
         // Timed out: the network counts as down, the lists stop waiting.
         ThumbnailOutcome{"picture, timed out, listed", false, Answer::TimedOut, true, Told::Nothing, 3, true, true},
         ThumbnailOutcome{"video, timed out, listed", true, Answer::TimedOut, true, Told::Nothing, 3, true, true},
@@ -315,6 +324,21 @@ TEST_F(RenditionFixture, AnEmptyLargeRenditionFailsAsTheThumbnailsDo) {
   EXPECT_FALSE(reports_->reports[0].data);
   EXPECT_EQ(record->status(), 3);
   EXPECT_TRUE(performer_->calls.empty()) << "nothing to tell the user";
+}
+
+// The large rendition answered 200 with a refusal is no picture: it fails,
+// and the refusal goes through its row (the server's 500001 tells the
+// failed connection).
+TEST_F(RenditionFixture, ALargeRenditionRefusedWith200FailsThroughItsRow) {
+  auto record = previewOf(fileNode("refused.png", kRenditionBytes));
+  server_.vlsp().failWith("/file", "thumbnail", 200, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}}));
+  previewRequest(record)->sendImageThumbnailRequestNativeSync();
+  settle();
+  ASSERT_EQ(reports_->reports.size(), 1u);
+  EXPECT_FALSE(reports_->reports[0].isSuccess);
+  EXPECT_FALSE(reports_->reports[0].data);
+  EXPECT_EQ(record->status(), 3);
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
 }
 
 TEST_F(RenditionFixture, AMissingDocumentLeavesItsPreviewRecordGoneWithoutAMessage) {

@@ -32,6 +32,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/StepFaultRows.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -118,6 +119,11 @@ class UploadDriverTest : public DownloadFixture {
       for (const auto& part : upload->parts) sizes.push_back(part.size);
     return sizes;
   }
+  std::size_t endedFilesNamed(const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& upload : corvane_.uploads()) n += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
+    return n;
+  }
   std::size_t filesNamed(const std::string& name) {
     std::size_t n = 0;
     for (const auto& upload : corvane_.uploads()) n += upload.name == name && upload.phase != TestCorvane::UploadPhase::Open;
@@ -158,8 +164,11 @@ TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETa
   const auto completes = corvane_.vlsp().requestsFor("/file", "oscompleteupload");
   ASSERT_EQ(completes.size(), 1u);
   EXPECT_EQ(completes[0].json["partinfo"], ns::Value(expected));
-  // The record keeps the same table and the last part's number.
+  // The record keeps the same table and the last part's number, and counts
+  // every byte, the last part's too.
   EXPECT_EQ(record->currentPartIndex(), "3");
+  EXPECT_EQ(record->uploadedSize(), std::optional<std::int64_t>(10 * 1024 * 1024));
+  EXPECT_EQ(record->progress(), std::optional<double>(1.0));
   auto kept = ns::JSONSerialization::JSONObjectWithData_options_error(std::string_view(*record->partsMessageDic()));
   ASSERT_TRUE(kept);
   EXPECT_EQ(*kept, ns::Value(expected));
@@ -531,7 +540,10 @@ TEST_F(UploadDriverTest, TheCompletionAnswerSplitsWhetherItsJSONLineEndsItOrAClo
 // request) is a bad server answer: the failed connection's notice, the
 // record paused and saved, and a second later the next waiting upload is
 // asked to start.
-TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUploadGoesOn) {
+// One answer the upload cannot use, at any step, is asked again after a
+// wait without a word, and the upload ends the one file; a refusal with its
+// errcode in a 200 goes through its row at once.
+TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUseOnceIsAskedAgainAndTheUploadEndsTheOneFile) {
   using Unusable = TestCorvane::UnusableAnswer;
   struct Row {
     const char* name;
@@ -542,6 +554,7 @@ TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUplo
   const Row rows[] = {
       {"portal-size", Step::PartMinSize, Unusable::HtmlPage},
       {"empty-size", Step::PartMinSize, Unusable::EmptyObject},
+      {"refused-size", Step::PartMinSize, Unusable::ErrorWithOK, 403001},
       {"portal-open", Step::InitMultiUpload, Unusable::HtmlPage},
       // No ids to ask for parts with, and no name to take.
       {"empty-open", Step::InitMultiUpload, Unusable::EmptyObject},
@@ -551,45 +564,37 @@ TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUplo
       {"portal-complete", Step::CompleteUpload, Unusable::HtmlPage},
       {"bare-complete", Step::CompleteUpload, Unusable::WithoutStorageRequest},
       {"portal-end", Step::EndUpload, Unusable::HtmlPage},
+      {"empty-end", Step::EndUpload, Unusable::EmptyObject},
+      {"refused-end", Step::EndUpload, Unusable::ErrorWithOK, 500001},
   };
-  const std::string started = "PXDUpload.PXDUploadStartUploadWithDocUpload";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     performer_->calls.clear();
     corvane_.answerUploadStepUnusably(r.step, {r.answer, 1, r.errcode});
+    const bool refusal = r.answer == Unusable::ErrorWithOK;
     const std::string name = std::string(r.name) + ".bin";
     const std::string path = writeSource(home_.file("Documents/" + name), 5000);
     auto record = uploadRecord(name, fileURL(path), 5000);
-    auto next = uploadRecord("next-" + name, fileURL(path), 5000);
     const std::size_t steps = corvane_.uploadStepCount(r.step);
-    const std::size_t parts = corvane_.uploadStepCount(Step::UploadPart);
     start(record);
-    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(r.step) > steps; });
+    ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return settled(record); }, corvane::test::restWithin()));
     drainUploadQueue();
-    EXPECT_EQ(corvane_.uploadStepCount(r.step), steps + 1);
-    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
     EXPECT_EQ(record->docName(), name);
     EXPECT_FALSE(context_->hasChanges());
-    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
-    if (r.step == Step::InitMultiUpload) {
-      EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), parts);
+    if (refusal) {
+      // Its row: the quota's failure, the server's 500001 a pause.
+      EXPECT_EQ(corvane_.uploadStepCount(r.step), steps + 1);
+      EXPECT_EQ(record->status(), statusValue(r.errcode == 403001 ? DocUploadStatus::Failed : DocUploadStatus::Paused));
+      EXPECT_EQ(performer_->calls.size(), 1u);
+      EXPECT_EQ(endedFilesNamed(name), 0u);
+    } else {
+      EXPECT_EQ(corvane_.uploadStepCount(r.step), steps + 2);
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+      EXPECT_TRUE(performer_->calls.empty());
+      EXPECT_EQ(endedFilesNamed(name), 1u);
+      EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
     }
-    for (const auto& upload : corvane_.uploads())
-      EXPECT_FALSE(upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended);
-
-    const std::size_t starts = world_.recorded.count(started);
-    ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
-    drainUploadQueue();
-    ASSERT_EQ(world_.recorded.count(started), starts + 1);
-    EXPECT_EQ(routerRecordOf<DocUpload>(world_.lastParams[started]["docUpload"]), next);
-    // Nothing of the paused upload goes on meanwhile; the next one goes through.
-    start(next);
-    ns::RunLoop::main().runUntil([&] { return settled(next); });
-    drainUploadQueue();
-    EXPECT_EQ(next->status(), statusValue(DocUploadStatus::Finished));
-    EXPECT_TRUE(corvane_.matchesUploadedContent(next->docID().value_or(""), path));
-    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
-    // The finished upload's own ask for the next one, half a second later.
     ns::Clock::advance(1);
     drainUploadQueue();
     resetUploadState();
@@ -654,42 +659,85 @@ TEST_F(UploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFinishe
 }
 
 // The storage's word is what stores a part: a part answered by a portal's
-// page (200, no ETag) is not recorded. The upload pauses with the failed
-// connection's notice, saved, keeping its upload; the resume sends what the
-// storage lacks and ends the one file.
-TEST_F(UploadDriverTest, APartAnsweredByAPagePausesTheUploadAndItsResumeFinishesIt) {
+// page (200, no ETag) is not recorded. The upload stays in flight without a
+// word and asks for the part again after a wait, keeping its upload; it then
+// ends the one file.
+TEST_F(UploadDriverTest, APartAnsweredByAPageIsSentAgainAfterAWaitAndTheUploadEndsTheOneFile) {
   const std::string name = "page-part.bin";
   const std::string path = writeSource(home_.file("Documents/" + name), kPart + 10);
   auto record = uploadRecord(name, fileURL(path), kPart + 10);
   const std::size_t opens = corvane_.uploadStepCount(Step::InitMultiUpload);
   const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+  const std::size_t parts = corvane_.uploadPartRequests().size();
   corvane_.faultUploadStorage(TestCorvane::UploadStorageFault::PartPage);
   start(record);
-  ns::RunLoop::main().runUntil([&] { return settled(record); });
+  ns::RunLoop::main().runUntil([&] { return corvane_.uploadPartRequests().size() > parts; });
+  ns::RunLoop::main().runUntil([] { return ns::Clock::nextWorkDeadline() >= 0; });
   drainUploadQueue();
   corvane_.storage().clearFaults();
-
-  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
-  EXPECT_FALSE(context_->hasChanges());
-  EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Uploading));
+  EXPECT_TRUE(performer_->calls.empty());
   EXPECT_EQ(record->currentPartIndex(), std::nullopt);
   EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), completions);
   const auto open = corvane_.uploadOf(record->docID().value_or(""));
   ASSERT_TRUE(open);
   EXPECT_EQ(open->phase, TestCorvane::UploadPhase::Open);
   EXPECT_EQ(record->uploadid(), open->uploadid);
-  ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
-  drainUploadQueue();
-  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
 
-  start(record);
-  waitForStatus(record, DocUploadStatus::Finished);
+  ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return settled(record); }, corvane::test::restWithin()));
+  drainUploadQueue();
+  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+  EXPECT_TRUE(performer_->calls.empty());
+  EXPECT_EQ(corvane_.uploadPartRequests().size() - parts, 3u) << "part 1 twice, part 2 once";
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - opens, 1u);
   EXPECT_EQ(filesNamed(name), 1u);
   EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
   ns::Clock::advance(1);
   drainUploadQueue();
   resetUploadState();
+}
+
+// Every step of the upload answered with each fault for as long as the
+// upload asks: a row's answer pauses it at once with its text, a cut
+// connection pauses it with the failed connection's; an answer that is no
+// answer of the step is asked again with a growing wait, and then the
+// upload fails with the failed connection's text. Each comes to rest in
+// bounded virtual time, sends nothing more afterwards, puts no file into the
+// folder, and a start by hand then ends the one file.
+TEST_F(UploadDriverTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
+  using corvane::test::StepFaultEnd;
+  for (const auto& s : corvane::test::kFaultedSteps) {
+    for (const auto& f : corvane::test::kStepFaultRows) {
+      const std::string name = std::string(s.stem) + "-" + f.stem + ".bin";
+      SCOPED_TRACE(name);
+      performer_->calls.clear();
+      const std::string path = writeSource(home_.file("Documents/" + name), 5000);
+      auto record = uploadRecord(name, fileURL(path), 5000);
+      const std::size_t before = corvane_.uploadStepCount(s.step);
+      corvane::test::faultStep(corvane_, s.step, f.fault);
+      start(record);
+      ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return settled(record); }, corvane::test::restWithin()));
+      drainUploadQueue();
+      // Nothing of it goes on afterwards.
+      corvane::test::runAllWorkWithin(30);
+      drainUploadQueue();
+      corvane::test::clearStepFaults(corvane_);
+      EXPECT_EQ(corvane_.uploadStepCount(s.step) - before, corvane::test::requestsUntilRest(f.end, false));
+      EXPECT_EQ(record->status(), statusValue(f.end == StepFaultEnd::TriedThenGivenUp ? DocUploadStatus::Failed
+                                                                                        : DocUploadStatus::Paused));
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+      EXPECT_FALSE(context_->hasChanges());
+      EXPECT_EQ(endedFilesNamed(name), 0u);
+
+      start(record);
+      waitForStatus(record, DocUploadStatus::Finished);
+      EXPECT_EQ(endedFilesNamed(name), 1u);
+      EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+      ns::Clock::advance(1);
+      drainUploadQueue();
+      resetUploadState();
+    }
+  }
 }
 
 // A join the storage did not make (a 200 with its error document, an

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/StepRetries.h"
 #include "common/transfer/UploadErrorTable.h"
+#include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/foundation/Bundle.h"
@@ -204,11 +206,20 @@ TEST_F(UploadRequestTest, StepFailureGoesThroughTheMapAndGivesNothing) {
   EXPECT_EQ(recordStatus(), -1);
 }
 
-TEST_F(UploadRequestTest, RefusalByStatusEndsPaused) {
+// A part the storage refuses by its status alone is sent again after a
+// growing wait without a word; the last refusal fails the record with
+// "无法连接服务器".
+TEST_F(UploadRequestTest, RefusalByStatusIsTriedAgainThenFailsTheRecord) {
   openUpload(10);
   corvane_.failUploadPart(1, 403);
-  sendPartOne(10, [&] { return recordStatus() == 2; });
-  EXPECT_EQ(recordStatus(), 2);
+  const std::string key = UploadParts::recordKeyOf(*record_);
+  for (int refusal = 1; refusal < UploadParts::kJoinAttempts; ++refusal) {
+    sendPartOne(10, [&] { return StepRetries::failures(key, StepRetries::kStoragePart) == refusal; });
+    EXPECT_EQ(recordStatus(), kUploadingStatus);
+    EXPECT_TRUE(performer_->calls.empty());
+  }
+  sendPartOne(10, [&] { return recordStatus() == -1; });
+  EXPECT_EQ(recordStatus(), -1);
   const std::string shown = store_->getLocalizableStringForKey_withTable("无法连接服务器");
   EXPECT_NE(std::find_if(performer_->calls.begin(), performer_->calls.end(),
                          [&](const std::string& call) {
@@ -225,9 +236,10 @@ TEST_F(UploadRequestTest, FirstPartEventAfterALaunchIsDropped) {
   EXPECT_FALSE(store_->isFirstEnterAPP());
   EXPECT_EQ(recordStatus(), kUploadingStatus);
   EXPECT_TRUE(performer_->calls.empty());
-  // The second event is handled.
-  sendPartOne(10, [&] { return recordStatus() == 2; });
-  EXPECT_EQ(recordStatus(), 2);
+  // The second event is handled: a refusal, counted.
+  const std::string key = UploadParts::recordKeyOf(*record_);
+  sendPartOne(10, [&] { return StepRetries::failures(key, StepRetries::kStoragePart) == 1; });
+  EXPECT_EQ(recordStatus(), kUploadingStatus);
 }
 
 TEST_F(UploadRequestTest, CancelledFlagSwallowsOneFailure) {

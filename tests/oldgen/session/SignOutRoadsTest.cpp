@@ -4,6 +4,7 @@
 // order; the old store carries the session's flags.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,10 +14,14 @@
 #include <vector>
 
 #include "common/store/SignOutRoads.h"
+#include "common/store/UserPathManager.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/WebView.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -86,6 +91,21 @@ class RecordingSteps : public SignOutSteps {
 };
 
 class SharedSignOutRoads : public OldRequestFixture {};
+
+// Every road that ends the session, the settings' sign-out among them.
+struct EndingRoad {
+  const char* name;
+  std::function<void(const std::shared_ptr<RecordingSteps>&)> run;
+};
+std::vector<EndingRoad> endingRoads(KMData& store) {
+  return {
+      {"the device's sign-out", [](const auto& steps) { SignOutRoads::invalidDeviceAndLogout(steps, true); }},
+      {"the refused session", [](const auto& steps) { SignOutRoads::handleWithIPDisabled(steps); }},
+      {"the sign-out that keeps the local data",
+       [](const auto& steps) { SignOutRoads::handleWithLogoutWithoutClearCache(steps); }},
+      {"the settings' sign-out", [&store](const auto&) { SignOutRoads::endSession(store); }},
+  };
+}
 
 TEST_F(SharedSignOutRoads, TheDeviceSignOutRunsInTheOldOrderAndEndsTheSessionAfterTheAcknowledgement) {
   struct Case {
@@ -157,6 +177,31 @@ TEST_F(SharedSignOutRoads, TheFlagIsReadOnTheCallersQueue) {
   EXPECT_EQ(steps->calls().back(), "save signed out");
 }
 
+// Every road that ends the session leaves nothing an upload staged for the
+// account: no part cut for the storage, no picture exported for an upload
+// or a backup (a later start cuts and exports afresh).
+TEST_F(SharedSignOutRoads, NoRoadLeavesAStagedUploadFile) {
+  corvane::test::TempDir home;
+  ns::Sandbox::setHome(home.path());
+  using Paths = UserPathManager<StoreGeneration::New>;
+  const std::vector<std::string> folders = {Paths::getFileUploadTempURLWithForceCreate(true).path(),
+                                            Paths::getImageUploadTempURLWithForceCreate(true).path(),
+                                            Paths::getImageAutoUploadTempURLWithForceCreate(true).path()};
+  const std::vector<EndingRoad> roads = endingRoads(store());
+  for (const EndingRoad& road : roads) {
+    SCOPED_TRACE(road.name);
+    for (const std::string& folder : folders)
+      ASSERT_TRUE(ns::File::writeAtomically(folder + "/ABC.MOV", std::string_view("a part of five MiB")));
+    store().setSFlagIsLogin(true);
+    road.run(std::make_shared<RecordingSteps>(store(), false, false));
+    ns::RunLoop::main().drain();
+    ns::Clock::advance(1.5);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(store().sFlagIsLogin());
+    for (const std::string& folder : folders) EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+  }
+}
+
 // Every road that ends the session leaves no page's site data for the next
 // account: what an outside page of the last one stored in the browser
 // (local storage, a database) is not there for the next page of that origin.
@@ -186,18 +231,8 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesThePagesSiteDataForTheNextAccount) {
   const std::string find =
       "indexedDB.databases().then(function (list) { return (localStorage.getItem('account') || '-') + '|' +"
       " (list.some(function (d) { return d.name === 'd'; }) ? 'database' : '-'); })";
-  struct Road {
-    const char* name;
-    std::function<void(const std::shared_ptr<RecordingSteps>&)> run;
-  };
-  const std::vector<Road> roads = {
-      {"the device's sign-out", [](const auto& steps) { SignOutRoads::invalidDeviceAndLogout(steps, true); }},
-      {"the refused session", [](const auto& steps) { SignOutRoads::handleWithIPDisabled(steps); }},
-      {"the sign-out that keeps the local data",
-       [](const auto& steps) { SignOutRoads::handleWithLogoutWithoutClearCache(steps); }},
-      {"the settings' sign-out", [this](const auto&) { SignOutRoads::endSession(store()); }},
-  };
-  for (const Road& road : roads) {
+  const std::vector<EndingRoad> roads = endingRoads(store());
+  for (const EndingRoad& road : roads) {
     SCOPED_TRACE(road.name);
     ASSERT_EQ(onThePage(stores), "stored");
     ASSERT_EQ(onThePage(find), "the last one|database");

@@ -36,6 +36,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/StepFaultRows.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -589,6 +590,87 @@ TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTime
     context_->performBlockAndWait([&] { docid = row->docID().value_or(""); });
     EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
     EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 3u);
+  }
+}
+
+// Every step of an asset answered with each fault for as long as the backup
+// asks: a row's answer pauses the backup with its text; a cut connection
+// whose probe finds the server, and an answer that is no answer of the step,
+// are asked again with a growing wait, and then the picture fails with the
+// failed connection's text and the next picture goes. Each comes to rest in
+// bounded virtual time, sends nothing more afterwards, and no file of it
+// enters the folder.
+TEST_F(OldAlbumBackupEngineTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPictureGoes) {
+  using corvane::test::StepFault;
+  using corvane::test::StepFaultEnd;
+  double createdAt = 1760003000;
+  for (const auto& s : corvane::test::kFaultedSteps) {
+    for (const auto& f : corvane::test::kStepFaultRows) {
+      const std::string stem = std::string(s.stem) + "-" + f.stem;
+      SCOPED_TRACE(stem);
+      engine()->setIsCanceled(true);
+      engine()->setVideoFinishTime(std::nullopt);
+      const SeededAsset seeded = seed(ph::AssetMediaType::Video, stem + ".MOV", 5000, createdAt += 10);
+      const SeededAsset later = seed(ph::AssetMediaType::Video, "next-" + stem + ".MOV", 3000, createdAt += 10);
+      scan("video");
+      auto row = recordOf(seeded);
+      auto next = recordOf(later);
+      ASSERT_TRUE(row && next);
+      const std::vector<std::string> noticesBefore = notices();
+      const std::vector<std::string> shownBefore = performer().recorded();
+      const std::size_t before = corvane().uploadStepCount(s.step);
+      const bool givenUp = f.end != StepFaultEnd::Row;
+      const std::size_t asks = corvane::test::requestsUntilRest(f.end, true);
+      // The fault meets this picture's tries only; a cut connection is
+      // mended once the last try went.
+      if (f.fault == StepFault::Reset) {
+        corvane::test::faultStep(corvane(), s.step, f.fault);
+      } else {
+        corvane::test::faultStep(corvane(), s.step, f.fault, asks);
+      }
+      auto mendCut = [&] {
+        if (corvane().uploadStepCount(s.step) >= before + asks) corvane().vlsp().clearFaults();
+      };
+      engine()->autoSaveStart();
+      ASSERT_TRUE(corvane::test::advanceIdleUntil(
+          [&] { return givenUp ? statusOf(row) == kOldRowFailed : engine()->isCanceled(); },
+          corvane::test::restWithin(), mendCut));
+      corvane::test::runAllWorkWithin(30);
+      corvane::test::clearStepFaults(corvane());
+      EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+      const std::vector<std::string> shown = performer().recorded();
+      if (givenUp) {
+        // The next picture went through every step once (a cut connection
+        // may meet its first try too, before it is mended).
+        const std::size_t sent = corvane().uploadStepCount(s.step) - before;
+        EXPECT_GE(sent, asks + 1);
+        EXPECT_LE(sent, f.fault == StepFault::Reset ? asks + 2 : asks + 1);
+        std::vector<std::string> expected = noticesBefore;
+        expected.push_back(store().getLocalizableStringForKey_withTable("无法连接服务器") + "|哭脸");
+        EXPECT_EQ(notices(), expected);
+        EXPECT_EQ(shown, shownBefore);
+        EXPECT_EQ(statusOf(next), kOldRowSucceeded);
+        EXPECT_EQ(endedFilesNamed(later.name()), 1u);
+        EXPECT_EQ(statusOf(row), kOldRowFailed);
+        EXPECT_FALSE(engine()->roadInFlight());
+      } else {
+        EXPECT_EQ(corvane().uploadStepCount(s.step) - before, asks);
+        ASSERT_EQ(shown.size(), shownBefore.size() + 1);
+        EXPECT_NE(shown.back().find(store().getLocalizableStringForKey_withTable("无法连接服务器")), std::string::npos);
+        EXPECT_FALSE(engine()->roadInFlight());
+        engine()->autoSaveStart();
+        waitForStatus(next, kOldRowSucceeded);
+        waitUntilIdle();
+        EXPECT_EQ(statusOf(row), kOldRowSucceeded);
+        EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+      }
+      // Out of the next row's way: a failed picture waits again at a scan.
+      context_->performBlockAndWait([&] {
+        row->setStatus(kOldRowSucceeded);
+        context_->save();
+      });
+      kill();
+    }
   }
 }
 

@@ -327,6 +327,18 @@ TEST_F(OldAlbumFolderTest, TheListingWithoutCompletionFillsTheFoundItemsAndIgnor
   EXPECT_EQ(names(), std::set<std::string>{"kept.jpg"});
   EXPECT_TRUE(performer().recorded().empty());
   EXPECT_TRUE(notices().empty());
+
+  // A 200 that is no listing is a failure too: what was found stays.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  vlsp().on("/dir", "list", [answered](const ServerRequest&, ServerResponse& out) {
+    out.jsonText(R"({"errcode":500001,"errmsg":"busy"})");
+    *answered = true;
+  });
+  prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(album);
+  waitFor([answered] { return answered->load(); });
+  ns::Clock::advance(prepareForAutoSaveTool::kNoticeDelay);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(names(), std::set<std::string>{"kept.jpg"});
 }
 
 // During a backup the folder made again becomes the engine's upload folder,

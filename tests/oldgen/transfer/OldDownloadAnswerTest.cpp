@@ -99,11 +99,18 @@ TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCo
     const char* what;
     std::optional<Refusal> refusal;  // of the storage; none: the ticket is a page
     const char* notice;
+    bool ticketSize = true;
   } cases[] = {
       {"a portal's page", Refusal{.status = 200, .body = Refusal::Body::PortalPage}, DownloadCompletion::kToastSizeWrong},
       {"a portal's page as long as the file",
        Refusal{.status = 200, .body = Refusal::Body::PortalPage, .bodyBytes = kSize}, DownloadCompletion::kToastSizeWrong},
       {"the storage's XML with 200", Refusal{.status = 200}, DownloadCompletion::kToastSizeWrong},
+      // An error document is no document, whatever its length says.
+      {"the storage's XML with 200, no ticket size", Refusal{.status = 200}, DownloadCompletion::kToastSizeWrong, false},
+      {"a JSON error with 200, no ticket size", Refusal{.status = 200, .body = Refusal::Body::Json},
+       DownloadCompletion::kToastSizeWrong, false},
+      {"the storage's XML with 200 as long as the file", Refusal{.status = 200, .bodyBytes = kSize},
+       DownloadCompletion::kToastSizeWrong},
       {"a portal's page for the ticket", std::nullopt, "无法连接服务器"},
   };
   showHub();
@@ -120,9 +127,11 @@ TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCo
       corvane().refuseStorage(TestCorvane::storageObjectPath(file.docid), *c.refusal);
     else
       corvane().answerDownloadStageWithPage(TestCorvane::DownloadStage::Ticket);
+    if (!c.ticketSize) corvane().setTicketSize(file.docid, std::nullopt);
     start(d);
     waitUntilItStops(d);
     corvane().clearDownloadFailures();
+    corvane().clearTicketSize(file.docid);
 
     EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
     EXPECT_EQ(rowText(file.name), "下载失败");
@@ -184,14 +193,15 @@ TEST_F(OldDownloadAnswerTest, APageAnsweringAResumePausesTheRowAndKeepsItsBytes)
 
 // A paused row whose resume is refused stays true to its files, and every
 // start of it goes on, "全部开始" too: a 206 of another range than the one
-// asked starts again from the first byte and finishes; a resumed file of
+// asked, or of the rest of an object of another total length, starts again
+// from the first byte and finishes; a resumed file of
 // another length than the ticket's keeps nothing (the row fails at 0, no
 // resume record left) and the next start fetches it whole; a row whose
 // partial data went starts from the first byte.
 TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
   constexpr std::uint64_t kSize = 400000;
   constexpr std::size_t kStopAt = 100000;
-  enum class Refused { OtherRange, OtherLength, PartialGone };
+  enum class Refused { OtherRange, WrongTotal, OtherLength, PartialGone };
   enum class Then { Start, StartAll };
   const struct {
     const char* what;
@@ -200,6 +210,9 @@ TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
   } cases[] = {
       {"another range, started", Refused::OtherRange, Then::Start},
       {"another range, all started", Refused::OtherRange, Then::StartAll},
+      // The rest of an object of another length than the bytes were taken
+      // from cannot follow them.
+      {"the rest with another total, started", Refused::WrongTotal, Then::Start},
       {"a length not the ticket's, started", Refused::OtherLength, Then::Start},
       {"the partial data gone, started", Refused::PartialGone, Then::Start},
       {"the partial data gone, all started", Refused::PartialGone, Then::StartAll},
@@ -218,6 +231,7 @@ TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
     ASSERT_EQ(left.size(), 1u);
     const std::string range = "bytes=" + std::to_string(left.begin()->second) + "-";
     if (c.refused == Refused::OtherRange) corvane().setStorageAnswersRangesFromStart(true);
+    if (c.refused == Refused::WrongTotal) corvane().setStorageAnswersRangesWithWrongTotal(true);
     if (c.refused == Refused::OtherLength) corvane().setTicketSize(file.docid, kSize + 5);
     if (c.refused == Refused::PartialGone) fs::remove(ns::Sandbox::temporaryDirectory() + "/" + left.begin()->first);
     const std::size_t noticesBefore = notices().size();
@@ -233,6 +247,7 @@ TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
     waitFor([&] { return corvane().storageRequests(file.docid).size() > gets; });
     waitUntilItStops(d);
     corvane().setStorageAnswersRangesFromStart(false);
+    corvane().setStorageAnswersRangesWithWrongTotal(false);
     corvane().clearTicketSize(file.docid);
     const auto requests = corvane().storageRequests(file.docid);
     if (c.refused != Refused::PartialGone) {

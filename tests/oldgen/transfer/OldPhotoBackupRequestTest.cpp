@@ -6,6 +6,7 @@
 // network way with its server probe, and cancellations that stay silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -14,6 +15,8 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/StepRetries.h"
+#include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -40,7 +43,8 @@ constexpr std::int64_t kPhotoRowUploading = 3;
 
 // What the backup does after a failure.
 enum class PhotoAfter {
-  // The next asset a second later (the road ends then, not before).
+  // The next asset once the wait is over (a second, or a failing step's
+  // first wait before it is asked again; the road ends then, not before).
   NextAsset,
   // The backup paused (the road stopped at once).
   Paused,
@@ -78,6 +82,7 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
     row_->setUploadid("upload-1");
     row_->setFileUrl("assets-library://asset/asset.JPG?id=1&ext=JPG");
     context_->save();
+    StepRetries::forgetUpload(UploadParts::recordKeyOf(*row_));
     road_ = engine()->beginRoad(row_);
   }
   void TearDown() override {
@@ -196,7 +201,7 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
       return PhotoAfter::Paused;
     }
     const bool inFlightBefore = engine()->isRoad(road_);
-    ns::Clock::advance(KMPhotoAutoUploadRequest::kFollowUpDelay);
+    ns::Clock::advance(std::max(KMPhotoAutoUploadRequest::kFollowUpDelay, StepRetries::delayAfter(1)));
     ns::RunLoop::main().drain();
     drainEngineQueue();
     if (engine()->isRoad(road_)) return PhotoAfter::Stays;
@@ -221,6 +226,8 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
       row_->setStatus(kPhotoRowUploading);
       row_->setUploadid("upload-1");
     });
+    // A take of its own: no failure of an earlier case counts for it.
+    StepRetries::forgetUpload(UploadParts::recordKeyOf(*row_));
     road_ = engine()->beginRoad(row_);
   }
 

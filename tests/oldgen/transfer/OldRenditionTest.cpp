@@ -187,7 +187,10 @@ TEST_F(OldRenditionFixture, ThePreviewCallIsBuiltAndJoinsTheLiveRequestsButIsNot
 
 // ---------------------------------------------------------------- small thumbnails
 
-enum class Answer { Good, Empty, Refused, TimedOut, Offline };
+enum class Answer { Good, Empty, Refused, TimedOut, Offline, ErrcodeWithOK };
+
+// A 200 whose body is the server's refusal, not a picture.
+const std::string kRefusalBody = "{\"errcode\":500001,\"errmsg\":\"busy\"}";
 enum class Told { Nothing, Yes, No };
 
 struct ThumbnailCase {
@@ -209,7 +212,9 @@ TEST_P(OldThumbnailOutcomes, TellTheListOrReleaseItAndMarkTheRecord) {
   const ThumbnailCase& c = GetParam();
   // A text file has no picture: 404 with 404006.
   const std::string name = c.answer == Answer::Refused ? "notes.txt" : c.video ? "clip.mp4" : "view.png";
-  auto node = fileNode(name, c.answer == Answer::Empty ? std::string() : kPicture);
+  auto node = fileNode(name, c.answer == Answer::Empty           ? std::string()
+                             : c.answer == Answer::ErrcodeWithOK ? kRefusalBody
+                                                                 : kPicture);
   auto record = thumbnailOf(node);
   auto other = fileNode("other.png", kPicture);
   store().setConvertThumnailArr(c.entryInList ? KMData::Records{other, node} : KMData::Records{other});
@@ -279,6 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         ThumbnailCase{"video, empty", true, Answer::Empty, true, Told::No, 3, false, false},
         ThumbnailCase{"picture, 404", false, Answer::Refused, true, Told::No, 3, true, false},
         ThumbnailCase{"video, 404", true, Answer::Refused, true, Told::No, 3, true, false},
+        // A refusal answered with 200 is no picture: failed as an empty one.
+        ThumbnailCase{"picture, an errcode with 200", false, Answer::ErrcodeWithOK, true, Told::No, 3, false, false},
+        ThumbnailCase{"video, an errcode with 200", true, Answer::ErrcodeWithOK, true, Told::No, 3, false, false},
         // A transport code: quiet for both kinds, the lists stop waiting.
         ThumbnailCase{"picture, timed out, listed", false, Answer::TimedOut, true, Told::Nothing, 3, true, true},
         ThumbnailCase{"video, timed out, listed", true, Answer::TimedOut, true, Told::Nothing, 3, true, true},
@@ -341,6 +349,22 @@ TEST_F(OldRenditionFixture, FailedLargeRenditionsReportNoBytesWithTheirRecordSta
     EXPECT_EQ(record->status(), c.status);
     EXPECT_TRUE(performer().recorded().empty());
   }
+}
+
+// The large rendition answered 200 with the server's refusal is no picture:
+// it fails, and the refusal goes through its row.
+TEST_F(OldRenditionFixture, ALargeRenditionRefusedWith200FailsThroughItsRow) {
+  auto record = previewOf(fileNode("refused.png", kRefusalBody), "refused.png");
+  previewRequest(record)->sendImageThumbnailRequestNativeSync();
+  settle();
+  const auto reports = reports_->taken();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].isSuccess);
+  EXPECT_FALSE(reports[0].data);
+  EXPECT_NE(record->status(), 1);
+  const auto shown = performer().recorded();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(store().getLocalizableStringForKey_withTable("无法连接服务器")), std::string::npos);
 }
 
 TEST_F(OldRenditionFixture, ACancelledPreviewDropsItsGoodAnswerButReportsAFailure) {
@@ -430,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareCase{"video", "playthumbnail", "clip.mp4", kPicture, true, true},
                     ShareCase{"another method", "preview", "view.png", kPicture, false, false},
                     ShareCase{"no rendition", "thumbnail", "notes.txt", "text", true, false},
-                    ShareCase{"an empty picture", "thumbnail", "blank.png", "", true, false}),
+                    ShareCase{"an empty picture", "thumbnail", "blank.png", "", true, false},
+                    ShareCase{"an errcode with 200", "thumbnail", "view.png", kRefusalBody, true, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // ---------------------------------------------------------------- the error map

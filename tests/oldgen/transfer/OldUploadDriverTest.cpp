@@ -24,7 +24,9 @@
 #include "platform/photos/AssetsLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/StepFaultRows.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -168,6 +170,7 @@ TEST_F(OldUploadDriverTest, FilesArriveWithTheirBytesInTheirParts) {
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Ended);
     EXPECT_EQ(record->currentPartIndex(), std::to_string(r.parts.size()));
+    EXPECT_EQ(record->uploadedSize(), std::optional<std::int64_t>(r.size)) << "every byte, the last part's too";
     // The source is the user's own file: it stays.
     EXPECT_TRUE(std::filesystem::exists(path));
     resetUploadState();
@@ -297,6 +300,55 @@ TEST_F(OldUploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFini
     ns::Clock::advance(1);
     drainUploadQueue();
     resetUploadState();
+  }
+}
+
+// Every step of the upload answered with each fault for as long as the
+// upload asks: a row's answer pauses it with its text, a cut connection
+// pauses it with the failed connection's; an answer that is no answer of the
+// step is asked again with a growing wait, and then the upload fails with
+// the failed connection's text. Each comes to rest in bounded virtual time,
+// sends nothing more afterwards, puts no file into the folder, and a start
+// by hand then ends the one file.
+TEST_F(OldUploadDriverTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
+  using corvane::test::StepFaultEnd;
+  for (const auto& s : corvane::test::kFaultedSteps) {
+    for (const auto& f : corvane::test::kStepFaultRows) {
+      const std::string name = std::string(s.stem) + "-" + f.stem + ".bin";
+      SCOPED_TRACE(name);
+      const std::vector<std::string> shownBefore = performer().recorded();
+      const std::string path = writeSource(name, 5000);
+      auto record = uploadRecord(name, fileURL(path), 5000);
+      const std::size_t before = corvane().uploadStepCount(s.step);
+      corvane::test::faultStep(corvane(), s.step, f.fault);
+      start(record);
+      auto settled = [&] {
+        const std::int64_t status = statusOf(record);
+        return status == statusValue(DocUploadStatus::Paused) || status == statusValue(DocUploadStatus::Finished) ||
+               status == statusValue(DocUploadStatus::Failed);
+      };
+      ASSERT_TRUE(corvane::test::advanceIdleUntil(settled, corvane::test::restWithin()));
+      corvane::test::runAllWorkWithin(30);
+      drainUploadQueue();
+      corvane::test::clearStepFaults(corvane());
+      EXPECT_EQ(corvane().uploadStepCount(s.step) - before, corvane::test::requestsUntilRest(f.end, false));
+      EXPECT_EQ(statusOf(record), statusValue(f.end == StepFaultEnd::TriedThenGivenUp ? DocUploadStatus::Failed
+                                                                                       : DocUploadStatus::Paused));
+      const std::vector<std::string> shown = performer().recorded();
+      ASSERT_EQ(shown.size(), shownBefore.size() + 1);
+      EXPECT_EQ(shown.back(), "notice:无法连接服务器|哭脸");
+      std::size_t ended = 0;
+      for (const auto& upload : corvane().uploads())
+        ended += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
+      EXPECT_EQ(ended, 0u);
+
+      start(record);
+      waitForStatus(record, DocUploadStatus::Finished);
+      EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+      ns::Clock::advance(1);
+      drainUploadQueue();
+      resetUploadState();
+    }
   }
 }
 

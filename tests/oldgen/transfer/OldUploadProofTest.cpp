@@ -12,6 +12,7 @@
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
+#include "tests/support/StepFaultRows.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace olduploadlisttest {
@@ -64,27 +65,24 @@ class OldUploadProofTest : public OldUploadListFixture {
 };
 
 // An answer that is no proof of what the step asked: a file-service step or
-// a part answered by a portal's page. The row pauses with the failed
-// connection's notice and keeps its upload; the next start sends what is
-// missing and the row ends among the finished ones.
-TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishesIt) {
+// a part answered by a portal's page. The row stays uploading without a
+// word, keeps its upload and asks again after a wait; it then sends what is
+// missing and ends among the finished rows.
+TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofIsAskedAgainAfterAWaitAndTheRowFinishes) {
   using Phase = TestCorvane::UploadPhase;
   using Fault = TestCorvane::UploadStorageFault;
   struct Row {
     const char* name;
     std::optional<Fault> fault;  // of the storage; none: the step answers a page
     Step step;                   // of a step's page
-    std::optional<std::string> partIndexAfter;
-    std::size_t endsSent;
-    std::optional<Phase> phaseAfter;  // nothing: no upload was opened
-    std::size_t opens;                // "osinitmultiupload" asked, in all
+    std::size_t opens;           // "osinitmultiupload" asked, in all
   };
   const Row rows[] = {
-      {"page-open.bin", std::nullopt, Step::InitMultiUpload, std::nullopt, 0, std::nullopt, 2},
-      {"page-ask.bin", std::nullopt, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
-      {"page-part.bin", Fault::PartPage, Step::UploadPart, std::nullopt, 0, Phase::Open, 1},
-      {"page-complete.bin", std::nullopt, Step::CompleteUpload, "2", 0, Phase::Open, 1},
-      {"page-end.bin", std::nullopt, Step::EndUpload, "2", 1, Phase::Completed, 1},
+      {"page-open.bin", std::nullopt, Step::InitMultiUpload, 2},
+      {"page-ask.bin", std::nullopt, Step::UploadPart, 1},
+      {"page-part.bin", Fault::PartPage, Step::UploadPart, 1},
+      {"page-complete.bin", std::nullopt, Step::CompleteUpload, 1},
+      {"page-end.bin", std::nullopt, Step::EndUpload, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -93,39 +91,20 @@ TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofPausesTheRowAndItsResumeFinishes
     const std::size_t opens = corvane().uploadStepCount(Step::InitMultiUpload);
     const std::size_t ends = corvane().uploadStepCount(Step::EndUpload);
     if (r.fault) {
-      corvane().failUploadStep(Step::EndUpload, {403014, "the file is complete already", {}, 1});
       corvane().faultUploadStorage(*r.fault);
     } else {
       corvane().answerUploadStepUnusably(r.step, {TestCorvane::UnusableAnswer::HtmlPage, 1, 0});
     }
     start(u);
-    waitForStatus(u, S::Paused);
-    corvane().storage().clearFaults();
-
-    std::vector<std::string> expected = noticesBefore;
-    expected.push_back("notice:" + text("无法连接服务器") + "|哭脸");
-    EXPECT_EQ(performer().recorded(), expected);
-    EXPECT_EQ(rowText(r.name), text("已暂停"));
-    EXPECT_FALSE(context_->hasChanges());
-    EXPECT_EQ(u->currentPartIndex(), r.partIndexAfter);
-    EXPECT_EQ(corvane().uploadStepCount(Step::EndUpload) - ends, r.endsSent) << "no end before the storage joined";
-    if (r.phaseAfter) {
-      const auto open = corvane().uploadOf(u->docID().value_or(""));
-      ASSERT_TRUE(open);
-      EXPECT_EQ(open->phase, *r.phaseAfter);
-      EXPECT_EQ(u->uploadid(), open->uploadid);
-    } else {
-      EXPECT_FALSE(u->uploadid());
-    }
-    ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
+    ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return statusOf(u) == statusValue(S::Finished); },
+                                                corvane::test::restWithin()));
     drainUploadQueue();
-    EXPECT_EQ(statusOf(u), statusValue(S::Paused));
-
-    corvane().clearUploadFailures();
-    start(u);
-    waitForStatus(u, S::Finished);
+    corvane().storage().clearFaults();
+    EXPECT_EQ(performer().recorded(), noticesBefore);
+    EXPECT_FALSE(context_->hasChanges());
     EXPECT_EQ(rowText(r.name), std::nullopt) << "among the finished rows";
     EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload) - opens, r.opens);
+    EXPECT_EQ(corvane().uploadStepCount(Step::EndUpload) - ends, r.step == Step::EndUpload && !r.fault ? 2u : 1u);
     EXPECT_EQ(uploadsNamed(r.name), 1u);
     EXPECT_EQ(corvane().uploadOf(u->docID().value_or(""))->phase, Phase::Ended);
     EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""), sourceOf(r.name)));

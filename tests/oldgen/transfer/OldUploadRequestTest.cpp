@@ -15,6 +15,8 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/StepRetries.h"
+#include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -256,8 +258,9 @@ TEST_F(OldUploadRequestTest, OnlyTwoHundredAndTwoHundredOneAreAnswers) {
   }
 }
 
-// A part the storage refuses by its status alone pauses the record with
-// "无法连接服务器"; the first end event after a launch is dropped.
+// A part the storage refuses by its status alone is sent again after a
+// growing wait without a word; the last refusal fails the record with
+// "无法连接服务器". The first end event after a launch is dropped.
 TEST_F(OldUploadRequestTest, PartEventsAfterALaunchAndARefusal) {
   openUpload(10);
   corvane().failUploadPart(0, 500);
@@ -266,8 +269,14 @@ TEST_F(OldUploadRequestTest, PartEventsAfterALaunchAndARefusal) {
   EXPECT_EQ(recordStatus(), kUploading);
   EXPECT_TRUE(performer().recorded().empty());
 
-  sendPartOne(10, [&] { return recordStatus() == kPaused; });
-  EXPECT_EQ(recordStatus(), kPaused);
+  std::string key;
+  onContext([&] { key = UploadParts::recordKeyOf(*record_); });
+  for (int refusal = 1; refusal < UploadParts::kJoinAttempts; ++refusal) {
+    sendPartOne(10, [&] { return StepRetries::failures(key, StepRetries::kStoragePart) == refusal; });
+    EXPECT_EQ(recordStatus(), kUploading);
+    EXPECT_TRUE(performer().recorded().empty());
+  }
+  sendPartOne(10, [&] { return recordStatus() == statusValue(DocUploadStatus::Failed); });
   const std::string shown = store().getLocalizableStringForKey_withTable("无法连接服务器");
   auto calls = performer().recorded();
   EXPECT_NE(std::find_if(calls.begin(), calls.end(),

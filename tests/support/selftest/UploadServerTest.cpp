@@ -514,6 +514,9 @@ TEST_F(UploadServerTest, AStepAnswersUnusablyAsOftenAsTold) {
       {Step::UploadPart, partBody(u, 1), Unusable::WithoutStorageRequest},
       {Step::CompleteUpload, complete, Unusable::WithoutStorageRequest},
       {Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}}, Unusable::HtmlPage},
+      {Step::PartMinSize, {}, Unusable::XmlError},
+      {Step::UploadPart, partBody(u, 1), Unusable::Empty},
+      {Step::PartMinSize, {}, Unusable::Oversized},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(TestCorvane::uploadStepMethod(r.step));
@@ -542,6 +545,18 @@ TEST_F(UploadServerTest, AStepAnswersUnusablyAsOftenAsTold) {
         break;
       case Unusable::ErrorWithOK:
         EXPECT_EQ(json["errcode"].integerValue(), r.errcode);
+        break;
+      case Unusable::XmlError:
+        EXPECT_EQ(res->get_header_value("Content-Type").rfind("application/xml", 0), 0u);
+        EXPECT_NE(res->body.find("<Error><Code>AccessDenied</Code>"), std::string::npos);
+        break;
+      case Unusable::Empty:
+        EXPECT_TRUE(res->body.empty());
+        break;
+      case Unusable::Oversized:
+        EXPECT_EQ(res->body.size(), TestCorvane::kOversizedStepAnswer);
+        ASSERT_TRUE(json.isDictionary());
+        EXPECT_FALSE(json.dictionary().find("size"));
         break;
     }
     // Once only: the next call gets the route's answer.

@@ -1,0 +1,42 @@
+// The tries of a failing transfer step: every step of every upload road is
+// tried again a few times with a growing wait, as the storage join is
+// (UploadParts::kJoinAttempts, UploadParts::joinRetryDelay), and then given
+// up; nothing goes again on a fixed loop. Counted per upload and step, and
+// forgotten once that step answers. Safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace StepRetries {
+
+// Names of the storage's own steps, beside the file service's methods.
+inline constexpr std::string_view kStoragePart = "storage part";
+
+// One more failure of the step of that upload: how many so far (from 1).
+int countFailure(std::string_view upload, std::string_view step);
+// The failures counted so far (0: none).
+int failures(std::string_view upload, std::string_view step);
+void forget(std::string_view upload, std::string_view step);
+void forgetUpload(std::string_view upload);
+// Whether an upload whose step failed `failures` times tries it again, and
+// after how long.
+bool triesAgain(int failures);
+double delayAfter(int failures);
+
+// The step whose failed answer this thread hands to a map, while the
+// object lives (the maps read it to count the failure where it belongs).
+class InHand {
+ public:
+  explicit InHand(std::string_view step);
+  ~InHand();
+  InHand(const InHand&) = delete;
+  InHand& operator=(const InHand&) = delete;
+
+ private:
+  std::string before_;
+};
+// Empty when no step is in hand.
+std::string stepInHand();
+
+}  // namespace StepRetries
