@@ -33,6 +33,9 @@ using json = nlohmann::json;
 // clean (one held by its script takes none).
 constexpr double kCleanLimitSeconds = 3;
 std::atomic<double> cleanLimitSeconds{kCleanLimitSeconds};
+// How long (real seconds) before a page's bound those waiting for it make
+// their own page.
+constexpr double kMakeOwnAheadSeconds = 0.3;
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
 
@@ -95,6 +98,14 @@ void giveUp(const std::shared_ptr<KeptPage>& page, bool stillThere = false, std:
   }
   Browser::shared().send("Target.closeTarget", {{"targetId", page->targetId}}, "");
   for (auto& claim : page->claims)
+    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
+      driver->makeTarget();
+}
+
+// Those waiting for a page that may not come clean in time make their own.
+void releaseClaims(const std::shared_ptr<KeptPage>& page) {
+  if (!current(page)) return;
+  for (auto& claim : std::exchange(page->claims, {}))
     if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
       driver->makeTarget();
 }
@@ -237,14 +248,23 @@ bool keepPage(PageDriver& driver) {
 
   std::weak_ptr<KeptPage> weak = page;
   // The bound counts from the last step: one taken early gives no second
-  // bound to a page that then spins.
+  // bound to a page that then spins. Those waiting for it make their own a
+  // moment before, so that their page is there by the bound.
   std::thread([weak, limit = page->limit] {
     const auto bound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(cleanLimitSeconds.load()));
+    const auto ahead = std::min(bound / 2, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(kMakeOwnAheadSeconds)));
     std::unique_lock lock(limit->m);
-    for (;;) {
-      if (limit->cv.wait_until(lock, limit->lastStep + bound, [&] { return limit->over; })) return;
-      if (std::chrono::steady_clock::now() >= limit->lastStep + bound) break;
+    for (bool released = false;;) {
+      const auto threshold = released ? bound : bound - ahead;
+      if (limit->cv.wait_until(lock, limit->lastStep + threshold, [&] { return limit->over; })) return;
+      if (std::chrono::steady_clock::now() < limit->lastStep + threshold) continue;  // a step came meanwhile
+      if (released) break;
+      released = true;
+      ns::DispatchQueue::main()->async([weak] {
+        if (auto kept = weak.lock(); kept && !kept->clean) releaseClaims(kept);
+      });
     }
     ns::DispatchQueue::main()->async([weak] {
       if (auto kept = weak.lock(); kept && !kept->clean) giveUp(kept, true);
