@@ -567,10 +567,8 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // itself reaches nothing, this machine included (a WebSocket).
                                    "--host-resolver-rules=MAP * ~NOTFOUND",
                                    // Frames of other origins stay in the page's own target, whose
-                                   // requests are the ones answered here. A document left is
-                                   // gone, with what it started (a shared worker kept for it in
-                                   // the back-forward cache outlived its view and its account).
-                                   "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter,BackForwardCache",
+                                   // requests are the ones answered here.
+                                   "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter",
                                    // A script is compiled on the page's thread, where the engine
                                    // finds what it compiled of the same script before (the kept
                                    // page's renderer keeps it); parsed as it streams in, the

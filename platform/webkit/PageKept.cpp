@@ -83,6 +83,12 @@ void stepTaken(KeptPage& page) {
   page.limit->lastStep = std::chrono::steady_clock::now();
 }
 
+void makeTheirOwn(const std::vector<std::weak_ptr<PageDriver>>& claims) {
+  for (const auto& claim : claims)
+    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
+      driver->makeTarget();
+}
+
 // The page goes; those waiting for it make their own. `gone`, when given,
 // runs on the main queue once it has gone.
 void giveUp(const std::shared_ptr<KeptPage>& page, bool stillThere = false, std::function<void()> gone = {}) {
@@ -97,17 +103,12 @@ void giveUp(const std::shared_ptr<KeptPage>& page, bool stillThere = false, std:
     Browser::shared().removeEventHandler(page->sessionId);
   }
   Browser::shared().send("Target.closeTarget", {{"targetId", page->targetId}}, "");
-  for (auto& claim : page->claims)
-    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
-      driver->makeTarget();
+  makeTheirOwn(std::exchange(page->claims, {}));
 }
 
 // Those waiting for a page that may not come clean in time make their own.
 void releaseClaims(const std::shared_ptr<KeptPage>& page) {
-  if (!current(page)) return;
-  for (auto& claim : std::exchange(page->claims, {}))
-    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
-      driver->makeTarget();
+  if (current(page)) makeTheirOwn(std::exchange(page->claims, {}));
 }
 
 // The first view still waiting gets the page; any other makes its own.
