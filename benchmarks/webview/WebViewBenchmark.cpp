@@ -276,8 +276,22 @@ std::set<std::string> browserPages() {
   return pages;
 }
 
+// A page kept for the next view (one an earlier case's view left) goes: a
+// view takes it with a page of a frame, which is closed, not kept, when the
+// view goes.
+void endKeptPage() {
+  ShownPage taker;
+  taker.view = wk::WebView::create({0, 0, 375, 667});
+  taker.view->setNavigationDelegate(taker.finish);
+  taker.view->loadHTMLString_baseURL("<html><body><iframe src=\"about:blank\"></iframe></body></html>", base());
+  runUntilOrThrow([&] { return taker.finish->ended; }, "the page of a frame did not load");
+  taker.view.reset();
+  untilIdle();
+}
+
 void close_spinning(benchmark::State& state, Spin spin) {
   for (auto _ : state) {
+    endKeptPage();
     const auto before = browserPages();
     auto page = spinningPage(spin);
     std::vector<std::string> made;
