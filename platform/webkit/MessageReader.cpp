@@ -342,6 +342,11 @@ std::optional<PageMessage> readPageMessage(std::string_view text, std::string_vi
     message.kind = PageMessage::Kind::Changed;
     return message;
   }
+  if (fields->size() == 2 && fields->contains("connection")) {
+    if (fields->get("connection") != ns::Value(true)) return refuse("a connection that is not true");
+    message.kind = PageMessage::Kind::Connection;
+    return message;
+  }
   if (fields->size() == 2 && fields->contains("timer")) {
     const ns::Value& due = fields->get("timer");
     if (!due.isInteger() && !due.isReal()) return refuse("a timer that is not a number");

@@ -310,6 +310,7 @@ TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
                   "v.onerror = function () { window.done = true; }",
        false},
       {"a sound", "window.sound = new AudioContext(); window.done = true", false},
+      {"a peer connection", "window.peer = new RTCPeerConnection(); window.done = peer instanceof RTCPeerConnection", false},
       {"a WebSocket", "var s = new WebSocket('ws://127.0.0.1:1/'); s.onclose = function () { window.done = true; }", false},
       {"an event source",
        "window.events = new EventSource('/events'); events.onmessage = function () { window.done = true; }", false},
