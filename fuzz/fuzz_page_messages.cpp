@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!ns::JSONSerialization::dataWithJSONObject_options_error(message->body, ns::JSONWritingFragmentsAllowed))
         std::abort();
       break;
-    case d::PageMessage::Kind::Changed: break;
+    case d::PageMessage::Kind::Changed:
+    case d::PageMessage::Kind::Connection: break;
   }
   return 0;
 }

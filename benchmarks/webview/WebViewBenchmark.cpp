@@ -7,11 +7,16 @@
 //
 // Hostile pages, each case repeated, with min, median and max:
 //   load_leaving/*   from a new load to its end when the page left spins
-//                    in its pagehide or beforeunload handler, or inline
-//                    (bound: about 3 s); failed: the share of loads that
-//                    failed as the end of a page out of reach
+//                    in its pagehide, beforeunload, unload or
+//                    visibilitychange handler, or inline (bound: about
+//                    3 s); failed: the share of loads that failed as the
+//                    end of a page out of reach
 //   close_spinning/* from the close of a view whose page spins until the
 //                    browser has let the page go (its target gone);
+//                    released_ms: until no activity token lived
+//   next_view/*      from the close of a view whose page spins in such a
+//                    handler to the finished load of the next view (which
+//                    waits for the page kept for it, up to one bound);
 //                    released_ms: until no activity token lived
 //   replaced/*       from a new load to the answer, as cancelled, of the
 //                    dialog the page before holds unanswered; finish_ms: to
@@ -198,12 +203,14 @@ void hostile(benchmark::internal::Benchmark* b) {
       ->DisplayAggregatesOnly(true);
 }
 
-enum class Spin { InPagehide, InBeforeunload, Inline };
+enum class Spin { InPagehide, InBeforeunload, InUnload, InVisibilitychange, Inline };
 
 const char* spinScript(Spin spin) {
   switch (spin) {
     case Spin::InPagehide: return "addEventListener('pagehide', function () { for (;;) {} })";
     case Spin::InBeforeunload: return "addEventListener('beforeunload', function () { for (;;) {} })";
+    case Spin::InUnload: return "addEventListener('unload', function () { for (;;) {} })";
+    case Spin::InVisibilitychange: return "addEventListener('visibilitychange', function () { for (;;) {} })";
     case Spin::Inline: return "for (;;) {}";
   }
   return "";
@@ -251,7 +258,10 @@ void load_leaving(benchmark::State& state, Spin spin) {
 }
 BENCHMARK_CAPTURE(load_leaving, pagehide, Spin::InPagehide)->Apply(hostile);
 BENCHMARK_CAPTURE(load_leaving, beforeunload, Spin::InBeforeunload)->Apply(hostile);
+BENCHMARK_CAPTURE(load_leaving, unload, Spin::InUnload)->Apply(hostile);
+BENCHMARK_CAPTURE(load_leaving, visibilitychange, Spin::InVisibilitychange)->Apply(hostile);
 BENCHMARK_CAPTURE(load_leaving, inline, Spin::Inline)->Apply(hostile);
+
 
 // The browser's pages now.
 std::set<std::string> browserPages() {
@@ -266,8 +276,22 @@ std::set<std::string> browserPages() {
   return pages;
 }
 
+// A page kept for the next view (one an earlier case's view left) goes: a
+// view takes it with a page of a frame, which is closed, not kept, when the
+// view goes.
+void endKeptPage() {
+  ShownPage taker;
+  taker.view = wk::WebView::create({0, 0, 375, 667});
+  taker.view->setNavigationDelegate(taker.finish);
+  taker.view->loadHTMLString_baseURL("<html><body><iframe src=\"about:blank\"></iframe></body></html>", base());
+  runUntilOrThrow([&] { return taker.finish->ended; }, "the page of a frame did not load");
+  taker.view.reset();
+  untilIdle();
+}
+
 void close_spinning(benchmark::State& state, Spin spin) {
   for (auto _ : state) {
+    endKeptPage();
     const auto before = browserPages();
     auto page = spinningPage(spin);
     std::vector<std::string> made;
@@ -293,7 +317,35 @@ void close_spinning(benchmark::State& state, Spin spin) {
 }
 BENCHMARK_CAPTURE(close_spinning, pagehide, Spin::InPagehide)->Apply(hostile);
 BENCHMARK_CAPTURE(close_spinning, beforeunload, Spin::InBeforeunload)->Apply(hostile);
+BENCHMARK_CAPTURE(close_spinning, unload, Spin::InUnload)->Apply(hostile);
+BENCHMARK_CAPTURE(close_spinning, visibilitychange, Spin::InVisibilitychange)->Apply(hostile);
 BENCHMARK_CAPTURE(close_spinning, inline, Spin::Inline)->Apply(hostile);
+
+// After the closes: a view whose page is kept would take the page each
+// close above counts on being new.
+void next_view(benchmark::State& state, Spin spin) {
+  for (auto _ : state) {
+    auto page = spinningPage(spin);
+    const auto start = std::chrono::steady_clock::now();
+    page.view.reset();
+    ShownPage next;
+    next.view = wk::WebView::create({0, 0, 375, 667});
+    next.view->setNavigationDelegate(next.finish);
+    next.view->loadHTMLString_baseURL(kPage, base());
+    runUntilOrThrow([&] { return next.finish->ended; }, "the next view was still loading");
+    state.SetIterationTime(secondsSince(start));
+    if (next.finish->failed) throw std::runtime_error("the next view's load failed");
+    untilIdle();
+    state.counters["released_ms"] = secondsSince(start) * 1000;
+    next.view.reset();
+    untilIdle();
+  }
+}
+BENCHMARK_CAPTURE(next_view, pagehide, Spin::InPagehide)->Apply(hostile);
+BENCHMARK_CAPTURE(next_view, beforeunload, Spin::InBeforeunload)->Apply(hostile);
+BENCHMARK_CAPTURE(next_view, unload, Spin::InUnload)->Apply(hostile);
+BENCHMARK_CAPTURE(next_view, visibilitychange, Spin::InVisibilitychange)->Apply(hostile);
+BENCHMARK_CAPTURE(next_view, inline, Spin::Inline)->Apply(hostile);
 
 // Takes every dialog and never answers it.
 class HeldDialogs : public wk::UIDelegate {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -83,17 +84,54 @@ constexpr const char* kFolderPrefix = "corvane-browser-";
 constexpr const char* kOwnerLock = "owner.lock";
 constexpr std::size_t kLongestTemp = 39;
 
+// The browser's home, temporary folder and every folder of the desktop's
+// base directories lie in its own folder, which goes with it: it writes
+// nothing elsewhere (crash reports, settings, caches, runtime files).
+struct OwnFolder {
+  const char* variable;
+  const char* inside;  // "": the folder itself
+};
+constexpr OwnFolder kOwnFolders[] = {
+    {"HOME", ""},
+    {"TMPDIR", ""},
+    {"XDG_CONFIG_HOME", "config"},
+    {"XDG_CACHE_HOME", "cache"},
+    {"XDG_DATA_HOME", "data"},
+    {"XDG_STATE_HOME", "state"},
+    {"XDG_RUNTIME_DIR", "runtime"},
+};
+
+// This process's environment with the browser's own folders in place of the
+// user's; false when one could not be made.
+bool browserEnvironment(const std::string& dir, std::vector<std::string>& out) {
+  std::set<std::string> named;
+  for (const auto& folder : kOwnFolders) {
+    std::string path = dir;
+    if (*folder.inside) {
+      path += std::string("/") + folder.inside;
+      if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    named.insert(folder.variable);
+    out.push_back(std::string(folder.variable) + "=" + path);
+  }
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (!named.count(std::string(text.substr(0, text.find('='))))) out.emplace_back(text);
+  }
+  return true;
+}
+
 // Owns the browser: closes the protocol pipes it holds, then waits for this
 // process to end (its keep-alive pipe reaches end of file), ends the browser
 // and removes the folder. It runs in a session of its own, so a signal to the
 // program's group (Ctrl-C) leaves it to clean up; the browser dies with it
-// should it be killed. The browser's temporary files go inside the folder.
-// Paths come in as arguments, never as text of the script.
+// should it be killed. Paths come in as arguments, never as text of the
+// script.
 constexpr const char* kKeeperScript =
     "b=\"$1\"; d=\"$2\"; shift 2\n"
     "trap '' INT TERM HUP\n"
     "w=; command -v setpriv >/dev/null 2>&1 && w=\"setpriv --pdeathsig KILL\"\n"
-    "(trap - INT TERM HUP; HOME=\"$d\"; TMPDIR=\"$d\"; export HOME TMPDIR\n"
+    "(trap - INT TERM HUP\n"
     " exec $w \"$b\" \"$@\" \"--user-data-dir=$d/profile\") 5<&- 6<&- >/dev/null 2>&1 &\n"
     "p=$!\n"
     "exec 3<&- 4>&-\n"
@@ -497,6 +535,16 @@ bool Browser::ensureRunning(std::string* reason) {
   }
   const int ownerLock = highFd(lockFd);
 
+  std::vector<std::string> environment;
+  if (!browserEnvironment(dir, environment)) {
+    close(ownerLock);
+    std::filesystem::remove_all(dir, ec);
+    return fail("no folders for the browser");
+  }
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   int commands[2], answers[2], alive[2];
   auto unwind = [&](int opened) {
     const int* pairs[] = {commands, answers, alive};
@@ -543,7 +591,7 @@ bool Browser::ensureRunning(std::string* reason) {
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), environ);
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(commands[0]);

@@ -225,6 +225,7 @@ bool checkEventParams(std::string_view method, const json& params, std::string* 
        {{"frame", Kind::Object, true}, {"frame.id", Kind::Text, true}, {"frame.url", Kind::Text}, {"frame.parentId", Kind::Text}}},
       {"Page.navigatedWithinDocument", {{"frameId", Kind::Text}, {"url", Kind::Text}}},
       {"Page.frameDetached", {{"frameId", Kind::Text}}},
+      {"Page.frameAttached", {{"frameId", Kind::Text}, {"parentFrameId", Kind::Text}}},
       {"Page.javascriptDialogOpening",
        {{"type", Kind::Text}, {"message", Kind::Text}, {"url", Kind::Text}, {"frameId", Kind::Text}, {"defaultPrompt", Kind::Text}}},
       {"Runtime.executionContextCreated",
@@ -242,9 +243,10 @@ bool checkEventParams(std::string_view method, const json& params, std::string* 
         {"targetInfo.targetId", Kind::Text, true},
         {"targetInfo.type", Kind::Text},
         {"targetInfo.openerId", Kind::Text},
+        {"targetInfo.url", Kind::Text},
         {"waitingForDebugger", Kind::Boolean}}},
       {"Target.detachedFromTarget", {{"sessionId", Kind::Text}, {"targetId", Kind::Text}}},
-      {"Network.requestWillBeSent", {{"requestId", Kind::Text}}},
+      {"Network.requestWillBeSent", {{"requestId", Kind::Text}, {"type", Kind::Text}}},
       {"Network.loadingFinished", {{"requestId", Kind::Text}}},
       {"Network.loadingFailed", {{"requestId", Kind::Text}}},
   };
@@ -338,6 +340,11 @@ std::optional<PageMessage> readPageMessage(std::string_view text, std::string_vi
   if (fields->size() == 2 && fields->contains("changed")) {
     if (fields->get("changed") != ns::Value(true)) return refuse("a change that is not true");
     message.kind = PageMessage::Kind::Changed;
+    return message;
+  }
+  if (fields->size() == 2 && fields->contains("connection")) {
+    if (fields->get("connection") != ns::Value(true)) return refuse("a connection that is not true");
+    message.kind = PageMessage::Kind::Connection;
     return message;
   }
   if (fields->size() == 2 && fields->contains("timer")) {

@@ -72,7 +72,7 @@ inline constexpr std::size_t kMaxPageMessageBytes = std::size_t(32) << 20;
 inline constexpr double kMaxPageTimerMs = 1e12;
 
 struct PageMessage {
-  enum class Kind { Changed, Timer, Handler };
+  enum class Kind { Changed, Timer, Handler, Connection };
   Kind kind = Kind::Changed;
   double dueMs = 0;  // Timer
   std::string name;  // Handler: the handler's name and the body posted to it
@@ -83,8 +83,9 @@ struct PageMessage {
 // A key for one page's script, which only its messages carry.
 std::string newPageMessageKey();
 // Reads a message of our script under that key: {"key", "changed": true},
-// {"key", "timer": due} or {"key", "name", "body"}. None, with the reason,
-// for anything else.
+// {"key", "timer": due}, {"key", "connection": true} (the page opened a peer
+// connection) or {"key", "name", "body"}. None, with the reason, for anything
+// else.
 std::optional<PageMessage> readPageMessage(std::string_view text, std::string_view key, std::string* why);
 
 // The JSON text with each escaped lone surrogate written as \ufffd; none

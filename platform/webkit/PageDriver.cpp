@@ -80,8 +80,16 @@ void PageDriver::event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Network.requestWillBeSent") {
+    if (textField(params, "type") == "EventSource") runsOn = true;
     inflight[textField(params, "requestId")] = std::chrono::steady_clock::now();
     return settle();
+  }
+  // A worker of the page (its own session's), media, sound or a connection
+  // that stays open: the page could run on once its view goes.
+  if (method == "Target.attachedToTarget" || method == "Media.playerCreated" || method == "WebAudio.contextCreated" ||
+      method == "Network.webSocketCreated" || method == "Network.webTransportCreated") {
+    runsOn = true;
+    return;
   }
   if (method == "Network.loadingFinished" || method == "Network.loadingFailed") {
     inflight.erase(textField(params, "requestId"));
@@ -101,10 +109,19 @@ void PageDriver::event(const std::string& method, const json& params) {
     rendererEnded = true;
     return terminated(Ending::Process);
   }
-  if (method == "Target.detachedFromTarget") return terminated(Ending::Session);
+  if (method == "Target.detachedFromTarget") {
+    // One of its workers went; the page goes on.
+    if (textField(params, "sessionId", sessionId) != sessionId) return;
+    return terminated(Ending::Session);
+  }
   if (method == "Browser.ended") return terminated(Ending::Browser);
+  if (method == "Page.frameAttached") {
+    childFrames.insert(textField(params, "frameId"));
+    return;
+  }
   if (method == "Page.frameDetached") {
     frameURLs.erase(textField(params, "frameId"));
+    childFrames.erase(textField(params, "frameId"));
     return;
   }
 }

@@ -109,6 +109,10 @@ struct TargetRouter {
   std::map<std::string, std::function<void(const std::string&)>> claims;  // target -> waits for its session
   std::map<std::string, std::weak_ptr<PageDriver>> views;                   // target -> the view's page
   std::shared_ptr<KeptPage> kept;                                           // a gone view's page, for the next
+  // The browser's own workers (shared, service) -> the origin of each:
+  // they are no page's, and outlive the page that started them.
+  std::map<std::string, std::string> workers;
+  std::vector<std::function<void()>> workersGone;  // wait until there are none
 };
 TargetRouter& targetRouter();
 void routeTargets();
@@ -122,6 +126,12 @@ void targetCreated();
 bool keepPage(PageDriver& driver);
 // The view takes the kept page, now or once it is clean (false: none kept).
 bool claimKeptPage(const std::shared_ptr<PageDriver>& driver);
+// Nothing of the pages that went reaches the next account: the kept page
+// is closed and the browser's workers are ended; `then` runs on the main
+// queue once they are gone (or the bound for it is spent).
+void closeWhatPagesLeft(std::function<void()> then);
+// Whether a worker of one of these origins runs in the browser.
+bool workerOfOrigins(const std::set<std::string>& origins);
 // The browser named (empty: did not add) a handler script of a kept page
 // whose view went before the name came; `round` tells which script it was.
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
@@ -189,6 +199,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   bool rendererEnded = false;                    // since its last document came
   std::set<std::string> visitedOrigins;          // of every document since the page became the view's
   bool foreignFrames = false;                    // a frame's document was of another origin than its page's
+  std::set<std::string> childFrames;             // the frames the page holds now
+  // Something of the page would run on after its documents went (a worker,
+  // media, a connection it opened): it is closed, not kept.
+  bool runsOn = false;
   mutable std::optional<std::string> textCache;
   mutable std::string title;
   std::string lastFailure;
@@ -223,7 +237,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void watchLeaving();
   void closeUnreachablePage();
   // A page being closed, watched until its session goes.
-  static void watchClosedPage(const std::string& targetId, const std::string& sessionId);
+  // `gone`, when given, runs on the main queue once it went (or the watch
+  // gave up); `spinning`: its script ran past the bound already.
+  static void watchClosedPage(const std::string& targetId, const std::string& sessionId,
+                              std::function<void()> gone = {}, bool spinning = false);
   void navigate();
   void sendNavigate(const std::string& target, int attempt);
   void failNavigation(const Navigation& navigation, const ns::Error& error);

@@ -1,13 +1,23 @@
 // The answers a page's requests of files get: read inside the folder the
-// page may read, whole or by byte range.
+// page may read, whole or by byte range. Each file is opened once, and what
+// is checked (where it lies, its kind, its size) is what is read: a name
+// replaced by a link after the check leads nowhere, and a file that grows
+// is read no further than a page is handed.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 
@@ -26,12 +36,147 @@ constexpr std::uint64_t kReadElsewhereBytes = 256u << 10;
 // main thread decodes it, and the page's other answers wait behind it).
 constexpr std::uint64_t kBrowserReadsBytes = 128u << 10;
 
-// Inside the installed package, which nobody changes while a page reads it.
-bool ofThePackage(const std::string& path) {
+// Whether the resolved path is the folder or lies inside it (both resolved:
+// no name is looked up again).
+bool within(const std::string& resolved, const std::string& root) {
+  if (root.empty()) return false;
+  return resolved == root || resolved.starts_with(root.back() == '/' ? root : root + "/");
+}
+
+// A file opened once: its kind, size and place are those of what was
+// opened, and every read goes through the same descriptor.
+class OpenedFile {
+ public:
+  // None when the name opens nothing (missing, or no file of ours to read).
+  static std::shared_ptr<OpenedFile> open(const std::string& path) {
+    // Not blocking: a pipe put in the file's place is no file to wait on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    auto file = std::shared_ptr<OpenedFile>(new OpenedFile(fd));
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return nullptr;
+    file->regular_ = S_ISREG(info.st_mode);
+    file->size_ = static_cast<std::uint64_t>(info.st_size);
+    file->identity_ = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                       file->size_,
+                       static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(info.st_mtim.tv_nsec),
+                       static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(info.st_ctim.tv_nsec)};
+    std::error_code ec;
+    file->resolved_ = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+    if (ec) return nullptr;
+    return file;
+  }
+  ~OpenedFile() { ::close(fd_); }
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+
+  bool regular() const { return regular_; }
+  std::uint64_t size() const { return size_; }
+  const std::string& resolved() const { return resolved_; }
+  // What tells this file's bytes from any other's: its device, node, size
+  // and times of change (which no writer can set back).
+  using Identity = std::array<std::uint64_t, 5>;
+  const Identity& identity() const { return identity_; }
+
+  // Up to `length` bytes from `offset` (fewer at the end); none when the
+  // file cannot be read.
+  std::optional<ns::Data> read(std::uint64_t offset, std::uint64_t length) const {
+    ns::Data bytes;
+    const std::uint64_t expected = offset < size_ ? std::min(length, size_ - offset) : 0;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kLargestAnswer) + 1));
+    std::uint8_t chunk[65536];
+    while (bytes.size() < length) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, length - bytes.size()));
+      const ssize_t n = pread(fd_, chunk, want, static_cast<off_t>(offset + bytes.size()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+  }
+  // The whole file, or none when it is more than a page is handed (it may
+  // have grown since it was opened).
+  std::optional<ns::Data> readWhole(bool* tooLarge) const {
+    auto bytes = read(0, kLargestAnswer + 1);
+    *tooLarge = bytes && bytes->size() > kLargestAnswer;
+    if (*tooLarge) return std::nullopt;
+    return bytes;
+  }
+
+ private:
+  explicit OpenedFile(int fd) : fd_(fd) {}
+  int fd_;
+  bool regular_ = false;
+  std::uint64_t size_ = 0;
+  std::string resolved_;
+  Identity identity_{};
+};
+
+// Inside the installed package.
+bool ofThePackage(const OpenedFile& file) {
   std::error_code ec;
   const auto root = std::filesystem::weakly_canonical(ns::Bundle::mainBundle()->resourcePath(), ec);
-  return !ec && lies(path, root.string()) && std::filesystem::is_regular_file(path, ec);
+  return !ec && file.regular() && within(file.resolved(), root.string());
 }
+
+// The browser reads only a copy of ours, in its own folder, which nobody
+// else writes: the package's file could be replaced or grow between the
+// check and the browser's read. A file unchanged since its copy was made
+// (the same node, size and times) is read from that copy again, so the
+// browser finds the script it compiled before.
+class BrowserCopies {
+ public:
+  static BrowserCopies& shared() {
+    static BrowserCopies* copies = new BrowserCopies();  // used by reads to the process's end
+    return *copies;
+  }
+  // The copy's address, or "" when none could be made.
+  std::string copyOf(const OpenedFile& file, const std::string& name) {
+    const std::uint64_t generation = Browser::shared().generation();
+    const std::string folder = Browser::shared().profileFolder() + "/files";
+    std::lock_guard lock(m_);
+    if (generation != generation_) {
+      copies_.clear();
+      generation_ = generation;
+    }
+    if (auto it = copies_.find(file.identity()); it != copies_.end()) return it->second;
+    bool tooLarge = false;
+    auto bytes = file.readWhole(&tooLarge);
+    if (!bytes) return {};
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // The name's kind of file is the copy's (the browser reads its type from it).
+    std::string extension;
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && name.find('/', dot) == std::string::npos)
+      extension = lower(name.substr(dot));
+    if (extension.size() > 8 || extension.find_first_not_of(".abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+      extension.clear();
+    const std::string path = folder + "/" + std::to_string(++made_) + extension;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return {};
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes->size();) {
+      const ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!written) {
+      unlink(path.c_str());
+      return {};
+    }
+    const std::string url = ns::URL::fileURLWithPath(path).absoluteString();
+    copies_[file.identity()] = url;
+    return url;
+  }
+
+ private:
+  std::mutex m_;
+  std::uint64_t generation_ = 0;
+  std::uint64_t made_ = 0;
+  std::map<OpenedFile::Identity, std::string> copies_;
+};
 
 std::string mimeTypeOfFile(const std::string& path) {
   static const std::map<std::string, std::string> types = {
@@ -47,6 +192,15 @@ std::string mimeTypeOfFile(const std::string& path) {
   return it == types.end() ? "application/octet-stream" : it->second;
 }
 
+void refuseTooLarge(PageDriver& driver, const std::string& requestId, const std::string& url, bool main,
+                    std::uint64_t size) {
+  ns::Log("web page: a file of " + std::to_string(size >> 20) + " MiB is more than a page is handed; refused");
+  driver.refuse(requestId, "Failed");
+  if (main)
+    driver.failNavigation(driver.nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
+                                                           "The resource exceeds the maximum size a page is handed"));
+}
+
 }  // namespace
 
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
@@ -57,57 +211,75 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
   // outside it; a view's load of a file it was given reads that file.
   const bool main = document && frameId == targetId && nav && nav->requestId == requestId;
   const bool own = main && !nav->byPage;
-  const std::string root = own ? std::string() : readRoot;
-  bool allowed = path && (own || (fromPackagePage(main ? targetId : frameId) && lies(*path, root)));
-  // The browser may ask for the new document's first files before it tells
-  // of the document's commit: they read inside the folder it will have.
-  if (path && !allowed && !document && frameId == targetId && nav && !nav->byPage && nav->responded && !nav->committed) {
+  std::optional<std::string> root;  // where the file must lie ("": the view's own file)
+  if (path && own) {
+    root = "";
+  } else if (path && fromPackagePage(main ? targetId : frameId) && lies(*path, readRoot)) {
+    root = readRoot;
+  } else if (path && !document && frameId == targetId && nav && !nav->byPage && nav->responded && !nav->committed) {
+    // The browser may ask for the new document's first files before it
+    // tells of the document's commit: they read inside the folder it will
+    // have.
     const std::string pending = nav->html ? view->baseURL_ : view->url_;
-    if (schemeOf(pending) == "file") allowed = lies(*path, readRootOf(pending));
+    if (const std::string folder = schemeOf(pending) == "file" ? readRootOf(pending) : std::string();
+        !folder.empty() && lies(*path, folder))
+      root = folder;
   }
-  std::error_code ec;
-  const std::uint64_t size = allowed ? std::filesystem::file_size(*path, ec) : 0;
+  bool allowed = root.has_value();
+  std::shared_ptr<OpenedFile> file = allowed ? OpenedFile::open(*path) : nullptr;
+  // What was opened is judged, not the name: a link swapped in leads out.
+  if (file && !root->empty() && !within(file->resolved(), *root)) {
+    allowed = false;
+    file.reset();
+  }
+  if (file && !file->regular()) file.reset();
+
   std::optional<ByteRange> range;
   for (const auto& [name, value] : headers.items())
     if (ns::equalsIgnoringCase(name, "Range") && value.is_string()) range = byteRangeOf(value.get<std::string>());
-  if (allowed && !ec && (range || size > kLargestAnswer)) {
-    if (!range) {
-      ns::Log("web page: a file of " + std::to_string(size >> 20) + " MiB is more than a page is handed; refused");
-      refuse(requestId, "Failed");
-      if (main)
-        failNavigation(nav->navigation, urlError(ns::NSURLErrorDataLengthExceedsMaximum, url,
-                                                 "The resource exceeds the maximum size a page is handed"));
-      return;
-    }
+  const std::uint64_t size = file ? file->size() : 0;
+  if (file && (range || size > kLargestAnswer)) {
+    if (!range) return refuseTooLarge(*this, requestId, url, main, size);
     const ByteRange part = boundedRange(*range);
     if (part.first >= size) return fulfill(requestId, 416, {{"Content-Range", "bytes */" + std::to_string(size)}}, {});
     const std::uint64_t last = std::min<std::uint64_t>(*part.last, size - 1);
-    if (auto piece = ns::File::readRange(*path, part.first, last + 1 - part.first)) {
+    if (auto piece = file->read(part.first, last + 1 - part.first); piece && !piece->empty()) {
+      const std::uint64_t end = part.first + piece->size() - 1;
       fulfill(requestId, 206,
               {{"Content-Type", mimeTypeOfFile(*path)},
-               {"Content-Range", "bytes " + std::to_string(part.first) + "-" + std::to_string(last) + "/" + std::to_string(size)}},
+               {"Content-Range", "bytes " + std::to_string(part.first) + "-" + std::to_string(end) + "/" + std::to_string(size)}},
               *piece);
       if (main) nav->responded = true;
       return;
     }
+    file.reset();
   }
-  if (allowed && script && !main && !ec && !range && size > kBrowserReadsBytes && size <= kLargestAnswer &&
-      ofThePackage(*path)) {
+  if (file && script && !main && !range && size > kBrowserReadsBytes && ofThePackage(*file)) {
     answered(requestId);
-    send("Fetch.continueRequest", {{"requestId", requestId}});
+    ns::DispatchQueue::global()->async([session = sessionId, requestId, file, name = *path] {
+      const std::string copy = BrowserCopies::shared().copyOf(*file, name);
+      if (copy.empty())
+        return Browser::shared().send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Failed"}}, session);
+      Browser::shared().send("Fetch.continueRequest", {{"requestId", requestId}, {"url", copy}}, session);
+    });
     return;
   }
-  if (allowed && !main && !ec && size > kReadElsewhereBytes && size <= kLargestAnswer) {
+  if (file && !main && size > kReadElsewhereBytes) {
     answered(requestId);
-    ns::DispatchQueue::global()->async([session = sessionId, requestId, file = *path, type = mimeTypeOfFile(*path)] {
-      auto bytes = ns::File::read(file);
-      if (!bytes || bytes->size() > kLargestAnswer)
+    ns::DispatchQueue::global()->async([session = sessionId, requestId, file, type = mimeTypeOfFile(*path)] {
+      bool tooLarge = false;
+      auto bytes = file->readWhole(&tooLarge);
+      if (!bytes) {
+        if (tooLarge) ns::Log("web page: a file grew past what a page is handed; refused");
         return Browser::shared().send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Failed"}}, session);
+      }
       Browser::shared().send("Fetch.fulfillRequest", fulfilment(requestId, 200, {{"Content-Type", type}}, *bytes), session);
     });
     return;
   }
-  std::optional<ns::Data> bytes = allowed ? ns::File::read(*path) : std::nullopt;
+  bool tooLarge = false;
+  std::optional<ns::Data> bytes = file ? file->readWhole(&tooLarge) : std::nullopt;
+  if (tooLarge) return refuseTooLarge(*this, requestId, url, main, kLargestAnswer + 1);
   if (!bytes) {
     if (main) {
       const Navigation navigation = nav->navigation;

@@ -5,13 +5,17 @@
 // its documents had (answered here, asked of no one), where that origin's
 // session storage and the window name are cleared once the documents before
 // are gone (their farewells included); its history is then forgotten. One
-// page is kept at most; one that had frames of another origin (whose storage
-// is theirs in this page alone) or too many origins, or that does not come
-// clean in time, crashes or loses its browser, is closed, and whoever waited
-// for it makes its own.
+// page is kept at most; one that holds a frame or had one of another origin
+// (whose storage is theirs in this page alone), that started what could run
+// on without its documents (a worker, media, sound, a connection kept open),
+// that had too many origins, or that does not come clean in time, crashes
+// or loses its browser, is closed, and whoever waited for it makes its own.
+// A sign-out closes it too: its renderer keeps what the last account's
+// pages loaded.
 #include "platform/webkit/PageDriverParts.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -29,6 +33,9 @@ using json = nlohmann::json;
 // clean (one held by its script takes none).
 constexpr double kCleanLimitSeconds = 3;
 std::atomic<double> cleanLimitSeconds{kCleanLimitSeconds};
+// How long (real seconds) before a page's bound those waiting for it make
+// their own page.
+constexpr double kMakeOwnAheadSeconds = 0.3;
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
 
@@ -56,7 +63,7 @@ struct KeptPage {
     std::mutex m;
     std::condition_variable cv;
     bool over = false;
-    std::uint64_t steps = 0;  // taken so far
+    std::chrono::steady_clock::time_point lastStep = std::chrono::steady_clock::now();
   };
   std::shared_ptr<Limit> limit = std::make_shared<Limit>();
 };
@@ -73,24 +80,35 @@ void endLimit(KeptPage& page) {
 
 void stepTaken(KeptPage& page) {
   std::lock_guard lock(page.limit->m);
-  ++page.limit->steps;
+  page.limit->lastStep = std::chrono::steady_clock::now();
 }
 
-// The page goes; those waiting for it make their own.
-void giveUp(const std::shared_ptr<KeptPage>& page, bool stillThere = false) {
+void makeTheirOwn(const std::vector<std::weak_ptr<PageDriver>>& claims) {
+  for (const auto& claim : claims)
+    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
+      driver->makeTarget();
+}
+
+// The page goes; those waiting for it make their own. `gone`, when given,
+// runs on the main queue once it has gone.
+void giveUp(const std::shared_ptr<KeptPage>& page, bool stillThere = false, std::function<void()> gone = {}) {
   if (!current(page)) return;
   targetRouter().kept.reset();
   endLimit(*page);
-  // A page that stopped taking steps may be spinning: its close is watched
-  // until it goes.
-  if (stillThere)
-    PageDriver::watchClosedPage(page->targetId, page->sessionId);
-  else
+  // A page that stopped taking steps may be spinning: its script is ended
+  // at once (the bound is spent), and its close is watched until it goes.
+  if (stillThere || gone) {
+    PageDriver::watchClosedPage(page->targetId, page->sessionId, std::move(gone), stillThere);
+  } else {
     Browser::shared().removeEventHandler(page->sessionId);
+  }
   Browser::shared().send("Target.closeTarget", {{"targetId", page->targetId}}, "");
-  for (auto& claim : page->claims)
-    if (auto driver = claim.lock(); driver && driver->view && driver->state == PageDriver::State::Starting)
-      driver->makeTarget();
+  makeTheirOwn(std::exchange(page->claims, {}));
+}
+
+// Those waiting for a page that may not come clean in time make their own.
+void releaseClaims(const std::shared_ptr<KeptPage>& page) {
+  if (current(page)) makeTheirOwn(std::exchange(page->claims, {}));
 }
 
 // The first view still waiting gets the page; any other makes its own.
@@ -200,7 +218,8 @@ EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session
         auto page = weak.lock();
         if (page && current(page)) emptyDocumentLoaded(page);
       });
-    } else if (method == "Inspector.targetCrashed" || method == "Inspector.detached" || method == "Target.detachedFromTarget" ||
+    } else if (method == "Inspector.targetCrashed" || method == "Inspector.detached" ||
+               (method == "Target.detachedFromTarget" && textField(params, "sessionId", session) == session) ||
                method == "Browser.ended") {
       ns::DispatchQueue::main()->async([weak] {
         if (auto page = weak.lock()) giveUp(page);
@@ -216,8 +235,8 @@ void setKeptPageStepLimitForTesting(double seconds) { cleanLimitSeconds = second
 bool keepPage(PageDriver& driver) {
   auto& router = targetRouter();
   if (router.kept || driver.state != PageDriver::State::Ready || driver.rendererEnded || driver.sessionId.empty() ||
-      driver.targetId.empty() || driver.foreignFrames ||
-      driver.visitedOrigins.size() > kMostOrigins ||
+      driver.targetId.empty() || driver.foreignFrames || !driver.childFrames.empty() || driver.runsOn ||
+      workerOfOrigins(driver.visitedOrigins) || driver.visitedOrigins.size() > kMostOrigins ||
       router.generation != Browser::shared().generation() || !Browser::shared().isRunning())
     return false;
   auto page = std::make_shared<KeptPage>();
@@ -229,12 +248,24 @@ bool keepPage(PageDriver& driver) {
   if (driver.dialogOpen) Browser::shared().send("Page.handleJavaScriptDialog", {{"accept", false}}, page->sessionId);
 
   std::weak_ptr<KeptPage> weak = page;
+  // The bound counts from the last step: one taken early gives no second
+  // bound to a page that then spins. Those waiting for it make their own a
+  // moment before, so that their page is there by the bound.
   std::thread([weak, limit = page->limit] {
+    const auto bound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(cleanLimitSeconds.load()));
+    const auto ahead = std::min(bound / 2, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(kMakeOwnAheadSeconds)));
     std::unique_lock lock(limit->m);
-    for (std::uint64_t seen = limit->steps;; seen = limit->steps) {
-      if (limit->cv.wait_for(lock, std::chrono::duration<double>(cleanLimitSeconds.load()), [&] { return limit->over; }))
-        return;
-      if (limit->steps == seen) break;
+    for (bool released = false;;) {
+      const auto threshold = released ? bound : bound - ahead;
+      if (limit->cv.wait_until(lock, limit->lastStep + threshold, [&] { return limit->over; })) return;
+      if (std::chrono::steady_clock::now() < limit->lastStep + threshold) continue;  // a step came meanwhile
+      if (released) break;
+      released = true;
+      ns::DispatchQueue::main()->async([weak] {
+        if (auto kept = weak.lock(); kept && !kept->clean) releaseClaims(kept);
+      });
     }
     ns::DispatchQueue::main()->async([weak] {
       if (auto kept = weak.lock(); kept && !kept->clean) giveUp(kept, true);
@@ -266,6 +297,42 @@ void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const st
   page->scriptUnnamed = false;
   if (scriptId.empty()) return giveUp(page);
   send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}}, forgetNext);
+}
+
+void closeWhatPagesLeft(std::function<void()> then) {
+  auto& router = targetRouter();
+  struct Left {
+    int count = 1;
+    std::function<void()> then;
+    std::unique_ptr<ns::ActivityToken> token = std::make_unique<ns::ActivityToken>("web pages closing");
+  };
+  auto left = std::make_shared<Left>();
+  left->then = std::move(then);
+  auto done = [left] {
+    if (--left->count > 0) return;
+    left->token.reset();
+    if (auto next = std::exchange(left->then, nullptr)) next();
+  };
+  if (auto page = router.kept) {
+    ++left->count;
+    // Its next script is no loss: it goes.
+    giveUp(page, true, done);
+  }
+  if (!router.workers.empty() && Browser::shared().isRunning()) {
+    ++left->count;
+    // Each is asked to end; one that does not within the bound is left.
+    auto once = std::make_shared<bool>(false);
+    auto ended = [once, done] {
+      if (!std::exchange(*once, true)) done();
+    };
+    router.workersGone.push_back(ended);
+    for (const auto& [target, origin] : router.workers) Browser::shared().send("Target.closeTarget", {{"targetId", target}}, "");
+    std::thread([ended] {
+      std::this_thread::sleep_for(std::chrono::duration<double>(kCleanLimitSeconds));
+      ns::DispatchQueue::main()->async(ended);
+    }).detach();
+  }
+  ns::DispatchQueue::main()->async(done);
 }
 
 bool claimKeptPage(const std::shared_ptr<PageDriver>& driver) {

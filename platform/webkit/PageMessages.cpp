@@ -96,6 +96,20 @@ std::string handlerScript(const std::vector<std::string>& names, const std::vect
          "  var realNow = performance.now.bind(performance);\n"
          "  var then = Promise.prototype.then;\n" +
          (virtualClock ? kVirtualClockScript : "") +
+         // A peer connection, which the browser tells nothing of, is told
+         // here: it could outlast the page's documents.
+         "  ['RTCPeerConnection', 'webkitRTCPeerConnection'].forEach(function (name) {\n"
+         "    var Real = window[name];\n"
+         "    if (typeof Real !== 'function') return;\n"
+         "    var Told = function RTCPeerConnection() {\n"
+         "      if (!new.target) return Real.apply(this, arguments);\n"
+         "      send('\"connection\":true');\n"
+         "      return Reflect.construct(Real, arguments, new.target === Told ? Real : new.target);\n"
+         "    };\n"
+         "    Told.prototype = Real.prototype;\n"
+         "    Object.setPrototypeOf(Told, Real);\n"
+         "    window[name] = Told;\n"
+         "  });\n" +
          "  var schemes = " + json(schemes).dump() + ";\n"
          "  if (schemes.length) {\n"
          "    var realFetch = window.fetch;\n"
@@ -197,6 +211,9 @@ void PageDriver::pageMessage(long context, PageMessage* message, const std::stri
   if (message->repaired) ns::Log("web page: a lone surrogate in a message of the page reads as U+FFFD");
   switch (message->kind) {
     case PageMessage::Kind::Changed: return settle();
+    case PageMessage::Kind::Connection:
+      runsOn = true;
+      return;
     case PageMessage::Kind::Timer: return timerAsked(it->first, message->dueMs);
     case PageMessage::Kind::Handler:
       if (!view->postMessage(message->name, message->body, frameInfo(it->second)))

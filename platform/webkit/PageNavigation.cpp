@@ -33,6 +33,9 @@ constexpr double kLeavingGraceSeconds = 0.5;
 constexpr int kLeavingCutOffs = 8;
 // How many times a closed page that does not go has its script ended.
 constexpr int kClosedPageCutOffs = 5;
+// How often (real seconds) a closed page known to spin has its script ended
+// until it goes.
+constexpr double kSpinningCutOffSeconds = 0.05;
 
 }  // namespace
 
@@ -180,29 +183,49 @@ void PageDriver::closeUnreachablePage() {
 // gone within the bound a spinning page has has its script ended and is
 // closed again, each bound, a few times. Ending the next script of a page
 // that goes is no loss. The program is not idle until the page went.
-void PageDriver::watchClosedPage(const std::string& targetId, const std::string& sessionId) {
+void PageDriver::watchClosedPage(const std::string& targetId, const std::string& sessionId, std::function<void()> gone,
+                                 bool spinning) {
   struct Closing {
     std::mutex m;
     std::condition_variable cv;
     std::unique_ptr<ns::ActivityToken> token = std::make_unique<ns::ActivityToken>("web page closing");
+    std::function<void()> gone;
     void end() {
-      std::lock_guard lock(m);
-      token.reset();
-      cv.notify_all();
+      std::function<void()> then;
+      {
+        std::lock_guard lock(m);
+        if (!token) return;
+        token.reset();
+        then = std::move(gone);
+        cv.notify_all();
+      }
+      if (then) ns::DispatchQueue::main()->async(std::move(then));
     }
   };
   auto closing = std::make_shared<Closing>();
+  closing->gone = std::move(gone);
   // A page whose browser already ended went with it; its names may be
   // another page's in the next browser.
   const std::uint64_t generation = Browser::shared().generation();
-  if (!Browser::shared().setEventHandler(sessionId, [closing](const std::string& method, const json&) {
-        if (method == "Target.detachedFromTarget" || method == "Browser.ended") closing->end();
-      }))
+  if (!Browser::shared().setEventHandler(sessionId, [closing, sessionId](const std::string& method, const json& params) {
+        // A worker of the page that ends is not the page.
+        if ((method == "Target.detachedFromTarget" && textField(params, "sessionId", sessionId) == sessionId) ||
+            method == "Browser.ended")
+          closing->end();
+      })) {
+    if (closing->gone) ns::DispatchQueue::main()->async(std::move(closing->gone));
     return;
-  std::thread([closing, targetId, sessionId, generation] {
-    for (int i = 0; i < kClosedPageCutOffs; ++i) {
+  }
+  // One known to spin is cut off at once and again each moment: its
+  // handlers of leaving may take their turns, and a close it received while
+  // one ran is forgotten.
+  const double every = spinning ? kSpinningCutOffSeconds : kReleaseLimitSeconds;
+  const int times = static_cast<int>(kClosedPageCutOffs * kReleaseLimitSeconds / every + 0.5);
+  std::thread([closing, targetId, sessionId, generation, spinning, every, times] {
+    for (int i = 0; i < times; ++i) {
       std::unique_lock lock(closing->m);
-      if (closing->cv.wait_for(lock, std::chrono::duration<double>(kReleaseLimitSeconds), [&] { return !closing->token; }))
+      const double wait = spinning && i == 0 ? 0 : every;
+      if (closing->cv.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !closing->token; }))
         return;
       lock.unlock();
       // No answer is awaited: a page that never answers holds nothing.
@@ -334,7 +357,10 @@ void PageDriver::frameNavigated(const json& frame) {
   if (const std::string scheme = schemeOf(url); scheme == "http" || scheme == "https" || scheme == "file")
     visitedOrigins.insert(originOfURL(url));
   WebsiteDataStore::defaultDataStore().originShown(textField(frame, "securityOrigin", originOfURL(url)));
-  if (frame.contains("parentId")) return;
+  if (frame.contains("parentId")) {
+    childFrames.insert(id);
+    return;
+  }
   rendererEnded = false;
   stopSchemeTasks();
   if (nav && nav->responded && !nav->committed) {

@@ -37,7 +37,19 @@ void targetAttached(const json& params) {
   // Targets that were there before (the browser's own first tab) are not
   // held and load nothing of ours.
   if (!boolField(params, "waitingForDebugger") || session.empty()) return;
-  if (textField(info, "type") != "page") return refuseEverything(session);
+  if (textField(info, "type") != "page") {
+    // A worker of the browser's own: a page showing its origin started it
+    // (any page, for a worker of no origin it tells).
+    std::string url = textField(info, "url");
+    if (url.starts_with("blob:")) url = url.substr(5);
+    const std::string origin = originOfURL(url);
+    router.workers[target] = origin;
+    for (const auto& [id, weak] : router.views)
+      if (auto driver = weak.lock())
+        for (const auto& [frame, shown] : driver->frameURLs)
+          if (origin.empty() || originOfURL(shown) == origin) driver->runsOn = true;
+    return refuseEverything(session);
+  }
   if (auto claim = router.claims.find(target); claim != router.claims.end()) {
     auto then = std::move(claim->second);
     router.claims.erase(claim);
@@ -66,7 +78,24 @@ void failClaims(TargetRouter& router) {
   }
 }
 
+// A worker of the browser's own went (every one, when the browser did).
+void workerGone(std::uint64_t generation, const std::string& target) {
+  auto& router = targetRouter();
+  if (generation != router.generation) return;
+  if (target.empty()) router.workers.clear();
+  else router.workers.erase(target);
+  if (!router.workers.empty()) return;
+  auto waiting = std::exchange(router.workersGone, {});
+  for (auto& then : waiting) then();
+}
+
 }  // namespace
+
+bool workerOfOrigins(const std::set<std::string>& origins) {
+  for (const auto& [target, origin] : targetRouter().workers)
+    if (origins.count(origin)) return true;
+  return false;
+}
 
 TargetRouter& targetRouter() {
   static TargetRouter router;
@@ -78,12 +107,21 @@ void routeTargets() {
   const std::uint64_t generation = Browser::shared().generation();
   if (router.generation == generation) return;
   failClaims(router);
+  // The workers of the browser before went with it.
+  auto waiting = std::exchange(router.workersGone, {});
   router = TargetRouter{};
   router.generation = generation;
+  for (auto& then : waiting) ns::DispatchQueue::main()->async(std::move(then));
   Browser::shared().setEventHandler("", [generation](const std::string& method, const json& params) {
     if (method == "Browser.ended") {
       return ns::DispatchQueue::main()->async([generation] {
         if (generation == targetRouter().generation) failClaims(targetRouter());
+        workerGone(generation, {});
+      });
+    }
+    if (method == "Target.detachedFromTarget") {
+      return ns::DispatchQueue::main()->async([generation, target = textField(params, "targetId")] {
+        workerGone(generation, target);
       });
     }
     if (method != "Target.attachedToTarget") return;
@@ -186,6 +224,11 @@ void PageDriver::attached(const std::string& session) {
   sessionId = session;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   Browser::shared().setEventHandler(sessionId, [weak, key = messageKey](const std::string& method, const json& params) {
+    // Of media and sound only their start counts: the rest would only
+    // crowd the main queue.
+    if ((method.starts_with("WebAudio.") && method != "WebAudio.contextCreated") ||
+        (method.starts_with("Media.") && method != "Media.playerCreated"))
+      return;
     if (method == "Runtime.bindingCalled") {
       if (textField(params, "name") != kBinding) return;
       // Read here: a big message holds this thread, not the main one.
@@ -218,6 +261,11 @@ void PageDriver::attached(const std::string& session) {
       {"Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}},
       {"Runtime.addBinding", {{"name", kBinding}}},
       {"Network.enable", json::object()},
+      // What of the page could outlive its documents is told: its workers,
+      // its media and its sound.
+      {"Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", false}, {"flatten", true}}},
+      {"Media.enable", json::object()},
+      {"WebAudio.enable", json::object()},
   };
   auto left = std::make_shared<std::size_t>(setup.size());
   auto failed = std::make_shared<std::optional<std::string>>();

@@ -53,8 +53,14 @@ void WebsiteDataStore::removeAllWebsiteData(std::function<void()> completionHand
   followBrowser();
   owed_.insert(origins_.begin(), origins_.end());
   origins_.clear();
+  // A page kept for the next view and the browser's workers hold what the
+  // storage does not (a renderer's cache, a worker's state): they go first.
   // Answered on a later turn, whatever there is to do.
-  ns::DispatchQueue::main()->async([this] { removeOwed(); });
+  ++closing_;
+  detail::closeWhatPagesLeft([this] {
+    --closing_;
+    removeOwed();
+  });
 }
 
 void WebsiteDataStore::pageReady() {
@@ -65,6 +71,7 @@ void WebsiteDataStore::pageReady() {
 // own session has no storage of the pages); with no page shown, the
 // removal waits for the next, whose requests wait for it.
 void WebsiteDataStore::removeOwed() {
+  if (closing_ > 0) return;
   followBrowser();
   const int asked = removals_ - sending_;
   if (asked <= 0) return;

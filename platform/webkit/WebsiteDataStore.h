@@ -16,8 +16,9 @@ class WebsiteDataStore {
  public:
   static WebsiteDataStore& defaultDataStore();
 
-  // Every site's data goes, of every page the browser has shown; pages' new
-  // requests wait until it has gone. The completion runs on the main queue,
+  // Every site's data goes, of every page the browser has shown, and so
+  // does every page a view left and every worker the browser runs; pages'
+  // new requests wait until it has gone. The completion runs on the main queue,
   // on a later turn. Main thread only.
   void removeAllWebsiteData(std::function<void()> completionHandler = {});
 
@@ -43,6 +44,7 @@ class WebsiteDataStore {
   std::uint64_t generation_ = 0;  // the browser the origins were shown in
   int removals_ = 0;              // asked for and not yet ended
   int sending_ = 0;               // removals whose commands are out
+  int closing_ = 0;               // removals waiting for the pages that went to go
   std::vector<std::function<void()>> waiting_;
 };
 

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -72,16 +73,22 @@ class BrowserLife : public testing::Test {
   // The program, in a process group of its own as a shell's job is, with
   // the test's temporary folder; its package as named from its working
   // folder.
+  // `set` names variables ("NAME=value") in place of the test process's.
   Running start(const std::string& workingFolder = "/", const std::string& package = CORVANE_RESOURCES_DIR,
-                const std::string& home = "home") {
+                const std::string& home = "home", const std::vector<std::string>& set = {}) {
     int in[2], out[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-    std::vector<std::string> env = {"TMPDIR=" + temp};
+    std::vector<std::string> env = set;
+    env.push_back("TMPDIR=" + temp);
+    auto named = [&](const std::string& entry) {
+      for (const auto& own : env)
+        if (entry.substr(0, entry.find('=') + 1) == own.substr(0, own.find('=') + 1)) return true;
+      return false;
+    };
     // Pages run in the browser, whatever the test process's own views do.
     for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0 && std::string(*e).rfind("CORVANE_WEB_PAGES=", 0) != 0)
-        env.push_back(*e);
+      if (!named(*e) && std::string(*e).rfind("CORVANE_WEB_PAGES=", 0) != 0) env.push_back(*e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -211,6 +218,40 @@ TEST_F(BrowserLife, EveryEndOfTheProgramTakesItsBrowserAndItsFoldersWithIt) {
     close(r.out);
     if (std::string(c.how).find("end of input") == std::string::npos) close(r.in);
   }
+}
+
+// With the user's home and every folder of the desktop's base directories
+// named (settings, caches, data, state, runtime files), a run that shows a
+// page in the browser and ends leaves each of them as it found it: the
+// browser's own (its crash reports, its settings' store) were in its folder
+// and went with it.
+TEST_F(BrowserLife, ARunWithItsBrowserWritesNothingInTheUsersFolders) {
+  const std::string user = dir.file("user");
+  std::vector<std::string> set = {"HOME=" + user};
+  for (const auto& [variable, folder] : std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", ".config"},
+                                                                                         {"XDG_CACHE_HOME", ".cache"},
+                                                                                         {"XDG_DATA_HOME", ".local/share"},
+                                                                                         {"XDG_STATE_HOME", ".local/state"},
+                                                                                         {"XDG_RUNTIME_DIR", "run"}}) {
+    std::filesystem::create_directories(user + "/" + folder);
+    std::filesystem::permissions(user + "/" + folder, std::filesystem::perms::owner_all);
+    set.push_back(variable + "=" + user + "/" + folder);
+  }
+  auto made = [&] {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user))
+      if (!entry.is_directory()) files.push_back(entry.path());
+    return files;
+  };
+  Running r = start("/", CORVANE_RESOURCES_DIR, "home", set);
+  const std::string shown = showPage(r);
+  EXPECT_NE(shown.find(kPageText), std::string::npos) << shown << errors();
+  type(r, "quit\n");
+  close(r.in);
+  waitForEveryProcess();
+  close(r.out);
+  EXPECT_EQ(made(), std::vector<std::string>{});
+  EXPECT_EQ(leftInTemp(), std::vector<std::string>{});
 }
 
 // Killed together with the browser's keeper, the program leaves the folder;

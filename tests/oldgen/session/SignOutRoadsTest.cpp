@@ -202,27 +202,51 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesAStagedUploadFile) {
   }
 }
 
-// Every road that ends the session leaves no page's site data for the next
-// account: what an outside page of the last one stored in the browser
-// (local storage, a database) is not there for the next page of that origin.
+// Every road that ends the session leaves nothing of the last account's
+// pages for the next: what an outside page stored in the browser (local
+// storage, a database), the script its renderer keeps cached (the page a
+// view left is kept for the next view), and the state of a shared worker a
+// page still shown runs; the next page of that origin finds none of it.
 TEST_F(SharedSignOutRoads, NoRoadLeavesThePagesSiteDataForTheNextAccount) {
   corvane::test::runPagesInBrowser();
   corvane::test::TestServer site;
   site.onPath("/page", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.text("<html><head><script src=\"/account.js\"></script></head><body>the outside page</body></html>", "text/html");
+  });
+  // The account's script, cached for an hour: which answer a page runs.
+  int answered = 0;
+  site.onPath("/account.js", "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.setHeader("Cache-Control", "max-age=3600");
+    r.text("window.account = 'answer " + std::to_string(++answered) + "';", "text/javascript");
+  });
+  // The shared worker's site: a page of an origin whose worker runs is
+  // never kept.
+  corvane::test::TestServer workerSite;
+  workerSite.onPath("/page", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
     r.text("<html><body>the outside page</body></html>", "text/html");
   });
-  // A page of the site: stores, or tells what it finds ("local|database").
-  auto onThePage = [&](const std::string& script) {
+  workerSite.onPath("/shared.js", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.text("var kept = 'none'; onconnect = function (e) { var port = e.ports[0];"
+           " port.onmessage = function (m) { if (m.data.indexOf('set ') === 0) kept = m.data.slice(4);"
+           " port.postMessage('secret=' + kept); }; };",
+           "text/javascript");
+  });
+  auto show = [&](corvane::test::TestServer& of) {
     auto view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{nullptr, true});
-    EXPECT_TRUE(view->loadRequest(site.urlForPath("/page")));
+    EXPECT_TRUE(view->loadRequest(of.urlForPath("/page")));
     corvane::test::waitForPageText(*view, "the outside page");
+    return view;
+  };
+  auto tell = [](wk::WebView& view, const std::string& script) {
     std::optional<ns::Value> told;
-    view->evaluateJavaScript_completionHandler("window.told = null; (" + script + ").then(function (v) { window.told = v; }); 0", nullptr);
-    corvane::test::waitForPageCondition(*view, "window.told !== null");
-    view->evaluateJavaScript_completionHandler("window.told", [&](const ns::Value& v, const std::optional<ns::Error>&) { told = v; });
+    view.evaluateJavaScript_completionHandler("window.told = null; (" + script + ").then(function (v) { window.told = v; }); 0", nullptr);
+    corvane::test::waitForPageCondition(view, "window.told !== null");
+    view.evaluateJavaScript_completionHandler("window.told", [&](const ns::Value& v, const std::optional<ns::Error>&) { told = v; });
     ns::RunLoop::main().runUntil([&] { return told.has_value(); });
     return told->stringValue();
   };
+  // A page of the site, gone once it told: its page is kept for the next.
+  auto onThePage = [&](const std::string& script) { return tell(*show(site), script); };
   const std::string stores =
       "new Promise(function (done) { localStorage.setItem('account', 'the last one'); var open = indexedDB.open('d', 1);"
       " open.onupgradeneeded = function () { open.result.createObjectStore('s'); };"
@@ -230,19 +254,31 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesThePagesSiteDataForTheNextAccount) {
       " t.oncomplete = function () { open.result.close(); done('stored'); }; }; })";
   const std::string find =
       "indexedDB.databases().then(function (list) { return (localStorage.getItem('account') || '-') + '|' +"
-      " (list.some(function (d) { return d.name === 'd'; }) ? 'database' : '-'); })";
+      " (list.some(function (d) { return d.name === 'd'; }) ? 'database' : '-') + '|' + window.account; })";
+  auto worker = [](const std::string& said) {
+    return "new Promise(function (done) { var w = new SharedWorker('/shared.js', 'w');"
+           " w.port.onmessage = function (e) { done(e.data); }; w.onerror = function () { done('no worker'); };"
+           " w.port.postMessage('" + said + "'); })";
+  };
   const std::vector<EndingRoad> roads = endingRoads(store());
   for (const EndingRoad& road : roads) {
     SCOPED_TRACE(road.name);
+    auto shown = show(workerSite);
+    ASSERT_EQ(tell(*shown, worker("set USER-A-SECRET")), "secret=USER-A-SECRET");
     ASSERT_EQ(onThePage(stores), "stored");
-    ASSERT_EQ(onThePage(find), "the last one|database");
+    // The page that went is kept, with the script its renderer cached.
+    const std::string cached = "the last one|database|answer " + std::to_string(answered);
+    ASSERT_EQ(onThePage(find), cached) << "the kept page runs the cached script";
     store().setSFlagIsLogin(true);
     road.run(std::make_shared<RecordingSteps>(store(), false, false));
     ns::RunLoop::main().drain();
     ns::Clock::advance(1.5);
     ns::RunLoop::main().drain();
     EXPECT_FALSE(store().sFlagIsLogin());
-    EXPECT_EQ(onThePage(find), "-|-");
+    const std::string fresh = "-|-|answer " + std::to_string(answered + 1);
+    EXPECT_EQ(onThePage(find), fresh) << "the next account's page asks for the script";
+    EXPECT_EQ(tell(*show(workerSite), worker("get")), "secret=none");
+    shown.reset();
   }
 }
 

@@ -199,6 +199,9 @@ TEST(PageMessages, OnlyTheScriptsOwnFormsUnderThePagesKeyAreRead) {
   };
   const std::vector<Case> cases = {
       {"a change", keyed(R"("changed":true)"), PageMessage::Kind::Changed},
+      {"a connection", keyed(R"("connection":true)"), PageMessage::Kind::Connection},
+      {"a connection that is false", keyed(R"("connection":false)"), std::nullopt},
+      {"a connection and a change", keyed(R"("connection":true,"changed":true)"), std::nullopt},
       {"a timer", keyed(R"("timer":1500.5)"), PageMessage::Kind::Timer,
        [](const PageMessage& m) { EXPECT_EQ(m.dueMs, 1500.5); }},
       {"a handler's message", keyed(R"("name":"Redirect","body":{"errorcode":13})"), PageMessage::Kind::Handler,

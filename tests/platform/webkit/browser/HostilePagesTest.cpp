@@ -242,6 +242,8 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
       {"beforeunload, then pagehide",
        "addEventListener('beforeunload', function () { for (;;) {} });"
        "addEventListener('pagehide', function () { for (;;) {} })"},
+      {"unload", "addEventListener('unload', function () { for (;;) {} })"},
+      {"visibilitychange", "addEventListener('visibilitychange', function () { for (;;) {} })"},
   };
   const std::string next = server.urlForPath("/next");
   for (const auto& c : cases) {

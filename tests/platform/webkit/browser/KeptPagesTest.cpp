@@ -2,6 +2,8 @@
 // browser, with nothing of the documents it held before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -10,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Automation.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/WebView.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
@@ -61,6 +65,53 @@ class KeptPages : public testing::Test {
     for (const auto& target : targets.value("targetInfos", nlohmann::json::array()))
       if (target.value("type", std::string()) == "page") found.insert(target.value("targetId", std::string()));
     return found;
+  }
+
+  // The browser's workers of its own (shared and service) now.
+  static std::size_t browserWorkers() {
+    EXPECT_TRUE(wk::detail::Browser::shared().ensureRunning(nullptr));
+    nlohmann::json targets;
+    EXPECT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &targets, 10));
+    std::size_t found = 0;
+    for (const auto& target : targets.value("targetInfos", nlohmann::json::array())) {
+      const std::string type = target.value("type", std::string());
+      found += type == "shared_worker" || type == "service_worker";
+    }
+    return found;
+  }
+
+  // Runs the main loop until the browser runs no worker of its own; false
+  // when one is still there after a minute.
+  static bool workersEnd() {
+    const auto start = std::chrono::steady_clock::now();
+    while (browserWorkers() > 0) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::minutes(1)) return false;
+      ns::RunLoop::main().drain();
+    }
+    return true;
+  }
+
+  // A page that asks a shared worker "w" what it keeps (and sets it first
+  // when given a value); what the worker said.
+  static std::string askSharedWorker(wk::WebView& view, const std::string& set = {}) {
+    evaluate(view, "window.said = null; var w = new SharedWorker('/shared.js', 'w');"
+                   "w.port.onmessage = function (e) { window.said = e.data; };"
+                   "w.onerror = function () { window.said = 'no worker'; };"
+                   "w.port.postMessage(" + nlohmann::json(set.empty() ? "get" : "set " + set).dump() + "); 0");
+    waitForPageCondition(view, "window.said !== null");
+    return evaluate(view, "window.said").value.stringValue();
+  }
+
+  static void serveWorkers(TestServer& server) {
+    server.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("<html><head><title>Page</title></head><body>the page</body></html>", "text/html");
+    });
+    server.onPath("/shared.js", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("var kept = 'none'; onconnect = function (e) { var port = e.ports[0];"
+             " port.onmessage = function (m) { if (m.data.indexOf('set ') === 0) kept = m.data.slice(4);"
+             " port.postMessage('secret=' + kept); }; };",
+             "text/javascript");
+    });
   }
 
   TempDir package;
@@ -213,6 +264,176 @@ TEST_F(KeptPages, APageThatCannotComeCleanIsClosedAndTheNextViewLoadsAll) {
     for (const auto& page : after) made = made || !before.count(page);
     EXPECT_EQ(made, !c.kept);
     if (firstProbe->pendingAlert) std::exchange(firstProbe->pendingAlert, nullptr)();
+  }
+}
+
+// A page that could run on once its documents went (a worker of any kind,
+// a frame, media, sound, a connection that stays open) is closed, not kept:
+// the next view makes its own page, and a shared worker the page started
+// ends with it, so the next page of the origin finds none of its state.
+TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
+  TestServer server;
+  serveWorkers(server);
+  server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("var ticks = 0; setInterval(function () { postMessage(++ticks); }, 50);", "text/javascript");
+  });
+  server.onPath("/service.js", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("self.addEventListener('fetch', function (e) { e.respondWith(new Response('from the worker')); });",
+           "text/javascript");
+  });
+  server.onPath("/clip.mp4", "", [](const ServerRequest&, ServerResponse& r) { r.bytes("not a film", "video/mp4"); });
+  server.onPath("/events", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("retry: 600000\ndata: one\n\n", "text/event-stream");
+  });
+  struct Case {
+    const char* what;
+    std::string script;  // run in the first view; `window.done` once it took effect
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"a page at rest", "window.done = true", true},
+      {"a dedicated worker",
+       "var w = new Worker('/worker.js'); w.onmessage = function () { window.done = true; }", false},
+      {"a worker made of a blob",
+       "var w = new Worker(URL.createObjectURL(new Blob(['postMessage(1)'])));"
+       "w.onmessage = function () { window.done = true; }",
+       false},
+      {"a shared worker",
+       "var w = new SharedWorker('/shared.js', 'w'); w.port.onmessage = function () { window.done = true; };"
+       "w.port.postMessage('set USER-A-SECRET')",
+       false},
+      {"a frame of its own origin",
+       "var f = document.createElement('iframe'); f.src = '/page'; f.onload = function () { window.done = true; };"
+       "document.body.appendChild(f)",
+       false},
+      {"a video", "var v = document.createElement('video'); v.src = '/clip.mp4'; document.body.appendChild(v);"
+                  "v.onerror = function () { window.done = true; }",
+       false},
+      {"a sound", "window.sound = new AudioContext(); window.done = true", false},
+      {"a peer connection", "window.peer = new RTCPeerConnection(); window.done = peer instanceof RTCPeerConnection", false},
+      {"a WebSocket", "var s = new WebSocket('ws://127.0.0.1:1/'); s.onclose = function () { window.done = true; }", false},
+      {"an event source",
+       "window.events = new EventSource('/events'); events.onmessage = function () { window.done = true; }", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto firstProbe = std::make_shared<PageProbe>();
+    auto first = makeView(firstProbe, "First");
+    ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
+    firstProbe->waitForEnd();
+    ASSERT_EQ(firstProbe->events.back(), "finish");
+    const auto before = pages();
+    evaluate(*first, "window.done = false; " + c.script + "; 0");
+    waitForPageCondition(*first, "window.done === true");
+    first.reset();
+
+    auto secondProbe = std::make_shared<PageProbe>();
+    auto second = makeView(secondProbe, "Second");
+    ASSERT_TRUE(second->loadRequest(server.urlForPath("/page")));
+    secondProbe->waitForEnd();
+    EXPECT_EQ(secondProbe->events.back(), "finish");
+    bool made = false;
+    for (const auto& page : pages()) made = made || !before.count(page);
+    EXPECT_EQ(made, !c.kept);
+    // What the first page started went with it.
+    EXPECT_TRUE(workersEnd()) << "a worker of the closed page still runs";
+    EXPECT_EQ(askSharedWorker(*second), "secret=none");
+    second.reset();
+    ASSERT_TRUE(workersEnd());
+    ui::Automation::waitUntilIdle();
+  }
+}
+
+// A page that registers a service worker is closed too, and the worker
+// (refused: it would answer the page's requests itself) is nowhere.
+TEST_F(KeptPages, APageThatAskedForAServiceWorkerIsClosed) {
+  TestServer server;
+  serveWorkers(server);
+  server.onPath("/service.js", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("self.addEventListener('fetch', function (e) { e.respondWith(new Response('from the worker')); });",
+           "text/javascript");
+  });
+  auto firstProbe = std::make_shared<PageProbe>();
+  auto first = makeView(firstProbe, "First");
+  ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
+  firstProbe->waitForEnd();
+  const auto before = pages();
+  evaluate(*first, "window.done = null; navigator.serviceWorker.register('/service.js')"
+                   ".then(function () { window.done = 'registered'; }, function () { window.done = 'refused'; }); 0");
+  waitForPageCondition(*first, "window.done !== null");
+  EXPECT_EQ(evaluate(*first, "window.done").value, ns::Value("refused"));
+  first.reset();
+  auto secondProbe = std::make_shared<PageProbe>();
+  auto second = makeView(secondProbe, "Second");
+  ASSERT_TRUE(second->loadRequest(server.urlForPath("/page")));
+  secondProbe->waitForEnd();
+  bool made = false;
+  for (const auto& page : pages()) made = made || !before.count(page);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(workersEnd());
+}
+
+// Views that come and go, each starting workers, leave the browser's count
+// of workers where it was: each page's end takes its own.
+TEST_F(KeptPages, TheBrowsersWorkersDoNotGrowWithTheViews) {
+  TestServer server;
+  serveWorkers(server);
+  ASSERT_TRUE(workersEnd());
+  std::size_t most = 0;
+  for (int i = 0; i < 50; ++i) {
+    auto probe = std::make_shared<PageProbe>();
+    auto view = makeView(probe, "View");
+    ASSERT_TRUE(view->loadRequest(server.urlForPath("/page")));
+    probe->waitForEnd();
+    ASSERT_EQ(probe->events.back(), "finish");
+    evaluate(*view, "window.done = false; var w = new SharedWorker('/shared.js', 'w" + std::to_string(i) + "');"
+                    "w.port.onmessage = function () { window.done = true; }; w.port.postMessage('get');"
+                    "new Worker(URL.createObjectURL(new Blob(['setInterval(function () {}, 1000)']))); 0");
+    waitForPageCondition(*view, "window.done === true");
+    most = std::max(most, browserWorkers());
+  }
+  // A page closing as the next starts may still hold its own for a moment.
+  EXPECT_LE(most, 5u);
+  EXPECT_TRUE(workersEnd());
+}
+
+// A page that spins in a handler of its leaving is given up within one
+// bound of the kept page (not two: the step its cleaning takes first gives
+// it no second), for the next view and for the program's idleness alike.
+TEST_F(KeptPages, APageThatSpinsAsItIsLeftIsGivenUpWithinOneBound) {
+  wk::detail::setKeptPageStepLimitForTesting(0);
+  // The kept page's bound, and what the next view's own page may take
+  // beyond it on a busy machine; a second bound would pass it.
+  constexpr double kBound = 3;
+  constexpr double kMost = 1.6 * kBound;
+  TestServer server;
+  serveWorkers(server);
+  for (const char* handler : {"pagehide", "beforeunload", "unload", "visibilitychange"}) {
+    for (const bool nextView : {true, false}) {
+      SCOPED_TRACE(std::string(handler) + (nextView ? ", then a next view" : ", closed alone"));
+      auto firstProbe = std::make_shared<PageProbe>();
+      auto first = makeView(firstProbe, "First");
+      ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
+      firstProbe->waitForEnd();
+      ASSERT_EQ(firstProbe->events.back(), "finish");
+      evaluate(*first, std::string("addEventListener('") + handler + "', function () { for (;;) {} }); 0");
+      const auto start = std::chrono::steady_clock::now();
+      first.reset();
+      if (nextView) {
+        auto secondProbe = std::make_shared<PageProbe>();
+        auto second = makeView(secondProbe, "Second");
+        ASSERT_TRUE(second->loadRequest(server.urlForPath("/page")));
+        secondProbe->waitForEnd();
+        EXPECT_EQ(secondProbe->events, (Events{"action " + server.urlForPath("/page"), "start", "response 200", "commit",
+                                               "finish"}));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kMost)
+            << "the next view waited more than one bound";
+        EXPECT_EQ(second->title(), "Page");
+      }
+      ui::Automation::waitUntilIdle();
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kMost)
+          << "the page held the program past one bound";
+    }
   }
 }
 

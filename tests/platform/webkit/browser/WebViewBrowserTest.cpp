@@ -3,9 +3,13 @@
 // page reaches the local server through our own URL loading.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -526,6 +530,109 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
   auto read = evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', 'js/big.js', false);"
                               "try { x.send(); x.status + ' ' + x.responseText.length } catch (e) { 'failed' }");
   EXPECT_EQ(read.value, ns::Value("200 " + std::to_string(big.size())));
+}
+
+// A file of a package page's folder swapped for a link leading out, again
+// and again while the page reads it, is read as itself or refused, never
+// through the link: whole, by a range, or as a large script of the package
+// (which the browser reads itself); and a file that grows while it is read
+// is handed no further than a page is handed.
+TEST_F(BrowserPages, AFileSwappedForALinkIsNeverReadThroughIt) {
+  TempDir outside;
+  std::filesystem::create_directories(package.file("js"));
+  // Large enough for the browser's own read; the outside one tells that it ran.
+  std::string padding(160u << 10, ' ');
+  ns::File::writeAtomically(package.file("js/inside.txt"), std::string_view("inside"));
+  ns::File::writeAtomically(outside.file("secret.txt"), std::string_view("OUTSIDE SECRET"));
+  ns::File::writeAtomically(package.file("js/inside.js"), "window.inside = (window.inside || 0) + 1;" + padding);
+  ns::File::writeAtomically(outside.file("secret.js"), "window.outside = 'OUTSIDE SECRET';" + padding);
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  // The name flips between the file of the package (a link of the same
+  // node) and a link to the outside one.
+  struct Swapping {
+    std::atomic<bool> going{true};
+    std::thread thread;
+    Swapping(const std::string& name, const std::string& inside, const std::string& out) {
+      thread = std::thread([this, name, inside, out] {
+        const std::string link = name + ".link", same = name + ".same";
+        while (going) {
+          unlink(link.c_str());
+          if (symlink(out.c_str(), link.c_str()) == 0) rename(link.c_str(), name.c_str());
+          unlink(same.c_str());
+          if (::link(inside.c_str(), same.c_str()) == 0) rename(same.c_str(), name.c_str());
+        }
+      });
+    }
+    ~Swapping() {
+      going = false;
+      thread.join();
+    }
+  };
+  probe->events.clear();
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body>reads</body></html>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(probe->events.back(), "finish");
+  struct Case {
+    const char* what;
+    std::string script;  // answers "inside", "refused" or what leaked, for the i-th read
+  };
+  const std::vector<Case> cases = {
+      {"whole",
+       "var x = new XMLHttpRequest(); x.open('GET', 'js/swapped.txt?' + i, false);"
+       "try { x.send(); x.status === 200 ? x.responseText : 'refused' } catch (e) { 'refused' }"},
+      {"by a range",
+       "var x = new XMLHttpRequest(); x.open('GET', 'js/swapped.txt?' + i, false); x.setRequestHeader('Range', 'bytes=0-99');"
+       "try { x.send(); x.status === 206 ? x.responseText : 'refused' } catch (e) { 'refused' }"},
+  };
+  {
+    Swapping swapping(package.file("js/swapped.txt"), package.file("js/inside.txt"), outside.file("secret.txt"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto read = evaluate(*view, "var seen = {}; for (var i = 0; i < 150; ++i) { var said = (function () { return " +
+                                      std::string("eval(") + nlohmann::json(c.script).dump() +
+                                      "); })(); seen[said] = (seen[said] || 0) + 1; } JSON.stringify(seen)");
+      ASSERT_FALSE(read.error);
+      const auto seen = nlohmann::json::parse(read.value.stringValue());
+      for (const auto& [said, times] : seen.items())
+        EXPECT_TRUE(said == "inside" || said == "refused") << times << " reads got " << said;
+      EXPECT_GT(seen.value("inside", 0), 0) << "the file itself was never read";
+    }
+  }
+  {
+    SCOPED_TRACE("a large script of the package");
+    Swapping swapping(package.file("js/swapped.js"), package.file("js/inside.js"), outside.file("secret.js"));
+    auto loaded = evaluate(*view, "window.outside = 'nothing'; window.inside = 0; window.tried = 0;"
+                                  "(function next(i) { if (i === 60) return;"
+                                  "  var s = document.createElement('script'); s.src = 'js/swapped.js?' + i;"
+                                  "  s.onload = s.onerror = function () { ++window.tried; next(i + 1); };"
+                                  "  document.head.appendChild(s); })(0); 0");
+    ASSERT_FALSE(loaded.error);
+    waitForPageCondition(*view, "window.tried === 60");
+  }
+  EXPECT_EQ(evaluate(*view, "window.outside").value, ns::Value("nothing"));
+  EXPECT_GT(evaluate(*view, "window.inside").value.intValue(), 0) << "the package's script never ran";
+
+  // Small when it is looked at, past what a page is handed when it is read.
+  const std::string grows = package.file("js/grows.txt");
+  ns::File::writeAtomically(grows, std::string_view("small"));
+  std::atomic<bool> growing{true};
+  std::thread grower([&] {
+    while (growing) {
+      if (truncate(grows.c_str(), 5) != 0) break;
+      if (truncate(grows.c_str(), (33u << 20)) != 0) break;
+    }
+  });
+  auto read = evaluate(*view, "var most = 0; for (var i = 0; i < 100; ++i) { var x = new XMLHttpRequest();"
+                              "  x.open('GET', 'js/grows.txt?' + i, false);"
+                              "  try { x.send(); if (x.status === 200) most = Math.max(most, x.responseText.length); } catch (e) {} }"
+                              "most");
+  growing = false;
+  grower.join();
+  ASSERT_FALSE(read.error);
+  EXPECT_LE(read.value.integerValue(), std::int64_t(32) << 20) << "a page was handed more than its answers' cap";
 }
 
 }  // namespace
