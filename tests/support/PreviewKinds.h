@@ -11,6 +11,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
+#include "platform/quicklook/DocumentConverter.h"
 #include "platform/webkit/WebView.h"
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
@@ -77,6 +78,9 @@ inline std::vector<RefusedKind> previewRefusedKinds() {
       {"picture.docx", picture, damaged},
       {"protected.docx", passwordProtectedOfficeDocument(), protectedOne},
       {"protected.xlsx", passwordProtectedOfficeDocument(), protectedOne},
+      // Its main part inflates past the converter's bound.
+      {"inflating.docx", docxZipBomb(ql::DocumentConverter::kMostInflatedBytes + (1 << 20)),
+       "the document's parts inflate past " + std::to_string(ql::DocumentConverter::kMostInflatedBytes >> 20) + " MiB"},
   };
 }
 
