@@ -353,6 +353,16 @@ TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTh
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
 }
 
+TEST_F(PreviewDocuments, APdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
+  corvane::test::expectAPdfPastThePageCapShown(server(), folder_,
+                                                [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
+}
+
+TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
+  corvane::test::expectCutFetchesToShowTheFailureText(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
+}
+
 TEST_F(PreviewDocuments, WithoutAConverterAnOfficeDocumentEndsInTheFailureText) {
   ql::DocumentConverter::setProgramPath("/nonexistent/office-program");
   ASSERT_FALSE(ql::DocumentConverter::available());

@@ -474,6 +474,27 @@ TEST_F(OldWebPreviewTest, OnTheEngineOfficeDocumentsAreConvertedShownAndKeptInTh
   for (const auto& file : files) EXPECT_FALSE(std::filesystem::exists(copyOf(file)));
 }
 
+TEST_F(OldWebPreviewTest, OnTheEngineAPdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectAPdfPastThePageCapShown(server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+    return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+  });
+}
+
+// Where the network cuts a fetch the old page shows its own failure text,
+// as the new one does, never the browser's words.
+TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureText) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectCutFetchesToShowTheFailureText(
+      server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+        return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+      });
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();
