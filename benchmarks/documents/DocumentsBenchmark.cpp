@@ -8,7 +8,9 @@
 // saved with a password, a malformed PDF) to the failure text, an empty
 // docx also while the office program converts in every child; and, as the
 // first document of a browser just started (as after a launch, with the
-// home kept), a PDF that showed before, a malformed PDF and an empty docx.
+// home kept), a PDF that showed before, a malformed PDF and an empty docx;
+// a docx whose main part inflates to 1.5 GiB to its failure text, and a PDF
+// of 150 MB to its first page.
 // The browser
 // is started, and the office program's profile made, before anything is
 // timed. Real clock; a moment shown is the page's own (a watch in the page
@@ -329,6 +331,13 @@ void malformed_pdf_failed_after_launch(benchmark::State& state) {
 void empty_docx_refused_after_launch(benchmark::State& state) {
   refused(state, "empty-first.docx", "", false, true);
 }
+// An office document whose main part inflates to 1.5 GiB: refused from its
+// archive's directory before any conversion.
+void inflating_docx_refused(benchmark::State& state) {
+  refused(state, "inflating.docx", corvane::test::docxZipBomb(std::size_t(1536) << 20));
+}
+BENCHMARK(inflating_docx_refused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(malformed_pdf_failed_after_launch)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(empty_docx_refused_after_launch)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -338,6 +347,22 @@ void xlsx_first_open(benchmark::State& state) { run(state, "five-thousand-rows.x
 void xlsx_cached_open(benchmark::State& state) { run(state, "five-thousand-rows.xlsx", false); }
 void pdf_first_open(benchmark::State& state) { run(state, "fifty-pages.pdf", false); }
 void pdf_second_open(benchmark::State& state) { run(state, "fifty-pages.pdf", false); }
+
+// A PDF of 150 MB (one page and an object no page uses): its first page,
+// read in ranges.
+void large_pdf_open(benchmark::State& state) {
+  warm();
+  World& w = world();
+  auto file = w.server->organisation().addFile(w.folder, "large.pdf",
+                                               corvane::test::pdfDocument({"A large document"}, 150000000));
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.push_back(openToFirstPage(file));
+    state.SetIterationTime(times.back());
+  }
+  countMilliseconds(state, "open", times);
+}
+BENCHMARK(large_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first PDF preview after a launch, in a home that showed one before:
 // each open is the first of a browser just started.

@@ -120,39 +120,6 @@ inline bool pdfPageDrawn(wk::WebView& view, int n, const std::string& text = {})
   return drawn;
 }
 
-// A valid PDF of one page showing `text`, grown to `bytes` by an object no
-// page uses, between the page and the table at the end that finds it: a
-// reader in ranges reads the start and the end, never the filler.
-inline std::string pdfWithFiller(const std::string& text, std::size_t bytes) {
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  const auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  const std::string content = "BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-         "/Resources << /Font << /F1 5 0 R >> >> >>");
-  object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-  object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  const std::size_t filler = bytes > pdf.size() + 512 ? bytes - pdf.size() - 512 : 0;
-  std::string noise(filler, '\0');
-  for (std::size_t i = 0; i < filler; ++i) noise[i] = static_cast<char>('A' + (i * 7919 + i / 251) % 26);
-  object("<< /Length " + std::to_string(filler) + " >>\nstream\n" + noise + "\nendstream");
-  const std::size_t table = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t at : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(table) + "\n%%EOF\n";
-  return pdf;
-}
-
 // The status line the preview page shows (both pages have one).
 inline std::string pageStatus(wk::WebView& view) {
   std::optional<ns::Value> status;
@@ -169,7 +136,7 @@ inline std::string pageStatus(wk::WebView& view) {
 inline void expectAPdfPastThePageCapShown(TestCorvane& server, const std::string& folder,
                                           const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
   const std::string text = "Far past the largest answer";
-  const std::string bytes = pdfWithFiller(text, std::size_t(40) << 20);
+  const std::string bytes = pdfDocument({text}, std::size_t(40) << 20);
   ASSERT_GT(bytes.size(), std::size_t(32) << 20);
   auto file = server.organisation().addFile(folder, "large.pdf", bytes);
   auto web = open(file);
@@ -204,8 +171,8 @@ inline void expectCutFetchesToShowTheFailureText(
       {"document-dropped.txt", "words",
        [&](const OrgEntry& f) { server.storage().dropConnections(TestCorvane::storageObjectPath(f.docid)); }},
       {"document-cut.txt", text, [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
-      {"document-cut.pdf", pdfWithFiller("cut", 1 << 20), [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
-      {"range-cut.pdf", pdfWithFiller("cut", std::size_t(40) << 20),
+      {"document-cut.pdf", pdfDocument({"cut"}, 1 << 20), [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
+      {"range-cut.pdf", pdfDocument({"cut"}, std::size_t(40) << 20),
        [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
   };
   for (const Row& row : rows) {
