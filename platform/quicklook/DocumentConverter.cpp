@@ -146,7 +146,10 @@ bool readAt(std::ifstream& in, std::uint64_t at, unsigned char* into, std::size_
 // then judges it.
 std::optional<std::vector<ArchiveMember>> archiveMembers(const std::string& path) {
   constexpr std::uint32_t kFull32 = 0xFFFFFFFF;
-  constexpr std::uint64_t kLongestDirectory = std::uint64_t(64) << 20;
+  // A document's directory is a few kilobytes; these bound what one that is
+  // not costs to read.
+  constexpr std::uint64_t kLongestDirectory = std::uint64_t(16) << 20;
+  constexpr std::uint64_t kMostMembers = std::uint64_t(1) << 18;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
@@ -172,7 +175,8 @@ std::optional<std::vector<ArchiveMember>> archiveMembers(const std::string& path
     directorySize = read64(record + 40);
     directoryAt = read64(record + 48);
   }
-  if (directorySize > kLongestDirectory || directoryAt > fileSize || directorySize > fileSize - directoryAt)
+  if (entries > kMostMembers || directorySize > kLongestDirectory || directoryAt > fileSize ||
+      directorySize > fileSize - directoryAt)
     return std::nullopt;
   std::vector<unsigned char> directory(static_cast<std::size_t>(directorySize));
   if (!readAt(in, directoryAt, directory.data(), directory.size())) return std::nullopt;
@@ -284,6 +288,9 @@ bool archiveHoldsText(const std::string& path) {
 // taken to show something.
 bool pdfShowsNothing(const std::string& path) {
   constexpr int kPagesLookedAt = 50;
+  // The two conversions at once look one after the other.
+  static std::mutex looking;
+  std::lock_guard lock(looking);
   const auto pages = PdfPages::open(path);
   if (!pages || pages->count() > kPagesLookedAt) return false;
   for (int i = 0; i < pages->count(); ++i) {

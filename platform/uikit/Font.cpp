@@ -131,9 +131,13 @@ bool safeInConfig(const std::string& text) {
 // cannot be set up.
 FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::vector<std::string>& cacheFolders) {
   std::string caches;
-  for (const auto& folder : cacheFolders) {
-    const std::string cache = plainPath(folder);
-    if (!safeInConfig(cache)) return nullptr;
+  for (std::size_t i = 0; i < cacheFolders.size(); ++i) {
+    const std::string cache = plainPath(cacheFolders[i]);
+    // A folder only read from may be left out; the one written to may not.
+    if (!safeInConfig(cache)) {
+      if (i == 0) return nullptr;
+      continue;
+    }
     caches += "<cachedir>" + cache + "</cachedir>";
   }
   std::set<std::string> folders;

@@ -113,6 +113,11 @@ TEST_F(FaceCacheTest, APackagesScanServesAFreshHomeAndAScanItDoesNotCoverGoesInt
   EXPECT_EQ(cacheFiles(dir.file("home4")).size(), 1u) << "the changed folder's scan is the home's";
   expectUnchanged(otherMade[0], otherBefore);
   EXPECT_EQ(cacheFiles(otherPackage), otherMade);
+
+  // A package whose folder the configuration cannot name is left out: the
+  // home scans for itself.
+  EXPECT_EQ(text::faceDescriptions(text::newFaceConfig(files, {dir.file("home5"), dir.file("pack<age>")}).get()), parsed);
+  EXPECT_EQ(cacheFiles(dir.file("home5")).size(), 1u);
 }
 
 TEST_F(FaceCacheTest, OnlyTheFacesFilesAreKnownWhateverElseTheirFolderHolds) {
