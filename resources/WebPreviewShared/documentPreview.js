@@ -128,9 +128,13 @@
       var end = Math.min(to, at + PDF_RANGE_BYTES);
       return storageFetch(authrequest, at, end).then(function (response) {
         if (!response.ok) throw failure(texts, null, response.status);
+        // Where the answer starts: a storage that answers no range sends
+        // the whole, one that mends ranges badly another range.
+        var told = /^bytes (\d+)-/.exec(response.headers.get('Content-Range') || '');
+        var offset = response.status !== 206 ? 0 : told ? Number(told[1]) : at;
         return response.arrayBuffer().then(function (buffer) {
-          // A storage that answers no range sends the whole.
-          var bytes = response.status === 206 ? new Uint8Array(buffer) : new Uint8Array(buffer).subarray(at, end);
+          if (offset > at) throw shown(texts.failed);
+          var bytes = new Uint8Array(buffer).subarray(at - offset, end - offset);
           if (!bytes.length) throw shown(texts.failed);
           parts.push(bytes.subarray(0, end - at));
           at += Math.min(bytes.length, end - at);
@@ -141,29 +145,33 @@
     return Promise.resolve().then(next);
   }
 
-  // The PDF of the ticket for pdf.js: its bytes when it is small or of no
-  // known size, else a transport that reads the ranges pdf.js asks for, and
-  // `failed`, which rejects once one of them cannot be read.
+  // The PDF of the ticket for pdf.js: its bytes when its first answer holds
+  // it whole, else a transport that reads the ranges pdf.js asks for, and
+  // `failed`, which rejects once one of them cannot be read. The whole
+  // length is the storage's (a copy made for the download may differ from
+  // the ticket's size).
   function pdfSource(answer, texts) {
-    var size = Number(answer.size);
-    if (!(size > PDF_FIRST_BYTES)) {
-      return storageRequest(answer.authrequest, texts).then(function (buffer) {
-        return { data: new Uint8Array(buffer) };
+    return storageFetch(answer.authrequest, 0, PDF_FIRST_BYTES).then(function (response) {
+      if (!response.ok) throw failure(texts, null, response.status);
+      var whole = /^bytes \d+-\d+\/(\d+)$/.exec(response.headers.get('Content-Range') || '');
+      return response.arrayBuffer().then(function (buffer) {
+        var first = new Uint8Array(buffer);
+        var size = response.status !== 206 ? first.length : whole ? Number(whole[1]) : Number(answer.size) || 0;
+        if (size <= first.length) return { data: first.subarray(0, size || first.length) };
+        return loadPDFLibrary().then(function () {
+          var transport = new pdfjsLib.PDFDataRangeTransport(size, first);
+          var fail = null;
+          var failed = new Promise(function (resolve, reject) { fail = reject; });
+          failed.catch(function () {});
+          transport.requestDataRange = function (begin, end) {
+            storageRange(answer.authrequest, begin, Math.min(end, size), texts).then(function (bytes) {
+              transport.onDataRange(begin, bytes);
+            }, fail);
+          };
+          return { range: transport, failed: failed };
+        });
       });
-    }
-    return Promise.all([loadPDFLibrary(), storageRange(answer.authrequest, 0, PDF_FIRST_BYTES, texts)])
-      .then(function (loaded) {
-        var transport = new pdfjsLib.PDFDataRangeTransport(size, loaded[1]);
-        var fail = null;
-        var failed = new Promise(function (resolve, reject) { fail = reject; });
-        failed.catch(function () {});
-        transport.requestDataRange = function (begin, end) {
-          storageRange(answer.authrequest, begin, Math.min(end, size), texts).then(function (bytes) {
-            transport.onDataRange(begin, bytes);
-          }, fail);
-        };
-        return { range: transport, failed: failed };
-      });
+    });
   }
 
   // A text file's characters: a byte-order mark names its encoding;

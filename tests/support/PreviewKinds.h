@@ -131,27 +131,44 @@ inline std::string pageStatus(wk::WebView& view) {
 
 // A PDF past the largest answer a page is handed (32 MiB) shows its first
 // page: the page reads it in ranges, each asked within that bound, and
-// never the filler between its start and its end. `open` shows the file in
-// the generation's preview screen.
+// never the object between its start and its end; also where the ticket
+// tells another size than the storage holds (a copy made for the download),
+// and where the storage answers a range with the whole. `open` shows the
+// file in the generation's preview screen.
 inline void expectAPdfPastThePageCapShown(TestCorvane& server, const std::string& folder,
                                           const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
   const std::string text = "Far past the largest answer";
   const std::string bytes = pdfDocument({text}, std::size_t(40) << 20);
   ASSERT_GT(bytes.size(), std::size_t(32) << 20);
-  auto file = server.organisation().addFile(folder, "large.pdf", bytes);
-  auto web = open(file);
-  ASSERT_TRUE(web);
-  ns::RunLoop::main().runUntil([&] { return pdfPageDrawn(*web, 1, text) || pageShowsFailure(*web); });
-  EXPECT_TRUE(pdfPageDrawn(*web, 1, text)) << pageStatus(*web);
-  const auto requests = server.storageRequests(file.docid);
-  ASSERT_GT(requests.size(), 1u);
-  for (const auto& request : requests) {
-    const std::string range = request.header("Range");
-    unsigned long long first = 0, last = 0;
-    ASSERT_EQ(std::sscanf(range.c_str(), "bytes=%llu-%llu", &first, &last), 2) << "asked whole: " << range;
-    EXPECT_LT(last - first, std::uint64_t(32) << 20) << range;
+  struct Row {
+    std::string name;
+    std::optional<std::uint64_t> ticketSize;
+    bool wholeAnswers;
+  };
+  const std::vector<Row> rows = {
+      {"large.pdf", std::nullopt, false}, {"large-sized-otherwise.pdf", 5000, false}, {"large-whole.pdf", std::nullopt, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto file = server.organisation().addFile(folder, row.name, bytes);
+    if (row.ticketSize) server.setTicketSize(file.docid, *row.ticketSize);
+    server.setStorageIgnoresRanges(row.wholeAnswers);
+    auto web = open(file);
+    ASSERT_TRUE(web);
+    ns::RunLoop::main().runUntil([&] { return pdfPageDrawn(*web, 1, text) || pageShowsFailure(*web); });
+    EXPECT_TRUE(pdfPageDrawn(*web, 1, text)) << pageStatus(*web);
+    server.setStorageIgnoresRanges(false);
+    const auto requests = server.storageRequests(file.docid);
+    ASSERT_GT(requests.size(), 1u);
+    for (const auto& request : requests) {
+      const std::string range = request.header("Range");
+      unsigned long long first = 0, last = 0;
+      ASSERT_EQ(std::sscanf(range.c_str(), "bytes=%llu-%llu", &first, &last), 2) << "asked whole: " << range;
+      EXPECT_LT(last - first, std::uint64_t(32) << 20) << range;
+    }
+    if (!row.wholeAnswers) {
+      EXPECT_LT(server.storageBytesServed(file.docid), bytes.size() / 4) << "the filler is not read";
+    }
   }
-  EXPECT_LT(server.storageBytesServed(file.docid), bytes.size() / 4) << "the filler is not read";
 }
 
 // Fetches of the document cut as a network cuts them: the page shows its
