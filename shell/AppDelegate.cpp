@@ -193,6 +193,17 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   PXDData::sharedInstance()->setIsShowedVersionUpdateMessage(false);
 
   auto utility = PXUtility::sharedInstance();
+  // A session whose token id is gone (the keychain lost it) is no session:
+  // the stores come up signed out, as without a server.
+  for (DataStoreCore* store : {&DataStoreCore::newGeneration(), &DataStoreCore::oldGeneration()}) {
+    const auto token = store->sTokenId();
+    if (store->sFlagIsLogin() && (!token || token->empty())) {
+      ns::Log("the stored session has no token id: signed out");
+      store->setSFlagIsLogin(false);
+    }
+  }
+  if (!DataStoreCore::newGeneration().sFlagIsLogin() && !DataStoreCore::oldGeneration().sFlagIsLogin())
+    utility->setSFlagIsLogin(false);
   std::optional<std::string> address;
   if (isCloudEdition()) {
     const ns::Value cloud = cloudServerSetting().get("address");
@@ -202,10 +213,18 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
     address = utility->sIpAddress();
   }
   if (!address || address->empty()) {
-    utility->setIsNewBigVersion(false);
-    KMData::sharedInstance()->setIsNewBigVersion(false);
-    PXDData::sharedInstance()->setIsNewBigVersion(false);
-    oldVersionlaunchMethod();
+    // No server to ask and none to sign in to (the store that named it may
+    // have been lost): the generation last used comes up signed out, at its
+    // sign-in screen, which asks for the server.
+    const bool isNew = utility->isNewBigVersion();
+    utility->setSFlagIsLogin(false);
+    KMData::sharedInstance()->setSFlagIsLogin(false);
+    PXDData::sharedInstance()->setSFlagIsLogin(false);
+    utility->copyFlagIntoDataStores();
+    if (isNew)
+      newVersionlaunchMethod();
+    else
+      oldVersionlaunchMethod();
     return true;
   }
   sendGetconfigProbe(*address);

@@ -111,7 +111,7 @@ std::optional<ns::URL> PXUtility::getUserDocumentsURL() {
 void PXUtility::initDataFromFile() {
   auto documents = getUserDocumentsURL();
   std::optional<ns::Dictionary> file;
-  if (documents) file = ns::dictionaryWithContentsOfFile(documents->URLByAppendingPathComponent("Data.txt").path());
+  if (documents) file = ns::dictionaryWithContentsOfOwnFile(documents->URLByAppendingPathComponent("Data.txt").path());
   const ns::Dictionary settings = file.value_or(ns::Dictionary{});
   setSFlagIsLogin(settings.get("bIsLogin").boolValue());
   setIsNewBigVersion(settings.get("isNewBigVersion").boolValue());

@@ -503,4 +503,27 @@ std::string panelLinkText(const std::shared_ptr<DocRelation>& relation, const st
   return prefix + path.value_or("");
 }
 
+std::string oldScreenLinkText(const std::shared_ptr<DocRelation>& relation, const std::string& prefix) {
+  if (!relation) return prefix;
+  std::vector<std::string> names;
+  std::shared_ptr<DocRelation> top = relation;
+  for (auto node = relation; node->parent(); node = node->parent()) {
+    names.insert(names.begin(), node->docDetail() ? node->docDetail()->docName().value_or("") : "");
+    top = node->parent();
+  }
+  // An entry without a parent has a path of no parts at all.
+  std::string path = join(names, names.size(), "/");
+  std::string topID = top->docID().value_or("");
+  for (std::size_t at; (at = topID.find("gns://")) != std::string::npos;) topID.erase(at, 6);
+  auto detail = top->docDetail();
+  if (names.size() != split(topID, "/").size() && detail) {
+    if (auto search = detail->searchDocDetail()) {
+      const auto parts = split(search->parentpath().value_or(""), "//");
+      if (parts.size() >= 2) path = parts[1];
+    }
+    if (auto name = detail->docName(); name && !name->empty()) path = path.empty() ? *name : path + "/" + *name;
+  }
+  return prefix + path;
+}
+
 }  // namespace InternalLinkRules

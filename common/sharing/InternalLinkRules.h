@@ -93,6 +93,10 @@ struct ListContext {
   std::string linkText;               // what the link text view shows
   std::optional<std::string> userID;  // the signed-in user
   bool isNewPort = false;             // the newer permission service answered
+  // How the owner answer becomes rows: the new screens list a user once
+  // (the first entry), the old ones one row per entry as the answer has them.
+  enum class OwnerRows { OnePerUser, OnePerEntry };
+  OwnerRows ownerRows = OwnerRows::OnePerUser;
 };
 
 // Whole seconds since 1970 kept where an end can be written: the latest an
@@ -184,7 +188,7 @@ struct VisitorLists {
     std::erase(visitorArr, entry);
   }
 
-  // The owner answer: one row per user, the first one.
+  // The owner answer, by the context's owner-row rule.
   void setOwnerDataArrWith(const ns::Array& owners, const ListContext& context);
   // The permission answer, merged into the rows of the same accessor and place.
   void setPermDataArrWith(const ns::Array& perms, const ListContext& context);
@@ -226,6 +230,9 @@ std::string linkText(const std::shared_ptr<DocRelation>& relation, const std::st
 // The share panel's form: the names walked up to the top node, whose id and
 // records make the corrections.
 std::string panelLinkText(const std::shared_ptr<DocRelation>& relation, const std::string& prefix);
+// The old screen's form: the panel's without its last correction from the
+// stored path, so the entry's own name ends every link.
+std::string oldScreenLinkText(const std::shared_ptr<DocRelation>& relation, const std::string& prefix);
 
 // ---- templates
 
@@ -247,8 +254,10 @@ void VisitorLists<Model>::setOwnerDataArrWith(const ns::Array& owners, const Lis
     entry->cellHeight = entry->getModelHeight();
     entry->transferInheritPath = entry->transferPathWithInternalPath(context.linkText);
     const std::string id = entry->accessorid.stringValue();
-    const bool listed = std::any_of(visitorArr.begin(), visitorArr.end(),
-                                    [&](const auto& row) { return row->accessorid.isString() && row->accessorid.string() == id; });
+    const bool listed = context.ownerRows == ListContext::OwnerRows::OnePerUser &&
+                        std::any_of(visitorArr.begin(), visitorArr.end(), [&](const auto& row) {
+                          return row->accessorid.isString() && row->accessorid.string() == id;
+                        });
     if (!listed) append(entry);
   }
 }

@@ -157,7 +157,7 @@ std::optional<std::string> DataStoreCore::modifyKestroUrl(const std::string& url
 std::string DataStoreCore::settingsFilePath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }
 
 void DataStoreCore::initDataFromFile() {
-  ns::Dictionary file = ns::dictionaryWithContentsOfFile(settingsFilePath()).value_or(ns::Dictionary{});
+  ns::Dictionary file = ns::dictionaryWithContentsOfOwnFile(settingsFilePath()).value_or(ns::Dictionary{});
   setSFlagIsLogin(file.get("bIsLogin").boolValue());
   setIsNewBigVersion(file.get("isNewBigVersion").boolValue());
   readServerSettingsFromFile(file);
@@ -181,7 +181,7 @@ bool DataStoreCore::saveDataToFile() {
   const std::optional<std::string> ip = sIpAddress();
   std::lock_guard lock(settingsFileMutex());
   const std::string path = settingsFilePath();
-  ns::Dictionary file = ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
+  ns::Dictionary file = ns::dictionaryWithContentsOfOwnFile(path).value_or(ns::Dictionary{});
   file.set("bIsLogin", sFlagIsLogin());
   file.set("isNewBigVersion", isNewBigVersion());
   file.set("UseHttps", sUseHttps());

@@ -137,7 +137,7 @@ void PXDCoreDataOperator::open(Store& store) {
   auto recovery = ns::Error::errorWithDomain_code_userInfo(kRecoveryErrorDomain, kRecoveryErrorCode, record);
   std::string documents = getUserDocumentsURL().path();
   auto plist = ns::PropertyList::dataWithPropertyList_format(ns::Value(record), ns::PropertyListFormat::XML);
-  if (plist) ns::File::writeAtomically(documents + "/error.txt", ns::File::Bytes(*plist));
+  if (plist) ns::File::writeAtomically(documents + "/error.txt", ns::File::Bytes(*plist), nullptr, ns::File::Access::OwnerOnly);
 
   bool damaged = kind == cd::StoreFailureKind::Corrupt || kind == cd::StoreFailureKind::IncompatibleModel;
   if (damaged && exists) {
@@ -150,7 +150,7 @@ void PXDCoreDataOperator::open(Store& store) {
         if (fm->fileExistsAtPath(path + companion)) fm->moveItemAtPath_toPath_error(path + companion, aside + companion);
       }
     } else {
-      ns::File::writeAtomically(documents + "/removeError.txt", recoveryText(*recovery));
+      ns::File::writeAtomically(documents + "/removeError.txt", recoveryText(*recovery), nullptr, ns::File::Access::OwnerOnly);
       ns::Log("Unresolved error " + describe(moveError));
     }
   }
@@ -160,10 +160,12 @@ void PXDCoreDataOperator::open(Store& store) {
     ns::Log("Unresolved error " + describe(recovery) + ", " + describe(firstError));
     return;
   }
-  ns::File::writeAtomically(documents + "/repeatError.txt", recoveryText(*recovery));
+  ns::File::writeAtomically(documents + "/repeatError.txt", recoveryText(*recovery), nullptr,
+                            ns::File::Access::OwnerOnly);
   ns::Log("Error: " + describe(secondError));
   ns::Log("Unresolved error " + describe(secondError));
   ns::Log("Unresolved error " + describe(recovery) + ", " + describe(firstError));
+  store.lastError = secondError;
   tellOnce(path, store.fileName, secondError);
 }
 
@@ -263,6 +265,21 @@ std::optional<std::string> PXDCoreDataOperator::movedAsidePath(std::string_view 
   std::lock_guard<std::recursive_mutex> lock(m_);
   if (storeName == tree_.fileName) return tree_.movedAside;
   if (storeName == universal_.fileName) return universal_.movedAside;
+  return std::nullopt;
+}
+
+std::string PXDCoreDataOperator::unavailableText(const ns::ErrorPtr& error) {
+  std::string reason = error ? error->localizedDescription() : std::string("the store cannot be opened");
+  if (cd::storeFailureKind(error) == cd::StoreFailureKind::NoRoom) reason = "there is no room left on the device";
+  return "Failed to initialize the application's saved data: " + reason;
+}
+
+std::optional<std::string> PXDCoreDataOperator::unavailableStoreText() {
+  std::lock_guard<std::recursive_mutex> lock(m_);
+  for (Store* store : {&tree_, &universal_}) {
+    auto coordinator = coordinatorOf(*store);
+    if (!coordinator || !coordinator->persistentStore()) return unavailableText(store->lastError);
+  }
   return std::nullopt;
 }
 

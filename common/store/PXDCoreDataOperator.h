@@ -94,6 +94,12 @@ class PXDCoreDataOperator {
   // sets it to tell the user; without one the failure is only logged.
   using StoreUnavailableHandler = std::function<void(const std::string& storeName, const ns::ErrorPtr& error)>;
   static void setStoreUnavailableHandler(StoreUnavailableHandler handler);
+  // What the person is told of a store that cannot be used: the recovery
+  // record's description with the reason (a full volume named as such).
+  static std::string unavailableText(const ns::ErrorPtr& error);
+  // Opens both stores as asked for; the text for the first that works
+  // without its file, nothing when both have theirs.
+  std::optional<std::string> unavailableStoreText();
 
  private:
   PXDCoreDataOperator(std::string dataModel, ns::URL dataBaseURL);
@@ -107,6 +113,7 @@ class PXDCoreDataOperator {
     std::shared_ptr<cd::ManagedObjectContext> mainContext;
     cd::StoreFailureKind failure = cd::StoreFailureKind::None;
     std::optional<std::string> movedAside;
+    ns::ErrorPtr lastError;  // why the store works without its file
   };
   std::shared_ptr<cd::ManagedObjectModel> modelOf(Store& store);
   std::shared_ptr<cd::PersistentStoreCoordinator> coordinatorOf(Store& store);

@@ -88,12 +88,12 @@ bool writeWhenChanged(const ns::Value& file, const std::string& path) {
   if (!bytes) return false;
   // Every launch saves what it has just read: an unchanged file keeps its
   // inode and time, and costs no syncs.
-  if (auto current = ns::File::read(path); current && *current == *bytes) return true;
-  return ns::File::writeAtomically(path, *bytes);
+  if (auto current = ns::File::readOwnFile(path, ns::kOwnFileLimit); current && *current == *bytes) return true;
+  return ns::File::writeAtomically(path, *bytes, nullptr, ns::File::Access::OwnerOnly);
 }
 
 ns::Dictionary readDictionary(const std::string& path) {
-  return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
+  return ns::dictionaryWithContentsOfOwnFile(path).value_or(ns::Dictionary{});
 }
 
 }  // namespace settingsfile
@@ -151,7 +151,7 @@ void SettingsFile::read() {
   // next save; the rest of the file stays as it is.
   if (clear.size() != file.size()) {
     std::lock_guard lock(settingsfile::saveMutex());
-    if (!ns::writeToFile_atomically(ns::Value(std::move(clear)), filePath))
+    if (!ns::writeToOwnFile_atomically(ns::Value(std::move(clear)), filePath))
       ns::Log("the settings file could not be written");
   }
 }

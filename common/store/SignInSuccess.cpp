@@ -28,13 +28,20 @@ std::optional<SignInSuccess::HandOver> SignInSuccess::handOverServer(const ns::D
 }
 
 bool SignInSuccess::userChanged(const ns::Dictionary& dic, const std::string& userInfoPath) {
-  auto file = ns::dictionaryWithContentsOfFile(userInfoPath);
+  auto file = ns::dictionaryWithContentsOfOwnFile(userInfoPath);
   const std::optional<std::string> stored = file ? dictionaryText(*file, "userid") : std::nullopt;
   return !stored || stored != dictionaryText(dic, "userid");
 }
 
-void SignInSuccess::apply(DataStoreCore& store, const ns::Dictionary& dic, bool useHttps, bool isCertifyLogin,
+bool SignInSuccess::apply(DataStoreCore& store, const ns::Dictionary& dic, bool useHttps, bool isCertifyLogin,
                           const Steps& steps) {
+  // Without its stores the session would show an empty document tree as if
+  // the account had no libraries.
+  if (const auto unavailable = steps.storesUnavailable ? steps.storesUnavailable() : std::nullopt) {
+    ns::Log("the sign-in is not taken over: " + *unavailable);
+    store.createMyDefineViewWithTitle_image(*unavailable, "哭脸");
+    return false;
+  }
   const std::optional<HandOver> handOver = handOverServer(dic);
   // The history names the server the session goes on with, so that the
   // next launch offers the right one.
@@ -72,6 +79,7 @@ void SignInSuccess::apply(DataStoreCore& store, const ns::Dictionary& dic, bool 
     store.setSPassCode(std::nullopt);
     store.setLastUser(user);
   }
+  return true;
 }
 
 void SignInSuccess::resumeUploadInFlight(const std::shared_ptr<DocUpload>& upload, std::int64_t netState,

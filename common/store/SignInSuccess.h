@@ -45,14 +45,18 @@ class SignInSuccess {
     std::function<void()> refreshToken;
     // Between the two saves of the settings file; may be empty.
     std::function<void()> presentMainScreen;
+    // Why the stores cannot keep the session's data (nothing: they can).
+    std::function<std::optional<std::string>()> storesUnavailable;
   };
 
   // On the main queue: records server and account under the hand-over's
   // address when there is one (else the session's), takes over the
   // hand-over's server, the https choice, the ids and the authorised-return
   // URL, clears for a new user, refreshes the token and saves the signed-in
-  // session; a new current user clears the pass code.
-  static void apply(DataStoreCore& store, const ns::Dictionary& dic, bool useHttps, bool isCertifyLogin,
+  // session; a new current user clears the pass code. A sign-in whose
+  // stores cannot be used (a full volume) takes nothing over: the person is
+  // told why and false comes back.
+  static bool apply(DataStoreCore& store, const ns::Dictionary& dic, bool useHttps, bool isCertifyLogin,
                     const Steps& steps);
 
   // The upload in flight after a sign-in, by the network state: offline it

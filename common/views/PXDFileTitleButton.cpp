@@ -1,6 +1,7 @@
 #include "common/views/PXDFileTitleButton.h"
 
 #include "common/helpers/ScreenPicturesAndColours.h"
+#include "platform/foundation/Text.h"
 #include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/TextLayout.h"
 
@@ -44,8 +45,10 @@ std::shared_ptr<PXDFileTitleButton> PXDFileTitleButton::initWithframe_AndText_ne
   return button;
 }
 
-void PXDFileTitleButton::creatTitleAndButtonWithFrame_AndText_needSmaller(ui::Rect frame, const std::string& text,
+void PXDFileTitleButton::creatTitleAndButtonWithFrame_AndText_needSmaller(ui::Rect frame, const std::string& name,
                                                                            bool needSmaller) {
+  // The title is mostly a folder's name: what it holds shows on the one line.
+  const std::string text = ns::showingNameOnOneLine(name);
   const float w = static_cast<float>(frame.width());
   const float h = static_cast<float>(frame.height());
   navTitleLabel_ = ui::Label::create();

@@ -121,7 +121,8 @@ void PXDNavigationBar::setTitleView(const std::shared_ptr<ui::View>& view) {
   if (view) navTitleView_ = view;
 }
 
-void PXDNavigationBar::setTitleBtnWithText_AndActionBlock(const std::string& text, ActionBlock block) {
+void PXDNavigationBar::setTitleBtnWithText_AndActionBlock(const std::string& name, ActionBlock block) {
+  const std::string text = ns::showingNameOnOneLine(name);
   double L = widthOf(leftBar());
   double R = widthOf(rightBar());
   if (R == 0) R = 80;

@@ -90,7 +90,7 @@ void PXDData::savePhotoInfoToFile() {
   file.set("isAutoSaveVideoOpen", isAutoSaveVideoOpen());
   file.set("isAutoSaveWiFiOnly", isAutoSaveWiFiOnly());
   setText(file, "photoUploadPath", textOf(router.PXDAutoSave_GetUploadPathID()));
-  if (!ns::writeToFile_atomically(ns::Value(std::move(file)), PXDUserPathManager::getUserPhotoSaveInfoURL().path()))
+  if (!ns::writeToOwnFile_atomically(ns::Value(std::move(file)), PXDUserPathManager::getUserPhotoSaveInfoURL().path()))
     ns::Log("the photo-backup file could not be written");
 }
 

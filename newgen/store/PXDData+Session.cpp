@@ -31,6 +31,10 @@ SignInSuccess::Steps signInSteps(PXDData& store) {
   auto op = store.universalCoreDataOperator();
   SignInSuccess::Steps steps;
   steps.universalContext = op->universalManagedObjectContext();
+  steps.storesUnavailable = [&store, op]() -> std::optional<std::string> {
+    if (auto text = op->unavailableStoreText()) return text;
+    return store.coreDataOperator()->unavailableStoreText();
+  };
   steps.fetch = [op](std::string_view name, const ns::Dictionary& variables) {
     return PXDFetchTemplateRunner::getUnivsersalFetchResultWithFetchName_withFetchVariables(*op, name, variables);
   };
@@ -77,7 +81,10 @@ void PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(co
         if (completion) completion(false);
         return;
       }
-      SignInSuccess::apply(*self, dic, useHttps, isCertifyLogin, signInSteps(*self));
+      if (!SignInSuccess::apply(*self, dic, useHttps, isCertifyLogin, signInSteps(*self))) {
+        if (completion) completion(false);
+        return;
+      }
       self->checkChaoGiBiaoGe([completion](bool) {
         ns::DispatchQueue::main()->async([completion] { presentMainScreen(completion); });
       });

@@ -23,6 +23,11 @@ SignInSuccess::Steps signInSteps(KMData& store) {
   auto op = store.universalCoreDataOperator();
   SignInSuccess::Steps steps;
   steps.universalContext = op ? op->universalManagedObjectContext() : nullptr;
+  steps.storesUnavailable = [&store, op]() -> std::optional<std::string> {
+    if (auto text = op ? op->unavailableStoreText() : std::nullopt) return text;
+    auto tree = store.coreDataOperator();
+    return tree ? tree->unavailableStoreText() : std::nullopt;
+  };
   steps.fetch = [](std::string_view name, const ns::Dictionary& variables) {
     return KMData::getUnivsersalFetchResultWithFetchName_withFetchVariables(name, variables);
   };
@@ -57,10 +62,13 @@ void KMData::resumeUploadInFlight() {
 }
 
 void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
-                                                                             bool isCertifyLogin) {
+                                                                             bool isCertifyLogin,
+                                                                             std::function<void(bool)> taken) {
   auto self = sharedInstance();
-  ns::DispatchQueue::main()->async([self, dic, useHttps, isCertifyLogin] {
-    SignInSuccess::apply(*self, dic, useHttps, isCertifyLogin, signInSteps(*self));
+  ns::DispatchQueue::main()->async([self, dic, useHttps, isCertifyLogin, taken = std::move(taken)] {
+    const bool applied = SignInSuccess::apply(*self, dic, useHttps, isCertifyLogin, signInSteps(*self));
+    if (taken) taken(applied);
+    if (!applied) return;
     self->checkDirozorododuFlag();
     auto transfers = TransferViewController::sharedManager();
     transfers->downloadController()->refreshDataView();

@@ -107,7 +107,7 @@ std::int64_t KMData::currentNetState() {
 void KMData::initPhotoInfoFromFile() {
   const auto path = photoInfoPath(sUserId());
   const ns::Dictionary file =
-      path ? ns::dictionaryWithContentsOfFile(*path).value_or(ns::Dictionary{}) : ns::Dictionary{};
+      path ? ns::dictionaryWithContentsOfOwnFile(*path).value_or(ns::Dictionary{}) : ns::Dictionary{};
   setIsAutoSavePhotoOpen(file.get("isAutoSavePhotoOpen").boolValue());
   setIsAutoSaveVideoOpen(file.get("isAutoSaveVideoOpen").boolValue());
   const ns::Value* wifiOnly = file.find("isAutoSaveWiFiOnly");
@@ -131,5 +131,5 @@ void KMData::savePhotoInfoToFile() {
   file.set("isAutoSaveVideoOpen", isAutoSaveVideoOpen());
   file.set("isAutoSaveWiFiOnly", isAutoSaveWiFiOnly());
   if (auto folder = uploader->uploadPathID()) file.set("photoUploadPath", *folder);
-  if (!ns::writeToFile_atomically(ns::Value(std::move(file)), *path)) ns::Log("the photo-backup file could not be written");
+  if (!ns::writeToOwnFile_atomically(ns::Value(std::move(file)), *path)) ns::Log("the photo-backup file could not be written");
 }

@@ -162,8 +162,10 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // queued on the main queue, the session is taken over, the old main
   // screen shown, the switches read, the transfer lists refreshed and,
   // 1.5 s later, the upload in flight taken up again by the network.
-  static void loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
-                                                                              bool isCertifyLogin);
+  // `taken` hears whether the session was taken over (not when its stores
+  // cannot be used).
+  static void loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(
+      const ns::Dictionary& dic, bool useHttps, bool isCertifyLogin, std::function<void(bool)> taken = nullptr);
   // After a sign-in (main queue): the upload engine's record in flight
   // starts, or is marked waiting for the network (11) or for Wi-Fi (10).
   static void resumeUploadInFlight();

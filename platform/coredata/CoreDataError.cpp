@@ -10,6 +10,8 @@ StoreFailureKind storeFailureKind(const ns::ErrorPtr& error) {
       return StoreFailureKind::Corrupt;
     case StoreIncompatibleModelError:
       return StoreFailureKind::IncompatibleModel;
+    case StoreFullError:
+      return StoreFailureKind::NoRoom;
     default:
       return StoreFailureKind::Other;
   }

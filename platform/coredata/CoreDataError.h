@@ -13,7 +13,8 @@ enum CoreDataErrorCode : long {
   // Opening a store.
   StoreCorruptError = 1,         // damaged file, or not a database at all
   StoreIncompatibleModelError = 2,  // the store's schema cannot be migrated to the model
-  StoreOpenError = 3,            // anything else: cannot open, read-only, disk full
+  StoreOpenError = 3,            // anything else: cannot open, read-only
+  StoreFullError = 4,            // no room left for the store's file
   // Working with a store.
   NoStoreError = 10,             // the context has no coordinator with a store
   SaveFailedError = 11,          // the database refused the changes; nothing was written
@@ -30,7 +31,7 @@ inline constexpr const char* kSQLiteResultCodeKey = "SQLiteResultCode";  // exte
 inline constexpr const char* kStorePathKey = "StorePath";
 
 // How opening a store failed: what the data store's recovery decides by.
-enum class StoreFailureKind { None, Corrupt, IncompatibleModel, Other };
+enum class StoreFailureKind { None, Corrupt, IncompatibleModel, NoRoom, Other };
 StoreFailureKind storeFailureKind(const ns::ErrorPtr& error);
 
 // An error of this domain with the message as its description.

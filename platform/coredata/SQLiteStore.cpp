@@ -1,6 +1,7 @@
 #include "platform/coredata/SQLiteStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -38,7 +39,9 @@ ns::ErrorPtr sqliteError(long code, int rc, const std::string& what, sqlite3* db
 }
 
 // The code an open failure is reported with: the recovery decides by it.
-long openFailureCode(int rc) { return isCorruption(rc) ? StoreCorruptError : StoreOpenError; }
+long openFailureCode(int rc) {
+  return isCorruption(rc) ? StoreCorruptError : (rc & 0xff) == SQLITE_FULL ? StoreFullError : StoreOpenError;
+}
 
 std::string columnKind(const AttributeDescription& a) {
   switch (a.attributeType()) {
@@ -286,10 +289,25 @@ std::shared_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::sha
     if (error) *error = makeError(StoreOpenError, "unknown journal mode \"" + options.journalMode + "\"");
     return nullptr;
   }
+  // What stands in the store's place and is neither a file nor a folder (a
+  // link, a pipe) is no store: never followed, it is put aside like a
+  // damaged file.
+  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      if (error)
+        *error = makeError(StoreCorruptError, "the store's place holds no regular file",
+                           ns::Dictionary{{kStorePathKey, ns::Value(path)}});
+      return nullptr;
+    }
+    // Only its owner reads a store, whoever made the file (its journal takes
+    // the same mode).
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
+  }
   std::shared_ptr<SQLiteStore> store(new SQLiteStore());
   store->path_ = path;
   store->model_ = std::move(model);
-  int rc = sqlite3_open_v2(path.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  int rc = sqlite3_open_v2(path.c_str(), &store->db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                            nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = sqliteError(openFailureCode(rc), rc, "cannot open the store", store->db_, path);
@@ -361,7 +379,7 @@ sqlite3_stmt* SQLiteStore::statement(const std::string& sql, ns::ErrorPtr* error
 
 bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error) {
   auto openFailed = [&](int rc, const std::string& what) {
-    failed(rc, StoreOpenError, what, error);
+    failed(rc, openFailureCode(rc), what, error);
     return false;
   };
   // The first statements read the file: a damaged one shows here.
@@ -402,6 +420,13 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return openFailed(rc, "cannot open the store for writing");
   auto rollback = [&] { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); };
+  // The failure is read before the rollback, whose own message (a full
+  // disk ends the transaction itself) would take its place.
+  auto abandon = [&](int rc, const std::string& what) {
+    openFailed(rc, what);
+    rollback();
+    return false;
+  };
   auto incompatible = [&](const std::string& why) {
     rollback();
     if (error) {
@@ -431,8 +456,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
   std::optional<std::string> metaTable;
   rc = readText("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '_meta'", metaTable);
   if (rc != SQLITE_OK) {
-    rollback();
-    return openFailed(rc, "cannot read the store");
+    return abandon(rc, "cannot read the store");
   }
   const Schema wanted = schemaOf(*model_);
   std::vector<std::string> ddl;
@@ -441,8 +465,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
     rc = readText("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                   anyTable);
     if (rc != SQLITE_OK) {
-      rollback();
-      return openFailed(rc, "cannot read the store");
+      return abandon(rc, "cannot read the store");
     }
     if (anyTable) return incompatible("the file holds tables of another kind of database");
     ddl.push_back("CREATE TABLE \"_meta\" (key TEXT PRIMARY KEY, value TEXT)");
@@ -455,8 +478,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
     std::optional<std::string> stored, uuid;
     if ((rc = readText("SELECT value FROM \"_meta\" WHERE key = 'schema'", stored)) != SQLITE_OK ||
         (rc = readText("SELECT value FROM \"_meta\" WHERE key = 'uuid'", uuid)) != SQLITE_OK) {
-      rollback();
-      return openFailed(rc, "cannot read the store");
+      return abandon(rc, "cannot read the store");
     }
     std::optional<Schema> have = stored ? parseSchema(*stored) : std::nullopt;
     if (!have || !uuid) return incompatible("its description is missing or unreadable");
@@ -503,8 +525,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
     std::string why = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
     if (rc != SQLITE_OK) {
-      rollback();
-      if (isCorruption(rc) || (rc & 0xff) != SQLITE_ERROR) return openFailed(rc, "cannot prepare the store");
+      if (isCorruption(rc) || (rc & 0xff) != SQLITE_ERROR) return abandon(rc, "cannot prepare the store");
       return incompatible(why);
     }
   }
@@ -523,16 +544,10 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
       rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
     }
     sqlite3_finalize(s);
-    if (rc != SQLITE_OK) {
-      rollback();
-      return openFailed(rc, "cannot write the store's description");
-    }
+    if (rc != SQLITE_OK) return abandon(rc, "cannot write the store's description");
   }
   rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    rollback();
-    return openFailed(rc, "cannot prepare the store");
-  }
+  if (rc != SQLITE_OK) return abandon(rc, "cannot prepare the store");
   return true;
 }
 

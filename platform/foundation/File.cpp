@@ -89,15 +89,29 @@ std::nullopt_t failRead(ErrorPtr* error, int err, const std::string& path) {
   return std::nullopt;
 }
 
-// A file to read (not a folder) and its status; -1 with the error told.
-int openForReading(const std::string& path, struct stat& st, ErrorPtr* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// What a file that is no regular file (a pipe, a device, a socket) is
+// refused with: reading it could wait for ever or never end.
+constexpr int kNotRegular = -2;
+
+// A regular file to read and its status; -1 with the error told. Opened
+// without waiting: a pipe put in a file's place would block the open.
+// `noLink`: a link in the file's own place is refused, not followed.
+int openForReading(const std::string& path, struct stat& st, ErrorPtr* error, bool noLink = false) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noLink ? O_NOFOLLOW : 0));
   if (fd < 0) {
     failRead(error, errno, path);
     return -1;
   }
-  const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (!err) return fd;
+  const int err = ::fstat(fd, &st) != 0 ? errno
+                  : S_ISDIR(st.st_mode) ? EISDIR
+                  : !S_ISREG(st.st_mode) ? kNotRegular
+                                         : 0;
+  if (!err) {
+    // Reads of a regular file wait as they always do.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+  }
   ::close(fd);
   failRead(error, err, path);
   return -1;
@@ -130,6 +144,13 @@ std::string fileName(const std::string& path) {
 }  // namespace
 
 ErrorPtr File::errorForErrno(int err, const std::string& path, bool writing) {
+  if (err == kNotRegular) {
+    return Error::withDescription(
+        NSCocoaErrorDomain, writing ? NSFileWriteUnknownError : NSFileReadUnknownError,
+        std::string("The file \u201C") + fileName(path) + "\u201D couldn\u2019t be " + (writing ? "saved" : "opened") +
+            ": it is not a regular file.",
+        Dictionary{{NSFilePathErrorKey, path}, {NSUnderlyingErrorKey, Dictionary{{"domain", NSPOSIXErrorDomain}, {"code", EINVAL}}}});
+  }
   long code;
   switch (err) {
     case ENOENT:
@@ -152,24 +173,48 @@ ErrorPtr File::errorForErrno(int err, const std::string& path, bool writing) {
                                 Dictionary{{NSFilePathErrorKey, path}, {NSUnderlyingErrorKey, underlying}});
 }
 
-std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
-  struct stat st {};
-  Fd fd(openForReading(path, st, error));
-  if (!fd.ok()) return std::nullopt;
+namespace {
+
+// The whole file from its open descriptor, to its end rather than to the
+// size it had (it may change while it is read), at most `limit` bytes
+// (EFBIG past them); the file's error otherwise.
+std::optional<Data> readToEnd(int fd, const struct stat& st, std::uint64_t limit, const std::string& path,
+                              ErrorPtr* error) {
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) return failRead(error, EFBIG, path);
   Data out;
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  // The size may change while reading; read to the end, not to st_size.
   std::uint8_t buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failRead(error, errno, path);
     }
     if (n == 0) break;
+    if (out.size() + static_cast<std::uint64_t>(n) > limit) return failRead(error, EFBIG, path);
     out.insert(out.end(), buf, buf + n);
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
+  struct stat st {};
+  Fd fd(openForReading(path, st, error));
+  if (!fd.ok()) return std::nullopt;
+  return readToEnd(fd.get(), st, UINT64_MAX, path, error);
+}
+
+std::optional<Data> File::readOwnFile(const std::string& path, std::uint64_t limit, ErrorPtr* error) {
+  struct stat st {};
+  Fd fd(openForReading(path, st, error, true));
+  if (!fd.ok()) return std::nullopt;
+  return readToEnd(fd.get(), st, limit, path, error);
+}
+
+bool File::isMissingFileError(const ErrorPtr& error) {
+  return error && error->domain() == NSCocoaErrorDomain && error->code() == NSFileReadNoSuchFileError;
 }
 
 std::optional<std::string> File::readText(const std::string& path, ErrorPtr* error) {
@@ -230,9 +275,11 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   std::string tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
   // A file kept as it was takes its old mode; a new one the mode a file
   // created plainly gets, which the kernel gives it at creation.
+  // A link in the file's place is replaced like any file, never followed:
+  // the new file takes nothing of what it points at.
   struct stat st {};
   std::optional<mode_t> keptMode;
-  if (access == File::Access::Kept && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  if (access == File::Access::Kept && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     keptMode = st.st_mode & 07777;
   const bool plainNewFile = access == File::Access::Kept && !keptMode;
   // A spare's mode is set below: only a file the owner alone reads takes one.

@@ -25,6 +25,13 @@ class File {
 
   static std::optional<Data> read(const std::string& path, ErrorPtr* error = nullptr);
   static std::optional<std::string> readText(const std::string& path, ErrorPtr* error = nullptr);
+  // A file the program keeps for itself (settings, property lists, the
+  // keychain): only a regular file of at most `limit` bytes, and never
+  // through a link in its place; the open does not wait (a pipe there is
+  // refused like any file that is not regular).
+  static std::optional<Data> readOwnFile(const std::string& path, std::uint64_t limit, ErrorPtr* error = nullptr);
+  // Whether a read failed only because there was no file.
+  static bool isMissingFileError(const ErrorPtr& error);
   // Up to length bytes from offset; fewer at the end of the file, none past it.
   static std::optional<Data> readRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                        ErrorPtr* error = nullptr);

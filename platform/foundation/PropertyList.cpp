@@ -9,6 +9,7 @@
 
 #include "platform/foundation/BinaryPropertyList.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 
 namespace ns {
@@ -302,6 +303,22 @@ std::optional<Dictionary> dictionaryWithContentsOfFile(const std::string& path) 
   return std::move(*v->dictionaryPtr());
 }
 
+std::optional<Dictionary> dictionaryWithContentsOfOwnFile(const std::string& path, std::uint64_t limit) {
+  ErrorPtr error;
+  auto data = File::readOwnFile(path, limit, &error);
+  if (!data) {
+    if (!File::isMissingFileError(error))
+      Log("the file " + path + " is not read: " + (error ? error->localizedDescription() : std::string("unreadable")));
+    return std::nullopt;
+  }
+  auto v = data->empty() ? std::nullopt : PropertyList::propertyListWithData(*data);
+  if (!v || !v->isDictionary()) {
+    Log("the file " + path + " is not read: it holds no property-list dictionary");
+    return std::nullopt;
+  }
+  return std::move(*v->dictionaryPtr());
+}
+
 std::optional<Array> arrayWithContentsOfFile(const std::string& path) {
   auto v = PropertyList::propertyListWithContentsOfFile(path);
   if (!v || !v->isArray()) return std::nullopt;
@@ -321,6 +338,11 @@ std::optional<std::string> textOfTextOrBytes(const Value& value) {
 
 bool writeToFile_atomically(const Value& root, const std::string& path, bool /*atomically*/) {
   return PropertyList::writePropertyList_toFile_format(root, path, PropertyListFormat::XML);
+}
+
+bool writeToOwnFile_atomically(const Value& root, const std::string& path) {
+  auto data = PropertyList::dataWithPropertyList_format(root, PropertyListFormat::XML);
+  return data && File::writeAtomically(path, *data, nullptr, File::Access::OwnerOnly);
 }
 
 }  // namespace ns

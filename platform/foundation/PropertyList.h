@@ -51,6 +51,13 @@ class PropertyList {
 // is missing, unreadable, not a property list or its root is the other kind.
 std::optional<Dictionary> dictionaryWithContentsOfFile(const std::string& path);
 std::optional<Array> arrayWithContentsOfFile(const std::string& path);
+// The most a settings file or property list of the program's own may hold.
+inline constexpr std::uint64_t kOwnFileLimit = 4u << 20;
+// The root dictionary of a file the program keeps in its home, read as
+// File::readOwnFile reads (a regular file of at most `limit` bytes, no link
+// followed, no wait at the open). Anything else, or what is no dictionary,
+// is nothing; an existing file that cannot be taken is logged.
+std::optional<Dictionary> dictionaryWithContentsOfOwnFile(const std::string& path, std::uint64_t limit = kOwnFileLimit);
 // A text as a property-list value: the text when the format can hold it,
 // else its bytes (a text from outside may not be UTF-8 or may hold U+0000);
 // and back: the text such a value holds, nothing for another kind.
@@ -61,5 +68,8 @@ std::optional<std::string> textOfTextOrBytes(const Value& value);
 // temporary file renamed into place), whatever the flag says: a settings file
 // is never left half written.
 bool writeToFile_atomically(const Value& root, const std::string& path, bool atomically = true);
+// The same for a file of the program's own: a new file only its owner may
+// read, whatever was in its place.
+bool writeToOwnFile_atomically(const Value& root, const std::string& path);
 
 }  // namespace ns

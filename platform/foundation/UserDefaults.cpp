@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -73,13 +74,13 @@ void UserDefaults::resetStandardUserDefaults() {
 }
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
-  if (auto stored = dictionaryWithContentsOfFile(path_)) values_ = std::move(*stored);
+  if (auto stored = dictionaryWithContentsOfOwnFile(path_)) values_ = std::move(*stored);
   stamp_ = stampOfFile();
 }
 
 UserDefaults::FileStamp UserDefaults::stampOfFile() const {
   struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0) return {};
+  if (::lstat(path_.c_str(), &st) != 0) return {};
   return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
           static_cast<unsigned long long>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
@@ -158,7 +159,8 @@ bool UserDefaults::writeLocked() {
   std::error_code ec;
   fs::create_directories(fs::path(path_).parent_path(), ec);
   ErrorPtr error;
-  if (!PropertyList::writePropertyList_toFile_format(Value(values_), path_, PropertyListFormat::Binary, &error)) {
+  auto bytes = PropertyList::dataWithPropertyList_format(Value(values_), PropertyListFormat::Binary, &error);
+  if (!bytes || !File::writeAtomically(path_, *bytes, &error, File::Access::OwnerOnly)) {
     Log("User defaults: could not write " + path_ + ": " + (error ? error->localizedDescription() : ""));
     return false;
   }
@@ -171,7 +173,7 @@ bool UserDefaults::synchronize() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (dirty_ && !writeLocked()) return false;
   // Another process (an extension sharing the group) may have written since.
-  if (auto stored = dictionaryWithContentsOfFile(path_)) values_ = std::move(*stored);
+  if (auto stored = dictionaryWithContentsOfOwnFile(path_)) values_ = std::move(*stored);
   stamp_ = stampOfFile();
   return true;
 }

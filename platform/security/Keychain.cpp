@@ -10,6 +10,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -21,6 +22,8 @@ using json = nlohmann::json;
 
 constexpr const char* kFormat = "corvane-keychain";
 constexpr int kVersion = 1;
+// The most the file may hold: far more than any program's items.
+constexpr std::uint64_t kLargestFile = 4u << 20;
 
 // --- encoding -------------------------------------------------------------
 
@@ -146,7 +149,7 @@ FileId idOf(const struct stat& st) {
 
 FileId idOfPath(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
   return idOf(st);
 }
 
@@ -167,8 +170,7 @@ bool ensureOwnerOnlyFolder(const std::string& dir) {
 
 class FileLock {
  public:
-  explicit FileLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  explicit FileLock(const std::string& path) : fd_(openLockFile(path)) {
     if (fd_ >= 0) {
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -182,6 +184,18 @@ class FileLock {
   bool held() const { return fd_ >= 0; }
 
  private:
+  // The lock file holds nothing: what is in its place and is not a regular
+  // file (a link, a pipe) is replaced by a new one, never followed.
+  static int openLockFile(const std::string& path) {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), kFlags, 0600);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    if (fd >= 0) ::close(fd);
+    else if (errno != ELOOP) return -1;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), kFlags | O_EXCL, 0600);
+  }
   int fd_;
 };
 
@@ -257,30 +271,23 @@ struct Keychain::Impl {
     items.clear();
     readOnly = false;
     loadedId = {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno != ENOENT) setAside(path, "cannot open: " + errnoText(errno));
-      return;
-    }
-    struct stat st {};
+    // The file is the program's own: a regular file of bounded size, never
+    // what a link in its place points at; anything else is unreadable.
     std::string text;
-    bool readOk = ::fstat(fd, &st) == 0;
-    if (readOk) {
-      loadedId = idOf(st);
-      char buf[8192];
-      for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readOk = false;
-        if (n <= 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
+    for (int attempt = 0;; ++attempt) {
+      const FileId before = idOfPath(path);
+      ns::ErrorPtr error;
+      auto data = ns::File::readOwnFile(path, kLargestFile, &error);
+      if (!data) {
+        if (!ns::File::isMissingFileError(error))
+          setAside(path, "cannot read: " + (error ? error->localizedDescription() : std::string("unreadable")));
+        return;
       }
-    }
-    int readErr = errno;
-    ::close(fd);
-    if (!readOk) {
-      setAside(path, "cannot read: " + errnoText(readErr));
-      return;
+      // Another writer's change while it was read: read it again.
+      if (idOfPath(path) != before && attempt < 3) continue;
+      loadedId = before;
+      text.assign(data->begin(), data->end());
+      break;
     }
     try {
       items = parseItems(text);

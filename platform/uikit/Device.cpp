@@ -1,7 +1,6 @@
 #include "platform/uikit/Device.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/File.h"
@@ -40,16 +39,20 @@ std::string Device::model() const { return ns::DeviceSettings::current().model; 
 std::string Device::identifierForVendor() const {
   namespace fs = std::filesystem;
   fs::path file = fs::path(ns::Sandbox::preferencesDirectory()) / ".vendor-identifier";
-  {
-    std::ifstream in(file);
-    std::string id;
-    if (in && std::getline(in, id) && looksLikeUUID(id)) return id;
+  ns::ErrorPtr unreadable;
+  if (auto kept = ns::File::readOwnFile(file.string(), 4096, &unreadable)) {
+    std::string id(kept->begin(), kept->end());
+    id = id.substr(0, id.find('\n'));
+    if (looksLikeUUID(id)) return id;
+    ns::Log("the kept vendor identifier is none: a new one is made");
+  } else if (!ns::File::isMissingFileError(unreadable)) {
+    ns::Log("the vendor identifier is not read: " + unreadable->localizedDescription());
   }
   std::string id = ns::UUID().UUIDString();
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   ns::ErrorPtr error;
-  if (!ns::File::writeAtomically(file.string(), id + "\n", &error))
+  if (!ns::File::writeAtomically(file.string(), id + "\n", &error, ns::File::Access::OwnerOnly))
     ns::Log("the vendor identifier cannot be kept: " + error->localizedDescription());
   return id;
 }

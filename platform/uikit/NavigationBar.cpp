@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/foundation/Text.h"
 #include "platform/uikit/GraphicsContext.h"
 
 namespace ui {
@@ -201,7 +202,8 @@ void NavigationBar::rebuild() {
     titleContent_ = tv;
   } else if (!top->title().empty()) {
     auto label = std::make_shared<Label>();
-    label->setText(top->title());
+    // A title is one line: what it holds shows there, none of it lays it out.
+    label->setText(ns::showingNameOnOneLine(top->title()));
     label->setFont(titleTextAttributes_.font ? titleTextAttributes_.font : Font::boldSystemFontOfSize(17));
     label->setTextColor(titleTextAttributes_.foregroundColor.value_or(Color::blackColor()));
     label->setTextAlignment(TextAlignment::Center);

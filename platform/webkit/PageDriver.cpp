@@ -165,8 +165,8 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
 }
 
 void driverLoad(PageDriver& driver, const Navigation& navigation, const std::string& url,
-                std::optional<std::string> html) {
-  driver.load(navigation, url, std::move(html));
+                std::optional<std::string> html, std::optional<ns::URLRequest> request) {
+  driver.load(navigation, url, std::move(html), std::move(request));
 }
 
 void driverStop(PageDriver& driver) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/URLRequest.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Image.h"
 
@@ -26,8 +27,10 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver);
 
 // The view has started `navigation` (policy asked, delegate told); the page
 // now loads `url`, or `html` with `url` as its base.
+// `request`: the view's, whose cache policy and time-out its document is
+// asked with.
 void driverLoad(PageDriver& driver, const Navigation& navigation, const std::string& url,
-                std::optional<std::string> html);
+                std::optional<std::string> html, std::optional<ns::URLRequest> request = std::nullopt);
 void driverStop(PageDriver& driver);
 void driverEvaluate(PageDriver& driver, const std::string& script,
                     std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completion);

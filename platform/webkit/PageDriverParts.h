@@ -143,6 +143,9 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     bool byPage = false;              // the page's own navigation, not the view's load
     bool leavingWatched = false;      // a look at the page being left is on its way
     int cutOffs = 0;                  // questions in a row the page being left left unanswered
+    // The view's request: its document is asked with its cache policy and
+    // time-out.
+    std::optional<ns::URLRequest> request = std::nullopt;
   };
 
   WebView* view = nullptr;
@@ -215,7 +218,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // ---- navigations (PageNavigation.cpp)
 
   static bool loadable(const std::string& url);
-  void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html);
+  void load(const Navigation& navigation, const std::string& url, std::optional<std::string> html,
+            std::optional<ns::URLRequest> request = std::nullopt);
   bool isCurrent(const Navigation& navigation) const;
   void releasePage(std::function<void()> then);
   void cutOffIfBusy(double limitSeconds, std::function<bool()> held, std::function<void(bool answered)> then);

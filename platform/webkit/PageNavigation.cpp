@@ -36,9 +36,11 @@ constexpr int kClosedPageCutOffs = 5;
 
 }  // namespace
 
-void PageDriver::load(const Navigation& navigation, const std::string& url, std::optional<std::string> html) {
+void PageDriver::load(const Navigation& navigation, const std::string& url, std::optional<std::string> html,
+                      std::optional<ns::URLRequest> request) {
   const bool fromText = html.has_value();
   nav = Nav{navigation, url, std::move(html), true, {}, false, false};
+  nav->request = std::move(request);
   awaitingFinish.reset();
   textCache.reset();
   if (!busy) busy = std::make_unique<ns::ActivityToken>("web page load");

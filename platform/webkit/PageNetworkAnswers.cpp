@@ -239,6 +239,10 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
 
   ns::URLRequest out(url);
   out.setHTTPMethod(method);
+  if (document && nav && nav->requestId == requestId && nav->request) {
+    out.setCachePolicy(nav->request->cachePolicy());
+    if (nav->request->timeoutIntervalWasSet()) out.setTimeoutInterval(nav->request->timeoutInterval());
+  }
   // A redirect to another origin carries no credentials of the first.
   const std::string origin = originOfURL(url);
   std::string chainOrigin = origin;

@@ -332,7 +332,9 @@ Navigation WebView::startNavigation(Page page) {
   return navigation;
 }
 
-std::optional<Navigation> WebView::loadRequest(const std::string& url) {
+std::optional<Navigation> WebView::loadRequest(const std::string& url) { return loadAddress(url, std::nullopt); }
+
+std::optional<Navigation> WebView::loadAddress(const std::string& url, const std::optional<ns::URLRequest>& request) {
   const auto keep = keepAlive();
   loadedRequest_.reset();
   NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
@@ -342,7 +344,7 @@ std::optional<Navigation> WebView::loadRequest(const std::string& url) {
     if (auto text = ns::File::readText(parsed->path())) page.html = std::move(*text);
   }
   const Navigation navigation = startNavigation(std::move(page));
-  if (driver_) detail::driverLoad(*driver_, navigation, url, std::nullopt);
+  if (driver_) detail::driverLoad(*driver_, navigation, url, std::nullopt, request);
   return navigation;
 }
 
@@ -370,8 +372,9 @@ std::optional<Navigation> WebView::reload() {
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
   std::optional<std::string> html = page.fromString ? std::optional<std::string>(page.html) : std::nullopt;
   const std::string target = page.fromString ? page.baseURL : page.url;
+  const bool again = !html && loadedRequest_ && loadedRequest_->URLString() == url_;
   const Navigation navigation = startNavigation(std::move(page));
-  if (driver_) detail::driverLoad(*driver_, navigation, target, html);
+  if (driver_) detail::driverLoad(*driver_, navigation, target, html, again ? loadedRequest_ : std::nullopt);
   if (loadedRequest_ && loadedRequest_->URLString() == url_) timeOutAfter(navigation, loadedRequest_->timeoutInterval());
   return navigation;
 }
@@ -427,7 +430,7 @@ std::optional<Navigation> WebView::loadRequest_timeoutInterval(const std::string
 }
 
 std::optional<Navigation> WebView::loadRequest(const ns::URLRequest& request) {
-  auto navigation = loadRequest(request.URLString());
+  auto navigation = loadAddress(request.URLString(), request);
   if (!navigation) return navigation;
   loadedRequest_ = request;
   timeOutAfter(*navigation, request.timeoutInterval());

@@ -361,6 +361,9 @@ class WebView : public ui::View {
   };
   NavigationActionPolicy decideAction(const NavigationAction& action);
   Navigation startNavigation(Page page);
+  // A load of the address; `request` is the caller's, asked of the page's
+  // loading with its cache policy and time-out.
+  std::optional<Navigation> loadAddress(const std::string& url, const std::optional<ns::URLRequest>& request);
   std::optional<Navigation> commitPending(int statusCode);
   // The delegate's answer to the response (Allow without a delegate).
   NavigationResponsePolicy decideResponse(const NavigationResponse& response);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -159,6 +160,13 @@ void expectScreensShow(const std::string& out, const std::vector<ScreenShows>& r
     for (const auto& text : rows[i].texts) EXPECT_NE(screens[i].find(text), std::string::npos) << text << "\n" << screens[i];
   }
 }
+
+// A folder's name holding a line feed, a line separator and a tab: every
+// title shows them as their marks on its one line (the old browser's title
+// drops the line feed, as it always has).
+const char* kLaidOutName = "sub\ndir\u2028x\ty";
+const char* kLaidOutShown = "sub<U+000A>dir<U+2028>x<U+0009>y";
+const char* kOldTitleShown = "subdir<U+2028>x<U+0009>y";
 
 // A fresh sandbox's sign-in on the new generation's screen, then the
 // feature guide's five steps.
@@ -548,6 +556,7 @@ TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScr
   auto& org = server->organisation();
   const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
   org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  org.addFolder(org.entryAtNamePath("Alice")->docid, kLaidOutName);
   ProgramRun r = runRoad(
       "idle\n"
       "type text:请输入账号 alice\n"
@@ -556,6 +565,9 @@ TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScr
       "idle\n"
       "tap text:Alice\nidle\n"
       "dump\n"
+      "tap text:" + std::string(kLaidOutShown) + "\nidle\n"
+      "dump\n"
+      "back\nidle\n"
       "tap text:Q3<U+2067>plans\nidle\n"
       "dump\n"
       // Its entry panel; its "下载" puts it into the download list.
@@ -568,10 +580,12 @@ TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScr
   ASSERT_EQ(r.status, 0) << r.err << r.out;
   expectScreensShow(
       r.out, {{"the library's rows", {"Label (60,20,275,20) \"Q3<U+2067>plans\""}},
+              {"the laid-out name's title", {std::string("\"") + kOldTitleShown + "\""}},
               {"the folder's title and rows", {"Button (27.5,11,140,22) \"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
               {"the entry panel", {"Label (65.25,3,210,22) \"invoice<U+202E>txt.exe\""}},
               {"the download list", {"<TransferViewController>", "\"invoice<U+202E>txt.exe\""}}});
-  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+  for (const char* raw : {"\u202E", "\u2067", "\u2028", "sub\\n", "x\\t"})
+    EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << "\n" << r.out;
 }
 
 TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
@@ -838,10 +852,14 @@ TEST_F(MainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen
   auto& org = server->organisation();
   const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
   org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  org.addFolder(org.entryAtNamePath("Alice")->docid, kLaidOutName);
   ProgramRun r = runRoad(std::string(kNewSignInScript) +
                              // The guide's last step over the library.
                              "tap Alice\nidle\ntap path:0/0/2\n"
                              "dump\n"
+                             "tap " + std::string(kLaidOutShown) + "\nidle\n"
+                             "dump\n"
+                             "back\nidle\n"
                              "tap Q3<U+2067>plans\nidle\n"
                              "dump\n"
                              // The file's action panel, then its properties.
@@ -859,13 +877,15 @@ TEST_F(MainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen
   expectScreensShow(
       r.out,
       {{"the library's rows", {"\"Q3<U+2067>plans\""}},
+       {"the laid-out name's title", {"<PXDCategoryTableViewController>", std::string("\"") + kLaidOutShown + "\""}},
        {"the folder's title and rows",
         {"<PXDCategoryTableViewController>", "\"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
        {"the action panel", {"\"invoice<U+202E>txt.exe\""}},
        {"the properties screen",
         {"<PXDPropertyViewController>", "\"invoice<U+202E>txt.exe\"", "\"Alice/Q3<U+2067>plans/invoice<U+202E>txt.exe\""}},
        {"the download list", {"<PXDDownloadViewController>", "\"invoice<U+202E>txt.exe\""}}});
-  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+  for (const char* raw : {"\u202E", "\u2067", "\u2028", "sub\\n", "x\\t"})
+    EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << "\n" << r.out;
   // The server's entries keep their bytes: nothing was renamed.
   EXPECT_TRUE(org.entryAtNamePath("Alice/Q3\u2067plans/invoice\u202Etxt.exe"));
 }
@@ -1114,6 +1134,227 @@ TEST_F(ProgramTest, ThePanelAndAlbumPickCommandsNeedTheirScreen) {
     EXPECT_NE(r.err.find(std::string("script.txt:1: ") + c.reason), std::string::npos) << r.err;
   }
 }
+
+// ---------------------------------------------------------------- damaged homes
+
+// Each file a signed-in run leaves in its home, damaged in each way before
+// the next launch: what that launch shows first, what the local server is
+// asked, and what stands in the file's place afterwards.
+enum class Damage { Empty, Garbage, WrongTypes, Huge, Pipe, Link };
+constexpr Damage kDamages[] = {Damage::Empty, Damage::Garbage, Damage::WrongTypes,
+                               Damage::Huge,  Damage::Pipe,    Damage::Link};
+const char* nameOf(Damage d) {
+  switch (d) {
+    case Damage::Empty: return "empty";
+    case Damage::Garbage: return "garbage";
+    case Damage::WrongTypes: return "wrong types";
+    case Damage::Huge: return "huge";
+    case Damage::Pipe: return "FIFO";
+    case Damage::Link: return "link";
+  }
+  return "";
+}
+
+enum class FileKind { Plist, Keychain, Store, Text };
+// What the relaunch asks of the local server: nothing at all, nothing that
+// needs a session, or the signed-in documents tab's libraries.
+enum class Asked { Nothing, NoSession, Libraries };
+// What may stand in the file's place afterwards: a new file of the
+// program's own (or nothing), or what the test put there, untouched (a file
+// the launch neither reads nor writes).
+enum class Afterwards { OwnFile, Untouched };
+
+struct HomeFileRow {
+  const char* path;
+  FileKind kind;
+  const char* generation;  // as the "generation" command prints it
+  const char* screen;      // a class the first screen shows
+  Asked asked;
+  Afterwards afterwards;
+};
+void PrintTo(const HomeFileRow& row, std::ostream* os) { *os << row.path; }
+
+const HomeFileRow kHomeFiles[] = {
+    // The ports are the settings file's: without them the server cannot be
+    // asked, and the old generation, the flag's absent value, comes up.
+    {"Documents/Data.txt", FileKind::Plist, "old", "<KMLoginController>", Asked::Nothing, Afterwards::OwnFile},
+    {"Library/Preferences/com.corvane.client.plist", FileKind::Plist, "new", "<PXDCategoryTableViewController>",
+     Asked::Libraries, Afterwards::OwnFile},
+    {"AppGroups/group.com.corvane.client/Library/Preferences/group.com.corvane.client.plist", FileKind::Plist, "new",
+     "<PXDCategoryTableViewController>", Asked::Libraries, Afterwards::OwnFile},
+    // Without the token id there is no session to go on with.
+    {"Library/Keychains/keychain.json", FileKind::Keychain, "new", "<PXDLoginController>", Asked::NoSession,
+     Afterwards::OwnFile},
+    {"Library/Keychains/keychain.lock", FileKind::Text, "new", "<PXDCategoryTableViewController>", Asked::Libraries,
+     Afterwards::Untouched},
+    {"Library/Preferences/.vendor-identifier", FileKind::Text, "new", "<PXDCategoryTableViewController>",
+     Asked::Libraries, Afterwards::Untouched},
+    {"Documents/FolderStruct.sqlite", FileKind::Store, "new", "<PXDCategoryTableViewController>", Asked::Libraries,
+     Afterwards::OwnFile},
+    // The server's address is only there: the generation last used comes up
+    // with no server, at its server settings.
+    {"Documents/UniversalMessage.sqlite", FileKind::Store, "new", "<PXDServerSettingsViewController>", Asked::Nothing,
+     Afterwards::OwnFile},
+};
+
+std::string garbageBytes(std::size_t size) {
+  std::mt19937 random(20261230);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// A valid file of its kind far larger than the program keeps.
+std::string hugeFile(FileKind kind) {
+  std::string text;
+  if (kind == FileKind::Plist) {
+    text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
+    for (int i = 0; text.size() < (6u << 20); ++i)
+      text += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    return text + "</dict></plist>\n";
+  }
+  if (kind == FileKind::Keychain) {
+    text = "{\"format\":\"corvane-keychain\",\"version\":1,\"items\":[";
+    for (int i = 0; text.size() < (6u << 20); ++i) text += (i ? "," : "") + std::string("{\"service\":\"s\"}");
+    return text + "]}";
+  }
+  return garbageBytes(6u << 20);
+}
+
+std::string wrongTypes(FileKind kind) {
+  switch (kind) {
+    case FileKind::Plist:
+      return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><string>bIsLogin</string>"
+             "<true/></array></plist>\n";
+    case FileKind::Keychain: return "[{\"items\":\"none\"},42]";
+    case FileKind::Store: return "";  // the other store's database, put there by the test
+    case FileKind::Text: return "not an identifier\n";
+  }
+  return "";
+}
+
+class DamagedHomeTest : public MainRoadTest, public testing::WithParamInterface<HomeFileRow> {
+ protected:
+  // A fresh sandbox signed in on the new generation, left by a run that
+  // ended as a person's would.
+  void signIn() {
+    std::filesystem::create_directories(dir.file("signed-in") + "/Documents");
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                    {"korp", server->korp().port()},
+                                                                    {"vlspformat", server->vlsp().port()},
+                                                                    {"UseHttps", true}}),
+                                           dir.file("signed-in") + "/Documents/Data.txt"));
+    const ProgramRun r = launch(std::string(kNewSignInScript) + "idle\ngeneration\ndump\n", "signed-in");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("<PXDCategoryTableViewController>"), std::string::npos) << r.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(dir.file("signed-in") + "/" + GetParam().path))
+        << "the run left no " << GetParam().path;
+  }
+
+  // The program on the virtual clock with the script; a launch that hangs
+  // is ended after two minutes, and fails.
+  ProgramRun launch(const std::string& script, const std::string& home) {
+    return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
+                   shellQuote(write(home + ".txt", script)),
+               {}, home, "SSL_CERT_FILE=" + shellQuote(ca) + " timeout 120");
+  }
+
+  void damage(const std::string& path, Damage d, const std::string& target) {
+    namespace fs = std::filesystem;
+    const FileKind kind = GetParam().kind;
+    fs::remove(path);
+    auto put = [&](const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    switch (d) {
+      case Damage::Empty: put(""); break;
+      case Damage::Garbage: put(garbageBytes(3000)); break;
+      case Damage::Huge: put(hugeFile(kind)); break;
+      case Damage::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+      case Damage::Link: ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); break;
+      case Damage::WrongTypes:
+        if (kind != FileKind::Store) {
+          put(wrongTypes(kind));
+        } else {
+          // The other store's database: its tables are no store's of this kind.
+          const fs::path other = fs::path(path).parent_path() / (fs::path(path).filename() == "FolderStruct.sqlite"
+                                                                      ? "UniversalMessage.sqlite"
+                                                                      : "FolderStruct.sqlite");
+          fs::copy_file(other, path);
+        }
+        break;
+    }
+  }
+};
+
+TEST_P(DamagedHomeTest, TheNextLaunchTakesItAsUnreadableAndKeepsNothingOfIt) {
+  namespace fs = std::filesystem;
+  const HomeFileRow& row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  // What a link in the file's place points at: outside the home, readable
+  // by nobody, and never to be read, copied or changed.
+  const std::string target = dir.file("elsewhere.txt");
+  std::ofstream(target) << "not the program's";
+  fs::permissions(target, fs::perms::none);
+  for (Damage d : kDamages) {
+    SCOPED_TRACE(std::string(row.path) + ", " + nameOf(d));
+    const std::string home = std::string("home-") + std::to_string(static_cast<int>(d));
+    fs::copy(dir.file("signed-in"), dir.file(home), fs::copy_options::recursive);
+    const std::string path = dir.file(home) + "/" + row.path;
+    ASSERT_NO_FATAL_FAILURE(damage(path, d, target));
+    struct stat put {};
+    ASSERT_EQ(::lstat(path.c_str(), &put), 0);
+    server->korp().clearRequests();
+    server->vlsp().clearRequests();
+
+    const ProgramRun r = launch("idle\ngeneration\ndump\n", home);
+    ASSERT_EQ(r.status, 0) << "the launch did not end\n" << r.err;
+    EXPECT_NE(r.out.find(std::string("generation: ") + row.generation), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(row.screen), std::string::npos) << r.out;
+
+    // Every request names its host; the server refuses (and this test
+    // fails on) anything it would not answer.
+    EXPECT_FALSE(std::regex_search(r.err, std::regex(R"(URL task \d+: [A-Z]+ :)"))) << r.err;
+    const auto korp = server->korp().requests();
+    const auto libraries = server->korp().requestsFor("/entrydoc");
+    switch (row.asked) {
+      case Asked::Nothing:
+        EXPECT_TRUE(korp.empty() && server->vlsp().requests().empty()) << korp.size() << " requests";
+        break;
+      case Asked::NoSession:
+        for (const auto& request : korp) EXPECT_EQ(request.queryValue("tokenid"), "") << request.target;
+        EXPECT_TRUE(server->vlsp().requests().empty());
+        break;
+      case Asked::Libraries: EXPECT_FALSE(libraries.empty()) << "the documents tab asked for nothing"; break;
+    }
+
+    // Afterwards the place holds a regular file only its owner may read (or
+    // nothing), never a pipe or a link; or, for a file the launch does not
+    // touch, what was put there.
+    struct stat after {};
+    const bool there = ::lstat(path.c_str(), &after) == 0;
+    if (row.afterwards == Afterwards::Untouched) {
+      ASSERT_TRUE(there);
+      EXPECT_EQ(after.st_ino, put.st_ino);
+      EXPECT_EQ(after.st_mode & S_IFMT, put.st_mode & S_IFMT);
+    } else if (there) {
+      EXPECT_TRUE(S_ISREG(after.st_mode)) << std::oct << after.st_mode;
+      EXPECT_EQ(after.st_mode & 07777, 0600u) << std::oct << (after.st_mode & 07777);
+      if (row.kind != FileKind::Store) {
+        EXPECT_LE(after.st_size, 4 << 20) << "the huge file is not kept";
+      }
+    }
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::none);
+    fs::permissions(target, fs::perms::owner_read);
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the program's");
+    fs::permissions(target, fs::perms::none);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedHomeTest, testing::ValuesIn(kHomeFiles), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.path; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
 
 TEST_F(ProgramTest, BadOptionsAreRefusedWithUsage) {
   const char* cases[] = {"--device watch", "--size 375", "--size 0x10", "--scale 4", "--bogus", "--script",

@@ -147,19 +147,25 @@ TEST_F(CloudAccount, ErrorKeysWithoutAnAnswer) {
   server.answerJSON("/slow", "", ns::Dictionary{});
   auto hold = server.hold("/slow");
   auto o = std::make_shared<Outcome>();
+  // When the failure came, on the clock: exactly ten seconds are allowed,
+  // not a moment more.
+  const double sent = ns::Clock::now();
+  auto failedAt = std::make_shared<double>(0);
   CommonMethod::sendRequestByMethod_Url_Parameters_Progress_success_failure(
       "GET", server.url("/slow"), {}, nullptr, [o](auto&, auto&) { ++o->successes; },
-      [o](const ns::URLSessionDataTaskPtr&, const ns::ErrorPtr& e) {
+      [o, failedAt](const ns::URLSessionDataTaskPtr&, const ns::ErrorPtr& e) {
         ++o->failures;
         o->error = e;
+        *failedAt = ns::Clock::now();
       });
   ASSERT_TRUE(hold.waitUntilHeld(1));
-  ns::Clock::advance(9.5);
+  ns::Clock::advance(9.9);
   ns::RunLoop::main().drain();
-  EXPECT_FALSE(o->done());  // ten seconds are allowed
-  ns::Clock::advance(1);
+  EXPECT_FALSE(o->done());
+  ns::Clock::advance(0.2);
   ns::RunLoop::main().runUntil([o] { return o->done(); });
   ASSERT_EQ(o->failures, 1);
+  EXPECT_LE(*failedAt - sent, 10.1 + 1e-6) << "the time-out is longer than ten seconds";
   EXPECT_EQ(o->error->code(), ns::NSURLErrorTimedOut);
   EXPECT_EQ(CommonMethod::getErrorCodde(o->error), "Timed out");
 

@@ -55,8 +55,10 @@ const LaunchCase kCases[] = {
      false, 1, 0},
     {"no server at the address", Answer::Version, "6.0.10", LaunchCase::Stored::Nobody, true, false, Generation::New,
      std::nullopt, 0, 0},
-    {"no stored server", Answer::Version, "6.0.10", LaunchCase::Stored::None, true, false, Generation::Old,
-     std::nullopt, 0, 0},
+    {"no stored server starts the remembered new generation", Answer::Version, "6.0.10", LaunchCase::Stored::None,
+     true, false, Generation::New, std::nullopt, 0, 0},
+    {"no stored server starts the remembered old generation", Answer::Version, "6.0.10", LaunchCase::Stored::None,
+     false, false, Generation::Old, std::nullopt, 0, 0},
     {"cloud edition asks its own server", Answer::Version, "6.1.0", LaunchCase::Stored::Nobody, false, true,
      Generation::New, true, 1, 610},
     {"cloud edition without a stored server", Answer::Version, "7.0.0", LaunchCase::Stored::None, false, true,
@@ -104,12 +106,16 @@ TEST_P(LaunchTest, TheProbeChoosesTheGeneration) {
   app.setDelegate(delegate);
   EXPECT_TRUE(app.launch());
   // The placeholder holds the window while the probe is out; without a
-  // probe the old generation's launch has already shown its first screen.
+  // probe the launch has already run, and the old generation's has shown
+  // its first screen (the new one's sign-in target is left out here).
   ASSERT_TRUE(delegate->window());
   EXPECT_TRUE(delegate->window()->isKeyWindow());
   const bool probing = c.stored != LaunchCase::Stored::None || c.cloudEdition;
-  EXPECT_EQ(std::dynamic_pointer_cast<PXDTempMainViewController>(delegate->window()->rootViewController()) != nullptr,
-            probing);
+  EXPECT_EQ(delegate->launchedGenerations().empty(), probing);
+  if (probing || c.launched == Generation::Old) {
+    EXPECT_EQ(std::dynamic_pointer_cast<PXDTempMainViewController>(delegate->window()->rootViewController()) != nullptr,
+              probing);
+  }
   EXPECT_EQ(delegate->isLaunching(), probing);
   EXPECT_EQ(delegate->launchFlag(), "1");
   EXPECT_EQ(AppServices::current(), delegate);

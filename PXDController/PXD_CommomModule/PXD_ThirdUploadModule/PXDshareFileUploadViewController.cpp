@@ -286,7 +286,7 @@ std::shared_ptr<ui::TableViewCell> PXDshareFileUploadViewController::tableView_c
   cell->renameBtn()->setTag(indexPath.row());
   cell->renameBtn()->setTitle_forState(sui::localized("重命名"), ui::ControlState::Normal);
   const auto& names = sharedNameAry_.value_or(std::vector<std::string>{});
-  cell->nameLbl()->setText(row < names.size() ? names[row] : std::string());
+  cell->nameLbl()->setText(ns::showingNameOnOneLine(row < names.size() ? names[row] : std::string()));
   if (sharedUrlAry_ && row < sharedUrlAry_->size()) setThumbnail_with((*sharedUrlAry_)[row], cell);
   return cell;
 }

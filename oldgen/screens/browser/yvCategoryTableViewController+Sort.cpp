@@ -51,7 +51,7 @@ void yvCategoryTableViewController::unSelectBtn() {
 
 std::shared_ptr<ui::Button> yvCategoryTableViewController::leftTitleRightImageButtonWithTitle(const std::string& title) {
   std::string text = ns::stringByReplacingOccurrencesOfString(title, "\n", "");
-  text = ns::stringByReplacingOccurrencesOfString(text, "\r", "");
+  text = ns::showingNameOnOneLine(ns::stringByReplacingOccurrencesOfString(text, "\r", ""));
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setTitle_forState(text, ui::ControlState::Normal);
   button->setBackgroundColor(ui::Color::clearColor());

@@ -307,7 +307,12 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
   }
 
   auto store = KMData::sharedInstance();
-  KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(*answer, store->sUseHttps(), false);
+  std::weak_ptr<KMLoginController> weak = self();
+  KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(
+      *answer, store->sUseHttps(), false, [weak](bool taken) {
+        // Not taken over: the person was told why and may try again.
+        if (auto screen = weak.lock(); screen && !taken) screen->loginStatusIndicator(false);
+      });
   // A screen presented over another goes; the main interface replaces a root one.
   if (auto presenting = signinscreen::presenterOf(*this))
     presenting->dismissViewControllerAnimated_completion(false, nullptr);

@@ -225,6 +225,7 @@ InternalLinkRules::ListContext KMShareInternalLinkController::listContext() cons
   context.prefix = KMData::makeInternalLinkPrefix();
   context.linkText = makeInterLink();
   context.userID = KMRequestManager::sharedManager()->userID();
+  context.ownerRows = InternalLinkRules::ListContext::OwnerRows::OnePerEntry;
   return context;
 }
 
@@ -348,7 +349,7 @@ bool KMShareInternalLinkController::saveOwnerSettingWithOwnerArr(const ns::Array
 // ---------------------------------------------------------------- the link
 
 std::string KMShareInternalLinkController::makeInterLink() const {
-  return InternalLinkRules::linkText(relation_, KMData::makeInternalLinkPrefix());
+  return InternalLinkRules::oldScreenLinkText(relation_, KMData::makeInternalLinkPrefix());
 }
 
 void KMShareInternalLinkController::pop() {

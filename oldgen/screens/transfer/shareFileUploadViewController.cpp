@@ -197,7 +197,7 @@ std::shared_ptr<ui::TableViewCell> shareFileUploadViewController::tableView_cell
     imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->contentView()->addSubview(imgView_);
     fileNameLab_ = ui::Label::create(ui::RectMake((width - 260) / 2, small ? 120 : 150, 260, 60));
-    fileNameLab_->setText(sharedName_.value_or(""));
+    fileNameLab_->setText(ns::showingNameOnOneLine(sharedName_.value_or("")));
     fileNameLab_->setNumberOfLines(2);
     fileNameLab_->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
     fileNameLab_->setFont(ui::Font::systemFontOfSize(19));
@@ -217,7 +217,7 @@ std::shared_ptr<ui::TableViewCell> shareFileUploadViewController::tableView_cell
     if (indexPath.row() == 1) {
       cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
       pathNameLab_ = ui::Label::create(ui::RectMake(15, 0, width - 40, 60));
-      pathNameLab_->setText(shareInText("保存到：") + pathName_.value_or(""));
+      pathNameLab_->setText(shareInText("保存到：") + ns::showingNameOnOneLine(pathName_.value_or("")));
       pathNameLab_->setTextAlignment(ui::TextAlignment::Left);
       pathNameLab_->setNumberOfLines(2);
       pathNameLab_->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
@@ -287,7 +287,7 @@ void shareFileUploadViewController::renameButton() {
   const auto accepted = share_in::acceptedNewName(*renameView_, [this](const std::string& key) { alertMessageShow(key); });
   if (!accepted) return;
   const std::string& text = *accepted;
-  if (fileNameLab_) fileNameLab_->setText(text);
+  if (fileNameLab_) fileNameLab_->setText(ns::showingNameOnOneLine(text));
   sharedName_ = text;
   renameView_->removeMyDefienView();
 }

@@ -155,6 +155,38 @@ TEST_F(CommentScreen, AnswerModeKeepsTheDraftForTheSameAuthorOnly) {
   EXPECT_EQ(placeholder(screen), "可输入300字评论...");
 }
 
+// The keyboard hidden over an empty field while answering: a phone keeps
+// the answer (and its placeholder), a pad ends it.
+TEST_F(CommentScreen, HidingTheKeyboardWithAnEmptyFieldEndsAnAnswerOnAPadOnly) {
+  comment("bob", "b1");
+  const std::string bob = std::to_string(corvane::test::Organisation::userNumber(userId("bob")));
+  struct Case {
+    const char* device;
+    bool pad;
+    std::string answerAfter;
+    std::string placeholderAfter;
+  } cases[] = {{"phone", false, bob, "回复 Bob:"}, {"pad", true, "", "可输入300字评论..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    if (c.pad)
+      viewtest::usePad();
+    else
+      viewtest::usePhone();
+    showWindow(std::make_shared<ui::ViewController>());
+    auto screen = open();
+    tapRow(screen, 0);
+    ASSERT_EQ(answerID(), bob);
+    ASSERT_TRUE(screen->txtView()->isFirstResponder()) << "answering takes the keyboard";
+    ASSERT_TRUE(screen->txtView()->text().empty());
+    ui::Automation::dismissKeyboard();
+    idle();
+    EXPECT_FALSE(screen->txtView()->isFirstResponder());
+    EXPECT_EQ(answerID(), c.answerAfter);
+    EXPECT_EQ(placeholder(screen), c.placeholderAfter);
+  }
+  viewtest::usePhone();
+}
+
 TEST_F(CommentScreen, ALongPressOffersCopyOnlyAndCopiesTheCommentText) {
   comment("bob", "worth keeping");
   auto screen = open();

@@ -4,11 +4,16 @@
 // hand-over that cannot complete ends the busy state.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/Image.h"
 #include "tests/PXDController/login/LoginScreenFixture.h"
 #include "tests/newgen/session/RecordingTargets.h"
+#include "tests/support/FullVolume.h"
 
 namespace {
 
@@ -49,6 +54,39 @@ class LoginSecondFactorTest : public LoginScreenFixture {
   TargetWorld world_;
   std::unique_ptr<RecordingTargets> targets_;
 };
+
+// A sign-in the server accepts while no room is left for the stores: the
+// person is told why, the log names the full disk, and the session is not
+// taken over, so no empty documents tab shows as if the account had no
+// libraries.
+TEST_F(LoginSecondFactorTest, WithNoRoomForTheStoresTheSignInSaysWhyAndShowsNoEmptyTab) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  ns::setLogSink([&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  });
+  auto screen = showConfigured();
+  // Signed out with the stores' files gone, the next use makes them anew.
+  corvane::test::removeStoreFiles();
+  corvane::test::FullVolume full(8192);
+  typeCredentials(kAlice, kAlicePassword);
+  ui::Automation::tap(screen_->buttonLogin());
+  waitFor([&] { return callsOf("getnew") > 0 && !isBusy(); });
+  ui::Automation::settle();
+  ns::setLogSink({});
+  EXPECT_FALSE(mainShown());
+  EXPECT_FALSE(store().sFlagIsLogin());
+  const auto told = notices();
+  EXPECT_NE(std::find(told.begin(), told.end(),
+                      "Failed to initialize the application's saved data: there is no room left on the device|哭脸"),
+            told.end())
+      << told.size() << " notices";
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("cannot be used this launch") != std::string::npos && line.find("disk is full") != std::string::npos;
+  })) << "the log does not name the full disk";
+  EXPECT_TRUE(screen->buttonLogin()->isEnabled()) << "the person may try again";
+}
 
 // Refused passwords bring the image code; the right code with the right
 // password signs in.

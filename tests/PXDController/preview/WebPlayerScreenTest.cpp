@@ -282,6 +282,24 @@ TEST_F(WebPlayer, OnTheEngineThePlayAddressPlaysAsItsMedia) {
   corvane::test::expectPlayingTheBrowsersTestMedia(*web, "web-player");
 }
 
+// On the real engine the screen's request reaches the page's loading whole:
+// the play address asked with cached data taken when there is any and a
+// 30-second time-out, not the address alone.
+TEST_F(WebPlayer, OnTheEngineThePageIsAskedWithTheScreensCachePolicyAndTimeOut) {
+  corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
+  const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken;
+  webplayertest::SessionsMade made;
+  auto held = server.hold("/file", "play");
+  corvane::test::runPagesInBrowser();
+  auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(address), "clip.webm");
+  window->rootViewController()->presentViewController_animated_completion(
+      ui::NavigationController::initWithRootViewController(screen), false, nullptr);
+  ui::Automation::finishAnimations();
+  ASSERT_TRUE(screen->webViewPlayer() && screen->webViewPlayer()->runsInBrowser());
+  webplayertest::expectTheEngineAskedForTheLoadsRequest(made, address);
+  held.drop();
+}
+
 // While the web player plays, the program's own work is done: "idle" comes
 // back, with the media still playing and its long request still open, and
 // the screen goes on answering.

@@ -353,6 +353,16 @@ TEST_F(ShareInUploadTest, AReceivedFileKeepsItsOwnDateAndIsTheUsersAloneInTheCac
 // Another application may name a file in bytes that are not UTF-8: the
 // file is still read from where it lies and uploaded under its escaped
 // name, which is safe to show and to send.
+// A handed-in name that holds a line feed, a line separator and a tab shows
+// them as their marks on its row's line, and is kept as it is.
+TEST_F(ShareInUploadTest, LayoutControlsInAHandedInNameShowAsTheirMarks) {
+  const std::string name = "sub\ndir\u2028x\ty.pdf";
+  present({handIn(name, "bytes")}, docid("Alice"));
+  ASSERT_EQ(*screen->sharedNameAry(), std::vector<std::string>{name});
+  ASSERT_TRUE(fileRow(0));
+  EXPECT_EQ(fileRow(0)->nameLbl()->text(), "sub<U+000A>dir<U+2028>x<U+0009>y.pdf");
+}
+
 TEST_F(ShareInUploadTest, AFileWhoseNameIsNotUtf8IsUploadedUnderItsEscapedName) {
   const std::string raw = "r\xFF\xFEport.pdf";
   const std::string escaped = "r%FF%FEport.pdf";

@@ -1,8 +1,11 @@
 // The old sign-in's flow past the password: what the server's configuration
 // turns on, the refusals that call for an image code, the user's record, the
 // security-device code, the terms of use and the outside-party page.
+#include <algorithm>
+
 #include "oldgen/screens/login/KMOAuthViewController.h"
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
+#include "tests/support/FullVolume.h"
 
 namespace {
 
@@ -91,6 +94,26 @@ INSTANTIATE_TEST_SUITE_P(
         DirectCase{"brandingNotOffered501002", "", false, std::nullopt, true, 501002, std::nullopt, true},
         DirectCase{"brandingNotOffered400003", "", false, std::nullopt, true, 400003, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- no room for the stores
+
+// A sign-in the old server accepts while no room is left for the stores:
+// the person is told why, the session is not taken over and no empty old
+// main interface shows; the screen may be used again.
+TEST_F(KMLoginFlow, WithNoRoomForTheStoresTheSignInSaysWhyAndShowsNoEmptyTab) {
+  showConfigured();
+  corvane::test::removeStoreFiles();
+  corvane::test::FullVolume full(8192);
+  typeCredentials(kAccount, kPassword);
+  signIn();
+  ns::RunLoop::main().runUntil([&] { return !isBusy(); });
+  expectNotSignedIn();
+  const auto told = notices();
+  EXPECT_NE(std::find(told.begin(), told.end(),
+                      "Failed to initialize the application's saved data: there is no room left on the device|哭脸"),
+            told.end())
+      << told.size() << " notices";
+}
 
 // ---- the terms of use
 

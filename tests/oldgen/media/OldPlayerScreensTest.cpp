@@ -345,6 +345,21 @@ TEST_F(OldPlayers, TheWebPlayerOpensOverThePausedPlayerTintedInTheEditionsColour
   EXPECT_EQ(stack->navigationBar()->tintColor(), std::optional<ui::Color>(ui::Color(0, 0, 1, 0.5)));
 }
 
+// On the real engine the old web player's request reaches the page's
+// loading whole: its cache policy and time-out with the play address.
+TEST_F(OldPlayers, OnTheEngineTheWebPlayersPageIsAskedWithItsCachePolicyAndTimeOut) {
+  presentOnPhone(clip);
+  playUntilReady();
+  webplayertest::SessionsMade made;
+  corvane::test::runPagesInBrowser();
+  auto held = server_->vlsp().hold("/file", "play");
+  auto web = openWebPlayer();
+  ASSERT_TRUE(web && web->webViewPlayer() && web->URL());
+  ASSERT_TRUE(web->webViewPlayer()->runsInBrowser());
+  webplayertest::expectTheEngineAskedForTheLoadsRequest(made, web->URL()->absoluteString());
+  held.drop();
+}
+
 // The device turned while the web player shows over the phone's player: its
 // page and its bar follow the turned screen, and back upright.
 TEST_F(OldPlayers, TurningThePhoneRelaysTheWebPlayer) {

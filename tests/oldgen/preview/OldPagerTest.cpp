@@ -21,6 +21,7 @@
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "platform/uikit/ActivityIndicatorView.h"
 #include "tests/common/preview/TurnedScreens.h"
 #include "tests/support/PicturesOfSize.h"
 #include "tests/support/TempDir.h"
@@ -304,6 +305,37 @@ TEST_F(OldPagerTest, TurningThePhoneLaysThePagesOutForTheNewScreenAndKeepsThePic
   turntest::expectPhoneGalleryTurnsAndBack(*pager->collectionView(), *pager->flowLayout(), *pager->navigationBar(), 2,
                                            pictures_.path(), "old-pager");
   EXPECT_EQ(pager->titleView()->text(), "3 of 5 p3.png");
+}
+
+// A page still waiting for its rendition shows the busy indicator at the
+// middle of the screen; turned, the indicator moves to the middle of the
+// turned screen, and back again upright.
+TEST_F(OldPagerTest, TurningThePhoneCentresTheBusyIndicatorOnTheTurnedScreen) {
+  auto held = server().vlsp().hold("/file", "thumbnail");
+  auto pager = open("p3.png");
+  ASSERT_TRUE(pager);
+  // Settled on the next page, whose rendition is held.
+  ui::Automation::scroll(pager->collectionView(), {pager->collectionView()->frame().width() * 0.6, 0});
+  ui::Automation::settle();
+  ASSERT_EQ(pager->indexCurrent(), 3u);
+  auto window = ui::Application::sharedApplication().keyWindow();
+  ASSERT_TRUE(window);
+  auto indicator = [&]() -> std::shared_ptr<ui::ActivityIndicatorView> {
+    for (const auto& subview : window->subviews())
+      if (auto found = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(subview)) return found;
+    return nullptr;
+  };
+  ASSERT_TRUE(indicator()) << "the page waits without its busy indicator";
+  for (auto held : {ui::DeviceOrientation::LandscapeLeft, ui::DeviceOrientation::Portrait}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    turntest::holdDevice(held);
+    ASSERT_TRUE(indicator());
+    EXPECT_TRUE(indicator()->isAnimating());
+    const ui::Point middle{window->bounds().width() / 2, window->bounds().height() / 2};
+    EXPECT_EQ(indicator()->center().x, middle.x);
+    EXPECT_EQ(indicator()->center().y, middle.y);
+  }
+  held.drop();
 }
 
 TEST_F(OldPagerTest, ALongPressOffersTheAlbumAndOnlyItsButtonSaves) {

@@ -175,6 +175,49 @@ TEST_F(OldShareInternalLink, TheLinkNamesTheEntryFromItsLibraryAndItsFieldExpand
   EXPECT_FALSE(screen->tableFrontView());
 }
 
+// An owner the answer lists twice (here and by a folder above) is two owner
+// rows, in the answer's order: the old screen keeps every owner entry.
+TEST_F(OldShareInternalLink, EachOwnerEntryOfTheAnswerIsARowInItsOrder) {
+  org().setOwners(folder, {{bob, ""}, {alice, library}, {bob, library}});
+  auto screen = load();
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& r : screen->visitorArr()) {
+    EXPECT_EQ(r->isOwner.integerValue(), 1);
+    rows.emplace_back(r->accessorid.stringValue(), r->inheritpath.stringValue());
+  }
+  const std::vector<std::pair<std::string, std::string>> answered{{bob, ""}, {alice, library}, {bob, library}};
+  EXPECT_EQ(rows, answered);
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+}
+
+// An entry without a parent (a search hit) takes its folders from its
+// search record's parent path when that has two parts, and its own name
+// ends the link either way.
+TEST_F(OldShareInternalLink, TheLinkOfAnEntryWithoutAParentEndsWithItsName) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> parentpath;
+    std::string link;
+  } cases[] = {
+      {"a two-part parent path", "X//A/B", "A/B/F.txt"},
+      {"a parent path of one part", "A/B", "F.txt"},
+      {"no search record", std::nullopt, "F.txt"},
+  };
+  auto context = fixture.store().coreDataOperator()->managedObjectContext();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto hit = treerecords::node(context, "gns://A1/B2/F3", "F.txt", 5, nullptr);
+    if (c.parentpath) {
+      auto search = treerecords::insert<SearchDocDetail>(context);
+      search->setParentpath(*c.parentpath);
+      hit->docDetail()->setSearchDocDetail(search);
+    }
+    auto screen = open(hit, false);
+    EXPECT_EQ(screen->makeInterLink(), kPrefix + c.link);
+    EXPECT_EQ(screen->linkTextView()->text(), kPrefix + c.link);
+  }
+}
+
 TEST_F(OldShareInternalLink, ANonOwnerSeesTheNoticeOfItsKindAndSendsNothing) {
   for (const auto& [size, key] : std::vector<std::pair<std::int64_t, const char*>>{
            {-1, "无法执行权限配置，您没有该文件夹的所有者权限"}, {5, "无法执行权限配置，您没有该文件的所有者权限"}}) {

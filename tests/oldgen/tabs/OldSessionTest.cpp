@@ -9,19 +9,27 @@
 #include "shell/AppDelegate.h"
 #include "shell/ProgramEntry.h"
 #include "tests/oldgen/tabs/OldTabsFixture.h"
+#include "tests/support/RefusedPort.h"
 
 namespace {
 
 class OldSessionTest : public OldTabsFixture {};
 
 TEST_F(OldSessionTest, ASignedInOldSessionOpensOnTheOldMainTabInterface) {
-  // No stored server: the old generation at once, with its session.
-  writeSettings(ns::Dictionary{{"bIsLogin", true}});
+  // A stored server that cannot be asked: the remembered old generation,
+  // with its session.
+  corvane::test::RefusedPort refused;
+  writeSettings(ns::Dictionary{{"bIsLogin", true}, {"ip", "127.0.0.1"}, {"korp", refused.port()},
+                               {"vlspformat", refused.port()}, {"UseHttps", false}});
   corvaneProgramEntry();
+  // The fixture's store read its settings before this test wrote them.
+  KMData::sharedInstance()->setSFlagIsLogin(true);
+  KMData::sharedInstance()->setSTokenId(std::string("token-of-the-session"));
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   ASSERT_TRUE(delegate);
   ui::Application::sharedApplication().setDelegate(delegate);
   ASSERT_TRUE(ui::Application::sharedApplication().launch());
+  ns::RunLoop::main().runUntil([&] { return !delegate->launchedGenerations().empty(); });
   settle();
   ASSERT_EQ(delegate->launchedGenerations(), std::vector<AppDelegate::Generation>{AppDelegate::Generation::Old});
 

@@ -259,6 +259,15 @@ TEST_F(OldShareInFixture, AnOverrideInAReceivedNameIsShownWrittenOutAndSentAsItI
   context->save();
 }
 
+// A received name that holds a line feed, a line separator and a tab shows
+// them as their marks on the file card's line, and goes out as it is.
+TEST_F(OldShareInFixture, LayoutControlsInAReceivedNameShowAsTheirMarks) {
+  const std::string sent = "sub\ndir\u2028x\ty.pdf";
+  present(putFile(inbox(), sent, "%PDF"), docid("Alice"));
+  EXPECT_EQ(screen->sharedName(), std::optional<std::string>(sent));
+  EXPECT_EQ(screen->fileNameLab()->text(), "sub<U+000A>dir<U+2028>x<U+0009>y.pdf");
+}
+
 // The signed-in interface's tabs, without their start-up work.
 class OldShareInTabs : public MainTabBarControllerCore {
  public:

@@ -8,6 +8,7 @@
 
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
+#include "tests/support/FullVolume.h"
 
 namespace corvane::test {
 namespace {
@@ -99,6 +100,26 @@ TEST_F(StoreFiles, AFileThatIsNoDatabaseIsReportedAsCorrupt) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), cd::StoreCorruptError);
   EXPECT_EQ(error->userInfo().get(cd::kStorePathKey), ns::Value(storePath()));
+}
+
+// No room left while a new store is made: the failure says so (not what
+// the rollback after it says), and it is told apart from damage.
+TEST_F(StoreFiles, AStoreWithNoRoomLeftSaysSo) {
+  closeFixtureStore();
+  // The volume fills at each step of making the store: its first page, its
+  // journal, its tables.
+  for (long long room : {0LL, 512LL, 4096LL, 8192LL, 12288LL, 16384LL}) {
+    SCOPED_TRACE(std::to_string(room) + " bytes of room");
+    for (const char* companion : {"", "-journal"}) std::filesystem::remove(storePath() + companion);
+    corvane::test::FullVolume full(room);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(openCoordinator({}, {}, &error));
+    ASSERT_TRUE(error);
+    const std::string said = error->localizedDescription();
+    EXPECT_EQ(cd::storeFailureKind(error), cd::StoreFailureKind::NoRoom) << said;
+    EXPECT_NE(said.find("disk is full"), std::string::npos) << said;
+    EXPECT_EQ(said.find("rollback"), std::string::npos) << said;
+  }
 }
 
 TEST_F(StoreFiles, AnyOtherFailureIsReportedAsSuch) {

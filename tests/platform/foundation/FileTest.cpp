@@ -255,6 +255,65 @@ TEST(FileRead, WholeFileSizeAndMissingFile) {
   EXPECT_FALSE(ns::File::read(dir.path()));
 }
 
+// What the program keeps for itself is read only from a regular file of
+// bounded size in its own place: a pipe there neither blocks nor is read, a
+// link is not followed, a larger file is refused; a missing file says so.
+TEST(FileRead, AnOwnFileIsARegularFileOfBoundedSizeInItsOwnPlace) {
+  TempDir dir;
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("kept"), std::string_view("0123456789")));
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.file("kept"), dir.file("link"));
+  std::filesystem::create_directory(dir.file("folder"));
+  struct Case {
+    const char* name;
+    std::uint64_t limit;
+    bool read;
+    bool missing;
+  } cases[] = {
+      {"kept", 10, true, false},  {"kept", 9, false, false},   {"pipe", 10, false, false},
+      {"link", 10, false, false}, {"folder", 10, false, false}, {"none", 10, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit));
+    ns::ErrorPtr error;
+    auto data = ns::File::readOwnFile(dir.file(c.name), c.limit, &error);
+    EXPECT_EQ(data.has_value(), c.read);
+    if (data) {
+      EXPECT_EQ(text(*data), "0123456789");
+    }
+    if (!c.read) {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(ns::File::isMissingFileError(error), c.missing) << error->localizedDescription();
+    }
+  }
+  // The plain reads do not wait at a pipe either.
+  EXPECT_FALSE(ns::File::read(dir.file("pipe")));
+  EXPECT_FALSE(ns::File::readRange(dir.file("pipe"), 0, 10));
+}
+
+// A link in a replaced file's place is replaced itself: what it points at
+// keeps its bytes and mode, and the new file takes neither.
+TEST(FileAtomicWrite, ALinkInThePlaceIsReplacedNotFollowed) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("target"), std::string_view("theirs")));
+  fs::permissions(dir.file("target"), fs::perms::owner_read);
+  for (auto access : {ns::File::Access::Kept, ns::File::Access::OwnerOnly}) {
+    fs::remove(dir.file("place"));
+    fs::create_symlink(dir.file("target"), dir.file("place"));
+    ASSERT_TRUE(ns::File::writeAtomically(dir.file("place"), std::string_view("ours"), nullptr, access));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("place"))));
+    EXPECT_EQ(text(*ns::File::read(dir.file("place"))), "ours");
+    if (access == ns::File::Access::OwnerOnly) {
+      EXPECT_EQ(fs::status(dir.file("place")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+      EXPECT_NE(fs::status(dir.file("place")).permissions(), fs::perms::owner_read) << "the target's mode";
+    }
+    EXPECT_EQ(text(*ns::File::read(dir.file("target"))), "theirs");
+    EXPECT_EQ(fs::status(dir.file("target")).permissions(), fs::perms::owner_read);
+  }
+}
+
 TEST(FileAppend, CreatesThenGrows) {
   TempDir dir;
   std::string path = dir.file("download.part");

@@ -2,8 +2,11 @@
 // platform's order, URLs in and out, background tasks on the virtual clock,
 // windows, status bar and device facts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -339,6 +342,39 @@ TEST_F(ApplicationTest, VendorIdentifierSurvivesALeftoverTemporaryFile) {
   const std::string id = ui::Device::currentDevice().identifierForVendor();
   EXPECT_EQ(ui::Device::currentDevice().identifierForVendor(), id);
   EXPECT_EQ(ns::File::readText(ns::Sandbox::preferencesDirectory() + "/.vendor-identifier"), id + "\n");
+}
+
+// What stands in the identifier's place and is no kept identifier (a pipe,
+// a link, a file far too large, another text) is replaced by a new one, a
+// regular file only its owner reads; a link's target is neither read nor
+// changed.
+TEST_F(ApplicationTest, AnUnreadableVendorIdentifierIsReplacedNeverFollowed) {
+  namespace fs = std::filesystem;
+  const std::string place = ns::Sandbox::preferencesDirectory() + "/.vendor-identifier";
+  const std::string target = ns::Sandbox::home() + "/elsewhere";
+  const std::string theirs = "00000000-0000-4000-8000-000000000000\n";
+  struct Case {
+    const char* what;
+    std::function<void()> put;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }},
+      {"a link", [&] { fs::create_symlink(target, place); }},
+      {"a huge file", [&] { std::ofstream(place) << std::string(1 << 20, 'A'); }},
+      {"another text", [&] { std::ofstream(place) << "not an identifier\n"; }},
+  };
+  fs::create_directories(ns::Sandbox::preferencesDirectory());
+  std::ofstream(target) << theirs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(place);
+    c.put();
+    const std::string id = ui::Device::currentDevice().identifierForVendor();
+    EXPECT_NE(id + "\n", theirs);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place)));
+    EXPECT_EQ(fs::status(place).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ns::File::readText(place), id + "\n");
+    EXPECT_EQ(ns::File::readText(target), theirs);
+  }
 }
 
 TEST_F(ApplicationTest, DelegateClassesAreMadeByName) {

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TableViewController.h"
 #include "platform/uikit/Window.h"
@@ -123,6 +124,19 @@ TEST_F(NavigationTableTest, ScriptDrivesTheSameRoad) {
   tree = Automation::runCommand("dump");
   EXPECT_NE(tree.find("TableViewCell (0,88,375,44) [row=0.2, disclosure]"), std::string::npos) << tree;
   EXPECT_EQ(tree.find("<LoggingScreen>"), std::string::npos) << tree;
+}
+
+// A title is drawn on the bar's one line: a line feed, a line separator or a
+// tab in it shows as its mark; the screen keeps its title as set.
+TEST_F(NavigationTableTest, TheBarDrawsATitleOnOneLine) {
+  auto screen = std::make_shared<ViewController>();
+  screen->setTitle("sub\ndir\u2028x\ty");
+  nav->pushViewController_animated(screen, false);
+  Automation::finishAnimations();
+  auto label = std::dynamic_pointer_cast<Label>(nav->navigationBar()->titleContentView());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "sub<U+000A>dir<U+2028>x<U+0009>y");
+  EXPECT_EQ(screen->title(), "sub\ndir\u2028x\ty");
 }
 
 TEST_F(NavigationTableTest, StackOperationsAndTheirLimits) {

@@ -131,6 +131,8 @@ class LaunchFixture : public ShellFixture {
     KMData::sharedInstance()->setSFlagIsLogin(signedIn);
     if (signedIn) {
       corvane::test::storeSessionOfAlice(server_, *PXDData::sharedInstance());
+      // Both stores read the one keychain item of the session.
+      KMData::sharedInstance()->setSTokenId(PXDData::sharedInstance()->sTokenId());
     }
     if (beforeLaunch) beforeLaunch();
     auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));

@@ -15,6 +15,7 @@
 #include "platform/kits/share/SharePackages.h"
 #include "platform/media/AudioPlayer.h"
 #include "tests/shell/launch/LaunchFixture.h"
+#include "tests/support/FullVolume.h"
 
 namespace {
 
@@ -73,6 +74,17 @@ TEST_P(LaunchServicesTest, TheLaunchStartsThePackagesAndSessions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LaunchServicesTest, testing::ValuesIn(kServicesCases));
+
+// A store that cannot be made at launch (no room left) is told to the
+// person once, in the running generation's notice, with the reason.
+TEST_F(LaunchFixture, AStoreThatCannotBeMadeAtLaunchIsToldWithTheReason) {
+  corvane::test::removeStoreFiles();
+  corvane::test::FullVolume full(8192);
+  auto delegate = launch(false);
+  ASSERT_TRUE(delegate);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(showsText("Failed to initialize the application's saved data: there is no room left on the device"));
+}
 
 TEST_F(LaunchFixture, WithoutNetworkTheFirstScreenSaysSo) {
   auto delegate = launch(false);
