@@ -42,6 +42,14 @@ function(corvane_package)
     COMMENT "Making the PDF viewer's scripts small"
     VERBATIM)
 
+  # The faces' scan, made once for the package: a launch reads it where it
+  # lies instead of scanning the faces into every new home.
+  add_executable(make-face-cache ${PROJECT_SOURCE_DIR}/tools/face-cache/make-face-cache.cpp)
+  set_target_properties(make-face-cache PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools)
+  target_compile_options(make-face-cache PRIVATE ${CORVANE_WARNINGS})
+  target_include_directories(make-face-cache PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(make-face-cache PRIVATE corvane_uikit)
+
   # Made afresh from all parts whenever one changes, so a file removed from
   # resources/ leaves the package too.
   set(package ${PROJECT_BINARY_DIR}/resources)
@@ -52,8 +60,9 @@ function(corvane_package)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${pictures} ${package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/pdfjs
     COMMAND ${CMAKE_COMMAND} -E copy ${pdfjs} ${package}/pdfjs
+    COMMAND ${checked} $<TARGET_FILE:make-face-cache> ${package}
     COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/package.made
-    DEPENDS ${resources} ${PROJECT_BINARY_DIR}/pictures.made ${pdfjs}
+    DEPENDS ${resources} ${PROJECT_BINARY_DIR}/pictures.made ${pdfjs} make-face-cache
     COMMENT "Putting the application package together"
     VERBATIM)
   add_custom_target(corvane_package ALL DEPENDS ${PROJECT_BINARY_DIR}/package.made)

@@ -6,7 +6,12 @@
 // screen, its page, the ticket), a text file to its text; and documents that
 // cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
 // saved with a password, a malformed PDF) to the failure text, an empty
-// docx also while the office program converts in every child. The browser
+// docx also while the office program converts in every child; and, as the
+// first document of a browser just started (as after a launch, with the
+// home kept), a PDF that showed before, a malformed PDF and an empty docx;
+// a docx whose main part inflates to 1.5 GiB to its failure text, and a PDF
+// of 150 MB to its first page.
+// The browser
 // is started, and the office program's profile made, before anything is
 // timed. Real clock; a moment shown is the page's own (a watch in the page
 // notes when what is looked for appeared), and between opens the person goes
@@ -44,12 +49,14 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "platform/webkit/Browser.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
@@ -188,6 +195,19 @@ void warm() {
   (void)done;
 }
 
+// A browser of its own, as after a launch: the last one's pages and what
+// they compiled go with it; what the program kept in the home stays. Its
+// start is not timed.
+void relaunchBrowser() {
+  auto& browser = wk::detail::Browser::shared();
+  if (browser.isRunning()) {
+    browser.killForTesting();
+    ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
+  }
+  auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
+  openToFirstPage(*readme, "document.querySelector('#content pre') !== null");
+}
+
 void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
   std::sort(times.begin(), times.end());
   if (times.empty()) return;
@@ -234,7 +254,8 @@ std::atomic<std::int64_t>& bytesHandedOut() {
 // A document that cannot be shown, to the failure text: from making the
 // screen, and from the document's bytes leaving the storage service. With
 // `busy`, the office program converts in every child meanwhile.
-void refused(benchmark::State& state, const std::string& name, const std::string& bytes, bool busy = false) {
+void refused(benchmark::State& state, const std::string& name, const std::string& bytes, bool busy = false,
+             bool relaunched = false) {
   warm();
   World& w = world();
   auto file = w.server->organisation().addFile(w.folder, name, bytes);
@@ -250,6 +271,11 @@ void refused(benchmark::State& state, const std::string& name, const std::string
   static int made = 0;
   std::vector<double> times, afterBytes;
   for (auto _ : state) {
+    if (relaunched) {
+      state.PauseTiming();
+      relaunchBrowser();
+      state.ResumeTiming();
+    }
     int running = busy ? ql::DocumentConverter::kParallelChildren : 0;
     for (int i = 0; i < running; ++i)
       ql::DocumentConverter::shared().convert(docx, "docx", w.documents.file(("busy-" + std::to_string(++made) + ".pdf").c_str()),
@@ -294,12 +320,67 @@ BENCHMARK(protected_xlsx_refused)->Iterations(9)->UseManualTime()->Unit(benchmar
 BENCHMARK(malformed_pdf_failed)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(empty_docx_refused_while_converting)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The first preview after a launch that fails: a malformed PDF (pdf.js
+// reads it) and an empty docx (refused before any conversion), each the
+// first document of a browser just started.
+void malformed_pdf_failed_after_launch(benchmark::State& state) {
+  std::string noise = "%PDF-1.4\n";
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919) % 251);
+  refused(state, "malformed-first.pdf", noise, false, true);
+}
+void empty_docx_refused_after_launch(benchmark::State& state) {
+  refused(state, "empty-first.docx", "", false, true);
+}
+// An office document whose main part inflates to 1.5 GiB: refused from its
+// archive's directory before any conversion.
+void inflating_docx_refused(benchmark::State& state) {
+  refused(state, "inflating.docx", corvane::test::docxZipBomb(std::size_t(1536) << 20));
+}
+BENCHMARK(inflating_docx_refused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(malformed_pdf_failed_after_launch)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(empty_docx_refused_after_launch)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void docx_first_open(benchmark::State& state) { run(state, "ten-pages.docx", true); }
 void docx_cached_open(benchmark::State& state) { run(state, "ten-pages.docx", false); }
 void xlsx_first_open(benchmark::State& state) { run(state, "five-thousand-rows.xlsx", true); }
 void xlsx_cached_open(benchmark::State& state) { run(state, "five-thousand-rows.xlsx", false); }
 void pdf_first_open(benchmark::State& state) { run(state, "fifty-pages.pdf", false); }
 void pdf_second_open(benchmark::State& state) { run(state, "fifty-pages.pdf", false); }
+
+// A PDF of 150 MB (one page and an object no page uses): its first page,
+// read in ranges.
+void large_pdf_open(benchmark::State& state) {
+  warm();
+  World& w = world();
+  auto file = w.server->organisation().addFile(w.folder, "large.pdf",
+                                               corvane::test::pdfDocument({"A large document"}, 150000000));
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.push_back(openToFirstPage(file));
+    state.SetIterationTime(times.back());
+  }
+  countMilliseconds(state, "open", times);
+}
+BENCHMARK(large_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first PDF preview after a launch, in a home that showed one before:
+// each open is the first of a browser just started.
+void pdf_open_after_launch(benchmark::State& state) {
+  warm();
+  auto file = hosted("fifty-pages.pdf");
+  openToFirstPage(file);
+  std::vector<double> times;
+  for (auto _ : state) {
+    state.PauseTiming();
+    relaunchBrowser();
+    state.ResumeTiming();
+    times.push_back(openToFirstPage(file));
+    state.SetIterationTime(times.back());
+  }
+  countMilliseconds(state, "open", times);
+}
+BENCHMARK(pdf_open_after_launch)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Registered in this order and each first open once: the first converts.
 BENCHMARK(docx_first_open)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "common/helpers/NSString+KivelaLength.h"
 #include "common/model/FolderStructEntities.h"
@@ -586,7 +587,15 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
     std::vector<std::size_t> oldOf(entries.size(), OldNodes::npos);
     std::vector<std::string> unmatched;
     const std::string folderID = folder->docID().value_or("");
-    std::unordered_set<std::string_view> listedIDs;
+    // A repeat of a kept node is told by the node it claims; only ids new to
+    // the folder need a set, so a re-listing adds no lookups.
+    std::vector<char> claimed(tree.rules.listsOnlyOwnChildren ? oldChildren.size() : 0, 0);
+    std::unordered_set<std::string_view> newIDs;
+    const auto leaveOut = [&](std::size_t i, const char* why) {
+      ns::Log("folder listing: a row whose id " + std::string(why) + " was left out (" + std::string(*ids[i]) + ")");
+      ids[i].reset();
+      oldOf[i] = OldNodes::npos;
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const ns::Dictionary* entry = entries[i].dictionaryPtr();
       if (!entry) continue;
@@ -599,17 +608,17 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
       } else {
         continue;
       }
-      if (tree.rules.listsOnlyOwnChildren) {
-        if (const char* why = !isChildID(*ids[i], folderID)       ? "is no child of the listed folder"
-                              : !listedIDs.insert(*ids[i]).second ? "was listed before"
-                                                                  : nullptr) {
-          ns::Log("folder listing: a row whose id " + std::string(why) + " was left out (" + std::string(*ids[i]) +
-                  ")");
-          ids[i].reset();
-          continue;
-        }
+      if (tree.rules.listsOnlyOwnChildren && !isChildID(*ids[i], folderID)) {
+        leaveOut(i, "is no child of the listed folder");
+        continue;
       }
-      if ((oldOf[i] = old.indexOf(*ids[i])) == OldNodes::npos) unmatched.emplace_back(*ids[i]);
+      oldOf[i] = old.indexOf(*ids[i]);
+      if (tree.rules.listsOnlyOwnChildren &&
+          (oldOf[i] != OldNodes::npos ? std::exchange(claimed[oldOf[i]], char{1}) != 0 : !newIDs.insert(*ids[i]).second)) {
+        leaveOut(i, "was listed before");
+        continue;
+      }
+      if (oldOf[i] == OldNodes::npos) unmatched.emplace_back(*ids[i]);
     }
     TreeIndex index(context, unmatched);
     // What a rename reaches, read for all the renamed nodes at once.

@@ -10,6 +10,7 @@
 #include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StepRetries.h"
+#include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -337,7 +338,9 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
     }
     const float progress = uploadProgress();
     const std::int64_t sent = uploadedLength();
-    changeAndSave([&] {
+    // Saved next, not waited for: the next part goes meanwhile, and its
+    // record is made on the same queue only after this save.
+    onRecords([&] {
       record->setCurrentPartIndex(std::to_string(index));
       record->setMessageDic(ns::Value(table));
       if (!last) {
@@ -345,6 +348,7 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
         record->setUploadedSize(sent);
       }
     });
+    UploadControl::saveInTurn(recordContext());
   }
   {
     std::lock_guard lock(assetMutex_);

@@ -27,31 +27,47 @@ void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, c
   });
 }
 
-void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context) {
-  if (!context) return;
-  static std::mutex m;
-  static std::set<const cd::ManagedObjectContext*> pending;
-  {
+namespace {
+
+// One save asked of the context at a time, by kind of ask: asks made while
+// it waits are in it.
+struct PendingSaves {
+  std::mutex m;
+  std::set<const cd::ManagedObjectContext*> contexts;
+  bool add(const cd::ManagedObjectContext* key) {
     std::lock_guard lock(m);
-    if (!pending.insert(context.get()).second) return;
+    return contexts.insert(key).second;
   }
+  void remove(const cd::ManagedObjectContext* key) {
+    std::lock_guard lock(m);
+    contexts.erase(key);
+  }
+};
+
+void saveOnItsQueue(PendingSaves& pending, const std::weak_ptr<cd::ManagedObjectContext>& weak,
+                    const cd::ManagedObjectContext* key) {
+  auto kept = weak.lock();
+  if (!kept) return pending.remove(key);
+  kept->performBlock([&pending, weak, key] {
+    pending.remove(key);
+    if (auto context = weak.lock()) context->save();
+  });
+}
+
+}  // namespace
+
+void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  static PendingSaves pending;
+  if (!context || !pending.add(context.get())) return;
   std::weak_ptr<cd::ManagedObjectContext> weak = context;
   const cd::ManagedObjectContext* key = context.get();
-  ns::DispatchQueue::main()->after(kRecordSaveDelay, [weak, key] {
-    auto kept = weak.lock();
-    if (!kept) {
-      std::lock_guard lock(m);
-      pending.erase(key);
-      return;
-    }
-    kept->performBlock([weak, key] {
-      {
-        std::lock_guard lock(m);
-        pending.erase(key);
-      }
-      if (auto context = weak.lock()) context->save();
-    });
-  });
+  ns::DispatchQueue::main()->after(kRecordSaveDelay, [weak, key] { saveOnItsQueue(pending, weak, key); });
+}
+
+void saveInTurn(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  static PendingSaves pending;
+  if (!context || !pending.add(context.get())) return;
+  saveOnItsQueue(pending, context, context.get());
 }
 
 std::shared_ptr<DocUpload> keepOneInFlight(cd::ManagedObjectContext& context,

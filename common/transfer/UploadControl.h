@@ -38,6 +38,10 @@ inline constexpr double kRecordSaveDelay = 1;
 // Saves the context on its own queue kRecordSaveDelay after the first ask:
 // once for every ask made before that save began.
 void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context);
+// Saves the context next on its own queue, behind what was given it before
+// and before any change given it after: once for every ask made before that
+// save began. The caller does not wait for it.
+void saveInTurn(const std::shared_ptr<cd::ManagedObjectContext>& context);
 
 // The first of the records in flight stays in flight; every later one is
 // set back to waiting (0), each in its own perform-and-wait with its own

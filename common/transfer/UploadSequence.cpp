@@ -419,8 +419,10 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
-  // Saved at once: a part the storage acknowledged is never sent again,
-  // whenever a kill comes.
+  // Saved next, not waited for: the next part's ask, copy and sending go on
+  // meanwhile, and its record is made on the same queue only after this
+  // save, so a part the storage acknowledged is durable before the next
+  // one's record. A kill before the save lands sends this part once more.
   driver.changeRecord(
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
@@ -430,7 +432,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
           record->setUploadedSize(store.uploadedLength());
         }
       },
-      true);
+      false);
+  driver.saveRecordsInTurn();
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});

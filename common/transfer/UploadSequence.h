@@ -33,6 +33,9 @@ class UploadDriverHands {
   // The records saved a little later (UploadControl::saveSoon), without
   // waiting for it.
   virtual void saveRecordsSoon() = 0;
+  // The records saved next on the context's queue (UploadControl::
+  // saveInTurn), without waiting for it.
+  virtual void saveRecordsInTurn() = 0;
   // A fresh step request of the generation, driven by this driver and kept
   // in the store's uploadRequestArr (a stop cancels it).
   virtual std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) = 0;

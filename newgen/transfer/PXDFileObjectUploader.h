@@ -146,6 +146,7 @@ class PXDFileObjectUploader : public ns::Object,
   void showUploadToast(std::string_view text) override;
   void changeRecord(const std::function<void()>& change, bool save) override;
   void saveRecordsSoon() override;
+  void saveRecordsInTurn() override;
   std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
   void setPlannedFileUrl(std::optional<std::string> fileUrl) override { setFileUrl(std::move(fileUrl)); }
   std::shared_ptr<DocUpload> plannedUpload() const override;

@@ -220,6 +220,7 @@ void KMFileObjectUploader::changeRecord(const std::function<void()>& change, boo
 }
 
 void KMFileObjectUploader::saveRecordsSoon() { UploadControl::saveSoon(uploadTreeContext()); }
+void KMFileObjectUploader::saveRecordsInTurn() { UploadControl::saveInTurn(uploadTreeContext()); }
 
 std::shared_ptr<UploadStepHands> KMFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = KMUploadRequest::initWithBody(std::move(body));

@@ -113,6 +113,7 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   DataStoreCore& uploadStore() override;
   void changeRecord(const std::function<void()>& change, bool save) override;
   void saveRecordsSoon() override;
+  void saveRecordsInTurn() override;
   std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
   void setPlannedFileUrl(std::optional<std::string> url) override { fileUrl_ = std::move(url); }
   std::shared_ptr<DocUpload> plannedUpload() const override;

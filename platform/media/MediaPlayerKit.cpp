@@ -9,6 +9,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/Player.h"
+#include "platform/uikit/GraphicsContext.h"
 
 namespace media {
 
@@ -30,7 +31,9 @@ class PictureView : public ui::View {
   void drawContent(ui::GraphicsContext& context) const override {
     auto shown = player.lock();
     if (!shown || !shown->currentItem()) return;
-    drawVideoPicture(context, shown->currentItem()->currentPicture(), bounds(), contentMode(mode));
+    const auto item = shown->currentItem();
+    drawVideoPicture(context, context.contentAtMoment(this, [&] { return item->currentPicture(); }), bounds(),
+                     contentMode(mode));
   }
 
  private:

@@ -350,7 +350,9 @@ bool PlayerLayer::isReadyForDisplay() const {
 
 void PlayerLayer::drawInRect(ui::GraphicsContext& context, ui::Rect rect) const {
   if (!player_ || !player_->currentItem()) return;
-  drawVideoPicture(context, player_->currentItem()->currentPicture(), rect, contentModeForVideoGravity(gravity_));
+  const auto item = player_->currentItem();
+  drawVideoPicture(context, context.contentAtMoment(this, [&] { return item->currentPicture(); }), rect,
+                   contentModeForVideoGravity(gravity_));
 }
 
 ui::ContentMode contentModeForVideoGravity(const std::string& gravity) {

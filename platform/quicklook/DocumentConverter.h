@@ -23,6 +23,9 @@ class DocumentConverter {
 
   static constexpr double kDefaultSeconds = 60;
   static constexpr std::size_t kDefaultMemoryBytes = std::size_t(1536) << 20;
+  // An archive kind whose parts inflate past this is refused before any
+  // child starts.
+  static constexpr std::uint64_t kMostInflatedBytes = std::uint64_t(512) << 20;
   // Children at once; further conversions wait for a free one.
   static constexpr int kParallelChildren = 2;
 
@@ -42,7 +45,9 @@ class DocumentConverter {
   // converts are joined: one conversion, every completion called. Each
   // completion runs exactly once, on the main queue. A document that can be
   // refused from its bytes alone (damaged, protected by a password) fails
-  // at once, without waiting for a child.
+  // at once, without waiting for a child, and so does an archive kind whose
+  // parts inflate past kMostInflatedBytes. A PDF that shows nothing of a
+  // document holding text is a failure, not a copy.
   void convert(const std::string& source, const std::string& extension, const std::string& destination,
                Completion done);
 

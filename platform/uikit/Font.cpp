@@ -91,16 +91,24 @@ std::string findFace(const char* fileName, const char* style) {
   return found;
 }
 
-// Where fontconfig keeps its scan of our faces for every later launch:
-// parsing both collections costs more than the rest of a launch. In the
-// home's cache folder, as every cache the program makes, and made here: a
-// folder fontconfig makes is open to everyone.
+// Where fontconfig keeps a scan of our faces that the package's does not
+// cover (faces elsewhere, or changed since the build): parsing both
+// collections costs more than the rest of a launch. In the home's cache
+// folder, as every cache the program makes, and made here: a folder
+// fontconfig makes is open to everyone.
 std::string faceCacheFolder() {
   const std::string folder = ns::Sandbox::cachesDirectory() + "/fontconfig";
   std::error_code ec;
   if (std::filesystem::create_directory(folder, ec))
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
   return folder;
+}
+
+// The scan the build made for the package, read where it lies and never
+// written: a fresh home's launch scans nothing.
+std::string packageFaceCacheFolder() {
+  auto bundle = ns::Bundle::mainBundle();
+  return bundle ? bundle->bundlePath() + "/" + text::kPackageFaceCacheFolder : std::string();
 }
 
 // Absolute and without "." or "..", as fontconfig names a scanned file.
@@ -118,11 +126,20 @@ bool safeInConfig(const std::string& text) {
   return !text.empty() && text.find_first_of("&<>\"'*?[]{}\\") == std::string::npos;
 }
 
-// The faces' folders scanned through the cache, every other file there
-// refused; null when that cannot be set up.
-FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::string& cacheFolder) {
-  std::string cache = plainPath(cacheFolder);
-  if (!safeInConfig(cache)) return nullptr;
+// The faces' folders scanned through the caches (a scan is written into
+// the first, read from any), every other file there refused; null when that
+// cannot be set up.
+FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::vector<std::string>& cacheFolders) {
+  std::string caches;
+  for (std::size_t i = 0; i < cacheFolders.size(); ++i) {
+    const std::string cache = plainPath(cacheFolders[i]);
+    // A folder only read from may be left out; the one written to may not.
+    if (!safeInConfig(cache)) {
+      if (i == 0) return nullptr;
+      continue;
+    }
+    caches += "<cachedir>" + cache + "</cachedir>";
+  }
   std::set<std::string> folders;
   std::string accepted;
   for (const auto& file : files) {
@@ -134,7 +151,7 @@ FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::stri
   }
   std::string xml = "<fontconfig>";
   for (const auto& folder : folders) xml += "<dir>" + folder + "</dir>";
-  xml += "<cachedir>" + cache + "</cachedir><selectfont><acceptfont>" + accepted +
+  xml += caches + "<selectfont><acceptfont>" + accepted +
          "</acceptfont><rejectfont><glob>*</glob></rejectfont></selectfont></fontconfig>";
   FcConfig* config = FcConfigCreate();
   if (!config) return nullptr;
@@ -258,15 +275,16 @@ struct Engine {
   std::string regularFile, boldFile;
 
   Engine() {
-    regularFile = findFace("NotoSansCJK-Regular.ttc", "Regular");
-    boldFile = findFace("NotoSansCJK-Bold.ttc", "Bold");
+    const std::vector<std::string> files = text::faceFiles();
     std::shared_ptr<FcConfig> config;
-    if (!regularFile.empty()) {
+    if (!files.empty()) {
+      regularFile = files[0];
+      if (files.size() > 1) boldFile = files[1];
       // A configuration that knows only our face: nothing installed on the
       // machine can change a measurement.
-      std::vector<std::string> files{regularFile};
-      if (!boldFile.empty()) files.push_back(boldFile);
-      config = text::newFaceConfig(files, faceCacheFolder());
+      std::vector<std::string> caches{faceCacheFolder()};
+      if (std::string package = packageFaceCacheFolder(); !package.empty()) caches.push_back(std::move(package));
+      config = text::newFaceConfig(files, caches);
       drawFamilyFromReadFaces(config.get());
       // The process's current one too, before the font map's own start
       // would load the machine's configuration (a fifth of a launch).
@@ -338,8 +356,26 @@ PangoFontDescription* newDescription(const Font* font) {
 const std::string& regularFaceFile() { return engine().regularFile; }
 const std::string& boldFaceFile() { return engine().boldFile; }
 
-std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files, const std::string& cacheFolder) {
-  FcConfig* config = cacheFolder.empty() ? nullptr : newCachedConfig(files, cacheFolder);
+std::vector<std::string> faceFiles() {
+  std::vector<std::string> files;
+  if (std::string regular = findFace("NotoSansCJK-Regular.ttc", "Regular"); !regular.empty()) {
+    files.push_back(std::move(regular));
+    if (std::string bold = findFace("NotoSansCJK-Bold.ttc", "Bold"); !bold.empty()) files.push_back(std::move(bold));
+  }
+  return files;
+}
+
+bool scanFacesInto(const std::string& folder) {
+  const std::vector<std::string> files = faceFiles();
+  if (files.empty()) return false;
+  FcConfig* config = newCachedConfig(files, {folder});
+  if (config) FcConfigDestroy(config);
+  return config != nullptr;
+}
+
+std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files,
+                                        const std::vector<std::string>& cacheFolders) {
+  FcConfig* config = cacheFolders.empty() ? nullptr : newCachedConfig(files, cacheFolders);
   if (!config) {
     config = FcConfigCreate();
     for (const auto& file : files) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "platform/foundation/DeviceSettings.h"
@@ -231,6 +232,21 @@ void BezierPath::addClip() const {
 }
 
 // --- GraphicsContext ------------------------------------------------------------
+
+class GraphicsContext::Moment {
+ public:
+  std::map<const void*, ImagePtr> taken;
+};
+
+std::shared_ptr<GraphicsContext::Moment> GraphicsContext::newMoment() { return std::make_shared<Moment>(); }
+
+ImagePtr GraphicsContext::contentAtMoment(const void* owner, const std::function<ImagePtr()>& take) {
+  if (!moment_) return take();
+  // A content that could not be taken stays so for the picture.
+  auto [at, added] = moment_->taken.try_emplace(owner);
+  if (added) at->second = take();
+  return at->second;
+}
 
 GraphicsContext::GraphicsContext(Size size, bool opaque, double scale)
     : size_{std::max(0.0, size.width), std::max(0.0, size.height)}, scale_(screenScaleOr(scale)), opaque_(opaque) {

@@ -6,6 +6,7 @@
 // turns clockwise on screen.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,16 @@ class GraphicsContext {
   // The Cairo context, for the drawing code of this library.
   _cairo* cairo() const { return cr_; }
 
+  // What a view shows that changes by itself (a page, a playing video) is
+  // taken once for a picture: the contexts a picture is drawn in, a band of
+  // rows each, share one moment, so every band shows the same moment.
+  class Moment;
+  static std::shared_ptr<Moment> newMoment();
+  void shareMoment(std::shared_ptr<Moment> moment) { moment_ = std::move(moment); }
+  // `take`'s image for `owner`: taken once for the shared moment, or every
+  // time in a context without one.
+  ImagePtr contentAtMoment(const void* owner, const std::function<ImagePtr()>& take);
+
  private:
   struct State {
     Color fill{0, 0, 0, 1};
@@ -163,6 +174,7 @@ class GraphicsContext {
   bool opaque_;
   State state_;
   std::vector<State> saved_;
+  std::shared_ptr<Moment> moment_;
 };
 
 // The platform's image-context stack (per thread): begin pushes a context,

@@ -200,9 +200,11 @@ bool saveScreenPNG(const std::vector<std::shared_ptr<View>>& windows, Size scree
   RowWriter writer;
   writer.out = &png;
   bool ok = beginRows(writer, width, height);
+  const auto moment = GraphicsContext::newMoment();
   for (int top = 0; ok && top < height; top += kBandRows) {
     const int rows = std::min(kBandRows, height - top);
     GraphicsContext band({screenSize.width, rows / scale}, true, scale);
+    band.shareMoment(moment);
     // Moved up in whole device pixels, after the scale: the same grid and
     // the same arithmetic as the whole screen's drawing.
     cairo_matrix_t m;

@@ -26,10 +26,20 @@ PangoFontDescription* newDescription(const Font* font);
 const std::string& regularFaceFile();
 const std::string& boldFaceFile();
 
-// A configuration that knows only these face files. With a cache folder the
-// scan of their folders is kept there and read by later processes; without
-// one, or when the folders cannot be set up that way, the files are parsed.
-std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files, const std::string& cacheFolder);
+// A configuration that knows only these face files. With cache folders the
+// scan of their folders is read from any that holds a valid one, else made
+// and kept in the first for later processes; without any, or when the
+// folders cannot be set up that way, the files are parsed.
+std::shared_ptr<FcConfig> newFaceConfig(const std::vector<std::string>& files,
+                                        const std::vector<std::string>& cacheFolders);
+// The face files the program draws with, regular then bold (empty when they
+// are not installed).
+std::vector<std::string> faceFiles();
+// Where in the package the build keeps the faces' scan (read, never written).
+inline constexpr const char* kPackageFaceCacheFolder = "FaceCache";
+// Scans the face files into `folder`, as the build does for the package:
+// whether every face came through.
+bool scanFacesInto(const std::string& folder);
 // The configuration's faces (null: the process's current one) as fontconfig
 // names them, sorted.
 std::vector<std::string> faceDescriptions(FcConfig* config);

@@ -224,6 +224,7 @@ bool checkEventParams(std::string_view method, const json& params, std::string* 
       {"Page.frameNavigated",
        {{"frame", Kind::Object, true}, {"frame.id", Kind::Text, true}, {"frame.url", Kind::Text}, {"frame.parentId", Kind::Text}}},
       {"Page.navigatedWithinDocument", {{"frameId", Kind::Text}, {"url", Kind::Text}}},
+      {"Page.compilationCacheProduced", {{"url", Kind::Text, true}, {"data", Kind::Text, true}}},
       {"Page.frameDetached", {{"frameId", Kind::Text}}},
       {"Page.frameAttached", {{"frameId", Kind::Text}, {"parentFrameId", Kind::Text}}},
       {"Page.javascriptDialogOpening",

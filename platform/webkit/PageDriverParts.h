@@ -136,6 +136,9 @@ bool workerOfOrigins(const std::set<std::string>& origins);
 // whose view went before the name came; `round` tells which script it was.
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
 
+// A compiled copy the browser made on our asking, kept for later launches.
+void keepCompiledScript(const std::string& url, const std::string& data);
+
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
   enum class State { Idle, Starting, Ready, Gone };
 
@@ -208,6 +211,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::string lastFailure;
   mutable nlohmann::json lastMetrics;
   std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
+  std::set<std::string> seededScripts;      // package scripts offered their compiled copy in this page
 
   // ---- target (PageTargets.cpp)
 
@@ -284,6 +288,12 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
                const ns::Data& body);
   bool fromPackagePage(const std::string& frameId) const;
+
+  // ---- what the browser compiled (PageCompiledScripts.cpp)
+
+  // Before a package script's answer: its kept compiled copy handed to the
+  // browser, or one asked of it.
+  void offerCompiledScript(const std::string& url, const std::string& frameId);
 
   // ---- answers from the network (PageNetworkAnswers.cpp)
 

@@ -376,6 +376,8 @@ void PageDriver::deliver(const std::string& requestId, bool package, const ns::H
     headers.emplace_back(name, value);
   }
   if (package && !allowOrigin) headers.emplace_back("Access-Control-Allow-Origin", "*");
+  // A package page reading a document in ranges learns its whole length.
+  if (package) headers.emplace_back("Access-Control-Expose-Headers", "Content-Range");
   if (contentRange) headers.emplace_back("Content-Range", *contentRange);
   headers.insert(headers.end(), added.begin(), added.end());
   fulfill(requestId, contentRange ? 206 : http->statusCode(), headers, body);

@@ -112,6 +112,7 @@ void PageDriver::requestPaused(const json& params) {
   // The browser's own look for a page icon is no request of the page.
   if (type == "Other" && ns::URL::URLWithString(url) && ns::URL::URLWithString(url)->path() == "/favicon.ico")
     return refuse(requestId);
+  if (type == "Script" && schemeOf(url) == "file") offerCompiledScript(url, frameId);
   answer(requestId, request, frameId, redirectedFrom, false, type == "Script");
 }
 

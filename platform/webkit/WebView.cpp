@@ -593,7 +593,7 @@ bool WebView::scrollOwnContentBy(ui::Point delta) {
 }
 
 void WebView::drawContent(ui::GraphicsContext& context) const {
-  if (auto image = snapshot()) context.drawImage(*image, bounds());
+  if (auto image = context.contentAtMoment(this, [this] { return snapshot(); })) context.drawImage(*image, bounds());
 }
 
 std::vector<std::string> WebView::automationTexts() const {

@@ -28,6 +28,11 @@
   // answers this address with the copy.
   var CONVERTED_PDF = 'corvane-pdf://document';
   var CSV_ROW_LIMIT = 1000;
+  // A PDF larger than its first answer is read in ranges as its pages need
+  // them, none larger than a range answer: what the page is handed, and what
+  // it holds, does not grow with the document.
+  var PDF_FIRST_BYTES = 4 << 20;
+  var PDF_RANGE_BYTES = 1 << 20;
 
   var objectURL = null;
   var openPDF = null;
@@ -44,6 +49,13 @@
 
   // An error whose message is what the page shows.
   function shown(message) { return new Error(message); }
+
+  // What a page shows for a failure: its own failure text, with what the
+  // server said; never the browser's words for a fetch or a script.
+  function failureText(error, texts) {
+    var message = error && error.message ? String(error.message) : '';
+    return message.indexOf(texts.failed) === 0 ? message : texts.failed;
+  }
 
   function failure(texts, answer, status) {
     var message = answer && (answer.errmsg || answer.causemsg);
@@ -84,18 +96,82 @@
     });
   }
 
-  // The storage request of a ticket: [verb, address, "Name: value"...].
-  function storageRequest(authrequest, texts) {
+  // The storage request of a ticket: [verb, address, "Name: value"...],
+  // for the bytes [from, to) when they are given.
+  function storageFetch(authrequest, from, to) {
     var headers = {};
     authrequest.slice(2).forEach(function (line) {
       var colon = String(line).indexOf(':');
       if (colon > 0) headers[String(line).slice(0, colon).trim()] = String(line).slice(colon + 1).trim();
     });
-    return fetch(String(authrequest[1]), { method: String(authrequest[0]), headers: headers, credentials: 'omit' })
-      .then(function (response) {
+    if (to !== undefined) headers.Range = 'bytes=' + from + '-' + (to - 1);
+    return fetch(String(authrequest[1]), { method: String(authrequest[0]), headers: headers, credentials: 'omit' });
+  }
+
+  function storageRequest(authrequest, texts) {
+    return storageFetch(authrequest).then(function (response) {
+      if (!response.ok) throw failure(texts, null, response.status);
+      return response.arrayBuffer();
+    });
+  }
+
+  // The bytes [from, to) of the document, a range answer at a time; an
+  // answer shorter than asked is followed by one for the rest.
+  function storageRange(authrequest, from, to, texts) {
+    var parts = [], at = from;
+    function next() {
+      if (at >= to) {
+        var whole = new Uint8Array(at - from), offset = 0;
+        parts.forEach(function (part) { whole.set(part, offset); offset += part.length; });
+        return whole;
+      }
+      var end = Math.min(to, at + PDF_RANGE_BYTES);
+      return storageFetch(authrequest, at, end).then(function (response) {
         if (!response.ok) throw failure(texts, null, response.status);
-        return response.arrayBuffer();
+        // Where the answer starts: a storage that answers no range sends
+        // the whole, one that mends ranges badly another range.
+        var told = /^bytes (\d+)-/.exec(response.headers.get('Content-Range') || '');
+        var offset = response.status !== 206 ? 0 : told ? Number(told[1]) : at;
+        return response.arrayBuffer().then(function (buffer) {
+          if (offset > at) throw shown(texts.failed);
+          var bytes = new Uint8Array(buffer).subarray(at - offset, end - offset);
+          if (!bytes.length) throw shown(texts.failed);
+          parts.push(bytes.subarray(0, end - at));
+          at += Math.min(bytes.length, end - at);
+          return next();
+        });
       });
+    }
+    return Promise.resolve().then(next);
+  }
+
+  // The PDF of the ticket for pdf.js: its bytes when its first answer holds
+  // it whole, else a transport that reads the ranges pdf.js asks for, and
+  // `failed`, which rejects once one of them cannot be read. The whole
+  // length is the storage's (a copy made for the download may differ from
+  // the ticket's size).
+  function pdfSource(answer, texts) {
+    return storageFetch(answer.authrequest, 0, PDF_FIRST_BYTES).then(function (response) {
+      if (!response.ok) throw failure(texts, null, response.status);
+      var whole = /^bytes \d+-\d+\/(\d+)$/.exec(response.headers.get('Content-Range') || '');
+      return response.arrayBuffer().then(function (buffer) {
+        var first = new Uint8Array(buffer);
+        var size = response.status !== 206 ? first.length : whole ? Number(whole[1]) : Number(answer.size) || 0;
+        if (size <= first.length) return { data: first.subarray(0, size || first.length) };
+        return loadPDFLibrary().then(function () {
+          var transport = new pdfjsLib.PDFDataRangeTransport(size, first);
+          var fail = null;
+          var failed = new Promise(function (resolve, reject) { fail = reject; });
+          failed.catch(function () {});
+          transport.requestDataRange = function (begin, end) {
+            storageRange(answer.authrequest, begin, Math.min(end, size), texts).then(function (bytes) {
+              transport.onDataRange(begin, bytes);
+            }, fail);
+          };
+          return { range: transport, failed: failed };
+        });
+      });
+    });
   }
 
   // A text file's characters: a byte-order mark names its encoding;
@@ -257,11 +333,12 @@
 
   // The pages one under another at the content's width: the first at once,
   // each other one as it comes near the screen.
-  function showPDF(buffer, content, current) {
-    return loadPDFLibrary().then(function () {
-      var task = pdfjsLib.getDocument({ data: new Uint8Array(buffer), isEvalSupported: false,
-                                        disableAutoFetch: true, disableStream: true, useSystemFonts: true });
-      return task.promise;
+  function showPDF(source, content, current) {
+    var shownFirst = loadPDFLibrary().then(function () {
+      var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true };
+      if (source.range) options.range = source.range;
+      else options.data = source.data;
+      return pdfjsLib.getDocument(options).promise;
     }).then(function (pdf) {
       if (!current()) { pdf.destroy(); return 'replaced'; }
       openPDF = pdf;
@@ -302,6 +379,8 @@
         });
       });
     });
+    // A range the first page waits for that cannot be read fails the preview.
+    return source.failed ? Promise.race([shownFirst, source.failed]) : shownFirst;
   }
 
   // The converted copy of an office document, from the application, which
@@ -335,16 +414,18 @@
   // when a later call took over (current() false); fails with the text
   // to show.
   function show(kind, name, docid, answer, content, texts, current) {
-    var bytes = kind === 'office' ? convertedPDF(docid, texts)
-                                  : storageRequest(answer.authrequest, texts);
+    var bytes = kind === 'office' ? convertedPDF(docid, texts).then(function (buffer) {
+                                      return { data: new Uint8Array(buffer) };
+                                    })
+              : kind === 'pdf' ? pdfSource(answer, texts)
+              : storageRequest(answer.authrequest, texts);
     return bytes.then(function (buffer) {
       if (!current()) return 'replaced';
       if (kind === 'text') showText(buffer, content);
       else if (kind === 'csv') showCSV(buffer, content, texts);
       else if (kind === 'image') showImage(buffer, name, content);
       else return showPDF(buffer, content, current).catch(function (error) {
-        if (error && error.message && error.message.indexOf(texts.failed) === 0) throw error;
-        throw shown(texts.failed);
+        throw shown(failureText(error, texts));
       });
       return 'shown';
     });
@@ -356,6 +437,7 @@
     extensionOf: extensionOf,
     ticket: ticket,
     show: show,
+    failureText: failureText,
     prepare: prepare,
     reset: reset
   });

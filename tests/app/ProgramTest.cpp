@@ -206,28 +206,48 @@ TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
   EXPECT_EQ(r.err, kLaunchLog);
 }
 
-// A settings file, the user defaults or the App Group's file that cannot be
-// read is no file: the program starts as on a fresh device.
-// Every cache the program makes is in its home (the faces' scan in its
-// cache folder): a run leaves the user's own folder as it found it.
-TEST_F(ProgramTest, ARunWritesNothingOutsideItsHome) {
+// Every cache the program makes is in its home: a run leaves the user's own
+// folder as it found it. The faces' scan is the package's, made by the
+// build: a fresh home's launch reads it where it lies, scans nothing into
+// the home and writes nothing into the package.
+TEST_F(ProgramTest, AFreshHomesRunScansNoFacesAndWritesNothingOutsideItsHome) {
+  namespace fs = std::filesystem;
   const std::string user = dir.file("user");
-  std::filesystem::create_directories(user);
-  const ProgramRun r = run("--virtual-clock " + script("dump\n"), {}, "home",
-                           "env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + shellQuote(user));
-  ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_NE(r.out.find("<KMServerSettingsViewController>"), std::string::npos) << "the run drew text\n" << r.out;
-  std::vector<std::string> outside;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) outside.push_back(entry.path());
-  EXPECT_EQ(outside, std::vector<std::string>{});
-  const std::string faces = dir.file("home") + "/Library/Caches/fontconfig";
-  std::size_t scans = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(faces))
-    scans += entry.path().filename().string().find(".cache-") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(scans, 1u) << "the faces' scan is kept in the home's cache folder";
-  EXPECT_EQ(std::filesystem::status(faces).permissions(), std::filesystem::perms::owner_all) << "the user's alone";
+  fs::create_directories(user);
+  const auto packageFiles = [] {
+    std::vector<std::tuple<std::string, std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(CORVANE_RESOURCES_DIR))
+      files.emplace_back(entry.path(), entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto scansIn = [](const std::string& folder) {
+    std::size_t scans = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      scans += entry.path().filename().string().find(".cache-") != std::string::npos ? 1 : 0;
+    return scans;
+  };
+  ASSERT_EQ(scansIn(std::string(CORVANE_RESOURCES_DIR) + "/FaceCache"), 1u) << "the build scanned the faces";
+  const auto packageBefore = packageFiles();
+  for (const char* home : {"home", "home2"}) {
+    SCOPED_TRACE(home);
+    const ProgramRun r = run("--virtual-clock " + script("dump\n"), {}, home,
+                             "env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + shellQuote(user));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("<KMServerSettingsViewController>"), std::string::npos) << "the run drew text\n" << r.out;
+    std::vector<std::string> outside;
+    for (const auto& entry : fs::recursive_directory_iterator(user)) outside.push_back(entry.path());
+    EXPECT_EQ(outside, std::vector<std::string>{});
+    const std::string faces = dir.file(home) + "/Library/Caches/fontconfig";
+    EXPECT_EQ(scansIn(faces), 0u) << "no scan of the faces in the home";
+    EXPECT_EQ(fs::status(faces).permissions(), fs::perms::owner_all) << "the user's alone, should a scan go there";
+  }
+  EXPECT_EQ(packageFiles(), packageBefore) << "the package is only read";
 }
 
+// A settings file, the user defaults or the App Group's file that cannot be
+// read is no file: the program starts as on a fresh device.
 TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
   const std::string top = CORVANE_SOURCE_DIR;
   const std::string files[] = {

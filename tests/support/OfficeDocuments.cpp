@@ -418,7 +418,7 @@ std::string passwordProtectedOfficeDocument() {
   return out + info + package;
 }
 
-std::string pdfDocument(const std::vector<std::string>& pageTexts) {
+std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes) {
   std::vector<std::string> objects;
   const std::size_t pages = pageTexts.size();
   // 1 catalog, 2 pages, 3 font, then a page and its contents per text.
@@ -438,6 +438,11 @@ std::string pdfDocument(const std::vector<std::string>& pageTexts) {
                       "/Contents " +
                       std::to_string(5 + 2 * i) + " 0 R >>");
     objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+  }
+  if (unusedBytes > 0) {
+    std::string unused(unusedBytes, '\0');
+    for (std::size_t i = 0; i < unusedBytes; ++i) unused[i] = static_cast<char>('A' + (i * 7919 + i / 251) % 26);
+    objects.push_back("<< /Length " + std::to_string(unusedBytes) + " >>\nstream\n" + unused + "\nendstream");
   }
   std::string out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
   std::vector<std::size_t> offsets;

@@ -39,7 +39,10 @@ std::string docxZipBomb(std::size_t inflatedBytes);
 // "EncryptedPackage" (whose bytes here are noise, not a real cipher text).
 std::string passwordProtectedOfficeDocument();
 
-// A minimal PDF of one page per text (its text drawn in Helvetica).
-std::string pdfDocument(const std::vector<std::string>& pageTexts);
+// A minimal PDF of one page per text (its text drawn in Helvetica). With
+// `unusedBytes`, an object no page uses, of that many bytes, lies between
+// the pages and the table at the end that finds them: a reader in ranges
+// reads the start and the end, never that object.
+std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes = 0);
 
 }  // namespace corvane::test

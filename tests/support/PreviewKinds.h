@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
+#include "platform/quicklook/DocumentConverter.h"
 #include "platform/webkit/WebView.h"
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
@@ -77,6 +82,9 @@ inline std::vector<RefusedKind> previewRefusedKinds() {
       {"picture.docx", picture, damaged},
       {"protected.docx", passwordProtectedOfficeDocument(), protectedOne},
       {"protected.xlsx", passwordProtectedOfficeDocument(), protectedOne},
+      // Its main part inflates past the converter's bound.
+      {"inflating.docx", docxZipBomb(ql::DocumentConverter::kMostInflatedBytes + (1 << 20)),
+       "the document's parts inflate past " + std::to_string(ql::DocumentConverter::kMostInflatedBytes >> 20) + " MiB"},
   };
 }
 
@@ -110,6 +118,91 @@ inline bool pdfPageDrawn(wk::WebView& view, int n, const std::string& text = {})
       });
   ns::RunLoop::main().runUntil([&] { return answered; });
   return drawn;
+}
+
+// The status line the preview page shows (both pages have one).
+inline std::string pageStatus(wk::WebView& view) {
+  std::optional<ns::Value> status;
+  view.evaluateJavaScript_completionHandler("document.getElementById('status').textContent",
+                                            [&](const ns::Value& v, const std::optional<ns::Error>&) { status = v; });
+  ns::RunLoop::main().runUntil([&] { return status.has_value(); });
+  return status->isString() ? status->string() : std::string();
+}
+
+// A PDF past the largest answer a page is handed (32 MiB) shows its first
+// page: the page reads it in ranges, each asked within that bound, and
+// never the object between its start and its end; also where the ticket
+// tells another size than the storage holds (a copy made for the download),
+// and where the storage answers a range with the whole. `open` shows the
+// file in the generation's preview screen.
+inline void expectAPdfPastThePageCapShown(TestCorvane& server, const std::string& folder,
+                                          const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
+  const std::string text = "Far past the largest answer";
+  const std::string bytes = pdfDocument({text}, std::size_t(40) << 20);
+  ASSERT_GT(bytes.size(), std::size_t(32) << 20);
+  struct Row {
+    std::string name;
+    std::optional<std::uint64_t> ticketSize;
+    bool wholeAnswers;
+  };
+  const std::vector<Row> rows = {
+      {"large.pdf", std::nullopt, false}, {"large-sized-otherwise.pdf", 5000, false}, {"large-whole.pdf", std::nullopt, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto file = server.organisation().addFile(folder, row.name, bytes);
+    if (row.ticketSize) server.setTicketSize(file.docid, *row.ticketSize);
+    server.setStorageIgnoresRanges(row.wholeAnswers);
+    auto web = open(file);
+    ASSERT_TRUE(web);
+    ns::RunLoop::main().runUntil([&] { return pdfPageDrawn(*web, 1, text) || pageShowsFailure(*web); });
+    EXPECT_TRUE(pdfPageDrawn(*web, 1, text)) << pageStatus(*web);
+    server.setStorageIgnoresRanges(false);
+    const auto requests = server.storageRequests(file.docid);
+    ASSERT_GT(requests.size(), 1u);
+    for (const auto& request : requests) {
+      const std::string range = request.header("Range");
+      unsigned long long first = 0, last = 0;
+      ASSERT_EQ(std::sscanf(range.c_str(), "bytes=%llu-%llu", &first, &last), 2) << "asked whole: " << range;
+      EXPECT_LT(last - first, std::uint64_t(32) << 20) << range;
+    }
+    if (!row.wholeAnswers) {
+      EXPECT_LT(server.storageBytesServed(file.docid), bytes.size() / 4) << "the filler is not read";
+    }
+  }
+}
+
+// Fetches of the document cut as a network cuts them: the page shows its
+// own failure text, never the browser's words. `open` shows the file in the
+// generation's preview screen; the page is in English.
+inline void expectCutFetchesToShowTheFailureText(
+    TestCorvane& server, const std::string& folder,
+    const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
+  struct Row {
+    std::string name;
+    std::string content;
+    std::function<void(const OrgEntry&)> cut;
+  };
+  const std::string text(256 << 10, 'w');
+  const std::vector<Row> rows = {
+      {"ticket-dropped.txt", "words", [&](const OrgEntry&) { server.vlsp().dropConnections("/file", "osdownload"); }},
+      {"document-dropped.txt", "words",
+       [&](const OrgEntry& f) { server.storage().dropConnections(TestCorvane::storageObjectPath(f.docid)); }},
+      {"document-cut.txt", text, [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
+      {"document-cut.pdf", pdfDocument({"cut"}, 1 << 20), [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
+      {"range-cut.pdf", pdfDocument({"cut"}, std::size_t(40) << 20),
+       [&](const OrgEntry& f) { server.cutStorageAfter(f.docid, 1000); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto file = server.organisation().addFile(folder, row.name, row.content);
+    row.cut(file);
+    auto web = open(file);
+    ASSERT_TRUE(web);
+    ns::RunLoop::main().runUntil([&] { return pageShowsFailure(*web); });
+    EXPECT_EQ(pageStatus(*web), "Loading failed");
+    server.vlsp().clearFaults();
+    server.storage().clearFaults();
+  }
 }
 
 }  // namespace corvane::test

@@ -73,7 +73,8 @@ inline constexpr JoinNotMadeRow kJoinNotMadeRows[] = {
 enum class KillMoment {
   PartAtStorageEndsBeforeResume,  // part 2 unanswered; after the relaunch it ends before the resume
   PartAtStorageOutlastsResume,    // the same, still on its way when the upload is resumed
-  AfterPartAnswer,                // part 2 answered and recorded, part 3 being asked for
+  AfterFirstPartAnswer,           // part 1 answered and its record saved, part 2 being asked for
+  AfterPartAnswer,                // part 2 answered and its record saved, part 3 being asked for
   DuringJoin,                     // every part answered, the storage's join unanswered
 };
 struct KillMomentRow {
@@ -85,6 +86,7 @@ struct KillMomentRow {
 inline constexpr KillMomentRow kKillMomentRows[] = {
     {"kill-mid-part.bin", "KILLMID.MOV", KillMoment::PartAtStorageEndsBeforeResume, {0, 1, 1}},
     {"kill-mid-part-resumed.bin", "KILLRESUMED.MOV", KillMoment::PartAtStorageOutlastsResume, {0, 1, 1}},
+    {"kill-after-first-answer.bin", "KILLFIRST.MOV", KillMoment::AfterFirstPartAnswer, {0, 1, 1}},
     {"kill-after-answer.bin", "KILLANSWER.MOV", KillMoment::AfterPartAnswer, {0, 0, 1}},
     {"kill-at-join.bin", "KILLJOIN.MOV", KillMoment::DuringJoin, {0, 0, 0}},
 };
@@ -135,13 +137,18 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
   };
   const std::size_t opens = corvane.uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
   const std::size_t ends = corvane.uploadStepCount(TestCorvane::UploadStep::EndUpload);
-  if (row.at == KillMoment::AfterPartAnswer) {
-    auto part = corvane.holdUploadPart(2);
+  const bool afterAnswer = row.at == KillMoment::AfterFirstPartAnswer || row.at == KillMoment::AfterPartAnswer;
+  if (afterAnswer) {
+    const int answered = row.at == KillMoment::AfterFirstPartAnswer ? 1 : 2;
+    auto part = corvane.holdUploadPart(answered);
     hands.start();
     ASSERT_TRUE(part.runMainUntilHeld());
     auto ask = corvane.vlsp().hold("/file", "osuploadpart");
     part.release();
     ASSERT_TRUE(ask.runMainUntilHeld());
+    // The answered part's record lands without waiting for the next part.
+    ns::RunLoop::main().runUntil(
+        [&] { return hands.recordedPart() == std::to_string(answered) && !hands.context.hasChanges(); });
     kill();
     ask.drop();
   } else {
@@ -183,7 +190,7 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
   hands.drain();
 
   const auto requests = corvane.uploadPartRequests();
-  std::array<std::size_t, 3> after{};
+  std::array<std::size_t, 3> after{}, inAll{};
   std::map<int, std::set<std::string>> addresses;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     if (requests[i].path.find(hands.uploadid()) == std::string::npos) continue;
@@ -191,9 +198,14 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
     ASSERT_GE(number, 1);
     ASSERT_LE(number, 3);
     addresses[number].insert(requests[i].target);
+    ++inAll[number - 1];
     if (i >= sentBefore) ++after[number - 1];
   }
   EXPECT_EQ(after, row.partsAfterRelaunch);
+  // Killed once every part sent was answered and recorded: each went once.
+  if (afterAnswer || row.at == KillMoment::DuringJoin) {
+    EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));
+  }
   for (const auto& [number, targets] : addresses)
     EXPECT_EQ(targets.size(), 1u) << "part " << number << " went to one signed address";
   EXPECT_EQ(corvane.uploadStepCount(TestCorvane::UploadStep::InitMultiUpload) - opens, 1u);

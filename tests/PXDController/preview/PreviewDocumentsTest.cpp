@@ -14,9 +14,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Render.h"
+#include "platform/webkit/Browser.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/LogLines.h"
@@ -351,6 +353,64 @@ TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTh
     log.clear();
   }
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
+}
+
+// What the browser compiled of the viewer is kept in the home's caches and
+// handed to the next browser before its first page runs it, instead of
+// being compiled afresh at every launch.
+TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  std::error_code ec;
+  std::filesystem::remove_all(kept, ec);
+  const auto keptFiles = [&] {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kept, error)) found.push_back(entry.path());
+    return found;
+  };
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    // A browser of its own, as at a launch.
+    if (wk::detail::Browser::shared().isRunning()) {
+      wk::detail::Browser::shared().killForTesting();
+      ns::RunLoop::main().runUntil(
+          [] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
+    }
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+    if (launch == 0) {
+      ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+      EXPECT_EQ(log.count("handed its compiled copy"), 0u);
+    } else {
+      EXPECT_EQ(log.count("web page: the browser is handed its compiled copy of pdf.js"), 1u);
+      EXPECT_EQ(log.count("web page: the browser is handed its compiled copy of pdf.worker.js"), 1u);
+      EXPECT_EQ(log.count("is kept"), 0u) << "nothing is asked of the browser again";
+    }
+    log.clear();
+  }
+  const auto files = keptFiles();
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& file : files) {
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto bytes = ns::File::read(file);
+    ASSERT_TRUE(bytes);
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_EQ(text.rfind("file://", 0), 0u) << "made for the package's script";
+    EXPECT_NE(text.find("/pdfjs/pdf"), std::string::npos);
+  }
+}
+
+TEST_F(PreviewDocuments, APdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
+  corvane::test::expectAPdfPastThePageCapShown(server(), folder_,
+                                                [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
+}
+
+TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
+  corvane::test::expectCutFetchesToShowTheFailureText(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
 }
 
 TEST_F(PreviewDocuments, WithoutAConverterAnOfficeDocumentEndsInTheFailureText) {

@@ -29,6 +29,12 @@ namespace {
 
 class OldWebPreviewTest : public OldBrowserFixture {
  protected:
+  // Where the file's converted copy is kept in the old user's cache.
+  std::string copyOf(const corvane::test::OrgEntry& file) {
+    return ConvertedPreviewPDF::convertedPath(
+        UserPathManager<StoreGeneration::Old>::getFileCacheURLWithForceCreate(false).path(), file.docid,
+        org().entry(file.docid)->rev);
+  }
   void SetUp() override {
     OldBrowserFixture::SetUp();
     server().addPermissionAndMessageResources();
@@ -424,11 +430,6 @@ TEST_F(OldWebPreviewTest, OnTheEngineOfficeDocumentsAreConvertedShownAndKeptInTh
   server().addDownloadResources();
   store->setLanguageType(3);
   const std::string folder = docid("Alice/Documents");
-  auto copyOf = [&](const corvane::test::OrgEntry& file) {
-    return ConvertedPreviewPDF::convertedPath(
-        UserPathManager<StoreGeneration::Old>::getFileCacheURLWithForceCreate(false).path(), file.docid,
-        org().entry(file.docid)->rev);
-  };
   const auto kinds = corvane::test::previewPageKinds();
   std::vector<corvane::test::OrgEntry> files;
   for (std::size_t i = 1; i < kinds.size(); ++i) {
@@ -473,6 +474,27 @@ TEST_F(OldWebPreviewTest, OnTheEngineOfficeDocumentsAreConvertedShownAndKeptInTh
   for (const auto& file : files) EXPECT_FALSE(std::filesystem::exists(copyOf(file)));
 }
 
+TEST_F(OldWebPreviewTest, OnTheEngineAPdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectAPdfPastThePageCapShown(server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+    return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+  });
+}
+
+// Where the network cuts a fetch the old page shows its own failure text,
+// as the new one does, never the browser's words.
+TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureText) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectCutFetchesToShowTheFailureText(
+      server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+        return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+      });
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();
@@ -487,6 +509,7 @@ TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailu
     ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
     EXPECT_TRUE(corvane::test::pageShows(*web, "Loading failed"));
     EXPECT_EQ(log.exactly("A document could not be converted for its preview: " + kind.reason), 1);
+    EXPECT_FALSE(std::filesystem::exists(copyOf(file))) << "no copy is kept";
     log.clear();
   }
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";

@@ -213,12 +213,14 @@ TEST_F(OldUploadDriverTest, APausedUploadResumesAtItsNextPart) {
     start(record);
     ASSERT_TRUE(hold.runMainUntilHeld());
     // The pause keeps the bytes sent so far (the held part's among them).
+    // The session may still tell of the part's last bytes until the pause.
     const std::int64_t sent = store().uploadedLength();
     EXPECT_GE(sent, 2 * kPart);
     driver()->pauseUpload();
     EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
     EXPECT_EQ(record->currentPartIndex(), "2");
-    EXPECT_EQ(record->uploadedSize(), sent);
+    EXPECT_GE(record->uploadedSize().value_or(0), sent);
+    EXPECT_LE(record->uploadedSize().value_or(0), kTwelveMiB);
     hold.drop();
   }
   if (auto task = store().checkUploadTask())

@@ -33,6 +33,7 @@
 #include "tests/platform/quicklook/ConverterFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/OfficeDocuments.h"
+#include "tests/support/TestDocuments.h"
 #include "tests/support/TestServer.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,10 @@ class DocumentConverterTest : public ConverterFixture {
   // A document the stand-in reads as its orders.
   std::string orders(const std::string& text, const std::string& name = "orders.docx") {
     return document(name, "PK\x03\x04\n" + text + "\n");
+  }
+  static std::string inflatesPast() {
+    return "the document's parts inflate past " + std::to_string(ql::DocumentConverter::kMostInflatedBytes >> 20) +
+           " MiB";
   }
 };
 
@@ -250,6 +255,12 @@ TEST_F(DocumentConverterTest, KindsAndDocumentsItCannotTakeFailWithoutAChild) {
       {document("protected.xlsx", corvane::test::passwordProtectedOfficeDocument()), "xlsx",
        "the document is protected by a password"},
       {document("compound.docx", unencryptedCompoundFile()), "docx", "the document is damaged"},
+      // Parts that inflate past the bound would hold the office program to
+      // its limits and end in a blank page: the archive's directory tells
+      // them, also that of a large archive (the build's two-gigabyte one).
+      {document("inflating.docx", corvane::test::docxZipBomb(ql::DocumentConverter::kMostInflatedBytes + (1 << 20))),
+       "docx", inflatesPast()},
+      {corvane::test::testDocument("bomb.docx"), "docx", inflatesPast()},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind + " " + row.source);
@@ -266,6 +277,49 @@ TEST_F(DocumentConverterTest, KindsAndDocumentsItCannotTakeFailWithoutAChild) {
   convert(document("page.xls", "pdf\n<table></table>"), "xls", temp.file("out/page.pdf"), page);
   waitFor(page);
   EXPECT_EQ(page.failure, std::nullopt);
+}
+
+// The office program may end well with a blank page where it could not read
+// a document: of a document that holds text, that is a failure and no copy;
+// of one that holds none, or where the page shows anything, it is the copy.
+TEST_F(DocumentConverterTest, APdfShowingNothingOfADocumentWithTextIsAFailureAndNotKept) {
+  const std::string none = "the converted PDF shows none of the document's content";
+  const auto xml = [](const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc xmlns:w=\"urn:w\">" + body + "</doc>";
+  };
+  struct Row {
+    std::string name, orders, part, body;
+    std::optional<std::string> failure;
+  };
+  const std::vector<Row> rows = {
+      {"words.docx", "pdf", "word/document.xml", "<w:body><w:p><w:r><w:t>Hello</w:t></w:r></w:p></w:body>", none},
+      {"cells.xlsx", "pdf", "xl/worksheets/sheet1.xml", "<sheetData><row><c><v>7</v></c></row></sheetData>", none},
+      {"strings.xlsx", "pdf", "xl/sharedStrings.xml", "<sst><si><t>Total</t></si></sst>", none},
+      {"slides.pptx", "pdf", "ppt/slides/slide1.xml", "<p:sld><a:t>Title</a:t></p:sld>", none},
+      {"notes.odt", "pdf", "content.xml", "<office:text><text:p>Agreed &amp; done</text:p></office:text>", none},
+      // A blank document's copy is a blank page.
+      {"blank.docx", "pdf", "word/document.xml", "<w:body>\n  <w:p/>\t<w:sectPr/>\r\n</w:body>", std::nullopt},
+      {"titled.docx", "pdf", "docProps/core.xml", "<dc:title>Only a title</dc:title>", std::nullopt},
+      // Pages that show anything are the document's.
+      {"shown.docx", "text", "word/document.xml", "<w:body><w:t>Shown</w:t></w:body>", std::nullopt},
+      {"drawn.docx", "drawn", "word/document.xml", "<w:body><w:t>Drawn</w:t></w:body>", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool deflate : {true, false}) {
+      const std::string archive = corvane::test::zipArchive(
+          {{"orders", "\nORDERS " + row.orders + "\n", false}, {row.part, xml(row.body), deflate}});
+      const std::string kind = row.name.substr(row.name.rfind('.') + 1);
+      const std::string destination = temp.file("out/" + std::to_string(deflate) + row.name + ".pdf");
+      ConversionResult r;
+      convert(document(row.name, archive), kind, destination, r);
+      waitFor(r);
+      EXPECT_EQ(r.failure, row.failure);
+      EXPECT_EQ(fs::exists(destination), !row.failure);
+    }
+  }
+  EXPECT_EQ(started(), 2 * rows.size());
+  EXPECT_TRUE(filesNamed(temp.file("out"), ".part").empty());
 }
 
 TEST_F(DocumentConverterTest, ADocumentRefusedFromItsBytesFailsWhileEveryChildIsBusy) {

@@ -100,17 +100,71 @@ TEST_F(OfficeConversionTest, ADamagedDocumentFails) {
   expectFailureWithinLimit(r, destination, ql::DocumentConverter::kDefaultSeconds);
 }
 
+// A gibibyte of paragraphs in an archive of a few megabytes is refused
+// before the office program starts; one just within the bound reaches it
+// and still ends in a failure within the limits, never in a blank copy.
 TEST_F(OfficeConversionTest, AZipBombEndsWithinTheLimits) {
   const double limit = 20;
   converter().setLimits(limit, std::size_t(1) << 30);
-  // A gibibyte of paragraphs in an archive of a few megabytes.
   const std::string bomb = corvane::test::docxZipBomb(std::size_t(1) << 30);
   ASSERT_LT(bomb.size(), std::size_t(32) << 20);
-  const std::string destination = temp.file("out/bomb.pdf");
+  const std::string refusedAt = temp.file("out/bomb.pdf");
+  ConversionResult refused;
+  const auto asked = std::chrono::steady_clock::now();
+  convert(document("bomb.docx", bomb), "docx", refusedAt, refused);
+  waitFor(refused);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20)) << "no child's limit was waited for";
+  EXPECT_EQ(started(), 0u);
+  EXPECT_EQ(refused.failure, "the document's parts inflate past " +
+                                 std::to_string(ql::DocumentConverter::kMostInflatedBytes >> 20) + " MiB");
+  EXPECT_FALSE(fs::exists(refusedAt));
+
+  const std::string within = temp.file("out/within.pdf");
   ConversionResult r;
-  convert(document("bomb.docx", bomb), "docx", destination, r);
+  convert(document("within.docx", corvane::test::docxZipBomb(ql::DocumentConverter::kMostInflatedBytes - (16 << 20))),
+          "docx", within, r);
   waitFor(r);
-  expectFailureWithinLimit(r, destination, limit);
+  EXPECT_EQ(started(), 1u);
+  expectFailureWithinLimit(r, within, limit);
+}
+
+// What the office program cannot read it may lay out as a blank page and
+// end well: a document whose text it did not take is no copy.
+TEST_F(OfficeConversionTest, ABlankPageForADocumentWithTextIsAFailureAndABlankDocumentsIsItsCopy) {
+  const auto docx = [](const std::string& body) {
+    return corvane::test::zipArchive(
+        {{"[Content_Types].xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+          "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+          "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+         {"_rels/.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+          "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+          "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+         {"word/document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body}});
+  };
+  // Its text in a vocabulary the office program does not know.
+  const std::string unread = temp.file("out/unread.pdf");
+  ConversionResult failed;
+  convert(document("unread.docx", docx("<w:document xmlns:w=\"urn:not-the-word-vocabulary\"><w:body><w:p><w:r>"
+                                       "<w:t>Words nobody reads</w:t></w:r></w:p></w:body></w:document>")),
+          "docx", unread, failed);
+  waitFor(failed);
+  EXPECT_EQ(failed.failure, "the converted PDF shows none of the document's content");
+  expectFailureWithinLimit(failed, unread, ql::DocumentConverter::kDefaultSeconds);
+
+  const std::string blank = temp.file("out/blank.pdf");
+  ConversionResult kept;
+  convert(document("blank.docx", docx("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                                      "2006/main\"><w:body><w:p/><w:sectPr/></w:body></w:document>")),
+          "docx", blank, kept);
+  waitFor(kept);
+  EXPECT_EQ(kept.failure, std::nullopt);
+  auto pdf = ql::PdfPages::open(blank);
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(pdf->count(), 1);
 }
 
 TEST_F(OfficeConversionTest, ASheetOfAMillionRowsEndsWithinTheTimeLimit) {

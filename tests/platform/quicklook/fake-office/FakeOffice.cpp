@@ -1,7 +1,10 @@
 // A stand-in for the office program, called as the converter calls it
 // ("--convert-to pdf --outdir DIR FILE"). The document's first line says
-// what to do; further lines are its arguments.
-//   pdf                    writes a small whole PDF
+// what to do; further lines are its arguments. A real archive carries its
+// orders in a stored member instead, as a line "ORDERS <what to do>".
+//   pdf                    writes a small whole PDF of one blank page
+//   text / drawn           the same page with a line of text on it / a
+//                          square drawn on it
 //   half                   writes the start of a PDF and ends well
 //   abort                  writes the start of a PDF and aborts
 //   sleep                  never ends, deaf to SIGTERM
@@ -27,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +56,18 @@ void writePdf(const std::string& path, bool whole) {
   out << (whole ? text : text.substr(0, text.size() / 2));
 }
 
+// The page of kPdf with `content` drawn on it.
+void writePdfShowing(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary)
+      << "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] "
+         "/Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >>\nendobj\n4 0 obj\n<< /Length "
+      << content.size() << " >>\nstream\n"
+      << content
+      << "\nendstream\nendobj\n5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n"
+         "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+}
+
 [[noreturn]] void forever() {
   signal(SIGTERM, SIG_IGN);
   for (;;) pause();
@@ -70,6 +86,12 @@ int main(int argc, char** argv) {
   std::getline(in, line);
   // The archive kinds' documents start as archives do.
   if (line.rfind("PK\x03\x04", 0) == 0) std::getline(in, line);
+  {
+    std::ifstream whole(input, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>()};
+    if (const auto at = bytes.find("\nORDERS "); at != std::string::npos)
+      line = bytes.substr(at + 8, bytes.find('\n', at + 8) - (at + 8));
+  }
   std::istringstream words(line);
   std::string mode;
   words >> mode;
@@ -77,6 +99,10 @@ int main(int argc, char** argv) {
 
   if (mode == "pdf") {
     writePdf(pdf, true);
+  } else if (mode == "text") {
+    writePdfShowing(pdf, "BT /F1 12 Tf 10 50 Td (Shown) Tj ET");
+  } else if (mode == "drawn") {
+    writePdfShowing(pdf, "0 0 1 rg 20 20 60 60 re f");
   } else if (mode == "half") {
     writePdf(pdf, false);
   } else if (mode == "abort") {

@@ -23,6 +23,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Render.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/MessageReader.h"
 #include "platform/webkit/WebView.h"
@@ -263,6 +265,36 @@ TEST_F(BrokenBrowsers, AViewClosedAsItsBrowserEndsLeavesTheNextBrowsersPageAlone
   EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
   EXPECT_EQ(log.count("a closed page did not go in time"), 0u);
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+}
+
+// A picture of the screen is drawn a band of rows at a time; the page in it
+// is taken once for the whole picture, so every band shows the same moment
+// of a page that changes by itself (here each picture the browser takes is
+// of another colour). The next picture is a moment of its own.
+TEST_F(BrokenBrowsers, AScreenPictureTakesItsPageOnceForAllItsBands) {
+  useFakeBrowser({});
+  load();
+  probe->waitForEnd();
+  ASSERT_EQ(probe->events.back(), "finish");
+  const auto colours = [&](const std::string& name) {
+    const std::string path = folder.file(name);
+    EXPECT_TRUE(ui::saveScreenPNG({view}, {320, 480}, 2, path));
+    std::vector<std::string> rows;
+    const auto picture = ui::Image::imageWithContentsOfFile(path);
+    if (!picture) return rows;
+    // One row in each band of 256 rows, and the last.
+    for (int y : {0, 300, 600, 900, 959}) {
+      const ui::Color c = picture->colorAtPixel(160, y);
+      rows.push_back(c.red() > 0.9 && c.blue() < 0.1 ? "red" : c.blue() > 0.9 && c.red() < 0.1 ? "blue" : "other");
+    }
+    return rows;
+  };
+  const auto first = colours("first.png");
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_NE(first[0], "other");
+  EXPECT_EQ(first, std::vector<std::string>(5, first[0]));
+  const auto second = colours("second.png");
+  EXPECT_EQ(second, std::vector<std::string>(5, first[0] == "red" ? "blue" : "red"));
 }
 
 // The browser may name a page's handler script only after the page loaded.

@@ -19,7 +19,8 @@
 //   late METHOD TEXT    the first METHOD command whose params hold TEXT is
 //                       followed at once but answered only just before the
 //                       next Target.getTargets is
-// In TEXT, {id} is the command's id, {session} and {target} the page's,
+// Page.captureScreenshot is answered with a picture of another colour each
+// time. In TEXT, {id} is the command's id, {session} and {target} the page's,
 // {key} the key of the page's script, {deep:N} N nested lists and {huge:N}
 // N letters.
 #include <signal.h>
@@ -189,7 +190,15 @@ json answerOf(const std::string& method, const json& params, const std::string& 
       if (targets.insert(target).second) infos.push_back({{"targetId", target}, {"type", "page"}});
     return {{"targetInfos", infos}};
   }
-  if (method == "Page.captureScreenshot") return {{"data", ""}};
+  if (method == "Page.captureScreenshot") {
+    // A page that changes by itself: each picture of it is of another colour
+    // than the last (one red pixel, then one blue one, and so on).
+    static int captures = 0;
+    static const char* const pictures[] = {
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC",
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmCC"};
+    return {{"data", pictures[captures++ % 2]}};
+  }
   return json::object();
 }
 
