@@ -308,6 +308,8 @@ void PXDFileObjectUploader::saveRecordsSoon() {
   UploadControl::saveSoon(uploaderStore()->coreDataOperator()->managedObjectContext());
 }
 
+void PXDFileObjectUploader::openUploadSession() { PXDUploadRequest::init()->backgroundSession(); }
+
 std::shared_ptr<UploadStepHands> PXDFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = PXDUploadRequest::initWithBody(std::move(body));
   request->setUploadDelegate(weak_from_this());

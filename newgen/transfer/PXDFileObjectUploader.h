@@ -147,6 +147,7 @@ class PXDFileObjectUploader : public ns::Object,
   void changeRecord(const std::function<void()>& change, bool save) override;
   void saveRecordsSoon() override;
   std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
+  void openUploadSession() override;
   void setPlannedFileUrl(std::optional<std::string> fileUrl) override { setFileUrl(std::move(fileUrl)); }
   std::shared_ptr<DocUpload> plannedUpload() const override;
   void setPlannedUpload(const std::shared_ptr<DocUpload>& record) override;

@@ -114,6 +114,7 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   void changeRecord(const std::function<void()>& change, bool save) override;
   void saveRecordsSoon() override;
   std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
+  void openUploadSession() override;
   void setPlannedFileUrl(std::optional<std::string> url) override { fileUrl_ = std::move(url); }
   std::shared_ptr<DocUpload> plannedUpload() const override;
   void setPlannedUpload(const std::shared_ptr<DocUpload>& record) override;
