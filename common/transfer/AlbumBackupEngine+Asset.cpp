@@ -141,14 +141,15 @@ void AlbumBackupEngine::startUploadWith(const std::shared_ptr<DocPhotoAutoUpload
     stopRoad();
     return;
   }
-  removeEnginePartFile(tempUpaloadUrl());
+  // A part an earlier run left may still be reading its part file; the
+  // resume takes that part over.
+  openPartSession();
   const std::string partFile = partFolder() + "/" + assetFileName(*record);
+  if (tempUpaloadUrl() != partFile) removeEnginePartFile(tempUpaloadUrl());
   {
     std::lock_guard lock(assetMutex_);
     tempUpaloadUrl_ = partFile;
   }
-  // A part an earlier run left may still be reading it; the resume takes
-  // that part over.
   if (!CarriedParts::hasRunning(record->docID().value_or(""), record->uploadid().value_or("")))
     removeEnginePartFile(partFile);
   uploadWithOriginalPath_withDocupload(std::nullopt, record);

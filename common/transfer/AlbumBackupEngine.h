@@ -228,6 +228,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // A part transfer an earlier run left, taken over: held like one started
   // now, so that a stop cancels it.
   virtual void holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) = 0;
+  // The backup session made, if no step has made it yet: the parts an
+  // earlier run left come back with it, and only then can a resume find them.
+  virtual void openPartSession() = 0;
   virtual ns::Data sendCompletionStep(const ns::Dictionary& body) = 0;
   // Listed in autoUploadRequestArr; YES when the storage joined the parts
   // (otherwise the engine decides what follows, not the map).

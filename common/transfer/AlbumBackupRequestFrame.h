@@ -144,6 +144,7 @@ struct EngineSteps {
     request->setTaskPartUploadPut(task);
     road.addAutoUploadRequest(request);
   }
+  static void openSession() { Request::initWithBody(std::nullopt)->backgroundSession(); }
   static ns::Data completion(const ns::Dictionary& body) {
     auto request = Request::initWithBody(std::nullopt);
     return request->sendPartCompleteRequest_withRequest(body, request);

@@ -45,7 +45,13 @@ void note(const ns::URLSessionPtr& session) {
   const std::string identifier = session->configuration().identifier();
   std::vector<Part> found;
   for (const auto& task : session->allTasks())
-    if (auto name = UploadParts::partTaskNameOf(task->taskDescription())) found.push_back({identifier, task, *name});
+    if (auto name = UploadParts::partTaskNameOf(task->taskDescription())) {
+      Part part;
+      part.sessionIdentifier = identifier;
+      part.task = task;
+      part.name = *name;
+      found.push_back(std::move(part));
+    }
   Registry& r = registry();
   std::lock_guard lock(r.m);
   std::erase_if(r.parts, [&](const Part& p) { return p.sessionIdentifier == identifier; });

@@ -166,13 +166,15 @@ bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUplo
   store.setCurrentDocUpload(docUpload);
   driver.refreshUploadList();
 
-  removeUploadFileIfAny(store.tempUpaloadUrl());
+  // A part an earlier run left may still be reading its staging file; the
+  // resume takes that part over.
+  driver.openUploadSession();
   const std::string fileName = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*docUpload),
                                                                     docUpload->parentDocID(), docUpload->docName());
   const std::string staging = driver.stagingFolder() + "/" + fileName;
-  store.setTempUpaloadUrl(ns::URL::fileURLWithPath(staging).absoluteString());
-  // A part an earlier run left may still be reading it; the resume takes
-  // that part over.
+  const std::string stagingURL = ns::URL::fileURLWithPath(staging).absoluteString();
+  if (store.tempUpaloadUrl() != stagingURL) removeUploadFileIfAny(store.tempUpaloadUrl());
+  store.setTempUpaloadUrl(stagingURL);
   if (!UploadStepFrame::hasCarriedParts(*docUpload)) removeUploadFileIfAny(staging);
 
   if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {

@@ -39,6 +39,9 @@ class UploadDriverHands {
   // A fresh step request of the generation, driven by this driver and kept
   // in the store's uploadRequestArr (a stop cancels it).
   virtual std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) = 0;
+  // The upload session made, if no step has made it yet: the parts an
+  // earlier run left come back with it, and only then can a resume find them.
+  virtual void openUploadSession() = 0;
   // The driver's own fields of the planned upload.
   virtual void setPlannedFileUrl(std::optional<std::string> fileUrl) = 0;
   virtual std::optional<std::string> fileOriginalUrl() const = 0;

@@ -177,6 +177,8 @@ void PXDAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, 
   AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
+void PXDAutoSaveObjectUploader::openPartSession() { AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::openSession(); }
+
 void PXDAutoSaveObjectUploader::holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) {
   AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::holdPart(*this, task);
 }

@@ -67,6 +67,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   ns::Dictionary sendPartStep(const ns::Dictionary& body) override;
   void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) override;
   void holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) override;
+  void openPartSession() override;
   ns::Data sendCompletionStep(const ns::Dictionary& body) override;
   bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
   std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) override;

@@ -312,6 +312,8 @@ void PXDFileObjectUploader::saveRecordsInTurn() {
   UploadControl::saveInTurn(uploaderStore()->coreDataOperator()->managedObjectContext());
 }
 
+void PXDFileObjectUploader::openUploadSession() { PXDUploadRequest::init()->backgroundSession(); }
+
 std::shared_ptr<UploadStepHands> PXDFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = PXDUploadRequest::initWithBody(std::move(body));
   request->setUploadDelegate(weak_from_this());

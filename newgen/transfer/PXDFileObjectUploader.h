@@ -148,6 +148,7 @@ class PXDFileObjectUploader : public ns::Object,
   void saveRecordsSoon() override;
   void saveRecordsInTurn() override;
   std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
+  void openUploadSession() override;
   void setPlannedFileUrl(std::optional<std::string> fileUrl) override { setFileUrl(std::move(fileUrl)); }
   std::shared_ptr<DocUpload> plannedUpload() const override;
   void setPlannedUpload(const std::shared_ptr<DocUpload>& record) override;

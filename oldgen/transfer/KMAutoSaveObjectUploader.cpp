@@ -172,6 +172,8 @@ void KMAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, c
   AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
+void KMAutoSaveObjectUploader::openPartSession() { AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::openSession(); }
+
 void KMAutoSaveObjectUploader::holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) {
   AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::holdPart(*this, task);
 }

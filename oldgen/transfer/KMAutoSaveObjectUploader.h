@@ -82,6 +82,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
   ns::Dictionary sendPartStep(const ns::Dictionary& body) override;
   void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) override;
   void holdPartTransfer(const std::shared_ptr<ns::URLSessionTask>& task) override;
+  void openPartSession() override;
   ns::Data sendCompletionStep(const ns::Dictionary& body) override;
   bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
   std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) override;

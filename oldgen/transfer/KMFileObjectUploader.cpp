@@ -222,6 +222,8 @@ void KMFileObjectUploader::changeRecord(const std::function<void()>& change, boo
 void KMFileObjectUploader::saveRecordsSoon() { UploadControl::saveSoon(uploadTreeContext()); }
 void KMFileObjectUploader::saveRecordsInTurn() { UploadControl::saveInTurn(uploadTreeContext()); }
 
+void KMFileObjectUploader::openUploadSession() { KMUploadRequest::init()->backgroundSession(); }
+
 std::shared_ptr<UploadStepHands> KMFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = KMUploadRequest::initWithBody(std::move(body));
   request->setUploadDelegate(weak_from_this());

@@ -115,6 +115,7 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   void saveRecordsSoon() override;
   void saveRecordsInTurn() override;
   std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
+  void openUploadSession() override;
   void setPlannedFileUrl(std::optional<std::string> url) override { fileUrl_ = std::move(url); }
   std::shared_ptr<DocUpload> plannedUpload() const override;
   void setPlannedUpload(const std::shared_ptr<DocUpload>& record) override;

@@ -73,6 +73,7 @@ inline constexpr JoinNotMadeRow kJoinNotMadeRows[] = {
 enum class KillMoment {
   PartAtStorageEndsBeforeResume,  // part 2 unanswered; after the relaunch it ends before the resume
   PartAtStorageOutlastsResume,    // the same, still on its way when the upload is resumed
+  PartAtStorageBackWithTheResume, // the same, on a launch that makes no session: the resume's own brings it back
   AfterFirstPartAnswer,           // part 1 answered and its record saved, part 2 being asked for
   AfterPartAnswer,                // part 2 answered and its record saved, part 3 being asked for
   DuringJoin,                     // every part answered, the storage's join unanswered
@@ -86,6 +87,7 @@ struct KillMomentRow {
 inline constexpr KillMomentRow kKillMomentRows[] = {
     {"kill-mid-part.bin", "KILLMID.MOV", KillMoment::PartAtStorageEndsBeforeResume, {0, 1, 1}},
     {"kill-mid-part-resumed.bin", "KILLRESUMED.MOV", KillMoment::PartAtStorageOutlastsResume, {0, 1, 1}},
+    {"kill-mid-part-late-session.bin", "KILLLATE.MOV", KillMoment::PartAtStorageBackWithTheResume, {0, 1, 1}},
     {"kill-after-first-answer.bin", "KILLFIRST.MOV", KillMoment::AfterFirstPartAnswer, {0, 1, 1}},
     {"kill-after-answer.bin", "KILLANSWER.MOV", KillMoment::AfterPartAnswer, {0, 0, 1}},
     {"kill-at-join.bin", "KILLJOIN.MOV", KillMoment::DuringJoin, {0, 0, 0}},
@@ -120,6 +122,9 @@ struct RelaunchHands {
   // The road records a carried part's proof in its record as soon as the
   // part ends (the album backup keeps it for the resume its queue starts).
   bool recordsCarriedProof = true;
+  // What the program's own launch does where it makes no session (the road
+  // makes it when it first needs it); none: its launch is `launch`.
+  std::function<void()> launchMakingNoSession;
 };
 
 // An upload of three parts killed at the row's moment, relaunched and
@@ -173,6 +178,17 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
     hands.start();
     ns::RunLoop::main().runUntil([&] { return hands.awaitedPart() == tasks[0]; });
     EXPECT_EQ(hands.recordedPart(), "1");
+    carried.release();
+  } else if (row.at == KillMoment::PartAtStorageBackWithTheResume) {
+    auto carried = corvane.holdUploadPart(2);
+    if (hands.launchMakingNoSession)
+      hands.launchMakingNoSession();
+    else
+      hands.launch();
+    hands.start();
+    ASSERT_TRUE(carried.runMainUntilHeld());
+    // Whatever else the resume sent for the part has reached the server too.
+    hands.drain();
     carried.release();
   } else {
     auto session = hands.launch();

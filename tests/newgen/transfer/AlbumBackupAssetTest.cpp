@@ -536,7 +536,9 @@ TEST_F(AlbumBackupAssetTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedP
           auto tasks = engine_->checkUploadArr();
           return tasks.empty() ? nullptr : tasks.front();
         },
-        false};
+        false,
+        // Its launch makes no backup session.
+        [] {}};
     corvane::test::killAndRelaunch(corvane_, hands, r, source);
     EXPECT_EQ(endedFilesNamed(r.assetName), 1u);
     waitUntilQueueIdle();

@@ -901,7 +901,10 @@ TEST_F(UploadDriverTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPartO
         [&] { return record->currentPartIndex(); },
         [&] { return record->uploadid().value_or("?"); },
         [&] { return record->docID().value_or(""); },
-        [&] { return store_->checkUploadTask(); }};
+        [&] { return store_->checkUploadTask(); },
+        true,
+        // Its launch makes the upload session, as the program's does.
+        nullptr};
     corvane::test::killAndRelaunch(corvane_, hands, r, path);
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
     EXPECT_EQ(filesNamed(r.name), 1u);

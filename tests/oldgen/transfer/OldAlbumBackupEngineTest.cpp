@@ -465,7 +465,9 @@ TEST_F(OldAlbumBackupEngineTest, AKillAtEachMomentOfThePartsSendsEachUnacknowled
           auto tasks = engine()->checkUploadArr();
           return tasks.empty() ? nullptr : tasks.front();
         },
-        false};
+        false,
+        // Its launch makes no backup session.
+        [] {}};
     corvane::test::killAndRelaunch(corvane(), hands, r, seeded.source);
     EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
     waitUntilIdle();

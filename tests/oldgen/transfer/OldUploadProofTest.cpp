@@ -252,7 +252,16 @@ TEST_F(OldUploadProofTest, AKillAtEachMomentOfThePartsSendsEachUnacknowledgedPar
         [&] { return u->currentPartIndex(); },
         [&] { return u->uploadid().value_or("?"); },
         [&] { return u->docID().value_or(""); },
-        [&] { return store().checkUploadTask(); }};
+        [&] { return store().checkUploadTask(); },
+        true,
+        // The old launch makes no upload session.
+        [&] {
+          resetUploadState();
+          store().setCheckUploadTask(nullptr);
+          store().setIsFirstEnterAPP(true);
+          KMData::pauseUpload_Preview();
+          drainUploadQueue();
+        }};
     corvane::test::killAndRelaunch(corvane(), hands, r, sourceOf(r.name));
     EXPECT_EQ(statusOf(u), statusValue(S::Finished));
     EXPECT_EQ(uploadsNamed(r.name), 1u);
