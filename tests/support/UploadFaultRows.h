@@ -156,6 +156,10 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
         [&] { return hands.recordedPart() == std::to_string(answered) && !hands.context.hasChanges(); });
     kill();
     ask.drop();
+    // The dropped ask's failure is told to the killed run, which a killed
+    // process never hears: it reaches that run before the relaunch, while
+    // the run is still forgotten, never the run after it.
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
   } else {
     auto held = row.at == KillMoment::DuringJoin ? corvane.storage().hold(TestCorvane::uploadCompletionPattern())
                                                  : corvane.holdUploadPart(2);
