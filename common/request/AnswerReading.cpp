@@ -89,6 +89,21 @@ bool isReadable(const std::optional<ns::Data>& data, Form form) {
       form != Form::JSONOrEmpty);
 }
 
+std::int64_t longestAnswerOf(Form form) { return form == Form::Bytes ? 0 : kLongestJSONAnswer; }
+
+ns::URLRequest boundedFor(ns::URLRequest request, Form form) {
+  request.setAnswerLengthLimit(longestAnswerOf(form));
+  return request;
+}
+
+bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error) {
+  if (!error || error->domain() != ns::NSURLErrorDomain || error->code() != ns::NSURLErrorDataLengthExceedsMaximum)
+    return false;
+  data = ns::Data{};
+  error = unreadableAnswerError();
+  return true;
+}
+
 ns::ErrorPtr unreadableAnswerError() {
   return ns::Error::withDescription(ns::NSURLErrorDomain, ns::NSURLErrorCannotParseResponse,
                                     "The server's answer could not be read.");

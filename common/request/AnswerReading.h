@@ -3,10 +3,12 @@
 // as U+FFFD: one bad name does not make a whole answer unreadable.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/URLRequest.h"
 #include "platform/foundation/Value.h"
 
 namespace RequestAnswer {
@@ -38,6 +40,16 @@ std::optional<ns::Array> rowListAnswer(const std::optional<ns::Data>& data);
 // The rows that can be kept, in their order: one holding a number out of
 // range anywhere in it is left out, with a log line naming the list.
 ns::Array keptRows(const ns::Array& rows, std::string_view list);
+
+// The most of an answer a request of a JSON form reads into memory: many
+// times a listing of a hundred thousand rows. Bytes have no bound here.
+inline constexpr std::int64_t kLongestJSONAnswer = std::int64_t{128} << 20;
+std::int64_t longestAnswerOf(Form form);
+// The request as a run sends it for an answer of the form.
+ns::URLRequest boundedFor(ns::URLRequest request, Form form);
+// A run whose answer was longer than its form reads ends as one whose
+// answer could not be read, with no body; true when it did.
+bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error);
 
 // Whether a body is what the form asks for.
 bool isReadable(const std::optional<ns::Data>& data, Form form);

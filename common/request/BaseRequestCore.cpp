@@ -236,8 +236,11 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
   setSession(session);
   auto runTask = std::make_shared<std::weak_ptr<ns::URLSessionDataTask>>();
   auto dataTask = session->dataTaskWithRequest_completionHandler(
-      request, [self, store, runTask, runEntries = liveEntriesAtRunStart(), completionHandler](
-                   std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      RequestAnswer::boundedFor(request, answerForm()),
+      [self, store, runTask, runEntries = liveEntriesAtRunStart(), completionHandler](
+          std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (RequestAnswer::takeTooLongAsUnreadable(data, error))
+          ns::Log(self->className() + ": its answer is longer than it reads");
         if (!error && RequestOutcome{std::nullopt, response, nullptr}.statusCode() == 200 &&
             !RequestAnswer::isReadable(data, self->answerForm())) {
           ns::Log(self->className() + ": its answer of status 200 cannot be read (" +

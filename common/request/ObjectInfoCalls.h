@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/request/BaseRequestCore.h"
 #include "common/request/FileServiceCall.h"
 #include "common/request/MultiDownloadWarning.h"
 
@@ -19,6 +20,23 @@ namespace ObjectInfoCalls {
 inline constexpr const char* kPlaceholderGNS = "gns://CD000A00A0000000B0B0A00A0EAB00D0";
 inline constexpr double kBuiltTimeout = 15;
 inline constexpr const char* kMultiDownload = "mutilDownload";
+
+// The flag of the ask for an uploaded file's metadata: its failures are told
+// to nobody.
+inline constexpr const char* kInsertNewFile = "InsertNewFile";
+// How long the stores wait for a metadata answer.
+inline constexpr double kStoreWaitTimeout = 7;
+
+// The metadata of the file an upload just ended, asked as the entry made of
+// it asks, waited for on the request's own session; the outcome unchecked.
+template <class Request>
+RequestOutcome askUploadedFile(const std::string& docid) {
+  auto request = Request::initWithGNS_withRequestFlag_withFileName(docid, std::string(kInsertNewFile), std::nullopt);
+  auto built = request->sendRequestNativeSync();
+  if (!built) return {};
+  built->setTimeoutInterval(kStoreWaitTimeout);
+  return request->sendRequestAndWait(*built);
+}
 
 // "/file" "metadata" with {"docid"}.
 FileServiceCall::Call metadata(const std::optional<std::string>& gns, std::uint64_t fileServicePort);

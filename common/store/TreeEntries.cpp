@@ -1,5 +1,8 @@
 #include "common/store/TreeEntries.h"
 
+#include <mutex>
+#include <utility>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/DocRelationHelpers.h"
@@ -28,7 +31,32 @@ std::int64_t rootTypeOf(const std::shared_ptr<cd::ManagedObjectContext>& context
   return DocRelationHelpers::rootFolderTypeOf(DocRelationHelpers::relationOfDocID(context, rootID));
 }
 
+struct EndedFile {
+  std::mutex m;
+  std::string docid;
+  std::optional<ns::Dictionary> metadata;
+};
+EndedFile& endedFile() {
+  static auto* kept = new EndedFile;
+  return *kept;
+}
+
+std::optional<ns::Dictionary> takeEndedFileMetadata(const std::string& docid) {
+  EndedFile& kept = endedFile();
+  std::lock_guard lock(kept.m);
+  if (kept.docid != docid || !kept.metadata) return std::nullopt;
+  kept.docid.clear();
+  return std::exchange(kept.metadata, std::nullopt);
+}
+
 }  // namespace
+
+void keepEndedFileMetadata(const std::string& docid, std::optional<ns::Dictionary> metadata) {
+  EndedFile& kept = endedFile();
+  std::lock_guard lock(kept.m);
+  kept.docid = metadata ? docid : std::string();
+  kept.metadata = std::move(metadata);
+}
 
 std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                            const std::shared_ptr<DocUpload>& docUpload,
@@ -48,7 +76,8 @@ std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<cd::ManagedObje
   auto relation = insertRelation(context);
   relation->setDocUpload(docUpload);
   relation->setDocID(*docID);
-  auto answer = metadata(*docID);
+  auto answer = takeEndedFileMetadata(*docID);
+  if (!answer) answer = metadata(*docID);
   if (!answer) {
     context->deleteObject(relation);
     return nullptr;

@@ -29,9 +29,15 @@ using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
 // The entry's metadata answer, waited for; nothing on any failure.
 using MetadataFetch = std::function<std::optional<ns::Dictionary>(const std::string& docid)>;
 
-// The file form: the relation is inserted before the server is asked and
-// deleted again without an answer; the given parent, else the folder of the
-// record's parentDocID, else none. Not saved.
+// The metadata an upload's completion was answered for the file it ended,
+// kept (one file at a time) until that upload's entry is made from it, so
+// the server is not asked a second time.
+void keepEndedFileMetadata(const std::string& docid, std::optional<ns::Dictionary> metadata);
+
+// The file form: the relation is inserted before the server is asked (unless
+// the completion kept its answer) and deleted again without an answer; the
+// given parent, else the folder of the record's parentDocID, else none. Not
+// saved.
 std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                            const std::shared_ptr<DocUpload>& docUpload,
                                            const std::shared_ptr<DocRelation>& parentDocRelation,

@@ -26,6 +26,8 @@ namespace UploadControl {
 inline constexpr double kRestartFirstCheck = 0.6;
 inline constexpr double kRestartSecondCheck = 3.6;
 inline constexpr double kNextUploadDelay = 0.5;
+// The server's errcode for a file it holds none of.
+inline constexpr std::int64_t kNoSuchFile = 404006;
 
 // Runs a change of the upload records on the tree's context and waits,
 // saving when asked; without a context (signed out) the change runs as it

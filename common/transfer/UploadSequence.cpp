@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnswerReading.h"
+#include "common/request/RequestTableCheck.h"
 #include "common/store/DataStoreCore.h"
+#include "common/store/TreeEntries.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadStepFrame.h"
@@ -460,6 +463,31 @@ void addSentBytes(DataStoreCore& store, std::int64_t bytesSent) {
   store.setUploadProgress(dataSize > 0 ? static_cast<float>(sent) / static_cast<float>(dataSize) : 0.0f);
 }
 
+namespace {
+
+// Where the road asks for the file the end made, the server's word that it
+// holds no such file is the upload's failure, through the end's map: the
+// record is not finished and its source stays. Any other answer, a failed
+// exchange among them, leaves the end as it was; the file's metadata is
+// kept for its entry in the tree.
+bool serverHoldsEndedFile(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record,
+                          UploadStepHands& endRequest) {
+  const std::string docid = record->docID().value_or("");
+  if (docid.empty()) return true;
+  const auto asked = driver.askEndedFile(docid);
+  if (!asked) return true;
+  if (asked->isSuccess()) {
+    TreeEntries::keepEndedFileMetadata(docid, RequestAnswer::dictionary(asked->data));
+    return true;
+  }
+  if (RequestTableCheck::errcodeOf(asked->data) != UploadControl::kNoSuchFile) return true;
+  ns::Log("upload: the server holds no file of the end; the upload failed");
+  endRequest.uploadStepFailed(asked->data, asked->response, asked->error);
+  return false;
+}
+
+}  // namespace
+
 std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
@@ -497,7 +525,7 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   if (!store.sFlagIsLogin()) return std::nullopt;
   auto endRequest = driver.newStepRequest(std::nullopt);
   auto ended = UploadStepFrame::sendEndUpload(*endRequest, endBody, endRequest.get());
-  if (!ended) {
+  if (!ended || !serverHoldsEndedFile(driver, record, *endRequest)) {
     driver.setRowsLocked(false);
     return std::nullopt;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/request/BaseRequestCore.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
@@ -91,6 +92,12 @@ class UploadDriverHands {
   // The finished file reaches the document lists (main queue), and the
   // next upload starts half a second later.
   virtual void showFinishedUpload(const std::shared_ptr<DocUpload>& record) = 0;
+  // The road's ask for the file an end made (its metadata), made before the
+  // record is finished; nothing where the road asks none.
+  virtual std::optional<RequestOutcome> askEndedFile(const std::string& docid) {
+    (void)docid;
+    return std::nullopt;
+  }
 };
 
 namespace UploadSequence {

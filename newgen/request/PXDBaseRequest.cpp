@@ -189,8 +189,11 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
   auto session = makeRunSession();
   auto runTask = std::make_shared<std::weak_ptr<ns::URLSessionDataTask>>();
   auto dataTask = session->dataTaskWithRequest_completionHandler(
-      built, [self, runTask, runEntries = liveEntriesAtRunStart(), isCheck, completionHandler](
-                 std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      RequestAnswer::boundedFor(built, answerForm()),
+      [self, runTask, runEntries = liveEntriesAtRunStart(), isCheck, completionHandler](
+          std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (RequestAnswer::takeTooLongAsUnreadable(data, error))
+          ns::Log(self->className() + ": its answer is longer than it reads");
         bool success = true;
         std::optional<ns::Value> json;
         long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();

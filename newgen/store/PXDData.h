@@ -47,6 +47,7 @@ namespace cd {
 class ManagedObject;
 }
 class PXDCoreDataOperator;
+struct RequestOutcome;
 class DocThumbnail;
 class PXDBackGroudMusicTool;
 class DocRelation;
@@ -625,6 +626,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // Not saved.
   static std::shared_ptr<DocRelation> updateUploadedDocRelationFromDocUpload_withParentDocRelation(
       const std::shared_ptr<DocUpload>& docUpload, const std::shared_ptr<DocRelation>& parentDocRelation);
+  // The metadata of the file an upload just ended, waited for as that node
+  // asks for it ("InsertNewFile", 7 seconds), the outcome unchecked.
+  static RequestOutcome lookUpUploadedFile(const std::string& docid);
   // The backed-up photo's node under the folder of its parentDocID, saved;
   // nothing when that folder is not in the tree. The second argument is not used.
   static std::shared_ptr<DocRelation> updateUploadedDocRelationFromPaUpload_withParentDocRelation(

@@ -2,8 +2,8 @@
 // record finished, its files removed, its folder told, the next upload.
 #include <memory>
 
-#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/router/RouterObjects.h"
@@ -30,6 +30,10 @@ std::shared_ptr<cd::ManagedObjectContext> completionTreeContext() {
 }  // namespace
 
 std::optional<ns::Dictionary> PXDFileObjectUploader::partsUploadComplete() { return UploadSequence::complete(*this); }
+
+std::optional<RequestOutcome> PXDFileObjectUploader::askEndedFile(const std::string& docid) {
+  return PXDData::lookUpUploadedFile(docid);
+}
 
 void PXDFileObjectUploader::showFinishedUpload(const std::shared_ptr<DocUpload>& record) {
   auto self = shared_from_this();

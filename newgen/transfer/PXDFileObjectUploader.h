@@ -126,6 +126,8 @@ class PXDFileObjectUploader : public ns::Object,
 
   // ---- completion
   std::optional<ns::Dictionary> partsUploadComplete();
+  // The file's metadata, as its entry in the tree asks for it.
+  std::optional<RequestOutcome> askEndedFile(const std::string& docid) override;
   void uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& docUpload);
   void addRefreshFolderArrWithDocUpload(const std::shared_ptr<DocUpload>& docUpload);
 

@@ -146,7 +146,8 @@ void KMBaseRequest::sendRequest_isPOST_headFields_body(const std::string& urlStr
   setSucceed(false);
   std::shared_ptr<ns::URLConnectionDelegate> receiver = delegate();
   if (!receiver) receiver = shared_from_this();
-  auto started = ns::URLConnection::initWithRequest_delegate_startImmediately(request, receiver, false);
+  auto started = ns::URLConnection::initWithRequest_delegate_startImmediately(
+      RequestAnswer::boundedFor(request, answerForm()), receiver, false);
   started->setDelegateQueue(requestQueue_);
   {
     std::lock_guard lock(connectionMutex_);
@@ -269,7 +270,8 @@ ErrorDecision KMBaseRequest::checkWithTable(std::shared_ptr<const ErrorTable> ta
 std::optional<ns::Data> KMBaseRequest::sendSynchronousRequest(const ns::URLRequest& request) {
   ns::URLResponsePtr response;
   ns::ErrorPtr error;
-  std::optional<ns::Data> data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(request, &response, &error);
+  std::optional<ns::Data> data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(
+      RequestAnswer::boundedFor(request, answerForm()), &response, &error);
   ErrorDecision decision = checkWithTable(KMErrorTables::base(), data, response, error, true);
   // The table's way out may keep the list; the send's does not.
   liveList().removeRequest(this);

@@ -3,11 +3,13 @@
 // requests, screens and cells, reached directly.
 #include "common/helpers/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/ObjectInfoCalls.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/ThumbnailImages.h"
 #include "common/store/ThumbnailStore.h"
 #include "common/store/TreeEntries.h"
+#include "oldgen/requests/entries/KMGetObjectInfoRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequestConverter.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
@@ -26,8 +28,8 @@ std::shared_ptr<cd::ManagedObjectContext> entriesTreeContext() {
 
 // The upload succeeded: a failed metadata answer is not reported.
 std::optional<ns::Dictionary> uploadedFileMetadata(const std::string& docid) {
-  return KMData::getObjectMetadataMessage_WithRequestFlag_withFileName(docid, std::string("InsertNewFile"),
-                                                                      std::nullopt);
+  return KMData::getObjectMetadataMessage_WithRequestFlag_withFileName(
+      docid, std::string(ObjectInfoCalls::kInsertNewFile), std::nullopt);
 }
 
 // The converted library-root listing, waited for on the request's own
@@ -107,6 +109,10 @@ std::shared_ptr<KMThumbnailHands> kmThumbnailHands() {
 }
 
 }  // namespace
+
+RequestOutcome KMData::lookUpUploadedFile(const std::string& docid) {
+  return ObjectInfoCalls::askUploadedFile<KMGetObjectInfoRequest>(docid);
+}
 
 std::shared_ptr<DocRelation> KMData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(
     const std::shared_ptr<DocUpload>& docUpload, const std::shared_ptr<DocRelation>& parentDocRelation) {

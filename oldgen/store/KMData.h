@@ -34,6 +34,7 @@ class AttributedString;
 class KMBackGroudMusicTool;
 class DocDownload;
 class DocPhotoAutoUpload;
+struct RequestOutcome;
 class DocPreview;
 class DocRelation;
 class DocThumbnail;
@@ -476,6 +477,9 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // that folder is not in the tree; saved. The second argument is not read.
   static std::shared_ptr<DocRelation> updateUploadedDocRelationFromDocUpload_withParentDocRelation(
       const std::shared_ptr<DocUpload>& docUpload, const std::shared_ptr<DocRelation>& parentDocRelation);
+  // The metadata of the file an upload just ended, waited for as that entry
+  // asks for it ("InsertNewFile", 7 seconds), the outcome unchecked.
+  static RequestOutcome lookUpUploadedFile(const std::string& docid);
   static std::shared_ptr<DocRelation> updateUploadedDocRelationFromPaUpload_withParentDocRelation(
       const std::shared_ptr<DocPhotoAutoUpload>& paUpload, const std::shared_ptr<DocRelation>& unused);
   // A resolved entry and its chain of folders made present in the tree (the

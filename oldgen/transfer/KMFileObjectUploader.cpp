@@ -100,6 +100,10 @@ void KMFileObjectUploader::didSendBodyDataProgress_totalUploaded_totalExpected(f
 
 std::optional<ns::Dictionary> KMFileObjectUploader::partsUploadComplete() { return UploadSequence::complete(*this); }
 
+std::optional<RequestOutcome> KMFileObjectUploader::askEndedFile(const std::string& docid) {
+  return KMData::lookUpUploadedFile(docid);
+}
+
 void KMFileObjectUploader::alertNotice_backName(const std::optional<std::string>& name,
                                                 const std::optional<std::string>& backName) {
   auto store = KMData::sharedInstance();

@@ -68,6 +68,8 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   void didSendBodyDataProgress_totalUploaded_totalExpected(float progress, std::int64_t bytesSent,
                                                            std::int64_t totalExpected);
   std::optional<ns::Dictionary> partsUploadComplete();
+  // The file's metadata, as its entry in the tree asks for it.
+  std::optional<RequestOutcome> askEndedFile(const std::string& docid) override;
   // The same-name notice when the server stored the file under another,
   // non-empty name (not for a photo just taken, whose mark is cleared).
   void alertNotice_backName(const std::optional<std::string>& name, const std::optional<std::string>& backName);

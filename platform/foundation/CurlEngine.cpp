@@ -70,6 +70,9 @@ struct Transfer {
   // validator, or another range came than the one asked).
   bool keptWhole = false;
   bool startOver = false;
+  // A data task's answer longer than its request reads.
+  std::int64_t answerLimit = 0;
+  bool answerTooLong = false;
   // A resumed download the server answered with an error: the task fails
   // and its partial file stays for the next resume.
   bool resumeRefusedByServer = false;
@@ -762,6 +765,16 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   TaskState& t = task->internalState();
   auto response = std::make_shared<HTTPURLResponse>(tr->url, tr->status, tr->version, tr->fields);
   std::int64_t expected = response->expectedContentLength();
+  if (tr->answerLimit > 0 && expected > tr->answerLimit) {
+    // Said to be longer than the request reads: not one byte of it is read.
+    {
+      std::lock_guard<std::mutex> lock(t.m);
+      t.response = response;
+      t.expectedToReceive = expected;
+    }
+    tr->answerTooLong = true;
+    return false;
+  }
   if (t.kind == URLSessionTask::Kind::Download) {
     const bool resuming = t.resumeFrom || t.carriedOver;
     const std::int64_t offset = t.fileBytes;
@@ -1129,6 +1142,10 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
       tr->writeFailed = true;
       return 0;
     }
+  } else if (tr->answerLimit > 0 && t.bytesReceived + static_cast<std::int64_t>(len) > tr->answerLimit) {
+    // Its length was not said, or was not the truth: read no further.
+    tr->answerTooLong = true;
+    return 0;
   } else if (!t.dataCompletion && t.undelivered.load() > kUndeliveredDataBound && holdBack(t)) {
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -1337,6 +1354,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   auto tr = std::make_unique<Transfer>();
   tr->task = task;
   tr->url = req.URLString();
+  if (t.kind != URLSessionTask::Kind::Download) tr->answerLimit = req.answerLengthLimit();
   tr->scheme = scheme;
   tr->host = parsed->host;
   tr->port = parsed->port;
@@ -1610,6 +1628,12 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   if (tr->awaitingTrust) return askServerTrust(task, std::move(tr));
   if (tr->writeFailed) {
     complete(task, writeError(task->internalState(), url));
+    return;
+  }
+  if (tr->answerTooLong) {
+    ns::Log("URL task " + std::to_string(t.identifier) + ": its answer is longer than the " +
+            std::to_string(tr->answerLimit) + " bytes its request reads; refused");
+    complete(task, urlError(NSURLErrorDataLengthExceedsMaximum, url, "The answer exceeds the maximum length read."));
     return;
   }
   if (tr->resumeRefusedByServer) {

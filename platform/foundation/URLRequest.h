@@ -3,6 +3,7 @@
 // the mutable request of the platform; it is a value.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,12 @@ class URLRequest {
   bool allowsCellularAccess() const { return allowsCellular_; }
   void setAllowsCellularAccess(bool on) { allowsCellular_ = on; }
 
+  // The most bytes of an answer a data task reads (0: no bound). An answer
+  // said or found to be longer ends the task with
+  // NSURLErrorDataLengthExceedsMaximum, its body unread past the bound.
+  std::int64_t answerLengthLimit() const { return answerLengthLimit_; }
+  void setAnswerLengthLimit(std::int64_t bytes) { answerLengthLimit_ = bytes > 0 ? bytes : 0; }
+
   // "METHOD host/path" without the query (which may carry a token): what a
   // log line may show of a request.
   std::string logDescription() const;
@@ -113,6 +120,7 @@ class URLRequest {
   bool timeoutSet_ = false;
   URLRequestCachePolicy cachePolicy_ = NSURLRequestUseProtocolCachePolicy;
   bool allowsCellular_ = true;
+  std::int64_t answerLengthLimit_ = 0;
 };
 
 using MutableURLRequest = URLRequest;

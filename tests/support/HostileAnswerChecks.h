@@ -105,6 +105,41 @@ class HostileFolderChecks : public Fixture {
     EXPECT_EQ(Reads::storedChildren(folderID), 0u);
   }
 
+  // An answer longer than any listing is read no further than that: the
+  // listing fails as one that cannot be read, told by the base text, the
+  // rows shown and stored as they were, never the empty folder; the next
+  // listing lists again.
+  void anAnswerTooLongToReadKeepsTheRows() {
+    auto folder = this->openByTaps({"Alice", "Documents"});
+    const std::string folderID = this->docid("Alice/Documents");
+    ASSERT_EQ(Fixture::names(folder), (std::vector<std::string>{"plan.docx", "readme.txt"}));
+    newToasts();
+    answerListingsTooLongToRead(this->server(), folderID);
+    for (const bool pullDown : {false, true}) {
+      SCOPED_TRACE(pullDown ? "pull-down" : "full refresh");
+      if (pullDown)
+        folder->downRefreshTriggered();
+      else
+        folder->refreshTriggered();
+      Fixture::waitForListing(folder);
+      Fixture::idle();
+      EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty());
+      EXPECT_EQ(newToasts(), std::vector<std::string>{Reads::baseToast(*this->store)});
+      EXPECT_TRUE(showsText("plan.docx"));
+      EXPECT_TRUE(showsText("readme.txt"));
+      EXPECT_FALSE(showsText(emptyFolderText()));
+      EXPECT_EQ(Reads::storedChildren(folderID), 2u);
+    }
+    this->server().vlsp().clearFaults();
+    this->server().organisation().addFile(folderID, "agenda.txt", "agenda");
+    folder->downRefreshTriggered();
+    Fixture::waitForListing(folder);
+    Fixture::idle();
+    EXPECT_EQ(newToasts(), std::vector<std::string>{});
+    EXPECT_EQ(Fixture::names(folder), (std::vector<std::string>{"agenda.txt", "plan.docx", "readme.txt"}));
+    EXPECT_EQ(Reads::storedChildren(folderID), 3u);
+  }
+
   // A folder never listed, entered while its listing fails: the failure
   // shows, never the empty-folder placeholder, and nothing is stored.
   void aFailedFirstVisitShowsTheFailure() {
@@ -125,6 +160,8 @@ class HostileFolderChecks : public Fixture {
       cases.push_back({answer.what, 200, answer.body, answer.errmsg, !answer.errmsg});
     // The server's own failure page: the plain check tells nothing of it.
     cases.push_back({"a failure page", 500, "<html><body><h1>500 Internal Server Error</h1></body></html>", {}, false});
+    cases.push_back({"a listing too long to read", 200,
+                     listingTooLongToRead(this->server().organisation(), folderID), {}, true});
     newToasts();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/AnswerReading.h"
 #include "platform/foundation/JSON.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
@@ -47,6 +48,28 @@ inline void answerHostileListing(TestCorvane& server, const std::string& folderI
        "{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + huge + ".txt\",\"rev\":\"r1\",\"size\":3}",
        "{\"name\":\"nameless.txt\",\"rev\":\"r1\",\"size\":3}"});
   server.vlsp().on("/dir", "list", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
+}
+
+// A listing of the folder longer than any answer a request reads
+// (RequestAnswer::kLongestJSONAnswer): its own entries and one picture more
+// whose name is that long. Read whole it would be a good listing, that
+// row's name cut.
+inline std::string listingTooLongToRead(const Organisation& org, const std::string& folderID) {
+  const std::string marker = "@NAME@";
+  const std::string shape = folderListingWith(
+      org, folderID, {"{\"docid\":\"" + folderID + "/VAST\",\"name\":\"" + marker + ".jpg\",\"rev\":\"r1\",\"size\":3}"});
+  const std::size_t at = shape.find(marker);
+  std::string answer;
+  answer.reserve(shape.size() + static_cast<std::size_t>(RequestAnswer::kLongestJSONAnswer));
+  answer.append(shape, 0, at);
+  answer.append(static_cast<std::size_t>(RequestAnswer::kLongestJSONAnswer), 'v');
+  answer.append(shape, at + marker.size());
+  return answer;
+}
+// Every listing of the file service gets it until the faults are cleared.
+inline void answerListingsTooLongToRead(TestCorvane& server, const std::string& folderID) {
+  server.vlsp().failWith("/dir", "list", 200, ns::Value(listingTooLongToRead(server.organisation(), folderID)),
+                         "application/json");
 }
 
 // 200 answers to a listing or a search that hold none. `errmsg`: the

@@ -1,9 +1,10 @@
 // Folder answers of a server that breaks the rules, as a person meets them
 // in the browser on the local Corvane, with the store's own reporting: a 200
 // that is no listing is told (its errcode's row, or the base text) and
-// keeps the folder's rows, shown and stored; a first visit that fails shows
-// the failure, never the empty-folder placeholder; an empty listing still
-// empties the folder; one bad row is left out or drawn with marks alone.
+// keeps the folder's rows, shown and stored, as does an answer too long to
+// read; a first visit that fails shows the failure, never the empty-folder
+// placeholder; an empty listing still empties the folder; one bad row is
+// left out or drawn with marks alone.
 #include "PXDController/PXD_DocumentModule/PXDBrowserTraits.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/support/HostileAnswerChecks.h"
@@ -23,6 +24,8 @@ class HostileListingTest : public corvane::test::HostileFolderChecks<BrowserFixt
 TEST_F(HostileListingTest, AnAnswerThatIsNoListingIsToldAndTheFolderKeepsItsRows) {
   answersThatAreNoListingKeepTheRows();
 }
+
+TEST_F(HostileListingTest, AnAnswerTooLongToReadIsToldAndTheFolderKeepsItsRows) { anAnswerTooLongToReadKeepsTheRows(); }
 
 TEST_F(HostileListingTest, AFailedFirstVisitShowsTheFailureNotAnEmptyFolder) { aFailedFirstVisitShowsTheFailure(); }
 

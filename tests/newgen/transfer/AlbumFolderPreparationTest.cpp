@@ -8,6 +8,7 @@
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDprepareForAutoSaveTool.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/ListingAnswers.h"
 
 namespace {
 
@@ -218,6 +219,16 @@ TEST_F(AlbumFolderPreparationTest, A200ThatIsNoListingIsAFailedListing) {
   for (const char* body : {R"({"errcode":500001,"errmsg":"busy"})", "{}", "<html><body>portal</body></html>"}) {
     SCOPED_TRACE(body);
     server().vlsp().failWith("/dir", "list", 200, ns::Value(std::string(body)));
+    PreparationEnd end = prepare();
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_FALSE(end.success);
+    EXPECT_EQ(end.docID, album);
+    server().vlsp().clearFaults();
+  }
+  // So is a listing longer than any answer is read.
+  {
+    org().addFile(album, "IMG_0001.JPG", "jpeg");
+    corvane::test::answerListingsTooLongToRead(server(), album);
     PreparationEnd end = prepare();
     EXPECT_EQ(end.calls, 1);
     EXPECT_FALSE(end.success);

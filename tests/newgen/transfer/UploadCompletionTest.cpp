@@ -9,9 +9,12 @@
 #include <atomic>
 #include <fstream>
 
+#include "common/model/FolderStructEntities.h"
 #include "common/router/PXDDocumentListScreen.h"
+#include "common/transfer/UploadControl.h"
 #include "common/views/openSplitViewController.h"
 #include "common/transfer/UploadSteps.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/foundation/Bundle.h"
@@ -77,8 +80,10 @@ class UploadCompletionTest : public DownloadFixture {
   // Opens an upload of `bytes` into the library, has the storage take every
   // part, and leaves the store as the part loop does after the last part:
   // the record in flight (3), the parts table, the staging file.
-  std::shared_ptr<DocUpload> uploadedParts(const std::string& name, const std::string& bytes) {
-    source_ = home_.file(name);
+  // The source lies at `sourcePath` when one is given.
+  std::shared_ptr<DocUpload> uploadedParts(const std::string& name, const std::string& bytes,
+                                           const std::string& sourcePath = {}) {
+    source_ = sourcePath.empty() ? home_.file(name) : sourcePath;
     std::ofstream(source_, std::ios::binary) << bytes;
     staging_ = home_.file("staging.part");
     std::ofstream(staging_) << "last part";
@@ -315,6 +320,68 @@ TEST_F(UploadCompletionTest, AFailureLeavesTheRecordUnfinishedWithItsFilesAndNoF
     EXPECT_TRUE(store_->viewShouldUpdateArr().empty());
     record->setStatus(statusValue(DocUploadStatus::Paused));
     context_->save();
+  }
+}
+
+// The end is followed by the ask for the file it made. The server's word
+// that it holds no such file is the upload's failure: the record is not
+// finished, the shared-in file it came from stays, the person is told and
+// the tree gets no node. A file the server holds is asked for once, before
+// the record is finished, and its node is made from that answer; an ask that
+// got no answer finishes the upload as before.
+TEST_F(UploadCompletionTest, AnEndWhoseFileTheServerHoldsNoneOfFailsTheUploadAndItsSharedInSourceStays) {
+  enum class Ask { Missing, Held, Unanswered };
+  struct Row {
+    const char* label;
+    Ask ask;
+  } rows[] = {{"no such file", Ask::Missing}, {"held", Ask::Held}, {"no answer", Ask::Unanswered}};
+  const std::string inbox = ns::Sandbox::documentsDirectory() + "/Inbox/ShareEx";
+  ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(inbox, true);
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    performer_->calls.clear();
+    const std::string name = "in" + std::to_string(n++) + ".txt";
+    auto record = uploadedParts(name, std::string(1500, 's'), inbox + "/" + name);
+    ASSERT_TRUE(record);
+    showDocumentsTab(nullptr);
+    if (r.ask == Ask::Missing)
+      corvane_.vlsp().failWith("/file", "metadata", 404,
+                               ns::Value(ns::Dictionary{{"errcode", UploadControl::kNoSuchFile}, {"errmsg", "文件不存在"}}));
+    if (r.ask == Ask::Unanswered) corvane_.vlsp().dropConnections("/file", "metadata");
+    const std::size_t asks = corvane_.vlsp().requestsFor("/file", "metadata").size();
+    const auto ended = complete();
+    settle();
+    ns::Clock::advance(1.5);
+    settle();
+    corvane_.vlsp().clearFaults();
+    const std::string docid = record->docID().value_or("");
+    const auto nodes = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID",
+                                                                               ns::Dictionary{{"DOCID", docid}});
+    if (r.ask == Ask::Missing) {
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+      EXPECT_FALSE(record->uploadDate());
+      EXPECT_TRUE(exists(source_)) << "the shared-in file stays";
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:上传失败，目标文件夹不存在|哭脸"});
+      EXPECT_TRUE(nodes.empty());
+      EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u);
+    } else {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+      EXPECT_FALSE(exists(source_)) << "a shared-in file goes with its finished upload";
+      EXPECT_TRUE(performer_->calls.empty()) << testing::PrintToString(performer_->calls);
+      if (r.ask == Ask::Held) {
+        EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u) << "asked once";
+        ASSERT_EQ(nodes.size(), 1u);
+        auto node = std::dynamic_pointer_cast<DocRelation>(nodes.front());
+        ASSERT_TRUE(node && node->docDetail());
+        EXPECT_EQ(node->docDetail()->dataSize(), std::optional<std::int64_t>(1500));
+      } else {
+        EXPECT_TRUE(nodes.empty());
+      }
+    }
+    store_->setViewShouldUpdateArr({});
   }
 }
 

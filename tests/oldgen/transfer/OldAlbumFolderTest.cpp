@@ -16,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/requests/entries/ListingFixture.h"
+#include "tests/support/ListingAnswers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -290,6 +291,22 @@ TEST_F(OldAlbumFolderTest, AFailedListingAnswersNoWithTheFolder) {
   OldFolderEnd end = run(1);
   EXPECT_EQ(end.calls, 1);
   EXPECT_FALSE(end.success);
+  EXPECT_EQ(end.docID, album);
+}
+
+// A listing longer than any answer is read is a failed listing too, never
+// an empty folder whose pictures would all be backed up again.
+TEST_F(OldAlbumFolderTest, AListingTooLongToReadAnswersNoWithTheFolder) {
+  const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
+  org().addFile(album, "IMG_0001.JPG", "jpeg");
+  vlsp().failWith("/dir", "list", 200, ns::Value(corvane::test::listingTooLongToRead(org(), album)), "application/json");
+  OldFolderEnd end = run(1);
+  EXPECT_EQ(end.calls, 1);
+  EXPECT_FALSE(end.success);
+  EXPECT_EQ(end.docID, album);
+  vlsp().clearFaults();
+  end = run(1);
+  EXPECT_TRUE(end.success);
   EXPECT_EQ(end.docID, album);
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadStepFrame.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -388,6 +389,38 @@ TEST_F(OldUploadDriverTest, ARefusalAnsweredWith200GoesThroughTheMap) {
     ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
     drainUploadQueue();
     EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+    resetUploadState();
+  }
+}
+
+// The end is followed by the ask for the file it made. The server's word
+// that it holds no such file is the upload's failure, told as the end's own
+// 404006 is: the record is not finished and the shared-in file it came from
+// stays. A file the server holds is asked for once, before the record is
+// finished, and its shared-in file then goes.
+TEST_F(OldUploadDriverTest, AnEndWhoseFileTheServerHoldsNoneOfFailsTheUploadAndItsSharedInSourceStays) {
+  for (const bool held : {false, true}) {
+    const std::string name = held ? "held.bin" : "gone.bin";
+    SCOPED_TRACE(name);
+    const std::vector<std::string> noticesBefore = performer().recorded();
+    const std::string path = writeSource("Inbox/ShareEx/" + name, 100);
+    auto record = uploadRecord(name, fileURL(path), 100);
+    if (!held)
+      corvane().vlsp().failWith(
+          "/file", "metadata", 404,
+          ns::Value(ns::Dictionary{{"errcode", UploadControl::kNoSuchFile}, {"errmsg", "文件不存在"}}));
+    const std::size_t asks = corvane().vlsp().requestsFor("/file", "metadata").size();
+    start(record);
+    waitForStatus(record, held ? DocUploadStatus::Finished : DocUploadStatus::Failed);
+    ns::Clock::advance(KMUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    corvane().vlsp().clearFaults();
+    EXPECT_EQ(corvane().vlsp().requestsFor("/file", "metadata").size() - asks, 1u);
+    std::vector<std::string> expected = noticesBefore;
+    if (!held) expected.push_back("notice:上传失败，目标文件夹不存在|哭脸");
+    EXPECT_EQ(performer().recorded(), expected);
+    EXPECT_EQ(statusOf(record), statusValue(held ? DocUploadStatus::Finished : DocUploadStatus::Failed));
+    EXPECT_EQ(std::filesystem::exists(path), !held);
     resetUploadState();
   }
 }

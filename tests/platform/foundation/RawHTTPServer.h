@@ -89,6 +89,9 @@ class RawHTTPServer {
     std::lock_guard<std::mutex> lock(m_);
     drop_ = std::move(rule);
   }
+  // Every later answer is a 200 of `bytes` "x" that says no length: its end
+  // is the connection's.
+  void answerUnsized(std::size_t bytes) { unsized_ = bytes; }
 
   // The value of a field in a head, or nothing when no such line is there
   // (an empty value is an empty text).
@@ -191,6 +194,13 @@ class RawHTTPServer {
         drop = drop_;
       }
       if (drop && drop(head)) break;
+      if (const std::size_t unsized = unsized_.load()) {
+        send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+        const std::string piece(64 * 1024, 'x');
+        for (std::size_t sent = 0; sent < unsized; sent += piece.size())
+          send(piece.substr(0, std::min(piece.size(), unsized - sent)));
+        break;
+      }
       send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     }
     if (ssl) SSL_free(ssl);
@@ -214,6 +224,7 @@ class RawHTTPServer {
   std::vector<std::string> heads_;
   std::vector<int> connectionOf_;
   std::function<bool(const std::string&)> drop_;
+  std::atomic<std::size_t> unsized_{0};
   std::atomic<int> connectionCount_{0};
 };
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
+#include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TempDir.h"
@@ -509,4 +510,61 @@ TEST(URLSessionTest, ADelegateThatTakesEveryResponseIsNotAskedAndStillGetsAllOfI
   auto http = ns::asHTTPURLResponse(task->response());
   ASSERT_NE(http, nullptr) << "the task keeps its answer without the question";
   EXPECT_EQ(http->statusCode(), 200);
+}
+
+// A request that reads at most so many bytes of its answer: one said to be
+// longer is refused before a byte of it is read, one that says no length
+// is read no further than the bound, both ending with -1103 and the answer's
+// status; an answer of just the bound is read whole, and a delegate's task
+// is bound alike.
+TEST(URLSessionTest, AnAnswerLongerThanItsRequestReadsEndsTheTaskAtTheBound) {
+  constexpr std::int64_t kBound = 1 << 20;
+  TestServer server;
+  server.on("/dir", "list", [](const ServerRequest& request, ServerResponse& res) {
+    const std::int64_t length = std::stoll(request.queryValue("length"));
+    res.jsonText("\"" + std::string(static_cast<std::size_t>(length - 2), 'n') + "\"");
+  });
+  auto bounded = [&](std::int64_t length) {
+    ns::URLRequest request(server.url("/dir", "list") + "&length=" + std::to_string(length));
+    request.setAnswerLengthLimit(kBound);
+    return request;
+  };
+  {
+    auto r = runData(plainSession(), bounded(kBound + 1));
+    EXPECT_EQ(r->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(r->status(), 200) << "the answer it refused is the task's";
+    EXPECT_FALSE(r->data);
+  }
+  {
+    auto r = runData(plainSession(), bounded(kBound));
+    EXPECT_EQ(r->error, nullptr);
+    ASSERT_TRUE(r->data);
+    EXPECT_EQ(static_cast<std::int64_t>(r->data->size()), kBound);
+  }
+  {
+    // Without a bound the same answer is read whole.
+    auto r = runData(plainSession(), ns::URLRequest(server.url("/dir", "list") + "&length=" + std::to_string(kBound + 1)));
+    EXPECT_EQ(r->error, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(r->data.value_or(ns::Data{}).size()), kBound + 1);
+  }
+
+  // No length said: read up to the bound, then given up.
+  RawHTTPServer raw;
+  raw.answerUnsized(static_cast<std::size_t>(8 * kBound));
+  ns::URLRequest unsized(raw.url("/dir"));
+  unsized.setAnswerLengthLimit(kBound);
+  {
+    auto r = runData(plainSession(), unsized);
+    EXPECT_EQ(r->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(r->status(), 200);
+    EXPECT_FALSE(r->data);
+  }
+  auto d = std::make_shared<RecordingDelegate>();
+  auto task = delegateSession(d)->dataTaskWithRequest(unsized);
+  task->resume();
+  waitUntil([&] { return d->completed.load(); });
+  ASSERT_NE(d->error, nullptr);
+  EXPECT_EQ(d->error->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+  EXPECT_LE(static_cast<std::int64_t>(d->receivedText().size()), kBound);
+  EXPECT_LE(task->countOfBytesReceived(), kBound);
 }
