@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -399,6 +400,39 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
       EXPECT_EQ(sessionFileContents(downloadCacheFileOf(d)).size(), row.served);
       EXPECT_TRUE(notices_.empty());
     }
+  }
+}
+
+// ---- resume data a row cannot keep
+
+// Resume data the store cannot keep for its row (the row deleted meanwhile,
+// its resume file not written for want of room) takes its partial file with
+// it; kept, the partial file stays for the row's resume.
+TEST_F(DownloadSessionTest, ResumeDataARowCannotKeepTakesItsPartialFileWithIt) {
+  enum class Row { Kept, Deleted, NoRoom };
+  int n = 0;
+  for (const Row row : {Row::Kept, Row::Deleted, Row::NoRoom}) {
+    SCOPED_TRACE(row == Row::Kept ? "kept" : row == Row::Deleted ? "the row deleted" : "no room for the resume file");
+    const std::string docID = "gns://LIB/F/keep" + std::to_string(++n);
+    auto d = record(docID, 1000);
+    const std::string cacheFile = downloadCacheFileOf(d);
+    std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
+    const std::string partial = ns::Sandbox::temporaryDirectory() + "/download-keep.tmp";
+    ASSERT_TRUE(ns::File::writeAtomically(partial, downloadSessionBytes(123, 8)));
+    const ns::Data resume = *ns::PropertyList::dataWithPropertyList_format(
+        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
+                                 {"NSURLSessionResumeInfoTempFileName", std::string("download-keep.tmp")},
+                                 {"NSURLSessionResumeBytesReceived", 123}}),
+        ns::PropertyListFormat::XML);
+    if (row == Row::Deleted) context_->deleteObject(d);
+    if (row == Row::NoRoom)
+      ns::File::failWritesUnderForTesting(std::filesystem::path(cacheFile).parent_path().string(), ENOSPC);
+    store_->keepResumeDataOfDownload(d, resume, "127.0.0.1");
+    ns::File::failWritesUnderForTesting(std::nullopt, 0);
+    EXPECT_EQ(std::filesystem::exists(partial), row == Row::Kept);
+    EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{docID, "r1", "127.0.0.1"}).has_value(), row == Row::Kept);
+    std::filesystem::remove(partial);
+    ResumeFile::clear(cacheFile);
   }
 }
 

@@ -4,6 +4,7 @@
 // carried over a relaunch is taken up by its record, never doubled.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSession.h"
 #include "oldgen/transfer/KMDownloadRequest.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
@@ -229,6 +232,40 @@ TEST_F(OldDownloadSessionTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowTha
     EXPECT_EQ(storageGets(file.docid).back().header("Range"), c.kept ? "bytes=" + std::to_string(kStopAt) + "-" : "");
     EXPECT_EQ(corvane().storageBytesServedSince(file.docid, gets), c.kept ? kSize - kStopAt : kSize);
     EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty());
+  }
+}
+
+// Resume data the store cannot keep for its row (the row deleted meanwhile,
+// its resume file not written for want of room) takes its partial file with
+// it; kept, the partial file stays for the row's resume.
+TEST_F(OldDownloadSessionTest, ResumeDataARowCannotKeepTakesItsPartialFileWithIt) {
+  enum class Row { Kept, Deleted, NoRoom };
+  int n = 0;
+  for (const Row row : {Row::Kept, Row::Deleted, Row::NoRoom}) {
+    SCOPED_TRACE(row == Row::Kept ? "kept" : row == Row::Deleted ? "the row deleted" : "no room for the resume file");
+    const OrgEntry file = corvane().addDownloadFile(folder_, "k" + std::to_string(++n) + ".bin", 1000, "r1");
+    auto d = recordOf(file);
+    d->setRev("r1");
+    const std::string cacheFile = KMData::resumeCacheFilePathOfDownload(d, true).value_or("");
+    ASSERT_FALSE(cacheFile.empty());
+    std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
+    const std::string partial = ns::Sandbox::temporaryDirectory() + "/download-keep.tmp";
+    ASSERT_TRUE(ns::File::writeAtomically(partial, std::string(123, 'p')));
+    const ns::Data resume = *ns::PropertyList::dataWithPropertyList_format(
+        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
+                                 {"NSURLSessionResumeInfoTempFileName", std::string("download-keep.tmp")},
+                                 {"NSURLSessionResumeBytesReceived", 123}}),
+        ns::PropertyListFormat::XML);
+    if (row == Row::Deleted) context_->deleteObject(d);
+    if (row == Row::NoRoom)
+      ns::File::failWritesUnderForTesting(std::filesystem::path(cacheFile).parent_path().string(), ENOSPC);
+    KMData::sharedInstance()->keepResumeDataOfDownload(d, resume, "127.0.0.1");
+    ns::File::failWritesUnderForTesting(std::nullopt, 0);
+    EXPECT_EQ(std::filesystem::exists(partial), row == Row::Kept);
+    EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{file.docid, "r1", "127.0.0.1"}).has_value(),
+              row == Row::Kept);
+    std::filesystem::remove(partial);
+    ResumeFile::clear(cacheFile);
   }
 }
 
