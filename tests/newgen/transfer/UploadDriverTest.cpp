@@ -356,6 +356,60 @@ TEST_F(UploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyAndI
   }
 }
 
+// A photo-library picture (its data written out) or a live photo (its
+// resource exported) whose export the device will not write: nothing is
+// asked of the server, the row is paused with what went wrong told, and its
+// next start exports it and ends the one file.
+TEST_F(UploadDriverTest, AnExportTheDeviceRefusesPausesTheUploadToldWhyAndItsResumeEndsIt) {
+  const std::string picture = writeSource(home_.file("in/refused.jpg"), 300000, 4);
+  const std::string paired = writeSource(home_.file("in/refused.mov"), 200000, 5);
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::string pictureId, liveId;
+  ASSERT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        pictureId = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0,
+                                                           {{ph::AssetResourceType::Photo, picture}});
+        liveId = r.creationRequestForAssetWithResources(
+            ph::AssetMediaType::Image, ph::subtype::photoLive,
+            {{ph::AssetResourceType::Photo, picture}, {ph::AssetResourceType::PairedVideo, paired}});
+      },
+      nullptr));
+  const struct {
+    const char* name;
+    std::string id;
+    int error;
+    std::string_view told;
+  } rows[] = {
+      {"refused.jpg", pictureId, ENOSPC, UploadParts::kNoSpaceText},
+      {"refused-live.jpg", liveId, EROFS, UploadParts::kStagingWriteFailedText},
+  };
+  const std::string exportFolder = PXDUserPathManager::getImageUploadTempURLWithForceCreate(true).path();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::size_t sizeAsks = corvane_.uploadStepCount(Step::PartMinSize);
+    auto record = uploadRecord(r.name, r.id, 0);
+    ns::File::failWritesUnderForTesting(exportFolder, r.error);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    drainUploadQueue();
+    ns::File::failWritesUnderForTesting(std::nullopt, 0);
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
+    EXPECT_EQ(corvane_.uploadStepCount(Step::PartMinSize), sizeAsks);
+
+    notices_.clear();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), picture));
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
 TEST_F(UploadDriverTest, PhotoLibrarySourcesAreReadInPlaceOrExportedFirst) {
   const std::string picture = writeSource(home_.file("in/picture.jpg"), 300000, 1);
   const std::string video = writeSource(home_.file("in/movie.mp4"), 5 * 1024 * 1024, 2);
