@@ -38,6 +38,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -301,20 +302,12 @@ TEST_F(AlbumBackupAssetTest, AFileTheDeviceRefusesPausesTheBackupToldWhyAndTheRe
     auto record = backupRecord(addAsset(r.type, source), r.name);
     const std::size_t putsBefore = corvane_.uploadPartRequests().size();
     const std::size_t opensBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
-    if (r.atPart == 1) {
-      ns::File::failWritesUnderForTesting(folder, r.error);
-      startAsset(record);
-    } else {
-      auto held = corvane_.holdUploadPart(1);
-      startAsset(record);
-      ASSERT_TRUE(held.runMainUntilHeld());
-      ns::File::failWritesUnderForTesting(folder, r.error);
-      held.release();
+    {
+      corvane::test::RefusedStagingWrites refused(corvane_, folder, r.error, r.atPart, [&] { startAsset(record); });
+      ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
+      drainBackupSession();
+      drainBackupQueue();
     }
-    ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
-    drainBackupSession();
-    drainBackupQueue();
-    ns::File::failWritesUnderForTesting(std::nullopt, 0);
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
     EXPECT_NE(record->status(), kStatusFailed) << "the asset is not given up";
     EXPECT_NE(record->status(), kStatusSucceeded);

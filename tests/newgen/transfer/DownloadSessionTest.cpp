@@ -30,7 +30,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -39,6 +38,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TestServer.h"
 #include "tests/newgen/transfer/DownloadCacheFile.h"
 
@@ -419,11 +419,7 @@ TEST_F(DownloadSessionTest, ResumeDataARowCannotKeepTakesItsPartialFileWithIt) {
     std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
     const std::string partial = ns::Sandbox::temporaryDirectory() + "/download-keep.tmp";
     ASSERT_TRUE(ns::File::writeAtomically(partial, downloadSessionBytes(123, 8)));
-    const ns::Data resume = *ns::PropertyList::dataWithPropertyList_format(
-        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
-                                 {"NSURLSessionResumeInfoTempFileName", std::string("download-keep.tmp")},
-                                 {"NSURLSessionResumeBytesReceived", 123}}),
-        ns::PropertyListFormat::XML);
+    const ns::Data resume = corvane::test::resumeDataNaming("download-keep.tmp", 123);
     if (row == Row::Deleted) context_->deleteObject(d);
     if (row == Row::NoRoom)
       ns::File::failWritesUnderForTesting(std::filesystem::path(cacheFile).parent_path().string(), ENOSPC);
@@ -496,11 +492,7 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   if (c.resumeData) {
     ASSERT_TRUE(ns::File::writeAtomically(ns::Sandbox::temporaryDirectory() + "/" + tempName,
                                           downloadSessionBytes(123, 8)));
-    resume = *ns::PropertyList::dataWithPropertyList_format(
-        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
-                                 {"NSURLSessionResumeInfoTempFileName", tempName},
-                                 {"NSURLSessionResumeBytesReceived", 123}}),
-        ns::PropertyListFormat::XML);
+    resume = corvane::test::resumeDataNaming(tempName, 123);
   }
   if (c.rowNamedPartial) {
     ASSERT_TRUE(ResumeFile::write(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}, resume));

@@ -34,6 +34,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -320,20 +321,11 @@ TEST_F(UploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyAndI
     const std::size_t startsBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
     const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 2 * kPart + 9);
     auto record = uploadRecord(r.name, fileURL(path), 2 * kPart + 9);
-    if (r.atPart == 1) {
-      ns::File::failWritesUnderForTesting(staging, r.error);
-      start(record);
-    } else {
-      // The disk fills while part 1 is on its way.
-      auto held = corvane_.holdUploadPart(1);
-      start(record);
-      ASSERT_TRUE(held.runMainUntilHeld());
-      ns::File::failWritesUnderForTesting(staging, r.error);
-      held.release();
+    {
+      corvane::test::RefusedStagingWrites refused(corvane_, staging, r.error, r.atPart, [&] { start(record); });
+      ns::RunLoop::main().runUntil([&] { return settled(record); });
+      drainUploadQueue();
     }
-    ns::RunLoop::main().runUntil([&] { return settled(record); });
-    drainUploadQueue();
-    ns::File::failWritesUnderForTesting(std::nullopt, 0);
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
     EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
@@ -389,11 +381,11 @@ TEST_F(UploadDriverTest, AnExportTheDeviceRefusesPausesTheUploadToldWhyAndItsRes
     notices_.clear();
     const std::size_t sizeAsks = corvane_.uploadStepCount(Step::PartMinSize);
     auto record = uploadRecord(r.name, r.id, 0);
-    ns::File::failWritesUnderForTesting(exportFolder, r.error);
-    start(record);
-    ns::RunLoop::main().runUntil([&] { return settled(record); });
-    drainUploadQueue();
-    ns::File::failWritesUnderForTesting(std::nullopt, 0);
+    {
+      corvane::test::RefusedStagingWrites refused(corvane_, exportFolder, r.error, 1, [&] { start(record); });
+      ns::RunLoop::main().runUntil([&] { return settled(record); });
+      drainUploadQueue();
+    }
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
     EXPECT_EQ(corvane_.uploadStepCount(Step::PartMinSize), sizeAsks);

@@ -39,6 +39,7 @@
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -414,20 +415,13 @@ TEST_F(OldAlbumBackupEngineTest, APartFileTheDeviceRefusesPausesTheBackupToldWhy
     const std::size_t noticesBefore = notices().size();
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
     const std::size_t opensBefore = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
-    if (r.atPart == 1) {
-      ns::File::failWritesUnderForTesting(partFolder, r.error);
-      engine()->autoSaveStart();
-    } else {
-      auto held = corvane().holdUploadPart(1);
-      engine()->autoSaveStart();
-      ASSERT_TRUE(held.runMainUntilHeld());
-      ns::File::failWritesUnderForTesting(partFolder, r.error);
-      held.release();
+    {
+      corvane::test::RefusedStagingWrites refused(corvane(), partFolder, r.error, r.atPart,
+                                                  [&] { engine()->autoSaveStart(); });
+      waitFor([&] { return engine()->isCanceled() && !engine()->roadInFlight(); });
+      drainEngineQueue();
+      ns::RunLoop::main().drain();
     }
-    waitFor([&] { return engine()->isCanceled() && !engine()->roadInFlight(); });
-    drainEngineQueue();
-    ns::RunLoop::main().drain();
-    ns::File::failWritesUnderForTesting(std::nullopt, 0);
     const auto told = notices();
     ASSERT_EQ(told.size(), noticesBefore + 1);
     EXPECT_EQ(told.back(), std::string(r.told) + "|哭脸");

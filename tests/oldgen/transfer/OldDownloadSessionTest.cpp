@@ -17,11 +17,11 @@
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSession.h"
 #include "oldgen/transfer/KMDownloadRequest.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
@@ -251,11 +251,7 @@ TEST_F(OldDownloadSessionTest, ResumeDataARowCannotKeepTakesItsPartialFileWithIt
     std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
     const std::string partial = ns::Sandbox::temporaryDirectory() + "/download-keep.tmp";
     ASSERT_TRUE(ns::File::writeAtomically(partial, std::string(123, 'p')));
-    const ns::Data resume = *ns::PropertyList::dataWithPropertyList_format(
-        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
-                                 {"NSURLSessionResumeInfoTempFileName", std::string("download-keep.tmp")},
-                                 {"NSURLSessionResumeBytesReceived", 123}}),
-        ns::PropertyListFormat::XML);
+    const ns::Data resume = corvane::test::resumeDataNaming("download-keep.tmp", 123);
     if (row == Row::Deleted) context_->deleteObject(d);
     if (row == Row::NoRoom)
       ns::File::failWritesUnderForTesting(std::filesystem::path(cacheFile).parent_path().string(), ENOSPC);

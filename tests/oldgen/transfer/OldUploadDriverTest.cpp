@@ -27,6 +27,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UploadFaultRows.h"
 
@@ -485,24 +486,15 @@ TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyA
     } else {
       record = uploadRecord(r.name, fileURL(path), size);
     }
-    if (r.atPart == 1) {
-      ns::File::failWritesUnderForTesting(staging, r.error);
-      start(record);
-    } else {
-      // The disk fills while part 1 is on its way.
-      auto held = corvane().holdUploadPart(1);
-      start(record);
-      ASSERT_TRUE(held.runMainUntilHeld());
-      ns::File::failWritesUnderForTesting(staging, r.error);
-      held.release();
+    {
+      corvane::test::RefusedStagingWrites refused(corvane(), staging, r.error, r.atPart, [&] { start(record); });
+      waitFor([&] {
+        const std::int64_t status = statusOf(record);
+        return status == statusValue(DocUploadStatus::Paused) || status == statusValue(DocUploadStatus::Failed) ||
+               status == statusValue(DocUploadStatus::Finished);
+      });
+      drainUploadQueue();
     }
-    waitFor([&] {
-      const std::int64_t status = statusOf(record);
-      return status == statusValue(DocUploadStatus::Paused) || status == statusValue(DocUploadStatus::Failed) ||
-             status == statusValue(DocUploadStatus::Finished);
-    });
-    drainUploadQueue();
-    ns::File::failWritesUnderForTesting(std::nullopt, 0);
     EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
     const auto told = notices();
     ASSERT_EQ(told.size(), noticesBefore + 1);
