@@ -15,6 +15,7 @@
 #include "common/store/CachePaths.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/UserPathManager.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageRequest.h"
 #include "platform/foundation/Clock.h"
@@ -131,6 +132,10 @@ class Conversions {
         request.storage,
         [this, destination, source, type, busy](std::optional<std::string> location, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
+          // Nothing resumes this fetch: what a cut left of it goes now.
+          if (const ns::Value* resume = error ? error->userInfo().find(ns::NSURLSessionDownloadTaskResumeData) : nullptr;
+              resume && resume->isData())
+            DownloadStageRun::removePartialFileOf(resume->data());
           auto http = ns::asHTTPURLResponse(response);
           bool fetched = !error && location && http && http->statusCode() == 200 &&
                          ns::FileManager::defaultManager()->moveItemAtPath_toPath_error(*location, source);

@@ -104,6 +104,25 @@ void AlbumBackupEngine::failBackupAsset(const std::shared_ptr<DocPhotoAutoUpload
   });
 }
 
+void AlbumBackupEngine::assetNotWritten(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
+                                        const ns::ErrorPtr& error) {
+  const auto text = UploadParts::stagingWriteFailureText(error);
+  if (!text) return failBackupAsset(record, road);
+  ns::Log("album backup: the asset's export could not be written: " + error->localizedDescription());
+  auto self = engineSelf();
+  autoSaveQueue()->async([self, road, text = std::string(*text)] {
+    if (self->isRoad(road)) self->pauseTelling(text);
+  });
+}
+
+void AlbumBackupEngine::pauseTelling(std::string_view text) {
+  auto self = engineSelf();
+  ns::DispatchQueue::main()->async([self, text = std::string(text)] {
+    self->engineStore().createMyDefineViewWithTitle_image(text, std::string(UploadParts::kFailureFace));
+  });
+  autoSavePause();
+}
+
 void AlbumBackupEngine::startAssetLater(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
                                         std::function<void()> keepRead) {
   auto self = engineSelf();
@@ -126,12 +145,7 @@ void AlbumBackupEngine::startUploadWith(const std::shared_ptr<DocPhotoAutoUpload
     return;
   }
   if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {
-    auto self = engineSelf();
-    ns::DispatchQueue::main()->async([self] {
-      self->engineStore().createMyDefineViewWithTitle_image(std::string(UploadParts::kNoSpaceText),
-                                                            std::string(UploadParts::kFailureFace));
-    });
-    autoSavePause();
+    pauseTelling(UploadParts::kNoSpaceText);
     return;
   }
   changeAndSave([&] { record->setStatus(kEngineAssetUploading); });
@@ -271,8 +285,16 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
-  auto partFile = getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(index, totalUploadTimes());
+  ns::ErrorPtr cutError;
+  auto partFile = getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(index, totalUploadTimes(), &cutError);
   if (!partFile) {
+    // A part file the device cannot write is no fault of the asset's: the
+    // backup waits, the record kept for its resume.
+    if (auto text = UploadParts::stagingWriteFailureText(cutError)) {
+      ns::Log("album backup: the part file could not be written: " + cutError->localizedDescription());
+      pauseTelling(*text);
+      return;
+    }
     // The asset no longer gives the part: nothing can be sent.
     ns::Log("album backup: the part could not be cut from the asset");
     failBackupAsset(record, road());
@@ -289,11 +311,11 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
 }
 
 std::optional<std::string> AlbumBackupEngine::getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(
-    std::uint64_t index, std::uint64_t total) {
+    std::uint64_t index, std::uint64_t total, ns::ErrorPtr* error) {
   auto record = currentUpload();
   auto partFile = tempUpaloadUrl();
   if (!record || !partFile) return std::nullopt;
-  if (!cutAssetPart(*record, index, total, reptSize(), engineStore().partSize(), *partFile)) return std::nullopt;
+  if (!cutAssetPart(*record, index, total, reptSize(), engineStore().partSize(), *partFile, error)) return std::nullopt;
   return partFile;
 }
 

@@ -15,10 +15,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/AlbumBackupState.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
 class DataStoreCore;
@@ -133,9 +135,11 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   std::optional<ns::Data> bodyDataWithFileData(const ns::Array& fileData);
   void circleUploadRequestWithIndexCircleReuquest(std::uint64_t index);
   // Cuts part index into the part file: the file's path, or nothing when
-  // the asset cannot give the part's bytes.
+  // the asset cannot give the part's bytes or the part file cannot be
+  // written (`error` tells which).
   std::optional<std::string> getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(std::uint64_t index,
-                                                                                        std::uint64_t total);
+                                                                                        std::uint64_t total,
+                                                                                        ns::ErrorPtr* error = nullptr);
   // A step of road `road` failed and its map left the asset to the engine:
   // the step is tried again a few times with a growing wait (the asset is
   // taken up again), then the asset fails with the failure told and the
@@ -214,7 +218,8 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The bytes the record's asset has now.
   virtual std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const = 0;
   virtual bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
-                            std::int64_t size, std::int64_t partSize, const std::string& partFile) = 0;
+                            std::int64_t size, std::int64_t partSize, const std::string& partFile,
+                            ns::ErrorPtr* error) = 0;
   // The asset was confirmed: what was kept or exported of it goes.
   virtual void assetConfirmed() {}
 
@@ -241,6 +246,11 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The asset cannot be read: on the queue, and only while the road is
   // still the one in flight, the record fails and the queue goes on.
   void failBackupAsset(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road);
+  // An export of the asset could not be written: a file the device could
+  // not write (no room, a read-only home) pauses the backup, told so, the
+  // record kept for the resume; any other error fails the asset as above.
+  void assetNotWritten(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
+                       const ns::ErrorPtr& error);
   // What the read found is kept on the queue, and only while the road is
   // still the one in flight; then the asset starts.
   void startAssetLater(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
@@ -250,6 +260,8 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void onRecords(const std::function<void()>& change) const;
 
  private:
+  // The text told at once, then the backup paused (autoSavePause).
+  void pauseTelling(std::string_view text);
   // The first part of a resume: the one an earlier run left when there is
   // one to go on with, else cut and sent.
   void resumePartAt(std::uint64_t index);

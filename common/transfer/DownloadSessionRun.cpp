@@ -583,9 +583,18 @@ void didComplete(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, c
   if (error)
     ns::Log("download task ended: " + error->domain() + " " + std::to_string(error->code()) + " " +
             error->localizedDescription());
+  // Resume data that no row takes for its resume leaves nothing behind: a
+  // row keeps it in its resume file as it settles. A sign-out, a cache
+  // being cleared and a cancel of the program's own hand it to their own
+  // road, which may keep it later.
+  auto& store = host.stageStore();
+  const bool ownRoad = store.accountInvalidFlag() || store.isClearCacheFlag() ||
+                       (error && DownloadCompletion::classify(error->domain(), error->code()) ==
+                                     DownloadCompletion::EndError::CancelledByProgram);
+  const auto resumeData = ownRoad ? std::nullopt : resumeDataOfError(error);
   auto context = host.treeContext();
-  if (!context) return;
-  context->performBlockAndWait([&] { completeTask(host, task, error); });
+  if (context) context->performBlockAndWait([&] { completeTask(host, task, error); });
+  if (resumeData) DownloadStageRun::dropUnclaimedPartialOf(*resumeData);
 }
 
 void didFinishEvents(const std::shared_ptr<ns::URLSession>& session) {

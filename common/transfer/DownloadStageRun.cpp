@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
@@ -418,6 +419,19 @@ void removePartialFileOf(const ns::Data& resumeData) {
   }
 }
 
+namespace {
+// Every user's cache and the folders of earlier versions: a download paused
+// under another account goes on from its data when it signs in.
+std::vector<std::string> resumeFolders() { return {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}; }
+}  // namespace
+
+void dropUnclaimedPartialOf(const ns::Data& resumeData) {
+  auto name = DownloadCompletion::resumeTempFileName(
+      std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+  if (!name || DownloadCompletion::partialFilesNamedUnder(resumeFolders()).count(*name)) return;
+  removePartialFileOf(resumeData);
+}
+
 bool partialFileHolds(const ns::Data& resumeData) {
   const std::string_view blob(reinterpret_cast<const char*>(resumeData.data()), resumeData.size());
   auto path = temporaryPathOf(DownloadCompletion::resumeTempFileName(blob));
@@ -442,10 +456,7 @@ void countNothingKept(DataStoreCore& store, const std::shared_ptr<DocDownload>& 
 }
 
 void removeUnclaimedPartialFiles() {
-  // Every user's cache and the folders of earlier versions: a download
-  // paused under another account goes on from its data when it signs in.
-  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(
-      {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
+  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(resumeFolders()));
 }
 
 std::int64_t keptPartialBytesUnder(const std::string& folder) {

@@ -132,6 +132,10 @@ std::optional<std::string> temporaryPathOf(const std::optional<std::string>& nam
 std::int64_t fileSizeOf(const std::string& path);
 // The partial file resume data names is removed.
 void removePartialFileOf(const ns::Data& resumeData);
+// Resume data nobody goes on from: the partial file it names is removed at
+// once, unless a row's resume state names that file (the row goes on from
+// it).
+void dropUnclaimedPartialOf(const ns::Data& resumeData);
 // The partial file resume data names is there, not empty, with every byte
 // it counts.
 bool partialFileHolds(const ns::Data& resumeData);

@@ -89,15 +89,15 @@ std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t f
 }
 
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
-             std::int64_t partSize, const std::string& stagingPath, StagingWrite write) {
+             std::int64_t partSize, const std::string& stagingPath, StagingWrite write, ns::ErrorPtr* error) {
   std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
   const auto offset = static_cast<std::uint64_t>(partOffset(index, partSize));
   const auto wanted = static_cast<std::uint64_t>(length);
   // Scratch: a part lost with the machine is cut again when the upload resumes.
   auto copied = write == StagingWrite::InPlace
-                    ? ns::File::copyRangeInPlace(sourcePath, offset, wanted, stagingPath)
-                    : ns::File::copyRangeAtomically(sourcePath, offset, wanted, stagingPath, nullptr,
+                    ? ns::File::copyRangeInPlace(sourcePath, offset, wanted, stagingPath, error)
+                    : ns::File::copyRangeAtomically(sourcePath, offset, wanted, stagingPath, error,
                                                     ns::File::Durability::Scratch);
   return copied && *copied == wanted;
 }
@@ -118,12 +118,29 @@ std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& rep
 }
 
 bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
-                             std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath) {
+                             std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath,
+                             ns::ErrorPtr* error) {
   if (index == 0) return false;
   const auto bytes =
       bytesOfRepresentation(representation, partOffset(index, partSize), partLength(index, count, fileSize, partSize));
-  return bytes && ns::File::writeAtomically(stagingPath, ns::File::Bytes(*bytes), nullptr, ns::File::Access::Kept,
+  return bytes && ns::File::writeAtomically(stagingPath, ns::File::Bytes(*bytes), error, ns::File::Access::Kept,
                                             ns::File::Durability::Scratch);
+}
+
+std::optional<std::string_view> stagingWriteFailureText(const ns::ErrorPtr& error) {
+  if (!error || error->domain() != ns::NSCocoaErrorDomain) return std::nullopt;
+  switch (error->code()) {
+    case ns::NSFileWriteOutOfSpaceError:
+      return kNoSpaceText;
+    case ns::NSFileWriteUnknownError:
+    case ns::NSFileWriteNoPermissionError:
+    case ns::NSFileWriteInvalidFileNameError:
+    case ns::NSFileWriteFileExistsError:
+    case ns::NSFileWriteVolumeReadOnlyError:
+      return kStagingWriteFailedText;
+    default:
+      return std::nullopt;
+  }
 }
 
 bool isLocalFile(std::string_view fileUrl, const std::string& userCacheRoot) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
 class DocUpload;
@@ -28,6 +29,9 @@ inline constexpr std::int64_t kMinimumPartSize = 4194304;
 inline constexpr std::int64_t kFreeSpaceReserve = 219715200;
 inline constexpr std::string_view kNoSpaceText = "本地存储空间不足，请清理后重新上传";
 inline constexpr std::string_view kSourceMissingText = "上传失败，该文件已不存在";
+// A staging or export file that could not be written for another reason
+// than room (a read-only home): the upload's own failure text.
+inline constexpr std::string_view kStagingWriteFailedText = "上传失败";
 inline constexpr std::string_view kFailureFace = "哭脸";
 
 // An upload's join that the storage did not make is tried this many times
@@ -65,16 +69,24 @@ std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t f
 enum class StagingWrite { Replaced, InPlace };
 // Copies part index out of the source into the staging file a chunk at a
 // time. False when the source cannot be read or holds fewer bytes than the
-// part needs: a part is never sent without all of its bytes.
+// part needs, or the staging file cannot be written (`error` then tells
+// which file failed how): a part is never sent without all of its bytes.
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
-             std::int64_t partSize, const std::string& stagingPath, StagingWrite write = StagingWrite::Replaced);
+             std::int64_t partSize, const std::string& stagingPath, StagingWrite write = StagingWrite::Replaced,
+             ns::ErrorPtr* error = nullptr);
 // Length bytes of an album asset's representation from offset; nothing
 // when it holds fewer.
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,
                                               std::int64_t length);
 // cutPart out of an album asset's representation.
 bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
-                             std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath);
+                             std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath,
+                             ns::ErrorPtr* error = nullptr);
+// What the person is told when a staging or export file could not be
+// written: the no-space text for a full disk, the write failure's for any
+// other (a read-only home); nothing when the error is no write's (the
+// source is at fault, or there is no error).
+std::optional<std::string_view> stagingWriteFailureText(const ns::ErrorPtr& error);
 
 // ---- the source
 // Whether a record's fileUrl names a file rather than a photo-library

@@ -59,11 +59,17 @@ bool isCompletingRecord(UploadDriverHands& driver, const std::shared_ptr<DocUplo
 
 // A part's copy into the staging file, under way while the part's step is
 // asked for. finish() waits for it (so does the end of the object) and gives
-// the staging file's path, nothing when the part could not be cut.
+// the staging file's path, nothing when the part could not be cut (error()
+// then tells a staging file that could not be written).
 class StagingCut {
  public:
   StagingCut() = default;
   explicit StagingCut(std::string staging) : staging_(std::move(staging)) {}
+  static StagingCut failed(ns::ErrorPtr error) {
+    StagingCut cut;
+    cut.error_ = std::move(error);
+    return cut;
+  }
   StagingCut(const std::string& source, std::uint64_t index, std::uint64_t total, std::int64_t fileSize,
              std::int64_t partSize, std::string staging)
       : pending_(std::make_shared<Pending>()) {
@@ -71,12 +77,14 @@ class StagingCut {
     pending->staging = std::move(staging);
     ns::DispatchQueue::global()->async([pending, source, index, total, fileSize, partSize] {
       pending->copied = UploadParts::cutPart(source, index, total, fileSize, partSize, pending->staging,
-                                             UploadParts::StagingWrite::InPlace);
+                                             UploadParts::StagingWrite::InPlace, &pending->error);
       pending->done.signal();
     });
   }
   StagingCut(StagingCut&& other) noexcept
-      : pending_(std::move(other.pending_)), staging_(std::exchange(other.staging_, std::nullopt)) {}
+      : pending_(std::move(other.pending_)),
+        staging_(std::exchange(other.staging_, std::nullopt)),
+        error_(std::move(other.error_)) {}
   StagingCut& operator=(StagingCut&&) = delete;
   ~StagingCut() { finish(); }
 
@@ -93,19 +101,23 @@ class StagingCut {
     if (pending_) {
       pending_->done.wait();
       if (pending_->copied) staging_ = pending_->staging;
+      else error_ = pending_->error;
       pending_.reset();
     }
     return staging_;
   }
+  const ns::ErrorPtr& error() const { return error_; }
 
  private:
   struct Pending {
     ns::Semaphore done;
     bool copied = false;
     std::string staging;
+    ns::ErrorPtr error;
   };
   std::shared_ptr<Pending> pending_;
   std::optional<std::string> staging_;
+  ns::ErrorPtr error_;
 };
 
 // Starts cutting part `index` of `total`; not started when the source is
@@ -117,8 +129,9 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
   if (!record || !staging) return StagingCut();
   // An asset's bytes come through the asset library, on this thread as ever.
   if (driver.partRepresentation()) {
-    auto cut = cutPart(driver, index, total);
-    return cut ? StagingCut(*cut) : StagingCut();
+    ns::ErrorPtr error;
+    auto cut = cutPart(driver, index, total, &error);
+    return cut ? StagingCut(*cut) : StagingCut::failed(error);
   }
   auto source = driver.partSourcePath(*record);
   const std::int64_t length = UploadParts::partLength(index, total, store.reptSize(), store.partSize());
@@ -129,6 +142,24 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
   const auto end = static_cast<std::uint64_t>(UploadParts::partOffset(index, store.partSize()) + length);
   if (!size || *size < end) return StagingCut();
   return StagingCut(*source, index, total, store.reptSize(), store.partSize(), *staging);
+}
+
+// The record paused with what went wrong told: nothing runs for it, and its
+// upload goes on from its recorded parts at its next start.
+void pauseTelling(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::string_view text) {
+  if (record) driver.changeRecord([&] { record->setStatus(kPausedStatus); }, true);
+  driver.showUploadToast(text);
+  driver.refreshUploadList();
+}
+
+// A part that could not be cut: a source that is gone fails the record; a
+// staging file the device could not write (no room, a read-only home)
+// pauses it, told so.
+void partNotCut(UploadDriverHands& driver, const ns::ErrorPtr& error) {
+  const auto text = UploadParts::stagingWriteFailureText(error);
+  if (!text) return driver.failMissingSource();
+  ns::Log("upload: the part's staging file could not be written: " + error->localizedDescription());
+  pauseTelling(driver, recordInFlight(driver), *text);
 }
 
 // sendPart with the part's copy, when already started.
@@ -183,9 +214,7 @@ bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUplo
   if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {
     // Paused, not left uploading: nothing runs for it, and the next start
     // would otherwise take it for the upload in flight.
-    driver.changeRecord([&] { docUpload->setStatus(kPausedStatus); }, true);
-    driver.showUploadToast(UploadParts::kNoSpaceText);
-    driver.refreshUploadList();
+    pauseTelling(driver, docUpload, UploadParts::kNoSpaceText);
     return false;
   }
   return true;
@@ -346,7 +375,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   // while the other runs.
   StagingCut cut = early ? std::move(*early) : startCut(driver, index, plannedPartCount(driver));
   if (!cut.started()) {
-    driver.failMissingSource();
+    partNotCut(driver, cut.error());
     return;
   }
   auto partRequest = driver.newStepRequest(std::nullopt);
@@ -356,7 +385,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   auto staging = cut.finish();
   if (!answer || answer->empty()) return;
   if (!staging) {
-    driver.failMissingSource();
+    partNotCut(driver, cut.error());
     return;
   }
   auto storageRequest = driver.newStepRequest(std::nullopt);
@@ -369,14 +398,15 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
 
 }  // namespace
 
-std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total) {
+std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total,
+                                   ns::ErrorPtr* error) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
   auto staging = pathOfUploadFileText(store.tempUpaloadUrl());
   if (!record || !staging) return std::nullopt;
   if (auto representation = driver.partRepresentation()) {
     if (!UploadParts::cutPartOfRepresentation(*representation, index, total, store.reptSize(), store.partSize(),
-                                              *staging))
+                                              *staging, error))
       return std::nullopt;
     return staging;
   }
@@ -386,10 +416,12 @@ std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t inde
   // will never be sent again, and no earlier task of the upload reads this
   // file (each start of the upload makes it anew).
   if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
-                            UploadParts::StagingWrite::InPlace))
+                            UploadParts::StagingWrite::InPlace, error))
     return std::nullopt;
   return staging;
 }
+
+void sourceNotWritten(UploadDriverHands& driver, const ns::ErrorPtr& error) { partNotCut(driver, error); }
 
 void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& etagDic,
                const ns::URLSessionTaskPtr& task) {

@@ -119,8 +119,14 @@ std::optional<ns::Data> startBody(UploadDriverHands& driver);
 // circleUploadRequestWithIndexCircleReuquest: part `index` (from 1).
 void sendPart(UploadDriverHands& driver, std::uint64_t index);
 // getSubBufferData…: part `index` of `total` cut into the staging file;
-// its path, nothing when the source cannot be read.
-std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total);
+// its path, nothing when the source cannot be read or the staging file
+// written (`error` tells which).
+std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total,
+                                   ns::ErrorPtr* error = nullptr);
+// A source prepared for the upload (an exported picture) could not be
+// written: the record pauses, told so, when the device could not write it;
+// else the source counts as missing.
+void sourceNotWritten(UploadDriverHands& driver, const ns::ErrorPtr& error);
 // sendEtagAndSendNextPart:inTask: the part of the expected task recorded,
 // then the next part or the completion.
 void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& etagDic,

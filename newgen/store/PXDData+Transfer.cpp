@@ -8,6 +8,7 @@
 #include "common/store/ResumeFile.h"
 #include "common/store/TransferControl.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
@@ -114,10 +115,15 @@ void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& recor
                                        const std::string& storageHost) {
   // A record deleted meanwhile (its cache cleared, the user signed out)
   // keeps nothing: no resume file is left behind in a cleared cache.
-  if (record->isDeleted() || !record->managedObjectContext()) return;
+  // Data that is not kept takes its partial file with it.
+  if (record->isDeleted() || !record->managedObjectContext()) {
+    if (data && !data->empty()) DownloadStageRun::dropUnclaimedPartialOf(*data);
+    return;
+  }
   if (data && !data->empty()) {
-    if (auto path = resumeCacheFilePathOfDownload(record, true))
-      ResumeFile::write(*path, resumeFileHeaderOfDownload(record, storageHost), *data);
+    auto path = resumeCacheFilePathOfDownload(record, true);
+    if (!path || !ResumeFile::write(*path, resumeFileHeaderOfDownload(record, storageHost), *data))
+      DownloadStageRun::dropUnclaimedPartialOf(*data);
   } else {
     // Nothing to go on from: the next start begins at the first byte.
     if (auto task = downloadingTask()) task->cancel();

@@ -61,8 +61,12 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
     ph::ImageManager::defaultManager()->requestImageDataForAsset_resultHandler(
         *asset, [self, record, road, exportPath, startLater, failAsset](std::optional<ns::Data> data) {
           if (!self->isRoad(road)) return;
-          if (!data || data->empty() || !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data))) {
+          if (!data || data->empty()) {
             failAsset();
+            return;
+          }
+          if (ns::ErrorPtr error; !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data), &error)) {
+            self->assetNotWritten(record, road, error);
             return;
           }
           const auto length = static_cast<std::int64_t>(data->size());
@@ -98,7 +102,7 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
         *resource, exportPath, [self, record, road, exportPath, startLater, failAsset](ns::ErrorPtr error) {
           if (!self->isRoad(road)) return;
           if (error) {
-            failAsset();
+            self->assetNotWritten(record, road, error);
             return;
           }
           startLater([record, exportPath] {
@@ -141,9 +145,11 @@ std::int64_t PXDAutoSaveObjectUploader::assetSizeOf(const DocPhotoAutoUpload& re
 }
 
 bool PXDAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
-                                             std::int64_t size, std::int64_t partSize, const std::string& partFile) {
+                                             std::int64_t size, std::int64_t partSize, const std::string& partFile,
+                                             ns::ErrorPtr* error) {
   const auto source = record.cachePath();
-  return source && UploadParts::cutPart(*source, index, total, size, partSize, partFile);
+  return source &&
+         UploadParts::cutPart(*source, index, total, size, partSize, partFile, UploadParts::StagingWrite::Replaced, error);
 }
 
 void PXDAutoSaveObjectUploader::assetConfirmed() {

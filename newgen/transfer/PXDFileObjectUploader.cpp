@@ -173,9 +173,13 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
   const bool isPicture = asset->mediaType == ph::AssetMediaType::Image && asset->mediaSubtypes != ph::subtype::photoLive;
   if (isPicture) {
     ph::ImageManager::defaultManager()->requestImageDataForAsset_resultHandler(
-        *asset, [docUpload, exportPath, plan](std::optional<ns::Data> data) {
-          if (!data || data->empty() || !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data))) {
+        *asset, [self, docUpload, exportPath, plan](std::optional<ns::Data> data) {
+          if (!data || data->empty()) {
             failForMissingSource();
+            return;
+          }
+          if (ns::ErrorPtr error; !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data), &error)) {
+            UploadSequence::sourceNotWritten(*self, error);
             return;
           }
           uploaderStore()->setImageTempUpaloadUrl(ns::URL::fileURLWithPath(exportPath).absoluteString());
@@ -222,9 +226,9 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
   }
   removeUploadFileIfAny(exportPath);
   ph::AssetResourceManager::defaultManager()->writeDataForAssetResource_toFile_completionHandler(
-      *resource, exportPath, [docUpload, exportPath, plan](ns::ErrorPtr error) {
+      *resource, exportPath, [self, docUpload, exportPath, plan](ns::ErrorPtr error) {
         if (error) {
-          failForMissingSource();
+          UploadSequence::sourceNotWritten(*self, error);
           return;
         }
         changeUploadRecord(

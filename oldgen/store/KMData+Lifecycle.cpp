@@ -9,6 +9,7 @@
 #include "common/store/StoreFiles.h"
 #include "common/store/TransferControl.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMBackGroudMusicTool.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -113,11 +114,17 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
                                       const std::string& storageHost) {
   // A record deleted meanwhile keeps nothing: no resume file is left in a
   // cleared cache.
-  if (record->isDeleted() || !record->managedObjectContext()) return;
+  // Data that is not kept takes its partial file with it.
+  if (record->isDeleted() || !record->managedObjectContext()) {
+    if (data && !data->empty()) DownloadStageRun::dropUnclaimedPartialOf(*data);
+    return;
+  }
   if (data && !data->empty()) {
-    if (auto path = cacheFilePathOfDownload(record, true))
-      ResumeFile::write(*path, ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""), storageHost},
-                        *data);
+    auto path = cacheFilePathOfDownload(record, true);
+    if (!path || !ResumeFile::write(*path,
+                                    ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""), storageHost},
+                                    *data))
+      DownloadStageRun::dropUnclaimedPartialOf(*data);
   } else {
     if (auto path = cacheFilePathOfDownload(record, false)) ResumeFile::clear(*path);
     setProgress(0);

@@ -146,9 +146,10 @@ std::int64_t KMAutoSaveObjectUploader::assetSizeOf(const DocPhotoAutoUpload& rec
 }
 
 bool KMAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload&, std::uint64_t index, std::uint64_t total,
-                                            std::int64_t size, std::int64_t partSize, const std::string& partFile) {
+                                            std::int64_t size, std::int64_t partSize, const std::string& partFile,
+                                            ns::ErrorPtr* error) {
   auto current = representation();
-  return current && UploadParts::cutPartOfRepresentation(*current, index, total, size, partSize, partFile);
+  return current && UploadParts::cutPartOfRepresentation(*current, index, total, size, partSize, partFile, error);
 }
 
 // ---------------------------------------------------------------- the steps

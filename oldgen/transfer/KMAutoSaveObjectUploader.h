@@ -75,7 +75,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
   std::string partFolder() const override;
   std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const override;
   bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total, std::int64_t size,
-                    std::int64_t partSize, const std::string& partFile) override;
+                    std::int64_t partSize, const std::string& partFile, ns::ErrorPtr* error) override;
 
   std::optional<ns::Dictionary> sendPartSizeStep() override;
   std::optional<ns::Dictionary> sendOpeningStep(std::optional<ns::Data> body) override;

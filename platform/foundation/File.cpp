@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -82,6 +83,27 @@ class Fd {
 bool fail(ErrorPtr* error, int err, const std::string& path, bool writing) {
   if (error) *error = File::errorForErrno(err, path, writing);
   return false;
+}
+
+struct WriteFault {
+  std::string folder;
+  int error = 0;
+};
+std::mutex& writeFaultMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<WriteFault>& writeFault() {
+  static std::optional<WriteFault> fault;
+  return fault;
+}
+
+// The error a test's fault gives a write of path; 0 for none.
+int injectedWriteError(const std::string& path) {
+  std::lock_guard lock(writeFaultMutex());
+  const auto& fault = writeFault();
+  if (!fault || !path.starts_with(fault->folder)) return 0;
+  return path.size() == fault->folder.size() || path[fault->folder.size()] == '/' ? fault->error : 0;
 }
 
 std::nullopt_t failRead(ErrorPtr* error, int err, const std::string& path) {
@@ -270,6 +292,7 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   const bool synced = durability == File::Durability::Synced;
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
+  if (int err = injectedWriteError(path)) return fail(error, err, path, true);
   std::string dir = path.size() > name.size() ? path.substr(0, path.size() - name.size()) : "./";
   // A hidden sibling, so it is on the same volume and the rename is atomic.
   std::string tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
@@ -381,6 +404,10 @@ std::optional<std::uint64_t> File::copyRangeInPlace(const std::string& source, s
   struct stat st {};
   Fd in(openForReading(source, st, error));
   if (!in.ok()) return std::nullopt;
+  if (int err = injectedWriteError(target)) {
+    fail(error, err, target, true);
+    return std::nullopt;
+  }
   Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!out.ok()) {
     fail(error, errno, target, true);
@@ -410,6 +437,14 @@ std::optional<std::uint64_t> File::size(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+void File::failWritesUnderForTesting(std::optional<std::string> folder, int posixError) {
+  std::lock_guard lock(writeFaultMutex());
+  if (folder)
+    writeFault() = WriteFault{std::move(*folder), posixError};
+  else
+    writeFault().reset();
 }
 
 }  // namespace ns

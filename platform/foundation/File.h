@@ -79,6 +79,12 @@ class File {
 
   // The error the file calls report for a failed system call on path.
   static ErrorPtr errorForErrno(int err, const std::string& path, bool writing);
+
+  // Tests: the replacing and in-place writes of files under `folder` fail
+  // with this POSIX error (ENOSPC: the disk is full; EROFS: it is
+  // read-only) before they take a byte; nothing: writes go as the disk
+  // lets them.
+  static void failWritesUnderForTesting(std::optional<std::string> folder, int posixError);
 };
 
 }  // namespace ns

@@ -4,8 +4,10 @@
 // a part's task carries over a relaunch.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +216,53 @@ TEST(UploadPartsTest, APartIsCutWholeIntoTheStagingFileOrNotAtAll) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 3u);  // source, staging, empty
   }
+}
+
+// A part whose staging file the device will not write is told for what
+// went wrong: a full disk (or quota) by the no-space text, a read-only home
+// or a refused write by the upload's failure text; a source that cannot be
+// read, or holds too few bytes, tells nothing of a write (it is the source's
+// fault). The staging file keeps the part it had.
+TEST(UploadPartsTest, AStagingWriteThatFailsTellsWhyAndASourceFaultDoesNot) {
+  corvane::test::TempDir dir;
+  const ns::Data source = patternedBytes(700001);
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("source"), ns::File::Bytes(source)));
+  const std::string staging = dir.file("staging/part");
+  std::filesystem::create_directories(dir.file("staging"));
+  ASSERT_TRUE(ns::File::writeAtomically(staging, std::string("the part before")));
+  const struct {
+    const char* what;
+    std::optional<int> fault;  // of the staging folder's writes
+    const char* sourceName;
+    std::optional<std::string_view> told;
+  } rows[] = {
+      {"the disk is full", ENOSPC, "source", UploadParts::kNoSpaceText},
+      {"the quota is used up", EDQUOT, "source", UploadParts::kNoSpaceText},
+      {"the home is read-only", EROFS, "source", UploadParts::kStagingWriteFailedText},
+      {"the write is refused", EACCES, "source", UploadParts::kStagingWriteFailedText},
+      {"the source is gone", std::nullopt, "missing", std::nullopt},
+      {"the source is gone and the disk full", ENOSPC, "missing", std::nullopt},
+  };
+  for (const auto write : {UploadParts::StagingWrite::Replaced, UploadParts::StagingWrite::InPlace}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (write == UploadParts::StagingWrite::InPlace ? ", in place" : ", replaced"));
+      if (r.fault) ns::File::failWritesUnderForTesting(dir.file("staging"), *r.fault);
+      ns::ErrorPtr error;
+      const bool cut = UploadParts::cutPart(dir.file(r.sourceName), 1, 3, 700001, 300000, staging, write, &error);
+      ns::File::failWritesUnderForTesting(std::nullopt, 0);
+      EXPECT_FALSE(cut);
+      EXPECT_EQ(UploadParts::stagingWriteFailureText(error), r.told);
+      EXPECT_EQ(ns::File::readText(staging), "the part before");
+    }
+  }
+  // Without an error nothing is told.
+  EXPECT_EQ(UploadParts::stagingWriteFailureText(nullptr), std::nullopt);
+  // Outside the failing folder writes go on.
+  ns::File::failWritesUnderForTesting(dir.file("staging"), ENOSPC);
+  EXPECT_TRUE(UploadParts::cutPart(dir.file("source"), 1, 3, 700001, 300000, dir.file("elsewhere")));
+  EXPECT_TRUE(UploadParts::cutPart(dir.file("source"), 1, 3, 700001, 300000, dir.file("staging-next")));
+  ns::File::failWritesUnderForTesting(std::nullopt, 0);
+  EXPECT_TRUE(UploadParts::cutPart(dir.file("source"), 1, 3, 700001, 300000, staging));
 }
 
 // A part task's description names its upload and part so that a later run

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -265,6 +267,65 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
   // Each asset was opened once: nothing started a record a second time.
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 3u);
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 3u);
+}
+
+// A part file or an exported picture the device will not write (the disk
+// full, the home read-only), at the first part, a later one or the export:
+// no part goes, the backup pauses with what went wrong told, and the asset is
+// not given up; the resume goes on with the same upload from the part that
+// was not sent.
+TEST_F(AlbumBackupAssetTest, AFileTheDeviceRefusesPausesTheBackupToldWhyAndTheResumeEndsIt) {
+  enum class Where { Part, Export };
+  const struct {
+    const char* name;
+    ph::AssetMediaType type;
+    std::size_t size;
+    Where where;
+    int error;
+    int atPart;
+    std::string_view told;
+    std::vector<std::uint64_t> parts;
+  } rows[] = {
+      {"FULL.MOV", ph::AssetMediaType::Video, 2 * kBackupPart + 9, Where::Part, ENOSPC, 1, UploadParts::kNoSpaceText,
+       {kBackupPart, kBackupPart, 9}},
+      {"READONLY.MOV", ph::AssetMediaType::Video, 2 * kBackupPart + 9, Where::Part, EROFS, 2,
+       UploadParts::kStagingWriteFailedText, {kBackupPart, kBackupPart, 9}},
+      {"FULL.JPG", ph::AssetMediaType::Image, 300000, Where::Export, ENOSPC, 1, UploadParts::kNoSpaceText, {300000}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::string folder = r.where == Where::Part
+                                   ? PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path()
+                                   : PXDUserPathManager::getImageAutoUploadTempURLWithForceCreate(true).path();
+    const std::string source = writeAssetFile(r.name, r.size);
+    auto record = backupRecord(addAsset(r.type, source), r.name);
+    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+    const std::size_t opensBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
+    {
+      corvane::test::RefusedStagingWrites refused(corvane_, folder, r.error, r.atPart, [&] { startAsset(record); });
+      ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
+      drainBackupSession();
+      drainBackupQueue();
+    }
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
+    EXPECT_NE(record->status(), kStatusFailed) << "the asset is not given up";
+    EXPECT_NE(record->status(), kStatusSucceeded);
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
+
+    notices_.clear();
+    engine_->autoSaveStart();
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    const std::string docid = record->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, r.parts.size()) << "each part went once";
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opensBefore + 1);
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
+    kill();
+  }
 }
 
 TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderHearsEveryFifthEvent) {

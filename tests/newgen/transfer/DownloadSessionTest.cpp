@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,7 +30,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -38,6 +38,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TestServer.h"
 #include "tests/newgen/transfer/DownloadCacheFile.h"
 
@@ -402,6 +403,35 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
   }
 }
 
+// ---- resume data a row cannot keep
+
+// Resume data the store cannot keep for its row (the row deleted meanwhile,
+// its resume file not written for want of room) takes its partial file with
+// it; kept, the partial file stays for the row's resume.
+TEST_F(DownloadSessionTest, ResumeDataARowCannotKeepTakesItsPartialFileWithIt) {
+  enum class Row { Kept, Deleted, NoRoom };
+  int n = 0;
+  for (const Row row : {Row::Kept, Row::Deleted, Row::NoRoom}) {
+    SCOPED_TRACE(row == Row::Kept ? "kept" : row == Row::Deleted ? "the row deleted" : "no room for the resume file");
+    const std::string docID = "gns://LIB/F/keep" + std::to_string(++n);
+    auto d = record(docID, 1000);
+    const std::string cacheFile = downloadCacheFileOf(d);
+    std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
+    const std::string partial = ns::Sandbox::temporaryDirectory() + "/download-keep.tmp";
+    ASSERT_TRUE(ns::File::writeAtomically(partial, downloadSessionBytes(123, 8)));
+    const ns::Data resume = corvane::test::resumeDataNaming("download-keep.tmp", 123);
+    if (row == Row::Deleted) context_->deleteObject(d);
+    if (row == Row::NoRoom)
+      ns::File::failWritesUnderForTesting(std::filesystem::path(cacheFile).parent_path().string(), ENOSPC);
+    store_->keepResumeDataOfDownload(d, resume, "127.0.0.1");
+    ns::File::failWritesUnderForTesting(std::nullopt, 0);
+    EXPECT_EQ(std::filesystem::exists(partial), row == Row::Kept);
+    EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{docID, "r1", "127.0.0.1"}).has_value(), row == Row::Kept);
+    std::filesystem::remove(partial);
+    ResumeFile::clear(cacheFile);
+  }
+}
+
 // ---- the end of a task: one row per way it can go
 
 struct EndCase {
@@ -424,6 +454,12 @@ struct EndCase {
   const char* toast = nullptr;
   bool listTold = false;  // the download list took the finished file
   bool mappedToast = false;  // the download's error mapping told the user
+  // The record's resume file named the partial before the end (a row that
+  // went on from it).
+  bool rowNamedPartial = false;
+  // The partial file the resume data names is still there: a row goes on
+  // from it, or a road of its own (a sign-out, a cancel) took the data.
+  bool partialKept = false;
   friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -456,11 +492,10 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   if (c.resumeData) {
     ASSERT_TRUE(ns::File::writeAtomically(ns::Sandbox::temporaryDirectory() + "/" + tempName,
                                           downloadSessionBytes(123, 8)));
-    resume = *ns::PropertyList::dataWithPropertyList_format(
-        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
-                                 {"NSURLSessionResumeInfoTempFileName", tempName},
-                                 {"NSURLSessionResumeBytesReceived", 123}}),
-        ns::PropertyListFormat::XML);
+    resume = corvane::test::resumeDataNaming(tempName, 123);
+  }
+  if (c.rowNamedPartial) {
+    ASSERT_TRUE(ResumeFile::write(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}, resume));
   }
   ns::ErrorPtr error;
   if (c.domain) {
@@ -492,10 +527,15 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   }
   EXPECT_EQ(world_.transferScreen->finishedDocIDs.size(), c.listTold ? 1u : 0u);
   EXPECT_FALSE(store_->isDownloadSavingFlag());
+  if (c.resumeData) {
+    // At once, not at the next start.
+    EXPECT_EQ(std::filesystem::exists(ns::Sandbox::temporaryDirectory() + "/" + tempName), c.partialKept);
+    std::filesystem::remove(ns::Sandbox::temporaryDirectory() + "/" + tempName);
+  }
   if (c.task == EndCase::Current && !c.accountInvalid) {
     EXPECT_FALSE(store_->downloadingTask());
   }
-  if (c.task == EndCase::Current && c.resumeData && c.status == statusValue(DocDownloadStatus::Paused) &&
+  if (c.task == EndCase::Current && c.resumeData && c.partialKept && c.status == statusValue(DocDownloadStatus::Paused) &&
       c.startStatus == statusValue(DocDownloadStatus::Downloading)) {
     // A cut download keeps what the platform handed over for its next start.
     EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}), resume);
@@ -519,7 +559,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{.what = "account invalid, file short", .accountInvalid = true, .cacheBytes = 10},
         EndCase{.what = "stale task", .task = EndCase::OtherCurrent, .domain = kSessionURLDomain, .code = -1004},
         EndCase{.what = "earlier run, resume data kept", .runningRecord = false, .task = EndCase::NoneCurrent,
-                .domain = kSessionURLDomain, .code = -1005, .resumeData = true, .runningAfter = false},
+                .domain = kSessionURLDomain, .code = -1005, .resumeData = true, .runningAfter = false,
+                .partialKept = true},
         EndCase{.what = "earlier run, error without resume data", .runningRecord = false,
                 .task = EndCase::NoneCurrent, .domain = kSessionURLDomain, .code = -1005, .status = 2, .detailStatus = 2,
                 .runningAfter = false},
@@ -536,9 +577,24 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{.what = "timed out", .domain = kSessionURLDomain, .code = -1001, .status = 2, .detailStatus = 2,
                 .runningAfter = false, .nextStarted = true, .mappedToast = true},
         EndCase{.what = "cut with resume data", .domain = kSessionURLDomain, .code = -1005, .resumeData = true,
-                .status = 2, .detailStatus = 2, .runningAfter = false, .nextStarted = true},
+                .status = 2, .detailStatus = 2, .runningAfter = false, .nextStarted = true, .partialKept = true},
         EndCase{.what = "error with resume data, paused already", .domain = kSessionURLDomain, .code = -1005,
                 .resumeData = true, .startStatus = 2, .status = 2, .detailStatus = 2},
+        EndCase{.what = "error with resume data, paused already, its row going on from the partial",
+                .domain = kSessionURLDomain, .code = -1005, .resumeData = true, .startStatus = 2, .status = 2,
+                .detailStatus = 2, .rowNamedPartial = true, .partialKept = true},
+        EndCase{.what = "timed out with resume data", .domain = kSessionURLDomain, .code = -1001, .resumeData = true,
+                .status = 2, .detailStatus = 2, .runningAfter = false, .nextStarted = true, .mappedToast = true},
+        EndCase{.what = "overlay download cut with resume data", .domain = kSessionURLDomain, .code = -1005,
+                .resumeData = true, .overlayHolds = true, .status = 2, .detailStatus = 2},
+        EndCase{.what = "stale task with resume data", .task = EndCase::OtherCurrent, .domain = kSessionURLDomain,
+                .code = -1005, .resumeData = true},
+        EndCase{.what = "another domain with resume data", .domain = "NSCocoaErrorDomain", .code = 4,
+                .resumeData = true},
+        EndCase{.what = "account invalid, cut with resume data", .accountInvalid = true, .domain = kSessionURLDomain,
+                .code = -1005, .resumeData = true, .cacheBytes = 10, .partialKept = true},
+        EndCase{.what = "cancelled by the program with resume data", .domain = kSessionURLDomain, .code = -999,
+                .resumeData = true, .partialKept = true},
         EndCase{.what = "other network error", .domain = kSessionURLDomain, .code = -1004, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastCacheReclaimed},
         EndCase{.what = "other network error, watermarked", .domain = "NSPOSIXErrorDomain", .code = 54,

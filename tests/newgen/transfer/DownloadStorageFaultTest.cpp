@@ -19,6 +19,7 @@
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -720,6 +721,68 @@ TEST_F(DownloadStorageFaultTest, AWriteThatFailsIsToldForWhatItIsAndNothingCompl
     EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, getsBefore),
               c.after > 0 ? kSize - static_cast<std::uint64_t>(kept) : kSize);
     EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// A download that stops on its way leaves its partial data only to a row
+// that goes on from it: a row cut by the network keeps it (counted with the
+// cache, and its resume takes the rest, byte for byte); a row whose storage
+// went silent until the time-out keeps nothing, and its partial data is gone
+// at once, not at the next start; it then fetches the whole file.
+TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowThatGoesOnFromIt) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Stop { Cut, TimedOut };
+  const struct {
+    const char* what;
+    Stop stop;
+    bool kept;
+  } cases[] = {
+      {"cut by the network", Stop::Cut, true},
+      {"the storage silent until the time-out", Stop::TimedOut, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "s" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    if (c.stop == Stop::Cut) {
+      haltAt(Halt::Cut, file, record, kStopAt);
+    } else {
+      auto hold = corvane_.holdStorage(file.docid, kStopAt);
+      start(record);
+      ns::RunLoop::main().runUntil([&] {
+        auto task = store_->downloadingTask();
+        return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+      });
+      ns::Clock::advance(301);
+      waitUntilItStops(record);
+      hold.drop();
+    }
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+    const std::string cacheFolder = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+    const auto left = temporaryFilesBesides(before);
+    if (c.kept) {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left.begin()->second, kStopAt);
+      EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), static_cast<std::int64_t>(kStopAt));
+    } else {
+      EXPECT_TRUE(left.empty()) << left.begin()->first;
+      EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), 0);
+    }
+
+    const std::size_t gets = storageGets(object);
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"),
+              c.kept ? "bytes=" + std::to_string(kStopAt) + "-" : "");
+    EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), c.kept ? kSize - kStopAt : kSize);
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -292,6 +294,111 @@ TEST_F(UploadDriverTest, ALocalSourceGoneWhenAPartIsCutFailsWithoutSendingAPart)
     EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart) - stepsBefore, r.partsSent);
     EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, r.partsSent);
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+  }
+}
+
+// A part's staging file the device will not write (the disk full, the home
+// read-only), at the first part or a later one: no part goes, the row is
+// paused with what went wrong told (never that the file is gone), and
+// nothing done is lost: its next start goes on with the same upload from the
+// part that was not sent, and ends the one file whole.
+TEST_F(UploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyAndItsResumeEndsIt) {
+  const struct {
+    const char* name;
+    int error;
+    int atPart;
+    std::string_view told;
+  } rows[] = {
+      {"full-at-1.bin", ENOSPC, 1, UploadParts::kNoSpaceText},
+      {"readonly-at-1.bin", EROFS, 1, UploadParts::kStagingWriteFailedText},
+      {"full-at-2.bin", ENOSPC, 2, UploadParts::kNoSpaceText},
+  };
+  const std::string staging = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+    const std::size_t startsBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 2 * kPart + 9);
+    auto record = uploadRecord(r.name, fileURL(path), 2 * kPart + 9);
+    {
+      corvane::test::RefusedStagingWrites refused(corvane_, staging, r.error, r.atPart, [&] { start(record); });
+      ns::RunLoop::main().runUntil([&] { return settled(record); });
+      drainUploadQueue();
+    }
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
+    EXPECT_EQ(record->currentPartIndex().value_or(""), r.atPart == 1 ? "" : "1");
+    ASSERT_TRUE(record->uploadid());
+
+    notices_.clear();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+    EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, 9}));
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 3u) << "each part went once";
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), startsBefore + 1) << "the one upload went on";
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// A photo-library picture (its data written out) or a live photo (its
+// resource exported) whose export the device will not write: nothing is
+// asked of the server, the row is paused with what went wrong told, and its
+// next start exports it and ends the one file.
+TEST_F(UploadDriverTest, AnExportTheDeviceRefusesPausesTheUploadToldWhyAndItsResumeEndsIt) {
+  const std::string picture = writeSource(home_.file("in/refused.jpg"), 300000, 4);
+  const std::string paired = writeSource(home_.file("in/refused.mov"), 200000, 5);
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::string pictureId, liveId;
+  ASSERT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        pictureId = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0,
+                                                           {{ph::AssetResourceType::Photo, picture}});
+        liveId = r.creationRequestForAssetWithResources(
+            ph::AssetMediaType::Image, ph::subtype::photoLive,
+            {{ph::AssetResourceType::Photo, picture}, {ph::AssetResourceType::PairedVideo, paired}});
+      },
+      nullptr));
+  const struct {
+    const char* name;
+    std::string id;
+    int error;
+    std::string_view told;
+  } rows[] = {
+      {"refused.jpg", pictureId, ENOSPC, UploadParts::kNoSpaceText},
+      {"refused-live.jpg", liveId, EROFS, UploadParts::kStagingWriteFailedText},
+  };
+  const std::string exportFolder = PXDUserPathManager::getImageUploadTempURLWithForceCreate(true).path();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::size_t sizeAsks = corvane_.uploadStepCount(Step::PartMinSize);
+    auto record = uploadRecord(r.name, r.id, 0);
+    {
+      corvane::test::RefusedStagingWrites refused(corvane_, exportFolder, r.error, 1, [&] { start(record); });
+      ns::RunLoop::main().runUntil([&] { return settled(record); });
+      drainUploadQueue();
+    }
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
+    EXPECT_EQ(corvane_.uploadStepCount(Step::PartMinSize), sizeAsks);
+
+    notices_.clear();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), picture));
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
   }
 }
 

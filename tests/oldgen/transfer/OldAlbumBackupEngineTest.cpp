@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,6 +22,7 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "common/transfer/UploadParts.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -37,6 +39,7 @@
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace {
@@ -381,6 +384,61 @@ TEST_F(OldAlbumBackupEngineTest, OneAssetGoesInPartsReadFromItsRepresentation) {
     });
     // The part file is gone.
     EXPECT_FALSE(ns::File::size(engine()->tempUpaloadUrl().value_or("")));
+  }
+}
+
+// A part file the device will not write (the disk full, the home
+// read-only), at the first part or a later one: no part goes, the backup
+// pauses with what went wrong told, and the asset is not given up; the
+// resume goes on with the same upload from the part that was not sent.
+TEST_F(OldAlbumBackupEngineTest, APartFileTheDeviceRefusesPausesTheBackupToldWhyAndTheResumeEndsIt) {
+  const struct {
+    const char* name;
+    int error;
+    int atPart;
+    std::string_view told;
+  } rows[] = {
+      {"FULL.MOV", ENOSPC, 1, UploadParts::kNoSpaceText},
+      {"READONLY.MOV", EROFS, 2, UploadParts::kStagingWriteFailedText},
+  };
+  const std::string partFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  double createdAt = 1760000400;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    engine()->setIsCanceled(true);
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset seeded = seed(ph::AssetMediaType::Video, r.name, 2 * kOldBackupPart + 9, createdAt += 10);
+    scan("video");
+    auto row = recordOf(seeded);
+    ASSERT_TRUE(row);
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t putsBefore = corvane().uploadPartRequests().size();
+    const std::size_t opensBefore = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+    {
+      corvane::test::RefusedStagingWrites refused(corvane(), partFolder, r.error, r.atPart,
+                                                  [&] { engine()->autoSaveStart(); });
+      waitFor([&] { return engine()->isCanceled() && !engine()->roadInFlight(); });
+      drainEngineQueue();
+      ns::RunLoop::main().drain();
+    }
+    const auto told = notices();
+    ASSERT_EQ(told.size(), noticesBefore + 1);
+    EXPECT_EQ(told.back(), std::string(r.told) + "|哭脸");
+    EXPECT_NE(statusOf(row), kOldRowFailed) << "the asset is not given up";
+    EXPECT_NE(statusOf(row), kOldRowSucceeded);
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
+
+    engine()->autoSaveStart();
+    waitForStatus(row, kOldRowSucceeded);
+    waitUntilIdle();
+    const std::string docid = row->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kOldBackupPart, kOldBackupPart, 9}));
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 3u) << "each part went once";
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), opensBefore + 1);
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+    EXPECT_EQ(notices().size(), noticesBefore + 1);
   }
 }
 

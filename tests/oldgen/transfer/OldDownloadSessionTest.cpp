@@ -4,6 +4,7 @@
 // carried over a relaunch is taken up by its record, never doubled.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -16,8 +17,12 @@
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSession.h"
+#include "oldgen/transfer/KMDownloadRequest.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/StagingWriteFaults.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -167,6 +172,97 @@ TEST_F(OldDownloadSessionTest, APausedDownloadGoesOnByAByteRangeToTheSameBytes) 
   EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
   EXPECT_LT(corvane().storageBytesServed(file.docid), 400000u + 100000u);
   EXPECT_EQ(vlsp().requestsFor("/file", "osdownload").size(), 2u);
+}
+
+// A download that stops on its way leaves its partial data only to a row
+// that goes on from it: a row cut by the network keeps it and its resume
+// takes the rest byte for byte; a row whose storage went silent until the
+// time-out keeps nothing, its partial data gone at once, and it then fetches
+// the whole file.
+TEST_F(OldDownloadSessionTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowThatGoesOnFromIt) {
+  constexpr std::uint64_t kSize = 400000;
+  constexpr std::size_t kStopAt = 150000;
+  enum class Stop { Cut, TimedOut };
+  const struct {
+    const char* what;
+    Stop stop;
+    bool kept;
+  } cases[] = {
+      {"cut by the network", Stop::Cut, true},
+      {"the storage silent until the time-out", Stop::TimedOut, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = corvane::test::temporaryFiles();
+    const OrgEntry file = corvane().addDownloadFile(folder_, "s" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto d = recordOf(file);
+    ns::URLSessionDownloadTaskPtr task;
+    if (c.stop == Stop::Cut) {
+      corvane().cutStorageAfter(file.docid, kStopAt);
+      start(d);
+      waitFor([&] { return (task = store().downloadingTask()) != nullptr; });
+      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store().downloadingTask(); });
+      corvane().storage().clearFaults();
+    } else {
+      auto hold = corvane().holdStorage(file.docid, kStopAt);
+      startUntilHeld(d, hold);
+      task = store().downloadingTask();
+      waitFor([&] { return task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt); });
+      ns::Clock::advance(KMDownloadRequest::kStorageTimeout + 1);
+      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store().downloadingTask(); });
+      hold.drop();
+    }
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+    const auto left = corvane::test::temporaryFilesBesides(before);
+    if (c.kept) {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left.begin()->second, kStopAt);
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(d)));
+    } else {
+      EXPECT_TRUE(left.empty()) << left.begin()->first;
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(d)));
+    }
+
+    const std::size_t gets = storageGets(file.docid).size();
+    restart(d);
+    waitForStatus(d, DocDownloadStatus::Finished);
+    EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+    EXPECT_EQ(storageGets(file.docid).back().header("Range"), c.kept ? "bytes=" + std::to_string(kStopAt) + "-" : "");
+    EXPECT_EQ(corvane().storageBytesServedSince(file.docid, gets), c.kept ? kSize - kStopAt : kSize);
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty());
+  }
+}
+
+// Resume data the store cannot keep for its row (the row deleted meanwhile,
+// its resume file not written for want of room) takes its partial file with
+// it; kept, the partial file stays for the row's resume.
+TEST_F(OldDownloadSessionTest, ResumeDataARowCannotKeepTakesItsPartialFileWithIt) {
+  enum class Row { Kept, Deleted, NoRoom };
+  int n = 0;
+  for (const Row row : {Row::Kept, Row::Deleted, Row::NoRoom}) {
+    SCOPED_TRACE(row == Row::Kept ? "kept" : row == Row::Deleted ? "the row deleted" : "no room for the resume file");
+    const OrgEntry file = corvane().addDownloadFile(folder_, "k" + std::to_string(++n) + ".bin", 1000, "r1");
+    auto d = recordOf(file);
+    d->setRev("r1");
+    const std::string cacheFile = KMData::resumeCacheFilePathOfDownload(d, true).value_or("");
+    ASSERT_FALSE(cacheFile.empty());
+    std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
+    const std::string partial = ns::Sandbox::temporaryDirectory() + "/download-keep.tmp";
+    ASSERT_TRUE(ns::File::writeAtomically(partial, std::string(123, 'p')));
+    const ns::Data resume = corvane::test::resumeDataNaming("download-keep.tmp", 123);
+    if (row == Row::Deleted) context_->deleteObject(d);
+    if (row == Row::NoRoom)
+      ns::File::failWritesUnderForTesting(std::filesystem::path(cacheFile).parent_path().string(), ENOSPC);
+    KMData::sharedInstance()->keepResumeDataOfDownload(d, resume, "127.0.0.1");
+    ns::File::failWritesUnderForTesting(std::nullopt, 0);
+    EXPECT_EQ(std::filesystem::exists(partial), row == Row::Kept);
+    EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{file.docid, "r1", "127.0.0.1"}).has_value(),
+              row == Row::Kept);
+    std::filesystem::remove(partial);
+    ResumeFile::clear(cacheFile);
+  }
 }
 
 TEST_F(OldDownloadSessionTest, ANewRevisionAfterAPauseStartsFromTheFirstByte) {

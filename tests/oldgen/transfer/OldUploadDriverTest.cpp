@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/transfer/UploadStepFrame.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -26,6 +28,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UploadFaultRows.h"
 
@@ -479,6 +482,73 @@ ph::Asset addAlbumVideo(const std::string& sourcePath) {
   EXPECT_TRUE(library->performChangesAndWait_error(
       [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(sourcePath); }, &error));
   return library->assetWithLocalIdentifier(id).value_or(ph::Asset{});
+}
+
+// A part's staging file the device will not write (the disk full, the home
+// read-only), cut from a file or from an album asset, at the first part or a
+// later one: no part goes, the row is paused with what went wrong told
+// (never that the file is gone), and its next start goes on with the same
+// upload from the part that was not sent and ends the one file whole.
+TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyAndItsResumeEndsIt) {
+  const struct {
+    const char* name;
+    bool asset;
+    int error;
+    int atPart;
+    std::string_view told;
+  } rows[] = {
+      {"full-at-1.bin", false, ENOSPC, 1, UploadParts::kNoSpaceText},
+      {"readonly-at-1.bin", false, EROFS, 1, UploadParts::kStagingWriteFailedText},
+      {"full-at-2.bin", false, ENOSPC, 2, UploadParts::kNoSpaceText},
+      {"IMG_0008.MOV", true, ENOSPC, 2, UploadParts::kNoSpaceText},
+  };
+  const std::string staging = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  const std::int64_t size = 2 * kPart + 9;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t putsBefore = corvane().uploadPartRequests().size();
+    const std::size_t startsBefore = corvane().uploadStepCount(Step::InitMultiUpload);
+    std::string path = writeSource(r.name, static_cast<std::size_t>(size));
+    std::shared_ptr<DocUpload> record;
+    if (r.asset) {
+      const ph::Asset asset = addAlbumVideo(path);
+      ASSERT_FALSE(asset.localIdentifier.empty());
+      path = asset.path;
+      record = uploadRecord(asset.fileName, ph::AssetsLibrary::assetURLOf(asset), size);
+    } else {
+      record = uploadRecord(r.name, fileURL(path), size);
+    }
+    {
+      corvane::test::RefusedStagingWrites refused(corvane(), staging, r.error, r.atPart, [&] { start(record); });
+      waitFor([&] {
+        const std::int64_t status = statusOf(record);
+        return status == statusValue(DocUploadStatus::Paused) || status == statusValue(DocUploadStatus::Failed) ||
+               status == statusValue(DocUploadStatus::Finished);
+      });
+      drainUploadQueue();
+    }
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    const auto told = notices();
+    ASSERT_EQ(told.size(), noticesBefore + 1);
+    EXPECT_EQ(told.back(), std::string(r.told) + "|哭脸");
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
+    EXPECT_EQ(record->currentPartIndex().value_or(""), r.atPart == 1 ? "" : "1");
+    ASSERT_TRUE(record->uploadid());
+    EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, path));
+    EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, 9}));
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 3u) << "each part went once";
+    EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload), startsBefore + 1) << "the one upload went on";
+    EXPECT_EQ(notices().size(), noticesBefore + 1);
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
 }
 
 // An album asset named by its "assets-library" URL is read through its

@@ -16,6 +16,7 @@
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/webkit/WebView.h"
 #include "tests/shell/launch/LaunchFixture.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -112,6 +113,31 @@ TEST_F(ConvertedCopyBegun, AnAskWhileTheCopyIsMadeWaitsForItAndAFailedTicketLeav
     EXPECT_TRUE(fs::is_regular_file(copy())) << "the ask made the copy after the early ticket failed";
     EXPECT_EQ(fetches(), ++fetched);
   }
+}
+
+// The document fetched for its copy, cut on its way: what came of it goes at
+// once (nothing resumes it), not at the next start.
+TEST_F(ConvertedCopyBegun, ADocumentCutOnItsWayLeavesNoPartialDataBehind) {
+  std::string document("PK\x03\x04\npdf\n", 9);
+  document.resize(600000, ' ');
+  storage.putFile("/doc.docx", document);
+  const auto before = corvane::test::temporaryFiles();
+  storage.cutAnswersAfter("/doc.docx", "", 200000);
+  auto handler = handlerAsking({"/doc.ticket"});
+  handler->begin();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(fetches(), 1u);
+  EXPECT_FALSE(fs::exists(copy()));
+  EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty()) << "at once, not at the next start";
+
+  // The next view's ask fetches it whole.
+  storage.clearFaults();
+  auto next = handlerAsking({"/doc.ticket"});
+  ask(*next);
+  EXPECT_EQ(fetches(), 2u);
+  EXPECT_EQ(storage.requestsFor("/doc.docx").back().header("Range"), "") << "fetched whole";
+  EXPECT_TRUE(fs::is_regular_file(copy()));
+  EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty());
 }
 
 TEST_F(ConvertedCopyBegun, OnlyAnOfficeDocumentsCopyIsBegun) {
