@@ -359,15 +359,20 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
   const auto& upload = uploads[0];
   EXPECT_EQ(upload.phase, TestCorvane::UploadPhase::Ended) << lastPrinted;
   const auto requests = server->uploadPartRequests();
-  std::array<std::size_t, 3> after{};
+  std::array<std::size_t, 3> after{}, inAll{};
   for (std::size_t i = 0; i < requests.size(); ++i) {
     ASSERT_NE(requests[i].path.find(upload.uploadid), std::string::npos) << requests[i].path;
     const int number = corvane::test::partNumberOfRequest(requests[i]);
     ASSERT_GE(number, 1);
     ASSERT_LE(number, 3);
+    ++inAll[number - 1];
     if (i >= sentBefore) ++after[number - 1];
   }
   EXPECT_EQ(after, partsAfterRelaunch(row.at));
+  // Killed once every part sent was answered and recorded: each went once.
+  if (row.at == KillAt::AfterPartAnswerRecorded || row.at == KillAt::AtJoin) {
+    EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));
+  }
   EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
   EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::EndUpload), 1u);
   EXPECT_TRUE(server->matchesUploadedContent(upload.docid, source));
