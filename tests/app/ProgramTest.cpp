@@ -28,6 +28,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
+#include "tests/app/SignInScripts.h"
 #include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
@@ -168,15 +169,7 @@ const char* kLaidOutName = "sub\ndir\u2028x\ty";
 const char* kLaidOutShown = "sub<U+000A>dir<U+2028>x<U+0009>y";
 const char* kOldTitleShown = "subdir<U+2028>x<U+0009>y";
 
-// A fresh sandbox's sign-in on the new generation's screen, then the
-// feature guide's five steps.
-const char* kNewSignInScript =
-    "idle\n"
-    "type text:请输入账号 alice\n"
-    "type text:请输入密码 alice-test-fixture-1\n"
-    "tap 登录\n"
-    "idle\n"
-    "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n";
+using corvane::test::kNewSignInScript;
 
 // What is drawn in a part (points) of a rendered screen `pointsWide` points
 // wide, on a white ground: pixels clearly not white, and of those the

@@ -1,0 +1,397 @@
+// The corvane program ended by SIGKILL in the middle of an upload's parts and
+// launched again on the same home: the storage counts, per part, what the
+// relaunch sent.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/uikit/Image.h"
+#include "tests/app/SignInScripts.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestCorvane.h"
+#include "tests/support/UploadFaultRows.h"
+
+extern char** environ;
+
+namespace {
+
+using corvane::test::TestCorvane;
+using Clock = std::chrono::steady_clock;
+
+// Every wait on the child has this bound of real time; a busy machine's
+// launch and sign-in take a few seconds.
+constexpr auto kBound = std::chrono::seconds(90);
+constexpr std::int64_t kPart = 4194304;
+
+enum class Road { NewShareIn, NewAlbumBackup, OldShareIn, OldAlbumBackup };
+enum class KillAt {
+  PartHeldThenDropped,      // part 2 at the storage unanswered; the storage drops it after the kill
+  PartHeldThenTaken,        // the same, but the storage takes it once the sender has gone
+  AfterPartAnswerRecorded,  // part 2 answered and recorded, part 3 being asked for
+  AtJoin,                   // every part answered, the storage's join unanswered
+};
+struct KillRow {
+  Road road;
+  KillAt at;
+};
+
+const char* nameOf(Road road) {
+  switch (road) {
+    case Road::NewShareIn: return "NewShareIn";
+    case Road::NewAlbumBackup: return "NewAlbumBackup";
+    case Road::OldShareIn: return "OldShareIn";
+    case Road::OldAlbumBackup: return "OldAlbumBackup";
+  }
+  return "";
+}
+const char* nameOf(KillAt at) {
+  switch (at) {
+    case KillAt::PartHeldThenDropped: return "PartHeldThenDropped";
+    case KillAt::PartHeldThenTaken: return "PartHeldThenTaken";
+    case KillAt::AfterPartAnswerRecorded: return "AfterPartAnswerRecorded";
+    case KillAt::AtJoin: return "AtJoin";
+  }
+  return "";
+}
+void PrintTo(const KillRow& row, std::ostream* os) { *os << nameOf(row.road) << "/" << nameOf(row.at); }
+
+bool isOld(Road road) { return road == Road::OldShareIn || road == Road::OldAlbumBackup; }
+bool isBackup(Road road) { return road == Road::NewAlbumBackup || road == Road::OldAlbumBackup; }
+
+// The requests for parts 1 to 3 the relaunch sends: an unacknowledged part
+// once, an acknowledged one never.
+std::array<std::size_t, 3> partsAfterRelaunch(KillAt at) {
+  switch (at) {
+    case KillAt::PartHeldThenDropped:
+    case KillAt::PartHeldThenTaken: return {0, 1, 1};
+    case KillAt::AfterPartAnswerRecorded: return {0, 0, 1};
+    case KillAt::AtJoin: return {0, 0, 0};
+  }
+  return {};
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One run of the program, its output in files; a run still there when the
+// fixture goes is killed.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
+        const std::string& out, const std::string& err)
+      : out_(out), err_(err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argStore = args, envStore = extraEnvironment;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    exited_ = std::async(std::launch::async, [pid = pid_] {
+      int status = 0;
+      return pid > 0 && ::waitpid(pid, &status, 0) == pid ? status : -1;
+    }).share();
+  }
+  ~Child() { kill(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  bool ended() const { return exited_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  // Ends it as the system ends a process: nothing of it runs any more.
+  void kill() {
+    if (!ended()) ::kill(pid_, SIGKILL);
+    exited_.wait();
+  }
+  // Its exit status once it ended by itself within the bound; else it is
+  // killed and nothing is returned.
+  std::optional<int> exitWithin(std::chrono::seconds bound) {
+    if (exited_.wait_for(bound) != std::future_status::ready) {
+      kill();
+      return std::nullopt;
+    }
+    const int status = exited_.get();
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+  }
+  std::string printed() const { return readFile(out_); }
+  std::string logged() const { return readFile(err_); }
+
+ private:
+  pid_t pid_ = -1;
+  std::shared_future<int> exited_;
+  std::string out_, err_;
+};
+
+class KilledUploadTest : public testing::TestWithParam<KillRow> {
+ protected:
+  void SetUp() override {
+    const Road road = GetParam().road;
+    corvane::test::TestCorvaneOptions options = isOld(road) ? corvane::test::oldGenerationServer()
+                                                            : corvane::test::TestCorvaneOptions{};
+    options.https = true;
+    server = std::make_unique<TestCorvane>(options);
+    const auto& keys = corvane::test::sharedPasswordKeyPair();
+    server->addSigningInClientResources(keys.privateKeyPem());
+    server->addUploadResources();
+    std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
+    std::ofstream(package + "/public_key.der", std::ios::binary)
+        .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
+               static_cast<std::streamsize>(keys.certificateDer().size()));
+    std::ofstream(ca) << corvane::test::sharedTestCA().certificatePem();
+    namespace fs = std::filesystem;
+    fs::create_directories(home + "/Documents");
+    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(home + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                    {"korp", server->korp().port()},
+                                                                    {"vlspformat", server->vlsp().port()},
+                                                                    {"UseHttps", true}}),
+                                           home + "/Documents/Data.txt"));
+  }
+
+  // The program on the test's home, on the virtual clock, with the script.
+  std::unique_ptr<Child> launch(const std::string& script) {
+    const std::string n = std::to_string(++runs);
+    const std::string scriptFile = dir.file("run-" + n + ".txt");
+    std::ofstream(scriptFile) << script;
+    auto child = std::make_unique<Child>(
+        std::vector<std::string>{CORVANE_PROGRAM, "--home", home, "--virtual-clock", "--resources", package, "--script",
+                                 scriptFile},
+        std::vector<std::string>{"SSL_CERT_FILE=" + ca}, dir.file("out-" + n + ".txt"), dir.file("err-" + n + ".txt"));
+    EXPECT_TRUE(child->started());
+    return child;
+  }
+  // A run that must end by itself, successfully.
+  void runToEnd(const std::string& script) {
+    auto child = launch(script);
+    const auto status = child->exitWithin(kBound);
+    ASSERT_EQ(status, std::optional<int>(0)) << child->logged() << child->printed();
+    lastPrinted = child->printed();
+  }
+
+  // Waits until the hold caught a request while the child runs on.
+  ::testing::AssertionResult heldWhileRunning(const corvane::test::TestServer::Hold& hold, Child& child) {
+    const auto until = Clock::now() + kBound;
+    while (!hold.waitUntilHeld(1, std::chrono::milliseconds(200))) {
+      if (child.ended())
+        return ::testing::AssertionFailure() << "the program ended first\n" << child.logged() << child.printed();
+      if (Clock::now() > until) return ::testing::AssertionFailure() << "nothing was held\n" << child.logged();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The upload record's recorded part, as the program's own store holds it
+  // on disk (nothing while no store holds it).
+  std::optional<std::string> recordedPart(const std::string& uploadid) {
+    namespace fs = std::filesystem;
+    const char* table = isBackup(GetParam().road) ? "DocPhotoAutoUpload" : "DocUpload";
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home, ec)) {
+      if (entry.path().extension() != ".sqlite") continue;
+      sqlite3* db = nullptr;
+      std::optional<std::string> part;
+      if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = std::string("SELECT current_part_index FROM ") + table + " WHERE uploadid = ?";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+          sqlite3_bind_text(s, 1, uploadid.c_str(), -1, SQLITE_TRANSIENT);
+          if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT)
+            part = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+      }
+      sqlite3_close(db);
+      if (part) return part;
+    }
+    return std::nullopt;
+  }
+
+  // Waits, on each change of the home's stores, until the record holds the
+  // part.
+  ::testing::AssertionResult partRecordedWhileRunning(const std::string& uploadid, const std::string& part,
+                                                      Child& child) {
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    std::set<std::string> folders;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, ec))
+      if (entry.path().extension() == ".sqlite") folders.insert(entry.path().parent_path().string());
+    for (const auto& folder : folders)
+      ::inotify_add_watch(watch, folder.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    const auto until = Clock::now() + kBound;
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    while (recordedPart(uploadid) != part) {
+      if (child.ended()) {
+        result = ::testing::AssertionFailure() << "the program ended first\n" << child.logged();
+        break;
+      }
+      if (Clock::now() > until) {
+        result = ::testing::AssertionFailure() << "part " << part << " never recorded: "
+                                               << recordedPart(uploadid).value_or("none");
+        break;
+      }
+      pollfd changed{watch, POLLIN, 0};
+      ::poll(&changed, 1, 200);
+      char events[4096];
+      while (::read(watch, events, sizeof events) > 0) {
+      }
+    }
+    ::close(watch);
+    return result;
+  }
+
+  // What the road does before its upload: the pictures into the library.
+  void prepare() {
+    const Road road = GetParam().road;
+    if (isBackup(road)) {
+      // A picture of noise, which no encoder shrinks: its file takes three
+      // parts.
+      const int w = 2000, h = 1500;
+      std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+      std::mt19937 random(20261230);
+      for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(random());
+      ASSERT_TRUE(ui::Image(w, h, 1, std::move(pixels)).writePNGToFile(source));
+      ASSERT_NO_FATAL_FAILURE(runToEnd("idle\nphotos " + source + "\n"));
+    } else {
+      std::mt19937 random(7);
+      std::string bytes(3 * kPart - 5, '\0');
+      for (char& c : bytes) c = static_cast<char>(random());
+      std::ofstream(source, std::ios::binary) << bytes;
+    }
+    const auto size = std::filesystem::file_size(source);
+    ASSERT_GT(size, static_cast<std::uintmax_t>(2 * kPart));
+    ASSERT_LE(size, static_cast<std::uintmax_t>(3 * kPart));
+  }
+
+  // The first run signs in and starts the upload; its last step waits on
+  // the upload. The relaunch's run resumes it as a person does, to its end,
+  // and shows the upload list.
+  std::string firstRun() const {
+    const Road road = GetParam().road;
+    const std::string signIn = isOld(road) ? corvane::test::kOldSignInScript : corvane::test::kNewSignInScript;
+    if (!isBackup(road)) return signIn + "openin " + source + "\nidle\ntap 上传\nidle\n";
+    // The photos' switch is the second of two.
+    return signIn + (isOld(road) ? "tap 我的\nidle\n" : "tap 我的\nidle\ntap 设置\nidle\n") +
+           "tap 备份设置\nidle\ntoggle class:Switch#1\npick 确定\nidle\nwait 2\nidle\n";
+  }
+  std::string relaunch() const {
+    const Road road = GetParam().road;
+    // The launch paused the upload left running; the backup goes on by itself.
+    if (isBackup(road)) return "idle\nwait 2\nidle\ntap 传输\nidle\ntap 上传列表\nidle\ndump\n";
+    // The new list starts all from its running list, the old from its own.
+    const char* startAll = isOld(road) ? "tap 全部开始\nidle\n" : "tap 正在上传(1)\nidle\ntap 全部开始\nidle\nback\nidle\n";
+    return std::string("idle\ntap 传输\nidle\ntap 上传列表\nidle\n") + startAll + "dump\n";
+  }
+
+  corvane::test::TempDir dir;
+  const std::string package = dir.file("package");
+  const std::string home = dir.file("home");
+  const std::string ca = dir.file("ca.pem");
+  const std::string source = dir.file(isBackup(GetParam().road) ? "killed.png" : "killed.bin");
+  std::unique_ptr<TestCorvane> server;
+  int runs = 0;
+  std::string lastPrinted;
+};
+
+TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce) {
+  const KillRow row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(prepare());
+  {
+    auto part = row.at == KillAt::AtJoin ? server->storage().hold(TestCorvane::uploadCompletionPattern())
+                                         : server->holdUploadPart(2);
+    auto child = launch(firstRun());
+    ASSERT_TRUE(heldWhileRunning(part, *child));
+    if (row.at == KillAt::AfterPartAnswerRecorded) {
+      auto ask = server->vlsp().hold("/file", "osuploadpart");
+      part.release();
+      ASSERT_TRUE(heldWhileRunning(ask, *child));
+      const auto uploads = server->uploads();
+      ASSERT_EQ(uploads.size(), 1u);
+      ASSERT_TRUE(partRecordedWhileRunning(uploads[0].uploadid, "2", *child));
+      child->kill();
+      ask.drop();
+    } else {
+      child->kill();
+      if (row.at != KillAt::PartHeldThenTaken)
+        part.drop();
+      else
+        part.release();
+    }
+  }
+  const std::size_t sentBefore = server->uploadPartRequests().size();
+  ASSERT_NO_FATAL_FAILURE(runToEnd(relaunch()));
+
+  const auto uploads = server->uploads();
+  ASSERT_EQ(uploads.size(), 1u) << "no second upload opened";
+  const auto& upload = uploads[0];
+  EXPECT_EQ(upload.phase, TestCorvane::UploadPhase::Ended) << lastPrinted;
+  const auto requests = server->uploadPartRequests();
+  std::array<std::size_t, 3> after{}, inAll{};
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    ASSERT_NE(requests[i].path.find(upload.uploadid), std::string::npos) << requests[i].path;
+    const int number = corvane::test::partNumberOfRequest(requests[i]);
+    ASSERT_GE(number, 1);
+    ASSERT_LE(number, 3);
+    ++inAll[number - 1];
+    if (i >= sentBefore) ++after[number - 1];
+  }
+  EXPECT_EQ(after, partsAfterRelaunch(row.at));
+  // Killed once every part sent was answered and recorded: each went once.
+  if (row.at == KillAt::AfterPartAnswerRecorded || row.at == KillAt::AtJoin) {
+    EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));
+  }
+  EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+  EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::EndUpload), 1u);
+  EXPECT_TRUE(server->matchesUploadedContent(upload.docid, source));
+  // The upload list tells the end it saw.
+  const char* shown = isBackup(row.road) ? "\"自动备份完成\"" : "\"上传完成(1)\"";
+  EXPECT_NE(lastPrinted.find(shown), std::string::npos) << lastPrinted;
+}
+
+std::vector<KillRow> killRows() {
+  std::vector<KillRow> rows;
+  for (Road road : {Road::NewShareIn, Road::NewAlbumBackup, Road::OldShareIn, Road::OldAlbumBackup})
+    for (KillAt at :
+         {KillAt::PartHeldThenDropped, KillAt::PartHeldThenTaken, KillAt::AfterPartAnswerRecorded, KillAt::AtJoin})
+      rows.push_back({road, at});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledUploadTest, testing::ValuesIn(killRows()), [](const auto& info) {
+  return std::string(nameOf(info.param.road)) + "_" + nameOf(info.param.at);
+});
+
+}  // namespace
