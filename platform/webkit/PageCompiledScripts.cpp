@@ -44,14 +44,15 @@ std::string keptPath(const std::string& url) {
   return keptFolder() + "/" + name;
 }
 
-// What the copy was made from: the script's address, size and time.
+// What the copy was made from: the script's address, size and time, and
+// the kind of copy (one made whole by an earlier build is made again).
 std::optional<std::string> identityOf(const std::string& url, const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::uint64_t>(st.st_size) < kSmallestCompiledScript)
     return std::nullopt;
   return url + "\n" + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + "\n";
+         std::to_string(st.st_mtim.tv_nsec) + " lazy\n";
 }
 
 // The script file of a package page's request, when it lies in the
@@ -100,7 +101,11 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
     std::lock_guard lock(askedMutex());
     asked().insert(url);
   }
-  send("Page.produceCompilationCache", {{"scripts", json::array({{{"url", url}, {"eager", true}}})}});
+  // The script as the browser compiles it at first, not every function of
+  // it compiled ahead: a copy of the whole viewer was more than twice the
+  // size, and handing it over and reading it back cost the next launch more
+  // than compiling the rest as it is called.
+  send("Page.produceCompilationCache", {{"scripts", json::array({{{"url", url}, {"eager", false}}})}});
 }
 
 void keepCompiledScript(const std::string& url, const std::string& data) {

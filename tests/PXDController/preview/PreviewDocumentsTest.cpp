@@ -355,6 +355,13 @@ TEST_F(PreviewDocuments, DocumentsRefusedFromTheirBytesEndInTheFailureTextWithTh
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "no office program started";
 }
 
+// A browser of its own, as at a launch.
+void relaunchBrowser() {
+  if (!wk::detail::Browser::shared().isRunning()) return;
+  wk::detail::Browser::shared().killForTesting();
+  ns::RunLoop::main().runUntil([] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
+}
+
 // What the browser compiled of the viewer is kept in the home's caches and
 // handed to the next browser before its first page runs it, instead of
 // being compiled afresh at every launch.
@@ -372,12 +379,7 @@ TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
   corvane::test::LogLines log;
   for (int launch = 0; launch < 2; ++launch) {
     SCOPED_TRACE(launch);
-    // A browser of its own, as at a launch.
-    if (wk::detail::Browser::shared().isRunning()) {
-      wk::detail::Browser::shared().killForTesting();
-      ns::RunLoop::main().runUntil(
-          [] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
-    }
+    relaunchBrowser();
     auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
     if (launch == 0) {
@@ -401,6 +403,46 @@ TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
     EXPECT_EQ(text.rfind("file://", 0), 0u) << "made for the package's script";
     EXPECT_NE(text.find("/pdfjs/pdf"), std::string::npos);
   }
+}
+
+// A copy the home kept of another kind (an earlier build's, of every
+// function compiled ahead) is not handed to the browser: it is made again,
+// and the next launch is handed the new one.
+TEST_F(PreviewDocuments, AKeptCompiledCopyOfAnotherKindIsMadeAgain) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  std::error_code ec;
+  std::filesystem::remove_all(kept, ec);
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  const auto showAfterALaunch = [&] {
+    relaunchBrowser();
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+  };
+  showAfterALaunch();
+  ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+  // Each copy as the earlier build kept it: made from the same script, of
+  // its kind then.
+  int rewritten = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) {
+    auto bytes = ns::File::read(entry.path());
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    const auto kind = text.find(" lazy\n");
+    ASSERT_NE(kind, std::string::npos) << "a copy names its kind";
+    text.erase(kind, 5);
+    ASSERT_TRUE(ns::File::writeAtomically(entry.path(), text, nullptr, ns::File::Access::OwnerOnly,
+                                          ns::File::Durability::Scratch));
+    ++rewritten;
+  }
+  ASSERT_EQ(rewritten, 2);
+  log.clear();
+  showAfterALaunch();
+  ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+  EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "a copy of another kind is not handed";
+  log.clear();
+  showAfterALaunch();
+  EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
 }
 
 TEST_F(PreviewDocuments, APdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
