@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "common/transfer/UploadParts.h"
@@ -57,6 +58,8 @@ struct FaultedStepRow {
   const char* stem;
   TestCorvane::UploadStep step;
 };
+// Named by its stem where a test is named by its row.
+inline void PrintTo(const FaultedStepRow& row, std::ostream* out) { *out << row.stem; }
 inline constexpr FaultedStepRow kFaultedSteps[] = {
     {"size", TestCorvane::UploadStep::PartMinSize},     {"open", TestCorvane::UploadStep::InitMultiUpload},
     {"part", TestCorvane::UploadStep::UploadPart},      {"complete", TestCorvane::UploadStep::CompleteUpload},

@@ -1020,10 +1020,14 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
 // fails with the failed connection's text and the next picture is backed
 // up. Each comes to rest in bounded virtual time and sends nothing more for
 // the picture afterwards; no file of it enters the folder.
-TEST_F(AlbumBackupAssetTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPictureGoes) {
+class AlbumBackupAssetStepFaultTest : public AlbumBackupAssetTest,
+                                      public ::testing::WithParamInterface<corvane::test::FaultedStepRow> {};
+
+TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPictureGoes) {
   using corvane::test::StepFaultEnd;
   unsigned seed = 40;
-  for (const auto& s : corvane::test::kFaultedSteps) {
+  {
+    const auto& s = GetParam();
     for (const auto& f : corvane::test::kStepFaultRows) {
       const std::string name = std::string(s.stem) + "-" + f.stem + ".MOV";
       SCOPED_TRACE(name);
@@ -1069,6 +1073,11 @@ TEST_F(AlbumBackupAssetTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPi
     }
   }
 }
+
+// One test a step, so that each stays well inside the time a test is given
+// on a busy machine.
+INSTANTIATE_TEST_SUITE_P(Steps, AlbumBackupAssetStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
+                         [](const auto& info) { return std::string(info.param.stem); });
 
 // ---- answers of the file service
 

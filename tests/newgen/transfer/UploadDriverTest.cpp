@@ -811,9 +811,13 @@ TEST_F(UploadDriverTest, APartAnsweredByAPageIsSentAgainAfterAWaitAndTheUploadEn
 // upload fails with the failed connection's text. Each comes to rest in
 // bounded virtual time, sends nothing more afterwards, puts no file into the
 // folder, and a start by hand then ends the one file.
-TEST_F(UploadDriverTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
+class UploadDriverStepFaultTest : public UploadDriverTest,
+                                  public ::testing::WithParamInterface<corvane::test::FaultedStepRow> {};
+
+TEST_P(UploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
   using corvane::test::StepFaultEnd;
-  for (const auto& s : corvane::test::kFaultedSteps) {
+  {
+    const auto& s = GetParam();
     for (const auto& f : corvane::test::kStepFaultRows) {
       const std::string name = std::string(s.stem) + "-" + f.stem + ".bin";
       SCOPED_TRACE(name);
@@ -846,6 +850,11 @@ TEST_F(UploadDriverTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
     }
   }
 }
+
+// One test a step, so that each stays well inside the time a test is given
+// on a busy machine.
+INSTANTIATE_TEST_SUITE_P(Steps, UploadDriverStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
+                         [](const auto& info) { return std::string(info.param.stem); });
 
 // A join the storage did not make (a 200 with its error document, an
 // errcode, nothing or text that is no completion result; a 500; a dropped

@@ -660,11 +660,15 @@ TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTime
 // failed connection's text and the next picture goes. Each comes to rest in
 // bounded virtual time, sends nothing more afterwards, and no file of it
 // enters the folder.
-TEST_F(OldAlbumBackupEngineTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPictureGoes) {
+class OldAlbumBackupEngineStepFaultTest : public OldAlbumBackupEngineTest,
+                                          public ::testing::WithParamInterface<corvane::test::FaultedStepRow> {};
+
+TEST_P(OldAlbumBackupEngineStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNextPictureGoes) {
   using corvane::test::StepFault;
   using corvane::test::StepFaultEnd;
   double createdAt = 1760003000;
-  for (const auto& s : corvane::test::kFaultedSteps) {
+  {
+    const auto& s = GetParam();
     for (const auto& f : corvane::test::kStepFaultRows) {
       const std::string stem = std::string(s.stem) + "-" + f.stem;
       SCOPED_TRACE(stem);
@@ -733,6 +737,11 @@ TEST_F(OldAlbumBackupEngineTest, EveryStepsFaultComesToRestInBoundedTimeAndTheNe
     }
   }
 }
+
+// One test a step, so that each stays well inside the time a test is given
+// on a busy machine.
+INSTANTIATE_TEST_SUITE_P(Steps, OldAlbumBackupEngineStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
+                         [](const auto& info) { return std::string(info.param.stem); });
 
 // A library of photos and videos, backed up from the first scan on: every
 // asset is a file of the backup folder exactly once, with its bytes, and

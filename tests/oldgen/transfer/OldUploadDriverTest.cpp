@@ -316,9 +316,13 @@ TEST_F(OldUploadDriverTest, AStepThatNeverAnswersPausesTheUploadAndItsResumeFini
 // the failed connection's text. Each comes to rest in bounded virtual time,
 // sends nothing more afterwards, puts no file into the folder, and a start
 // by hand then ends the one file.
-TEST_F(OldUploadDriverTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
+class OldUploadDriverStepFaultTest : public OldUploadDriverTest,
+                                     public ::testing::WithParamInterface<corvane::test::FaultedStepRow> {};
+
+TEST_P(OldUploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays) {
   using corvane::test::StepFaultEnd;
-  for (const auto& s : corvane::test::kFaultedSteps) {
+  {
+    const auto& s = GetParam();
     for (const auto& f : corvane::test::kStepFaultRows) {
       const std::string name = std::string(s.stem) + "-" + f.stem + ".bin";
       SCOPED_TRACE(name);
@@ -357,6 +361,11 @@ TEST_F(OldUploadDriverTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRowSays)
     }
   }
 }
+
+// One test a step, so that each stays well inside the time a test is given
+// on a busy machine.
+INSTANTIATE_TEST_SUITE_P(Steps, OldUploadDriverStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
+                         [](const auto& info) { return std::string(info.param.stem); });
 
 // An older server may refuse a step with status 200 and its errcode: that is
 // the refusal the map tells, with the row keeping its name and nothing sent
