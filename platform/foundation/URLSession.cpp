@@ -760,10 +760,13 @@ std::shared_ptr<URLSession> URLSession::makeSessionWithConfiguration_delegate_de
   {
     std::lock_guard<std::mutex> lock(reg.m);
     auto& slot = reg.cores[configuration.identifier()];
-    if (!slot) {
+    std::string folder = detail::backgroundRoot() + "/" + detail::folderName(configuration.identifier());
+    // The tasks kept are the home's: after a change of home the identifier
+    // names the new home's tasks, never the ones kept in a home now gone.
+    if (!slot || slot->folder != folder) {
       slot = std::make_shared<SessionCore>();
       slot->config = configuration;
-      slot->folder = detail::backgroundRoot() + "/" + detail::folderName(configuration.identifier());
+      slot->folder = std::move(folder);
       restored = detail::restoreTasks(slot);
     }
     core = slot;

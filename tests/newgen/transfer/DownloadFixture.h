@@ -43,6 +43,9 @@ class DownloadFixture : public testing::Test {
     store_->setDocDownload_downloading(nullptr);
     store_->setDownloadingTask(nullptr);
     store_->setDataTask_download(nullptr);
+    // The store outlives the test: the next test's uploads make their session
+    // in their own home, never go on with this one's.
+    store_->setUploadBackgroundSession(nullptr);
     targets_.reset();
     kit::Reachability::useMachineNetwork();
   }

@@ -79,6 +79,9 @@ class OldRequestFixture : public testing::Test {
     store_->setSPortKORP(server_->korp().port());
     store_->setSPortVLSPFORMAT(server_->vlsp().port());
     store_->setSIsAvailableNetwork(true);
+    // The store outlives the test: the next test's uploads make their session
+    // in their own home, never go on with this one's.
+    store_->setUploadBackgroundSession(nullptr);
     store_->setIsAlertAppeared(false);
     store_->setSFlagIsLogin(true);
     store_->clearRecordedSignOutCalls();

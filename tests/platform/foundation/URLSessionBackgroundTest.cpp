@@ -269,3 +269,33 @@ TEST(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAgai
   EXPECT_EQ(server.requestsFor("/parts/1").size(), 1u);
   ns::URLSession::simulateRelaunchForTesting();
 }
+
+// The tasks kept under an identifier are the home's: a session object made
+// after the home changed takes up none of the earlier home's tasks, even
+// while one still runs, and its own tasks run.
+TEST(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierHomesTasks) {
+  const std::string homeBefore = ns::Sandbox::home();
+  TempDir first, second;
+  TestServer server;
+  server.putFile("/files/first.bin", randomBytes(64 * 1024, 5));
+  server.putFile("/files/second.bin", randomBytes(64 * 1024, 6));
+  auto hold = server.hold("/files/first.bin");
+  ns::Sandbox::setHome(first.path());
+  auto earlier = backgroundSession(std::make_shared<DownloadRecorder>());
+  earlier->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/first.bin")))->resume();
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+
+  ns::Sandbox::setHome(second.path());
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto session = backgroundSession(recorder);
+  EXPECT_TRUE(session->allTasks().empty()) << "the earlier home's task is not this home's";
+  session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/second.bin")))->resume();
+  waitUntil([&] { return recorder->completed.load(); });
+  EXPECT_EQ(recorder->error, nullptr);
+  EXPECT_EQ(recorder->eventList().front(), "finished");
+
+  hold.drop();
+  ns::URLSession::simulateRelaunchForTesting();
+  ns::RunLoop::main().drain();
+  ns::Sandbox::setHome(homeBefore);
+}
