@@ -137,7 +137,14 @@ class UploadServerTest : public testing::Test {
     return answerOf(Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}}, endClient);
   }
 
-  TestCorvane corvane;
+  // A client's kept connection stays open: a test that rides one knows the
+  // server is done with one answer once the next is taken.
+  static TestCorvaneOptions keepingConnections() {
+    TestCorvaneOptions options;
+    options.keepsConnections = true;
+    return options;
+  }
+  TestCorvane corvane{keepingConnections()};
   std::string token, aliceId, folder;
 };
 
@@ -191,7 +198,11 @@ TEST_F(UploadServerTest, AnEndedUploadKeepsNoFileOfItsParts) {
   httplib::Client kept("127.0.0.1", corvane.vlsp().port());
   kept.set_keep_alive(true);
   // The connection takes its next request once an end's answer is done with.
-  auto endIsDoneWith = [&] { EXPECT_EQ(answerOf(Step::PartMinSize, {}, &kept)["size"].integerValue(), 1000); };
+  auto endIsDoneWith = [&] {
+    const std::size_t connections = corvane.vlsp().connectionCount();
+    EXPECT_EQ(answerOf(Step::PartMinSize, {}, &kept)["size"].integerValue(), 1000);
+    EXPECT_EQ(corvane.vlsp().connectionCount(), connections) << "the ask went on the end's connection";
+  };
   const ns::Value first = uploadWhole("first.bin", uploadBytes(2500), 1000, &kept);
   endIsDoneWith();
   auto entry = corvane.organisation().entry(first["docid"].stringValue());
