@@ -369,13 +369,21 @@
           return drawn[n];
         }
         return draw(1).then(function () {
+          // The pages near the screen from the start are drawn before the
+          // preview counts as shown, so that what shows first is whole; the
+          // others as they come near it (the observer's margin: half a
+          // screen).
+          var reach = window.innerHeight * 1.5;
+          var near = boxes.slice(1).filter(function (box) { return box.getBoundingClientRect().top < reach; });
           observer = new IntersectionObserver(function (entries) {
             entries.forEach(function (entry) {
               if (entry.isIntersecting) draw(Number(entry.target.getAttribute('data-page')));
             });
           }, { rootMargin: '50% 0px' });
-          boxes.slice(1).forEach(function (box) { observer.observe(box); });
-          return 'shown';
+          boxes.slice(1).forEach(function (box) { if (near.indexOf(box) < 0) observer.observe(box); });
+          return Promise.all(near.map(function (box) {
+            return draw(Number(box.getAttribute('data-page'))).catch(function () {});
+          })).then(function () { return 'shown'; });
         });
       });
     });
