@@ -482,6 +482,9 @@ TEST_P(TaskEnd, SettlesTheRecord) {
     world_.otherAppIsOpen = true;
   }
   const std::string cacheFile = downloadCacheFileOf(d);
+  // Every row names the same record: none starts with the resume file a row
+  // before it left in the process's home.
+  ResumeFile::clear(cacheFile);
   if (c.cacheBytes >= 0) {
     ASSERT_TRUE(ns::File::writeAtomically(cacheFile, downloadSessionBytes(static_cast<std::size_t>(c.cacheBytes), 2)));
   }
