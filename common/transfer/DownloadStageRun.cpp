@@ -432,6 +432,11 @@ void dropUnclaimedPartialOf(const ns::Data& resumeData) {
   removePartialFileOf(resumeData);
 }
 
+void keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
+                                 const ns::Data& resumeData) {
+  if (!path || !ResumeFile::write(*path, header, resumeData)) dropUnclaimedPartialOf(resumeData);
+}
+
 bool partialFileHolds(const ns::Data& resumeData) {
   const std::string_view blob(reinterpret_cast<const char*>(resumeData.data()), resumeData.size());
   auto path = temporaryPathOf(DownloadCompletion::resumeTempFileName(blob));

@@ -93,6 +93,8 @@ class DownloadStageHost {
   virtual void showFailureNotice(const std::string& text) = 0;
 };
 
+struct ResumeFileHeader;
+
 namespace DownloadStageRun {
 
 // The record may go on: present and downloading (or absent), account valid.
@@ -136,6 +138,10 @@ void removePartialFileOf(const ns::Data& resumeData);
 // once, unless a row's resume state names that file (the row goes on from
 // it).
 void dropUnclaimedPartialOf(const ns::Data& resumeData);
+// A download's resume data kept in its record's resume file at `path`; where
+// it cannot be (no path, the write refused) its partial file goes with it.
+void keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
+                                 const ns::Data& resumeData);
 // The partial file resume data names is there, not empty, with every byte
 // it counts.
 bool partialFileHolds(const ns::Data& resumeData);

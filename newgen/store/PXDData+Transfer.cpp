@@ -121,9 +121,8 @@ void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& recor
     return;
   }
   if (data && !data->empty()) {
-    auto path = resumeCacheFilePathOfDownload(record, true);
-    if (!path || !ResumeFile::write(*path, resumeFileHeaderOfDownload(record, storageHost), *data))
-      DownloadStageRun::dropUnclaimedPartialOf(*data);
+    DownloadStageRun::keepResumeDataOrDropPartial(resumeCacheFilePathOfDownload(record, true),
+                                                  resumeFileHeaderOfDownload(record, storageHost), *data);
   } else {
     // Nothing to go on from: the next start begins at the first byte.
     if (auto task = downloadingTask()) task->cancel();

@@ -120,11 +120,9 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
     return;
   }
   if (data && !data->empty()) {
-    auto path = cacheFilePathOfDownload(record, true);
-    if (!path || !ResumeFile::write(*path,
-                                    ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""), storageHost},
-                                    *data))
-      DownloadStageRun::dropUnclaimedPartialOf(*data);
+    DownloadStageRun::keepResumeDataOrDropPartial(
+        cacheFilePathOfDownload(record, true),
+        ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""), storageHost}, *data);
   } else {
     if (auto path = cacheFilePathOfDownload(record, false)) ResumeFile::clear(*path);
     setProgress(0);
