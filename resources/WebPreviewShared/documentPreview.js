@@ -374,7 +374,8 @@
           // others as they come near it (the observer's margin: half a
           // screen).
           var reach = window.innerHeight * 1.5;
-          var near = boxes.slice(1).filter(function (box) { return box.getBoundingClientRect().top < reach; });
+          // A few at most: a document of tiny pages is not drawn whole first.
+          var near = boxes.slice(1, 5).filter(function (box) { return box.getBoundingClientRect().top < reach; });
           observer = new IntersectionObserver(function (entries) {
             entries.forEach(function (entry) {
               if (entry.isIntersecting) draw(Number(entry.target.getAttribute('data-page')));
