@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -29,6 +30,14 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/quicklook/DocumentConverter.h"
+
+// The copy a view was answered from, which the rest of its ranges are read
+// from: the ranges of one document are of one copy, and are not a ticket
+// each.
+struct ServedConvertedCopy {
+  std::string folder;
+  std::string destination;
+};
 
 namespace {
 
@@ -85,15 +94,55 @@ int readTicket(const std::optional<ns::Data>& data, const ns::URLResponsePtr& re
 }
 
 void answer(const std::shared_ptr<wk::URLSchemeTask>& task, int status, const ns::Data& body,
-            const std::string& type) {
+            const std::string& type, const std::string& contentRange = {}) {
+  ns::Dictionary fields{{"Content-Type", ns::Value(type)},
+                        {"Content-Length", ns::Value(std::to_string(body.size()))},
+                        {"Cache-Control", ns::Value("no-store")}};
+  if (!contentRange.empty()) fields.set("Content-Range", ns::Value(contentRange));
   task->didReceiveResponse(ns::HTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(
-      task->request().URLString(), status, "HTTP/1.1",
-      ns::Dictionary{{"Content-Type", ns::Value(type)},
-                     {"Content-Length", ns::Value(std::to_string(body.size()))},
-                     {"Cache-Control", ns::Value("no-store")}}));
+      task->request().URLString(), status, "HTTP/1.1", std::move(fields)));
   task->didReceiveData(body);
   task->didFinish();
 }
+
+// The one range of bytes a page's ask names ("bytes=from-" or
+// "bytes=from-to"); none when it names none, or several, or names them
+// otherwise: the whole is answered then.
+struct AskedRange {
+  std::uint64_t from = 0;
+  std::optional<std::uint64_t> to;  // the last byte, when told
+};
+
+std::optional<std::uint64_t> decimal(std::string_view digits) {
+  if (digits.empty() || digits.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+std::optional<AskedRange> askedRange(const ns::URLRequest& asked) {
+  auto header = asked.valueForHTTPHeaderField("Range");
+  constexpr std::string_view kUnit = "bytes=";
+  if (!header || header->compare(0, kUnit.size(), kUnit) != 0) return std::nullopt;
+  const std::string_view spec = std::string_view(*header).substr(kUnit.size());
+  const std::size_t dash = spec.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  auto from = decimal(spec.substr(0, dash));
+  if (!from) return std::nullopt;
+  AskedRange range{*from, std::nullopt};
+  if (dash + 1 < spec.size()) {
+    range.to = decimal(spec.substr(dash + 1));
+    if (!range.to || *range.to < *from) return std::nullopt;
+  }
+  return range;
+}
+
+// The most a range answer holds: a page asks a few MiB at a time, and one
+// that asks more reads on from where the answer ends.
+constexpr std::uint64_t kLongestRangeAnswer = 8u << 20;
 
 void answerFailure(const std::shared_ptr<wk::URLSchemeTask>& task, int status) {
   const std::string text = "{\"status\":" + std::to_string(status) + "}";
@@ -242,18 +291,40 @@ void ensureCopy(const Request& request, const std::string& destination, const st
   Conversions::shared().make(request, destination, done);
 }
 
-// The page's answer once its copy's making ended with `result`.
+// The page's answer once its copy's making ended with `result`: the bytes
+// it asks for, the whole when it names no range. A copy larger than a page
+// is handed is shown only through its ranges.
 void sendCopy(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& destination, int result) {
   if (task->isStopped()) return;
   if (result != 200) return answerFailure(task, result);
-  auto pdf = ns::File::read(destination);
-  if (!pdf) return answerFailure(task, 422);
-  answer(task, 200, *pdf, "application/pdf");
+  const auto range = askedRange(task->request());
+  if (!range) {
+    auto pdf = ns::File::read(destination);
+    if (!pdf) return answerFailure(task, 422);
+    return answer(task, 200, *pdf, "application/pdf");
+  }
+  const auto size = ns::File::size(destination);
+  if (!size) return answerFailure(task, 422);
+  if (range->from >= *size) return answerFailure(task, 416);
+  const std::uint64_t last = std::min({range->to.value_or(*size - 1), *size - 1, range->from + kLongestRangeAnswer - 1});
+  auto bytes = ns::File::readRange(destination, range->from, last - range->from + 1);
+  if (!bytes || bytes->empty()) return answerFailure(task, 422);
+  const std::uint64_t end = range->from + bytes->size() - 1;
+  answer(task, 206, *bytes, "application/pdf",
+         "bytes " + std::to_string(range->from) + "-" + std::to_string(end) + "/" + std::to_string(*size));
 }
 
-void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Request& request, const std::string& folder) {
+void sendAndKeep(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
+                 const std::string& destination, int result, const std::shared_ptr<ServedConvertedCopy>& served) {
+  if (result == 200 && served) *served = ServedConvertedCopy{folder, destination};
+  sendCopy(task, destination, result);
+}
+
+void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Request& request, const std::string& folder,
+                    const std::shared_ptr<ServedConvertedCopy>& served) {
   const std::string destination = ConvertedPreviewPDF::convertedPath(folder, request.docid, request.rev);
-  ensureCopy(request, destination, [task, destination](int result) { sendCopy(task, destination, result); });
+  ensureCopy(request, destination,
+             [task, folder, destination, served](int result) { sendAndKeep(task, folder, destination, result, served); });
 }
 
 }  // namespace
@@ -279,16 +350,17 @@ void askTicket(const ns::URLRequest& ticket, const ConvertedPreviewPDF::Shown& s
 
 // The shown document's ticket, then its copy, for the page's ask.
 void fetchTicketAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
-                        const ConvertedPreviewPDF::Shown& shown, const ConvertedPreviewPDF::TicketRequest& ticketOf) {
+                        const ConvertedPreviewPDF::Shown& shown, const ConvertedPreviewPDF::TicketRequest& ticketOf,
+                        const std::shared_ptr<ServedConvertedCopy>& served) {
   auto ticket = ticketOf ? ticketOf(shown) : std::nullopt;
   if (!ticket) return answerFailure(task, 502);
-  askTicket(*ticket, shown, [task, folder](int failed, const Request& request) {
+  askTicket(*ticket, shown, [task, folder, served](int failed, const Request& request) {
     if (task->isStopped()) return;
     if (failed) {
       if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
       return answerFailure(task, failed);
     }
-    convertAndSend(task, request, folder);
+    convertAndSend(task, request, folder, served);
   });
 }
 
@@ -311,7 +383,10 @@ struct ConvertedPreviewPDF::Early {
 };
 
 ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket)
-    : cacheFolder_(std::move(cacheFolder)), shown_(std::move(shown)), ticket_(std::move(ticket)) {}
+    : cacheFolder_(std::move(cacheFolder)),
+      shown_(std::move(shown)),
+      ticket_(std::move(ticket)),
+      served_(std::make_shared<ServedConvertedCopy>()) {}
 
 std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGeneration generation, Shown shown,
                                                                         std::function<std::string()> ticketURL) {
@@ -364,19 +439,26 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
   if (!asksForShown(task->request(), shown_.docid)) return answerFailure(task, 400);
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   if (folder.empty()) return answerFailure(task, 503);
+  // A range after the first answer is of the copy that answered it, while
+  // that copy lies in the same user's cache; gone, the page shows its failure.
+  if (askedRange(task->request()) && !served_->destination.empty()) {
+    if (served_->folder != folder || !ns::FileManager::defaultManager()->fileExistsAtPath(served_->destination))
+      return answerFailure(task, 422);
+    return sendCopy(task, served_->destination, 200);
+  }
   // The first ask takes the copy begun for it, in the same user's cache;
   // any later one asks the ticket again, as the document may have changed.
   if (early_ && !early_->taken && early_->folder == folder) {
     early_->taken = true;
-    auto take = [early = early_, task, folder, shown = shown_, ticket = ticket_] {
+    auto take = [early = early_, task, folder, shown = shown_, ticket = ticket_, served = served_] {
       if (task->isStopped()) return;
-      if (early->request) return sendCopy(task, early->destination, early->result);
-      fetchTicketAndSend(task, folder, shown, ticket);
+      if (early->request) return sendAndKeep(task, folder, early->destination, early->result, served);
+      fetchTicketAndSend(task, folder, shown, ticket, served);
     };
     if (!early_->ended) return early_->waiting.push_back(std::move(take));
     return take();
   }
-  fetchTicketAndSend(task, folder, shown_, ticket_);
+  fetchTicketAndSend(task, folder, shown_, ticket_, served_);
 }
 
 void ConvertedPreviewPDF::removeLeftovers() { Conversions::removeLeftovers(); }

@@ -18,6 +18,8 @@
 #include "common/store/DataStoreCore.h"
 #include "platform/webkit/WebView.h"
 
+struct ServedConvertedCopy;
+
 class ConvertedPreviewPDF : public wk::URLSchemeHandler {
  public:
   static constexpr const char* kScheme = "corvane-pdf";
@@ -49,10 +51,14 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   // that fails here leaves the ask to fetch its own.
   void begin();
 
-  // Answers: 200 with the PDF; 400 for a request that is not one for the
+  // Answers: 200 with the PDF, or 206 with the one range of it the request
+  // names ("Range: bytes=from-to", at most 8 MiB, the copy's whole length
+  // told in its Content-Range; later ranges are read from the copy the
+  // first answer came from); 400 for a request that is not one for the
   // shown document; 415 for a kind that is not an office kind; 502 when the
   // document's ticket or the document could not be fetched; 503 without a
-  // converter; 422 when it could not be converted.
+  // converter; 422 when it could not be converted or its copy is gone; 416
+  // for a range past its end.
   void webView_startURLSchemeTask(wk::WebView& webView, const std::shared_ptr<wk::URLSchemeTask>& task) override;
 
   // Removes, off the main queue, what conversions killed with their process
@@ -74,4 +80,5 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   Shown shown_;
   TicketRequest ticket_;
   std::shared_ptr<Early> early_;
+  std::shared_ptr<ServedConvertedCopy> served_;
 };

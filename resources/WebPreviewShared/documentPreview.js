@@ -108,6 +108,10 @@
     return fetch(String(authrequest[1]), { method: String(authrequest[0]), headers: headers, credentials: 'omit' });
   }
 
+  function storageFetcher(authrequest) {
+    return function (from, to) { return storageFetch(authrequest, from, to); };
+  }
+
   function storageRequest(authrequest, texts) {
     return storageFetch(authrequest).then(function (response) {
       if (!response.ok) throw failure(texts, null, response.status);
@@ -117,7 +121,7 @@
 
   // The bytes [from, to) of the document, a range answer at a time; an
   // answer shorter than asked is followed by one for the rest.
-  function storageRange(authrequest, from, to, texts) {
+  function storageRange(fetchRange, from, to, texts) {
     var parts = [], at = from;
     function next() {
       if (at >= to) {
@@ -126,7 +130,7 @@
         return whole;
       }
       var end = Math.min(to, at + PDF_RANGE_BYTES);
-      return storageFetch(authrequest, at, end).then(function (response) {
+      return fetchRange(at, end).then(function (response) {
         if (!response.ok) throw failure(texts, null, response.status);
         // Where the answer starts: a storage that answers no range sends
         // the whole, one that mends ranges badly another range.
@@ -145,18 +149,19 @@
     return Promise.resolve().then(next);
   }
 
-  // The PDF of the ticket for pdf.js: its bytes when its first answer holds
-  // it whole, else a transport that reads the ranges pdf.js asks for, and
-  // `failed`, which rejects once one of them cannot be read. The whole
-  // length is the storage's (a copy made for the download may differ from
-  // the ticket's size).
-  function pdfSource(answer, texts) {
-    return storageFetch(answer.authrequest, 0, PDF_FIRST_BYTES).then(function (response) {
+  // A PDF for pdf.js, read through `fetchRange(from, to)`: its bytes when
+  // its first answer holds it whole, else a transport that reads the ranges
+  // pdf.js asks for, and `failed`, which rejects once one of them cannot be
+  // read. The whole length is the one the answer tells (a copy made for the
+  // download may differ from the ticket's `size`).
+  function pdfSource(fetchRange, size, texts) {
+    var told = size;
+    return fetchRange(0, PDF_FIRST_BYTES).then(function (response) {
       if (!response.ok) throw failure(texts, null, response.status);
       var whole = /^bytes \d+-\d+\/(\d+)$/.exec(response.headers.get('Content-Range') || '');
       return response.arrayBuffer().then(function (buffer) {
         var first = new Uint8Array(buffer);
-        var size = response.status !== 206 ? first.length : whole ? Number(whole[1]) : Number(answer.size) || 0;
+        var size = response.status !== 206 ? first.length : whole ? Number(whole[1]) : Number(told) || 0;
         if (size <= first.length) return { data: first.subarray(0, size || first.length) };
         return loadPDFLibrary().then(function () {
           var transport = new pdfjsLib.PDFDataRangeTransport(size, first);
@@ -164,7 +169,7 @@
           var failed = new Promise(function (resolve, reject) { fail = reject; });
           failed.catch(function () {});
           transport.requestDataRange = function (begin, end) {
-            storageRange(answer.authrequest, begin, Math.min(end, size), texts).then(function (bytes) {
+            storageRange(fetchRange, begin, Math.min(end, size), texts).then(function (bytes) {
               transport.onDataRange(begin, bytes);
             }, fail);
           };
@@ -393,18 +398,20 @@
   }
 
   // The converted copy of an office document, from the application, which
-  // fetches the document of its own view itself.
-  function convertedPDF(docid, texts) {
-    return fetch(CONVERTED_PDF, {
-      method: 'POST',
-      headers: { 'Content-Type': 'text/plain' },
-      body: JSON.stringify({ docid: docid })
-    }).then(function (response) {
-      if (!response.ok) throw shown(texts.failed);
-      return response.arrayBuffer();
-    }, function () {
-      throw shown(texts.failed);
-    });
+  // fetches the document of its own view itself: its bytes [from, to), read
+  // as a PDF of the storage is. Its failures show the plain failure text.
+  function convertedFetcher(docid, texts) {
+    return function (from, to) {
+      var headers = { 'Content-Type': 'text/plain' };
+      if (to !== undefined) headers.Range = 'bytes=' + from + '-' + (to - 1);
+      return fetch(CONVERTED_PDF, { method: 'POST', headers: headers, body: JSON.stringify({ docid: docid }) })
+        .then(function (response) {
+          if (!response.ok) throw shown(texts.failed);
+          return response;
+        }, function () {
+          throw shown(texts.failed);
+        });
+    };
   }
 
   // A kind drawn with pdf.js has it loaded while the document is fetched.
@@ -423,10 +430,8 @@
   // when a later call took over (current() false); fails with the text
   // to show.
   function show(kind, name, docid, answer, content, texts, current) {
-    var bytes = kind === 'office' ? convertedPDF(docid, texts).then(function (buffer) {
-                                      return { data: new Uint8Array(buffer) };
-                                    })
-              : kind === 'pdf' ? pdfSource(answer, texts)
+    var bytes = kind === 'office' ? pdfSource(convertedFetcher(docid, texts), 0, texts)
+              : kind === 'pdf' ? pdfSource(storageFetcher(answer.authrequest), answer.size, texts)
               : storageRequest(answer.authrequest, texts);
     return bytes.then(function (buffer) {
       if (!current()) return 'replaced';

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,6 +171,39 @@ inline void expectAPdfPastThePageCapShown(TestCorvane& server, const std::string
       EXPECT_LT(server.storageBytesServed(file.docid), bytes.size() / 4) << "the filler is not read";
     }
   }
+}
+
+// An office document whose converted copy is past the largest answer a
+// page is handed shows its first page: the page reads the kept copy in
+// ranges (the whole would be refused), and its ranges ask no ticket of
+// their own. `open` shows the file in the generation's preview screen;
+// `copyOf` is where the generation keeps the file's copy.
+inline void expectAConvertedCopyPastThePageCapShown(
+    TestCorvane& server, const std::string& folder,
+    const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open,
+    const std::function<std::string(const OrgEntry&)>& copyOf) {
+  const std::string text = "A converted copy past the largest answer";
+  const std::string bytes = pdfDocument({text}, std::size_t(40) << 20);
+  ASSERT_GT(bytes.size(), std::size_t(32) << 20);
+  auto file = server.organisation().addFile(folder, "large-copy.docx", "kept as its copy");
+  const std::string copy = copyOf(file);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
+  {
+    std::ofstream out(copy, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  const auto tickets = [&] { return server.vlsp().requestsFor("/file", "osdownload").size(); };
+  const std::size_t ticketsBefore = tickets();
+  auto web = open(file);
+  ASSERT_TRUE(web);
+  ns::RunLoop::main().runUntil([&] { return pdfPageDrawn(*web, 1, text) || pageShowsFailure(*web); });
+  EXPECT_TRUE(pdfPageDrawn(*web, 1, text)) << pageStatus(*web);
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "the kept copy is shown";
+  EXPECT_LE(tickets() - ticketsBefore, 2u) << "the view's and its copy's tickets, none per range";
+  EXPECT_EQ(std::filesystem::file_size(copy, ec), bytes.size()) << "the copy stays as it was";
 }
 
 // Fetches of the document cut as a network cuts them: the page shows its

@@ -450,6 +450,12 @@ TEST_F(PreviewDocuments, APdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) 
                                                 [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
 }
 
+TEST_F(PreviewDocuments, AnOfficeDocumentsCopyPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
+  corvane::test::expectAConvertedCopyPastThePageCapShown(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); });
+}
+
 TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
   corvane::test::expectCutFetchesToShowTheFailureText(
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });

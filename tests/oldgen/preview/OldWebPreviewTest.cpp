@@ -483,6 +483,18 @@ TEST_F(OldWebPreviewTest, OnTheEngineAPdfPastTheLargestAnswerShowsItsFirstPageRe
   });
 }
 
+TEST_F(OldWebPreviewTest, OnTheEngineAnOfficeDocumentsCopyPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectAConvertedCopyPastThePageCapShown(
+      server(), docid("Alice/Documents"),
+      [&](const corvane::test::OrgEntry& f) {
+        return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+      },
+      [&](const corvane::test::OrgEntry& f) { return copyOf(f); });
+}
+
 // Where the network cuts a fetch the old page shows its own failure text,
 // as the new one does, never the browser's words.
 TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureText) {
