@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -703,19 +704,21 @@ bool workbookHoldsText(const CompoundStream& book, Budget& budget) {
   return false;
 }
 
-// A presentation's slides: the text of its slides and of the slides' list
-// of texts, not what its masters, notes and handouts hold (a master's
-// prompts are never shown).
-bool presentationHoldsText(const CompoundStream& deck, Budget& budget) {
+// Walks the record at `at` and every record it holds; `visit` hears each
+// atom (its type, where its data lies and how long it is) with whether it
+// lies in a container `counts` names. True once `visit` says so. A record
+// longer than what holds it ends the walk of that container.
+template <typename Counts, typename Visit>
+bool walkRecords(const CompoundStream& deck, std::uint64_t at, Budget& budget, Counts&& counts, Visit&& visit) {
   constexpr std::size_t kDeepest = 64;
   struct Open {
     std::uint64_t end;
-    bool slide;
+    bool counted;
   };
   std::vector<Open> open;
-  for (std::uint64_t at = 0; at < deck.size();) {
+  for (std::uint64_t stop = deck.size(); at < stop;) {
     while (!open.empty() && at >= open.back().end) open.pop_back();
-    const std::uint64_t end = open.empty() ? deck.size() : open.back().end;
+    const std::uint64_t end = open.empty() ? stop : open.back().end;
     unsigned char header[8];
     if (at + 8 > end) {
       at = end;
@@ -724,29 +727,94 @@ bool presentationHoldsText(const CompoundStream& deck, Budget& budget) {
     if (!budget.take(8) || !deck.read(at, header, 8)) return false;
     const std::uint32_t options = read16(header), type = read16(header + 2);
     const std::uint64_t recordEnd = at + 8 + read32(header + 4);
-    // A record longer than what holds it: the rest of that is not read.
     if (recordEnd > end) {
       at = end;
       continue;
     }
-    bool slide = !open.empty() && open.back().slide;
+    if (open.empty()) stop = recordEnd;  // the walk is of this record alone
+    const bool counted = (!open.empty() && open.back().counted) || counts(type, options >> 4);
     if ((options & 0x0F) == 0x0F) {
-      if (type == 0x03EE) slide = true;                          // a slide
-      else if (type == 0x0FF0) slide = (options >> 4) == 0;      // the slides' texts, not the masters' or notes'
-      else if (type == 0x03F8 || type == 0x03F0 || type == 0x0FC9) slide = false;  // masters, notes, handouts
+      // Past any document's depth, what a container holds is not read.
       if (open.size() >= kDeepest) {
         at = recordEnd;
         continue;
       }
-      open.push_back({recordEnd, slide});
+      open.push_back({recordEnd, counted});
       at += 8;
       continue;
     }
-    if (slide && (type == 0x0FA0 || type == 0x0FA8) &&
-        anyCharacter(deck, at + 8, (recordEnd - at - 8) / (type == 0x0FA8 ? 1 : 2), type == 0x0FA8, budget,
-                     [](std::uint32_t c) { return shownCharacter(c); }))
-      return true;
+    if (visit(type, at + 8, recordEnd - at - 8, counted)) return true;
     at = recordEnd;
+  }
+  return false;
+}
+
+// A presentation's slides, as its last edit has them (an edit saved fast
+// leaves earlier versions of records behind it): the text of the slides'
+// list of texts and of each slide the list names. Masters (title masters
+// among them, kept as slides), notes and handouts are not read: a master's
+// prompts are never shown. An encrypted one holds nothing readable here.
+bool presentationHoldsText(const CompoundFile& file, const CompoundStream& deck, Budget& budget) {
+  // Presentations hold hundreds of objects and a few edits.
+  constexpr int kMostEdits = 4096;
+  constexpr std::size_t kMostObjects = 1 << 16;
+  const auto user = file.rootStream(u"Current User");
+  unsigned char current[20];
+  if (!user || !user->read(0, current, sizeof current) || read16(current + 2) != 0x0FF6 ||
+      read32(current + 12) != 0xE391C05F)
+    return false;
+  // Where each persistent object lies: the newest edit's place for it first.
+  std::map<std::uint32_t, std::uint32_t> places;
+  std::uint32_t edit = read32(current + 16), document = 0;
+  for (int steps = 0; steps < kMostEdits; ++steps) {
+    unsigned char atom[36], header[8];
+    if (!deck.read(edit, atom, sizeof atom) || read16(atom + 2) != 0x0FF5) return false;
+    if (steps == 0) document = read32(atom + 24);
+    const std::uint32_t directory = read32(atom + 20);
+    if (!deck.read(directory, header, 8) || read16(header + 2) != 0x1772) return false;
+    const std::uint32_t bytes = read32(header + 4);
+    if (!budget.take(bytes)) return false;
+    std::vector<unsigned char> entries(bytes);
+    if (!deck.read(directory + 8, entries.data(), entries.size())) return false;
+    for (std::size_t at = 0; at + 4 <= entries.size();) {
+      const std::uint32_t first = read32(&entries[at]) & 0xFFFFF, count = read32(&entries[at]) >> 20;
+      at += 4;
+      for (std::uint32_t i = 0; i < count && at + 4 <= entries.size(); ++i, at += 4)
+        if (places.size() < kMostObjects) places.try_emplace(first + i, read32(&entries[at]));
+    }
+    const std::uint32_t earlier = read32(atom + 16);
+    if (earlier == 0 || earlier == edit) break;
+    edit = earlier;
+  }
+  const auto place = places.find(document);
+  if (place == places.end()) return false;
+  const auto shows = [&](std::uint64_t at, std::uint64_t size, bool eightBit) {
+    return anyCharacter(deck, at, eightBit ? size : size / 2, eightBit, budget,
+                        [](std::uint32_t c) { return shownCharacter(c); });
+  };
+  std::vector<std::uint32_t> slides;
+  const bool inList = walkRecords(
+      deck, place->second, budget, [](std::uint32_t type, std::uint32_t instance) { return type == 0x0FF0 && instance == 0; },
+      [&](std::uint32_t type, std::uint64_t at, std::uint64_t size, bool counted) {
+        if (!counted) return false;
+        if (type == 0x03F3 && size >= 4) {
+          unsigned char ref[4];
+          if (deck.read(at, ref, 4) && slides.size() < places.size()) slides.push_back(read32(ref));
+          return false;
+        }
+        return (type == 0x0FA0 || type == 0x0FA8) && shows(at, size, type == 0x0FA8);
+      });
+  if (inList) return true;
+  for (const std::uint32_t slide : slides) {
+    const auto slideAt = places.find(slide);
+    unsigned char header[8];
+    if (slideAt == places.end() || !deck.read(slideAt->second, header, 8) || read16(header + 2) != 0x03EE) continue;
+    if (walkRecords(
+            deck, slideAt->second, budget, [](std::uint32_t, std::uint32_t) { return true; },
+            [&](std::uint32_t type, std::uint64_t at, std::uint64_t size, bool) {
+              return (type == 0x0FA0 || type == 0x0FA8) && shows(at, size, type == 0x0FA8);
+            }))
+      return true;
   }
   return false;
 }
@@ -758,7 +826,7 @@ bool compoundFileHoldsText(const FileBytes& bytes) {
   if (const auto word = file.rootStream(u"WordDocument")) return wordDocumentHoldsText(file, *word, budget);
   if (auto book = file.rootStream(u"Workbook"); book || (book = file.rootStream(u"Book")))
     return workbookHoldsText(*book, budget);
-  if (const auto deck = file.rootStream(u"PowerPoint Document")) return presentationHoldsText(*deck, budget);
+  if (const auto deck = file.rootStream(u"PowerPoint Document")) return presentationHoldsText(file, *deck, budget);
   return false;
 }
 

@@ -599,23 +599,90 @@ std::string pptShape(const std::string& text) {
 }  // namespace
 
 std::string binaryPresentation(const PresentationTexts& texts, const std::vector<CompoundFileStream>& extra) {
-  const auto list = [](const std::vector<std::u16string>& items, std::uint32_t instance) {
-    std::string children;
-    for (const auto& t : items)
-      children += pptRecord(0, 0x03F3, std::string(20, '\0')) + pptRecord(0, 0x0F9F, std::string(4, '\0')) + pptChars(t);
-    return pptContainer(0x0FF0, children, instance);
+  const auto textAtoms = [](const std::vector<std::u16string>& items) {
+    std::string atoms;
+    for (const auto& t : items) atoms += pptRecord(0, 0x0F9F, std::string(4, '\0')) + pptChars(t);
+    return atoms;
+  };
+  const auto persistRef = [](std::uint32_t id) {
+    std::string data;
+    put32(data, id);
+    data.append(16, '\0');
+    return pptRecord(0, 0x03F3, data);
   };
   const auto drawing = [](const std::vector<std::u16string>& items) {
     std::string shapes;
     for (const auto& t : items) shapes += pptShape(pptRecord(0, 0x0F9F, std::string(4, '\0')) + pptBytes(t));
     return pptContainer(0xF002, pptContainer(0xF003, shapes));
   };
-  std::string deck = pptContainer(0x03E8, pptRecord(0x0001, 0x03E9, std::string(40, '\0')) +
-                                              list(texts.masters, 1) + list(texts.slideList, 0) + list(texts.notes, 2));
+  const auto slide = [&](const std::vector<std::u16string>& shapes, const std::string& records) {
+    return pptContainer(0x03EE, pptRecord(0x0002, 0x03EF, std::string(24, '\0')) + drawing(shapes) + records);
+  };
+  // Where each persistent object lies, and the edit that names them.
+  const auto edit = [](std::uint32_t first, const std::vector<std::uint32_t>& places, std::uint32_t at,
+                       std::uint32_t earlier) {
+    std::string entries;
+    put32(entries, first | static_cast<std::uint32_t>(places.size()) << 20);
+    for (const std::uint32_t place : places) put32(entries, place);
+    const std::string directory = pptRecord(0, 0x1772, entries);
+    std::string user;
+    put32(user, 0x100);  // the last slide shown
+    put16(user, 0);
+    user += '\0';
+    user += '\x03';
+    put32(user, earlier);
+    put32(user, at);
+    put32(user, 1);  // the document
+    put32(user, 6);  // the next object's number
+    put16(user, 1);
+    put16(user, 0);
+    return std::make_pair(directory, pptRecord(0, 0x0FF5, user));
+  };
+
+  std::string deck;
+  std::uint32_t earlierEdit = 0;
+  if (!texts.earlierSlideShapes.empty()) {
+    // An edit saved before the last: its slide, since replaced.
+    const std::uint32_t oldSlide = static_cast<std::uint32_t>(deck.size());
+    deck += slide(texts.earlierSlideShapes, "");
+    const auto [directory, user] = edit(3, {oldSlide}, static_cast<std::uint32_t>(deck.size()), 0);
+    deck += directory;
+    earlierEdit = static_cast<std::uint32_t>(deck.size());
+    deck += user;
+  }
+  std::vector<std::uint32_t> places;
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
+  std::string masters = persistRef(2) + textAtoms(texts.masters);
+  if (!texts.titleMasters.empty()) masters += persistRef(5);
+  deck += pptContainer(0x03E8, pptRecord(0x0001, 0x03E9, std::string(40, '\0')) + pptContainer(0x0FF0, masters, 1) +
+                                   pptContainer(0x0FF0, persistRef(3) + textAtoms(texts.slideList), 0) +
+                                   pptContainer(0x0FF0, persistRef(4) + textAtoms(texts.notes), 2));
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
   deck += pptContainer(0x03F8, drawing(texts.masters));
-  deck += pptContainer(0x03EE, pptRecord(0x0002, 0x03EF, std::string(24, '\0')) + drawing(texts.slideShapes));
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
+  deck += slide(texts.slideShapes, texts.slideRecords);
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
   deck += pptContainer(0x03F0, drawing(texts.notes));
-  return compoundFile(plus({{u"PowerPoint Document", deck}, {u"Current User", std::string(32, '\0')}}, extra));
+  if (!texts.titleMasters.empty()) {
+    places.push_back(static_cast<std::uint32_t>(deck.size()));
+    deck += slide(texts.titleMasters, "");
+  }
+  const auto [directory, user] = edit(1, places, static_cast<std::uint32_t>(deck.size()), earlierEdit);
+  deck += directory;
+  const std::uint32_t lastEdit = static_cast<std::uint32_t>(deck.size());
+  deck += user;
+
+  std::string current;
+  put32(current, 0x14);
+  put32(current, 0xE391C05F);
+  put32(current, lastEdit);
+  put16(current, 0);  // no user's name
+  put16(current, 0x03F4);
+  current += '\x03';
+  current += '\0';
+  put16(current, 0);
+  put32(current, 8);
+  return compoundFile(plus({{u"PowerPoint Document", deck}, {u"Current User", pptRecord(0, 0x0FF6, current)}}, extra));
 }
 
 std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes) {

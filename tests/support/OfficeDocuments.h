@@ -57,10 +57,15 @@ std::string biffCell(std::uint32_t type, const std::string& value);
 // records of the kind's longest, the rest continued in further records).
 std::string binaryWorkbook(const std::string& sheetRecords, const std::vector<std::u16string>& sharedStrings = {},
                            const std::vector<CompoundFileStream>& extra = {});
-// A presentation of one slide and one master: texts in the slides' list of
-// texts, in the slide's shapes, on the master and on the notes page.
+// A presentation of one slide and one master, as its last edit has them:
+// texts in the slides' list of texts, in the slide's shapes (and records of
+// the slide's besides), on the master, on the notes page, on a title master
+// (kept as a slide the masters' list names), and in the slide's shapes as an
+// earlier edit had them.
 struct PresentationTexts {
-  std::vector<std::u16string> slideList = {}, slideShapes = {}, masters = {}, notes = {};
+  std::vector<std::u16string> slideList = {}, slideShapes = {}, masters = {}, notes = {}, titleMasters = {},
+                              earlierSlideShapes = {};
+  std::string slideRecords = {};
 };
 std::string binaryPresentation(const PresentationTexts& texts, const std::vector<CompoundFileStream>& extra = {});
 

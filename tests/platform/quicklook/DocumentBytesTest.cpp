@@ -145,6 +145,12 @@ TEST_F(DocumentBytesTest, APresentationHoldsTheTextOfItsSlidesNotOfItsMastersOrN
       {"notes", binaryPresentation({.notes = {u"Speaker notes"}}), false},
       {"blank slide texts", binaryPresentation({.slideList = {u"\r\v "}, .slideShapes = {u"  "}}), false},
       {"nothing", binaryPresentation({}), false},
+      // A title master is kept as a slide, which only the masters' list names.
+      {"a title master's prompts", binaryPresentation({.titleMasters = {u"Click to edit Master title style"}}), false},
+      // Saved fast, the file keeps the slide as an earlier edit had it.
+      {"a slide's text an earlier edit had", binaryPresentation({.earlierSlideShapes = {u"Deleted words"}}), false},
+      {"a slide's text the last edit has",
+       binaryPresentation({.slideShapes = {u"Kept"}, .earlierSlideShapes = {u"Deleted"}}), true},
   });
   // Encrypted, its records are not read.
   EXPECT_FALSE(ql::documentHoldsText(write(
@@ -254,12 +260,39 @@ TEST_F(DocumentBytesTest, DamagedRecordsOfWorkbooksAndPresentationsHoldNoText) {
   const std::string counts = le32(5000000) + le32(5000000);
   EXPECT_FALSE(ql::documentHoldsText(write(
       "strings.xls", binaryWorkbook(biffRecord(0x00FC, counts + le16(2) + '\x01' + le16(' ') + le16(' ')) + sharedCell(4000000)))));
-  // A container longer than what holds it, and one nested past any bound.
-  std::string deep = std::string("\x0F\x00\xEE\x03", 4) + le32(0xFFFFFFF0) + "\x00\x00\xA0\x0F" + le32(4) + "ABCD";
-  EXPECT_FALSE(ql::documentHoldsText(write("long.ppt", compoundFile({{u"PowerPoint Document", deep + std::string(4096, '\0')}}))));
-  std::string nested;
-  for (int i = 0; i < 5000; ++i) nested = std::string("\x0F\x00\xEE\x03", 4) + le32(static_cast<std::uint32_t>(nested.size())) + nested;
-  EXPECT_FALSE(ql::documentHoldsText(write("deep.ppt", compoundFile({{u"PowerPoint Document", nested}}))));
+  // In a slide: a container longer than what holds it, and text nested
+  // deeper than any document's, beside the same within bounds.
+  const std::string text = std::string("\x00\x00\xA0\x0F", 4) + le32(4) + std::string("A\0B\0", 4);
+  const auto container = [](std::uint32_t size, const std::string& children) {
+    return std::string("\x0F\x00\x02\xF0", 4) + le32(size) + children;
+  };
+  const auto nested = [&](int depth) {
+    std::string records = text;
+    for (int i = 0; i < depth; ++i) records = container(static_cast<std::uint32_t>(records.size()), records);
+    return records;
+  };
+  expectRows({
+      {"a container within its slide", binaryPresentation({.slideRecords = container(12, text)}), true},
+      {"a container past its slide", binaryPresentation({.slideRecords = container(0xFFFFFFF0, text)}), false},
+      {"text nested ten deep", binaryPresentation({.slideRecords = nested(10)}), true},
+      {"text nested past any bound", binaryPresentation({.slideRecords = nested(5000)}), false},
+  });
+  // The last edit's place past the stream: its slides cannot be told.
+  std::string lost = binaryPresentation({.slideList = {u"Agenda"}});
+  const std::size_t token = lost.find(std::string("\x5F\xC0\x91\xE3", 4));
+  ASSERT_NE(token, std::string::npos);
+  patch32(lost, token + 4, 0x7FFFFFF0);
+  EXPECT_FALSE(ql::documentHoldsText(write("lost.ppt", lost)));
+  // Two edits each naming the other as the earlier: read a bounded number
+  // of times, the last edit's slides still told.
+  std::string looping = binaryPresentation({.slideShapes = {u"Plan"}, .earlierSlideShapes = {u"Old"}});
+  const std::size_t lastEdit = at32(looping, looping.find(std::string("\x5F\xC0\x91\xE3", 4)) + 4);
+  const std::size_t stream = looping.find(std::string("\x0F\x00\xEE\x03", 4));  // the stream's first record
+  const std::size_t earlierEdit = looping.find(std::string("\x00\x00\xF5\x0F\x1C\x00\x00\x00", 8));
+  ASSERT_NE(stream, std::string::npos);
+  ASSERT_LT(earlierEdit, stream + lastEdit);
+  patch32(looping, earlierEdit + 16, static_cast<std::uint32_t>(lastEdit));
+  EXPECT_TRUE(ql::documentHoldsText(write("looping.ppt", looping)));
 }
 
 TEST_F(DocumentBytesTest, DeepOrHugeRtfEndsWithinItsBounds) {
