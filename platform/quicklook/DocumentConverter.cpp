@@ -34,13 +34,12 @@
 #include <thread>
 #include <vector>
 
-#include <zlib.h>
-
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/quicklook/DocumentBytes.h"
 #include "platform/quicklook/PdfPages.h"
 
 namespace fs = std::filesystem;
@@ -73,214 +72,6 @@ bool kindIsSafe(const std::string& extension) {
   if (extension.empty() || extension.size() > 8) return false;
   return std::all_of(extension.begin(), extension.end(),
                      [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
-}
-
-constexpr const char* kCompoundFileMark = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-
-std::uint32_t read16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
-std::uint32_t read32(const unsigned char* p) { return read16(p) | read16(p + 2) << 16; }
-
-// Whether a compound file (the container of the older office kinds, and of
-// an office document saved with a password) names a stream `name` in its
-// directory.
-bool compoundFileNames(const std::string& path, const std::u16string& name) {
-  constexpr std::uint32_t kLastSector = 0xFFFFFFF9;
-  std::ifstream in(path, std::ios::binary);
-  unsigned char header[512];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-  const std::uint32_t shift = read16(header + 30);
-  if (shift != 9 && shift != 12) return false;
-  const std::size_t sectorSize = std::size_t(1) << shift;
-  std::vector<unsigned char> sector(sectorSize);
-  auto readSector = [&](std::uint32_t number) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>((std::uint64_t(number) + 1) * sectorSize));
-    return bool(in.read(reinterpret_cast<char*>(sector.data()), static_cast<std::streamsize>(sectorSize)));
-  };
-  // The allocation table's sectors: 109 in the header, the rest in a chain.
-  std::vector<std::uint32_t> table;
-  for (int i = 0; i < 109; ++i)
-    if (const std::uint32_t s = read32(header + 76 + 4 * i); s <= kLastSector) table.push_back(s);
-  std::uint32_t more = read32(header + 68);
-  for (int guard = 0; more <= kLastSector && guard < 1024; ++guard) {
-    if (!readSector(more)) return false;
-    for (std::size_t i = 0; i + 4 < sectorSize; i += 4)
-      if (const std::uint32_t s = read32(&sector[i]); s <= kLastSector) table.push_back(s);
-    more = read32(&sector[sectorSize - 4]);
-  }
-  const std::size_t perSector = sectorSize / 4;
-  std::uint32_t directory = read32(header + 48);
-  for (int guard = 0; directory <= kLastSector && guard < 4096; ++guard) {
-    if (!readSector(directory)) return false;
-    for (std::size_t e = 0; e + 128 <= sectorSize; e += 128) {
-      const std::uint32_t bytes = read16(&sector[e + 64]);
-      if (bytes < 4 || bytes > 64 || bytes % 2) continue;
-      std::u16string entry;
-      for (std::uint32_t i = 0; i + 2 < bytes; i += 2) entry += static_cast<char16_t>(read16(&sector[e + i]));
-      if (entry == name) return true;
-    }
-    const std::size_t index = directory / perSector;
-    if (index >= table.size() || !readSector(table[index])) return false;
-    directory = read32(&sector[(directory % perSector) * 4]);
-  }
-  return false;
-}
-
-std::uint64_t read64(const unsigned char* p) { return read32(p) | std::uint64_t(read32(p + 4)) << 32; }
-
-// A member of an archive kind, as its central directory names it.
-struct ArchiveMember {
-  std::string name;
-  std::uint64_t packed = 0, size = 0, offset = 0;
-  std::uint16_t method = 0;
-};
-
-bool readAt(std::ifstream& in, std::uint64_t at, unsigned char* into, std::size_t count) {
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(at));
-  return bool(in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count)));
-}
-
-// The archive's members by its central directory (with the large archives'
-// fields), or nothing when it has none that can be read: the office program
-// then judges it.
-std::optional<std::vector<ArchiveMember>> archiveMembers(const std::string& path) {
-  constexpr std::uint32_t kFull32 = 0xFFFFFFFF;
-  // A document's directory is a few kilobytes; these bound what one that is
-  // not costs to read.
-  constexpr std::uint64_t kLongestDirectory = std::uint64_t(16) << 20;
-  constexpr std::uint64_t kMostMembers = std::uint64_t(1) << 18;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
-  // The directory's end record: 22 bytes and a comment of up to 64 KiB.
-  const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, 22 + 0xFFFF);
-  std::vector<unsigned char> tail(tailSize);
-  if (tailSize < 22 || !readAt(in, fileSize - tailSize, tail.data(), tail.size())) return std::nullopt;
-  std::size_t end = tailSize - 22 + 1;
-  do {
-    --end;
-  } while (end > 0 && read32(&tail[end]) != 0x06054b50);
-  if (read32(&tail[end]) != 0x06054b50) return std::nullopt;
-  std::uint64_t entries = read16(&tail[end + 10]);
-  std::uint64_t directorySize = read32(&tail[end + 12]);
-  std::uint64_t directoryAt = read32(&tail[end + 16]);
-  if (entries == 0xFFFF || directorySize == kFull32 || directoryAt == kFull32) {
-    const std::uint64_t endAt = fileSize - tailSize + end;
-    unsigned char locator[20], record[56];
-    if (endAt < 20 || !readAt(in, endAt - 20, locator, sizeof locator) || read32(locator) != 0x07064b50 ||
-        !readAt(in, read64(locator + 8), record, sizeof record) || read32(record) != 0x06064b50)
-      return std::nullopt;
-    entries = read64(record + 32);
-    directorySize = read64(record + 40);
-    directoryAt = read64(record + 48);
-  }
-  if (entries > kMostMembers || directorySize > kLongestDirectory || directoryAt > fileSize ||
-      directorySize > fileSize - directoryAt)
-    return std::nullopt;
-  std::vector<unsigned char> directory(static_cast<std::size_t>(directorySize));
-  if (!readAt(in, directoryAt, directory.data(), directory.size())) return std::nullopt;
-  std::vector<ArchiveMember> members;
-  std::size_t at = 0;
-  for (std::uint64_t i = 0; i < entries; ++i) {
-    if (at + 46 > directory.size() || read32(&directory[at]) != 0x02014b50) return std::nullopt;
-    const unsigned char* e = &directory[at];
-    const std::size_t nameBytes = read16(e + 28), extraBytes = read16(e + 30), commentBytes = read16(e + 32);
-    if (at + 46 + nameBytes + extraBytes + commentBytes > directory.size()) return std::nullopt;
-    ArchiveMember m;
-    m.method = static_cast<std::uint16_t>(read16(e + 10));
-    m.packed = read32(e + 20);
-    m.size = read32(e + 24);
-    m.offset = read32(e + 42);
-    m.name.assign(reinterpret_cast<const char*>(e + 46), nameBytes);
-    // The large archives' fields, in this order, for those marked full.
-    for (std::size_t x = 46 + nameBytes; x + 4 <= 46 + nameBytes + extraBytes;) {
-      const std::uint32_t id = read16(e + x), bytes = read16(e + x + 2);
-      if (x + 4 + bytes > 46 + nameBytes + extraBytes) break;
-      if (id == 0x0001) {
-        std::size_t field = x + 4;
-        for (std::uint64_t* value : {&m.size, &m.packed, &m.offset}) {
-          if (*value != kFull32) continue;
-          if (field + 8 > x + 4 + bytes) break;
-          *value = read64(e + field);
-          field += 8;
-        }
-      }
-      x += 4 + bytes;
-    }
-    members.push_back(std::move(m));
-    at += 46 + nameBytes + extraBytes + commentBytes;
-  }
-  return members;
-}
-
-// The parts that hold what a document's pages show, by the archive kinds'
-// own names.
-bool holdsShownContent(const std::string& name) {
-  const auto xmlUnder = [&](std::string_view folder) {
-    return name.starts_with(folder) && name.ends_with(".xml") && name.find('/', folder.size()) == std::string::npos;
-  };
-  return name == "word/document.xml" || name == "xl/sharedStrings.xml" || name == "content.xml" ||
-         xmlUnder("xl/worksheets/") || xmlUnder("ppt/slides/");
-}
-
-// Whether a member's markup holds text outside its tags (a word, a number),
-// read as it inflates until the first such character.
-bool memberHoldsText(std::ifstream& in, const ArchiveMember& m) {
-  unsigned char local[30];
-  if ((m.method != 0 && m.method != 8) || !readAt(in, m.offset, local, sizeof local) || read32(local) != 0x04034b50)
-    return false;
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(m.offset + 30 + read16(local + 26) + read16(local + 28)));
-  bool inTag = false;
-  const auto holdsText = [&](const unsigned char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const unsigned char c = data[i];
-      if (inTag) inTag = c != '>';
-      else if (c == '<') inTag = true;
-      else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
-    }
-    return false;
-  };
-  std::vector<unsigned char> packed(1 << 16), plain(1 << 16);
-  std::uint64_t left = m.packed, inflated = 0;
-  z_stream z{};
-  if (m.method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-  bool found = false, ended = false;
-  while (!found && !ended && left > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, packed.size()));
-    if (!in.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(want))) break;
-    left -= want;
-    if (m.method == 0) {
-      found = holdsText(packed.data(), want);
-      continue;
-    }
-    z.next_in = packed.data();
-    z.avail_in = static_cast<uInt>(want);
-    while (!found && !ended && z.avail_in > 0) {
-      z.next_out = plain.data();
-      z.avail_out = static_cast<uInt>(plain.size());
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      const std::size_t made = plain.size() - z.avail_out;
-      inflated += made;
-      found = holdsText(plain.data(), made);
-      // More than it said it holds is a lie the office program refuses.
-      ended = rc != Z_OK || inflated > m.size;
-    }
-  }
-  if (m.method == 8) inflateEnd(&z);
-  return found;
-}
-
-// Whether an archive kind's pages would show text: its content parts hold
-// some.
-bool archiveHoldsText(const std::string& path) {
-  const auto members = archiveMembers(path);
-  if (!members) return false;
-  std::ifstream in(path, std::ios::binary);
-  for (const auto& m : *members)
-    if (holdsShownContent(m.name) && memberHoldsText(in, m)) return true;
-  return false;
 }
 
 // Whether a PDF's pages show nothing at all: no text and nothing drawn on
@@ -332,15 +123,9 @@ std::optional<std::string> documentRefusal(const std::string& path, const std::s
   if (!whole) return "the document is damaged";
   // Parts that inflate past what the office program can lay out within its
   // limits would end in a blank page, if at all.
-  if (zip) {
-    if (const auto members = archiveMembers(path)) {
-      std::uint64_t inflated = 0;
-      for (const auto& m : *members) inflated = m.size > ~inflated ? ~std::uint64_t(0) : inflated + m.size;
-      if (inflated > DocumentConverter::kMostInflatedBytes)
-        return "the document's parts inflate past " + std::to_string(DocumentConverter::kMostInflatedBytes >> 20) +
-               " MiB";
-    }
-  }
+  if (const auto inflated = zip ? archiveInflatedBytes(path) : std::nullopt;
+      inflated && *inflated > DocumentConverter::kMostInflatedBytes)
+    return "the document's parts inflate past " + std::to_string(DocumentConverter::kMostInflatedBytes >> 20) + " MiB";
   return std::nullopt;
 }
 
@@ -987,7 +772,7 @@ std::optional<std::string> DocumentConverter::Impl::checkedOutput(const ChildEnd
   if (!isWholePDF(pdf)) return "the converted PDF is incomplete";
   // A blank page for a document with text is the office program giving up
   // quietly, not the document.
-  if (pdfShowsNothing(pdf) && archiveHoldsText(input)) return "the converted PDF shows none of the document's content";
+  if (pdfShowsNothing(pdf) && documentHoldsText(input)) return "the converted PDF shows none of the document's content";
   return store(pdf, destination);
 }
 

@@ -339,10 +339,58 @@ std::string docxZipBomb(std::size_t inflatedBytes) {
   return assemble(packed);
 }
 
-std::string passwordProtectedOfficeDocument() {
-  // 512-byte sectors: 0 the allocation table, 1 the directory, then each
-  // stream in 4096 bytes (the size from which streams leave the mini stream).
-  constexpr std::uint32_t kSector = 512, kStreamSectors = 8, kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kNone = kFree;
+std::string compoundFile(const std::vector<CompoundFileStream>& streams) {
+  constexpr std::uint32_t kSector = 512, kMini = 64, kCutoff = 4096, kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF,
+                          kNone = kFree, kTableMark = 0xFFFFFFFD;
+  const auto sectorsOf = [](std::size_t bytes, std::size_t unit) { return static_cast<std::uint32_t>((bytes + unit - 1) / unit); };
+  // The mini stream: the small streams one after the other, each in whole
+  // mini sectors.
+  std::string miniStream;
+  std::vector<std::uint32_t> miniTable, starts;
+  for (const auto& s : streams) {
+    if (s.data.size() >= kCutoff) continue;
+    const std::uint32_t first = static_cast<std::uint32_t>(miniStream.size() / kMini), count = sectorsOf(s.data.size(), kMini);
+    for (std::uint32_t i = 0; i < count; ++i) miniTable.push_back(i + 1 < count ? first + i + 1 : kEnd);
+    miniStream += s.data;
+    miniStream.resize(std::size_t(first + count) * kMini, '\0');
+  }
+  const std::uint32_t entries = static_cast<std::uint32_t>(streams.size() + 1);
+  const std::uint32_t directorySectors = sectorsOf(entries * 128, kSector);
+  const std::uint32_t miniTableSectors = sectorsOf(miniTable.size() * 4, kSector);
+  const std::uint32_t containerSectors = sectorsOf(miniStream.size(), kSector);
+  std::uint32_t bigSectors = 0;
+  for (const auto& s : streams)
+    if (s.data.size() >= kCutoff) bigSectors += sectorsOf(s.data.size(), kSector);
+  std::uint32_t tableSectors = 1;
+  while (tableSectors * (kSector / 4) < tableSectors + directorySectors + miniTableSectors + containerSectors + bigSectors)
+    ++tableSectors;
+  if (tableSectors > 109) throw std::runtime_error("compound file too large");
+
+  // Sectors in order: the table, the directory, the mini table, the mini
+  // stream, then each large stream.
+  std::vector<std::uint32_t> table(tableSectors, kTableMark);
+  const auto chain = [&](std::uint32_t count) {
+    const std::uint32_t first = static_cast<std::uint32_t>(table.size());
+    for (std::uint32_t i = 0; i < count; ++i) table.push_back(i + 1 < count ? first + i + 1 : kEnd);
+    return count ? first : kEnd;
+  };
+  const std::uint32_t directoryStart = chain(directorySectors);
+  const std::uint32_t miniTableStart = chain(miniTableSectors);
+  const std::uint32_t containerStart = chain(containerSectors);
+  std::string body;
+  std::uint32_t miniAt = 0;
+  for (const auto& s : streams) {
+    if (s.data.size() < kCutoff) {
+      starts.push_back(s.data.empty() ? kEnd : miniAt);
+      miniAt += sectorsOf(s.data.size(), kMini);
+      continue;
+    }
+    starts.push_back(chain(sectorsOf(s.data.size(), kSector)));
+    body += s.data;
+    body.resize(sectorsOf(body.size(), kSector) * kSector, '\0');
+  }
+  while (table.size() % (kSector / 4)) table.push_back(kFree);
+
   std::string out;
   put32(out, 0xE011CFD0);
   put32(out, 0xE11AB1A1);
@@ -353,28 +401,17 @@ std::string passwordProtectedOfficeDocument() {
   put16(out, 9);
   put16(out, 6);
   out.append(6, '\0');
-  put32(out, 0);       // directory sectors (none counted in version 3)
-  put32(out, 1);       // allocation table sectors
-  put32(out, 1);       // first directory sector
+  put32(out, 0);  // directory sectors (none counted in version 3)
+  put32(out, tableSectors);
+  put32(out, directoryStart);
   put32(out, 0);
-  put32(out, 4096);
-  put32(out, kEnd);    // no mini allocation table
+  put32(out, kCutoff);
+  put32(out, miniTableSectors ? miniTableStart : kEnd);
+  put32(out, miniTableSectors);
+  put32(out, kEnd);  // no further table of the allocation table
   put32(out, 0);
-  put32(out, kEnd);    // no further table of the allocation table
-  put32(out, 0);
-  put32(out, 0);       // the allocation table is sector 0
-  for (int i = 1; i < 109; ++i) put32(out, kFree);
-
-  std::string table;
-  put32(table, 0xFFFFFFFD);
-  put32(table, kEnd);
-  for (std::uint32_t stream = 0; stream < 2; ++stream)
-    for (std::uint32_t i = 0; i < kStreamSectors; ++i) {
-      const std::uint32_t sector = 2 + stream * kStreamSectors + i;
-      put32(table, i + 1 < kStreamSectors ? sector + 1 : kEnd);
-    }
-  while (table.size() < kSector) put32(table, kFree);
-  out += table;
+  for (std::uint32_t i = 0; i < 109; ++i) put32(out, i < tableSectors ? i : kFree);
+  for (const std::uint32_t link : table) put32(out, link);
 
   auto entry = [](const std::u16string& name, int type, std::uint32_t right, std::uint32_t child, std::uint32_t start,
                   std::uint32_t size) {
@@ -393,13 +430,24 @@ std::string passwordProtectedOfficeDocument() {
     put32(e, 0);
     return e;
   };
-  const std::uint32_t streamBytes = kStreamSectors * kSector;
-  std::string directory = entry(u"Root Entry", 5, kNone, 1, kEnd, 0);
-  directory += entry(u"EncryptionInfo", 2, 2, kNone, 2, streamBytes);
-  directory += entry(u"EncryptedPackage", 2, kNone, kNone, 2 + kStreamSectors, streamBytes);
-  directory += entry(u"", 0, kNone, kNone, 0, 0);
+  // The root's children as a chain of right siblings.
+  std::string directory = entry(u"Root Entry", 5, kNone, streams.empty() ? kNone : 1,
+                                containerSectors ? containerStart : kEnd, static_cast<std::uint32_t>(miniStream.size()));
+  for (std::size_t i = 0; i < streams.size(); ++i)
+    directory += entry(streams[i].name, 2, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kNone, kNone,
+                       starts[i], static_cast<std::uint32_t>(streams[i].data.size()));
+  while (directory.size() % kSector) directory += entry(u"", 0, kNone, kNone, 0, 0);
   out += directory;
+  std::string mini;
+  for (const std::uint32_t link : miniTable) put32(mini, link);
+  mini.resize(miniTableSectors * kSector, '\xFF');
+  out += mini;
+  miniStream.resize(containerSectors * kSector, '\0');
+  return out + miniStream + body;
+}
 
+std::string passwordProtectedOfficeDocument() {
+  constexpr std::uint32_t streamBytes = 4096;
   // Agile encryption's version and its description, then the package's
   // length and its (noise) bytes.
   std::string info;
@@ -415,7 +463,226 @@ std::string passwordProtectedOfficeDocument() {
   put32(package, streamBytes - 8);
   put32(package, 0);
   for (std::uint32_t i = 0; package.size() < streamBytes; ++i) package += static_cast<char>((i * 7919u) % 251u);
-  return out + info + package;
+  return compoundFile({{u"EncryptionInfo", info}, {u"EncryptedPackage", package}});
+}
+
+namespace {
+
+std::string utf16(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) put16(out, c);
+  return out;
+}
+
+std::vector<CompoundFileStream> plus(std::vector<CompoundFileStream> streams, const std::vector<CompoundFileStream>& extra) {
+  streams.insert(streams.end(), extra.begin(), extra.end());
+  return streams;
+}
+
+}  // namespace
+
+std::string binaryWordDocument(const std::u16string& text, bool eightBit, const std::vector<CompoundFileStream>& extra) {
+  // The file's block of facts (1997 kind): 14 short values, 22 long ones,
+  // 93 places, of which the 34th is the piece table's; the text from 1024.
+  constexpr std::uint32_t kTextAt = 1024;
+  std::string word;
+  put16(word, 0xA5EC);
+  put16(word, 0x00C1);
+  word.resize(0x0A, '\0');
+  put16(word, 0x0200);  // the table stream is "1Table"
+  word.resize(32, '\0');
+  put16(word, 14);
+  word.append(28, '\0');
+  put16(word, 22);
+  const std::size_t longs = word.size();
+  word.append(88, '\0');
+  put16(word, 93);
+  const std::size_t places = word.size();
+  word.append(93 * 8, '\0');
+  word.resize(kTextAt, '\0');
+  std::string table;
+  table += '\x02';
+  put32(table, 16);
+  put32(table, 0);
+  put32(table, static_cast<std::uint32_t>(text.size()));
+  put16(table, 0);
+  put32(table, eightBit ? (kTextAt * 2) | 0x40000000u : kTextAt);
+  put16(table, 0);
+  for (char16_t c : text) {
+    if (eightBit) word += static_cast<char>(c);
+    else put16(word, c);
+  }
+  word.resize(std::max<std::size_t>(word.size(), 4096), '\0');
+  const auto patch32 = [&](std::size_t at, std::uint32_t v) {
+    std::string bytes;
+    put32(bytes, v);
+    word.replace(at, 4, bytes);
+  };
+  patch32(longs, static_cast<std::uint32_t>(word.size()));
+  patch32(longs + 12, static_cast<std::uint32_t>(text.size()));
+  patch32(places + 33 * 8 + 4, static_cast<std::uint32_t>(table.size()));
+  return compoundFile(plus({{u"WordDocument", word}, {u"1Table", table}}, extra));
+}
+
+std::string biffRecord(std::uint32_t type, const std::string& data) {
+  std::string out;
+  put16(out, type);
+  put16(out, static_cast<std::uint32_t>(data.size()));
+  return out + data;
+}
+
+std::string biffCell(std::uint32_t type, const std::string& value) {
+  std::string data;
+  put16(data, 0);  // row
+  put16(data, 0);  // column
+  put16(data, 15);  // format
+  return biffRecord(type, data + value);
+}
+
+std::string binaryWorkbook(const std::string& sheetRecords, const std::vector<std::u16string>& sharedStrings,
+                           const std::vector<CompoundFileStream>& extra) {
+  constexpr std::size_t kLongest = 8224;
+  const auto bof = [](std::uint32_t part) {
+    std::string data;
+    put16(data, 0x0600);
+    put16(data, part);
+    data.append(12, '\0');
+    return biffRecord(0x0809, data);
+  };
+  std::string book = bof(0x0005);
+  if (!sharedStrings.empty()) {
+    // Strings in records of at most kLongest bytes: one that does not fit
+    // goes on in the next, which starts with its characters' width again.
+    std::vector<std::string> records(1);
+    put32(records[0], static_cast<std::uint32_t>(sharedStrings.size()));
+    put32(records[0], static_cast<std::uint32_t>(sharedStrings.size()));
+    for (const auto& s : sharedStrings) {
+      if (records.back().size() + 5 > kLongest) records.emplace_back();
+      put16(records.back(), static_cast<std::uint32_t>(s.size()));
+      records.back() += '\x01';
+      for (char16_t c : s) {
+        if (records.back().size() + 2 > kLongest) records.emplace_back(1, '\x01');
+        put16(records.back(), c);
+      }
+    }
+    book += biffRecord(0x00FC, records[0]);
+    for (std::size_t i = 1; i < records.size(); ++i) book += biffRecord(0x003C, records[i]);
+  }
+  book += biffRecord(0x000A, "");
+  book += bof(0x0010) + sheetRecords + biffRecord(0x000A, "");
+  return compoundFile(plus({{u"Workbook", book}}, extra));
+}
+
+namespace {
+
+std::string pptRecord(std::uint32_t options, std::uint32_t type, const std::string& data) {
+  std::string out;
+  put16(out, options);
+  put16(out, type);
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  return out + data;
+}
+std::string pptContainer(std::uint32_t type, const std::string& children, std::uint32_t instance = 0) {
+  return pptRecord(0x000F | instance << 4, type, children);
+}
+std::string pptChars(const std::u16string& text) { return pptRecord(0, 0x0FA0, utf16(text)); }
+std::string pptBytes(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t c : text) bytes += static_cast<char>(c);
+  return pptRecord(0, 0x0FA8, bytes);
+}
+// A shape holding `text` in its text box, as slides and masters hold them.
+std::string pptShape(const std::string& text) {
+  return pptContainer(0xF004, pptRecord(0x0002, 0xF00A, std::string(8, '\0')) + pptContainer(0xF00D, text));
+}
+
+}  // namespace
+
+std::string binaryPresentation(const PresentationTexts& texts, const std::vector<CompoundFileStream>& extra) {
+  const auto textAtoms = [](const std::vector<std::u16string>& items) {
+    std::string atoms;
+    for (const auto& t : items) atoms += pptRecord(0, 0x0F9F, std::string(4, '\0')) + pptChars(t);
+    return atoms;
+  };
+  const auto persistRef = [](std::uint32_t id) {
+    std::string data;
+    put32(data, id);
+    data.append(16, '\0');
+    return pptRecord(0, 0x03F3, data);
+  };
+  const auto drawing = [](const std::vector<std::u16string>& items) {
+    std::string shapes;
+    for (const auto& t : items) shapes += pptShape(pptRecord(0, 0x0F9F, std::string(4, '\0')) + pptBytes(t));
+    return pptContainer(0xF002, pptContainer(0xF003, shapes));
+  };
+  const auto slide = [&](const std::vector<std::u16string>& shapes, const std::string& records) {
+    return pptContainer(0x03EE, pptRecord(0x0002, 0x03EF, std::string(24, '\0')) + drawing(shapes) + records);
+  };
+  // Where each persistent object lies, and the edit that names them.
+  const auto edit = [](std::uint32_t first, const std::vector<std::uint32_t>& places, std::uint32_t at,
+                       std::uint32_t earlier) {
+    std::string entries;
+    put32(entries, first | static_cast<std::uint32_t>(places.size()) << 20);
+    for (const std::uint32_t place : places) put32(entries, place);
+    const std::string directory = pptRecord(0, 0x1772, entries);
+    std::string user;
+    put32(user, 0x100);  // the last slide shown
+    put16(user, 0);
+    user += '\0';
+    user += '\x03';
+    put32(user, earlier);
+    put32(user, at);
+    put32(user, 1);  // the document
+    put32(user, 6);  // the next object's number
+    put16(user, 1);
+    put16(user, 0);
+    return std::make_pair(directory, pptRecord(0, 0x0FF5, user));
+  };
+
+  std::string deck;
+  std::uint32_t earlierEdit = 0;
+  if (!texts.earlierSlideShapes.empty()) {
+    // An edit saved before the last: its slide, since replaced.
+    const std::uint32_t oldSlide = static_cast<std::uint32_t>(deck.size());
+    deck += slide(texts.earlierSlideShapes, "");
+    const auto [directory, user] = edit(3, {oldSlide}, static_cast<std::uint32_t>(deck.size()), 0);
+    deck += directory;
+    earlierEdit = static_cast<std::uint32_t>(deck.size());
+    deck += user;
+  }
+  std::vector<std::uint32_t> places;
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
+  std::string masters = persistRef(2) + textAtoms(texts.masters);
+  if (!texts.titleMasters.empty()) masters += persistRef(5);
+  deck += pptContainer(0x03E8, pptRecord(0x0001, 0x03E9, std::string(40, '\0')) + pptContainer(0x0FF0, masters, 1) +
+                                   pptContainer(0x0FF0, persistRef(3) + textAtoms(texts.slideList), 0) +
+                                   pptContainer(0x0FF0, persistRef(4) + textAtoms(texts.notes), 2));
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
+  deck += pptContainer(0x03F8, drawing(texts.masters));
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
+  deck += slide(texts.slideShapes, texts.slideRecords);
+  places.push_back(static_cast<std::uint32_t>(deck.size()));
+  deck += pptContainer(0x03F0, drawing(texts.notes));
+  if (!texts.titleMasters.empty()) {
+    places.push_back(static_cast<std::uint32_t>(deck.size()));
+    deck += slide(texts.titleMasters, "");
+  }
+  const auto [directory, user] = edit(1, places, static_cast<std::uint32_t>(deck.size()), earlierEdit);
+  deck += directory;
+  const std::uint32_t lastEdit = static_cast<std::uint32_t>(deck.size());
+  deck += user;
+
+  std::string current;
+  put32(current, 0x14);
+  put32(current, 0xE391C05F);
+  put32(current, lastEdit);
+  put16(current, 0);  // no user's name
+  put16(current, 0x03F4);
+  current += '\x03';
+  current += '\0';
+  put16(current, 0);
+  put32(current, 8);
+  return compoundFile(plus({{u"PowerPoint Document", deck}, {u"Current User", pptRecord(0, 0x0FF6, current)}}, extra));
 }
 
 std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,40 @@ std::string odtLinkingOut(const std::string& baseURL, const std::string& tag);
 // `inflatedBytes` (whole mebibytes; the archive itself stays small): a zip
 // bomb.
 std::string docxZipBomb(std::size_t inflatedBytes);
+
+// A compound file (the container of the binary office kinds) of 512-byte
+// sectors holding `streams` at its root; those under 4096 bytes lie in its
+// mini stream, as the office programs keep them.
+struct CompoundFileStream {
+  std::u16string name;
+  std::string data;
+};
+std::string compoundFile(const std::vector<CompoundFileStream>& streams);
+
+// The binary office kinds at their smallest, each with `extra` streams
+// beside its own. A word-processing document whose main text is `text`, kept
+// in 8 or 16 bits a character.
+std::string binaryWordDocument(const std::u16string& text, bool eightBit = true,
+                               const std::vector<CompoundFileStream>& extra = {});
+// A spreadsheet record, and a cell record of the first cell: its place and
+// format, then `value`.
+std::string biffRecord(std::uint32_t type, const std::string& data);
+std::string biffCell(std::uint32_t type, const std::string& value);
+// A workbook of one sheet holding `sheetRecords`, with `sharedStrings` (in
+// records of the kind's longest, the rest continued in further records).
+std::string binaryWorkbook(const std::string& sheetRecords, const std::vector<std::u16string>& sharedStrings = {},
+                           const std::vector<CompoundFileStream>& extra = {});
+// A presentation of one slide and one master, as its last edit has them:
+// texts in the slides' list of texts, in the slide's shapes (and records of
+// the slide's besides), on the master, on the notes page, on a title master
+// (kept as a slide the masters' list names), and in the slide's shapes as an
+// earlier edit had them.
+struct PresentationTexts {
+  std::vector<std::u16string> slideList = {}, slideShapes = {}, masters = {}, notes = {}, titleMasters = {},
+                              earlierSlideShapes = {};
+  std::string slideRecords = {};
+};
+std::string binaryPresentation(const PresentationTexts& texts, const std::vector<CompoundFileStream>& extra = {});
 
 // An office document saved with a password, as the office programs save a
 // docx or an xlsx then: a compound file holding "EncryptionInfo" and

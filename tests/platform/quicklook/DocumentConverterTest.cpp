@@ -322,6 +322,53 @@ TEST_F(DocumentConverterTest, APdfShowingNothingOfADocumentWithTextIsAFailureAnd
   EXPECT_TRUE(filesNamed(temp.file("out"), ".part").empty());
 }
 
+// The same of every other kind the converter takes: the binary kinds (read
+// by their streams, whatever their name) and RTF.
+TEST_F(DocumentConverterTest, ABlankPdfOfABinaryOrRtfDocumentWithTextIsAFailureForEveryKind) {
+  const std::string none = "the converted PDF shows none of the document's content";
+  const std::vector<corvane::test::CompoundFileStream> orders = {{u"Orders", "\nORDERS pdf\n"}};
+  const auto rtf = [](const std::string& body, const std::string& mode = "pdf") {
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\orders \nORDERS " + mode + "\n}\\pard " + body + "\\par}";
+  };
+  const std::string prompt = "Click to edit Master title style";
+  const std::string word = corvane::test::binaryWordDocument(u"Minutes of the board\r", true, orders);
+  const std::string blankWord = corvane::test::binaryWordDocument(u"\r\r", true, orders);
+  const std::string book = corvane::test::binaryWorkbook(corvane::test::biffCell(0x0203, std::string(8, '\0')), {}, orders);
+  const std::string blankBook = corvane::test::binaryWorkbook(corvane::test::biffCell(0x0201, ""), {}, orders);
+  const std::string deck =
+      corvane::test::binaryPresentation({.slideList = {u"Agenda"}, .masters = {u"Click to edit Master title style"}}, orders);
+  const std::string blankDeck = corvane::test::binaryPresentation({.masters = {u"Click to edit Master title style"}}, orders);
+  struct Row {
+    std::string kind, withText, blank;
+  };
+  const std::vector<Row> rows = {
+      {"doc", word, blankWord},   {"dot", word, blankWord},   {"wps", word, blankWord},
+      {"xls", book, blankBook},   {"xlt", book, blankBook},   {"et", book, blankBook},
+      {"ppt", deck, blankDeck},   {"pps", deck, blankDeck},   {"pot", deck, blankDeck},
+      {"dps", deck, blankDeck},   {"rtf", rtf("Hello"), rtf("\\tab ")},
+      // A word-processing document kept as RTF under the binary kind's name.
+      {"doc", rtf("Hello"), rtf("")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind + " " + row.withText.substr(0, 5));
+    for (const bool holdsText : {true, false}) {
+      const std::string destination = temp.file("out/" + std::to_string(holdsText) + row.kind + ".pdf");
+      ConversionResult r;
+      convert(document("document." + row.kind, holdsText ? row.withText : row.blank), row.kind, destination, r);
+      waitFor(r);
+      EXPECT_EQ(r.failure, holdsText ? std::optional<std::string>(none) : std::nullopt);
+      EXPECT_EQ(fs::exists(destination), !holdsText);
+    }
+  }
+  // A page that shows the text is the document's copy.
+  ConversionResult shown;
+  convert(document("shown.rtf", rtf("Hello", "text")), "rtf", temp.file("out/shown.pdf"), shown);
+  waitFor(shown);
+  EXPECT_EQ(shown.failure, std::nullopt);
+  EXPECT_EQ(started(), 2 * rows.size() + 1);
+  EXPECT_TRUE(filesNamed(temp.file("out"), ".part").empty());
+}
+
 TEST_F(DocumentConverterTest, ADocumentRefusedFromItsBytesFailsWhileEveryChildIsBusy) {
   // Every child at work until the test ends it (or, where refusals wait for
   // a child, until the limit ends it first).

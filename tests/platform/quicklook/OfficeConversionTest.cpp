@@ -4,11 +4,18 @@
 // suite's slowest; each test makes as few as it can.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/quicklook/DocumentBytes.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/quicklook/PdfPages.h"
 #include "tests/platform/quicklook/ConverterFixture.h"
@@ -19,6 +26,19 @@ namespace fs = std::filesystem;
 using corvane::test::ConversionResult;
 
 namespace {
+
+// The program's exit status, or -1 when it could not be run.
+int runProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class OfficeConversionTest : public corvane::test::ConverterFixture {
  protected:
@@ -165,6 +185,57 @@ TEST_F(OfficeConversionTest, ABlankPageForADocumentWithTextIsAFailureAndABlankDo
   auto pdf = ql::PdfPages::open(blank);
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->count(), 1);
+}
+
+// The binary kinds and RTF as the office program itself writes them (from
+// flat documents of ours): read as holding text exactly where they do, a
+// presentation's master prompts not counted.
+TEST_F(OfficeConversionTest, TheBinaryKindsAndRtfTheOfficeProgramWritesAreReadForTheirText) {
+  const std::string office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+  const auto flat = [&](const std::string& mime, const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document xmlns:office=\"" + office +
+           "\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" xmlns:draw=\"urn:oasis:names:tc:"
+           "opendocument:xmlns:drawing:1.0\" xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+           "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument." + mime + "\"><office:body>" +
+           body + "</office:body></office:document>";
+  };
+  const std::string slide = "<draw:page draw:name=\"p1\"><draw:frame svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"10cm\" "
+                            "svg:height=\"3cm\"><draw:text-box><text:p>Slide words</text:p></draw:text-box>"
+                            "</draw:frame></draw:page>";
+  struct Row {
+    std::string source, bytes, kind;
+    bool holdsText;
+  };
+  const std::vector<Row> rows = {
+      {"text.fodt", flat("text", "<office:text><text:p>Quarterly 第二段</text:p></office:text>"), "doc", true},
+      {"blank.fodt", flat("text", "<office:text><text:p/></office:text>"), "doc", false},
+      {"text.fodt", "", "rtf", true},
+      {"blank.fodt", "", "rtf", false},
+      {"text.csv", "Total,7\n", "xls", true},
+      {"number.csv", "7\n", "xls", true},
+      {"blank.csv", ",\n", "xls", false},
+      {"text.fodp", flat("presentation", "<office:presentation>" + slide + "</office:presentation>"), "ppt", true},
+      {"blank.fodp", flat("presentation", "<office:presentation><draw:page draw:name=\"p1\"/></office:presentation>"),
+       "ppt", false},
+  };
+  const std::string made = temp.file("made");
+  std::map<std::string, std::string> sources;
+  for (const Row& row : rows)
+    if (!row.bytes.empty()) sources[row.source] = document(row.source, row.bytes);
+  for (const std::string kind : {"doc", "rtf", "xls", "ppt"}) {
+    std::vector<std::string> args = {ql::DocumentConverter::programPath(),
+                                     "-env:UserInstallation=file://" + temp.file("saving-profile"),
+                                     "--headless", "--norestore", "--convert-to", kind, "--outdir", made};
+    for (const Row& row : rows)
+      if (row.kind == kind) args.push_back(sources.at(row.source));
+    ASSERT_EQ(runProgram(args), 0) << kind;
+  }
+  for (const Row& row : rows) {
+    const std::string saved = made + "/" + row.source.substr(0, row.source.rfind('.')) + "." + row.kind;
+    SCOPED_TRACE(saved);
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(ql::documentHoldsText(saved), row.holdsText);
+  }
 }
 
 TEST_F(OfficeConversionTest, ASheetOfAMillionRowsEndsWithinTheTimeLimit) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/preview/ConvertedPreviewPDF.h"
 #include "platform/foundation/JSON.h"
@@ -16,6 +17,8 @@
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/webkit/WebView.h"
 #include "tests/shell/launch/LaunchFixture.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/OfficeDocuments.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestServer.h"
 
@@ -138,6 +141,50 @@ TEST_F(ConvertedCopyBegun, ADocumentCutOnItsWayLeavesNoPartialDataBehind) {
   EXPECT_EQ(storage.requestsFor("/doc.docx").back().header("Range"), "") << "fetched whole";
   EXPECT_TRUE(fs::is_regular_file(copy()));
   EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty());
+}
+
+// The office program's blank page for a document holding text, of every
+// kind the pages hand over, is no copy (the preview ends in its failure and
+// a later open tries again); a blank document's blank page is its copy.
+TEST_F(ConvertedCopyBegun, ABlankPageOfADocumentHoldingTextIsNoCopyOfAnyKind) {
+  const std::vector<corvane::test::CompoundFileStream> orders = {{u"Orders", "\nORDERS pdf\n"}};
+  const auto rtf = [](const std::string& body) { return "{\\rtf1{\\*\\orders \nORDERS pdf\n}" + body + "\\par}"; };
+  struct Row {
+    std::string name, withText, blank;
+  };
+  const std::vector<Row> rows = {
+      {"doc.docx", corvane::test::zipArchive({{"orders", "\nORDERS pdf\n", false}, {"word/document.xml", "<w:t>Hi</w:t>"}}),
+       corvane::test::zipArchive({{"orders", "\nORDERS pdf\n", false}, {"word/document.xml", "<w:p/>"}})},
+      {"doc.doc", corvane::test::binaryWordDocument(u"Minutes\r", true, orders),
+       corvane::test::binaryWordDocument(u"\r", true, orders)},
+      {"doc.xls", corvane::test::binaryWorkbook(corvane::test::biffCell(0x0203, std::string(8, '\0')), {}, orders),
+       corvane::test::binaryWorkbook("", {}, orders)},
+      {"doc.ppt", corvane::test::binaryPresentation({.slideList = {u"Agenda"}}, orders),
+       corvane::test::binaryPresentation({.masters = {u"Click to edit"}}, orders)},
+      {"doc.rtf", rtf("Hello"), rtf("")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool holdsText : {true, false}) {
+      corvane::test::LogLines log;
+      fs::remove_all(cache());
+      storage.putFile("/" + row.name, holdsText ? row.withText : row.blank);
+      const auto ticket = *ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(ns::Dictionary{
+          {"authrequest", ns::Array{"GET", storage.urlForPath("/" + row.name)}}, {"name", row.name}, {"rev", "r1"}}));
+      storage.putFile("/" + row.name + ".ticket", std::string(ticket.begin(), ticket.end()));
+      auto handler = std::make_shared<ConvertedPreviewPDF>(
+          [] { return cache(); }, ConvertedPreviewPDF::Shown{"gns://D0C", row.name},
+          [this, row](const ConvertedPreviewPDF::Shown&) {
+            return std::optional<ns::URLRequest>(ns::URLRequest(storage.urlForPath("/" + row.name + ".ticket")));
+          });
+      handler->begin();
+      ns::RunLoop::main().runUntilIdle();
+      EXPECT_EQ(fs::exists(copy()), !holdsText);
+      EXPECT_EQ(log.exactly("A document could not be converted for its preview: the converted PDF shows none of "
+                            "the document's content"),
+                holdsText ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(ConvertedCopyBegun, OnlyAnOfficeDocumentsCopyIsBegun) {
