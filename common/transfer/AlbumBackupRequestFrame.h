@@ -56,7 +56,7 @@ class AlbumBackupHands {
   virtual std::shared_ptr<ns::DispatchQueue> backupQueue() const = 0;
   // The part's ETag ({"Etag": value}, or none) and its task.
   virtual void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) = 0;
-  virtual void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) = 0;
+  virtual void backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t dataSize) = 0;
   // The engine goes on with the next asset (onePhotoUploadFinishWith: none).
   virtual void nextBackupAsset() = 0;
   virtual void pauseBackup() = 0;

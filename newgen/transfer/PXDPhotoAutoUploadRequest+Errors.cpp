@@ -52,8 +52,9 @@ void PXDPhotoAutoUploadRequest::backupPartEnded(const std::optional<ns::Dictiona
   PXDAutoSaveObjectUploader::shareManger()->sendEtagAndSendNextPart_inTask(etag, task);
 }
 
-void PXDPhotoAutoUploadRequest::backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) {
-  PXDAutoSaveObjectUploader::shareManger()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize);
+void PXDPhotoAutoUploadRequest::backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                                                    std::int64_t dataSize) {
+  PXDAutoSaveObjectUploader::shareManger()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize, task);
 }
 
 void PXDPhotoAutoUploadRequest::nextBackupAsset() { PXDAutoSaveObjectUploader::shareManger()->onePhotoUploadFinishWith(nullptr); }

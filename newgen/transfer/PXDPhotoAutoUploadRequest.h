@@ -153,7 +153,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
   bool backupPaused() const override;
   std::shared_ptr<ns::DispatchQueue> backupQueue() const override;
   void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
-  void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) override;
+  void backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t dataSize) override;
   void nextBackupAsset() override;
   void pauseBackup() override;
   void showBackupPaused() override;

@@ -158,8 +158,9 @@ void KMPhotoAutoUploadRequest::backupPartEnded(const std::optional<ns::Dictionar
   engine()->sendEtagAndSendNextPart_inTask(etag, task);
 }
 
-void KMPhotoAutoUploadRequest::backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) {
-  engine()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize);
+void KMPhotoAutoUploadRequest::backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                                                   std::int64_t dataSize) {
+  engine()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize, task);
 }
 
 void KMPhotoAutoUploadRequest::nextBackupAsset() { engine()->onePhotoUploadFinishWith(nullptr); }
