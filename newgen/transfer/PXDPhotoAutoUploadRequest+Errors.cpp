@@ -47,6 +47,9 @@ std::shared_ptr<ns::DispatchQueue> PXDPhotoAutoUploadRequest::backupQueue() cons
   return PXDAutoSaveObjectUploader::shareManger()->autoSaveQueue();
 }
 
+// The engine saves the records in turn on their context.
+void PXDPhotoAutoUploadRequest::awaitRecordSaves() { backupEngine().changeAndSave([] {}); }
+
 void PXDPhotoAutoUploadRequest::backupPartEnded(const std::optional<ns::Dictionary>& etag,
                                                 const ns::URLSessionTaskPtr& task) {
   PXDAutoSaveObjectUploader::shareManger()->sendEtagAndSendNextPart_inTask(etag, task);

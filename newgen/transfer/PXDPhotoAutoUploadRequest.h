@@ -141,6 +141,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
   // leaving the asset in flight.
   void uploadAnswerUnusable(const ns::URLResponsePtr& response) override;
   void uploadStepAnswered(std::string_view step) override { AlbumBackupRequestFrame::stepAnswered(*this, step); }
+  void awaitRecordSaves() override;
 
   // ---- AlbumBackupHands
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }

@@ -153,6 +153,9 @@ bool KMPhotoAutoUploadRequest::backupPaused() const { return engine()->isCancele
 
 std::shared_ptr<ns::DispatchQueue> KMPhotoAutoUploadRequest::backupQueue() const { return engine()->autoSaveQueue(); }
 
+// The engine saves the records in turn on their context.
+void KMPhotoAutoUploadRequest::awaitRecordSaves() { backupEngine().changeAndSave([] {}); }
+
 void KMPhotoAutoUploadRequest::backupPartEnded(const std::optional<ns::Dictionary>& etag,
                                                const ns::URLSessionTaskPtr& task) {
   engine()->sendEtagAndSendNextPart_inTask(etag, task);

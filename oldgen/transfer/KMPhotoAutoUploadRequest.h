@@ -123,6 +123,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
     checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
   }
   void uploadStepAnswered(std::string_view step) override { AlbumBackupRequestFrame::stepAnswered(*this, step); }
+  void awaitRecordSaves() override;
 
   // ---- AlbumBackupHands
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
