@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/coredata/EntityDescription.h"
@@ -253,6 +255,65 @@ TEST_F(TreeStoreTest, ABusyStoreFailsTheSaveUntilTheOtherWriterIsDone) {
   sqlite3_close(writer);
   EXPECT_TRUE(ctx->save(&error));
   EXPECT_EQ(rowCount("DocRelation"), 1);
+}
+
+// A save waiting on the store (here for another writer's lock, as it waits
+// for the disk's syncs) keeps the records from changing, not from being read:
+// a record's values in memory and its id are read meanwhile, and the save
+// still writes what it held.
+TEST_F(TreeStoreTest, RecordsInMemoryAreReadWhileASaveWaitsOnTheStore) {
+  cd::StoreOptions options;
+  options.busyTimeout = 20;
+  auto patient = openCoordinator({}, options);
+  ASSERT_TRUE(patient);
+  auto ctx = makeContext(ConcurrencyType::MainQueue, patient);
+  auto node = addEntry(ctx, "gns://A", "a", 1, nullptr);
+  ASSERT_TRUE(ctx->save());
+  auto detail = node->objectForKey("docDetail");
+  ASSERT_TRUE(detail);
+  const cd::ManagedObjectID id = node->objectID();
+  detail->setValue_forKey("renamed", "docName");
+  // A record the save inserts has its lasting id only once the save is done.
+  auto fresh = addEntry(ctx, "gns://B", "b", 2, nullptr);
+
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(storePath().c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::atomic<bool> saveEnded{false};
+  bool saved = false;
+  std::thread saver([&] {
+    saved = ctx->save();
+    saveEnded = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!ctx->isWritingToStore() && !saveEnded && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_TRUE(ctx->isWritingToStore());
+
+  EXPECT_EQ(detail->stringForKey("docName"), "renamed");
+  EXPECT_EQ(node->valueForKey("docID").stringValue(), "gns://A");
+  EXPECT_EQ(node->objectID(), id);
+  // Changes still wait for the save, and so does the new record's id.
+  EXPECT_FALSE(ctx->tryLock());
+  std::optional<cd::ManagedObjectID> freshID;
+  std::thread idReader([&] { freshID = fresh->objectID(); });
+  const auto asking = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < asking) std::this_thread::yield();
+  EXPECT_FALSE(saveEnded);
+
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  saver.join();
+  idReader.join();
+  EXPECT_TRUE(saved);
+  ASSERT_TRUE(freshID);
+  EXPECT_FALSE(freshID->isTemporaryID());
+  EXPECT_EQ(*freshID, fresh->objectID());
+  EXPECT_FALSE(ctx->isWritingToStore());
+  EXPECT_EQ(textColumn("SELECT \"doc_name\" FROM \"DocDetail\" ORDER BY \"doc_name\""),
+            (std::vector<std::string>{"b", "renamed"}));
+  detail->setValue_forKey("again", "docName");
+  EXPECT_TRUE(ctx->save());
 }
 
 TEST_F(TreeStoreTest, RollbackForgetsChangesAndResetForgetsRecords) {
