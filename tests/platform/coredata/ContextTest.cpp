@@ -296,9 +296,12 @@ TEST_F(TreeStoreTest, RecordsInMemoryAreReadWhileASaveWaitsOnTheStore) {
   // Changes still wait for the save, and so does the new record's id.
   EXPECT_FALSE(ctx->tryLock());
   std::optional<cd::ManagedObjectID> freshID;
-  std::thread idReader([&] { freshID = fresh->objectID(); });
-  const auto asking = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  while (std::chrono::steady_clock::now() < asking) std::this_thread::yield();
+  std::atomic<bool> asking{false};
+  std::thread idReader([&] {
+    asking = true;
+    freshID = fresh->objectID();
+  });
+  while (!asking) std::this_thread::yield();
   EXPECT_FALSE(saveEnded);
 
   sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
