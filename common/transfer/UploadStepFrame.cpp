@@ -255,6 +255,9 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   auto built = partURLRequest(request, answer, body, stagingFile);
   if (!built) return nullptr;
   const ns::URLRequest& urlRequest = *built;
+  // The parts before this one are on the disk before its bytes go: a kill
+  // while it is on its way sends none of them again.
+  request.awaitRecordSaves();
   DataStoreCore& store = request.uploadStore();
   store.setPutDocUpload(store.currentDocUpload());
   auto session = backgroundSession(request);

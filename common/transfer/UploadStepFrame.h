@@ -97,7 +97,8 @@ class UploadStepSender {
   // rewrites it).
   virtual std::string storageAddressOf(const std::string& url) const { return url; }
   // Returns once every record save the road asked for so far has landed on
-  // the disk (the saves of the parts' records go in turn, unwaited).
+  // the disk (the saves of the parts' records go in turn, unwaited): before
+  // a part's bytes go and before the completion.
   virtual void awaitRecordSaves() {}
 };
 
