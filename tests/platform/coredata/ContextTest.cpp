@@ -18,6 +18,29 @@ namespace {
 
 using cd::ConcurrencyType;
 
+// Another connection to the store holding its write lock until it commits.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::string& path) {
+    holds_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
+             sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~OtherWriter() { commit(); }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+  bool holds() const { return holds_; }
+  void commit() {
+    if (!db_) return;
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool holds_ = false;
+};
+
 TEST_F(TreeStoreTest, TwoContextsOnTwoThreadsSeeEachOthersSaves) {
   addEntry(context, "gns://A", "a", 1, nullptr);
   ASSERT_TRUE(context->save());
@@ -243,16 +266,14 @@ TEST_F(TreeStoreTest, ABusyStoreFailsTheSaveUntilTheOtherWriterIsDone) {
   auto ctx = makeContext(ConcurrencyType::MainQueue, impatient);
   addEntry(ctx, "gns://A", "a", 1, nullptr);
 
-  sqlite3* writer = nullptr;
-  ASSERT_EQ(sqlite3_open(storePath().c_str(), &writer), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  OtherWriter writer(storePath());
+  ASSERT_TRUE(writer.holds());
   ns::ErrorPtr error;
   EXPECT_FALSE(ctx->save(&error));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), cd::SaveFailedError);
   EXPECT_EQ(error->userInfo().get(cd::kSQLiteResultCodeKey).integerValue() & 0xff, SQLITE_BUSY);
-  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(writer);
+  writer.commit();
   EXPECT_TRUE(ctx->save(&error));
   EXPECT_EQ(rowCount("DocRelation"), 1);
 }
@@ -276,9 +297,8 @@ TEST_F(TreeStoreTest, RecordsInMemoryAreReadWhileASaveWaitsOnTheStore) {
   // A record the save inserts has its lasting id only once the save is done.
   auto fresh = addEntry(ctx, "gns://B", "b", 2, nullptr);
 
-  sqlite3* writer = nullptr;
-  ASSERT_EQ(sqlite3_open(storePath().c_str(), &writer), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  OtherWriter writer(storePath());
+  ASSERT_TRUE(writer.holds());
   std::atomic<bool> saveEnded{false};
   bool saved = false;
   std::thread saver([&] {
@@ -304,8 +324,7 @@ TEST_F(TreeStoreTest, RecordsInMemoryAreReadWhileASaveWaitsOnTheStore) {
   while (!asking) std::this_thread::yield();
   EXPECT_FALSE(saveEnded);
 
-  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(writer);
+  writer.commit();
   saver.join();
   idReader.join();
   EXPECT_TRUE(saved);
