@@ -4,7 +4,6 @@
 #include <atomic>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <type_traits>
 #include <unordered_set>
 
@@ -665,19 +664,6 @@ bool ContextCore::writable(ManagedObject* o) const {
   return false;
 }
 
-bool ContextCore::beginReadBesideWrite() {
-  readsBesideWrite_.fetch_add(1);
-  if (storeWriting_.load()) return true;
-  readsBesideWrite_.fetch_sub(1);
-  return false;
-}
-
-const ns::Value* ContextCore::valueInMemory(ManagedObject* o, std::string_view key) const {
-  const AttributeDescription& a = attributeNamed(o, key);
-  if (o->state_->registered && o->state_->fault) return nullptr;
-  return &o->state_->values[a.index()];
-}
-
 ManagedObjectID ContextCore::objectIDOf(const ObjectState& st) const {
   if (st.pk == 0) return ManagedObjectID::temporary(st.entity->name(), st.temporary);
   return ManagedObjectID::permanent(storeIdentifier(), st.entity->name(), st.pk);
@@ -1227,13 +1213,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   SaveOutcome outcome;
   if (!changes.empty()) {
     ns::ErrorPtr e;
-    // The store's commit waits on the disk; what it writes stands still
-    // meanwhile, and reads of it need not wait too.
-    storeWriting_.store(true);
-    const bool written = s->save(changes, policy == MergePolicy::Error, outcome, &e);
-    storeWriting_.store(false);
-    while (readsBesideWrite_.load() != 0) std::this_thread::yield();
-    if (!written) return fail(e);
+    if (!s->save(changes, policy == MergePolicy::Error, outcome, &e)) return fail(e);
     // This context's own writes leave its caches right; another's before
     // them do not.
     if (storeStamp_ != outcome.stampBefore) dropCaches();

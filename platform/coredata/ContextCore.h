@@ -8,7 +8,6 @@
 // through a stale pointer.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,24 +68,13 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   ContextCore(ConcurrencyType type, std::weak_ptr<ManagedObjectContext> owner);
 
   std::recursive_mutex mutex;
-  // While a save's changes go to the store, the save holds the mutex and no
-  // record of the context can change: a read of a value already in memory
-  // goes on beside it instead of waiting for the disk. A read that may go
-  // beside is begun and ended here; false: there is no such write, lock.
-  bool beginReadBesideWrite();
-  void endReadBesideWrite() { readsBesideWrite_.fetch_sub(1); }
-  bool isWritingToStore() const { return storeWriting_.load(); }
-  // The value where the record keeps it when it needs no loading (a read
-  // beside a write may not load); nothing otherwise.
-  const ns::Value* valueInMemory(ManagedObject* o, std::string_view key) const;
   const ConcurrencyType type;
   std::weak_ptr<ManagedObjectContext> owner;
   std::shared_ptr<ns::DispatchQueue> queue;  // private-queue contexts
   std::shared_ptr<PersistentStoreCoordinator> coordinator;
   MergePolicy policy = MergePolicy::Error;
 
-  // All below: with the mutex held (objectIDOf also in a read beside a
-  // write).
+  // All below: with the mutex held.
   std::shared_ptr<SQLiteStore> store() const;
   const ManagedObjectModel* model() const;
   std::string storeIdentifier() const;
@@ -189,8 +177,6 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   std::unordered_map<std::pair<std::size_t, std::int64_t>, std::uint64_t, KeyHash> byKey_;
   std::uint64_t nextSerial_ = 1;
   std::optional<std::uint64_t> storeStamp_;  // the store's content the caches agree with
-  std::atomic<bool> storeWriting_{false};
-  std::atomic<int> readsBesideWrite_{0};
   std::set<std::uint64_t> inserted_, updated_, deleted_;
   // Records changed in memory, by entity: inserted, updated, touched, deleted.
   std::map<const EntityDescription*, std::set<std::uint64_t>> changed_;

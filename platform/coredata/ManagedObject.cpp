@@ -1,6 +1,5 @@
 #include "platform/coredata/ManagedObject.h"
 
-#include <optional>
 #include <stdexcept>
 
 #include "platform/coredata/ContextCore.h"
@@ -25,18 +24,7 @@ const EntityDescription& ManagedObject::entity() const {
 const std::string& ManagedObject::entityName() const { return entity().name(); }
 
 ManagedObjectID ManagedObject::objectID() const {
-  std::recursive_mutex& mutex = coreMutex(core_, "have an id");
-  if (!mutex.try_lock()) {
-    // A new record's id becomes its lasting one as the save ends: that waits.
-    if (core_->beginReadBesideWrite()) {
-      std::optional<ManagedObjectID> id;
-      if (state_->pk != 0) id = core_->objectIDOf(*state_);
-      core_->endReadBesideWrite();
-      if (id) return *id;
-    }
-    mutex.lock();
-  }
-  std::lock_guard<std::recursive_mutex> lock(mutex, std::adopt_lock);
+  std::lock_guard<std::recursive_mutex> lock(coreMutex(core_, "have an id"));
   return core_->objectIDOf(*state_);
 }
 
@@ -73,42 +61,18 @@ bool ManagedObject::isFault() const {
 bool ManagedObject::hasChanges() const { return isInserted() || isUpdated() || (isDeleted() && managedObjectContext()); }
 
 ns::Value ManagedObject::valueForKey(std::string_view key) const {
-  const ValueAccess access(*this, key);
-  return access.value();
+  std::lock_guard<std::recursive_mutex> lock(coreMutex(core_, "be read"));
+  return core_->value(const_cast<ManagedObject*>(this), key);
 }
 
 ManagedObject::ValueAccess::ValueAccess(const ManagedObject& object, std::string_view key)
     : mutex_(coreMutex(object.core_, "be read")) {
-  auto* o = const_cast<ManagedObject*>(&object);
-  detail::ContextCore& core = *object.core_;
-  if (!mutex_.try_lock()) {
-    if (core.beginReadBesideWrite()) {
-      try {
-        value_ = core.valueInMemory(o, key);
-      } catch (...) {
-        core.endReadBesideWrite();
-        throw;
-      }
-      if (value_) {
-        beside_ = &core;
-        return;
-      }
-      // A record still to be loaded waits for the save like any change.
-      core.endReadBesideWrite();
-    }
-    mutex_.lock();
-  }
-  std::unique_lock<std::recursive_mutex> lock(mutex_, std::adopt_lock);
-  value_ = &core.value(o, key);
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
+  value_ = &object.core_->value(const_cast<ManagedObject*>(&object), key);
   lock.release();
 }
 
-ManagedObject::ValueAccess::~ValueAccess() {
-  if (beside_)
-    beside_->endReadBesideWrite();
-  else
-    mutex_.unlock();
-}
+ManagedObject::ValueAccess::~ValueAccess() { mutex_.unlock(); }
 
 void ManagedObject::setValue_forKey(ns::Value value, std::string_view key) {
   std::lock_guard<std::recursive_mutex> lock(coreMutex(core_, "be changed"));

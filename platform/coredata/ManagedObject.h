@@ -61,8 +61,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   ns::Value valueForKey(std::string_view key) const;
   void setValue_forKey(ns::Value value, std::string_view key);
   // Reads an attribute where the record keeps it, without a copy: `read`
-  // gets the value with the context's lock held (or beside a save's write)
-  // and must neither keep it nor touch a record meanwhile.
+  // gets the value with the context's lock held and must not keep it.
   template <class Read>
   auto readValueForKey(std::string_view key, Read&& read) const {
     const ValueAccess access(*this, key);
@@ -102,8 +101,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
  private:
   friend class detail::ContextCore;
-  // The lock and the value of one in-place read (or, while a save holding
-  // the lock writes to the store, the read beside it).
+  // The lock and the value of one in-place read.
   class ValueAccess {
    public:
     ValueAccess(const ManagedObject& object, std::string_view key);
@@ -114,8 +112,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
    private:
     std::recursive_mutex& mutex_;
-    const ns::Value* value_ = nullptr;
-    detail::ContextCore* beside_ = nullptr;
+    const ns::Value* value_;
   };
   std::shared_ptr<detail::ContextCore> core_;
   std::unique_ptr<detail::ObjectState> state_;

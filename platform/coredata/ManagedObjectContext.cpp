@@ -96,8 +96,6 @@ bool ManagedObjectContext::hasChanges() const {
   return core_->hasChanges();
 }
 
-bool ManagedObjectContext::isWritingToStore() const { return core_->isWritingToStore(); }
-
 std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertedObjects() const {
   Lock lock(core_->mutex);
   return core_->objectsIn(core_->insertedSerials());

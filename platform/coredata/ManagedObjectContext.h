@@ -89,9 +89,6 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   void deleteObject(const std::shared_ptr<ManagedObject>& object);
 
   bool hasChanges() const;
-  // Whether a save is writing its changes to the store just now: its records
-  // can be read meanwhile (those in memory) but not changed. Without the lock.
-  bool isWritingToStore() const;
   std::vector<std::shared_ptr<ManagedObject>> insertedObjects() const;
   std::vector<std::shared_ptr<ManagedObject>> updatedObjects() const;
   std::vector<std::shared_ptr<ManagedObject>> deletedObjects() const;

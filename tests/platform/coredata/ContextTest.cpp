@@ -4,8 +4,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <chrono>
-#include <optional>
 #include <thread>
 
 #include "platform/coredata/EntityDescription.h"
@@ -17,29 +15,6 @@ namespace corvane::test {
 namespace {
 
 using cd::ConcurrencyType;
-
-// Another connection to the store holding its write lock until it commits.
-class OtherWriter {
- public:
-  explicit OtherWriter(const std::string& path) {
-    holds_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
-             sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~OtherWriter() { commit(); }
-  OtherWriter(const OtherWriter&) = delete;
-  OtherWriter& operator=(const OtherWriter&) = delete;
-  bool holds() const { return holds_; }
-  void commit() {
-    if (!db_) return;
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  bool holds_ = false;
-};
 
 TEST_F(TreeStoreTest, TwoContextsOnTwoThreadsSeeEachOthersSaves) {
   addEntry(context, "gns://A", "a", 1, nullptr);
@@ -266,76 +241,18 @@ TEST_F(TreeStoreTest, ABusyStoreFailsTheSaveUntilTheOtherWriterIsDone) {
   auto ctx = makeContext(ConcurrencyType::MainQueue, impatient);
   addEntry(ctx, "gns://A", "a", 1, nullptr);
 
-  OtherWriter writer(storePath());
-  ASSERT_TRUE(writer.holds());
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(storePath().c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   ns::ErrorPtr error;
   EXPECT_FALSE(ctx->save(&error));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), cd::SaveFailedError);
   EXPECT_EQ(error->userInfo().get(cd::kSQLiteResultCodeKey).integerValue() & 0xff, SQLITE_BUSY);
-  writer.commit();
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
   EXPECT_TRUE(ctx->save(&error));
   EXPECT_EQ(rowCount("DocRelation"), 1);
-}
-
-// A save waiting on the store (here for another writer's lock, as it waits
-// for the disk's syncs) keeps the records from changing, not from being read:
-// a record's values in memory and its id are read meanwhile, and the save
-// still writes what it held.
-TEST_F(TreeStoreTest, RecordsInMemoryAreReadWhileASaveWaitsOnTheStore) {
-  cd::StoreOptions options;
-  options.busyTimeout = 20;
-  auto patient = openCoordinator({}, options);
-  ASSERT_TRUE(patient);
-  auto ctx = makeContext(ConcurrencyType::MainQueue, patient);
-  auto node = addEntry(ctx, "gns://A", "a", 1, nullptr);
-  ASSERT_TRUE(ctx->save());
-  auto detail = node->objectForKey("docDetail");
-  ASSERT_TRUE(detail);
-  const cd::ManagedObjectID id = node->objectID();
-  detail->setValue_forKey("renamed", "docName");
-  // A record the save inserts has its lasting id only once the save is done.
-  auto fresh = addEntry(ctx, "gns://B", "b", 2, nullptr);
-
-  OtherWriter writer(storePath());
-  ASSERT_TRUE(writer.holds());
-  std::atomic<bool> saveEnded{false};
-  bool saved = false;
-  std::thread saver([&] {
-    saved = ctx->save();
-    saveEnded = true;
-  });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!ctx->isWritingToStore() && !saveEnded && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_TRUE(ctx->isWritingToStore());
-
-  EXPECT_EQ(detail->stringForKey("docName"), "renamed");
-  EXPECT_EQ(node->valueForKey("docID").stringValue(), "gns://A");
-  EXPECT_EQ(node->objectID(), id);
-  // Changes still wait for the save, and so does the new record's id.
-  EXPECT_FALSE(ctx->tryLock());
-  std::optional<cd::ManagedObjectID> freshID;
-  std::atomic<bool> asking{false};
-  std::thread idReader([&] {
-    asking = true;
-    freshID = fresh->objectID();
-  });
-  while (!asking) std::this_thread::yield();
-  EXPECT_FALSE(saveEnded);
-
-  writer.commit();
-  saver.join();
-  idReader.join();
-  EXPECT_TRUE(saved);
-  ASSERT_TRUE(freshID);
-  EXPECT_FALSE(freshID->isTemporaryID());
-  EXPECT_EQ(*freshID, fresh->objectID());
-  EXPECT_FALSE(ctx->isWritingToStore());
-  EXPECT_EQ(textColumn("SELECT \"doc_name\" FROM \"DocDetail\" ORDER BY \"doc_name\""),
-            (std::vector<std::string>{"b", "renamed"}));
-  detail->setValue_forKey("again", "docName");
-  EXPECT_TRUE(ctx->save());
 }
 
 TEST_F(TreeStoreTest, RollbackForgetsChangesAndResetForgetsRecords) {
