@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,7 +75,8 @@ class PXDTransferViewController : public PXDTableViewController,
   void setCurrentUploader(std::shared_ptr<ns::Object> uploader) override;
   // The upload list's album-backup header.
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
-                                                                 std::int64_t status) override;
+                                                                 std::int64_t status,
+                                                                 std::function<bool()> stillShown) override;
   void changeStatusImageWith(std::int64_t status) override;
   void changeAutoSaveStatusTxtWith(std::int64_t status) override;
   void showAutoSaveProgressRing() override;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,9 +108,12 @@ class PXDUploadViewController : public PXDTableViewController,
   // The ring and its picture on show (a paused backup keeps its ring).
   void showAutoSaveProgressRing();
   // The asset in flight: "sent/total" and the ring; a total below 1 clears
-  // the text and hides the ring. The status is not read.
+  // the text and hides the ring. The status is not read. With `stillShown`,
+  // nothing changes unless it holds when asked, here and again on the main
+  // queue as the views change.
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
-                                                                 std::int64_t status);
+                                                                 std::int64_t status,
+                                                                 std::function<bool()> stillShown = nullptr);
   // The backup rows still to upload.
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> getPhotoNeedUploadCount();
   // The ring's button: pause or resume the backup.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,12 +75,15 @@ class PXDTransferScreen {
   // tells it its state (DocPhotoAutoUploadStatus codes; 1 finished)
   virtual void changeStatusImageWith(std::int64_t status) { (void)status; }
   virtual void changeAutoSaveStatusTxtWith(std::int64_t status) { (void)status; }
-  // updateTextOnHeaderWithUploadedSize:andTotolSize:andStatus:
+  // updateTextOnHeaderWithUploadedSize:andTotolSize:andStatus:; with
+  // `stillShown`, nothing changes unless it holds as the header changes.
   virtual void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
-                                                                         std::int64_t status) {
+                                                                         std::int64_t status,
+                                                                         std::function<bool()> stillShown = nullptr) {
     (void)uploaded;
     (void)total;
     (void)status;
+    (void)stillShown;
   }
   // Makes the header's ring autoProgress and its imageView visible.
   virtual void showAutoSaveProgressRing() {}

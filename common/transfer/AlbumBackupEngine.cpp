@@ -208,7 +208,7 @@ void AlbumBackupEngine::readyToUploadNext() {
       auto self = weak.lock();
       if (!self) return;
       self->headerStatus(engineScan::kSucceeded);
-      self->headerBytes(0, 0, engineScan::kSucceeded);
+      self->headerBytes(0, 0, engineScan::kSucceeded, nullptr);
     });
     markBackupRunning(false);
     return;
@@ -389,10 +389,18 @@ void AlbumBackupEngine::dimissAlert(const std::shared_ptr<ui::AlertView>& alert)
 
 // ---------------------------------------------------------------- progress
 
-void AlbumBackupEngine::partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize) {
+void AlbumBackupEngine::partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize,
+                                                              const std::shared_ptr<ns::URLSessionTask>& task) {
   const DataStoreCore& store = engineStore();
   if (!store.sFlagIsLogin() || (!store.isAutoSavePhotoOpen() && !store.isAutoSaveVideoOpen())) return;
-  auto sent = countPartBytesSent(bytesSent, dataSize);
+  auto sent = countPartBytesSent(task, bytesSent, dataSize);
   if (!sent) return;
-  headerBytes(*sent, dataSize, engineScan::kUploading);
+  // The header draws on the main queue, where a stop (a pause, Wi-Fi only,
+  // the network gone, a sign-out, the next asset) may already have shown
+  // its own state: a part no longer in flight by then changes nothing.
+  std::weak_ptr<AlbumBackupEngine> weak = engineSelf();
+  headerBytes(*sent, dataSize, engineScan::kUploading, [weak, task] {
+    auto self = weak.lock();
+    return self && self->isPartTaskInFlight(task);
+  });
 }

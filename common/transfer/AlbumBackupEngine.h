@@ -157,10 +157,13 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   std::optional<ns::Dictionary> partsUploadComplete();
   static ns::Array getHeaderAndBodyData(const ns::Data& answer);
   // A part's send progress (bytes since the previous event) of a record of
-  // dataSize bytes: ignored while signed out or with both backups off;
-  // otherwise counted, and every fifth event, across parts and assets, the
-  // header shows the bytes sent of the record's size.
-  void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize);
+  // dataSize bytes, from its transfer `task`: ignored while signed out, with
+  // both backups off or for a part the road no longer waits for; otherwise
+  // counted, and every fifth event, across parts and assets, the header
+  // shows the bytes sent of the record's size, unless the part was stopped
+  // or replaced by the time the header changes.
+  void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize,
+                                            const std::shared_ptr<ns::URLSessionTask>& task);
 
   std::int64_t reptSize() const;
   std::uint64_t indexUploadTimes() const;
@@ -195,7 +198,10 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // ---- its backup header (each on the calling thread)
   virtual void headerStatus(std::int64_t code) = 0;
   virtual void headerShowPaused() = 0;
-  virtual void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code) = 0;
+  // `stillShown` (none: always) is asked on the main queue as the header
+  // changes; false: the header is left as it is.
+  virtual void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code,
+                           std::function<bool()> stillShown) = 0;
   // After a scan: the header's text says done and the header shows.
   virtual void headerAfterScan() = 0;
   virtual void countWhatIsLeft() = 0;

@@ -188,7 +188,7 @@ void partBodySent(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task, 
   // A stopped road's part counts for nothing.
   if (!request.backupRoad().isPartTaskInFlight(task)) return;
   auto record = request.backupRoad().currentUpload();
-  request.backupPartBytesSent(bytesSent, record ? record->dataSize().value_or(0) : 0);
+  request.backupPartBytesSent(task, bytesSent, record ? record->dataSize().value_or(0) : 0);
 }
 
 void checkFailure(AlbumBackupHands& request, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,

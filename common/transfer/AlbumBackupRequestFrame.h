@@ -56,7 +56,7 @@ class AlbumBackupHands {
   virtual std::shared_ptr<ns::DispatchQueue> backupQueue() const = 0;
   // The part's ETag ({"Etag": value}, or none) and its task.
   virtual void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) = 0;
-  virtual void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) = 0;
+  virtual void backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t dataSize) = 0;
   // The engine goes on with the next asset (onePhotoUploadFinishWith: none).
   virtual void nextBackupAsset() = 0;
   virtual void pauseBackup() = 0;
@@ -170,6 +170,9 @@ bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, c
   auto urlRequest = UploadStepFrame::partURLRequest(request, answer, body, cacheFilePath);
   if (!urlRequest) return false;
   urlRequest->setCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
+  // The parts before this one are on the disk before its bytes go: a kill
+  // while it is on its way sends none of them again.
+  static_cast<UploadStepSender&>(request).awaitRecordSaves();
   auto session = request.backgroundSession();
   ns::URLSessionTaskPtr task = cacheFilePath
                                    ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)

@@ -71,6 +71,10 @@ bool AlbumBackupRoad::installPartTask(const std::shared_ptr<ns::URLSessionTask>&
 
 bool AlbumBackupRoad::isPartTaskInFlight(const std::shared_ptr<ns::URLSessionTask>& task) const {
   std::lock_guard lock(roadMutex_);
+  return partTaskInFlightLocked(task);
+}
+
+bool AlbumBackupRoad::partTaskInFlightLocked(const std::shared_ptr<ns::URLSessionTask>& task) const {
   return task && road_ != 0 && !checkUploadArr_.empty() && checkUploadArr_.front() == task;
 }
 
@@ -101,7 +105,10 @@ void AlbumBackupRoad::cancelAutoUploadRequests() {
     if (auto task = request->heldUploadTask()) task->cancel();
 }
 
-std::optional<std::int64_t> AlbumBackupRoad::countPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) {
+std::optional<std::int64_t> AlbumBackupRoad::countPartBytesSent(const std::shared_ptr<ns::URLSessionTask>& task,
+                                                                std::int64_t bytesSent, std::int64_t dataSize) {
+  std::lock_guard lock(roadMutex_);
+  if (!partTaskInFlightLocked(task)) return std::nullopt;
   const std::int64_t sent = uploadedLength_.fetch_add(bytesSent) + bytesSent;
   setUploadProgress(dataSize != 0 ? static_cast<float>(sent) / static_cast<float>(dataSize) : 0.0f);
   if (uploadRefreshCount_.fetch_add(1) + 1 != kHeaderRefreshEvery) return std::nullopt;

@@ -71,13 +71,18 @@ class AlbumBackupRoad {
   void setUploadProgress(float progress) { uploadProgress_.store(progress); }
   std::uint64_t uploadRefreshCount() const { return uploadRefreshCount_.load(); }
   void setUploadRefreshCount(std::uint64_t count) { uploadRefreshCount_.store(count); }
-  // One progress event of a part of a record of dataSize bytes: the bytes
-  // and the fraction grow; the bytes sent so far when this event is the
-  // one the header shows (the count runs on across parts and assets; only
-  // that event resets it).
-  std::optional<std::int64_t> countPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize);
+  // One progress event of part transfer `task` of a record of dataSize
+  // bytes: the bytes and the fraction grow; the bytes sent so far when this
+  // event is the one the header shows (the count runs on across parts and
+  // assets; only that event resets it). Nothing counts unless the task is
+  // the one the road waits for, judged together with the count, so that a
+  // stop or the next road cannot come in between.
+  std::optional<std::int64_t> countPartBytesSent(const std::shared_ptr<ns::URLSessionTask>& task,
+                                                 std::int64_t bytesSent, std::int64_t dataSize);
 
  private:
+  bool partTaskInFlightLocked(const std::shared_ptr<ns::URLSessionTask>& task) const;
+
   mutable std::mutex roadMutex_;
   std::shared_ptr<DocPhotoAutoUpload> currentUpload_;
   std::uint64_t road_ = 0;

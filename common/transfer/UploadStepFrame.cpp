@@ -37,6 +37,9 @@ void UploadStepHands::uploadStepAnswered(std::string_view step) {
     StepRetries::forget(UploadParts::recordKeyOf(*record), step);
 }
 
+// A turn behind the saves asked for before it.
+void UploadStepHands::awaitRecordSaves() { performOnUploadTree([] {}); }
+
 namespace UploadStepFrame {
 
 namespace {
@@ -199,6 +202,9 @@ std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns
 
 std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::Dictionary& body,
                                            UploadStepSender* holder) {
+  // The completion stands on every part's record: once it is asked for, a
+  // kill sends no acknowledged part again.
+  request.awaitRecordSaves();
   // Only an answer that splits into the storage completion is one.
   auto splits = [](const ns::Value& raw) {
     if (!raw.isData()) return false;
@@ -249,6 +255,9 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   auto built = partURLRequest(request, answer, body, stagingFile);
   if (!built) return nullptr;
   const ns::URLRequest& urlRequest = *built;
+  // The parts before this one are on the disk before its bytes go: a kill
+  // while it is on its way sends none of them again.
+  request.awaitRecordSaves();
   DataStoreCore& store = request.uploadStore();
   store.setPutDocUpload(store.currentDocUpload());
   auto session = backgroundSession(request);

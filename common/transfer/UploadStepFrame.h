@@ -96,6 +96,10 @@ class UploadStepSender {
   // The address a storage request goes to (the server's, unless an edition
   // rewrites it).
   virtual std::string storageAddressOf(const std::string& url) const { return url; }
+  // Returns once every record save the road asked for so far has landed on
+  // the disk (the saves of the parts' records go in turn, unwaited): before
+  // a part's bytes go and before the completion.
+  virtual void awaitRecordSaves() {}
 };
 
 class UploadStepHands : public UploadStepSender {
@@ -111,6 +115,8 @@ class UploadStepHands : public UploadStepSender {
   std::string storageAddressOf(const std::string& url) const override;
   // The step's failures counted for the upload in flight are forgotten.
   void uploadStepAnswered(std::string_view step) override;
+  // The saves go on the tree's context, in turn: one more turn there.
+  void awaitRecordSaves() override;
 
   // ---- the background session
   // The session's delegate (the request that made it) and its queue (null:

@@ -84,8 +84,10 @@ void PXDAutoSaveObjectUploader::headerShowPaused() {
   headerStatus(AlbumBackupScan::kPaused);
 }
 
-void PXDAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code) {
-  if (auto header = newBackupHeader()) header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code);
+void PXDAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code,
+                                            std::function<bool()> stillShown) {
+  if (auto header = newBackupHeader())
+    header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code, std::move(stillShown));
 }
 
 void PXDAutoSaveObjectUploader::headerAfterScan() {

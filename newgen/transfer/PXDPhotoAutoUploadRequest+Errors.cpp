@@ -47,13 +47,17 @@ std::shared_ptr<ns::DispatchQueue> PXDPhotoAutoUploadRequest::backupQueue() cons
   return PXDAutoSaveObjectUploader::shareManger()->autoSaveQueue();
 }
 
+// The engine saves the records in turn on their context.
+void PXDPhotoAutoUploadRequest::awaitRecordSaves() { backupEngine().changeAndSave([] {}); }
+
 void PXDPhotoAutoUploadRequest::backupPartEnded(const std::optional<ns::Dictionary>& etag,
                                                 const ns::URLSessionTaskPtr& task) {
   PXDAutoSaveObjectUploader::shareManger()->sendEtagAndSendNextPart_inTask(etag, task);
 }
 
-void PXDPhotoAutoUploadRequest::backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) {
-  PXDAutoSaveObjectUploader::shareManger()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize);
+void PXDPhotoAutoUploadRequest::backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                                                    std::int64_t dataSize) {
+  PXDAutoSaveObjectUploader::shareManger()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize, task);
 }
 
 void PXDPhotoAutoUploadRequest::nextBackupAsset() { PXDAutoSaveObjectUploader::shareManger()->onePhotoUploadFinishWith(nullptr); }

@@ -141,6 +141,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
   // leaving the asset in flight.
   void uploadAnswerUnusable(const ns::URLResponsePtr& response) override;
   void uploadStepAnswered(std::string_view step) override { AlbumBackupRequestFrame::stepAnswered(*this, step); }
+  void awaitRecordSaves() override;
 
   // ---- AlbumBackupHands
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
@@ -153,7 +154,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
   bool backupPaused() const override;
   std::shared_ptr<ns::DispatchQueue> backupQueue() const override;
   void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
-  void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) override;
+  void backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t dataSize) override;
   void nextBackupAsset() override;
   void pauseBackup() override;
   void showBackupPaused() override;

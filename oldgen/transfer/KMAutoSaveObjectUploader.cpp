@@ -219,8 +219,10 @@ void KMAutoSaveObjectUploader::headerShowPaused() {
   headerStatus(AlbumBackupScan::kPaused);
 }
 
-void KMAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code) {
-  if (auto header = oldBackupHeader()) header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code);
+void KMAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code,
+                                           std::function<bool()> stillShown) {
+  if (auto header = oldBackupHeader())
+    header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code, std::move(stillShown));
 }
 
 void KMAutoSaveObjectUploader::headerAfterScan() {

@@ -153,13 +153,17 @@ bool KMPhotoAutoUploadRequest::backupPaused() const { return engine()->isCancele
 
 std::shared_ptr<ns::DispatchQueue> KMPhotoAutoUploadRequest::backupQueue() const { return engine()->autoSaveQueue(); }
 
+// The engine saves the records in turn on their context.
+void KMPhotoAutoUploadRequest::awaitRecordSaves() { backupEngine().changeAndSave([] {}); }
+
 void KMPhotoAutoUploadRequest::backupPartEnded(const std::optional<ns::Dictionary>& etag,
                                                const ns::URLSessionTaskPtr& task) {
   engine()->sendEtagAndSendNextPart_inTask(etag, task);
 }
 
-void KMPhotoAutoUploadRequest::backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) {
-  engine()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize);
+void KMPhotoAutoUploadRequest::backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                                                   std::int64_t dataSize) {
+  engine()->partUploadDidSendBodyData_ofDataSize(bytesSent, dataSize, task);
 }
 
 void KMPhotoAutoUploadRequest::nextBackupAsset() { engine()->onePhotoUploadFinishWith(nullptr); }

@@ -123,6 +123,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
     checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
   }
   void uploadStepAnswered(std::string_view step) override { AlbumBackupRequestFrame::stepAnswered(*this, step); }
+  void awaitRecordSaves() override;
 
   // ---- AlbumBackupHands
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
@@ -135,7 +136,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   bool backupPaused() const override;
   std::shared_ptr<ns::DispatchQueue> backupQueue() const override;
   void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
-  void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) override;
+  void backupPartBytesSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t dataSize) override;
   void nextBackupAsset() override;
   void pauseBackup() override;
   void showBackupPaused() override;

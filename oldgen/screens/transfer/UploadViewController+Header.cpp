@@ -201,7 +201,9 @@ void UploadViewController::showStatusText(std::int64_t status) {
 
 void UploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded,
                                                                                      std::int64_t total,
-                                                                                     std::int64_t status) {
+                                                                                     std::int64_t status,
+                                                                                     std::function<bool()> stillShown) {
+  if (stillShown && !stillShown()) return;
   {
     std::lock_guard lock(progressMutex_);
     backupHeader_.uploadedSize = uploaded;
@@ -210,7 +212,10 @@ void UploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andSt
   }
   const auto shown = UploadList::assetProgressOf(uploaded, total);
   auto self = sharedAs<UploadViewController>();
-  ns::DispatchQueue::main()->async([self, shown] {
+  // Asked again where the views change: a stop may have shown its own state
+  // since.
+  ns::DispatchQueue::main()->async([self, shown, stillShown = std::move(stillShown)] {
+    if (stillShown && !stillShown()) return;
     if (shown.hidden) {
       if (self->autoProgressLabel_) self->autoProgressLabel_->setText("");
       self->showAutoSaveRing(false);

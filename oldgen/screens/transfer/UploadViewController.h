@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -139,9 +140,11 @@ class UploadViewController : public KMTableViewController,
   void changeStatusImageWith(std::int64_t status);
   void changeAutoSaveStatusTxtWith(std::int64_t status);
   // The bytes of the asset in flight and the ring (any thread); the status
-  // is kept but not read.
+  // is kept but not read. With `stillShown`, nothing changes unless it holds
+  // when asked, here and again on the main queue as the views change.
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
-                                                                 std::int64_t status);
+                                                                 std::int64_t status,
+                                                                 std::function<bool()> stillShown = nullptr);
   // The ring's button: the backup engine pauses or resumes.
   void autoChangeStatus(const std::shared_ptr<ui::Button>& button);
   std::shared_ptr<MyDefineProgressView> autoProgress() const { return autoProgress_; }

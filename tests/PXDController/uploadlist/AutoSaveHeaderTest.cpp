@@ -3,17 +3,26 @@
 // pictures the engine sets, the asset's bytes (shown every fifth progress
 // event of the engine), the pause button, and the way into the backup
 // folder when the folder is gone.
+#include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "PXDController/PXD_TransferModule/View/PXDMyDefineProgressView.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/URLSessionTask.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
+#include "shell/Target_PXDAutoSave.h"
 #include "shell/Target_PXDDocumentModule.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/BackupStopRows.h"
 
 namespace uploadlisttest {
 namespace {
@@ -32,6 +41,7 @@ class AutoSaveHeaderTest : public UploadListFixture {
     });
   }
   void TearDown() override {
+    engine_->stopRoad();
     for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
       context_->deleteObject(row);
     context_->save();
@@ -41,12 +51,13 @@ class AutoSaveHeaderTest : public UploadListFixture {
   }
 
   // A photo of the backup in a state.
-  void backupRow(DocPhotoAutoUploadStatus status) {
+  std::shared_ptr<DocPhotoAutoUpload> backupRow(DocPhotoAutoUploadStatus status) {
     auto row = corvane::test::insertRow<DocPhotoAutoUpload>(context_);
     row->setDocName("IMG.jpg");
     row->setPropertyType(1);
     row->setStatus(statusValue(status));
     context_->save();
+    return row;
   }
   // Photo backup switched on, the header shown as the settings screen asks.
   std::shared_ptr<ui::Button> switchPhotoBackupOn() {
@@ -203,11 +214,17 @@ TEST_P(AutoSaveHeaderTest, BytesOfTheAssetInFlight) {
 }
 
 TEST_P(AutoSaveHeaderTest, TheEnginesProgressReachesTheHeaderEveryFifthEvent) {
-  backupRow(DocPhotoAutoUploadStatus::Uploading);
+  auto row = backupRow(DocPhotoAutoUploadStatus::Uploading);
   switchPhotoBackupOn();
   const std::int64_t size = 100000;
+  // The part transfer the road waits for (never started).
+  auto session = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  auto part = session->uploadTaskWithRequest_fromData(ns::URLRequest(std::string("https://127.0.0.1:9/part")),
+                                                      ns::Data(10, 'x'));
+  engine_->beginRoad(row);
+  ASSERT_TRUE(engine_->installPartTask(part));
   auto send = [&](int events) {
-    for (int i = 0; i < events; ++i) engine_->partUploadDidSendBodyData_ofDataSize(1000, size);
+    for (int i = 0; i < events; ++i) engine_->partUploadDidSendBodyData_ofDataSize(1000, size, part);
     ui::Automation::settle();
   };
   send(4);
@@ -231,6 +248,15 @@ TEST_P(AutoSaveHeaderTest, TheEnginesProgressReachesTheHeaderEveryFifthEvent) {
   send(5);
   EXPECT_EQ(engine_->uploadedLength(), 10000);
   EXPECT_EQ(engine_->uploadRefreshCount(), 0u);
+
+  // Nor do those of a part the road no longer waits for.
+  store_->setIsAutoSavePhotoOpen(true);
+  engine_->stopRoad();
+  send(5);
+  EXPECT_EQ(engine_->uploadedLength(), 10000);
+  EXPECT_EQ(engine_->uploadRefreshCount(), 0u);
+  EXPECT_EQ(bytes(), ns::formatByteCount(10000) + "/" + ns::formatByteCount(size));
+  part->cancel();
 }
 
 TEST_P(AutoSaveHeaderTest, TheRingsButtonPausesAndResumesTheBackup) {
@@ -275,6 +301,119 @@ TEST_P(AutoSaveHeaderTest, WithoutTheFoldersPathTheDisplayNamesAlbumIsLookedUp) 
   // Not there: the lookup's own message, and the list stays.
   EXPECT_EQ(notices_, std::vector<std::string>{"文件目录不存在|哭脸"});
   EXPECT_EQ(navigation_->viewControllers().size(), screens);
+}
+
+// A part's progress events that were still on their way when the road
+// stopped (the events already handed to the header, waiting on the main
+// queue) change nothing the stop showed: not the state, not the bytes, not
+// the ring, whatever stopped the road.
+TEST_P(AutoSaveHeaderTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowedIt) {
+  using corvane::test::BackupStop;
+  Target_PXDAutoSave::registerWithRouter();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  store_->setIsAutoSaveVideoOpen(true);
+  switchPhotoBackupOn();
+  auto session = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  auto asset = [&](const std::string& name, std::size_t size, double date) {
+    const std::string path = writeFile(home_.file("files/" + name), size);
+    std::string id;
+    EXPECT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, 0,
+                                                      {{ph::AssetResourceType::Video, path}});
+        },
+        nullptr));
+    auto row = backupRow(DocPhotoAutoUploadStatus::Waiting);
+    row->setFileUrl(id);
+    row->setDocName(name);
+    row->setPropertyType(2);
+    row->setParentDocID(folder_);
+    row->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(date));
+    context_->save();
+    return row;
+  };
+  for (const auto& row : corvane::test::kBackupStopRows) {
+    SCOPED_TRACE(row.name);
+    // Three parts: the second is held with a part still to come.
+    auto record = asset(std::string("STOP-") + row.name + ".MOV", 10000000, 1760000500.0);
+    auto next = asset(std::string("NEXT-") + row.name + ".MOV", 5000000, 1760000600.0);
+    store_->setIsAutoSaveWiFiOnly(false);
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+    engine_->setUploadPathID(folder_);
+    std::optional<corvane::test::TestServer::Hold> nextAsk;
+    {
+      auto held = corvane_.holdUploadPart(2);
+      engine_->readyToUploadNext();
+      ASSERT_TRUE(held.runMainUntilHeld());
+      const auto inFlight = engine_->checkUploadArr();
+      ASSERT_EQ(inFlight.size(), 1u);
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(
+          session, inFlight.front(), static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+      const std::string bytesBefore = bytes();
+      const float ringBefore = list_->autoProgress()->progress();
+
+      // The next asset's road waits at its first part's ask, so that none
+      // of its own bytes move the header.
+      switch (row.way) {
+        case BackupStop::WiFiOnly:
+          store_->setIsAutoSaveWiFiOnly(true);
+          engine_->pauseUploadWhenWiFiOnly();
+          break;
+        case BackupStop::PauseButton: ui::Automation::tap(list_->autoChangeStatusBtn()); break;
+        case BackupStop::NetworkLost: {
+          kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+          auto monitor = kit::Reachability::reachabilityForInternetConnection();
+          ns::Notification n;
+          n.objectRef = monitor;
+          n.object = monitor.get();
+          engine_->handleNetChangeWith(n);
+          break;
+        }
+        case BackupStop::SignOut: store_->accountInvalidAndLogout(); break;
+        case BackupStop::NextAsset: {
+          nextAsk.emplace(corvane_.holdUploadStartAt(corvane::test::TestCorvane::UploadStartStep::FirstAsk));
+          record->setStatus(statusValue(DocPhotoAutoUploadStatus::Failed));
+          context_->save();
+          // The asset's road ends where its end begins (the take itself
+          // runs on the engine's queue and needs the main queue).
+          engine_->stopRoad();
+          engine_->onePhotoUploadFinishWith(nullptr);
+          ns::RunLoop::main().runUntil([&] { return engine_->isRoadOf(next); });
+          ASSERT_TRUE(engine_->isRoadOf(next));
+          break;
+        }
+      }
+      ui::Automation::settle();
+      // The state as the header itself shows the stop's code.
+      const std::string statusShown = status();
+      const std::string pictureShownNow = pictureName();
+      list_->changeAutoSaveStatusTxtWith(row.headerStatus);
+      list_->changeStatusImageWith(row.headerStatus);
+      EXPECT_EQ(statusShown, status());
+      EXPECT_EQ(pictureShownNow, pictureName());
+      EXPECT_EQ(bytes(), bytesBefore);
+      EXPECT_FLOAT_EQ(list_->autoProgress()->progress(), ringBefore);
+
+      engine_->stopRoad();
+      held.drop();
+      if (nextAsk) nextAsk->drop();
+    }
+    // Nothing of this row's roads goes on into the next.
+    auto idle = std::make_shared<std::atomic<bool>>(false);
+    engine_->autoSaveQueue()->async([idle] { *idle = true; });
+    ns::RunLoop::main().runUntil([idle] { return idle->load(); });
+    engine_->stopRoad();
+    nextAsk.reset();
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 1);
+    ui::Automation::settle();
+    engine_->setIsCanceled(false);
+    store_->setAccountInvalidFlag(false);
+    store_->setSFlagIsLogin(true);
+    for (const auto& object : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+      context_->deleteObject(object);
+    context_->save();
+  }
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveHeaderTest, testing::Values(kPhone, kPad), deviceName);

@@ -8,6 +8,19 @@
 #include <vector>
 
 #include "common/transfer/AlbumBackupRoad.h"
+#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/URLSessionTask.h"
+
+namespace {
+
+// A part transfer never started.
+std::shared_ptr<ns::URLSessionTask> partTask() {
+  return ns::URLSession::sharedSession()->uploadTaskWithRequest_fromData(
+      ns::URLRequest(std::string("https://127.0.0.1:9/part")), ns::Data(10, 0));
+}
+
+}  // namespace
 
 TEST(AlbumBackupRoadTest, AStoppedRoadIsNeverTheRoadInFlightAgain) {
   AlbumBackupRoad road;
@@ -31,9 +44,12 @@ TEST(AlbumBackupRoadTest, TwelveProgressEventsShowTheHeaderAtTheFifthAndTheTenth
   AlbumBackupRoad road;
   constexpr std::int64_t kEvent = 100;
   constexpr std::int64_t kSize = 1600;
+  auto part = partTask();
+  road.beginRoad(nullptr);
+  ASSERT_TRUE(road.installPartTask(part));
   std::vector<std::int64_t> shown;
   for (int event = 1; event <= 12; ++event) {
-    auto sent = road.countPartBytesSent(kEvent, kSize);
+    auto sent = road.countPartBytesSent(part, kEvent, kSize);
     if (sent) shown.push_back(*sent);
     // The bytes and the fraction grow on every event.
     EXPECT_EQ(road.uploadedLength(), kEvent * event);
@@ -43,6 +59,32 @@ TEST(AlbumBackupRoadTest, TwelveProgressEventsShowTheHeaderAtTheFifthAndTheTenth
   EXPECT_EQ(road.uploadRefreshCount(), 2u);
   // A record of no size shows no fraction.
   AlbumBackupRoad empty;
-  empty.countPartBytesSent(kEvent, 0);
+  empty.beginRoad(nullptr);
+  ASSERT_TRUE(empty.installPartTask(part));
+  empty.countPartBytesSent(part, kEvent, 0);
   EXPECT_FLOAT_EQ(empty.uploadProgress(), 0.0f);
+}
+
+// Only the part the road waits for counts: not another part, not a part of
+// a stopped road, not the last road's part once the next road began.
+TEST(AlbumBackupRoadTest, OnlyThePartTheRoadWaitsForCountsItsBytes) {
+  AlbumBackupRoad road;
+  auto part = partTask();
+  auto other = partTask();
+  EXPECT_FALSE(road.countPartBytesSent(part, 100, 1000));
+  road.beginRoad(nullptr);
+  EXPECT_FALSE(road.countPartBytesSent(part, 100, 1000)) << "no part installed yet";
+  ASSERT_TRUE(road.installPartTask(part));
+  for (int event = 0; event < 4; ++event) EXPECT_FALSE(road.countPartBytesSent(other, 100, 1000));
+  EXPECT_EQ(road.uploadedLength(), 0);
+  EXPECT_EQ(road.uploadRefreshCount(), 0u);
+  road.stopRoad();
+  EXPECT_FALSE(road.countPartBytesSent(part, 100, 1000));
+  road.beginRoad(nullptr);
+  ASSERT_TRUE(road.installPartTask(other));
+  EXPECT_FALSE(road.countPartBytesSent(part, 100, 1000));
+  EXPECT_EQ(road.uploadedLength(), 0);
+  EXPECT_FALSE(road.countPartBytesSent(other, 100, 1000));
+  EXPECT_EQ(road.uploadedLength(), 100);
+  EXPECT_EQ(road.uploadRefreshCount(), 1u);
 }

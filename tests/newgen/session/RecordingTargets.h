@@ -113,7 +113,9 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   void changeStatusImageWith(std::int64_t status) override { headerImageStates.push_back(status); }
   void changeAutoSaveStatusTxtWith(std::int64_t status) override { headerTextStates.push_back(status); }
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
-                                                                 std::int64_t status) override {
+                                                                 std::int64_t status,
+                                                                 std::function<bool()> stillShown) override {
+    if (stillShown && !stillShown()) return;
     headerTextCalls.push_back({uploaded, total, status});
   }
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/BackupStopRows.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
@@ -836,5 +838,85 @@ TEST_F(OldAlbumBackupEngineTest, TheNetworkHoldsOrSendsTheTakenRecord) {
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
   EXPECT_EQ(header().imageStatus, kOldRowSucceeded);
 }
+
+// A part's progress events that were still on their way when the road
+// stopped (the events already handed to the header, waiting on the main
+// queue) change nothing the stop showed: not the state, not the bytes, not
+// the ring, whatever stopped the road.
+class OldBackupStopTest : public OldAlbumBackupEngineTest,
+                          public testing::WithParamInterface<corvane::test::BackupStopRow> {};
+
+TEST_P(OldBackupStopTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowedIt) {
+  using corvane::test::BackupStop;
+  const auto row = GetParam();
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  ASSERT_TRUE(list->autoProgressLabel());
+  // Three parts: the second is held with a part still to come.
+  const SeededAsset taken = seed(ph::AssetMediaType::Video, "STOP.MOV", 10000000, 1760000500.0);
+  const SeededAsset next = seed(ph::AssetMediaType::Video, "NEXT.MOV", 5000000, 1760000600.0);
+  scan("video");
+  auto record = recordOf(taken);
+  auto nextRecord = recordOf(next);
+  ASSERT_TRUE(record && nextRecord);
+
+  store().setIsAutoSaveWiFiOnly(false);
+  auto held = corvane().holdUploadPart(2);
+  networkBecomes(ns::NetworkKind::Cellular);
+  ASSERT_TRUE(held.runMainUntilHeld());
+  const auto inFlight = engine()->checkUploadArr();
+  ASSERT_EQ(inFlight.size(), 1u);
+  auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, inFlight.front(),
+                                                       static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+  const std::string bytesBefore = list->autoProgressLabel()->text();
+  const float ringBefore = list->autoProgress()->progress();
+
+  // The next asset's road waits at its first part's ask, so that none of
+  // its own bytes move the header.
+  std::optional<corvane::test::TestServer::Hold> nextAsk;
+  switch (row.way) {
+    case BackupStop::WiFiOnly:
+      store().setIsAutoSaveWiFiOnly(true);
+      engine()->pauseUploadWhenWiFiOnly();
+      break;
+    case BackupStop::PauseButton: engine()->clickPauseBtn(); break;
+    case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
+    case BackupStop::SignOut: store().accountInvalidAndLogout(); break;
+    case BackupStop::NextAsset: {
+      nextAsk.emplace(corvane().holdUploadStartAt(TestCorvane::UploadStartStep::FirstAsk));
+      context_->performBlockAndWait([&] {
+        record->setStatus(kOldRowFailed);
+        context_->save();
+      });
+      // The asset's road ends where its end begins (the take itself runs
+      // on the engine's queue and needs the main queue).
+      engine()->stopRoad();
+      engine()->onePhotoUploadFinishWith(nullptr);
+      waitFor([&] { return engine()->isRoadOf(nextRecord); });
+      ASSERT_TRUE(engine()->isRoadOf(nextRecord));
+      break;
+    }
+  }
+  ns::RunLoop::main().drain();
+  const auto shown = list->backupHeader();
+  EXPECT_EQ(shown.imageStatus, row.headerStatus);
+  EXPECT_EQ(shown.textStatus, row.headerStatus);
+  EXPECT_EQ(list->autoProgressLabel()->text(), bytesBefore);
+  EXPECT_FLOAT_EQ(list->autoProgress()->progress(), ringBefore);
+
+  kill();
+  held.drop();
+  if (nextAsk) nextAsk->drop();
+  drainEngineQueue();
+  store().setAccountInvalidFlag(false);
+  store().setSFlagIsLogin(true);
+  kit::Reachability::useMachineNetwork();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OldBackupStopTest, testing::ValuesIn(corvane::test::kBackupStopRows),
+                         [](const testing::TestParamInfo<corvane::test::BackupStopRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The ways an album backup's road stops while a part is on its way, with
+// the state each leaves on the backup header, and the late progress events
+// of that part as its session delivers them: both generations' header
+// suites run this table.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <ostream>
+
+#include "common/transfer/AlbumBackupScan.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/URLSessionTask.h"
+
+namespace corvane::test {
+
+enum class BackupStop { WiFiOnly, PauseButton, NetworkLost, SignOut, NextAsset };
+
+struct BackupStopRow {
+  BackupStop way;
+  const char* name;
+  // What the header says once the stop is shown.
+  std::int64_t headerStatus;
+};
+
+inline void PrintTo(const BackupStopRow& row, std::ostream* os) { *os << row.name; }
+
+// A sign-out pauses the backup; the next asset's road says it uploads.
+inline constexpr BackupStopRow kBackupStopRows[] = {
+    {BackupStop::WiFiOnly, "WiFiOnly", AlbumBackupScan::kWaitingForWiFi},
+    {BackupStop::PauseButton, "PauseButton", AlbumBackupScan::kPaused},
+    {BackupStop::NetworkLost, "NetworkLost", AlbumBackupScan::kWaitingForNetwork},
+    {BackupStop::SignOut, "SignOut", AlbumBackupScan::kPaused},
+    {BackupStop::NextAsset, "NextAsset", AlbumBackupScan::kUploading},
+};
+
+// `events` progress events of `bytes` each for the task, handed to the
+// session's delegate on its own queue as the transfer hands them; returns
+// once they were handled (false: not within the bound), without running the
+// main queue, so whatever they sent there waits for it.
+inline bool deliverLateProgressEvents(const ns::URLSessionPtr& session, const ns::URLSessionTaskPtr& task,
+                                      int events, std::int64_t bytes) {
+  auto delegate = std::dynamic_pointer_cast<ns::URLSessionTaskDelegate>(session->delegate());
+  if (!delegate || !task) return false;
+  auto handled = std::make_shared<std::promise<void>>();
+  auto done = handled->get_future();
+  session->delegateQueue()->async([=] {
+    std::int64_t total = task->countOfBytesSent();
+    for (int i = 0; i < events; ++i) {
+      total += bytes;
+      delegate->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(session, task, bytes, total,
+                                                                                        total);
+    }
+    handled->set_value();
+  });
+  return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+}  // namespace corvane::test
