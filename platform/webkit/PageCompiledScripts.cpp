@@ -29,8 +29,9 @@ using json = nlohmann::json;
 // A compiled copy larger than this is no viewer's: it is neither kept nor
 // read back.
 constexpr std::uint64_t kLargestCompiledCopy = 16u << 20;
-// A script smaller than this compiles sooner than its copy would cross the
-// browser's pipe.
+// A script no larger than this compiles sooner than its copy would cross the
+// browser's pipe; it is answered on the main thread, before a copy handed
+// off it could come.
 constexpr std::uint64_t kSmallestCompiledScript = 128u << 10;
 
 std::string keptFolder() { return ns::Sandbox::cachesDirectory() + "/CompiledScripts"; }
@@ -50,7 +51,7 @@ std::string keptPath(const std::string& url) {
 std::optional<std::string> identityOf(const std::string& url, const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) < kSmallestCompiledScript)
+      static_cast<std::uint64_t>(st.st_size) <= kSmallestCompiledScript)
     return std::nullopt;
   return url + "\n" + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
          std::to_string(st.st_mtim.tv_nsec) + " lazy\n";
