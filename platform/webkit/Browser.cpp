@@ -567,14 +567,21 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // itself reaches nothing, this machine included (a WebSocket).
                                    "--host-resolver-rules=MAP * ~NOTFOUND",
                                    // Frames of other origins stay in the page's own target, whose
-                                   // requests are the ones answered here.
-                                   "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter",
+                                   // requests are the ones answered here. The address bar's pop-ups
+                                   // are pages of the browser's own, made at its start for a window
+                                   // nobody sees.
+                                   "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter,"
+                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup",
                                    // A script is compiled on the page's thread, where the engine
                                    // finds what it compiled of the same script before (the kept
                                    // page's renderer keeps it); parsed as it streams in, the
                                    // viewer's scripts were parsed again at every open.
                                    "--js-flags=--no-script-streaming",
-                                   "--hide-scrollbars"};
+                                   "--hide-scrollbars",
+                                   // The first tab is blank, not the browser's new-tab page, whose
+                                   // scripts ran for most of a second after the start and slowed
+                                   // the first page shown.
+                                   "about:blank"};
   if (geteuid() == 0) args.insert(args.begin() + 6, "--no-sandbox");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

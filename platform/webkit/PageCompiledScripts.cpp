@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -28,8 +29,9 @@ using json = nlohmann::json;
 // A compiled copy larger than this is no viewer's: it is neither kept nor
 // read back.
 constexpr std::uint64_t kLargestCompiledCopy = 16u << 20;
-// A script smaller than this compiles sooner than its copy would cross the
-// browser's pipe.
+// A script no larger than this compiles sooner than its copy would cross the
+// browser's pipe; it is answered on the main thread, before a copy handed
+// off it could come.
 constexpr std::uint64_t kSmallestCompiledScript = 128u << 10;
 
 std::string keptFolder() { return ns::Sandbox::cachesDirectory() + "/CompiledScripts"; }
@@ -49,7 +51,7 @@ std::string keptPath(const std::string& url) {
 std::optional<std::string> identityOf(const std::string& url, const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) < kSmallestCompiledScript)
+      static_cast<std::uint64_t>(st.st_size) <= kSmallestCompiledScript)
     return std::nullopt;
   return url + "\n" + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
          std::to_string(st.st_mtim.tv_nsec) + " lazy\n";
@@ -85,27 +87,33 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
   const auto path = packageScript(url);
   const auto identity = path ? identityOf(url, *path) : std::nullopt;
   if (!identity) return;
-  const std::string kept = keptPath(url);
-  if (auto size = ns::File::size(kept); size && *size <= kLargestCompiledCopy) {
-    if (auto bytes = ns::File::read(kept)) {
-      const std::string text(bytes->begin(), bytes->end());
-      if (text.rfind(*identity, 0) == 0 && text.size() > identity->size()) {
+  // Read and handed over off the main thread, which meanwhile answers the
+  // page's other requests (the document's ticket); in turn with the
+  // script's own answer, which follows it.
+  const std::string name = std::filesystem::path(*path).filename().string();
+  packageScriptAnswers()->async([session = sessionId, url, identity = *identity, name] {
+    const std::string kept = keptPath(url);
+    if (auto size = ns::File::size(kept); size && *size <= kLargestCompiledCopy) {
+      if (auto bytes = ns::File::read(kept); bytes && bytes->size() > identity.size() &&
+                                             std::equal(identity.begin(), identity.end(), bytes->begin())) {
         // Before the script's answer: the browser takes it when it compiles.
-        send("Page.addCompilationCache", {{"url", url}, {"data", text.substr(identity->size())}});
-        ns::Log("web page: the browser is handed its compiled copy of " + std::filesystem::path(*path).filename().string());
+        const auto data = bytes->begin() + static_cast<std::ptrdiff_t>(identity.size());
+        Browser::shared().send("Page.addCompilationCache", {{"url", url}, {"data", std::string(data, bytes->end())}}, session);
+        ns::Log("web page: the browser is handed its compiled copy of " + name);
         return;
       }
     }
-  }
-  {
-    std::lock_guard lock(askedMutex());
-    asked().insert(url);
-  }
-  // The script as the browser compiles it at first, not every function of
-  // it compiled ahead: a copy of the whole viewer was more than twice the
-  // size, and handing it over and reading it back cost the next launch more
-  // than compiling the rest as it is called.
-  send("Page.produceCompilationCache", {{"scripts", json::array({{{"url", url}, {"eager", false}}})}});
+    {
+      std::lock_guard lock(askedMutex());
+      asked().insert(url);
+    }
+    // The script as the browser compiles it at first, not every function of
+    // it compiled ahead: a copy of the whole viewer was more than twice the
+    // size, and handing it over and reading it back cost the next launch more
+    // than compiling the rest as it is called.
+    Browser::shared().send("Page.produceCompilationCache", {{"scripts", json::array({{{"url", url}, {"eager", false}}})}},
+                           session);
+  });
 }
 
 void keepCompiledScript(const std::string& url, const std::string& data) {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -138,6 +139,9 @@ void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const st
 
 // A compiled copy the browser made on our asking, kept for later launches.
 void keepCompiledScript(const std::string& url, const std::string& data);
+// Where the package's large scripts are answered, and their compiled copies
+// handed over before them, in turn and off the main thread.
+std::shared_ptr<ns::DispatchQueue> packageScriptAnswers();
 
 struct PageDriver : std::enable_shared_from_this<PageDriver> {
   enum class State { Idle, Starting, Ready, Gone };

@@ -203,6 +203,11 @@ void refuseTooLarge(PageDriver& driver, const std::string& requestId, const std:
 
 }  // namespace
 
+std::shared_ptr<ns::DispatchQueue> packageScriptAnswers() {
+  static auto* queue = new std::shared_ptr<ns::DispatchQueue>(ns::DispatchQueue::serial("web page package scripts"));
+  return *queue;
+}
+
 void PageDriver::answerFile(const std::string& requestId, const std::string& url, const std::string& frameId,
                             bool document, const json& headers, bool script) {
   auto parsed = ns::URL::URLWithString(url);
@@ -256,7 +261,7 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
   }
   if (file && script && !main && !range && size > kBrowserReadsBytes && ofThePackage(*file)) {
     answered(requestId);
-    ns::DispatchQueue::global()->async([session = sessionId, requestId, file, name = *path] {
+    packageScriptAnswers()->async([session = sessionId, requestId, file, name = *path] {
       const std::string copy = BrowserCopies::shared().copyOf(*file, name);
       if (copy.empty())
         return Browser::shared().send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Failed"}}, session);

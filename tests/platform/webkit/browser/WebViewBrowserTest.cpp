@@ -364,6 +364,31 @@ TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
   }
 }
 
+// A browser just started shows nothing of its own beside the view's page:
+// its first tab is blank, and none of its own pages (a new tab's, the
+// address bar's) runs to take the processor from the page the person waits
+// for.
+TEST_F(BrowserPages, ABrowserJustStartedRunsNoPageOfItsOwn) {
+  endRunningBrowser();
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>alive</title>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(view->title(), "alive");
+  nlohmann::json result;
+  ASSERT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result, 10));
+  Events own;
+  int blank = 0;
+  for (const auto& target : result.value("targetInfos", nlohmann::json::array())) {
+    const std::string type = target.value("type", ""), url = target.value("url", "");
+    if (type == "page" && url.starts_with("file:")) continue;  // the view's
+    if (type == "page" && url == "about:blank")
+      ++blank;
+    else
+      own.push_back(type + " " + url);
+  }
+  EXPECT_EQ(own, Events{});
+  EXPECT_EQ(blank, 1);
+}
+
 // No engine: loads fail with the engine's error and the content process
 // counts as ended; scripts answer with an error; nothing hangs.
 TEST_F(BrowserPages, WithoutAnEngineLoadsFailAndTheProgramGoesOn) {
