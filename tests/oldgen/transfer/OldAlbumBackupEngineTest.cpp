@@ -36,6 +36,8 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/Window.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/BackupStopRows.h"
@@ -852,6 +854,14 @@ TEST_P(OldBackupStopTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowe
   auto list = TransferViewController::sharedManager()->uploadController();
   ASSERT_TRUE(list->headerView());
   ASSERT_TRUE(list->autoProgressLabel());
+  // The pause button is tapped as a person does, on the list shown.
+  std::shared_ptr<ui::Window> window;
+  if (row.way == BackupStop::PauseButton) {
+    window = ui::Window::create();
+    window->setRootViewController(list);
+    window->makeKeyAndVisible();
+    ui::Automation::settle();
+  }
   // Three parts: the second is held with a part still to come.
   const SeededAsset taken = seed(ph::AssetMediaType::Video, "STOP.MOV", 10000000, 1760000500.0);
   const SeededAsset next = seed(ph::AssetMediaType::Video, "NEXT.MOV", 5000000, 1760000600.0);
@@ -880,7 +890,7 @@ TEST_P(OldBackupStopTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowe
       store().setIsAutoSaveWiFiOnly(true);
       engine()->pauseUploadWhenWiFiOnly();
       break;
-    case BackupStop::PauseButton: engine()->clickPauseBtn(); break;
+    case BackupStop::PauseButton: ui::Automation::tap(list->autoChangeStatusBtn()); break;
     case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
     case BackupStop::SignOut: store().accountInvalidAndLogout(); break;
     case BackupStop::NextAsset: {
@@ -912,6 +922,7 @@ TEST_P(OldBackupStopTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowe
   store().setAccountInvalidFlag(false);
   store().setSFlagIsLogin(true);
   kit::Reachability::useMachineNetwork();
+  if (window) window->setHidden(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OldBackupStopTest, testing::ValuesIn(corvane::test::kBackupStopRows),
