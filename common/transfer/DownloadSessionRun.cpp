@@ -592,8 +592,16 @@ void didComplete(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, c
                        (error && DownloadCompletion::classify(error->domain(), error->code()) ==
                                      DownloadCompletion::EndError::CancelledByProgram);
   const auto resumeData = ownRoad ? std::nullopt : resumeDataOfError(error);
+  // An answer the URL loading cut at the document's length (its ticket's
+  // size, the range asked) is no more the document than a whole of another
+  // length: it ends as one.
+  ns::ErrorPtr ended = error;
+  if (error && error->domain() == ns::NSURLErrorDomain && error->code() == ns::NSURLErrorDataLengthExceedsMaximum) {
+    noteTaskNotTheDocument(task, false);
+    ended = nullptr;
+  }
   auto context = host.treeContext();
-  if (context) context->performBlockAndWait([&] { completeTask(host, task, error); });
+  if (context) context->performBlockAndWait([&] { completeTask(host, task, ended); });
   if (resumeData) DownloadStageRun::dropUnclaimedPartialOf(*resumeData);
 }
 
