@@ -713,9 +713,10 @@ TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeThatStartsAgainFinishe
     Answer answer;
   } cases[] = {
       {"cut, then another range", Halt::Cut, Answer::OtherRange},
+      {"paused, then another range", Halt::Pause, Answer::OtherRange},
       {"killed, then another range", Halt::Kill, Answer::OtherRange},
       {"cut, then the rest with another total", Halt::Cut, Answer::WrongTotal},
-      {"killed, then the rest with another total", Halt::Kill, Answer::WrongTotal},
+      {"paused, then the rest with another total", Halt::Pause, Answer::WrongTotal},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -724,10 +725,11 @@ TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeThatStartsAgainFinishe
     const auto before = temporaryFiles();
     const OrgEntry file = corvane_.addDownloadFile(folder_, "z" + std::to_string(++n) + ".bin", kSize, "r1");
     const std::string object = TestCorvane::storageObjectPath(file.docid);
-    corvane_.setTicketSize(file.docid, std::nullopt);
     auto record = recordOf(file);
     haltAt(c.halt, file, record, kStopAt);
     ASSERT_EQ(temporaryFilesBesides(before).size(), 1u);
+    // The ticket of the start that goes on gives no size.
+    corvane_.setTicketSize(file.docid, std::nullopt);
     if (c.answer == Answer::OtherRange)
       corvane_.setStorageAnswersRangesFromStart(true);
     else
