@@ -809,8 +809,9 @@ std::optional<std::pair<std::int64_t, std::int64_t>> askedClosedRange(const std:
 // holds in memory; for a download's 2xx, what is left of the entity's
 // length (the request's bound, the length the kept bytes came from); for a
 // 206, its own range; for a 200 or 206 to one closed range asked, that
-// range. True when the answer says it is longer than one of these (a 200
-// that runs past a range asked is read up to it: its start may be of use).
+// range. True when the answer says it is longer than the bound it is read
+// to, unless a range asked sets that bound: a 200 that runs past it is read
+// up to it, for its start may be of use.
 bool bindBody(const TaskState& t, Transfer& tr, std::int64_t bytesKept, std::int64_t said) {
   std::int64_t hard = -1, range = -1;
   auto lower = [](std::int64_t& bound, std::int64_t b) {
@@ -845,7 +846,7 @@ bool bindBody(const TaskState& t, Transfer& tr, std::int64_t bytesKept, std::int
     tr.bodyBound = range;
     tr.boundByRange = true;
   }
-  return said >= 0 && hard >= 0 && said > hard;
+  return said >= 0 && !tr.boundByRange && hard >= 0 && said > hard;
 }
 
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
