@@ -13,6 +13,7 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/StorageAnswer.h"
+#include "common/transfer/TransferRun.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
@@ -343,7 +344,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
   switch (path) {
     case Path::Finished:
     case Path::FinishedFromList:
-      host.updateProgress(1.0f);
+      host.updateProgress(1.0f, TransferRun::ofDownloadEnd(record));
       finishedFileHandedOn(host, record, hadRunningRecord);
       endCompletionStep(host);
       return;
@@ -522,7 +523,7 @@ void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr
   if (DownloadProgress::isNearlySaved(progress)) store.setIsDownloadSavingFlag(true);
   const auto tick = DownloadProgress::countWrite(store.downloadRefreshCount());
   store.setDownloadRefreshCount(tick.count);
-  if (tick.push) host.updateProgress(store.progress());
+  if (tick.push) host.updateProgress(store.progress(), TransferRun::ofDownload(store, task));
 }
 
 void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr& task,
@@ -555,7 +556,7 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
         DownloadStageRun::dropKeptResume(*cacheFile);
       return;
     }
-    host.updateProgress(1.0f);
+    host.updateProgress(1.0f, TransferRun::ofDownloadEnd(record));
     if (record && record->cachePath() && !record->cachePath()->empty()) {
       auto destination = host.cacheFileOf(record);
       auto files = ns::FileManager::defaultManager();
