@@ -17,6 +17,7 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -109,11 +110,8 @@ void takeTaskNotTheDocument(const ns::URLSessionTaskPtr& task, DownloadCompletio
 }
 
 std::string firstBytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(512, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return head;
+  const auto head = ns::File::readOwnRange(path, 0, 512);
+  return head ? std::string(head->begin(), head->end()) : std::string();
 }
 
 // The length of the entity the storage answered with; nothing when it did
