@@ -94,7 +94,7 @@ void ShareMessageCellCore::setCellData() {
 
   const std::string cached = record->cachePath();
   if (!cached.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(cached)) {
-    msgImage->setImage(ui::Image::imageWithContentsOfFile(cached));
+    msgImage->setImage(ui::Image::imageWithContentsOfOwnFile(cached));
   } else if (record->isdir.integerValue() != 0) {
     msgImage->setImage(iconForType("folder"));
   } else {
