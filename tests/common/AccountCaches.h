@@ -17,11 +17,24 @@
 #include "common/metadata/MessageRules.h"
 #include "common/preview/ConvertedPreviewPDF.h"
 #include "common/store/CachePaths.h"
+#include "common/store/DataStoreCore.h"
 
 namespace accountcaches {
 
 // Signs the generation's store in as `user` at `server` ("host:port").
 using SignIn = std::function<void(const std::optional<std::string>& server, const std::string& user)>;
+
+// Signing in through the store as the program signs in: its server's
+// address and port, and its user.
+inline SignIn signingInThrough(std::function<std::shared_ptr<DataStoreCore>()> store) {
+  return [store](const std::optional<std::string>& server, const std::string& user) {
+    auto core = store();
+    const auto colon = server ? server->rfind(':') : std::string::npos;
+    core->setSIpAddress(server ? std::optional<std::string>(server->substr(0, colon)) : std::nullopt);
+    core->setSPortKORP(server ? std::stoll(server->substr(colon + 1)) : 0);
+    core->setSUserId(user);
+  };
+}
 
 inline std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -61,13 +61,7 @@ class AccountPathsTest : public UserPathManagerTest {
     UserPathManagerTest::SetUp();
     PXDData::sharedInstance()->initDataFromFile();
   }
-  accountcaches::SignIn signIn = [](const std::optional<std::string>& server, const std::string& user) {
-    auto store = PXDData::sharedInstance();
-    const auto colon = server ? server->rfind(':') : std::string::npos;
-    store->setSIpAddress(server ? std::optional<std::string>(server->substr(0, colon)) : std::nullopt);
-    store->setSPortKORP(server ? std::stoll(server->substr(colon + 1)) : 0);
-    store->setSUserId(user);
-  };
+  accountcaches::SignIn signIn = accountcaches::signingInThrough([] { return PXDData::sharedInstance(); });
 };
 
 TEST_F(AccountPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) {

@@ -125,13 +125,7 @@ TEST_F(OldPathsTest, ACacheFilesFolderIsMadeOnlyWhenAskedAndDocumentsAlways) {
 }
 
 // Signed in through the old store: its server and user.
-const accountcaches::SignIn kSignIn = [](const std::optional<std::string>& server, const std::string& user) {
-  auto store = KMData::sharedInstance();
-  const auto colon = server ? server->rfind(':') : std::string::npos;
-  store->setSIpAddress(server ? std::optional<std::string>(server->substr(0, colon)) : std::nullopt);
-  store->setSPortKORP(server ? std::stoll(server->substr(colon + 1)) : 0);
-  store->setSUserId(user);
-};
+const accountcaches::SignIn kSignIn = accountcaches::signingInThrough([] { return KMData::sharedInstance(); });
 
 TEST_F(OldPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) {
   accountcaches::expectEveryCacheKeyedByTheAccount<KMUserPathManager>(kSignIn, home());

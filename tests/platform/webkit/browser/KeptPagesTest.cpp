@@ -112,6 +112,12 @@ class KeptPages : public testing::Test {
              " port.postMessage('secret=' + kept); }; };",
              "text/javascript");
     });
+    server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("var ticks = 0; setInterval(function () { postMessage(++ticks); }, 50);", "text/javascript");
+    });
+    server.onPath("/events", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("retry: 600000\ndata: one\n\n", "text/event-stream");
+    });
   }
 
   TempDir package;
@@ -274,17 +280,11 @@ TEST_F(KeptPages, APageThatCannotComeCleanIsClosedAndTheNextViewLoadsAll) {
 TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
   TestServer server;
   serveWorkers(server);
-  server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("var ticks = 0; setInterval(function () { postMessage(++ticks); }, 50);", "text/javascript");
-  });
   server.onPath("/service.js", "", [](const ServerRequest&, ServerResponse& r) {
     r.text("self.addEventListener('fetch', function (e) { e.respondWith(new Response('from the worker')); });",
            "text/javascript");
   });
   server.onPath("/clip.mp4", "", [](const ServerRequest&, ServerResponse& r) { r.bytes("not a film", "video/mp4"); });
-  server.onPath("/events", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("retry: 600000\ndata: one\n\n", "text/event-stream");
-  });
   struct Case {
     const char* what;
     std::string script;  // run in the first view; `window.done` once it took effect
@@ -363,12 +363,6 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
            "w.port.postMessage('get');"
            "</script></head><body>probe</body></html>",
            "text/html");
-  });
-  server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("var ticks = 0; setInterval(function () { postMessage(++ticks); }, 50);", "text/javascript");
-  });
-  server.onPath("/events", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("retry: 600000\ndata: one\n\n", "text/event-stream");
   });
   struct Case {
     const char* what;
