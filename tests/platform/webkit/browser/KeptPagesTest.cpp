@@ -50,6 +50,16 @@ class KeptPages : public testing::Test {
     return view;
   }
 
+  // A view that has loaded the address, or tried to (its probe's last event
+  // tells which).
+  static std::shared_ptr<wk::WebView> loadedView(const std::shared_ptr<PageProbe>& probe, const std::string& handler,
+                                                 const std::string& url) {
+    auto view = makeView(probe, handler);
+    EXPECT_TRUE(view->loadRequest(url));
+    probe->waitForEnd();
+    return view;
+  }
+
   static Events loadText(wk::WebView& view, PageProbe& probe, const std::string& html, const std::string& baseURL) {
     probe.events.clear();
     EXPECT_TRUE(view.loadHTMLString_baseURL(html, baseURL));
@@ -318,9 +328,7 @@ TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto firstProbe = std::make_shared<PageProbe>();
-    auto first = makeView(firstProbe, "First");
-    ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
-    firstProbe->waitForEnd();
+    auto first = loadedView(firstProbe, "First", server.urlForPath("/page"));
     ASSERT_EQ(firstProbe->events.back(), "finish");
     const auto before = pages();
     evaluate(*first, "window.done = false; " + c.script + "; 0");
@@ -387,9 +395,7 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto firstProbe = std::make_shared<PageProbe>();
-    auto first = makeView(firstProbe, "First");
-    ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
-    firstProbe->waitForEnd();
+    auto first = loadedView(firstProbe, "First", server.urlForPath("/page"));
     ASSERT_EQ(firstProbe->events.back(), "finish");
     evaluate(*first, "window.done = false; " + c.script + "; 0");
     waitForPageCondition(*first, "window.done === true || (location.pathname === '/other' &&"
