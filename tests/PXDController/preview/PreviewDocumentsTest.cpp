@@ -61,8 +61,30 @@ class PreviewDocuments : public browsertest::BrowserFixture {
         org().entry(file.docid)->rev);
   }
 
+  // What the page reads of its ask of the converter (with this Range, when
+  // given): the status, or "failed" (written as the page's text, whose
+  // change wakes the wait).
+  std::string askConverter(wk::WebView& web, const std::string& body, const std::string& range = {}) {
+    const std::string mark = "asked " + std::to_string(++asks_) + ": ";
+    const std::string headers =
+        range.empty() ? std::string() : "headers: {'Range': " + corvane::test::scriptString(range) + "}, ";
+    web.evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', " + headers + "body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web.automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  }
+
   std::string folder_;
   std::shared_ptr<ui::NavigationController> stack_;
+  int asks_ = 0;
 };
 
 TEST_F(PreviewDocuments, TextInItsEncodingsCsvAsATableAndPicturesShowWhatTheyHold) {
@@ -216,24 +238,7 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
 
-  // What the page reads of its ask: the status, or "failed" (written as the
-  // page's text, whose change wakes the wait).
-  int asks = 0;
-  auto ask = [&](const std::string& body) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& body) { return askConverter(*web, body); };
   auto hostile = [&](const std::string& docid) {
     return *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{
         {"docid", ns::Value(docid)},
@@ -295,23 +300,7 @@ TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRe
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
   const std::string body =
       *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{{"docid", ns::Value(shown.docid)}}));
-  int asks = 0;
-  auto ask = [&](const std::string& range) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', headers: {'Range': " + corvane::test::scriptString(range) +
-            "}, body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& range) { return askConverter(*web, body, range); };
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
   server().storage().clearRequests();
