@@ -23,6 +23,7 @@
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
+#include "tests/support/TestCorvane.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -312,6 +313,34 @@ TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRe
   EXPECT_EQ(server().storage().requestCount(), 0u);
   EXPECT_EQ(ask("bytes=0-9"), "206");
   EXPECT_EQ(tickets(), ticketsBefore);
+}
+
+// A page's read of its document ends with the page: its screen left, or the
+// user signed out, while the storage is still sending, the read is
+// cancelled there and then, not carried on to the document's end.
+TEST_F(PreviewDocuments, APagesReadOfItsDocumentEndsWhenItsScreenIsLeftOrTheUserSignsOut) {
+  for (const bool signOut : {false, true}) {
+    SCOPED_TRACE(signOut ? "signed out" : "left");
+    corvane::test::LogLines log;
+    auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[0]);
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(file.docid);
+    auto hold = server().holdStorage(file.docid, 100);
+    auto screen = open(file);
+    ASSERT_TRUE(hold.runMainUntilHeld(1, std::chrono::seconds(60)));
+    EXPECT_EQ(log.count(object), 0u) << "the read ended before the screen went";
+    if (signOut) {
+      stack_.reset();
+      showWindow(std::make_shared<ui::ViewController>());
+      store->clearAllInfo();
+    } else {
+      stack_->popViewControllerAnimated(false);
+    }
+    screen.reset();
+    ns::RunLoop::main().runUntil([&] { return log.count(object) > 0; });
+    EXPECT_EQ(log.count(object + " 206 error -999"), 1u) << "the range read was not cancelled";
+    ns::RunLoop::main().drain();
+    store->setSFlagIsLogin(true);
+  }
 }
 
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
