@@ -403,8 +403,8 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
     if (entry.path().extension() != ".json") continue;
-    auto text = File::readText(entry.path().string());
-    auto record = text ? parseTaskRecord(*text) : std::nullopt;
+    auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);
+    auto record = text ? parseTaskRecord(std::string(text->begin(), text->end())) : std::nullopt;
     if (!record) {
       ns::Log("background session: an unreadable task record was removed");
       std::filesystem::remove(entry.path(), ec);
@@ -1024,8 +1024,8 @@ void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& cl
     if (!folder.is_directory()) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
       if (entry.path().extension() != ".json") continue;
-      auto text = File::readText(entry.path().string());
-      auto record = text ? detail::parseTaskRecord(*text) : std::nullopt;
+      auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);
+      auto record = text ? detail::parseTaskRecord(std::string(text->begin(), text->end())) : std::nullopt;
       if (record && !record->fileName.empty()) kept.insert(record->fileName);
     }
   }

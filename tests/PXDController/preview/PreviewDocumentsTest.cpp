@@ -3,7 +3,11 @@
 // come into view with their text selectable, office documents converted on
 // the device once per revision and kept in the user's cache, and broken,
 // hostile and outside-linking documents.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -372,6 +376,50 @@ TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeav
     ns::RunLoop::main().drain();
     EXPECT_FALSE(std::filesystem::exists(secondCopy));
     store->setSFlagIsLogin(true);
+  }
+}
+
+// A kept copy that cannot be handed to the page, whatever stands in its
+// place, is removed and made again: the page shows the document, and what
+// a link there pointed at is neither served nor changed.
+TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
+  namespace fs = std::filesystem;
+  auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
+  const std::string copy = convertedCopy(file);
+  ASSERT_TRUE(fs::is_regular_file(copy));
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  // Another document's PDF, which must not show in this one's place.
+  const std::string otherPdf = elsewhere + "/other.pdf";
+  fs::copy_file(copy, otherPdf);
+  const auto otherSize = fs::file_size(otherPdf);
+  struct Damage {
+    const char* name;
+    std::function<void()> put;
+  };
+  auto bytes = [&](const std::string& text) { return [&copy, text] { std::ofstream(copy, std::ios::binary) << text; }; };
+  const Damage damages[] = {
+      {"empty", bytes("")},
+      {"garbage", bytes(std::string(3000, '\x9c'))},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); }},
+      {"link to a file", [&] { fs::create_symlink(otherPdf, copy); }},
+      {"link to a folder", [&] { fs::create_directory_symlink(elsewhere, copy); }},
+      {"folder", [&] { fs::create_directory(copy); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    stack_.reset();
+    showWindow(std::make_shared<ui::ViewController>());
+    ns::RunLoop::main().drain();
+    fs::remove_all(copy);
+    d.put();
+    const auto children = ql::DocumentConverter::shared().childrenStarted();
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"))
+        << ui::Automation::screenTree();
+    EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1) << "the copy is made again";
+    EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::file_size(otherPdf), otherSize);
   }
 }
 

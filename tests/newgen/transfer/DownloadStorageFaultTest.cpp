@@ -874,6 +874,35 @@ TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowT
   }
 }
 
+// A row cleared after a pause or a cut takes its copy, its resume state and
+// the partial data that state names with it, at once: what the cache counts
+// is what is left, and nothing waits in the temporary folder for the next
+// launch.
+TEST_F(DownloadStorageFaultTest, AClearedRowTakesItsPartialDataAndResumeStateWithItAtOnce) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  int n = 0;
+  for (const Halt halt : {Halt::Cut, Halt::Pause}) {
+    SCOPED_TRACE(halt == Halt::Cut ? "cut" : "paused");
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "c" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto record = recordOf(file);
+    haltAt(halt, file, record, kStopAt);
+    ASSERT_EQ(temporaryFilesBesides(before).size(), 1u);
+    const std::string cacheFolder = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+    const std::uint64_t keptBefore = PXDData::fileSizeForDir(cacheFolder);
+    ASSERT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), static_cast<std::int64_t>(kStopAt));
+
+    // What every clearing of a row (its swipe, the multi-select) does to
+    // the row's copy.
+    PXDData::deleteFileIfPathIsExist(record->cachePath());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "the partial data went with the row";
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), 0);
+    EXPECT_LE(PXDData::fileSizeForDir(cacheFolder), keptBefore);
+  }
+}
+
 // The partial data of a row paused or cut on its way is part of what the
 // cache holds: it is counted with the cache, and clearing the cache removes
 // it with the row's resume state.
