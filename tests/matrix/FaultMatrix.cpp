@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/CorvaneRoutes.h"
 #include "tests/support/TemporaryFiles.h"
@@ -63,11 +64,24 @@ bool restWithin(MatrixRoad& road, double bound) {
     ns::RunLoop::main().runUntilIdle();
     if (road.settled()) return true;
     if (ns::RunLoop::main().runUntilIdle() > 0) continue;
+    // What the road did when asked may have needed no further work.
+    if (road.settled()) return true;
     // The program's next piece of work, else whatever it waits for next (a
     // time-out, a repeating timer).
     double next = ns::Clock::nextWorkDeadline();
     if (next < 0) next = ns::Clock::nextDeadline();
-    if (next < 0 || next > until) return false;
+    if (next < 0) {
+      // Nothing is scheduled: only a thread of the program's own can still
+      // move the road, and the run loop knows when none can.
+      try {
+        ns::RunLoop::main().runUntil([&] { return road.settled() || ns::Clock::nextDeadline() >= 0; });
+      } catch (const ns::DispatchError&) {
+        return false;
+      }
+      if (road.settled()) return true;
+      continue;
+    }
+    if (next > until) return false;
     ns::Clock::advance(std::max(0.0, next - ns::Clock::now()));
   }
 }
@@ -101,7 +115,8 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
     if (fault == AnswerFault::NoAnswer) ns::Clock::setNetworkWaitLimit(kSilentNetworkSeconds);
     road->start();
     if (!restWithin(*road, kRestBound))
-      broken.push_back("not at rest within " + std::to_string(static_cast<int>(kRestBound)) + " s");
+      broken.push_back("not at rest within " + std::to_string(static_cast<int>(kRestBound)) + " s (" +
+                       road->outcome().state + ")");
     runAllWorkWithin(kAfterRest);
     if (ns::ActivityToken::liveCount() != 0)
       broken.push_back("still transferring " + std::to_string(static_cast<int>(kAfterRest)) + " s after rest");

@@ -106,7 +106,9 @@ struct OpenCell {
 
 // Virtual seconds a road may take to come to rest under any fault.
 inline constexpr double kRestBound = 600;
-// Growth of the process's peak resident memory a cell may cause.
-inline constexpr std::uint64_t kMemoryCapBytes = 192ull << 20;
+// Growth of the process's peak resident memory a cell may cause: an answer
+// read into memory may take up to its bound of 128 MiB, and as much again
+// while its buffer grows.
+inline constexpr std::uint64_t kMemoryCapBytes = 300ull << 20;
 
 }  // namespace corvane::test

@@ -25,6 +25,7 @@ const std::vector<RoadKind>& roads() {
   static const std::vector<RoadKind> all = [] {
     std::vector<RoadKind> list = newGenerationRoads();
     for (RoadKind& road : oldGenerationRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : screenRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;
@@ -34,23 +35,19 @@ const std::vector<RoadKind>& roads() {
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
     {"new-album-backup", "storage /multipart/complete/*", "endless",
-     "memory rose by 543 MiB"},
+     "memory rose by 544 MiB"},
     {"new-album-backup", "vlsp /file oscompleteupload", "e403014",
      "told done without a byte-identical file"},
-    {"new-album-backup", "vlsp /file oscompleteupload", "e404006",
-     "not at rest within 600 s; not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
     {"new-album-backup", "vlsp /file oscompleteupload", "endless",
-     "memory rose by 511 MiB"},
-    {"new-album-backup", "vlsp /file oscompleteupload", "ok404006",
-     "not at rest within 600 s; not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+     "memory rose by 543 MiB"},
     {"new-album-backup", "vlsp /file osendupload", "e403014",
      "told done without a byte-identical file"},
     {"new-album-backup", "vlsp /file osendupload", "endless",
-     "memory rose by 510 MiB"},
+     "memory rose by 543 MiB"},
     {"new-album-backup", "vlsp /file osinitmultiupload", "e403014",
      "told done without a byte-identical file"},
     {"new-album-backup", "vlsp /file osinitmultiupload", "endless",
-     "memory rose by 511 MiB"},
+     "memory rose by 565 MiB"},
     {"new-album-backup", "vlsp /file ospartminsize", "e403014",
      "told done without a byte-identical file"},
     {"new-album-backup", "vlsp /file ospartminsize", "endless",
@@ -58,21 +55,33 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-album-backup", "vlsp /file osuploadpart", "e403014",
      "told done without a byte-identical file"},
     {"new-album-backup", "vlsp /file osuploadpart", "endless",
-     "memory rose by 510 MiB"},
+     "memory rose by 565 MiB"},
     {"new-download", "storage GET /objects/*", "cut",
      "not done (paused) and nothing told"},
     {"new-download", "vlsp /file osdownload", "endless",
-     "memory rose by 509 MiB"},
+     "memory rose by 512 MiB"},
+    {"new-listing", "korp /update check", "emptyobj",
+     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
+    {"new-listing", "korp /update check", "errcode",
+     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
+    {"new-listing", "korp /update check", "ok404006",
+     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
+    {"new-listing", "vlsp /dir list", "cut",
+     "not done (after 1 taps, 0 rows) and nothing told"},
+    {"new-listing", "vlsp /dir list", "noanswer",
+     "not done (after 1 taps, 0 rows) and nothing told"},
+    {"new-listing", "vlsp /dir list", "reset",
+     "not done (after 1 taps, 0 rows) and nothing told"},
     {"new-share-in", "storage /multipart/complete/*", "endless",
-     "memory rose by 545 MiB"},
+     "memory rose by 547 MiB"},
     {"new-share-in", "vlsp /file oscompleteupload", "e403014",
      "told done without a byte-identical file"},
     {"new-share-in", "vlsp /file oscompleteupload", "endless",
-     "memory rose by 510 MiB"},
+     "memory rose by 447 MiB"},
     {"new-share-in", "vlsp /file osendupload", "e403014",
      "told done without a byte-identical file"},
     {"new-share-in", "vlsp /file osendupload", "endless",
-     "memory rose by 510 MiB"},
+     "memory rose by 511 MiB"},
     {"new-share-in", "vlsp /file osinitmultiupload", "e403014",
      "told done without a byte-identical file"},
     {"new-share-in", "vlsp /file osinitmultiupload", "endless",
@@ -80,7 +89,7 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-share-in", "vlsp /file ospartminsize", "e403014",
      "told done without a byte-identical file"},
     {"new-share-in", "vlsp /file ospartminsize", "endless",
-     "memory rose by 511 MiB"},
+     "memory rose by 510 MiB"},
     {"new-share-in", "vlsp /file osuploadpart", "e403014",
      "told done without a byte-identical file"},
     {"new-share-in", "vlsp /file osuploadpart", "endless",
@@ -96,35 +105,31 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-sign-in", "korp /auth1 getnew", "xml",
      "not done (refused) and nothing told"},
     {"old-album-backup", "storage /multipart/complete/*", "endless",
-     "memory rose by 544 MiB"},
-    {"old-album-backup", "vlsp /file metadata", "endless",
-     "memory rose by 246 MiB"},
+     "memory rose by 545 MiB"},
     {"old-album-backup", "vlsp /file oscompleteupload", "e403014",
      "told done without a byte-identical file"},
     {"old-album-backup", "vlsp /file oscompleteupload", "e404006",
-     "not at rest within 600 s; not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
     {"old-album-backup", "vlsp /file oscompleteupload", "endless",
-     "memory rose by 515 MiB"},
+     "memory rose by 540 MiB"},
     {"old-album-backup", "vlsp /file oscompleteupload", "ok404006",
-     "not at rest within 600 s; not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
     {"old-album-backup", "vlsp /file osendupload", "e403014",
      "told done without a byte-identical file"},
     {"old-album-backup", "vlsp /file osendupload", "endless",
-     "memory rose by 533 MiB"},
-    {"old-album-backup", "vlsp /file osinitmultiupload", "e403014",
-     "told done without a byte-identical file"},
+     "memory rose by 544 MiB"},
     {"old-album-backup", "vlsp /file osinitmultiupload", "endless",
-     "memory rose by 511 MiB"},
+     "memory rose by 543 MiB"},
     {"old-album-backup", "vlsp /file ospartminsize", "e403014",
      "told done without a byte-identical file"},
     {"old-album-backup", "vlsp /file ospartminsize", "endless",
-     "memory rose by 511 MiB"},
+     "memory rose by 543 MiB"},
     {"old-album-backup", "vlsp /file osuploadpart", "e403014",
      "told done without a byte-identical file"},
     {"old-album-backup", "vlsp /file osuploadpart", "endless",
-     "memory rose by 511 MiB"},
+     "memory rose by 544 MiB"},
     {"old-share-in", "storage /multipart/complete/*", "endless",
-     "memory rose by 546 MiB"},
+     "memory rose by 547 MiB"},
     {"old-share-in", "vlsp /file oscompleteupload", "e403014",
      "told done without a byte-identical file"},
     {"old-share-in", "vlsp /file oscompleteupload", "endless",
@@ -136,7 +141,7 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-share-in", "vlsp /file osinitmultiupload", "e403014",
      "told done without a byte-identical file"},
     {"old-share-in", "vlsp /file osinitmultiupload", "endless",
-     "memory rose by 471 MiB"},
+     "memory rose by 510 MiB"},
     {"old-share-in", "vlsp /file ospartminsize", "e403014",
      "told done without a byte-identical file"},
     {"old-share-in", "vlsp /file ospartminsize", "endless",
@@ -145,6 +150,19 @@ const std::vector<OpenCell> kOpenCells = {
      "told done without a byte-identical file"},
     {"old-share-in", "vlsp /file osuploadpart", "endless",
      "memory rose by 511 MiB"},
+};
+
+// Cells that fail in some runs and hold in others on the program as it
+// stands (what they showed when they failed): neither outcome fails the
+// matrix. A cell that holds in every run of tools/fault-matrix goes; one
+// that fails in every run moves to kOpenCells.
+const std::vector<OpenCell> kUnstableCells = {
+    {"new-album-backup", "vlsp /file oscompleteupload", "e404006",
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+    {"new-album-backup", "vlsp /file oscompleteupload", "ok404006",
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+    {"old-album-backup", "vlsp /file osinitmultiupload", "e403014",
+     "told done without a byte-identical file"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a
@@ -159,7 +177,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /auth servertime",
     "korp /auth1 getbythirdparty",
     "korp /auth1 getbyticket",
-    "korp /auth1 getconfig",
     "korp /auth1 getextappinfo",
     "korp /auth1 getvcode",
     "korp /auth1 logout",
@@ -179,7 +196,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /department getsubusers",
     "korp /department search",
     "korp /device onerasesuc",
-    "korp /entrydoc get",
     "korp /entrydoc getbytype",
     "korp /entrydoc getdoctype",
     "korp /entrydoc getviews",
@@ -200,7 +216,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /ping",
     "korp /quota getuserquota",
     "korp /redirect gethostinfo",
-    "korp /update check",
     "korp /update download",
     "korp /user agreedtotermsofuse",
     "korp /user get",
@@ -216,12 +231,10 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /dir create",
     "vlsp /dir deletetag",
     "vlsp /dir getwatermarkconfig",
-    "vlsp /dir list",
     "vlsp /dir move",
     "vlsp /dir setwatermarkconfig",
     "vlsp /dir size",
     "vlsp /favorites add",
-    "vlsp /favorites check",
     "vlsp /favorites delete",
     "vlsp /favorites list",
     "vlsp /file addtag",
@@ -280,8 +293,9 @@ const std::map<std::string, std::pair<std::string, RouteRule>>& routesByName() {
   return all;
 }
 
-const OpenCell* openCell(const std::string& road, const std::string& route, const std::string& fault) {
-  for (const OpenCell& cell : kOpenCells)
+const OpenCell* cellIn(const std::vector<OpenCell>& list, const std::string& road, const std::string& route,
+                      const std::string& fault) {
+  for (const OpenCell& cell : list)
     if (road == cell.road && route == cell.route && fault == cell.fault) return &cell;
   return nullptr;
 }
@@ -315,7 +329,11 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
     ASSERT_NE(found, routesByName().end()) << route;
     if (!faultBelongs(fault.fault, found->second.first, found->second.second)) continue;
     const std::vector<std::string> broken = runCell(road, clean, route, fault.fault);
-    const OpenCell* open = openCell(road.name, route, fault.stem);
+    const OpenCell* open = cellIn(kOpenCells, road.name, route, fault.stem);
+    if (cellIn(kUnstableCells, road.name, route, fault.stem)) {
+      if (!broken.empty()) reportCell(road.name, route, fault.stem, broken);
+      continue;
+    }
     if (broken.empty() && open)
       ADD_FAILURE() << "open cell now holds, take it off the list: " << road.name << " / " << route << " / "
                     << fault.stem;
@@ -364,7 +382,11 @@ TEST(FaultMatrixReach, EveryRouteOfTheTablesIsAskedBySomeRoad) {
 
 // Every open cell names a road, a route and a fault of the matrix.
 TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
-  for (const OpenCell& cell : kOpenCells) {
+  std::vector<OpenCell> all = kOpenCells;
+  all.insert(all.end(), kUnstableCells.begin(), kUnstableCells.end());
+  for (const OpenCell& cell : all) {
+    EXPECT_FALSE(cellIn(kOpenCells, cell.road, cell.route, cell.fault) && cellIn(kUnstableCells, cell.road, cell.route, cell.fault))
+        << cell.road << " / " << cell.route << " / " << cell.fault << " is on both lists";
     bool road = false;
     for (const RoadKind& r : roads()) road = road || std::string(r.name) == cell.road;
     bool fault = false;

@@ -13,6 +13,8 @@ namespace corvane::test {
 
 std::vector<RoadKind> newGenerationRoads();
 std::vector<RoadKind> oldGenerationRoads();
+// The new generation's roads through its screens.
+std::vector<RoadKind> screenRoads();
 
 // A row's state in words, for reports.
 inline std::string uploadState(std::optional<std::int64_t> status) {

@@ -60,7 +60,7 @@ inline constexpr AnswerFaultRow kAnswerFaults[] = {
 
 // What an endless answer sends before the server gives up on a client that
 // keeps reading: well past any bound an answer read into memory may have.
-inline constexpr std::uint64_t kEndlessAnswerBytes = 320ull << 20;
+inline constexpr std::uint64_t kEndlessAnswerBytes = 400ull << 20;
 
 // Named by its stem where a test is named by its row.
 inline void PrintTo(const AnswerFaultRow& row, std::ostream* out) { *out << row.stem; }
