@@ -3,7 +3,11 @@
 // come into view with their text selectable, office documents converted on
 // the device once per revision and kept in the user's cache, and broken,
 // hostile and outside-linking documents.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
+#include "tests/support/TestCorvane.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -61,8 +66,30 @@ class PreviewDocuments : public browsertest::BrowserFixture {
         org().entry(file.docid)->rev);
   }
 
+  // What the page reads of its ask of the converter (with this Range, when
+  // given): the status, or "failed" (written as the page's text, whose
+  // change wakes the wait).
+  std::string askConverter(wk::WebView& web, const std::string& body, const std::string& range = {}) {
+    const std::string mark = "asked " + std::to_string(++asks_) + ": ";
+    const std::string headers =
+        range.empty() ? std::string() : "headers: {'Range': " + corvane::test::scriptString(range) + "}, ";
+    web.evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', " + headers + "body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web.automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  }
+
   std::string folder_;
   std::shared_ptr<ui::NavigationController> stack_;
+  int asks_ = 0;
 };
 
 TEST_F(PreviewDocuments, TextInItsEncodingsCsvAsATableAndPicturesShowWhatTheyHold) {
@@ -216,24 +243,7 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
 
-  // What the page reads of its ask: the status, or "failed" (written as the
-  // page's text, whose change wakes the wait).
-  int asks = 0;
-  auto ask = [&](const std::string& body) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& body) { return askConverter(*web, body); };
   auto hostile = [&](const std::string& docid) {
     return *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{
         {"docid", ns::Value(docid)},
@@ -283,6 +293,60 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   EXPECT_EQ(internal.requestCount(), 0u);
 }
 
+// A range the converter cannot read (one counted from the end, several, one
+// that runs backwards, another unit) is refused with 416 before anything is
+// read: no ticket is asked, nothing is fetched, no copy is read whole. A
+// range it reads is answered with its part of the copy shown.
+TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRead) {
+  const auto kind = corvane::test::previewPageKinds()[1];
+  auto shown = corvane::test::seedPreviewKind(server(), folder_, kind);
+  auto screen = open(shown);
+  auto web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+  const std::string body =
+      *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{{"docid", ns::Value(shown.docid)}}));
+  auto ask = [&](const std::string& range) { return askConverter(*web, body, range); };
+  const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
+  const std::size_t ticketsBefore = tickets();
+  server().storage().clearRequests();
+  for (const char* range : {"bytes=-500", "bytes=0-9,20-29", "bytes=9-0", "bytes=", "pages=1-2"}) {
+    SCOPED_TRACE(range);
+    EXPECT_EQ(ask(range), "416");
+  }
+  EXPECT_EQ(tickets(), ticketsBefore) << "a ticket was asked for a range refused";
+  EXPECT_EQ(server().storage().requestCount(), 0u);
+  EXPECT_EQ(ask("bytes=0-9"), "206");
+  EXPECT_EQ(tickets(), ticketsBefore);
+}
+
+// A page's read of its document ends with the page: its screen left, or the
+// user signed out, while the storage is still sending, the read is
+// cancelled there and then, not carried on to the document's end.
+TEST_F(PreviewDocuments, APagesReadOfItsDocumentEndsWhenItsScreenIsLeftOrTheUserSignsOut) {
+  for (const bool signOut : {false, true}) {
+    SCOPED_TRACE(signOut ? "signed out" : "left");
+    corvane::test::LogLines log;
+    auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[0]);
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(file.docid);
+    auto hold = server().holdStorage(file.docid, 100);
+    auto screen = open(file);
+    ASSERT_TRUE(hold.runMainUntilHeld(1, std::chrono::seconds(60)));
+    EXPECT_EQ(log.count(object), 0u) << "the read ended before the screen went";
+    if (signOut) {
+      stack_.reset();
+      showWindow(std::make_shared<ui::ViewController>());
+      store->clearAllInfo();
+    } else {
+      stack_->popViewControllerAnimated(false);
+    }
+    screen.reset();
+    ns::RunLoop::main().runUntil([&] { return log.count(object) > 0; });
+    EXPECT_EQ(log.count(object + " 206 error -999"), 1u) << "the range read was not cancelled";
+    ns::RunLoop::main().drain();
+    store->setSFlagIsLogin(true);
+  }
+}
+
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
   auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
@@ -312,6 +376,50 @@ TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeav
     ns::RunLoop::main().drain();
     EXPECT_FALSE(std::filesystem::exists(secondCopy));
     store->setSFlagIsLogin(true);
+  }
+}
+
+// A kept copy that cannot be handed to the page, whatever stands in its
+// place, is removed and made again: the page shows the document, and what
+// a link there pointed at is neither served nor changed.
+TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
+  namespace fs = std::filesystem;
+  auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
+  const std::string copy = convertedCopy(file);
+  ASSERT_TRUE(fs::is_regular_file(copy));
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  // Another document's PDF, which must not show in this one's place.
+  const std::string otherPdf = elsewhere + "/other.pdf";
+  fs::copy_file(copy, otherPdf);
+  const auto otherSize = fs::file_size(otherPdf);
+  struct Damage {
+    const char* name;
+    std::function<void()> put;
+  };
+  auto bytes = [&](const std::string& text) { return [&copy, text] { std::ofstream(copy, std::ios::binary) << text; }; };
+  const Damage damages[] = {
+      {"empty", bytes("")},
+      {"garbage", bytes(std::string(3000, '\x9c'))},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); }},
+      {"link to a file", [&] { fs::create_symlink(otherPdf, copy); }},
+      {"link to a folder", [&] { fs::create_directory_symlink(elsewhere, copy); }},
+      {"folder", [&] { fs::create_directory(copy); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    stack_.reset();
+    showWindow(std::make_shared<ui::ViewController>());
+    ns::RunLoop::main().drain();
+    fs::remove_all(copy);
+    d.put();
+    const auto children = ql::DocumentConverter::shared().childrenStarted();
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"))
+        << ui::Automation::screenTree();
+    EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1) << "the copy is made again";
+    EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::file_size(otherPdf), otherSize);
   }
 }
 
