@@ -185,12 +185,14 @@ class NewShareIn : public MatrixRoad {
 // ticket from the file service, its object from the storage.
 class NewDownload : public MatrixRoad {
  public:
-  NewDownload() {
+  // `resumed`: the download was paused once part of it was in, and goes on
+  // from there with a read of the rest as a Range.
+  explicit NewDownload(bool resumed = false) {
     corvane_.addDownloadResources();
     w_.signIn(corvane_);
     const std::string folder =
         corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
-    file_ = corvane_.addDownloadFile(folder, "report.bin", kSize, "r1");
+    file_ = corvane_.addDownloadFile(folder, "report.bin", resumed ? kResumedSize : kSize, "r1");
     record_ = w_.insert<DocDownload>();
     record_->setDocID(file_.docid);
     record_->setDocName(file_.name);
@@ -205,11 +207,19 @@ class NewDownload : public MatrixRoad {
     relation->setDocDetail(detail);
     record_->setDocRelation(relation);
     w_.context_->save();
+    if (resumed) pauseOnceIn();
   }
   ~NewDownload() override {
     if (auto task = w_.store_->downloadingTask()) {
       task->cancel();
       ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    // The next cell's download goes to the same place: nothing of this one
+    // may pass for it.
+    if (const std::string copy = cacheFile(); !copy.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(copy, ec);
+      std::filesystem::remove(ResumeFile::pathForCacheFile(copy), ec);
     }
     for (const auto& r : w_.context_->executeFetchRequest_error(DocDownload::fetchRequest()))
       w_.context_->deleteObject(r);
@@ -249,6 +259,28 @@ class NewDownload : public MatrixRoad {
 
  private:
   static constexpr std::uint64_t kSize = 300000;
+  static constexpr std::uint64_t kResumedSize = 2000000;
+  static constexpr std::size_t kInBeforePause = 300000;
+  // The person pauses the download once part of it is in: the row keeps
+  // what it needs to go on.
+  void pauseOnceIn() {
+    auto hold = corvane_.holdStorage(file_.docid, kInBeforePause);
+    start();
+    hold.runMainUntilHeld();
+    ns::RunLoop::main().runUntil([&] {
+      auto task = w_.store_->downloadingTask();
+      return task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kInBeforePause);
+    });
+    w_.store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+        statusValue(DocDownloadStatus::Paused), record_, nullptr, false);
+    ns::RunLoop::main().runUntil([&] {
+      return record_->status() == statusValue(DocDownloadStatus::Paused) && !w_.store_->downloadingTask();
+    });
+    hold.release();
+    ns::RunLoop::main().drain();
+    record_->setStatus(statusValue(DocDownloadStatus::Downloading));
+    w_.context_->save();
+  }
   std::string cacheFile() const {
     if (!record_->cachePath()) return {};
     auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(record_->cachePath(), 2);
@@ -419,6 +451,7 @@ std::vector<RoadKind> newGenerationRoads() {
   return {
       {"new-share-in", [] { return std::make_unique<NewShareIn>(); }},
       {"new-download", [] { return std::make_unique<NewDownload>(); }},
+      {"new-download-resumed", [] { return std::make_unique<NewDownload>(true); }},
       {"new-album-backup", [] { return std::make_unique<NewAlbumBackup>(); }},
       {"new-sign-in", [] { return std::make_unique<NewSignIn>(); }},
   };

@@ -28,7 +28,10 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/matrix/Roads.h"
 #include "tests/newgen/TreeRecords.h"
+#include "common/store/ResumeFile.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 
@@ -339,12 +342,86 @@ class OldAlbumBackup : public MatrixRoad {
   std::shared_ptr<DocPhotoAutoUpload> record_;
 };
 
+// The old download suites' world, set up as a test of theirs sets it up.
+class OldDownloadWorld : public OldDownloadFixture {
+ public:
+  OldDownloadWorld() { SetUp(); }
+  ~OldDownloadWorld() override { TearDown(); }
+  void TestBody() override {}
+  using OldDownloadFixture::corvane;
+  using OldDownloadFixture::folder_;
+  using OldDownloadFixture::korp;
+  using OldDownloadFixture::notices;
+  using OldDownloadFixture::performer;
+  using OldDownloadFixture::recordOf;
+  using OldDownloadFixture::start;
+  using OldDownloadFixture::store;
+  using OldDownloadFixture::vlsp;
+};
+
+// A document of alice's library downloaded by the old downloader: its
+// ticket from the file service, its object from the storage.
+class OldDownload : public MatrixRoad {
+ public:
+  OldDownload() {
+    file_ = w_.corvane().addDownloadFile(w_.folder_, "report.bin", kSize, "r1");
+    record_ = w_.recordOf(file_);
+  }
+  ~OldDownload() override {
+    if (auto task = w_.store().downloadingTask()) {
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    // The next cell's download goes to the same place: nothing of this one
+    // may pass for it.
+    if (const std::string copy = KMData::resumeCacheFilePathOfDownload(record_, false).value_or(""); !copy.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(copy, ec);
+      std::filesystem::remove(ResumeFile::pathForCacheFile(copy), ec);
+    }
+  }
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.korp()}, {"vlsp", &w_.vlsp()}, {"storage", &w_.corvane().storage()}};
+  }
+  void start() override { request_ = OldDownloadWorld::start(record_); }
+  bool settled() override {
+    const std::int64_t s = record_->status().value_or(0);
+    return (s == statusValue(DocDownloadStatus::Finished) || s == statusValue(DocDownloadStatus::Failed) ||
+            s == statusValue(DocDownloadStatus::Paused) || s == statusValue(DocDownloadStatus::WaitingForNetwork)) &&
+           !w_.store().downloadingTask();
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out;
+    out.toldDone = record_->status() == statusValue(DocDownloadStatus::Finished);
+    const std::string copy = KMData::resumeCacheFilePathOfDownload(record_, false).value_or("");
+    out.identical = !copy.empty() && w_.corvane().matchesHostedContent(file_.docid, copy);
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    for (const auto& call : w_.performer().recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) out.texts.push_back(call);
+    out.state = downloadState(record_->status());
+    if (!copy.empty()) {
+      const std::string resume = ns::File::readText(ResumeFile::pathForCacheFile(copy)).value_or("");
+      for (const auto& [name, size] : temporaryFiles())
+        if (!resume.empty() && resume.find(name) != std::string::npos) out.keptForResume.push_back(name);
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::uint64_t kSize = 300000;
+  OldDownloadWorld w_;
+  OrgEntry file_;
+  std::shared_ptr<DocDownload> record_;
+  std::shared_ptr<KMDownloadRequest> request_;
+};
+
 }  // namespace
 
 std::vector<RoadKind> oldGenerationRoads() {
   return {
       {"old-share-in", [] { return std::make_unique<OldShareIn>(); }},
       {"old-album-backup", [] { return std::make_unique<OldAlbumBackup>(); }},
+      {"old-download", [] { return std::make_unique<OldDownload>(); }},
   };
 }
 

@@ -70,6 +70,10 @@ class NewListing : public MatrixRoad {
     return false;
   }
   RoadOutcome outcome() override {
+    // The rows as drawn once what the last answers queued has run.
+    ui::Automation::settleTransfers();
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
     RoadOutcome out;
     const std::string folder = w_.docid("Alice/Documents");
     std::vector<std::string> held;
