@@ -681,6 +681,7 @@ TEST_F(DownloadStorageFaultTest, AWriteThatFailsIsToldForWhatItIsAndNothingCompl
     const char* toast;
   } cases[] = {
       {"the disk fills", ENOSPC, kFullAt, DownloadCompletion::kToastNoSpace},
+      {"the disk is full from the first byte", ENOSPC, 0, DownloadCompletion::kToastNoSpace},
       {"the disk is read-only", EROFS, 0, DownloadCompletion::kToastSizeWrong},
   };
   int n = 0;
