@@ -14,6 +14,7 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -23,7 +24,12 @@
 
 class DownloadFixture : public testing::Test {
  protected:
+  static constexpr double kEarlierDelays = 5;
   void SetUp() override {
+    // The short delays an earlier test started end now, before this test
+    // counts what they ask for.
+    ns::Clock::advance(kEarlierDelays);
+    ns::RunLoop::main().drain();
     // A suite that moves the home for its test has it back afterwards.
     previousHome_ = ns::Sandbox::home();
     store_ = PXDData::sharedInstance();
