@@ -107,7 +107,7 @@ void answer(const std::shared_ptr<wk::URLSchemeTask>& task, int status, const ns
 
 // The one range of bytes a page's ask names ("bytes=from-" or
 // "bytes=from-to"); none when it names none, or several, or names them
-// otherwise: the whole is answered then.
+// otherwise.
 struct AskedRange {
   std::uint64_t from = 0;
   std::optional<std::uint64_t> to;  // the last byte, when told
@@ -456,6 +456,9 @@ void ConvertedPreviewPDF::begin() {
 
 void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::shared_ptr<wk::URLSchemeTask>& task) {
   if (!asksForShown(task->request(), shown_.docid)) return answerFailure(task, 400);
+  // A range it cannot read (several, one counted from the end) is refused
+  // before anything is fetched or read, not answered with the whole.
+  if (task->request().valueForHTTPHeaderField("Range") && !askedRange(task->request())) return answerFailure(task, 416);
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   if (folder.empty()) return answerFailure(task, 503);
   // A range after the first answer is of the copy that answered it, while

@@ -287,6 +287,48 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   EXPECT_EQ(internal.requestCount(), 0u);
 }
 
+// A range the converter cannot read (one counted from the end, several, one
+// that runs backwards, another unit) is refused with 416 before anything is
+// read: no ticket is asked, nothing is fetched, no copy is read whole. A
+// range it reads is answered with its part of the copy shown.
+TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRead) {
+  const auto kind = corvane::test::previewPageKinds()[1];
+  auto shown = corvane::test::seedPreviewKind(server(), folder_, kind);
+  auto screen = open(shown);
+  auto web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+  const std::string body =
+      *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{{"docid", ns::Value(shown.docid)}}));
+  int asks = 0;
+  auto ask = [&](const std::string& range) {
+    const std::string mark = "asked " + std::to_string(++asks) + ": ";
+    web->evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', headers: {'Range': " + corvane::test::scriptString(range) +
+            "}, body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web->automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  };
+  const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
+  const std::size_t ticketsBefore = tickets();
+  server().storage().clearRequests();
+  for (const char* range : {"bytes=-500", "bytes=0-9,20-29", "bytes=9-0", "bytes=", "pages=1-2"}) {
+    SCOPED_TRACE(range);
+    EXPECT_EQ(ask(range), "416");
+  }
+  EXPECT_EQ(tickets(), ticketsBefore) << "a ticket was asked for a range refused";
+  EXPECT_EQ(server().storage().requestCount(), 0u);
+  EXPECT_EQ(ask("bytes=0-9"), "206");
+  EXPECT_EQ(tickets(), ticketsBefore);
+}
+
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
   auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
