@@ -1312,8 +1312,24 @@ void appendDER(std::vector<Data>& chain, X509* cert) {
   OPENSSL_free(der);
 }
 
+int checkPeer(X509_STORE_CTX* ctx, Transfer* tr);
+
+// The TLS library's check of the peer: what fails in it (memory running
+// out) fails this connection, never the process.
 int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
   auto* tr = static_cast<Transfer*>(arg);
+  try {
+    return checkPeer(ctx, tr);
+  } catch (const std::exception& e) {
+    tr->verifyRan = true;
+    tr->verifyOk = false;
+    tr->verifyReason = std::string("the certificate could not be checked: ") + e.what();
+    X509_STORE_CTX_set_error(ctx, X509_V_ERR_OUT_OF_MEM);
+    return 0;
+  }
+}
+
+int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
   tr->chain.clear();
   X509* leaf = X509_STORE_CTX_get0_cert(ctx);
   if (leaf) appendDER(tr->chain, leaf);
@@ -1385,6 +1401,21 @@ void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
                  startAttempt(task);
                });
 }
+
+// A callback of the transfer library: an exception (memory running out)
+// may not cross it, and fails only the transfer.
+template <auto Fn, auto kFailed>
+struct Guarded;
+template <class R, class... A, R (*Fn)(A...), auto kFailed>
+struct Guarded<Fn, kFailed> {
+  static R call(A... a) noexcept {
+    try {
+      return Fn(a...);
+    } catch (...) {
+      return static_cast<R>(kFailed);
+    }
+  }
+};
 
 CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
   SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), onVerifyPeer, arg);
@@ -1488,11 +1519,11 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr->errorText);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, (Guarded<onHeader, 0>::call));
   curl_easy_setopt(e, CURLOPT_HEADERDATA, tr.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, (Guarded<onWrite, 0>::call));
   curl_easy_setopt(e, CURLOPT_WRITEDATA, tr.get());
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, (Guarded<onProgress, 1>::call));
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, tr.get());
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
@@ -1503,9 +1534,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, (Guarded<onSslContext, CURLE_ABORTED_BY_CALLBACK>::call));
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, tr.get());
-  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onPrerequest);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, (Guarded<onPrerequest, CURL_PREREQFUNC_ABORT>::call));
   curl_easy_setopt(e, CURLOPT_PREREQDATA, tr.get());
   curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
@@ -1574,9 +1605,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   } else {
     if (hasBody || method == "POST") {
       curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, (Guarded<onRead, CURL_READFUNC_ABORT>::call));
       curl_easy_setopt(e, CURLOPT_READDATA, tr.get());
-      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, onSeek);
+      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, (Guarded<onSeek, CURL_SEEKFUNC_FAIL>::call));
       curl_easy_setopt(e, CURLOPT_SEEKDATA, tr.get());
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, hasBody ? tr->sendSize : curl_off_t(0));
     }
