@@ -423,6 +423,7 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error);
 void reportWritten(const std::shared_ptr<URLSessionTask>& task, bool final);
 void reportSent(const std::shared_ptr<URLSessionTask>& task, bool final);
 void passDataOn(const std::shared_ptr<URLSessionTask>& task);
+void giveUpConnection(TaskState& t);
 
 bool canResume(TaskState& t) {
   if (t.kind != URLSessionTask::Kind::Download || t.filePath.empty()) return false;
@@ -487,6 +488,7 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
   if (!error && t.gateHolds > 0) return;
   t.finished = true;
   disarmTimeout(t);
+  giveUpConnection(t);
   if (t.transfer) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();
@@ -1851,8 +1853,8 @@ void checkTimeout(const std::shared_ptr<URLSessionTask>& task) {
   if (t.finished) return;
   t.timeoutEntry = 0;
   const TimeInterval now = Clock::now();
-  // A transfer waiting for its user or its delegate is not idle.
-  if (t.userSuspended || t.heldBack.load()) touch(t);
+  // A transfer waiting for its user, its delegate or its connection is not idle.
+  if (t.userSuspended || t.heldBack.load() || t.waitingForConnection) touch(t);
   TimeInterval deadline = t.lastActivity.load() + t.timeout;
   if (t.resourceTimeout > 0) deadline = std::min(deadline, t.startedAt + t.resourceTimeout);
   if (now + 1e-9 >= deadline) {
@@ -1865,6 +1867,68 @@ void checkTimeout(const std::shared_ptr<URLSessionTask>& task) {
 }  // namespace
 
 // ------------------------------------------------------------ task entry
+
+namespace {
+
+// Scheme, host and port of the address the task was made for (never
+// empty: an empty name is a task that holds nothing).
+std::string hostKeyOf(const URLRequest& request) {
+  auto url = URL::URLWithString(request.URLString());
+  if (!url) return "unreadable " + request.URLString();
+  std::string key = url->scheme().value_or("") + "://" + url->host().value_or("");
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key + ":" + std::to_string(url->port().value_or(0));
+}
+
+// Whether the task may open its connection now: at most the session's
+// connections per host run at once, the rest wait their turn.
+bool takeConnection(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  SessionCore& session = *t.session;
+  const long most = session.config.HTTPMaximumConnectionsPerHost();
+  if (t.waitingForConnection || !t.connectionHost.empty()) return !t.waitingForConnection;
+  t.connectionHost = hostKeyOf(t.original);
+  if (most > 0 && session.connectionsInUse[t.connectionHost] >= most) {
+    t.waitingForConnection = true;
+    session.waitingForConnection[t.connectionHost].push_back(task);
+    return false;
+  }
+  ++session.connectionsInUse[t.connectionHost];
+  return true;
+}
+
+// The task's connection (or its place in the line) is given up: the next
+// task waiting for that host starts.
+void giveUpConnection(TaskState& t) {
+  if (t.connectionHost.empty() || !t.session) return;
+  SessionCore& session = *t.session;
+  const std::string host = std::exchange(t.connectionHost, {});
+  auto& line = session.waitingForConnection[host];
+  if (std::exchange(t.waitingForConnection, false)) {
+    std::erase_if(line, [&](const std::weak_ptr<URLSessionTask>& w) {
+      auto other = w.lock();
+      return !other || &other->internalState() == &t;
+    });
+  } else if (--session.connectionsInUse[host] <= 0) {
+    session.connectionsInUse.erase(host);
+  }
+  while (!line.empty()) {
+    auto next = line.front().lock();
+    line.pop_front();
+    if (!next || next->internalState().finished) continue;
+    next->internalState().waitingForConnection = false;
+    ++session.connectionsInUse[host];
+    NetworkEngine::shared().post([next] {
+      if (next->internalState().finished) return;
+      touch(next->internalState());
+      startAttempt(next);
+    });
+    break;
+  }
+  if (line.empty()) session.waitingForConnection.erase(host);
+}
+
+}  // namespace
 
 void startTask(const std::shared_ptr<URLSessionTask>& task) {
   TaskState& t = task->internalState();
@@ -1894,7 +1958,7 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     held.paths.insert(t.filePath);
   }
   if (t.session->background()) persistTask(t);
-  startAttempt(task);
+  if (takeConnection(task)) startAttempt(task);
 }
 
 void cancelTask(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error,
@@ -1913,6 +1977,7 @@ void abandonTask(const std::shared_ptr<URLSessionTask>& task) {
   if (t.finished) return;
   t.finished = true;
   disarmTimeout(t);
+  giveUpConnection(t);
   if (t.transfer) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();
