@@ -391,6 +391,41 @@ TEST_F(BrowserPages, ABrowserJustStartedRunsNoPageOfItsOwn) {
   EXPECT_EQ(blank, 1);
 }
 
+// A launch readies the engine: the browser starts and a blank page of the
+// package loads and is kept, and the first view takes that page instead of
+// making its own. With a browser running, nothing is readied again.
+TEST_F(BrowserPages, ALaunchReadiesTheBrowserAndThePageTheFirstViewTakes) {
+  endRunningBrowser();
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  const auto pages = [] {
+    nlohmann::json result;
+    EXPECT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result, 10));
+    std::vector<std::string> found;
+    for (const auto& target : result.value("targetInfos", nlohmann::json::array()))
+      if (target.value("type", "") == "page" && target.value("url", "").starts_with("file:"))
+        found.push_back(target.value("targetId", ""));
+    return found;
+  };
+  wk::WebView::readyForFirstPage();
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  const auto readied = pages();
+  ASSERT_EQ(readied.size(), 1u) << "the readied page is kept";
+
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(view->title(), "first");
+  EXPECT_EQ(pages(), readied) << "the first view shows its page in the readied one";
+  const auto generation = wk::detail::Browser::shared().generation();
+  wk::WebView::readyForFirstPage();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(pages(), readied);
+  EXPECT_EQ(wk::detail::Browser::shared().generation(), generation);
+}
+
 // No engine: loads fail with the engine's error and the content process
 // counts as ended; scripts answer with an error; nothing hangs.
 TEST_F(BrowserPages, WithoutAnEngineLoadsFailAndTheProgramGoesOn) {
