@@ -191,7 +191,11 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   // The browser takes about a second to show its first page; started once
   // the launch's own work is done, it is ready by the time a person opens a
   // document.
-  ns::DispatchQueue::main()->async([] { wk::WebView::readyForFirstPage(); });
+  // Not for a program already on its way out or to the background.
+  ns::DispatchQueue::main()->async([] {
+    if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Active)
+      wk::WebView::readyForFirstPage();
+  });
 
   newVersionInitDeviceMessage();
   oldVersionInitDeviceMessage();
