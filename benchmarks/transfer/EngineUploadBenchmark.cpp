@@ -6,7 +6,8 @@
 // (corvane-test-server) runs in a process of its own at its part size,
 // keeping its connections from request to request as a real server does; curl
 // PUTs the same file, whole, as one part of an upload of its own to the same
-// storage service. 64 MiB and 1 GiB; each iteration runs the engine and curl
+// storage service. 64 MiB and 1 GiB (and 4 GiB with --with_4gib, see
+// below); each iteration runs the engine and curl
 // once, in alternating order, on the real clock; the iteration's time is the
 // engine's. EngineUploadOldRoad runs the old generation's driver on its own
 // road (a server of version 5 in a process of its own, the "com.talvio"
@@ -31,9 +32,16 @@
 //                  storage completion as the server timed them
 //   own_s          median of what is left: the engine's own time between
 //                  them
+//   own_ms_per_part, cpu_ms_per_part
+//                  own_s and the engine's processor time (median) per part
+//                  of the server's part size, to set one size beside another
 // (for EngineUploadOldRoad, of the old road).
 //
-//   build-release/benchmarks/transfer/engine_upload_benchmark
+//   build-release/benchmarks/transfer/engine_upload_benchmark [--with_4gib]
+//
+// --with_4gib adds the 4 GiB rows, by hand only: they write a 4 GiB source
+// and the servers keep some 20 GiB of what was uploaded, on the disk (no
+// memory file system holds that on this machine).
 //
 // Files live in a temporary folder under /tmp, removed at the end, also
 // when the set-up or the command line fails. The
@@ -43,6 +51,7 @@
 // the client, whose own writes then have the disk to themselves.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +110,8 @@ constexpr std::int64_t kUploadFailed = -1;
 constexpr std::int64_t kUploadPaused = 2;
 
 constexpr const char* kMemoryFolder = "/dev/shm";
+// The part size the server answers (its default).
+constexpr std::int64_t kServerPartSize = 4 * kMiB;
 
 // Seconds of one engine run that the server timed, by kind.
 struct Breakdown {
@@ -177,6 +188,8 @@ struct UploadSetup {
   // round (the storage keeps the latest).
   std::map<std::int64_t, ns::Value> curlPart;
   int uploads = 0;
+  // The servers keep their contents on the disk (the 4 GiB rows).
+  bool contentsOnDisk = false;
 };
 
 // Made at the first use, gone with endSetup().
@@ -215,7 +228,7 @@ std::unique_ptr<ServerProcess> startServer(const char* version, const std::strin
   std::vector<std::string> serverArguments = {"--server-version", version, "--password", kPassword,
                                                "--sign-in-key-file", package + "/public_key.der", "--keep-connections",
                                                "--answer-times-file", times.path()};
-  if (std::filesystem::is_directory(kMemoryFolder))
+  if (!uploadSetup().contentsOnDisk && std::filesystem::is_directory(kMemoryFolder))
     serverArguments.insert(serverArguments.end(), {"--content-folder", kMemoryFolder});
   auto server = std::make_unique<ServerProcess>(serverArguments);
   require(!server->home.empty(), "the server named no library for uploads");
@@ -357,12 +370,19 @@ Run runCurlUpload(std::int64_t size) {
   return runCurlWith(args);
 }
 
+// What one road's engine runs left: each run's time and breakdown, and its
+// processor time.
+struct RoadRuns {
+  std::vector<std::pair<double, Breakdown>> breakdowns;
+  std::vector<double> cpuSeconds;
+};
+
 // The floor counters of the runs of `ours` (the breakdowns noted meanwhile
 // that are not `ours`' are the other road's and left out).
-void reportFloor(benchmark::State& state, std::int64_t size, const std::vector<std::pair<double, Breakdown>>& ours) {
-  if (ours.empty()) return;
+void reportFloor(benchmark::State& state, std::int64_t size, const RoadRuns& ours) {
+  if (ours.breakdowns.empty()) return;
   std::vector<double> floors, ratios, steps, parts, completions, own;
-  for (const auto& [seconds, b] : ours) {
+  for (const auto& [seconds, b] : ours.breakdowns) {
     floors.push_back(b.floor());
     ratios.push_back(b.floor() > 0 ? seconds / b.floor() : 0);
     steps.push_back(b.steps);
@@ -377,15 +397,19 @@ void reportFloor(benchmark::State& state, std::int64_t size, const std::vector<s
   state.counters["parts_s"] = transfer_measures::median(parts);
   state.counters["completion_s"] = transfer_measures::median(completions);
   state.counters["own_s"] = transfer_measures::median(own);
+  const double partCount = static_cast<double>((size + kServerPartSize - 1) / kServerPartSize);
+  state.counters["own_ms_per_part"] = transfer_measures::median(own) * 1000 / partCount;
+  state.counters["cpu_ms_per_part"] = transfer_measures::median(ours.cpuSeconds) * 1000 / partCount;
 }
 
 // Runs `run` and keeps its breakdown apart.
 template <class Body>
-Run keepingBreakdown(std::vector<std::pair<double, Breakdown>>& into, Body run) {
+Run keepingBreakdown(RoadRuns& into, Body run) {
   UploadSetup& s = uploadSetup();
   s.breakdowns.clear();
   Run r = run();
-  into.insert(into.end(), s.breakdowns.begin(), s.breakdowns.end());
+  into.breakdowns.insert(into.breakdowns.end(), s.breakdowns.begin(), s.breakdowns.end());
+  into.cpuSeconds.push_back(r.cpuSeconds);
   s.breakdowns.clear();
   return r;
 }
@@ -395,7 +419,7 @@ void EngineUploadAgainstCurl(benchmark::State& state) {
   try {
     // A first PUT, not counted: the storage takes curl's file.
     runCurlUpload(size);
-    std::vector<std::pair<double, Breakdown>> ours;
+    RoadRuns ours;
     alternateWithCurl(
         state, size, [&] { return keepingBreakdown(ours, [size] { return runEngineUpload(size); }); },
         [size] { return runCurlUpload(size); });
@@ -408,7 +432,7 @@ void EngineUploadAgainstCurl(benchmark::State& state) {
 void EngineUploadOldRoad(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
-    std::vector<std::pair<double, Breakdown>> ours, theirs;
+    RoadRuns ours, theirs;
     alternateRuns(
         state, size, [&] { return keepingBreakdown(ours, [size] { return runOldEngineUpload(size); }); },
         [&] { return keepingBreakdown(theirs, [size] { return runEngineUpload(size); }); }, "new");
@@ -433,18 +457,30 @@ void endSetup() {
 int main(int argc, char** argv) {
   // A line per task would bury the table.
   ns::setLogSink([](const std::string&) {});
+  // Ours, taken out before the library reads the rest.
+  bool withFourGiB = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--with_4gib") continue;
+    withFourGiB = true;
+    std::copy(argv + i + 1, argv + argc + 1, argv + i);
+    --argc;
+    --i;
+  }
   // The command line first: a wrong one writes no sources.
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<std::int64_t> sizes = {64 * kMiB, 1024 * kMiB};
+  if (withFourGiB) sizes.push_back(4096 * kMiB);
+  uploadSetup().contentsOnDisk = withFourGiB;
   try {
-    startServerAndSession({64 * kMiB, 1024 * kMiB});
+    startServerAndSession(sizes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "engine_upload_benchmark: %s\n", e.what());
     endSetup();
     return 1;
   }
-  registerBySize("EngineUpload", EngineUploadAgainstCurl);
-  registerBySize("EngineUploadOldRoad", EngineUploadOldRoad);
+  registerBySize("EngineUpload", EngineUploadAgainstCurl, withFourGiB);
+  registerBySize("EngineUploadOldRoad", EngineUploadOldRoad, withFourGiB);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   endSetup();

@@ -117,6 +117,11 @@ void PXDCoreDataOperator::open(Store& store) {
   options.migrateStoresAutomatically = true;
   options.inferMappingModelAutomatically = true;
   options.journalMode = "DELETE";
+  // A commit stands once its journal is gone; only EXTRA syncs that removal
+  // before the commit returns. Below it a power loss just after a commit
+  // can bring the journal back and undo the commit: an upload's part the
+  // storage acknowledged would go again beside the one then on its way.
+  options.synchronous = "EXTRA";
   auto add = [&](ns::ErrorPtr* error) {
     return store.coordinator->addPersistentStoreWithType_configuration_URL_options_error(cd::StoreType::SQLite, "",
                                                                                          path, options, error);

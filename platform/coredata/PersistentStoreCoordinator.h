@@ -26,6 +26,9 @@ struct StoreOptions {
   bool inferMappingModelAutomatically = true;
   // The SQLite journal mode: DELETE, TRUNCATE, PERSIST, MEMORY, WAL or OFF.
   std::string journalMode = "DELETE";
+  // How far a commit goes to the disk before it returns: OFF, NORMAL, FULL
+  // (the library's own default) or EXTRA.
+  std::string synchronous = "FULL";
   // How long a statement waits for another connection's lock (seconds).
   double busyTimeout = 5.0;
 };

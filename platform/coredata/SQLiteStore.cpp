@@ -23,6 +23,13 @@ constexpr int kFormat = 1;
 // Placeholders per statement when a list of keys is bound.
 constexpr std::size_t kChunk = 500;
 
+// A pragma's value as SQLite's own tables spell it.
+std::string upperCase(const std::string& text) {
+  std::string out;
+  for (char c : text) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return out;
+}
+
 bool isCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -283,10 +290,13 @@ const SQLiteStore::Layout& SQLiteStore::layout(const EntityDescription& entity) 
 std::shared_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::shared_ptr<const ManagedObjectModel> model,
                                                const StoreOptions& options, ns::ErrorPtr* error) {
   static const std::set<std::string> kJournalModes = {"DELETE", "TRUNCATE", "PERSIST", "MEMORY", "WAL", "OFF"};
-  std::string mode;
-  for (char c : options.journalMode) mode += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  if (!kJournalModes.count(mode)) {
+  static const std::set<std::string> kSyncLevels = {"OFF", "NORMAL", "FULL", "EXTRA"};
+  if (!kJournalModes.count(upperCase(options.journalMode))) {
     if (error) *error = makeError(StoreOpenError, "unknown journal mode \"" + options.journalMode + "\"");
+    return nullptr;
+  }
+  if (!kSyncLevels.count(upperCase(options.synchronous))) {
+    if (error) *error = makeError(StoreOpenError, "unknown sync level \"" + options.synchronous + "\"");
     return nullptr;
   }
   // What stands in the store's place and is neither a file nor a folder (a
@@ -385,11 +395,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
   // The first statements read the file: a damaged one shows here.
   {
     sqlite3_stmt* s = nullptr;
-    std::string sql = "PRAGMA journal_mode=" + [&] {
-      std::string m;
-      for (char c : options.journalMode) m += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-      return m;
-    }();
+    std::string sql = "PRAGMA journal_mode=" + upperCase(options.journalMode);
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(s);
@@ -398,6 +404,11 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
     sqlite3_finalize(s);
     if (rc != SQLITE_OK) return openFailed(rc, "cannot open the store");
   }
+  // The level was checked against the known ones: it adds no statement.
+  if (int rc = sqlite3_exec(db_, ("PRAGMA synchronous=" + upperCase(options.synchronous)).c_str(), nullptr, nullptr,
+                            nullptr);
+      rc != SQLITE_OK)
+    return openFailed(rc, "cannot open the store");
   {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr);

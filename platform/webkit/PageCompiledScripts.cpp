@@ -101,9 +101,7 @@ std::string keptText(const std::string& identity, const std::string& data) {
   return identity + std::to_string(data.size()) + " " + hex(fnv(data)) + "\n" + data;
 }
 std::optional<std::string> keptCopy(const std::string& identity, const std::string& kept) {
-  auto size = ns::File::size(kept);
-  if (!size || *size > kLargestCompiledCopy + 4096) return std::nullopt;
-  auto bytes = ns::File::read(kept);
+  auto bytes = ns::File::readOwnFile(kept, kLargestCompiledCopy + 4096);
   if (!bytes || bytes->size() <= identity.size() || !std::equal(identity.begin(), identity.end(), bytes->begin()))
     return std::nullopt;
   const std::string_view rest(reinterpret_cast<const char*>(bytes->data()) + identity.size(),
@@ -152,7 +150,7 @@ void sweepKeptCopies() {
     const std::string name = entry.path().filename().string();
     bool wanted = false;
     if (name.ends_with(".code") && entry.is_regular_file(ec)) {
-      auto head = ns::File::readRange(entry.path().string(), 0, 4096);
+      auto head = ns::File::readOwnRange(entry.path().string(), 0, 4096);
       const std::string text = head ? std::string(head->begin(), head->end()) : std::string();
       const std::string first = text.substr(0, text.find('\n'));
       const auto script = first.starts_with("file://") ? packageScript(first) : std::nullopt;

@@ -13,6 +13,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/newgen/store/StoreFixture.h"
+#include "tests/support/JournalRemovals.h"
 
 namespace {
 
@@ -90,6 +91,28 @@ TEST_F(CoreDataOperatorTest, StoresOpenOnceInTheDocumentsFolder) {
   EXPECT_FALSE(context->hasChanges());
   // One file per store, no write-ahead log beside it.
   EXPECT_FALSE(fs::exists(treeStorePath() + "-wal"));
+}
+
+TEST_F(CoreDataOperatorTest, BothStoresSaveOnlyOnceTheSaveIsOnTheDiskAsAPowerLossFindsIt) {
+  corvane::test::JournalRemovals removals;
+  {
+    auto op = makeOperator();
+    for (const auto& context : {op->managedObjectContext(), op->backgroundManagedObjectContext()}) {
+      context->performBlockAndWait([&] {
+        addPendingUpload(context, "gns://A/" + std::to_string(reinterpret_cast<std::uintptr_t>(context.get())));
+        ASSERT_TRUE(context->save());
+      });
+    }
+    auto universal = op->universalManagedObjectContext();
+    cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("ServerMessage", universal);
+    ASSERT_TRUE(universal->save());
+  }
+  for (const auto& store : {treeStorePath(), documents() + "/UniversalMessage.sqlite"}) {
+    SCOPED_TRACE(store);
+    const auto seen = removals.journalRemovalsOf(store);
+    ASSERT_FALSE(seen.empty());
+    for (const auto& removal : seen) EXPECT_TRUE(removal.folderSynced);
+  }
 }
 
 TEST_F(CoreDataOperatorTest, EachThreadHasItsOwnDownloadContext) {

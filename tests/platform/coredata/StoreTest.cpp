@@ -1,6 +1,6 @@
 // Opening store files: creation, migration, and the three kinds of failure
 // the data store's recovery decides by; the journal mode; two coordinators
-// on one file.
+// on one file; how far a commit goes to the disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
 #include "tests/support/FullVolume.h"
+#include "tests/support/JournalRemovals.h"
 
 namespace corvane::test {
 namespace {
@@ -147,6 +148,34 @@ TEST_F(StoreFiles, TheJournalModeIsTheOneAsked) {
   auto c = openCoordinator({}, wal);
   ASSERT_TRUE(c);
   EXPECT_EQ(textColumn("PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
+}
+
+TEST_F(StoreFiles, ACommitAtTheExtraSyncLevelReturnsOnlyOnceItsJournalsRemovalIsOnTheDisk) {
+  closeFixtureStore();
+  // The library's default, which the store keeps unless asked otherwise,
+  // leaves the removal to the file system's own time.
+  for (const auto& [level, synced] : {std::pair{"", false}, {"full", false}, {"EXTRA", true}, {"extra", true}}) {
+    SCOPED_TRACE(level);
+    JournalRemovals removals;
+    cd::StoreOptions options;
+    if (*level) options.synchronous = level;
+    {
+      auto c = openCoordinator({}, options);
+      ASSERT_TRUE(c);
+      auto ctx = makeContext(cd::ConcurrencyType::MainQueue, c);
+      for (int i = 0; i < 3; ++i) {
+        addEntry(ctx, "gns://S" + std::to_string(i), "s", 1, nullptr);
+        ASSERT_TRUE(ctx->save());
+      }
+    }
+    const auto seen = removals.journalRemovalsOf(storePath());
+    ASSERT_GE(seen.size(), 3u);
+    for (const auto& removal : seen) EXPECT_EQ(removal.folderSynced, synced);
+  }
+  // A level that is not one is refused before the file is touched.
+  cd::StoreOptions unknown;
+  unknown.synchronous = "EXTRA; DROP TABLE x";
+  EXPECT_EQ(openFailure({}, unknown), cd::StoreFailureKind::Other);
 }
 
 TEST_F(StoreFiles, ASecondCoordinatorOnTheFileSharesTheRows) {
