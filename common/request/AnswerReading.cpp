@@ -104,6 +104,12 @@ bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error)
   return true;
 }
 
+bool isAnswerStatus(long status) { return status == 200 || status == 201; }
+
+bool isUnreadableAnswer(long status, const std::optional<ns::Data>& data, Form form) {
+  return isAnswerStatus(status) && !isReadable(data, form);
+}
+
 ns::ErrorPtr unreadableAnswerError() {
   return ns::Error::withDescription(ns::NSURLErrorDomain, ns::NSURLErrorCannotParseResponse,
                                     "The server's answer could not be read.");

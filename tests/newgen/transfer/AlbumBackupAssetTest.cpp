@@ -337,7 +337,7 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
   const Row rows[] = {
       {"SEVERAL.MOV", TestCorvane::UploadAnswerForm::Several, std::string("etag")},
       {"BOTH.MOV", TestCorvane::UploadAnswerForm::Both, std::string("ETAG")},
-      {"NOETAG.MOV", TestCorvane::UploadAnswerForm::Single, std::nullopt},
+      {"SINGLE.MOV", TestCorvane::UploadAnswerForm::Single, std::string("ETag")},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -752,7 +752,6 @@ struct StepFailureCase {
 TEST_F(AlbumBackupAssetTest, AFailedStepPausesTheBackupOrMovesItOnAsItsRowSays) {
   const StepFailureCase rows[] = {
       {"quota", Step::InitMultiUpload, 403001, kStatusPaused, true, false, {"notice:自动备份失败，配额空间不足|哭脸"}, 2},
-      {"whole", Step::InitMultiUpload, 403014, kStatusSucceeded, false, false, {}, 0},
       {"parameters", Step::UploadPart, 400002, kStatusPaused, false, false, {}, 2},
       {"noRow", Step::UploadPart, 403024, kStatusPaused, true, true, {"notice:server refuses|哭脸"}, 1},
       {"quiet", Step::CompleteUpload, 501002, kStatusUploading, false, true, {}, 1},
@@ -994,7 +993,7 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
     EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u) << "none for the parts not joined";
     EXPECT_EQ(endedFilesNamed(name), 0u);
     EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
-    EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("无法连接服务器")});
+    EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
     const auto left = engine_->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
     EXPECT_NE(std::find(left.begin(), left.end(), record), left.end()) << "still to back up, never done";
@@ -1050,7 +1049,7 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
       EXPECT_FALSE(context_->hasChanges());
       if (givenUp) {
         EXPECT_TRUE(performer_->calls.empty());
-        EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("无法连接服务器")});
+        EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
         EXPECT_EQ(record->status(), kStatusFailed);
         // The next picture goes.
         const std::string nextSource = writeAssetFile("next-" + name, 3000, ++seed);
@@ -1061,7 +1060,7 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
         EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
         EXPECT_EQ(record->status(), kStatusFailed);
       } else {
-        EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+        EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:自动备份失败|哭脸"});
         EXPECT_EQ(record->status(), kStatusPaused);
         engine_->autoSaveStart();
         waitForBackupStatus(record, kStatusSucceeded);

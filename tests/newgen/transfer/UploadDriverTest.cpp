@@ -836,7 +836,7 @@ TEST_P(UploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRo
       EXPECT_EQ(corvane_.uploadStepCount(s.step) - before, corvane::test::requestsUntilRest(f.end, false));
       EXPECT_EQ(record->status(), statusValue(f.end == StepFaultEnd::TriedThenGivenUp ? DocUploadStatus::Failed
                                                                                         : DocUploadStatus::Paused));
-      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{corvane::test::stepFaultNotice(f.end, "上传失败")});
       EXPECT_FALSE(context_->hasChanges());
       EXPECT_EQ(endedFilesNamed(name), 0u);
 
@@ -907,7 +907,11 @@ TEST_F(UploadDriverTest, AJoinTheStorageDidNotMakeIsTriedAgainThenTheUploadFails
     } else {
       EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
       EXPECT_FALSE(context_->hasChanges());
-      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+      // The storage answered, unless the connection went: never a failed connection's text for an answer.
+      const bool answered = r.fault != TestCorvane::UploadStorageFault::JoinDropped &&
+                            r.fault != TestCorvane::UploadStorageFault::JoinAnswerCut;
+      EXPECT_EQ(performer_->calls,
+                std::vector<std::string>{answered ? "notice:上传失败|哭脸" : "notice:无法连接服务器|哭脸"});
       EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
       EXPECT_EQ(filesNamed(r.name), r.phaseWhenGivenUp == Phase::Completed ? 1u : 0u);
       const auto open = corvane_.uploadOf(record->docID().value_or(""));

@@ -639,7 +639,7 @@ TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTime
     EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
     EXPECT_EQ(endedFilesNamed(later.name()), 1u);
     std::vector<std::string> expected = noticesBefore;
-    expected.push_back(store().getLocalizableStringForKey_withTable("无法连接服务器") + "|哭脸");
+    expected.push_back(store().getLocalizableStringForKey_withTable("自动备份失败") + "|哭脸");
     EXPECT_EQ(notices(), expected);
     const auto left = engine()->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
@@ -714,7 +714,7 @@ TEST_P(OldAlbumBackupEngineStepFaultTest, EveryStepsFaultComesToRestInBoundedTim
         EXPECT_GE(sent, asks + 1);
         EXPECT_LE(sent, f.fault == StepFault::Reset ? asks + 2 : asks + 1);
         std::vector<std::string> expected = noticesBefore;
-        expected.push_back(store().getLocalizableStringForKey_withTable("无法连接服务器") + "|哭脸");
+        expected.push_back(store().getLocalizableStringForKey_withTable("自动备份失败") + "|哭脸");
         EXPECT_EQ(notices(), expected);
         EXPECT_EQ(shown, shownBefore);
         EXPECT_EQ(statusOf(next), kOldRowSucceeded);
@@ -724,7 +724,7 @@ TEST_P(OldAlbumBackupEngineStepFaultTest, EveryStepsFaultComesToRestInBoundedTim
       } else {
         EXPECT_EQ(corvane().uploadStepCount(s.step) - before, asks);
         ASSERT_EQ(shown.size(), shownBefore.size() + 1);
-        EXPECT_NE(shown.back().find(store().getLocalizableStringForKey_withTable("无法连接服务器")), std::string::npos);
+        EXPECT_NE(shown.back().find(store().getLocalizableStringForKey_withTable("自动备份失败")), std::string::npos);
         EXPECT_FALSE(engine()->roadInFlight());
         engine()->autoSaveStart();
         waitForStatus(next, kOldRowSucceeded);
