@@ -7,7 +7,10 @@
 // comes out the same) or when only the network is pending. Network transfers
 // are real either way: "idle" waits until none is in flight and the work
 // they caused has run.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -33,6 +36,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/QuickExit.h"
@@ -94,6 +98,37 @@ struct Options {
   std::exit(2);
 }
 
+// What stops the start when the options are sound but what they name is not.
+[[noreturn]] void refuse(const std::string& message) {
+  std::fprintf(stderr, "corvane: %s\n", message.c_str());
+  std::exit(2);
+}
+
+std::string reasonOf(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Takes the home for this process alone, before anything in it is read or
+// written: a lock on the folder itself (nothing is made in it), held until
+// the process ends and never handed to the programs it starts. A home
+// another copy holds, or that this user cannot read and write, stops the
+// start.
+void takeHome(const std::string& home) {
+  const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) refuse("cannot open the home folder '" + home + "': " + reasonOf(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) refuse("cannot open the home folder '" + home + "': " + reasonOf(errno));
+  if (st.st_uid != ::geteuid()) refuse("the home folder '" + home + "' belongs to another user");
+  // Its owner may lack the rights even where the system would let this
+  // process in anyway.
+  if ((st.st_mode & S_IRWXU) != S_IRWXU || ::access(home.c_str(), R_OK | W_OK | X_OK) != 0)
+    refuse("the home folder '" + home + "' cannot be read and written");
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) refuse("the home folder '" + home + "' is in use by another copy of the program");
+    refuse("cannot lock the home folder '" + home + "': " + reasonOf(errno));
+  }
+  // A home made by an earlier version or by hand is closed too.
+  if ((st.st_mode & 07777) != S_IRWXU) ::fchmod(fd, S_IRWXU);
+}
+
 double positiveNumber(const std::string& text, const char* what) {
   try {
     std::size_t used = 0;
@@ -114,6 +149,7 @@ Options parse(int argc, char** argv) {
     };
     if (a == "--home") {
       o.home = value();
+      if (o.home.empty()) fail("the home folder cannot be empty");
     } else if (a == "--resources") {
       o.resources = value();
     } else if (a == "--device") {
@@ -337,34 +373,38 @@ int main(int argc, char** argv) {
   // starts today.
   if (o.virtualClock) ns::Clock::useVirtualClock(ns::Date::realDate());
 
-  if (!o.home.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.home, ec);
-    if (!std::filesystem::is_directory(o.home)) fail("cannot use '" + o.home + "' as the home folder");
-    ns::Sandbox::setHome(o.home);
-  }
-  {
-    // A home made by an earlier version or by hand is closed too.
-    std::error_code ec;
-    std::filesystem::permissions(ns::Sandbox::home(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
-  }
+  // Everything the command line names is checked before anything runs.
   if (!o.resources.empty()) {
     if (!std::filesystem::is_directory(o.resources)) fail("no package folder at '" + o.resources + "'");
     ns::Bundle::setMainBundlePath(o.resources);
   }
-  setUpDevice(o);
-  notePasswordKey();
+  if (const auto bundle = ns::Bundle::mainBundle();
+      !bundle || !ns::File::size(bundle->bundlePath() + "/Info.plist"))
+    refuse("no application package at '" + (bundle ? bundle->bundlePath() : o.resources) +
+           "' (it has no Info.plist)");
 
   std::ifstream file;
   std::istream* in = &std::cin;
   std::string source = "<stdin>";
   if (!o.script.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.script, ec)) fail("the script '" + o.script + "' is a folder");
     file.open(o.script);
-    if (!file) fail("cannot read the script '" + o.script + "'");
+    if (!file) fail("cannot read the script '" + o.script + "': " + reasonOf(errno));
     in = &file;
     source = o.script;
   }
+
+  {
+    const std::string home = o.home.empty() ? ns::Sandbox::defaultHome() : o.home;
+    std::error_code ec;
+    std::filesystem::create_directories(home, ec);
+    if (!std::filesystem::is_directory(home)) fail("cannot use '" + home + "' as the home folder");
+    takeHome(home);
+    ns::Sandbox::setHome(home);
+  }
+  setUpDevice(o);
+  notePasswordKey();
 
   // The list and alert verbs (pick, select, ...) are there even before any
   // screen has used those classes.

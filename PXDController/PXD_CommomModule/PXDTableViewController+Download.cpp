@@ -3,6 +3,7 @@
 // and in when their mobile-data permission ends (takeNoWifiLimit).
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -138,7 +139,7 @@ void PXDTableViewController::startSingleDownload(const std::shared_ptr<DocRelati
   if (!allowed) return;
   if (*allowed != 0) {
     tellWithAlert(
-        fillTextPlaceholders(listdownload::localized(browser::kNoDownloadRight), {browser::nameOf(docRelation)}));
+        nametexts::quoting(nametexts::Place::Alert, listdownload::localized(browser::kNoDownloadRight), {browser::nameOf(docRelation)}));
     return;
   }
   std::optional<ns::Dictionary> metadata = downloadMetadataOf(docRelation, listdownload::kSingleFlag);

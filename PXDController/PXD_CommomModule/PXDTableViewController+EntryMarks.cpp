@@ -2,6 +2,7 @@
 // tags screen of one entry, shared by every list whose action panel offers
 // them. The server's answers are read by common/browser/EntryMarks.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/helpers/NameTexts.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/browser/EntryMarks.h"
@@ -193,7 +194,7 @@ void PXDTableViewController::openCommentsAfterChecks(const std::shared_ptr<DocRe
   if (!answer || !answer->isDictionary()) return;
   switch (browser::commentPermissionOf(answer->dictionary().get("result"), refusal)) {
     case browser::CommentPermission::Refused:
-      alertOnMainQueue(fillTextPlaceholders(entrymarks::lookedUp("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
+      alertOnMainQueue(nametexts::quoting(nametexts::Place::Alert, entrymarks::lookedUp("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
       return;
     case browser::CommentPermission::Open:
       pushHidingTabBar(ModuleRouter::sharedInstance().Action_PXDCommentViewController(ns::Value(ns::Dictionary{

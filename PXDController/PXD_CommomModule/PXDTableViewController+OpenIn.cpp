@@ -2,6 +2,7 @@
 // favourites) and the hand-over of the local file to the open-in menu.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/browser/OpenDecision.h"
 #include "common/errors/TextPlaceholders.h"
@@ -66,7 +67,7 @@ void PXDTableViewController::decideOpenIn(const std::shared_ptr<DocRelation>& en
   if (!answer || !answer->isDictionary() || !answer->dictionary().get("result").isNumber()) return;
   const std::int64_t result = answer->dictionary().get("result").integerValue();
   if (result == 1 || result == 2) {
-    tellWithAlert(fillTextPlaceholders(openInText("无法使用第三方打开\"%@\"文件,您没有下载权限"), {name}));
+    tellWithAlert(nametexts::quoting(nametexts::Place::Alert, openInText("无法使用第三方打开\"%@\"文件,您没有下载权限"), {name}));
     return;
   }
   if (result != 0) return;

@@ -3,6 +3,7 @@
 // web preview, and online play with its watermark and server-time steps.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/AppServices.h"
 #include "common/views/DetailNavigationController.h"
 #include "common/views/PXDSingleAlertView.h"
@@ -137,7 +138,7 @@ void PXDTableViewController::openFileWithPreviewDocRelation_withFileType(const s
   if (!answer || !answer->isDictionary() || !answer->dictionary().get("result").isNumber()) return;
   const std::int64_t result = answer->dictionary().get("result").integerValue();
   if (result == 1 || result == 2) {
-    tellWithAlert(fillTextPlaceholders(lookedUp("无法预览\"%@\"文件，您的访问权限不足"), {browser::nameOf(entry)}));
+    tellWithAlert(nametexts::quoting(nametexts::Place::Alert, lookedUp("无法预览\"%@\"文件，您的访问权限不足"), {browser::nameOf(entry)}));
     return;
   }
   if (result != 0) return;

@@ -4,6 +4,7 @@
 // store's requests, records and messages.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/browser/BrowserEntries.h"
@@ -28,7 +29,7 @@ std::string localized(const std::string& key) {
 }
 
 std::string noDownloadRightText(const std::string& name) {
-  return fillTextPlaceholders(localized(browser::kNoDownloadRight), {name});
+  return nametexts::quoting(nametexts::Place::Alert, localized(browser::kNoDownloadRight), {name});
 }
 
 void notice(const std::string& key, const std::string& face) {

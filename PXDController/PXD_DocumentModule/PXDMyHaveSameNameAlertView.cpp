@@ -1,5 +1,6 @@
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 
+#include "common/helpers/NameTexts.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
@@ -154,7 +155,7 @@ void PXDMyHaveSameNameAlertView::carryOut(const samename::Step& step) {
 void PXDMyHaveSameNameAlertView::showRefusalNotice(const samename::Step& step) {
   auto store = PXDData::sharedInstance();
   const std::string message =
-      fillTextPlaceholders(pxddocument::localized(step.noticeFormatKey), {store->parentDocName().value_or("")});
+      nametexts::quoting(nametexts::Place::Alert, pxddocument::localized(step.noticeFormatKey), {store->parentDocName().value_or("")});
   auto self = sharedAs<PXDMyHaveSameNameAlertView>();
   auto alerts = PXDSingleAlertView::sharedAlertView();
   const auto setFlag = step.setDoNotWarn;

@@ -2,6 +2,7 @@
 // starting one record, pause all and start all, and the download request's
 // reports.
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
+#include "common/transfer/TransferRun.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadPauseAll.h"
 
@@ -304,10 +305,12 @@ void PXDDownloadViewController::showDownloadCompleteAlert() {
   });
 }
 
-void PXDDownloadViewController::progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) {
+void PXDDownloadViewController::progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen, const TransferRun& run) {
   auto self = sharedAs<PXDDownloadViewController>();
   // The text is made on the main queue, where the total's text is kept.
-  ns::DispatchQueue::main()->async([self, progress, downloadedLen] {
+  ns::DispatchQueue::main()->async([self, progress, downloadedLen, run] {
+    // Asked where the rows change: a stop may have drawn them since.
+    if (!run.goesOn()) return;
     // A transfer this list did not start (a task carried over a relaunch)
     // brought no total: it comes from the running record.
     auto running = std::dynamic_pointer_cast<DocDownload>(PXDData::sharedInstance()->docDownload_downloading());

@@ -91,7 +91,7 @@ class PXDDownloadViewController : public PXDTableViewController,
   // ---- the download request's reports (any queue)
   void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& docRelation) override;
   void showDownloadCompleteAlert();
-  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) override;
+  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen, const TransferRun& run) override;
   void progressUpdated(float progress) override;
 
   // The record's folder is marked for its listing to redraw download marks.

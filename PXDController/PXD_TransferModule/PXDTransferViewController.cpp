@@ -85,9 +85,11 @@ void PXDTransferViewController::setDownloader(std::shared_ptr<ns::Object> downlo
   if (downloadController_) downloadController_->setDownloader(std::dynamic_pointer_cast<PXDDownloader>(downloader));
 }
 
-void PXDTransferViewController::downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen) {
+void PXDTransferViewController::downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen,
+                                                     const TransferRun& run) {
   if (downloadController_)
-    downloadController_->progressUpdated_downloadedLen(progress, static_cast<std::uint64_t>(std::max<std::int64_t>(downloadedLen, 0)));
+    downloadController_->progressUpdated_downloadedLen(progress, static_cast<std::uint64_t>(std::max<std::int64_t>(downloadedLen, 0)),
+                                                       run);
 }
 
 void PXDTransferViewController::downloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation) {
@@ -100,9 +102,9 @@ void PXDTransferViewController::showDownloadCompleteAlert() {
 
 void PXDTransferViewController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,
                                                                                  std::int64_t totalUploaded,
-                                                                                 std::int64_t totalExpected) {
+                                                                                 std::int64_t totalExpected, const TransferRun& run) {
   if (uploadController_)
-    uploadController_->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected);
+    uploadController_->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected, run);
 }
 
 void PXDTransferViewController::oneFileFinishUpload(const std::shared_ptr<cd::ManagedObject>& docUpload) {

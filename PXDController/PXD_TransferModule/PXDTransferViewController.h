@@ -59,14 +59,15 @@ class PXDTransferViewController : public PXDTableViewController,
   }
   std::shared_ptr<ns::Object> downloader() const override;
   void setDownloader(std::shared_ptr<ns::Object> downloader) override;
-  void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen) override;
+  void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen,
+                                                     const TransferRun& run) override;
   void downloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation) override;
   void showDownloadCompleteAlert() override;
   // The serial queue "PXDUploading.queue": upload starts run on it one after
   // another, never on the main queue.
   std::shared_ptr<ns::DispatchQueue> upQueue() override { return upQueue_; }
   void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                         std::int64_t totalExpected) override;
+                                                         std::int64_t totalExpected, const TransferRun& run) override;
   void oneFileFinishUpload(const std::shared_ptr<cd::ManagedObject>& docUpload) override;
   void refreshUploadDataView() override;
   std::optional<std::string> currentCellMainText() const override;

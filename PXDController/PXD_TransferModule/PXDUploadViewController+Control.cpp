@@ -7,6 +7,7 @@
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
+#include "common/transfer/TransferRun.h"
 #include "common/screens/ShareInUploadScreen.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
@@ -200,10 +201,12 @@ void PXDUploadViewController::showProgressWithCell_withDocUpload(const std::shar
 
 void PXDUploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,
                                                                                 std::int64_t totalUploaded,
-                                                                                std::int64_t totalExpected) {
+                                                                                std::int64_t totalExpected, const TransferRun& run) {
   std::string text = uploadProgressText(totalUploaded, totalExpected);
   auto self = sharedAs<PXDUploadViewController>();
-  ns::DispatchQueue::main()->async([self, progress, text] {
+  // Asked again where the rows change: a stop may have drawn them since.
+  ns::DispatchQueue::main()->async([self, progress, text, run] {
+    if (!run.goesOn()) return;
     if (self->uploadingController_) self->uploadingController_->progressUpdated_uploadStatus(progress, text);
     if (auto cell = self->currentCell_) {
       cell->progressView()->setProgress_animated(progress, true);

@@ -149,7 +149,7 @@ class PXDUploadViewController : public PXDTableViewController,
   void showProgressWithCell_withDocUpload(const std::shared_ptr<PXDCategoryCell>& cell,
                                           const std::shared_ptr<DocUpload>& docUpload);
   void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                         std::int64_t totalExpected) override;
+                                                         std::int64_t totalExpected, const TransferRun& run) override;
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) override;
   // "%lld B" below 1024, the 1024-based byte-count text above.
   static std::string uploadSizeText(std::int64_t bytes);

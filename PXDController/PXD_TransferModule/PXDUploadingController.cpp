@@ -250,9 +250,9 @@ void PXDUploadingController::progressUpdated_uploadStatus(float progress, const 
 
 void PXDUploadingController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,
                                                                                std::int64_t totalUploaded,
-                                                                               std::int64_t totalExpected) {
+                                                                               std::int64_t totalExpected, const TransferRun& run) {
   if (auto list = uploadList())
-    list->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected);
+    list->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected, run);
 }
 
 void PXDUploadingController::oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) {

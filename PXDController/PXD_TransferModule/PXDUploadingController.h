@@ -37,7 +37,7 @@ class PXDUploadingController : public PXDRunningListController, public PXDupload
   // As the progress receiver of the drivers it makes, it passes their
   // reports on to the upload list, which draws them here and there.
   void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                         std::int64_t totalExpected) override;
+                                                         std::int64_t totalExpected, const TransferRun& run) override;
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) override;
 
   std::string className() const override { return "PXDUploadingController"; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/TextPlaceholders.h"
@@ -70,7 +71,7 @@ std::string confirmationMessage(const std::vector<std::shared_ptr<DocRelation>>&
   if (entries.size() != 1) return localize("确定要删除选中的文件吗？");
   const auto& entry = entries.front();
   const char* pattern = dataSizeOf(entry) == -1 ? "确定要删除文件夹\"%@\"吗？" : "确定要删除文件\"%@\"吗？";
-  return fillTextPlaceholders(localize(pattern), {nameOf(entry)});
+  return nametexts::quoting(nametexts::Place::Alert, localize(pattern), {nameOf(entry)});
 }
 
 void start(const HostPtr& host, std::vector<std::shared_ptr<DocRelation>> entries, bool multiple) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryDeleteChain.h"
 #include "common/errors/ErrorMapping.h"
@@ -154,7 +155,7 @@ void markDestinationScreens(DataStoreCore& store, const std::vector<std::shared_
 std::string refusalMessage(const MoveCopyHost& host, bool move) {
   const char* pattern = move ? "无法执行移动操作，您对选择的目标文件夹\"%@\"没有新建权限"
                              : "无法执行复制操作，您对选择的目标文件夹\"%@\"没有新建权限";
-  return fillTextPlaceholders(host.localize(pattern), {host.destFolderName()});
+  return nametexts::quoting(nametexts::Place::Alert, host.localize(pattern), {host.destFolderName()});
 }
 
 std::string lockedFolderMessage(const MoveCopyHost& host, const std::string& name) {

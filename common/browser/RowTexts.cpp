@@ -1,5 +1,6 @@
 #include "common/browser/RowTexts.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/views/MyDefineProgressView.h"
 #include "common/helpers/NSString+FileString.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
@@ -15,7 +16,7 @@ namespace {
 const ui::Color kSizeGrey{127 / 255.0, 127 / 255.0, 127 / 255.0, 1};
 }
 
-std::string shownName(std::string_view name) { return ns::showingNameOnOneLine(name); }
+std::string shownName(std::string_view name) { return nametexts::shown(nametexts::Place::ListedRow, name); }
 
 std::string sizeText(std::int64_t size) {
   if (size < 0) return "";

@@ -1,5 +1,6 @@
 #include "common/browser/SameNameChoice.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/views/AlertLook.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
@@ -97,7 +98,7 @@ Box buildBox(ui::View& host, std::int64_t coverTag, std::int64_t boxTag, double 
                                             ui::Color::blackColor());
   secondLabel->setFont(ui::Font::systemFontOfSize(16));
   auto nameLabel = alertlook::createLabel(ui::RectMake(0, 73, w, 40),
-                                          fillTextPlaceholders(localized("   \"%@\"   "), {name}),
+                                          nametexts::quoting(nametexts::Place::Alert, localized("   \"%@\"   "), {name}),
                                           ui::TextAlignment::Center, ui::Color::blackColor());
   nameLabel->setFont(ui::Font::systemFontOfSize(16));
   nameLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/helpers/NameTexts.h"
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 
@@ -19,7 +20,7 @@ TextSpec namedOrServerMessage(std::string pattern) {
   return TextSpec::composed([pattern = std::move(pattern)](const TextInputs& in) {
     const ns::Value& name = in.answer.arguments.get(AuthorityCheckTable::kDocName);
     if (!name.isString()) return in.serverMessage;
-    return fillTextPlaceholders(in.localize(pattern), {name.string()});
+    return nametexts::quoting(nametexts::Place::Alert, in.localize(pattern), {name.string()});
   });
 }
 

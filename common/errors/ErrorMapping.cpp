@@ -4,6 +4,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/helpers/NameTexts.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/JSON.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -142,7 +143,8 @@ struct Mapping {
 
   std::string serverText() const { return serverMessage.value_or(""); }
 
-  std::string text(const TextSpec& spec) const {
+  // The names it quotes are drawn as the place showing it draws them.
+  std::string text(const TextSpec& spec, nametexts::Place place = nametexts::Place::Alert) const {
     std::string out;
     switch (spec.source) {
       case TextSpec::Source::None:
@@ -169,7 +171,7 @@ struct Mapping {
           arguments.push_back(v.isNilOrNull() ? std::string() : v.stringValue());
         }
         out = spec.oldStoreLookup ? ErrorMapping::localizerFor(StoreGeneration::Old)(spec.key) : localize(spec.key);
-        if (!spec.arguments.empty()) out = fillTextPlaceholders(out, arguments);
+        if (!spec.arguments.empty()) out = nametexts::quoting(place, out, arguments);
         break;
       }
     }
@@ -249,7 +251,7 @@ struct Mapping {
     } else if (presentation == Presentation::Notice || presentation == Presentation::NoticeBox) {
       ErrorAction a;
       a.kind = ErrorAction::Kind::Notice;
-      a.notice.text = text(row->message);
+      a.notice.text = text(row->message, nametexts::Place::Toast);
       a.notice.imageName = row->imageName;
       a.notice.delay = row->delay;
       a.notice.inNoticeBox = presentation == Presentation::NoticeBox;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/Common.h"
 #include "common/helpers/NSString+FileString.h"
 #include "common/store/DataStoreCore.h"
@@ -16,7 +17,7 @@ std::shared_ptr<ui::Label> UtilOperations::customLabel_inNavigationBar(const std
                                                                        const std::shared_ptr<ui::View>& navigationBar) {
   (void)navigationBar;
   // A title is mostly a name: what it holds shows on the one line.
-  const std::string text = ns::showingNameOnOneLine(title);
+  const std::string text = nametexts::shown(nametexts::Place::ScreenTitle, title);
   auto label = ui::Label::create();
   label->setBackgroundColor(ui::Color::clearColor());
   label->setTextAlignment(ui::TextAlignment::Center);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/helpers/NameTexts.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Font.h"
@@ -49,7 +50,7 @@ FieldHeight fieldHeight(double fittingHeight) {
 }
 
 Answer answer(std::string_view currentPlaceholder, std::string_view answerFormat, std::string_view name) {
-  std::string placeholder = fillTextPlaceholders(answerFormat, {std::string(name)});
+  std::string placeholder = nametexts::quoting(nametexts::Place::CommentPrompt, answerFormat, {std::string(name)});
   const bool keeps = placeholder == currentPlaceholder;
   return {std::move(placeholder), keeps};
 }

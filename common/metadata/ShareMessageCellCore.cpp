@@ -1,5 +1,6 @@
 #include "common/metadata/ShareMessageCellCore.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/NSString+FileString.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
@@ -93,7 +94,7 @@ void ShareMessageCellCore::setCellData() {
 
   const std::string cached = record->cachePath();
   if (!cached.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(cached)) {
-    msgImage->setImage(ui::Image::imageWithContentsOfFile(cached));
+    msgImage->setImage(ui::Image::imageWithContentsOfOwnFile(cached));
   } else if (record->isdir.integerValue() != 0) {
     msgImage->setImage(iconForType("folder"));
   } else {
@@ -120,9 +121,11 @@ void ShareMessageCellCore::setCellData() {
       !record->accessorName.isNilOrNull() && account.isString() && account.stringValue() == accessor ? text("您") : accessor;
   const std::int64_t kind = record->type.integerValue();
   if (kind == 1 || kind == 3)
-    msgSenderName->setText(fillTextPlaceholders(text("%@给%@共享了文档"), {cellTextOf(record->sender), who}));
+    msgSenderName->setText(
+        nametexts::quoting(nametexts::Place::MessageRow, text("%@给%@共享了文档"), {cellTextOf(record->sender), who}));
   else if (kind == 2 || kind == 4)
-    msgSenderName->setText(fillTextPlaceholders(text("%@给%@取消了共享"), {cellTextOf(record->sender), who}));
+    msgSenderName->setText(
+        nametexts::quoting(nametexts::Place::MessageRow, text("%@给%@取消了共享"), {cellTextOf(record->sender), who}));
   else
     msgSenderName->setText("");  // a kind without a sender line shows none, also in a reused row
 

@@ -107,7 +107,7 @@ void answer(const std::shared_ptr<wk::URLSchemeTask>& task, int status, const ns
 
 // The one range of bytes a page's ask names ("bytes=from-" or
 // "bytes=from-to"); none when it names none, or several, or names them
-// otherwise: the whole is answered then.
+// otherwise.
 struct AskedRange {
   std::uint64_t from = 0;
   std::optional<std::uint64_t> to;  // the last byte, when told
@@ -281,12 +281,28 @@ class Conversions {
   }
 };
 
+// Whether the copy kept at `destination` can be handed to the page: a
+// regular file in its own place that begins as a PDF does. Anything else
+// there (empty, garbage, a pipe, a link, a folder) is removed, so that the
+// copy is made again rather than failing every later open the same way.
+bool keptCopyUsable(const std::string& destination) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(destination, ec).type() == std::filesystem::file_type::not_found) return false;
+  static constexpr std::string_view kSignature = "%PDF-";
+  if (const auto head = ns::File::readOwnRange(destination, 0, kSignature.size());
+      head && std::string_view(reinterpret_cast<const char*>(head->data()), head->size()) == kSignature)
+    return true;
+  ns::Log("converted preview: the kept copy " + destination + " cannot be used; it is made again");
+  std::filesystem::remove_all(destination, ec);
+  return false;
+}
+
 // The shown document's copy, the kept one or one made now: `done` hears
 // 200 once it lies at `destination`, else the status the page is answered with.
 void ensureCopy(const Request& request, const std::string& destination, const std::function<void(int)>& done) {
   // A copy is kept per revision; without one the copy cannot be told from
   // an older revision's, so it is made again.
-  if (!request.rev.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(destination)) return done(200);
+  if (!request.rev.empty() && keptCopyUsable(destination)) return done(200);
   if (!ql::DocumentConverter::available()) return done(503);
   Conversions::shared().make(request, destination, done);
 }
@@ -297,21 +313,24 @@ void ensureCopy(const Request& request, const std::string& destination, const st
 void sendCopy(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& destination, int result) {
   if (task->isStopped()) return;
   if (result != 200) return answerFailure(task, result);
-  const auto range = askedRange(task->request());
-  if (!range) {
-    auto pdf = ns::File::read(destination);
+  const auto asked = askedRange(task->request());
+  const auto size = ns::File::ownFileSize(destination);
+  if (!size) return answerFailure(task, 422);
+  if (!asked && *size <= kLongestRangeAnswer) {
+    auto pdf = ns::File::readOwnFile(destination, kLongestRangeAnswer);
     if (!pdf) return answerFailure(task, 422);
     return answer(task, 200, *pdf, "application/pdf");
   }
-  const auto size = ns::File::size(destination);
-  if (!size) return answerFailure(task, 422);
-  if (range->from >= *size) return answerFailure(task, 416);
-  const std::uint64_t last = std::min({range->to.value_or(*size - 1), *size - 1, range->from + kLongestRangeAnswer - 1});
-  auto bytes = ns::File::readRange(destination, range->from, last - range->from + 1);
+  // A copy larger than one answer goes in ranges, from its start when the
+  // page named none: the page reads the rest from the length told.
+  const AskedRange range = asked.value_or(AskedRange{});
+  if (range.from >= *size) return answerFailure(task, 416);
+  const std::uint64_t last = std::min({range.to.value_or(*size - 1), *size - 1, range.from + kLongestRangeAnswer - 1});
+  auto bytes = ns::File::readOwnRange(destination, range.from, last - range.from + 1);
   if (!bytes || bytes->empty()) return answerFailure(task, 422);
-  const std::uint64_t end = range->from + bytes->size() - 1;
+  const std::uint64_t end = range.from + bytes->size() - 1;
   answer(task, 206, *bytes, "application/pdf",
-         "bytes " + std::to_string(range->from) + "-" + std::to_string(end) + "/" + std::to_string(*size));
+         "bytes " + std::to_string(range.from) + "-" + std::to_string(end) + "/" + std::to_string(*size));
 }
 
 void sendAndKeep(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
@@ -437,6 +456,9 @@ void ConvertedPreviewPDF::begin() {
 
 void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::shared_ptr<wk::URLSchemeTask>& task) {
   if (!asksForShown(task->request(), shown_.docid)) return answerFailure(task, 400);
+  // A range it cannot read (several, one counted from the end) is refused
+  // before anything is fetched or read, not answered with the whole.
+  if (task->request().valueForHTTPHeaderField("Range") && !askedRange(task->request())) return answerFailure(task, 416);
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   if (folder.empty()) return answerFailure(task, 503);
   // A range after the first answer is of the copy that answered it, while

@@ -58,7 +58,8 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   // shown document; 415 for a kind that is not an office kind; 502 when the
   // document's ticket or the document could not be fetched; 503 without a
   // converter; 422 when it could not be converted or its copy is gone; 416
-  // for a range past its end.
+  // for a range past its end or one it cannot read (several ranges, a
+  // suffix), before anything is fetched.
   void webView_startURLSchemeTask(wk::WebView& webView, const std::shared_ptr<wk::URLSchemeTask>& task) override;
 
   // Removes, off the main queue, what conversions killed with their process

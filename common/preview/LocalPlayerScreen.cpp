@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "common/helpers/NameTexts.h"
 #include "common/preview/PlayerStop.h"
 #include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
@@ -43,11 +44,6 @@ std::int64_t deviceOrientation() { return ui::Device::currentDevice().valueForKe
 double screenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 
 double standardBarHeight() { return std::make_shared<ui::NavigationController>()->navigationBar()->frame().height(); }
-
-std::string withoutLineBreaks(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
-  return text;
-}
 
 }  // namespace
 
@@ -355,7 +351,7 @@ void LocalPlayerScreen::creatUI() {
                                               ui::ControlEvents::TouchUpInside, "dismissVLCView");
   topView_->addSubview(backBtn_);
   videoName_ = ui::Label::create();
-  videoName_->setText(withoutLineBreaks(title));
+  videoName_->setText(nametexts::shown(nametexts::Place::PlayerTitle, title));
   videoName_->setTextAlignment(ui::TextAlignment::Center);
   videoName_->setTextColor(ui::Color::whiteColor());
   videoName_->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);

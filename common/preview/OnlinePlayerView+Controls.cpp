@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/preview/OnlinePlayerView.h"
+#include "common/helpers/NameTexts.h"
 #include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
@@ -30,11 +31,6 @@ std::shared_ptr<ui::Button> avFramedButton(const std::string& title) {
   // Laid out 0 wide where it is not offered: its title must not show.
   button->setClipsToBounds(true);
   return button;
-}
-
-std::string avTitleText(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
-  return text;
 }
 
 }  // namespace
@@ -136,7 +132,7 @@ void OnlinePlayerView::adjustLayoutsubViews() {
       thirdPlayerButton_->setFrame(
           ui::RectMake(changeDefinitionBtn_->frame().minX() - 54, S + 10, videoOtherPlayerWidth(), 24));
     videoName_->setFrame(ui::RectMake(60, S + 7, W - titleWidthCut(), 30));
-    videoName_->setText(avTitleText(videoTitle_));
+    videoName_->setText(nametexts::shown(nametexts::Place::PlayerTitle, videoTitle_));
     sliderView_->setFrame(ui::RectMake(50, 10, W - 100, 8));
     fullScreen_->setFrame(ui::RectMake(W - 50, 0, 44, 44));
     remainingTimeLabel_->setFrame(ui::RectMake(W - 140, 24, 88, 10));

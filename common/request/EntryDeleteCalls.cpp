@@ -1,5 +1,6 @@
 #include "common/request/EntryDeleteCalls.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/errors/BatchDelegateSteps.h"
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
@@ -17,7 +18,7 @@ std::string deletePermissionText(const TextInputs& in) {
   const bool multi = in.answer.arguments.get("isMultiDeleteFlag").boolValue();
   const char* key = multi ? (in.answer.isFolder ? "无法删除文件夹\"%@\"，您的访问权限不足" : "无法删除文件\"%@\"，您的访问权限不足")
                           : (in.answer.isFolder ? "您对文件夹\"%@\"没有删除权限" : "您对文件\"%@\"没有删除权限");
-  return fillTextPlaceholders(in.localize(key), {in.answer.arguments.get("name").stringValue()});
+  return nametexts::quoting(nametexts::Place::Alert, in.localize(key), {in.answer.arguments.get("name").stringValue()});
 }
 
 ErrorTable makeDeleteTable(const ErrorTable& base) {

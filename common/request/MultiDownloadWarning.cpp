@@ -1,5 +1,6 @@
 #include "common/request/MultiDownloadWarning.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/store/DataStoreCore.h"
 
@@ -25,7 +26,7 @@ void warnDuringMultiDownload(const std::shared_ptr<DataStoreCore>& store, StoreG
   Localizer localize = ErrorMapping::localizerFor(generation);
   ErrorAlert alert;
   alert.title = localize("提示");
-  alert.message = fillTextPlaceholders(localize(format), {fileName.value_or("")});
+  alert.message = nametexts::quoting(nametexts::Place::Alert, localize(format), {fileName.value_or("")});
   alert.cancelButtonTitle = localize("我知道了");
   alert.otherButtonTitle = localize("不再提示");
   auto silence = slots.silence;

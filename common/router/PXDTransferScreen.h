@@ -21,6 +21,8 @@ namespace ui {
 class ViewController;
 }
 
+class TransferRun;
+
 class PXDTransferScreen {
  public:
   virtual ~PXDTransferScreen() = default;
@@ -38,10 +40,12 @@ class PXDTransferScreen {
 
   // ---- the download list (downloadController) as the background download
   // session tells it of the running download
-  // progressUpdated:downloadedLen:
-  virtual void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen) {
+  // progressUpdated:downloadedLen:, drawn only while `run` goes on
+  virtual void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen,
+                                                     const TransferRun& run) {
     (void)progress;
     (void)downloadedLen;
+    (void)run;
   }
   // downloadDidFinishWithFile: the list clears its running record and its
   // progress and starts the next download unless the cache is being cleared.
@@ -53,12 +57,14 @@ class PXDTransferScreen {
   // as the upload engine reaches them
   // The serial queue "PXDUploading.queue" (upQueue); null when none.
   virtual std::shared_ptr<ns::DispatchQueue> upQueue() { return nullptr; }
-  // uploadProgressUpdated:totalUploaded:totalExpected:
+  // uploadProgressUpdated:totalUploaded:totalExpected:, drawn only while
+  // `run` goes on
   virtual void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                                 std::int64_t totalExpected) {
+                                                                 std::int64_t totalExpected, const TransferRun& run) {
     (void)progress;
     (void)totalUploaded;
     (void)totalExpected;
+    (void)run;
   }
   // oneFileFinishUpload: the list refreshes on the main queue.
   virtual void oneFileFinishUpload(const std::shared_ptr<cd::ManagedObject>& docUpload) { (void)docUpload; }

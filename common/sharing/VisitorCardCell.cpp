@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/uikit/Device.h"
@@ -30,7 +31,7 @@ std::shared_ptr<ui::Label> cardLabel(ui::Rect frame, const std::string& text, ui
 
 std::string visitorDisplayName(const std::string& name) {
   const auto at = name.rfind('/');
-  return at == std::string::npos ? name : name.substr(at + 1);
+  return nametexts::shown(nametexts::Place::VisitorRow, at == std::string::npos ? name : name.substr(at + 1));
 }
 
 }  // namespace

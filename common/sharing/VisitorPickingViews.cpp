@@ -1,5 +1,6 @@
 #include "common/sharing/VisitorPickingViews.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/sharing/VisitorPicking.h"
 #include "platform/uikit/Device.h"
@@ -17,7 +18,8 @@ std::shared_ptr<ui::TableViewCell> searchResultCell(const ns::Value& row, const 
   image->setImage(account == departmentWord ? loadBundleImage("部门图片") : loadBundleImage("个人图片"));
   cell->contentView()->addSubview(image);
   auto label = ui::Label::create(ui::RectMake(46, 0, width - 56, 50));
-  label->setText(VisitorPicking::searchRowText(row["name"].stringValue(), account));
+  label->setText(VisitorPicking::searchRowText(nametexts::shown(nametexts::Place::VisitorRow, row["name"].stringValue()),
+                                                nametexts::shown(nametexts::Place::VisitorRow, account)));
   cell->contentView()->addSubview(label);
   return cell;
 }
@@ -62,7 +64,7 @@ std::shared_ptr<ui::TableViewCell> treeCell(const TreeRow& row,
   const double nameX = kButton + kIcon + 5;
   auto name = ui::Label::create(ui::RectMake(nameX, 0, row.width - nameX - 30, 50));
   name->setTextColor(ui::Color::blackColor());
-  name->setText(entry["name"].stringValue());
+  name->setText(nametexts::shown(nametexts::Place::VisitorRow, entry["name"].stringValue()));
   cell->contentView()->addSubview(name);
 
   if (row.user) {

@@ -26,7 +26,13 @@ struct Contents {
 };
 
 std::optional<Contents> load(const std::string& path) {
-  auto root = ns::PropertyList::propertyListWithContentsOfFile(path);
+  ns::ErrorPtr error;
+  auto bytes = ns::File::readOwnFile(path, ns::File::kRecordLimit, &error);
+  if (!bytes) {
+    if (!ns::File::isMissingFileError(error)) ns::Log("resume file: " + error->localizedDescription());
+    return std::nullopt;
+  }
+  auto root = ns::PropertyList::propertyListWithData(*bytes);
   if (!root || !root->isDictionary()) return std::nullopt;
   const ns::Value& dict = *root;
   if (!dict["format"].isInteger() || dict["format"].integerValue() != kFormat) return std::nullopt;

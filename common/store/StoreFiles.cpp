@@ -2,6 +2,7 @@
 
 #include "common/store/CachePaths.h"
 #include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -30,9 +31,9 @@ void deleteCachedFile(const std::string& fileURL, const std::vector<std::string>
   for (const std::string& root : roots) {
     if (!CachePaths::isPathInside(path, root)) continue;
     CachePaths::removeFileInside(path, root);
-    // The partial data went with the copy: its resume state must not
-    // outlive it.
-    ResumeFile::clear(path);
+    // The copy's resume state and the partial data it names go with it:
+    // neither may outlive the copy, nor count in the cache.
+    DownloadStageRun::dropKeptResume(path);
     return;
   }
 }

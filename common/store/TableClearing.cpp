@@ -6,6 +6,7 @@
 #include "common/store/CachePaths.h"
 #include "common/store/ObjectIdPath.h"
 #include "platform/coredata/FetchRequest.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -94,7 +95,8 @@ std::optional<ns::Dictionary> TableClearing::cachedEntryOfGNS(const std::string&
   std::string plain = ObjectIdPath::gnsWithNoPrefix(gns);
   std::string parent = plain.substr(0, plain.rfind('/'));
   std::string folder = CachePaths::pathUnderRoot(root, parent);
-  auto list = ns::PropertyList::propertyListWithContentsOfFile(folder + "/struct.plist");
+  auto bytes = ns::File::readOwnFile(folder + "/struct.plist", ns::File::kRecordLimit);
+  auto list = bytes ? ns::PropertyList::propertyListWithData(*bytes) : std::nullopt;
   if (!list || !list->isArray()) return std::nullopt;
   std::string own = ObjectIdPath::objectId(gns);
   for (const ns::Value& element : list->array()) {

@@ -99,8 +99,16 @@ void showForCell(ThumbnailHands& hands, const std::shared_ptr<ui::View>& cell,
     return;
   }
   std::optional<std::string> path = filePathOf(hands.absolutePath(thumbnail->cachePath(), kForReading));
-  ui::ImagePtr image = path ? ui::Image::imageWithContentsOfFile(*path) : nullptr;
-  if (!image) return;
+  ui::ImagePtr image = path ? ui::Image::imageWithContentsOfOwnFile(*path) : nullptr;
+  if (!image) {
+    // A stored picture that cannot be shown goes, and is asked for again
+    // as one never stored.
+    hands.deleteFile(thumbnail->cachePath());
+    thumbnail->setStatus(kWriteFailed);
+    hands.treeContext()->save();
+    if (left && left->frame().size.width == kThumbnailFrame.size.width) left->setFrame(kIconFrame);
+    return;
+  }
   if (left) {
     if (left->frame().size.width == kIconFrame.size.width) left->setFrame(kThumbnailFrame);
     left->setImage(sizedFor(image, left->frame().size));

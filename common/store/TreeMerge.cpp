@@ -531,12 +531,12 @@ bool TreeMerge::isProtected(const DocRelation& relation) {
 bool TreeMerge::isOverlongName(const ns::Value& name) {
   if (!name.isString()) return false;
   const std::string& text = name.string();
-  // Each UTF-16 unit counts 1 or 3 and takes 1 to 3 UTF-8 bytes (a pair of
-  // units 4), so the count lies between a third of the bytes and the bytes.
+  // Each UTF-16 unit takes 1 to 3 UTF-8 bytes (a pair of units 4), so the
+  // count lies between a third of the bytes and the bytes.
   const std::size_t cap = DownloadSteps::kLongestCachePathCount;
   if (text.size() <= cap) return false;
   if (text.size() > 3 * cap) return true;
-  return charactorNumber(text) > cap;
+  return ns::utf16Length(text) > cap;
 }
 
 std::optional<std::string> TreeMerge::shownNameOf(const ns::Value& name) {
@@ -544,21 +544,15 @@ std::optional<std::string> TreeMerge::shownNameOf(const ns::Value& name) {
   const std::string& text = name.string();
   const std::size_t cap = DownloadSteps::kLongestCachePathCount;
   constexpr std::string_view kCut = "\u2026";
-  // A short extension stays; the stem is cut at a whole character.
+  // A short extension stays; the stem is cut at a whole character, read no
+  // further than the most bytes the kept characters can take.
   std::string_view extension;
   if (const auto dot = text.rfind('.'); dot != std::string::npos && text.size() - dot <= 16)
     extension = std::string_view(text).substr(dot);
-  const std::size_t room = cap - charactorNumber(extension) - charactorNumber(kCut);
-  std::size_t used = 0, end = 0;
-  while (end < text.size() - extension.size()) {
-    const auto lead = static_cast<unsigned char>(text[end]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    const std::uint64_t weight = charactorNumber(std::string_view(text).substr(end, length));
-    if (used + weight > room) break;
-    used += weight;
-    end += length;
-  }
-  return text.substr(0, end) + std::string(kCut) + std::string(extension);
+  const std::size_t room = cap - ns::utf16Length(extension) - ns::utf16Length(kCut);
+  std::size_t end = std::min(text.size() - extension.size(), 3 * room + 4);
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return ns::prefixOfGraphemes(std::string_view(text).substr(0, end), room) + std::string(kCut) + std::string(extension);
 }
 
 void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,

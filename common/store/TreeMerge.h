@@ -83,15 +83,15 @@ class TreeMerge {
   // record.
   static bool isProtected(const DocRelation& relation);
 
-  // Whether a listed name is longer, counted as cache paths are
-  // (charactorNumber), than the longest cache path the device keeps: such
-  // an entry could never be downloaded, opened or kept. Names the device
-  // refuses only on opening (256 UTF-16 units and more) are not. Read no
-  // further than the cap, so a name of any length costs the same.
+  // Whether a listed name has more characters (UTF-16 units) than the
+  // longest cache path the device keeps. Names the device refuses only on
+  // opening (256 units and more) are not. Read no further than the cap, so
+  // a name of any length costs the same.
   static bool isOverlongName(const ns::Value& name);
-  // The name as the tree keeps and shows it: a name longer than any path
-  // the device keeps is cut to that length, its extension kept, a "…"
-  // where it was cut; any other name as listed.
+  // The name as the tree keeps and shows it: a name of more characters
+  // than any path the device keeps is cut to that many characters, not
+  // bytes, its extension kept, a "…" where it was cut; any other name as
+  // listed.
   static std::optional<std::string> shownNameOf(const ns::Value& name);
 
   // A folder's listing (entries of "dirs" then "files"). `oldChildren` are

@@ -13,9 +13,11 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/StorageAnswer.h"
+#include "common/transfer/TransferRun.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -108,11 +110,8 @@ void takeTaskNotTheDocument(const ns::URLSessionTaskPtr& task, DownloadCompletio
 }
 
 std::string firstBytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(512, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return head;
+  const auto head = ns::File::readOwnRange(path, 0, 512);
+  return head ? std::string(head->begin(), head->end()) : std::string();
 }
 
 // The length of the entity the storage answered with; nothing when it did
@@ -343,7 +342,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
   switch (path) {
     case Path::Finished:
     case Path::FinishedFromList:
-      host.updateProgress(1.0f);
+      host.updateProgress(1.0f, TransferRun::ofDownloadEnd(record));
       finishedFileHandedOn(host, record, hadRunningRecord);
       endCompletionStep(host);
       return;
@@ -522,7 +521,7 @@ void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr
   if (DownloadProgress::isNearlySaved(progress)) store.setIsDownloadSavingFlag(true);
   const auto tick = DownloadProgress::countWrite(store.downloadRefreshCount());
   store.setDownloadRefreshCount(tick.count);
-  if (tick.push) host.updateProgress(store.progress());
+  if (tick.push) host.updateProgress(store.progress(), TransferRun::ofDownload(store, task));
 }
 
 void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr& task,
@@ -555,7 +554,7 @@ void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloa
         DownloadStageRun::dropKeptResume(*cacheFile);
       return;
     }
-    host.updateProgress(1.0f);
+    host.updateProgress(1.0f, TransferRun::ofDownloadEnd(record));
     if (record && record->cachePath() && !record->cachePath()->empty()) {
       auto destination = host.cacheFileOf(record);
       auto files = ns::FileManager::defaultManager();
@@ -592,8 +591,16 @@ void didComplete(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, c
                        (error && DownloadCompletion::classify(error->domain(), error->code()) ==
                                      DownloadCompletion::EndError::CancelledByProgram);
   const auto resumeData = ownRoad ? std::nullopt : resumeDataOfError(error);
+  // An answer the URL loading cut at the document's length (its ticket's
+  // size, the range asked) is no more the document than a whole of another
+  // length: it ends as one.
+  ns::ErrorPtr ended = error;
+  if (error && error->domain() == ns::NSURLErrorDomain && error->code() == ns::NSURLErrorDataLengthExceedsMaximum) {
+    noteTaskNotTheDocument(task, false);
+    ended = nullptr;
+  }
   auto context = host.treeContext();
-  if (context) context->performBlockAndWait([&] { completeTask(host, task, error); });
+  if (context) context->performBlockAndWait([&] { completeTask(host, task, ended); });
   if (resumeData) DownloadStageRun::dropUnclaimedPartialOf(*resumeData);
 }
 

@@ -21,6 +21,7 @@
 
 class DocDownload;
 class DocRelation;
+class TransferRun;
 namespace cd {
 class ManagedObject;
 class ManagedObjectContext;
@@ -58,7 +59,7 @@ class DownloadSessionHost : public DownloadStageHost {
 
   // ---- the generation's screens
   // The download list, the open screen and the overlay hear the progress.
-  virtual void updateProgress(float progress) = 0;
+  virtual void updateProgress(float progress, const TransferRun& run) = 0;
   // The row of the record in a shown folder list, or its folder marked.
   virtual void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) = 0;
   virtual void refreshDownloadList() = 0;

@@ -161,6 +161,10 @@ void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns
   }
 
   request.setTimeoutInterval(host.stageTimes().storage);
+  // The document is no longer than its ticket says: the URL loading writes
+  // no more of an answer (a watermarked copy is a PDF of its own length).
+  if (const auto size = record->dataSize(); size && *size > 0 && record->cacheType().value_or(0) != 1)
+    request.setAnswerLengthLimit(*size);
   auto session = store.backgroundSession();
   ns::URLSessionDownloadTaskPtr task;
   bool partialGone = false;

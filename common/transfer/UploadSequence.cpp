@@ -536,7 +536,8 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   if (!isCompletingRecord(driver, record)) return std::nullopt;
 
   driver.setRowsLocked(true);
-  driver.showUploadProgress(store.uploadProgress(), store.uploadedLength(), record->dataSize().value_or(0));
+  driver.showUploadProgress(store.uploadProgress(), store.uploadedLength(), record->dataSize().value_or(0),
+                            TransferRun::ofUploadInFlight(store));
 
   const ns::Dictionary completeBody = UploadSteps::completeUploadBody(
       record->docID().value_or(""), record->rev().value_or(""), record->uploadid().value_or(""),

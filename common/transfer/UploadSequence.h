@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/TransferRun.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
@@ -84,7 +85,7 @@ class UploadDriverHands {
   virtual void setRowsLocked(bool locked) { (void)locked; }
   virtual void refreshUploadList() = 0;
   virtual void startNextUpload() = 0;
-  virtual void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) = 0;
+  virtual void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected, const TransferRun& run) = 0;
   virtual void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) = 0;
   // The staging files and an extra export, removed after the end.
   virtual std::optional<std::string> exportedSource() const { return std::nullopt; }

@@ -425,9 +425,14 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
   return true;
 }
 
-void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t totalBytesExpected) {
-  request.partBytesSent(bytesSent, totalBytesExpected);
+void partBodySent(UploadStepHands& request, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                  std::int64_t totalBytesExpected) {
   DataStoreCore& store = request.uploadStore();
+  // A stopped or replaced part's bytes count for nothing: the stop has
+  // kept what was sent, and the next run counts from there.
+  auto run = TransferRun::ofUploadPart(store, task);
+  if (!run.goesOn()) return;
+  request.partBytesSent(bytesSent, totalBytesExpected);
   const std::uint64_t count = store.uploadRefreshCount() + 1;
   if (count < kProgressRefreshEvery) {
     store.setUploadRefreshCount(count);
@@ -436,7 +441,7 @@ void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t
   store.setUploadRefreshCount(0);
   auto record = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
   request.showUploadProgress(store.uploadProgress(), store.uploadedLength(),
-                             record ? record->dataSize().value_or(0) : 0);
+                             record ? record->dataSize().value_or(0) : 0, run);
 }
 
 void backgroundEventsFinished(const std::shared_ptr<ns::URLSession>& session) {
@@ -734,7 +739,7 @@ void UploadSessionEvents::partTaskEnded(const ns::URLSessionTaskPtr& task, const
   if (UploadStepFrame::partCompleted(*this, task, error)) partEndTaken();
 }
 
-void UploadSessionEvents::partTaskSent(const ns::URLSessionTaskPtr&, std::int64_t bytesSent,
+void UploadSessionEvents::partTaskSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
                                        std::int64_t totalBytesExpected) {
-  UploadStepFrame::partBodySent(*this, bytesSent, totalBytesExpected);
+  UploadStepFrame::partBodySent(*this, task, bytesSent, totalBytesExpected);
 }

@@ -23,6 +23,7 @@
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageRequest.h"
 #include "common/transfer/TransferAnswers.h"
+#include "common/transfer/TransferRun.h"
 #include "common/transfer/UploadParts.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLResponse.h"
@@ -132,7 +133,7 @@ class UploadStepHands : public UploadStepSender {
   // A fresh driver adds the bytes to the upload's progress.
   virtual void partBytesSent(std::int64_t bytesSent, std::int64_t totalBytesExpected) = 0;
   // The upload list shows the progress.
-  virtual void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) = 0;
+  virtual void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected, const TransferRun& run) = 0;
 
   // ---- the error map
   // The generation's check of a failure through the upload table (its
@@ -238,7 +239,8 @@ std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, 
 // goes to the map. NO for the dropped first end.
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error);
 // Each event to the driver; every fifth to the list.
-void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t totalBytesExpected);
+void partBodySent(UploadStepHands& request, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                  std::int64_t totalBytesExpected);
 // The session's completion handler kept by the application, run once.
 void backgroundEventsFinished(const std::shared_ptr<ns::URLSession>& session);
 

@@ -2,6 +2,7 @@
 // session every storage download runs on (common/transfer/DownloadSessionRun.h
 // carries its events out), with this generation's store, lists and screens
 // as the run's host.
+#include "common/transfer/TransferRun.h"
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -82,11 +83,13 @@ void PXDDownloadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
   DownloadSessionRun::didFinishEvents(session);
 }
 
-void PXDDownloadRequest::updateProgress(float progress) {
+void PXDDownloadRequest::updateProgress(float progress, const TransferRun& run) {
+  // A stopped run's event reaches no screen.
+  if (!run.goesOn()) return;
   auto store = PXDData::sharedInstance();
   ModuleRouter& router = ModuleRouter::sharedInstance();
   if (auto screen = transferScreen()) {
-    screen->downloadProgressUpdated_downloadedLen(progress, store->totalLenDownloaded());
+    screen->downloadProgressUpdated_downloadedLen(progress, store->totalLenDownloaded(), run);
     if (auto open = screen->viewControllerIPhone()) {
       router.Action_ProgressUpdated_PXDPhoneNewDetailViewController(
           ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(open))},

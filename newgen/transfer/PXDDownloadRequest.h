@@ -138,7 +138,7 @@ class PXDDownloadRequest : public PXDBaseRequest,
                                                              const ns::URLAuthenticationChallenge& challenge,
                                                              ns::ChallengeCompletionHandler completionHandler) override;
   void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
-  void updateProgress(float progress) override;
+  void updateProgress(float progress, const TransferRun& run) override;
   void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) override;
 
   // ---- helpers

@@ -43,7 +43,7 @@ class PXDDownloaderDelegate {
 class PXDDownloaderInProgressDelegate {
  public:
   virtual ~PXDDownloaderInProgressDelegate() = default;
-  virtual void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) = 0;
+  virtual void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen, const TransferRun& run) = 0;
   virtual void progressUpdated(float progress) { (void)progress; }
 };
 

@@ -364,8 +364,9 @@ void PXDFileObjectUploader::refreshUploadList() { refreshUploadListOnMain(); }
 
 void PXDFileObjectUploader::startNextUpload() { startNextWaitingUpload(); }
 
-void PXDFileObjectUploader::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) {
-  if (auto list = uploadProgressDelegate()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected);
+void PXDFileObjectUploader::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected,
+                                              const TransferRun& run) {
+  if (auto list = uploadProgressDelegate()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected, run);
 }
 
 void PXDFileObjectUploader::oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) {

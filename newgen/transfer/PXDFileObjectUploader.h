@@ -35,10 +35,11 @@ class PXDuploadViewDelegate {
  public:
   virtual ~PXDuploadViewDelegate() = default;
   virtual void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                                 std::int64_t totalExpected) {
+                                                                 std::int64_t totalExpected, const TransferRun& run) {
     (void)progress;
     (void)totalUploaded;
     (void)totalExpected;
+    (void)run;
   }
   virtual void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) { (void)docUpload; }
 };
@@ -161,7 +162,7 @@ class PXDFileObjectUploader : public ns::Object,
   void alertNotice(const std::optional<std::string>& asked, const std::optional<std::string>& given) override;
   void refreshUploadList() override;
   void startNextUpload() override;
-  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected, const TransferRun& run) override;
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) override;
   std::optional<std::string> exportedSource() const override;
   std::string appGroup() const override;

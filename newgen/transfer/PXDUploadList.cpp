@@ -12,8 +12,8 @@ namespace {
 class UploadListForwarder : public PXDuploadViewDelegate {
  public:
   void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                         std::int64_t totalExpected) override {
-    if (auto list = screen()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected);
+                                                         std::int64_t totalExpected, const TransferRun& run) override {
+    if (auto list = screen()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected, run);
   }
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) override {
     if (auto list = screen())

@@ -21,6 +21,7 @@ void PXDUploadRequest::partBytesSent(std::int64_t bytesSent, std::int64_t totalB
                                                                                     totalBytesExpected);
 }
 
-void PXDUploadRequest::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) {
-  PXDUploadList::progressDelegate()->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected);
+void PXDUploadRequest::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected,
+                                         const TransferRun& run) {
+  PXDUploadList::progressDelegate()->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected, run);
 }

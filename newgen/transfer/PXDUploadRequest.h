@@ -139,7 +139,7 @@ class PXDUploadRequest : public PXDBaseRequest, public UploadSessionEvents {
   std::shared_ptr<ns::Executor> uploadSessionQueue() const override;
   void partUploadEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
   void partBytesSent(std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
-  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected, const TransferRun& run) override;
 
   // An answer the upload cannot go on with (a refusal by status, a 200 that
   // is not the step's answer): told as a failed connection, the record in

@@ -1,5 +1,6 @@
 #include "oldgen/transfer/KMDownloadRequest.h"
 
+#include "common/transfer/TransferRun.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/FileServiceCall.h"
 #include "common/store/CachePaths.h"
@@ -139,11 +140,13 @@ void KMDownloadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
   DownloadSessionRun::didFinishEvents(session);
 }
 
-void KMDownloadRequest::updateProgress(float progress) {
+void KMDownloadRequest::updateProgress(float progress, const TransferRun& run) {
+  // A stopped run's event reaches no screen.
+  if (!run.goesOn()) return;
   auto store = KMData::sharedInstance();
   auto transfer = TransferViewController::sharedManager();
   if (auto list = transfer->downloadController())
-    list->progressUpdated_downloadedLen(progress, static_cast<std::uint64_t>(store->totalLenDownloaded()));
+    list->progressUpdated_downloadedLen(progress, static_cast<std::uint64_t>(store->totalLenDownloaded()), run);
   if (auto open = transfer->viewControllerIPhone()) {
     open->progressUpdated(progress);
     store->setOpenProgress(progress);

@@ -128,7 +128,7 @@ class KMDownloadRequest : public KMBaseRequest,
                                             const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
   void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
   // The download list, the open screen and the overlay hear the progress.
-  void updateProgress(float progress) override;
+  void updateProgress(float progress, const TransferRun& run) override;
   // The folder of the record's entry reloads when its list shows next.
   void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) override;
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class DocRelation;
+class TransferRun;
 
 // Told when a preview has been settled (stored or failed).
 class KMDownloaderDelegate {
@@ -18,6 +19,6 @@ class KMDownloaderDelegate {
 class KMDownloaderInProgressDelegate {
  public:
   virtual ~KMDownloaderInProgressDelegate() = default;
-  virtual void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) = 0;
+  virtual void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen, const TransferRun& run) = 0;
   virtual void progressUpdated(float progress) { (void)progress; }
 };

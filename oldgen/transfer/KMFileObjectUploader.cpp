@@ -287,8 +287,9 @@ void KMFileObjectUploader::startNextUpload() {
   driverUpQueue()->async([] { KMData::getIsUploadingAndStartUpload(); });
 }
 
-void KMFileObjectUploader::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) {
-  if (auto list = uploadProgressDelegate()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected);
+void KMFileObjectUploader::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected,
+                                             const TransferRun& run) {
+  if (auto list = uploadProgressDelegate()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected, run);
 }
 
 void KMFileObjectUploader::oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) {

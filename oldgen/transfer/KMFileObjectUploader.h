@@ -134,7 +134,7 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   void setRowsLocked(bool locked) override;
   void refreshUploadList() override;
   void startNextUpload() override;
-  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected, const TransferRun& run) override;
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) override;
   std::string appGroup() const override;
   void showFinishedUpload(const std::shared_ptr<DocUpload>& record) override;

@@ -184,8 +184,9 @@ void KMUploadRequest::partBytesSent(std::int64_t bytesSent, std::int64_t totalBy
   KMFileObjectUploader::init()->didSendBodyDataProgress_totalUploaded_totalExpected(0, bytesSent, totalBytesExpected);
 }
 
-void KMUploadRequest::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) {
-  requestUploadList()->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected);
+void KMUploadRequest::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected,
+                                        const TransferRun& run) {
+  requestUploadList()->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected, run);
 }
 
 void KMUploadRequest::partEndTaken() {

@@ -135,7 +135,7 @@ class KMUploadRequest : public KMBaseRequest, public UploadSessionEvents {
   std::shared_ptr<ns::Executor> uploadSessionQueue() const override { return nullptr; }
   void partUploadEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
   void partBytesSent(std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
-  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected, const TransferRun& run) override;
   // ---- UploadSessionEvents
   void partEndTaken() override;
   ErrorDecision checkWithUploadTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,

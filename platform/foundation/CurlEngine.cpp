@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/DispatchCore.h"
 #include "platform/foundation/Log.h"
@@ -70,8 +71,15 @@ struct Transfer {
   // validator, or another range came than the one asked).
   bool keptWhole = false;
   bool startOver = false;
-  // A data task's answer longer than its request reads.
+  // The most a data task reads into memory, or a download's whole entity
+  // may hold (0: none).
   std::int64_t answerLimit = 0;
+  // The most of this answer's body read (-1: no bound), whether a range
+  // asked set it, and what was read so far; an answer that runs past it is
+  // cut there and refused.
+  std::int64_t bodyBound = -1;
+  bool boundByRange = false;
+  std::int64_t bodyRead = 0;
   bool answerTooLong = false;
   // A resumed download the server answered with an error: the task fails
   // and its partial file stays for the next resume.
@@ -759,6 +767,91 @@ bool partialFileIsWhole(const TaskState& t, const HTTPHeaderFields& f) {
   return sameValidators(t, f);
 }
 
+// The first and last byte a 206's Content-Range names ("bytes a-b/N").
+std::optional<std::pair<std::int64_t, std::int64_t>> contentRangeSpan(const HTTPHeaderFields& f) {
+  const std::int64_t first = contentRangeStart(f);
+  auto v = f.value("Content-Range");
+  if (first < 0 || !v) return std::nullopt;
+  const std::string s = trim(*v);
+  const auto dash = s.find('-');
+  const auto slash = s.find('/', dash);
+  if (dash == std::string::npos || slash == std::string::npos || slash == dash + 1) return std::nullopt;
+  std::int64_t last = 0;
+  for (std::size_t i = dash + 1; i < slash; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+    if (last > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return std::nullopt;
+    last = last * 10 + (s[i] - '0');
+  }
+  if (last < first) return std::nullopt;
+  return std::make_pair(first, last);
+}
+
+// The one closed range a request's Range field asks ("bytes=a-b"); none
+// for an open one, several, or another unit.
+std::optional<std::pair<std::int64_t, std::int64_t>> askedClosedRange(const std::optional<std::string>& v) {
+  if (!v) return std::nullopt;
+  std::string s = trim(*v);
+  if (!startsWithNoCase(s, "bytes=")) return std::nullopt;
+  s = trim(s.substr(6));
+  const auto dash = s.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == s.size()) return std::nullopt;
+  std::int64_t bounds[2] = {0, 0};
+  const std::string_view parts[2] = {std::string_view(s).substr(0, dash), std::string_view(s).substr(dash + 1)};
+  for (int k = 0; k < 2; ++k) {
+    for (char c : parts[k]) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+      if (bounds[k] > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return std::nullopt;
+      bounds[k] = bounds[k] * 10 + (c - '0');
+    }
+  }
+  if (bounds[1] < bounds[0]) return std::nullopt;
+  return std::make_pair(bounds[0], bounds[1]);
+}
+
+// Sets how much of the answer's body the transfer reads: what a data task
+// holds in memory; for a download's 2xx, what is left of the entity's
+// length (the request's bound, the length the kept bytes came from); for a
+// 206, its own range; for a 200 or 206 to one closed range asked, that
+// range. True when the answer says it is longer than the bound it is read
+// to, unless a range asked sets that bound: a 200 that runs past it is read
+// up to it, for its start may be of use.
+bool bindBody(const TaskState& t, Transfer& tr, std::int64_t bytesKept, std::int64_t said) {
+  std::int64_t hard = -1, range = -1;
+  auto lower = [](std::int64_t& bound, std::int64_t b) {
+    b = std::max<std::int64_t>(b, 0);
+    if (bound < 0 || b < bound) bound = b;
+  };
+  const bool ok = tr.status >= 200 && tr.status < 300;
+  if (t.kind != URLSessionTask::Kind::Download) {
+    if (tr.answerLimit > 0) lower(hard, tr.answerLimit);
+  } else if (ok) {
+    if (tr.answerLimit > 0) lower(hard, tr.answerLimit - bytesKept);
+    if (bytesKept > 0 && t.entityLength > 0) lower(hard, t.entityLength - bytesKept);
+  }
+  if (tr.status == 206)
+    if (auto span = contentRangeSpan(tr.fields)) lower(hard, span->second - span->first + 1);
+  if (tr.status == 200 || tr.status == 206) {
+    std::optional<std::string> field;
+    {
+      std::lock_guard<std::mutex> lock(t.m);
+      field = t.current.valueForHTTPHeaderField("Range");
+    }
+    if (auto asked = askedClosedRange(field)) {
+      if (tr.status == 206)
+        lower(hard, asked->second - asked->first + 1);
+      else
+        lower(range, asked->second + 1);
+    }
+  }
+  tr.bodyBound = hard;
+  tr.boundByRange = false;
+  if (range >= 0 && (hard < 0 || range < hard)) {
+    tr.bodyBound = range;
+    tr.boundByRange = true;
+  }
+  return said >= 0 && !tr.boundByRange && hard >= 0 && said > hard;
+}
+
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
 
 // The final answer of the task (not a redirect or a challenge). False stops
@@ -768,16 +861,18 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   TaskState& t = task->internalState();
   auto response = std::make_shared<HTTPURLResponse>(tr->url, tr->status, tr->version, tr->fields);
   std::int64_t expected = response->expectedContentLength();
-  if (tr->answerLimit > 0 && expected > tr->answerLimit) {
-    // Said to be longer than the request reads: not one byte of it is read.
+  // Said to be longer than the request reads: not one byte of it is read.
+  auto saidTooLong = [&](std::int64_t bytesKept) {
+    if (!bindBody(t, *tr, bytesKept, expected)) return false;
     {
       std::lock_guard<std::mutex> lock(t.m);
       t.response = response;
       t.expectedToReceive = expected;
     }
     tr->answerTooLong = true;
-    return false;
-  }
+    return true;
+  };
+  if (t.kind != URLSessionTask::Kind::Download && saidTooLong(0)) return false;
   if (t.kind == URLSessionTask::Kind::Download) {
     const bool resuming = t.resumeFrom || t.carriedOver;
     const std::int64_t offset = t.fileBytes;
@@ -846,6 +941,7 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       else
         t.entityLength = expected;
     }
+    if (!tr->keptWhole && saidTooLong(append ? offset : 0)) return false;
     if (!tr->keptWhole && !openDownloadFile(t, append)) {
       tr->writeFailed = true;
       return false;
@@ -857,10 +953,14 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       t.receivedReported = t.bytesReceived;
     }
     t.receivedReportedAt = std::chrono::steady_clock::now();
-    if (append) {
+    // A resume that started again from the first byte tells so, at offset 0:
+    // its answer is to a whole ask now, not one in place of the rest.
+    const bool startedOver = std::exchange(t.startedOver, false) && tr->status >= 200 && tr->status < 300;
+    if (append || startedOver) {
       if (!t.downloadCompletion) {
         auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
-        emit(t, [dt, offset, expected](const URLSessionPtr& s) {
+        const std::int64_t from = append ? offset : 0;
+        emit(t, [dt, offset = from, expected](const URLSessionPtr& s) {
           if (auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate()))
             d->URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(s, dt, offset, expected);
         });
@@ -1135,23 +1235,36 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
   TaskState& t = tr->task->internalState();
   touch(t);
   if (tr->why != Transfer::Why::None) {
+    // The body of a redirect or a challenge is held in memory too.
+    if (static_cast<std::int64_t>(tr->held.size() + len) > URLRequest::kLongestAnswerInMemory) {
+      tr->bodyBound = URLRequest::kLongestAnswerInMemory;
+      tr->answerTooLong = true;
+      return 0;
+    }
     tr->held.insert(tr->held.end(), data, data + len);
     return len;
   }
   if (!tr->answerAccepted) return 0;
   if (tr->keptWhole) return len;
+  if (tr->bodyBound >= 0 && tr->bodyRead + static_cast<std::int64_t>(len) > tr->bodyBound) {
+    // Its length was not said, or was not the truth: read no further. A
+    // data delegate gets what lies within the bound (a reader of parts may
+    // use the part it asked for), a file nothing more.
+    const auto within = static_cast<std::size_t>(tr->bodyBound - tr->bodyRead);
+    if (t.kind != URLSessionTask::Kind::Download && within > 0) deliverBody(tr->task, data, within);
+    tr->bodyRead = tr->bodyBound;
+    tr->answerTooLong = true;
+    return 0;
+  }
   if (t.kind == URLSessionTask::Kind::Download) {
     if (!writeDownload(t, data, len)) {
       tr->writeFailed = true;
       return 0;
     }
-  } else if (tr->answerLimit > 0 && t.bytesReceived + static_cast<std::int64_t>(len) > tr->answerLimit) {
-    // Its length was not said, or was not the truth: read no further.
-    tr->answerTooLong = true;
-    return 0;
   } else if (!t.dataCompletion && t.undelivered.load() > kUndeliveredDataBound && holdBack(t)) {
     return CURL_WRITEFUNC_PAUSE;
   }
+  tr->bodyRead += static_cast<std::int64_t>(len);
   deliverBody(tr->task, data, len);
   return len;
 }
@@ -1366,7 +1479,12 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   auto tr = std::make_unique<Transfer>();
   tr->task = task;
   tr->url = req.URLString();
-  if (t.kind != URLSessionTask::Kind::Download) tr->answerLimit = req.answerLengthLimit();
+  if (t.kind == URLSessionTask::Kind::Download) {
+    tr->answerLimit = req.answerLengthLimit();
+  } else {
+    const std::int64_t asked = req.answerLengthLimit();
+    tr->answerLimit = asked > 0 ? std::min(asked, URLRequest::kLongestAnswerInMemory) : URLRequest::kLongestAnswerInMemory;
+  }
   tr->scheme = scheme;
   tr->host = parsed->host;
   tr->port = parsed->port;
@@ -1644,9 +1762,18 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     return;
   }
   if (tr->answerTooLong) {
-    ns::Log("URL task " + std::to_string(t.identifier) + ": its answer is longer than the " +
-            std::to_string(tr->answerLimit) + " bytes its request reads; refused");
-    complete(task, urlError(NSURLErrorDataLengthExceedsMaximum, url, "The answer exceeds the maximum length read."));
+    ns::Log("URL task " + std::to_string(t.identifier) + ": its answer runs past the " +
+            std::to_string(tr->bodyBound) + " bytes " + (tr->boundByRange ? "of the range asked" : "its request reads") +
+            "; refused");
+    // What a cut download wrote is no part of its entity: no resume data
+    // names it, and it goes with the task.
+    if (t.kind == URLSessionTask::Kind::Download) {
+      t.etag.clear();
+      t.lastModified.clear();
+    }
+    complete(task, urlError(NSURLErrorDataLengthExceedsMaximum, url,
+                            tr->boundByRange ? "The answer runs past the range asked."
+                                             : "The answer exceeds the maximum length read."));
     return;
   }
   if (tr->resumeRefusedByServer) {
@@ -1663,6 +1790,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     t.etag.clear();
     t.lastModified.clear();
     t.entityLength = -1;
+    t.startedOver = true;
     persistTask(t);
     ns::Log("URL task " + std::to_string(t.identifier) +
             ": the answer to a resumed download is not the rest of its bytes; it starts again from the first byte");

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+
+#include "platform/foundation/Sandbox.h"
 
 namespace ns {
 
@@ -235,6 +238,46 @@ std::optional<Data> File::readOwnFile(const std::string& path, std::uint64_t lim
   return readToEnd(fd.get(), st, limit, path, error);
 }
 
+namespace {
+
+std::optional<Data> readRangeOf(int fd, const struct stat& st, std::uint64_t offset, std::uint64_t length,
+                                const std::string& path, ErrorPtr* error) {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Data{};
+  Data out;
+  std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+  if (offset < fileSize) out.reserve(static_cast<std::size_t>(std::min(length, fileSize - offset)));
+  std::uint8_t buf[65536];
+  std::uint64_t pos = offset;
+  while (out.size() < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - out.size()));
+    ssize_t n = ::pread(fd, buf, want, static_cast<off_t>(pos));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failRead(error, errno, path);
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+    pos += static_cast<std::uint64_t>(n);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Data> File::readOwnRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                       ErrorPtr* error) {
+  struct stat st {};
+  Fd fd(openForReading(path, st, error, true));
+  if (!fd.ok()) return std::nullopt;
+  return readRangeOf(fd.get(), st, offset, length, path, error);
+}
+
+std::optional<std::uint64_t> File::ownFileSize(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 bool File::isMissingFileError(const ErrorPtr& error) {
   return error && error->domain() == NSCocoaErrorDomain && error->code() == NSFileReadNoSuchFileError;
 }
@@ -250,29 +293,15 @@ std::optional<Data> File::readRange(const std::string& path, std::uint64_t offse
   struct stat st {};
   Fd fd(openForReading(path, st, error));
   if (!fd.ok()) return std::nullopt;
-  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Data{};
-  Data out;
-  std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
-  if (offset < fileSize) out.reserve(static_cast<std::size_t>(std::min(length, fileSize - offset)));
-  std::uint8_t buf[65536];
-  std::uint64_t pos = offset;
-  while (out.size() < length) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - out.size()));
-    ssize_t n = ::pread(fd.get(), buf, want, static_cast<off_t>(pos));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failRead(error, errno, path);
-    }
-    if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
-    pos += static_cast<std::uint64_t>(n);
-  }
-  return out;
+  return readRangeOf(fd.get(), st, offset, length, path, error);
 }
 
 bool File::append(const std::string& path, Bytes bytes, ErrorPtr* error) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
   if (!fd.ok()) return fail(error, errno, path, true);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(error, errno, path, true);
+  if (!S_ISREG(st.st_mode)) return fail(error, kNotRegular, path, true);
   if (int err = writeAll(fd.get(), bytes)) return fail(error, err, path, true);
   if (int err = fd.close()) return fail(error, err, path, true);
   return true;
@@ -286,9 +315,26 @@ namespace {
 
 // Fills a hidden sibling of path through fill (0 or errno), then renames it
 // over path; on failure nothing is left behind.
+// Whether path lies in the application's home, as written (a link on the
+// way is not looked through).
+bool inHome(const std::string& path) {
+  std::error_code ec;
+  const auto home = std::filesystem::absolute(Sandbox::homePath(), ec).lexically_normal();
+  const auto file = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) return false;
+  auto h = home.begin();
+  auto f = file.begin();
+  for (; h != home.end() && f != file.end(); ++h, ++f) {
+    if (h->empty()) break;  // the home's trailing separator
+    if (*h != *f) return false;
+  }
+  return h == home.end() || h->empty();
+}
+
 template <class Fill>
 bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Access access,
                            File::Durability durability, Fill&& fill, const std::string* spare = nullptr) {
+  if (access == File::Access::Kept && inHome(path)) access = File::Access::OwnerOnly;
   const bool synced = durability == File::Durability::Synced;
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
@@ -408,9 +454,14 @@ std::optional<std::uint64_t> File::copyRangeInPlace(const std::string& source, s
     fail(error, err, target, true);
     return std::nullopt;
   }
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  // Scratch for this process alone: owner only, never through a link.
+  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
   if (!out.ok()) {
     fail(error, errno, target, true);
+    return std::nullopt;
+  }
+  if (struct stat made {}; ::fstat(out.get(), &made) != 0 || !S_ISREG(made.st_mode)) {
+    fail(error, kNotRegular, target, true);
     return std::nullopt;
   }
   std::uint64_t copied = 0;

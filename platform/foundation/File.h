@@ -30,18 +30,30 @@ class File {
   // through a link in its place; the open does not wait (a pipe there is
   // refused like any file that is not regular).
   static std::optional<Data> readOwnFile(const std::string& path, std::uint64_t limit, ErrorPtr* error = nullptr);
+  // The most a file the program keeps is read with, by its kind: records,
+  // settings and resume data; a kept picture (a thumbnail).
+  static constexpr std::uint64_t kRecordLimit = 4u << 20;
+  static constexpr std::uint64_t kPictureLimit = 16u << 20;
+  // readRange of a file the program keeps, taken as readOwnFile takes it.
+  static std::optional<Data> readOwnRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                          ErrorPtr* error = nullptr);
+  // Size of a regular file the program keeps, in the place itself (a link
+  // there has none).
+  static std::optional<std::uint64_t> ownFileSize(const std::string& path);
   // Whether a read failed only because there was no file.
   static bool isMissingFileError(const ErrorPtr& error);
   // Up to length bytes from offset; fewer at the end of the file, none past it.
   static std::optional<Data> readRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                        ErrorPtr* error = nullptr);
-  // Appends at the end, creating the file when it is missing.
+  // Appends at the end, creating the file (owner only) when it is missing;
+  // only to a regular file, never through a link in its place.
   static bool append(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr);
   static bool append(const std::string& path, std::string_view text, ErrorPtr* error = nullptr);
   // Who may read a replaced file: a file that exists keeps its permissions
   // (a new one gets 0666 less the process's creation mask, as a plainly
   // created file does), or only its owner may read and write it (what holds
-  // a URL, a header or anything else a stranger must not see).
+  // a URL, a header or anything else a stranger must not see). Every file in
+  // the application's home is its owner's only, whichever is asked.
   enum class Access { Kept, OwnerOnly };
   // Whether a replaced file must survive a crash of the machine (flushed to
   // disk with its folder), or only the end of the process: a scratch file

@@ -19,7 +19,7 @@ std::string& homeOverride() {
   return h;
 }
 
-std::string defaultHome() {
+std::string homeFromEnvironment() {
   if (const char* h = std::getenv("CORVANE_HOME"); h && *h) return h;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/corvane";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/corvane";
@@ -33,15 +33,15 @@ std::string ensure(const std::string& path) {
 }
 }  // namespace
 
-std::string Sandbox::home() {
-  std::string h;
-  {
-    std::lock_guard<std::mutex> lock(homeMutex());
-    if (homeOverride().empty()) homeOverride() = defaultHome();
-    h = homeOverride();
-  }
-  return ensure(h);
+std::string Sandbox::homePath() {
+  std::lock_guard<std::mutex> lock(homeMutex());
+  if (homeOverride().empty()) homeOverride() = homeFromEnvironment();
+  return homeOverride();
 }
+
+std::string Sandbox::home() { return ensure(homePath()); }
+
+std::string Sandbox::defaultHome() { return homeFromEnvironment(); }
 
 void Sandbox::setHome(const std::string& path) {
   std::lock_guard<std::mutex> lock(homeMutex());

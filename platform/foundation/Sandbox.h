@@ -12,7 +12,11 @@ namespace ns {
 class Sandbox {
  public:
   static std::string home();
+  // The same, not made when missing.
+  static std::string homePath();
   static void setHome(const std::string& path);
+  // The home used when none is set, not made.
+  static std::string defaultHome();
 
   static std::string documentsDirectory();  // <home>/Documents
   static std::string libraryDirectory();    // <home>/Library

@@ -100,9 +100,15 @@ class URLRequest {
   bool allowsCellularAccess() const { return allowsCellular_; }
   void setAllowsCellularAccess(bool on) { allowsCellular_ = on; }
 
-  // The most bytes of an answer a data task reads (0: no bound). An answer
-  // said or found to be longer ends the task with
-  // NSURLErrorDataLengthExceedsMaximum, its body unread past the bound.
+  // The most bytes of an answer a data or upload task reads into memory,
+  // whatever the request says: a bound set here only lowers it.
+  static constexpr std::int64_t kLongestAnswerInMemory = std::int64_t{128} << 20;
+  // The most bytes of an answer a data task reads (0: kLongestAnswerInMemory),
+  // or, for a download, the most the whole entity may hold (0: what its
+  // answer says). An answer said or found to be longer ends the task with
+  // NSURLErrorDataLengthExceedsMaximum, its body unread past the bound; a
+  // download so cut leaves no resume data. A single closed "Range" the
+  // request asks bounds a 206 to that range and a 200 to its last byte alike.
   std::int64_t answerLengthLimit() const { return answerLengthLimit_; }
   void setAnswerLengthLimit(std::int64_t bytes) { answerLengthLimit_ = bytes > 0 ? bytes : 0; }
 

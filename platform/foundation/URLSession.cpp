@@ -313,6 +313,7 @@ void persistTask(TaskState& t) {
   nlohmann::json headers = nlohmann::json::array();
   for (const auto& [n, v] : fields.fields()) headers.push_back({n, v});
   j["headers"] = headers;
+  if (req.answerLengthLimit() > 0) j["answerLengthLimit"] = req.answerLengthLimit();
   if (t.uploadFile) {
     j["uploadFile"] = *t.uploadFile;
     std::error_code sizeError;
@@ -382,6 +383,8 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
     for (const auto& h : *headers)
       if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
         r.request.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
+  if (auto limit = j.find("answerLengthLimit"); limit != j.end() && limit->is_number_unsigned())
+    r.request.setAnswerLengthLimit(limit->get<std::int64_t>());
   r.uploadFile = field("uploadFile");
   if (r.kind == URLSessionTask::Kind::Upload && !r.uploadFile) return std::nullopt;
   if (auto length = j.find("uploadLength"); length != j.end() && length->is_number_unsigned())
@@ -400,8 +403,8 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
     if (entry.path().extension() != ".json") continue;
-    auto text = File::readText(entry.path().string());
-    auto record = text ? parseTaskRecord(*text) : std::nullopt;
+    auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);
+    auto record = text ? parseTaskRecord(std::string(text->begin(), text->end())) : std::nullopt;
     if (!record) {
       ns::Log("background session: an unreadable task record was removed");
       std::filesystem::remove(entry.path(), ec);
@@ -1021,8 +1024,8 @@ void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& cl
     if (!folder.is_directory()) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
       if (entry.path().extension() != ".json") continue;
-      auto text = File::readText(entry.path().string());
-      auto record = text ? detail::parseTaskRecord(*text) : std::nullopt;
+      auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);
+      auto record = text ? detail::parseTaskRecord(std::string(text->begin(), text->end())) : std::nullopt;
       if (record && !record->fileName.empty()) kept.insert(record->fileName);
     }
   }

@@ -139,6 +139,7 @@ struct TaskState {
   std::string etag, lastModified;
   std::int64_t entityLength = -1;  // of the whole entity, from its 2xx answer; -1 unknown
   bool fileKept = false;  // the partial file belongs to resume data now
+  bool startedOver = false;  // a resume whose answer was not its rest asks anew
   std::function<void(std::optional<Data>)> resumeDataHandler;
   // Coalesced progress: the totals last told to the delegate, and when.
   std::int64_t receivedReported = 0, sentReported = 0;

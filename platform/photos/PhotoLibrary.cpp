@@ -227,7 +227,7 @@ std::string PhotoLibrary::libraryFolder() { return ns::Sandbox::home() + "/Media
 PhotoLibrary::Index PhotoLibrary::readIndex() const {
   Index index;
   const std::string folder = libraryFolder();
-  auto file = ns::dictionaryWithContentsOfFile(folder + "/" + kIndexName);
+  auto file = ns::dictionaryWithContentsOfOwnFile(folder + "/" + kIndexName);
   if (!file) return index;
   for (const ns::Value& v : file->get("assets").array())
     if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));

@@ -121,24 +121,77 @@ bool holdsShownContent(const std::string& name) {
          xmlUnder("xl/worksheets/") || xmlUnder("ppt/slides/");
 }
 
-// Whether a member's markup holds text outside its tags (a word, a number),
-// read as it inflates until the first such character.
+// The elements of a part whose text its pages never show: a sheet's
+// header and footer (field codes such as "&C&12&A" or "Page &P", printed
+// only on pages the sheet's cells make) and the formulas of its rules.
+const std::vector<std::string_view>& unshownElements(const std::string& part) {
+  static const std::vector<std::string_view> none;
+  static const std::vector<std::string_view> sheet = {"headerFooter", "dataValidations", "conditionalFormatting"};
+  return part.starts_with("xl/worksheets/") ? sheet : none;
+}
+
+// Markup read as it comes, in pieces: whether any text outside its tags
+// (a word, a number) lies outside the elements it is told to pass over.
+class MarkupText {
+ public:
+  explicit MarkupText(const std::vector<std::string_view>& unshown) : unshown_(unshown) {}
+  bool holdsText(const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const unsigned char c = data[i];
+      if (inTag_) {
+        if (c == '>') {
+          inTag_ = false;
+          tagEnded(lastInTag_ == '/');
+          continue;
+        }
+        if (naming_) {
+          if (c == '/' && name_.empty() && !closing_) closing_ = true;
+          else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/') naming_ = false;
+          else if (name_.size() < kLongestName) name_ += static_cast<char>(c);
+        }
+        lastInTag_ = c;
+      } else if (c == '<') {
+        inTag_ = naming_ = true;
+        closing_ = false;
+        name_.clear();
+        lastInTag_ = 0;
+      } else if (skipping_ == 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kLongestName = 64;
+  void tagEnded(bool selfClosing) {
+    // A prefix is the markup's own choice; the element's name follows it.
+    std::string_view local = name_;
+    if (const auto colon = local.find(':'); colon != std::string_view::npos) local.remove_prefix(colon + 1);
+    if (std::find(unshown_.begin(), unshown_.end(), local) == unshown_.end()) return;
+    if (closing_) {
+      if (skipping_ > 0) --skipping_;
+    } else if (!selfClosing) {
+      ++skipping_;
+    }
+  }
+  const std::vector<std::string_view>& unshown_;
+  bool inTag_ = false, naming_ = false, closing_ = false;
+  unsigned char lastInTag_ = 0;
+  std::string name_;
+  std::size_t skipping_ = 0;
+};
+
+// Whether a member's markup holds text its pages show, read as it inflates
+// until the first such character.
 bool memberHoldsText(std::ifstream& in, const ArchiveMember& m) {
   unsigned char local[30];
   if ((m.method != 0 && m.method != 8) || !readAt(in, m.offset, local, sizeof local) || read32(local) != 0x04034b50)
     return false;
   in.clear();
   in.seekg(static_cast<std::streamoff>(m.offset + 30 + read16(local + 26) + read16(local + 28)));
-  bool inTag = false;
-  const auto holdsText = [&](const unsigned char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const unsigned char c = data[i];
-      if (inTag) inTag = c != '>';
-      else if (c == '<') inTag = true;
-      else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
-    }
-    return false;
-  };
+  MarkupText markup(unshownElements(m.name));
+  const auto holdsText = [&](const unsigned char* data, std::size_t size) { return markup.holdsText(data, size); };
   std::vector<unsigned char> packed(1 << 16), plain(1 << 16);
   std::uint64_t left = m.packed, inflated = 0;
   z_stream z{};

@@ -126,6 +126,38 @@ bool safeInConfig(const std::string& text) {
   return !text.empty() && text.find_first_of("&<>\"'*?[]{}\\") == std::string::npos;
 }
 
+// Whether fontconfig may be pointed at a cache folder: one whose entries are
+// all regular files, as it opens each without care (a pipe there would stop
+// the launch for ever). In the folder it writes to, anything else is put
+// aside first, and a folder that is no folder is made again; one only read
+// from is left out.
+bool usableCacheFolder(const std::string& folder, bool writtenTo) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto status = fs::symlink_status(folder, ec);
+  if (status.type() != fs::file_type::directory) {
+    if (!writtenTo || status.type() == fs::file_type::not_found) return writtenTo;
+    ns::Log("text: the face cache " + folder + " is no folder; it is made again");
+    fs::remove_all(folder, ec);
+    if (!fs::create_directory(folder, ec)) return false;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return true;
+  }
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code typeError;
+    if (it->symlink_status(typeError).type() == fs::file_type::regular) continue;
+    if (!writtenTo) {
+      ns::Log("text: the face cache " + folder + " holds what is no file; it is not read");
+      return false;
+    }
+    ns::Log("text: " + it->path().string() + " in the face cache is no file; it is removed");
+    std::error_code removeError;
+    fs::remove_all(it->path(), removeError);
+    if (removeError) return false;
+  }
+  return !ec;
+}
+
 // The faces' folders scanned through the caches (a scan is written into
 // the first, read from any), every other file there refused; null when that
 // cannot be set up.
@@ -134,7 +166,7 @@ FcConfig* newCachedConfig(const std::vector<std::string>& files, const std::vect
   for (std::size_t i = 0; i < cacheFolders.size(); ++i) {
     const std::string cache = plainPath(cacheFolders[i]);
     // A folder only read from may be left out; the one written to may not.
-    if (!safeInConfig(cache)) {
+    if (!safeInConfig(cache) || !usableCacheFolder(cache, i == 0)) {
       if (i == 0) return nullptr;
       continue;
     }

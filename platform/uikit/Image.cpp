@@ -237,6 +237,18 @@ ImagePtr Image::imageWithData(const ns::Data& data, double scale) {
   return nullptr;
 }
 
+ImagePtr Image::imageWithContentsOfOwnFile(const std::string& path) {
+  ns::ErrorPtr error;
+  std::optional<ns::Data> data = ns::File::readOwnFile(path, ns::File::kPictureLimit, &error);
+  if (!data) {
+    if (!ns::File::isMissingFileError(error)) ns::Log("image: " + error->localizedDescription());
+    return nullptr;
+  }
+  ImagePtr image = imageWithData(*data, scaleFromFileName(path));
+  if (image) image->name_ = path;
+  return image;
+}
+
 ImagePtr Image::imageWithContentsOfFile(const std::string& path) {
   std::optional<ns::Data> data = ns::File::read(path);
   if (!data) return nullptr;

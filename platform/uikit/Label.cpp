@@ -67,12 +67,19 @@ void Label::drawTextInRect(GraphicsContext& context, Rect rect) const {
   layout.drawInRect(context, rect, color);
 }
 
+// A label draws into its own box: nothing of it shows outside its bounds,
+// and a box of no width or no height shows nothing at all.
 void Label::drawContent(GraphicsContext& context) const {
-  drawTextInRect(context, textRectForBounds_limitedToNumberOfLines(bounds(), numberOfLines_));
+  const Rect box = bounds();
+  if (text_.empty() || !(box.width() > 0) || !(box.height() > 0)) return;
+  context.saveGState();
+  context.clipToRect(box);
+  drawTextInRect(context, textRectForBounds_limitedToNumberOfLines(box, numberOfLines_));
+  context.restoreGState();
 }
 
 std::string Label::displayedText() const {
-  if (text_.empty()) return {};
+  if (text_.empty() || !(bounds().width() > 0) || !(bounds().height() > 0)) return {};
   Rect r = textRectForBounds_limitedToNumberOfLines(bounds(), numberOfLines_);
   return layoutFor(*this, textStyle(), r.size).displayedText();
 }

@@ -93,8 +93,8 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
   const std::string name = std::filesystem::path(*path).filename().string();
   packageScriptAnswers()->async([session = sessionId, url, identity = *identity, name] {
     const std::string kept = keptPath(url);
-    if (auto size = ns::File::size(kept); size && *size <= kLargestCompiledCopy) {
-      if (auto bytes = ns::File::read(kept); bytes && bytes->size() > identity.size() &&
+    {
+      if (auto bytes = ns::File::readOwnFile(kept, kLargestCompiledCopy); bytes && bytes->size() > identity.size() &&
                                              std::equal(identity.begin(), identity.end(), bytes->begin())) {
         // Before the script's answer: the browser takes it when it compiles.
         const auto data = bytes->begin() + static_cast<std::ptrdiff_t>(identity.size());

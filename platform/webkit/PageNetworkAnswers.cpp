@@ -136,6 +136,7 @@ class Loader : public ns::URLSessionDataDelegate {
     }
     // The reading we stopped ends as the answer it made.
     if (r.stopped) error = nullptr;
+    if (error && r.range && cutAtAskedPart(r, *error, ns::asHTTPURLResponse(task->response()))) error = nullptr;
     if (r.received.tooLarge) error = nullptr;
     auto response = task->response();
     auto shared = std::make_shared<Receiving>(std::move(r));
@@ -171,10 +172,7 @@ class Loader : public ns::URLSessionDataDelegate {
       r.received.body.insert(r.received.body.end(), data.begin(), data.end());
       if (r.seen <= kLargestAnswer) return false;
       // Only the part from here on.
-      ns::Data& body = r.received.body;
-      if (last + 1 < body.size()) body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
-      body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(first, body.size())));
-      body.shrink_to_fit();
+      keepOnlyAskedPart(r);
     } else if (r.seen > first && at <= last) {
       const std::uint64_t from = first > at ? first - at : 0;
       const std::uint64_t to = std::min<std::uint64_t>(data.size(), last + 1 - at);
@@ -182,16 +180,42 @@ class Loader : public ns::URLSessionDataDelegate {
                              data.begin() + static_cast<std::ptrdiff_t>(to));
     }
     r.received.wholeSize = r.seen;
-    std::optional<std::uint64_t> length;
-    if (auto text = http->valueForHTTPHeaderField("Content-Length")) {
-      try {
-        length = std::stoull(*text);
-      } catch (...) {
-      }
-    }
+    const auto length = wholeLengthOf(http);
     if (!length || r.seen <= last || r.seen >= *length) return false;
     r.received.wholeSize = *length;
     r.stopped = true;
+    return true;
+  }
+
+  static std::optional<std::uint64_t> wholeLengthOf(const ns::HTTPURLResponsePtr& http) {
+    auto text = http ? http->valueForHTTPHeaderField("Content-Length") : std::nullopt;
+    if (!text) return std::nullopt;
+    try {
+      return std::stoull(*text);
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+
+  // The whole kept so far becomes the part asked of it.
+  static void keepOnlyAskedPart(Receiving& r) {
+    const std::uint64_t first = r.range->first, last = *r.range->last;
+    ns::Data& body = r.received.body;
+    if (last + 1 < body.size()) body.erase(body.begin() + static_cast<std::ptrdiff_t>(last + 1), body.end());
+    body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(first, body.size())));
+    body.shrink_to_fit();
+  }
+
+  // Our URL loading cuts a whole answered to a range at the range's end:
+  // the part asked is in hand then, and is the answer when the server told
+  // the whole's length (a whole that says none may never end, and is
+  // refused).
+  static bool cutAtAskedPart(Receiving& r, const ns::Error& error, const ns::HTTPURLResponsePtr& http) {
+    if (error.domain() != ns::NSURLErrorDomain || error.code() != ns::NSURLErrorDataLengthExceedsMaximum) return false;
+    const auto length = wholeLengthOf(http);
+    if (!http || http->statusCode() != 200 || !length || r.seen <= *r.range->last) return false;
+    if (!r.received.wholeSize) keepOnlyAskedPart(r);
+    r.received.wholeSize = *length;
     return true;
   }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -711,6 +712,16 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NEAR(row.green() * 255, 243, 2);
   EXPECT_NEAR(row.blue() * 255, 244, 2);
   EXPECT_NEAR(below.green() * 255, 255, 2);
+  // Above the row's icon, unread mark, name and time nothing is drawn: its
+  // hidden lines, of no frame, show nothing at its top left.
+  int drawnAbove = 0;
+  for (double y = 65; y < 64 + 10; y += 0.5)
+    for (double x = 1; x < 240; x += 0.5) {
+      const ui::Color c = pixelAt(x, y);
+      if (std::abs(c.red() - row.red()) + std::abs(c.green() - row.green()) + std::abs(c.blue() - row.blue()) > 0.05)
+        ++drawnAbove;
+    }
+  EXPECT_EQ(drawnAbove, 0);
 
   // Then the seeded video in the old online player, opened on the play
   // address its play information and streaming host gave (how far it has

@@ -17,8 +17,8 @@
 
 #include "common/chooser/MoveCopyChooser.h"
 #include "common/errors/ErrorMapping.h"
-#include "common/helpers/NSString+KivelaLength.h"
 #include "common/transfer/DownloadSteps.h"
+#include "platform/foundation/Text.h"
 #include "tests/support/ListingAnswers.h"
 
 namespace corvane::test {
@@ -221,8 +221,7 @@ class HostileFolderChecks : public Fixture {
     const std::string name = cut->docDetail()->docName().value_or("");
     EXPECT_TRUE(name.starts_with("aaaa")) << name.substr(0, 8);
     EXPECT_TRUE(name.ends_with("\u2026.txt"));
-    EXPECT_LE(charactorNumber(name), DownloadSteps::kLongestCachePathCount);
-    EXPECT_GT(charactorNumber(name), DownloadSteps::kLongestCachePathCount - 8);
+    EXPECT_EQ(ns::utf16Length(name), DownloadSteps::kLongestCachePathCount);
   }
 
  private:

@@ -308,8 +308,8 @@ void PXDshareFileUploadViewController::setThumbnail_with(const std::string& file
   const std::string component = ShareInUploadScreen::escapedLastComponent(fileURLText);
   const std::string thumbnail = folder + "/" + CachePaths::pathComponent(component);
   if (files->fileExistsAtPath(thumbnail)) {
-    if (auto data = ns::FileManager::defaultManager()->contentsAtPath(thumbnail)) {
-      cell->fileImageView()->setImage(ui::Image::imageWithData(*data));
+    if (auto image = ui::Image::imageWithContentsOfOwnFile(thumbnail)) {
+      cell->fileImageView()->setImage(image);
       return;
     }
   }

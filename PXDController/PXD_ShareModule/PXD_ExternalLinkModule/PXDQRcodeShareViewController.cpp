@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/helpers/NameTexts.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/helpers/NSString+FileString.h"
 #include "common/helpers/PXDUtil.h"
@@ -154,7 +155,7 @@ void PXDQRcodeShareViewController::setDocCellView() {
 
   auto detail = QRdocRelation_ ? QRdocRelation_->docDetail() : nullptr;
   auto name = ui::Label::create(ui::RectMake(64, 18, 186, 28));
-  name->setText(detail ? detail->docName().value_or("") : "");
+  name->setText(nametexts::shown(nametexts::Place::ShareText, detail ? detail->docName().value_or("") : ""));
   name->setFont(ui::Font::systemFontOfSize(14));
   name->setNumberOfLines(1);
   name->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);

@@ -1,5 +1,6 @@
 #include "oldgen/screens/browser/KMDownloadSteps.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -82,7 +83,7 @@ void refreshFromMetadata(const std::shared_ptr<DocRelation>& entry, const ns::Di
 }
 
 std::string refusalText(const std::shared_ptr<DocRelation>& entry) {
-  return fillTextPlaceholders(localized(browser::kNoDownloadRight), {browser::nameOf(entry)});
+  return nametexts::quoting(nametexts::Place::Alert, localized(browser::kNoDownloadRight), {browser::nameOf(entry)});
 }
 
 browser::CellularPromptState promptStateNow(int reachability) {

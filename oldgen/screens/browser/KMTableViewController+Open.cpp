@@ -4,6 +4,7 @@
 // presented full screen and on the pad in the detail pane.
 #include "oldgen/screens/browser/KMTableViewController.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/views/DetailNavigationController.h"
 #include "common/views/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
@@ -177,7 +178,7 @@ void KMTableViewController::openFileWithPreviewDocRelation_withFileType(const st
   if (!answer || !answer->isDictionary() || !answer->dictionary().get("result").isNumber()) return;
   const std::int64_t result = answer->dictionary().get("result").integerValue();
   if (result == 1 || result == 2) {
-    kmOpenAlert(fillTextPlaceholders(kmOpenText("无法预览\"%@\"文件，您的访问权限不足"), {browser::nameOf(entry)}));
+    kmOpenAlert(nametexts::quoting(nametexts::Place::Alert, kmOpenText("无法预览\"%@\"文件，您的访问权限不足"), {browser::nameOf(entry)}));
     return;
   }
   if (result != 0) return;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/views/SingleAlertView.h"
+#include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/OpenDecision.h"
 #include "common/errors/TextPlaceholders.h"
@@ -57,7 +58,7 @@ std::optional<std::string> openInExistingCopyURL(const std::shared_ptr<DocRelati
 void openInRefusalAlert(const std::string& name) {
   auto alerts = SingleAlertView::sharedAlertView();
   alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      openInText("提示"), fillTextPlaceholders(openInText("无法使用第三方打开\"%@\"文件,您没有下载权限"), {name}), openInText("好"),
+      openInText("提示"), nametexts::quoting(nametexts::Place::Alert, openInText("无法使用第三方打开\"%@\"文件,您没有下载权限"), {name}), openInText("好"),
       std::nullopt, nullptr);
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }

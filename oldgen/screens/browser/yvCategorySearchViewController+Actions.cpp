@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/browser/NoSearchResultView.h"
+#include "common/helpers/NameTexts.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/screens/browser/KMDownloadSteps.h"
 #include "common/browser/BrowserEntries.h"
@@ -257,7 +258,7 @@ void yvCategorySearchViewController::externalLinkSharePage_linkInfo(const std::s
 void yvCategorySearchViewController::deleteButtonTapped(const std::shared_ptr<DocRelation>& docRelation) {
   if (!docRelation) return;
   const std::string message =
-      fillTextPlaceholders(oldsearchactions::localized("确定要删除文件\"%@\"吗？"), {browser::nameOf(docRelation)});
+      nametexts::quoting(nametexts::Place::Alert, oldsearchactions::localized("确定要删除文件\"%@\"吗？"), {browser::nameOf(docRelation)});
   std::weak_ptr<yvCategorySearchViewController> weak = sharedAs<yvCategorySearchViewController>();
   auto alerts = SingleAlertView::sharedAlertView();
   if (ui::isPad()) {

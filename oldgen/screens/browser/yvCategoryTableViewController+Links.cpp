@@ -2,6 +2,7 @@
 // screens: the checks each asks of the server first, with touches blocked
 // while the link checks run.
 #include "common/views/SingleAlertView.h"
+#include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryMarks.h"
 #include "common/browser/OutLinkSwitch.h"
@@ -103,7 +104,7 @@ void yvCategoryTableViewController::clickFileComment() {
   switch (browser::commentPermissionOf(answer->dictionary().get("result"), browser::CommentRefusal::AnyButZero)) {
     case browser::CommentPermission::Refused:
       return oldlinks::okAlert(
-          fillTextPlaceholders(oldlinks::text("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
+          nametexts::quoting(nametexts::Place::Alert, oldlinks::text("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
     case browser::CommentPermission::Open: {
       auto comments = CommentViewController::init();
       comments->setName(browser::nameOf(entry));

@@ -1,5 +1,6 @@
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/views/SingleAlertView.h"
 #include "common/browser/SameNameChoice.h"
@@ -112,7 +113,7 @@ void MyHaveSameNameAlertView::nextEntry() {
 
 void MyHaveSameNameAlertView::showRefusalNotice(const samename::Step& step) {
   auto store = KMData::sharedInstance();
-  const std::string message = fillTextPlaceholders(sameNameText(step.noticeFormatKey), {store->parentDocName().value_or("")});
+  const std::string message = nametexts::quoting(nametexts::Place::Alert, sameNameText(step.noticeFormatKey), {store->parentDocName().value_or("")});
   auto self = sharedAs<MyHaveSameNameAlertView>();
   auto alerts = SingleAlertView::sharedAlertView();
   const auto setFlag = step.setDoNotWarn;

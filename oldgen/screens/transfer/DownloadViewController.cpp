@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/transfer/TransferRun.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
@@ -265,9 +266,10 @@ void DownloadViewController::refreshDataView() {
     ns::DispatchQueue::main()->async(rebuild);
 }
 
-void DownloadViewController::progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) {
+void DownloadViewController::progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen, const TransferRun& run) {
   auto self = sharedAs<DownloadViewController>();
-  ns::DispatchQueue::main()->async([self, progress, downloadedLen] {
+  ns::DispatchQueue::main()->async([self, progress, downloadedLen, run] {
+    if (!run.goesOn()) return;
     std::lock_guard lock(self->loadingMutex_);
     self->runningProgress_ = progress;
     self->runningDownloadedLen_ = downloadedLen;

@@ -94,7 +94,7 @@ class DownloadViewController : public ui::ViewController,
 
   // ---- what the download engine tells the list
   // The running row's progress and bytes in (on the main queue).
-  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) override;
+  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen, const TransferRun& run) override;
   float runningProgress() const;
   std::uint64_t runningDownloadedLen() const;
   // The running download is done: the running state goes and, unless the

@@ -12,6 +12,7 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/TransferListPage.h"
+#include "common/transfer/TransferRun.h"
 #include "common/transfer/UploadList.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -473,14 +474,17 @@ void UploadViewController::delayGetIsUpload() { nextUploadOnUpQueue(); }
 // ---------------------------------------------------------------- the engine's notices
 
 void UploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t uploaded,
-                                                                              std::int64_t expected) {
+                                                                              std::int64_t expected, const TransferRun& run) {
+  if (!run.goesOn()) return;
   {
     std::lock_guard lock(progressMutex_);
     progress_ = {progress, uploaded, expected};
   }
   const std::string text = UploadList::progressText(uploaded, expected);
   auto self = sharedAs<UploadViewController>();
-  ns::DispatchQueue::main()->async([self, progress, text] {
+  // Asked again where the row changes: a stop may have drawn it since.
+  ns::DispatchQueue::main()->async([self, progress, text, run] {
+    if (!run.goesOn()) return;
     auto cell = self->currentCell_;
     auto running = std::dynamic_pointer_cast<DocUpload>(KMData::sharedInstance()->currentDocUpload());
     // Rows are reused: only the row that still shows the running file.

@@ -22,6 +22,7 @@ class DocUpload;
 class KMFileObjectUploader;
 class KMTransMultipleDelegate;
 class MyDefineProgressView;
+class TransferRun;
 namespace ui {
 class Button;
 class Label;
@@ -111,7 +112,7 @@ class UploadViewController : public KMTableViewController,
     std::int64_t expected = 0;
   };
   void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t uploaded,
-                                                         std::int64_t expected);
+                                                         std::int64_t expected, const TransferRun& run);
   Progress uploadProgress() const;
   // A file finished: the list is refreshed.
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record);

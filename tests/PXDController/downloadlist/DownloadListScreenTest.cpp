@@ -19,6 +19,9 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/GoingRun.h"
+#include "tests/support/LateTransferEvents.h"
 
 namespace downloadlisttest {
 namespace {
@@ -442,7 +445,7 @@ TEST_P(DownloadListTest, ATransferTakenUpAfterARelaunchShowsItsTotalInTheSummary
   // list never started it.
   store_->setDocDownload_downloading(d);
   ASSERT_FALSE(list_->downloader());
-  list_->progressUpdated_downloadedLen(0.25f, 2048);
+  list_->progressUpdated_downloadedLen(0.25f, 2048, corvane::test::aRunGoingOn());
   ns::RunLoop::main().drain();
   ui::Automation::settle();
   auto cell = list_->currentCell();
@@ -467,6 +470,71 @@ TEST_P(DownloadListTest, ARealDownloadMovesTheSummaryRowsProgressToTheEnd) {
   ASSERT_TRUE(cell);
   EXPECT_FLOAT_EQ(cell->progressView()->progress(), 1.0f);
   EXPECT_EQ(cell->subStoreLabel()->text(), "600 KB/600 KB");
+}
+
+// Write events of a download paused through the summary row's control,
+// handed to the session before the pause is drawn and after it: the summary
+// row keeps what the paused record says, and the control's next tap takes
+// the download on to a byte-exact copy.
+TEST_P(DownloadListTest, APausedDownloadsLateProgressLeavesTheSummaryRowAndTheDownloadGoesOnWhole) {
+  const std::int64_t size = 600 * 1024;
+  auto d = hostedRecord("late.bin", static_cast<std::uint64_t>(size), S::Waiting, 1);
+  refresh();
+  std::optional<corvane::test::TestServer::Hold> held(corvane_.holdStorage(*d->docID(), 100 * 1024));
+  list_->startDownload();
+  runStartDelays();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(*held, 1));
+  auto task = store_->downloadingTask();
+  auto session = store_->backgroundSession();
+  ASSERT_TRUE(task && session);
+
+  // Events made before the pause wait on the main queue behind the tap;
+  // more come while the pause waits for the task's resume state.
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 20, 1024, size));
+  auto cell = cellAt(0, 0);
+  ASSERT_TRUE(cell);
+  list_->didSelectedBtnToControlProgressWithBtn_withCell(nullptr, *cell);
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 20, 4096, size));
+  ns::RunLoop::main().drain();
+  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(statusOf(d), statusValue(S::Paused));
+  ui::Automation::finishAnimations();
+  auto shown = list_->currentCell();
+  ASSERT_TRUE(shown);
+  const std::string textAfterStop = shown->subStoreLabel()->text();
+  const float ringAfterStop = shown->progressView()->progress();
+  // What the paused record draws.
+  refresh();
+  ui::Automation::finishAnimations();
+  auto summary = list_->currentCell();
+  ASSERT_TRUE(summary);
+  const std::string pausedText = summary->subStoreLabel()->text();
+  const float pausedRing = summary->progressView()->progress();
+  EXPECT_EQ(textAfterStop, pausedText);
+  EXPECT_FLOAT_EQ(ringAfterStop, pausedRing);
+
+  // After the pause: nothing is drawn.
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 40, 4096, size));
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(summary->subStoreLabel()->text(), pausedText);
+  EXPECT_FLOAT_EQ(summary->progressView()->progress(), pausedRing);
+  held.reset();
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(statusOf(d), statusValue(S::Paused));
+
+  // The control's next tap, a moment later: on from the pause to the whole file.
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  refresh();
+  list_->didSelectedBtnToControlProgressWithBtn_withCell(nullptr, *cellAt(0, 0));
+  ASSERT_EQ(statusOf(d), statusValue(S::Waiting));
+  runStartDelays();
+  runStartDelays();
+  ns::RunLoop::main().runUntil([&] { return statusOf(d) == statusValue(S::Finished); });
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
 }
 
 }  // namespace

@@ -496,6 +496,25 @@ TEST_F(OnlinePlayer, ThePhoneOffersTheDefinitionForVideoAndTheOtherPlayerForAudi
             ui::Application::sharedApplication().statusBarFrame().height() > 20 ? 83 : 49);
 }
 
+// The phone's bars by the status bar's height, as the device gives it: a
+// bottom bar of 83 under a status bar taller than 20 points, else 49.
+TEST_F(OnlinePlayer, TheBottomBarIsTallerUnderATallStatusBar) {
+  struct Device {
+    double width, height;
+    double statusBar, bottomBar;
+  };
+  for (const Device& d : {Device{375, 667, 20, 49}, Device{375, 812, 44, 83}, Device{414, 896, 44, 83}}) {
+    SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
+    if (view) view->stop();
+    viewtest::usePhone(d.width, d.height);
+    showWindow(std::make_shared<ui::ViewController>());
+    ASSERT_EQ(ui::Application::sharedApplication().statusBarFrame().height(), d.statusBar);
+    playerFor(clip);
+    EXPECT_EQ(view->bottomView()->frame(), ui::RectMake(0, d.height - d.bottomBar, d.width, d.bottomBar));
+    EXPECT_EQ(view->topView()->frame(), ui::RectMake(0, 0, d.width, d.statusBar + 44));
+  }
+}
+
 TEST_F(OnlinePlayer, TheDefinitionPanelNamesTheLoadedRenditionAndSwitches) {
   playerFor(clip);
   playUntilReady();

@@ -3,7 +3,11 @@
 // come into view with their text selectable, office documents converted on
 // the device once per revision and kept in the user's cache, and broken,
 // hostile and outside-linking documents.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -283,6 +287,48 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   EXPECT_EQ(internal.requestCount(), 0u);
 }
 
+// A range the converter cannot read (one counted from the end, several, one
+// that runs backwards, another unit) is refused with 416 before anything is
+// read: no ticket is asked, nothing is fetched, no copy is read whole. A
+// range it reads is answered with its part of the copy shown.
+TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRead) {
+  const auto kind = corvane::test::previewPageKinds()[1];
+  auto shown = corvane::test::seedPreviewKind(server(), folder_, kind);
+  auto screen = open(shown);
+  auto web = screen->webView();
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
+  const std::string body =
+      *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{{"docid", ns::Value(shown.docid)}}));
+  int asks = 0;
+  auto ask = [&](const std::string& range) {
+    const std::string mark = "asked " + std::to_string(++asks) + ": ";
+    web->evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', headers: {'Range': " + corvane::test::scriptString(range) +
+            "}, body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web->automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  };
+  const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
+  const std::size_t ticketsBefore = tickets();
+  server().storage().clearRequests();
+  for (const char* range : {"bytes=-500", "bytes=0-9,20-29", "bytes=9-0", "bytes=", "pages=1-2"}) {
+    SCOPED_TRACE(range);
+    EXPECT_EQ(ask(range), "416");
+  }
+  EXPECT_EQ(tickets(), ticketsBefore) << "a ticket was asked for a range refused";
+  EXPECT_EQ(server().storage().requestCount(), 0u);
+  EXPECT_EQ(ask("bytes=0-9"), "206");
+  EXPECT_EQ(tickets(), ticketsBefore);
+}
+
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
   auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
@@ -312,6 +358,50 @@ TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeav
     ns::RunLoop::main().drain();
     EXPECT_FALSE(std::filesystem::exists(secondCopy));
     store->setSFlagIsLogin(true);
+  }
+}
+
+// A kept copy that cannot be handed to the page, whatever stands in its
+// place, is removed and made again: the page shows the document, and what
+// a link there pointed at is neither served nor changed.
+TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
+  namespace fs = std::filesystem;
+  auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"));
+  const std::string copy = convertedCopy(file);
+  ASSERT_TRUE(fs::is_regular_file(copy));
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  // Another document's PDF, which must not show in this one's place.
+  const std::string otherPdf = elsewhere + "/other.pdf";
+  fs::copy_file(copy, otherPdf);
+  const auto otherSize = fs::file_size(otherPdf);
+  struct Damage {
+    const char* name;
+    std::function<void()> put;
+  };
+  auto bytes = [&](const std::string& text) { return [&copy, text] { std::ofstream(copy, std::ios::binary) << text; }; };
+  const Damage damages[] = {
+      {"empty", bytes("")},
+      {"garbage", bytes(std::string(3000, '\x9c'))},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); }},
+      {"link to a file", [&] { fs::create_symlink(otherPdf, copy); }},
+      {"link to a folder", [&] { fs::create_directory_symlink(elsewhere, copy); }},
+      {"folder", [&] { fs::create_directory(copy); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    stack_.reset();
+    showWindow(std::make_shared<ui::ViewController>());
+    ns::RunLoop::main().drain();
+    fs::remove_all(copy);
+    d.put();
+    const auto children = ql::DocumentConverter::shared().childrenStarted();
+    ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*open(file)->webView(), "Quarterly report"))
+        << ui::Automation::screenTree();
+    EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1) << "the copy is made again";
+    EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::file_size(otherPdf), otherSize);
   }
 }
 

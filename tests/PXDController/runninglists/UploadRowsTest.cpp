@@ -10,6 +10,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/runninglists/RunningListFixture.h"
+#include "tests/support/GoingRun.h"
 
 namespace runningtest {
 namespace {
@@ -189,7 +190,7 @@ TEST_P(UploadRowsTest, ReportsOfADriverThisScreenMadeReachItsRowsThroughTheUploa
   listUploads({running});
   auto screen = showUploads();
   // As the driver of a row's control reports to its progress receiver.
-  screen->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, 3072, 4096);
+  screen->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, 3072, 4096, corvane::test::aRunGoingOn());
   ns::RunLoop::main().drain();
   ui::Automation::finishAnimations();
   EXPECT_FLOAT_EQ(screen->currentCell()->progressView()->progress(), 0.5f);

@@ -17,7 +17,11 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TextLayout.h"
+#include "common/transfer/UploadList.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/BackupStopRows.h"
+#include "tests/support/GoingRun.h"
 
 namespace uploadlisttest {
 namespace {
@@ -425,12 +429,72 @@ TEST_P(UploadListTest, LiveProgressFromAnotherThreadIsDrawnIntoTheSummaryRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::thread([&] { list_->uploadProgressUpdated_totalUploaded_totalExpected(c.progress, c.done, c.total); }).join();
+    std::thread([&] { list_->uploadProgressUpdated_totalUploaded_totalExpected(c.progress, c.done, c.total,
+                                                                      corvane::test::aRunGoingOn()); }).join();
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
     EXPECT_EQ(cell->subStoreLabel()->text(), c.text);
     EXPECT_FLOAT_EQ(cell->progressView()->progress(), c.progress);
   }
+}
+
+// Progress events of a part that was paused, handed to the session's
+// delegate before the pause is drawn and after it: the summary row keeps what
+// the paused record says, the upload counts none of them, and start-all sends
+// the file on to the server whole.
+TEST_P(UploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUploadGoesOnWhole) {
+  const std::int64_t size = 2 * 4 * 1024 * 1024;
+  const std::string path = writeFile(home_.file("files/late.bin"), static_cast<std::size_t>(size));
+  auto u = record("late.bin", S::Waiting, 100, size);
+  u->setFileUrl(ns::URL::fileURLWithPath(path).absoluteString());
+  context_->save();
+  refreshForced();
+  std::optional<corvane::test::TestServer::Hold> held(
+      corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(1)));
+  list_->delayStartUpload(u);
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(*held, 1));
+  auto session = store_->uploadBackgroundSession();
+  auto part = store_->checkUploadTask();
+  ASSERT_TRUE(session && part);
+
+  // Five events make one draw; it waits on the main queue behind the tap.
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+  auto header = list_->getHeaderViewWithSection_type(0, 2);
+  auto button = allButton(header);
+  ASSERT_TRUE(button);
+  window->addSubview(header);
+  ui::Automation::tap(button);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  ASSERT_EQ(statusOf(u), statusValue(S::Paused));
+  const std::int64_t kept = u->uploadedSize().value_or(-1);
+  const std::string shown = UploadList::progressText(kept, size);
+  auto cell = list_->currentCell();
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->subStoreLabel()->text(), shown);
+  EXPECT_FLOAT_EQ(cell->progressView()->progress(), static_cast<float>(u->progress().value_or(0)));
+
+  // After the pause: nothing counts, nothing is drawn.
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(cell->subStoreLabel()->text(), shown);
+  EXPECT_EQ(store_->uploadedLength(), kept);
+  // The held answer comes after the stop: the paused upload stays paused.
+  held.reset();
+  ns::RunLoop::main().drain();
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), shown);
+
+  // Start-all: the upload goes on from its pause to the whole file.
+  ui::Automation::tap(allButton(header));
+  ns::Clock::advance(0.3);
+  ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(S::Finished); });
+  drainUploadQueue();
+  header->removeFromSuperview();
+  ASSERT_EQ(corvane_.uploads().size(), 1u);
+  EXPECT_TRUE(corvane_.matchesUploadedContent(corvane_.uploads()[0].docid, path));
 }
 
 TEST_P(UploadListTest, SizeTextsSwitchToTheFormatterAt1024Bytes) {

@@ -62,7 +62,8 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   std::vector<ProgressCall> progressCalls;
   std::vector<std::string> finishedDocIDs;  // downloadDidFinishWithFile, by the entry's id
   std::size_t completeAlerts = 0;
-  void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen) override {
+  void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen,
+                                             const TransferRun&) override {
     progressCalls.push_back({progress, downloadedLen});
   }
   void downloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation) override {
@@ -92,7 +93,7 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   std::shared_ptr<ns::DispatchQueue> uploadQueue = ns::DispatchQueue::serial("PXDUploading.queue");
   std::shared_ptr<ns::DispatchQueue> upQueue() override { return uploadQueue; }
   void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
-                                                         std::int64_t totalExpected) override {
+                                                         std::int64_t totalExpected, const TransferRun&) override {
     uploadProgressCalls.push_back({progress, totalUploaded, totalExpected});
   }
   void refreshUploadDataView() override { ++uploadRefreshes; }

@@ -87,10 +87,10 @@ TEST_F(ListingRoadTest, ServerChangesReachTheFolderScreen) {
   EXPECT_FALSE(context->hasChanges());
 }
 
-// A listed name longer than any cache path the device keeps (counted as
-// paths are: an ideograph 3, any other UTF-16 unit 1) is a bad entry and
-// left out, whatever its neighbours; shorter names are shown, also those the
-// device refuses only when they are opened.
+// A listed name of more characters (UTF-16 units) than any cache path the
+// device keeps is cut to that many characters, not bytes, whatever its
+// neighbours; shorter names are shown whole, also those the device refuses
+// only when they are opened.
 TEST_F(ListingRoadTest, AnEntryWithANameLongerThanAnyPathIsLeftOutAndItsNeighboursShown) {
   auto times = [](const std::string& piece, int n) {
     std::string s;
@@ -103,11 +103,12 @@ TEST_F(ListingRoadTest, AnEntryWithANameLongerThanAnyPathIsLeftOutAndItsNeighbou
   } cases[] = {
       {std::string(1016, 'a'), true},
       {std::string(1017, 'b'), false},
-      {times("文", 338) + "cc", true},  // 1,016
-      {times("文", 339), false},        // 1,017
-      {times("한", 400), true},         // 1,200 bytes, counted 400
-      {std::string(256, 'd'), true},    // refused when opened
-      {times("😀", 600), false},        // 1,200 counted
+      {times("文", 1016), true},  // 3,048 bytes
+      {times("字", 1017), false},
+      {times("한", 400), true},
+      {std::string(256, 'd'), true},  // refused when opened
+      {times("😀", 508), true},       // 1,016 units
+      {times("😁", 509), false},
       {std::string(1 << 20, 'e'), false},
   };
   for (const auto& c : cases) org().addFile(folderID, c.name, "x");
@@ -116,6 +117,9 @@ TEST_F(ListingRoadTest, AnEntryWithANameLongerThanAnyPathIsLeftOutAndItsNeighbou
   const auto shown = rows();
   for (const auto& c : cases)
     EXPECT_EQ(std::count(shown.begin(), shown.end(), c.name), c.shown ? 1 : 0) << c.name.size() << " bytes";
+  // A cut name keeps as many characters as fit, whatever their bytes.
+  for (const std::string& kept : {times("字", 1015), times("😁", 507), std::string(1015, 'b')})
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kept + "\u2026"), 1) << kept.size() << " bytes";
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "z neighbour.txt"), 1);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "readme.txt"), 1);
   // The refused entries left nothing in the tree either.

@@ -666,6 +666,93 @@ TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedF
   }
 }
 
+// The storage's answer is written no further than the ticket's size: an
+// object longer than its ticket says is refused as its answer begins, the
+// row failing as for any body of another length with the copy the user has
+// kept, and the storage is not read on to its end.
+TEST_F(DownloadStorageFaultTest, AnAnswerLongerThanItsTicketSaysIsRefusedBeforeItIsWritten) {
+  constexpr std::uint64_t kSize = 32u << 20;
+  clearNotices();
+  const auto before = temporaryFiles();
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "long.docx", kSize, "r1");
+  corvane_.setTicketSize(file.docid, 4000);
+  auto record = recordOf(file);
+  record->setRev("r1");
+  record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType("long.docx", file.docid, "downloadCache"));
+  context_->save();
+  const std::string cacheFile = cacheFileOf(record);
+  fs::create_directories(fs::path(cacheFile).parent_path());
+  ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the copy held")));
+  const std::string object = TestCorvane::storageObjectPath(file.docid);
+  const std::size_t gets = storageGets(object);
+  start(record);
+  waitForTheEnd(record);
+  corvane_.clearTicketSize(file.docid);
+  EXPECT_EQ(storageGets(object), gets + 1);
+  EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+  EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+  EXPECT_EQ(ns::File::readText(cacheFile), "the copy held");
+  EXPECT_FALSE(ResumeFile::header(cacheFile));
+  EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  EXPECT_LT(corvane_.storageBytesServedSince(file.docid, gets), kSize / 2) << "the object was read to its end";
+  store_->setDocDownload_downloading(nullptr);
+}
+
+// A resume without a ticket size answered with a 206 that is not the rest
+// (another range, or the rest of an object of another length) starts again
+// from the first byte: the whole that comes then answers a whole ask, which
+// the storage's length checks, and the row finishes with the file, byte for
+// byte, with nothing told and nothing left behind.
+TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeThatStartsAgainFinishesWithTheFile) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Answer { OtherRange, WrongTotal };
+  const struct {
+    const char* what;
+    Halt halt;
+    Answer answer;
+  } cases[] = {
+      {"cut, then another range", Halt::Cut, Answer::OtherRange},
+      {"paused, then another range", Halt::Pause, Answer::OtherRange},
+      {"killed, then another range", Halt::Kill, Answer::OtherRange},
+      {"cut, then the rest with another total", Halt::Cut, Answer::WrongTotal},
+      {"paused, then the rest with another total", Halt::Pause, Answer::WrongTotal},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "z" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    haltAt(c.halt, file, record, kStopAt);
+    ASSERT_EQ(temporaryFilesBesides(before).size(), 1u);
+    // The ticket of the start that goes on gives no size.
+    corvane_.setTicketSize(file.docid, std::nullopt);
+    if (c.answer == Answer::OtherRange)
+      corvane_.setStorageAnswersRangesFromStart(true);
+    else
+      corvane_.setStorageAnswersRangesWithWrongTotal(true);
+    const std::size_t gets = storageGets(object);
+    std::shared_ptr<PXDDownloadRequest> launched;
+    goOn(c.halt, record, launched);
+    waitUntilItStops(record);
+    corvane_.setStorageAnswersRangesFromStart(false);
+    corvane_.setStorageAnswersRangesWithWrongTotal(false);
+    corvane_.clearTicketSize(file.docid);
+    const auto requests = corvane_.storage().requestsFor(object);
+    ASSERT_EQ(requests.size(), gets + 2);
+    EXPECT_EQ(requests[gets].header("Range"), "bytes=" + std::to_string(kStopAt) + "-");
+    EXPECT_EQ(requests.back().header("Range"), "") << "from the first byte";
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
 // A disk that fills while the file comes in is told as such: the row pauses
 // with the device's no-room text and keeps its bytes, and its next start,
 // with room again, goes on from them to the whole file. A disk that takes
@@ -784,6 +871,35 @@ TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowT
               c.kept ? "bytes=" + std::to_string(kStopAt) + "-" : "");
     EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), c.kept ? kSize - kStopAt : kSize);
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// A row cleared after a pause or a cut takes its copy, its resume state and
+// the partial data that state names with it, at once: what the cache counts
+// is what is left, and nothing waits in the temporary folder for the next
+// launch.
+TEST_F(DownloadStorageFaultTest, AClearedRowTakesItsPartialDataAndResumeStateWithItAtOnce) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  int n = 0;
+  for (const Halt halt : {Halt::Cut, Halt::Pause}) {
+    SCOPED_TRACE(halt == Halt::Cut ? "cut" : "paused");
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "c" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto record = recordOf(file);
+    haltAt(halt, file, record, kStopAt);
+    ASSERT_EQ(temporaryFilesBesides(before).size(), 1u);
+    const std::string cacheFolder = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+    const std::uint64_t keptBefore = PXDData::fileSizeForDir(cacheFolder);
+    ASSERT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), static_cast<std::int64_t>(kStopAt));
+
+    // What every clearing of a row (its swipe, the multi-select) does to
+    // the row's copy.
+    PXDData::deleteFileIfPathIsExist(record->cachePath());
+    EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "the partial data went with the row";
+    EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+    EXPECT_EQ(DownloadStageRun::keptPartialBytesUnder(cacheFolder), 0);
+    EXPECT_LE(PXDData::fileSizeForDir(cacheFolder), keptBefore);
   }
 }
 

@@ -194,7 +194,8 @@ TEST_F(OldDownloadAnswerTest, APageAnsweringAResumePausesTheRowAndKeepsItsBytes)
 // A paused row whose resume is refused stays true to its files, and every
 // start of it goes on, "全部开始" too: a 206 of another range than the one
 // asked, or of the rest of an object of another total length, starts again
-// from the first byte and finishes; a resumed file of
+// from the first byte and finishes (also when the ticket gives no size: the
+// whole then answers a whole ask); a resumed file of
 // another length than the ticket's keeps nothing (the row fails at 0, no
 // resume record left) and the next start fetches it whole; a row whose
 // partial data went starts from the first byte.
@@ -207,12 +208,15 @@ TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
     const char* what;
     Refused refused;
     Then then;
+    bool ticketSize = true;  // the ticket of the start that goes on gives one
   } cases[] = {
       {"another range, started", Refused::OtherRange, Then::Start},
       {"another range, all started", Refused::OtherRange, Then::StartAll},
+      {"another range, no ticket size", Refused::OtherRange, Then::Start, false},
       // The rest of an object of another length than the bytes were taken
       // from cannot follow them.
       {"the rest with another total, started", Refused::WrongTotal, Then::Start},
+      {"the rest with another total, no ticket size", Refused::WrongTotal, Then::Start, false},
       {"a length not the ticket's, started", Refused::OtherLength, Then::Start},
       {"the partial data gone, started", Refused::PartialGone, Then::Start},
       {"the partial data gone, all started", Refused::PartialGone, Then::StartAll},
@@ -233,6 +237,7 @@ TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
     if (c.refused == Refused::OtherRange) corvane().setStorageAnswersRangesFromStart(true);
     if (c.refused == Refused::WrongTotal) corvane().setStorageAnswersRangesWithWrongTotal(true);
     if (c.refused == Refused::OtherLength) corvane().setTicketSize(file.docid, kSize + 5);
+    if (!c.ticketSize) corvane().setTicketSize(file.docid, std::nullopt);
     if (c.refused == Refused::PartialGone) fs::remove(ns::Sandbox::temporaryDirectory() + "/" + left.begin()->first);
     const std::size_t noticesBefore = notices().size();
     const std::size_t gets = corvane().storageRequests(file.docid).size();

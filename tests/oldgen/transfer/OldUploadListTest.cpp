@@ -11,6 +11,9 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/BackupStopRows.h"
+#include "tests/support/GoingRun.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -388,7 +391,8 @@ TEST_F(OldUploadListTest, ProgressReachesOnlyTheRowOfTheFileInFlight) {
   };
   store().setCurrentDocUpload(u);
   for (const Case& c : cases) {
-    list_->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, c.sent, c.expected);
+    list_->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, c.sent, c.expected,
+                                                             corvane::test::aRunGoingOn());
     ns::RunLoop::main().drain();
     EXPECT_EQ(cell->subStoreLabel()->text(), c.text);
     EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.5f);
@@ -396,10 +400,71 @@ TEST_F(OldUploadListTest, ProgressReachesOnlyTheRowOfTheFileInFlight) {
   // Another file in flight: the row keeps what it shows.
   auto other = record("other.txt", S::Waiting, 2);
   store().setCurrentDocUpload(other);
-  list_->uploadProgressUpdated_totalUploaded_totalExpected(0.9f, 10, 20);
+  list_->uploadProgressUpdated_totalUploaded_totalExpected(0.9f, 10, 20, corvane::test::aRunGoingOn());
   ns::RunLoop::main().drain();
   EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.5f);
   EXPECT_EQ(cell->subStoreLabel()->text(), cases[2].text);
+}
+
+// Progress events of a part the row's control paused, handed to the session
+// before the pause is drawn and after it: the row keeps what the paused record
+// says, the upload counts none of them, and the control's next tap sends the
+// file on to the server whole.
+TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUploadGoesOnWhole) {
+  useNetwork(K::WiFi, false);
+  const std::int64_t size = 2 * 4 * 1024 * 1024;
+  auto u = record("late.bin", S::Waiting, 1, size);
+  refreshForced();
+  std::optional<corvane::test::TestServer::Hold> held(
+      corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(1)));
+  tapControl(0);
+  ns::Clock::advance(0.21);
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(*held, 1));
+  auto session = store().uploadBackgroundSession();
+  auto part = store().checkUploadTask();
+  ASSERT_TRUE(session && part);
+
+  // Five events make one draw; it waits on the main queue behind the tap.
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+  ns::Clock::advance(UploadViewController::kControlGuard);
+  refreshForced();
+  tapControl(0);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  ASSERT_EQ(statusOf(u), statusValue(S::Paused));
+  const std::int64_t kept = u->uploadedSize().value_or(-1);
+  refreshForced();
+  auto cell = cellAt(0, 0);
+  ASSERT_TRUE(cell);
+  const std::string pausedText = cell->subStoreLabel()->text();
+  const float pausedRing = cell->progressView()->progress();
+  EXPECT_FLOAT_EQ(pausedRing, static_cast<float>(u->progress().value_or(0)));
+
+  // After the pause: nothing counts, nothing is drawn.
+  const std::int64_t counted = store().uploadedLength();
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(cell->subStoreLabel()->text(), pausedText);
+  EXPECT_FLOAT_EQ(cell->progressView()->progress(), pausedRing);
+  EXPECT_EQ(store().uploadedLength(), counted);
+  EXPECT_EQ(pausedText, UploadList::progressText(kept, size));
+  // The held answer comes after the stop: the paused upload stays paused.
+  held.reset();
+  ns::RunLoop::main().drain();
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+
+  // The control's next tap: the upload goes on from its pause to the whole file.
+  ns::Clock::advance(UploadViewController::kControlGuard);
+  tapControl(0);
+  ns::Clock::advance(0.21);
+  drainUploadQueue();
+  waitFor([&] { return statusOf(u) == statusValue(S::Finished); });
+  drainUploadQueue();
+  ASSERT_EQ(corvane().uploads().size(), 1u);
+  EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads()[0].docid, home_.file("Documents/late.bin")));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/GoingRun.h"
 
 namespace {
 
@@ -288,17 +289,26 @@ TEST_F(OldUploadRequestTest, PartEventsAfterALaunchAndARefusal) {
 
 namespace {
 
-// Every progress event adds its bytes to the upload in flight; the upload
-// list hears of every fifth.
+// Every progress event of the part the upload waits for adds its bytes to
+// the upload in flight; the upload list hears of every fifth. A part it no
+// longer waits for, or a record no longer uploading, counts for nothing.
 TEST_F(OldUploadRequestTest, EveryFifthProgressEventReachesTheList) {
   store().setPutDocUpload(record_);
   store().setUploadedLength(0);
+  auto session = ns::URLSession::sharedSession();
+  auto unsent = [&] {
+    return session->uploadTaskWithRequest_fromData(
+        ns::URLRequest::requestWithURL(*ns::URL::URLWithString("http://127.0.0.1:9/part")), ns::Data{'a'});
+  };
+  auto part = unsent();
+  auto stale = unsent();
+  store().setCheckUploadTask(part);
   auto list = TransferViewController::sharedManager()->uploadController();
-  list->uploadProgressUpdated_totalUploaded_totalExpected(0, 0, 0);
+  list->uploadProgressUpdated_totalUploaded_totalExpected(0, 0, 0, corvane::test::aRunGoingOn());
   auto events = KMUploadRequest::init();
   std::vector<std::int64_t> shown;
   for (int event = 1; event <= 6; ++event) {
-    events->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(nullptr, nullptr, 1, event, 10);
+    events->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(nullptr, part, 1, event, 10);
     EXPECT_EQ(store().uploadedLength(), event);
     shown.push_back(list->uploadProgress().uploaded);
   }
@@ -307,8 +317,29 @@ TEST_F(OldUploadRequestTest, EveryFifthProgressEventReachesTheList) {
   EXPECT_FLOAT_EQ(list->uploadProgress().progress, 0.5f);
   EXPECT_EQ(store().uploadRefreshCount(), 1u);
   // Bytes beyond the record's size are not counted.
-  events->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(nullptr, nullptr, 5, 11, 10);
+  events->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(nullptr, part, 5, 11, 10);
   EXPECT_EQ(store().uploadedLength(), 6);
+
+  struct Case {
+    const char* name;
+    ns::URLSessionTaskPtr task;
+    std::int64_t status;
+  } stopped[] = {
+      {"a part no longer waited for", stale, kUploading},
+      {"no part", nullptr, kUploading},
+      {"a paused record", part, statusValue(DocUploadStatus::Paused)},
+      {"a record waiting for a network", part, statusValue(DocUploadStatus::WaitingForNetwork)},
+  };
+  for (const Case& c : stopped) {
+    SCOPED_TRACE(c.name);
+    record_->setStatus(c.status);
+    for (int event = 0; event < 10; ++event)
+      events->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(nullptr, c.task, 1, 7, 10);
+    EXPECT_EQ(store().uploadedLength(), 6);
+    EXPECT_EQ(list->uploadProgress().uploaded, 5);
+  }
+  record_->setStatus(kUploading);
+  store().setCheckUploadTask(nullptr);
 }
 
 }  // namespace

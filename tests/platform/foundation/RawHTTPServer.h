@@ -92,6 +92,12 @@ class RawHTTPServer {
   // Every later answer is a 200 of `bytes` "x" that says no length: its end
   // is the connection's.
   void answerUnsized(std::size_t bytes) { unsized_ = bytes; }
+  // Every later answer is `head` (status line and fields, up to the empty
+  // line) and then "x" for as long as the client reads.
+  void answerEndlessly(std::string head) {
+    std::lock_guard<std::mutex> lock(m_);
+    endless_ = std::move(head);
+  }
 
   // The value of a field in a head, or nothing when no such line is there
   // (an empty value is an empty text).
@@ -159,10 +165,8 @@ class RawHTTPServer {
       return ssl ? SSL_read(ssl, buf, size) : static_cast<int>(::recv(fd, buf, static_cast<std::size_t>(size), 0));
     };
     auto send = [&](const std::string& text) {
-      if (ssl)
-        SSL_write(ssl, text.data(), static_cast<int>(text.size()));
-      else
-        ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+      if (ssl) return SSL_write(ssl, text.data(), static_cast<int>(text.size())) > 0;
+      return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     };
     std::string pending;
     char chunk[16384];
@@ -194,6 +198,18 @@ class RawHTTPServer {
         drop = drop_;
       }
       if (drop && drop(head)) break;
+      std::string endless;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        endless = endless_;
+      }
+      if (!endless.empty()) {
+        const std::string piece(64 * 1024, 'x');
+        if (send(endless))
+          while (send(piece)) {
+          }
+        break;
+      }
       if (const std::size_t unsized = unsized_.load()) {
         send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
         const std::string piece(64 * 1024, 'x');
@@ -225,6 +241,7 @@ class RawHTTPServer {
   std::vector<int> connectionOf_;
   std::function<bool(const std::string&)> drop_;
   std::atomic<std::size_t> unsized_{0};
+  std::string endless_;
   std::atomic<int> connectionCount_{0};
 };
 

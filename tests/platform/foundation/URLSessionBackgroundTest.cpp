@@ -106,8 +106,8 @@ TEST(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
   }
 }
 
-// A new run of the process finds the task in the sandbox, resumes it with a
-// byte range and ends with the same bytes.
+// A new run of the process finds the task in the sandbox (with the bound of
+// its request), resumes it with a byte range and ends with the same bytes.
 TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   TestServer server;
   const std::string content = randomBytes(1024 * 1024 + 5, 33);
@@ -116,7 +116,9 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   {
     auto hold = server.hold("/files/big.bin", "", 400000);
     auto session = backgroundSession(first);
-    session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/big.bin")))->resume();
+    ns::URLRequest request(server.urlForPath("/files/big.bin"));
+    request.setAnswerLengthLimit(static_cast<std::int64_t>(content.size()));
+    session->downloadTaskWithRequest(request)->resume();
     waitUntil([&] { return first->written.load() >= 400000; });
     ns::URLSession::simulateRelaunchForTesting();
   }
@@ -130,6 +132,9 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   const auto atOnce = session->allTasks();
   ASSERT_EQ(atOnce.size(), 1u);
   EXPECT_EQ(atOnce[0]->kind(), ns::URLSessionTask::Kind::Download);
+  ASSERT_TRUE(atOnce[0]->originalRequest());
+  EXPECT_EQ(atOnce[0]->originalRequest()->answerLengthLimit(), static_cast<std::int64_t>(content.size()))
+      << "the length its entity may have goes with the task";
   waitUntil([&] { return second->allDelivered.load(); });
   EXPECT_TRUE(session->allTasks().empty());
   EXPECT_EQ(second->error, nullptr);

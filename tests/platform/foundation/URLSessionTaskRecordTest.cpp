@@ -3,6 +3,8 @@
 // cannot be read is removed and its task is none, the others go on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/foundation/File.h"
@@ -35,6 +37,20 @@ TEST(URLSessionTaskRecordTest, DamagedRecordsAreRemovedAndTheWholeOneGoesOn) {
       {"7008", "[1,2,3]"},
   };
   for (const auto& [id, text] : records) ASSERT_TRUE(ns::File::writeAtomically(folder + "/" + id + ".json", text));
+  // What is no record of the program's own: a pipe (whose open would wait
+  // for a writer), links to a whole record and to a folder, a folder, and a
+  // whole record grown far past what any task writes.
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  ASSERT_TRUE(ns::File::writeAtomically(elsewhere + "/whole.json", whole));
+  ASSERT_EQ(::mkfifo((folder + "/7009.json").c_str(), 0600), 0);
+  fs::create_symlink(elsewhere + "/whole.json", folder + "/7010.json");
+  fs::create_directory_symlink(elsewhere, folder + "/7011.json");
+  fs::create_directory(folder + "/7012.json");
+  std::string huge = whole;
+  huge.insert(huge.size() - 1, ",\"padding\":\"" + std::string(5u << 20, 'x') + "\"");
+  ASSERT_TRUE(ns::File::writeAtomically(folder + "/7013.json", huge));
+  const char* damaged[] = {"7009", "7010", "7011", "7012", "7013"};
   ns::URLSession::simulateRelaunchForTesting();
 
   auto recorder = std::make_shared<DownloadRecorder>();
@@ -46,6 +62,9 @@ TEST(URLSessionTaskRecordTest, DamagedRecordsAreRemovedAndTheWholeOneGoesOn) {
   EXPECT_EQ(tasks[0]->taskDescription(), "whole");
   for (const auto& [id, text] : records)
     EXPECT_EQ(fs::exists(folder + "/" + id + ".json"), std::string(id) == "7001") << id;
+  for (const char* id : damaged) EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/" + id + ".json"))) << id;
+  EXPECT_EQ(ns::File::readOwnFile(elsewhere + "/whole.json", 1 << 20).value_or(ns::Data{}).size(), whole.size())
+      << "what a link pointed at is left alone";
   waitUntil([&] { return recorder->allDelivered.load(); });
   EXPECT_EQ(recorder->error, nullptr);
   ASSERT_TRUE(recorder->content);

@@ -9,12 +9,15 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLSessionCore.h"
 #include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/RefusedPort.h"
@@ -626,4 +629,105 @@ TEST(URLSessionTest, AnAnswerLongerThanItsRequestReadsEndsTheTaskAtTheBound) {
   EXPECT_EQ(d->error->code(), ns::NSURLErrorDataLengthExceedsMaximum);
   EXPECT_LE(static_cast<std::int64_t>(d->receivedText().size()), kBound);
   EXPECT_LE(task->countOfBytesReceived(), kBound);
+}
+
+// An answer that goes on for ever stops at its bound, whoever made the
+// request: a 200 to one closed range at the range's last byte, a 206 at its
+// own range (or the one asked), an answer read into memory at its request's
+// bound, a download at the length its request gives the entity or at the
+// range it asks. The task ends with -1103 and takes not one byte past the
+// bound (a data delegate gets all up to it); a download hands over no file,
+// keeps no resume data and leaves no partial file.
+TEST(URLSessionTest, AnAnswerRunningPastItsBoundIsCutThereAndRefused) {
+  constexpr std::int64_t kRange = 100000;
+  const std::string whole = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+  const std::string part =
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 5000-104999/*\r\nConnection: close\r\n\r\n";
+  const struct {
+    const char* what;
+    const std::string& head;
+    const char* range;
+    std::int64_t limit;
+    bool download;
+    std::int64_t bound;
+  } rows[] = {
+      {"a 200 to a closed range", whole, "bytes=0-99999", 0, false, kRange},
+      {"a 200 to a range further on: up to its last byte", whole, "bytes=5000-104999", 0, false, 105000},
+      {"a 206 to a closed range", part, "bytes=5000-104999", 0, false, kRange},
+      {"a 206 to an open range: its own", part, "bytes=5000-", 0, false, kRange},
+      {"a request's own bound", whole, nullptr, kRange, false, kRange},
+      {"a download's entity length", whole, nullptr, kRange, true, kRange},
+      {"a download's range", whole, "bytes=0-99999", 0, true, kRange},
+  };
+  auto partialFiles = [] {
+    std::set<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
+      if (ns::detail::isPartialFileName(e.path().filename().string())) found.insert(e.path().string());
+    return found;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RawHTTPServer raw;
+    raw.answerEndlessly(row.head);
+    ns::URLRequest request(raw.url("/object"));
+    if (row.range) request.setValue_forHTTPHeaderField(std::string(row.range), "Range");
+    if (row.limit) request.setAnswerLengthLimit(row.limit);
+    if (row.download) {
+      const auto before = partialFiles();
+      std::atomic<bool> done{false};
+      std::optional<std::string> location;
+      ns::ErrorPtr error;
+      plainSession()
+          ->downloadTaskWithRequest_completionHandler(
+              request,
+              [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
+                location = l;
+                error = e;
+                done = true;
+              })
+          ->resume();
+      waitUntil([&] { return done.load(); });
+      ASSERT_NE(error, nullptr);
+      EXPECT_EQ(error->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+      EXPECT_FALSE(location);
+      EXPECT_TRUE(error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData).isNil());
+      pollUntil([&] { return partialFiles() == before; });
+      EXPECT_EQ(partialFiles(), before);
+      continue;
+    }
+    auto r = runData(plainSession(), request);
+    EXPECT_EQ(r->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(r->data);
+    // A delegate that takes every response as it comes (one that is asked
+    // may hear of the end before it answered, and then gets no data).
+    class TakesAll : public RecordingDelegate {
+     public:
+      bool decidesOnResponses() const override { return false; }
+    };
+    auto d = std::make_shared<TakesAll>();
+    auto task = delegateSession(d)->dataTaskWithRequest(request);
+    task->resume();
+    waitUntil([&] { return d->completed.load(); });
+    ASSERT_NE(d->error, nullptr);
+    EXPECT_EQ(d->error->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(static_cast<std::int64_t>(d->receivedText().size()), row.bound);
+    EXPECT_EQ(task->countOfBytesReceived(), row.bound);
+  }
+}
+
+// Nobody sets a bound, and an answer read into memory still stops: at
+// kLongestAnswerInMemory, its status kept, no body handed over.
+TEST(URLSessionTest, AnAnswerReadIntoMemoryStopsAtTheDefaultBound) {
+  RawHTTPServer raw;
+  raw.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+  ns::URLRequest request(raw.url("/dir"));
+  ASSERT_EQ(request.answerLengthLimit(), 0);
+  ns::URLSessionDataTaskPtr task;
+  auto r = startData(plainSession(), request, &task);
+  waitUntil([&] { return r->done.load(); });
+  EXPECT_EQ(r->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+  EXPECT_EQ(r->status(), 200);
+  EXPECT_FALSE(r->data);
+  EXPECT_EQ(task->countOfBytesReceived(), ns::URLRequest::kLongestAnswerInMemory);
 }

@@ -137,6 +137,43 @@ TEST_F(DocumentBytesTest, AWorkbookHoldsTheCellsItsSheetsShow) {
       write("encrypted.xls", binaryWorkbook(biffRecord(0x002F, std::string(54, '\x01')) + biffCell(0x0203, le64(7))))));
 }
 
+// A sheet of the archive kind shows its cells: the header and footer the
+// office program writes into every sheet it saves (field codes only), and
+// the formulas of its rules, are not what its pages show.
+TEST_F(DocumentBytesTest, ASheetShowsItsCellsNotItsHeaderFooterOrRules) {
+  const auto sheet = [](const std::string& body) {
+    return corvane::test::zipArchive(
+        {{"xl/worksheets/sheet1.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"urn:s\"><sheetData/>" + body + "</worksheet>"}});
+  };
+  const std::string codes = "<headerFooter differentFirst=\"false\"><oddHeader>&amp;C&amp;\"Times New Roman,Regular\""
+                            "&amp;12&amp;A</oddHeader><oddFooter>&amp;C&amp;\"Times New Roman,Regular\"&amp;12Page "
+                            "&amp;P</oddFooter></headerFooter>";
+  const std::string cell = "<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>";
+  expectRows({
+      {"the office program's header and footer codes", sheet(codes), false},
+      {"a header and footer of words", sheet("<headerFooter><oddHeader>&amp;LQuarterly</oddHeader>"
+                                             "<evenFooter>Page &amp;P of &amp;N</evenFooter></headerFooter>"), false},
+      {"a prefixed header and footer", sheet("<x:headerFooter><x:oddHeader>&amp;A</x:oddHeader></x:headerFooter>"), false},
+      {"a rule's formulas", sheet("<conditionalFormatting sqref=\"A1\"><cfRule type=\"expression\"><formula>A1&gt;5"
+                                  "</formula></cfRule></conditionalFormatting><dataValidations count=\"1\">"
+                                  "<dataValidation sqref=\"B1\"><formula1>\"yes,no\"</formula1></dataValidation>"
+                                  "</dataValidations>"), false},
+      {"an empty header", sheet("<headerFooter/>"), false},
+      {"a cell and the codes", sheet(codes + cell), true},
+      {"a cell after an empty header", sheet("<headerFooter/>" + cell), true},
+      {"a cell after the codes", sheet(codes + "<sheetData><row><c><is><t>Total</t></is></c></row></sheetData>"), true},
+      // Elsewhere the same names are nobody's to pass over.
+      {"a header element of a slide",
+       corvane::test::zipArchive({{"ppt/slides/slide1.xml", "<p:sld><headerFooter>Title</headerFooter></p:sld>"}}), true},
+  });
+  // Read in pieces as it inflates, a tag cut between two reads ends as one.
+  std::string many;
+  for (int i = 0; i < 4000; ++i) many += codes;
+  EXPECT_FALSE(ql::documentHoldsText(write("many.xlsx", sheet(many))));
+  EXPECT_TRUE(ql::documentHoldsText(write("many-then-cell.xlsx", sheet(many + cell))));
+}
+
 TEST_F(DocumentBytesTest, APresentationHoldsTheTextOfItsSlidesNotOfItsMastersOrNotes) {
   expectRows({
       {"the slides' list", binaryPresentation({.slideList = {u"Agenda"}}), true},

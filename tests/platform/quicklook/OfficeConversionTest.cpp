@@ -238,6 +238,36 @@ TEST_F(OfficeConversionTest, TheBinaryKindsAndRtfTheOfficeProgramWritesAreReadFo
   }
 }
 
+// An empty workbook the office program saves carries its default header
+// and footer (field codes only) in every sheet: it is a blank document, and
+// its blank page is its copy, in each archive kind the program writes.
+TEST_F(OfficeConversionTest, AnEmptyWorkbookTheOfficeProgramSavedShowsItsBlankPage) {
+  const std::string made = temp.file("made");
+  const std::string blank = document("empty.csv", "\n");
+  const std::string filled = document("filled.csv", "Total,7\n");
+  for (const std::string kind : {"xlsx", "ods"}) {
+    ASSERT_EQ(runProgram({ql::DocumentConverter::programPath(), "-env:UserInstallation=file://" + temp.file("saving-profile"),
+                          "--headless", "--norestore", "--convert-to", kind, "--outdir", made, blank, filled}),
+              0)
+        << kind;
+  }
+  for (const std::string kind : {"xlsx", "ods"}) {
+    SCOPED_TRACE(kind);
+    const std::string saved = made + "/empty." + kind;
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(ql::documentHoldsText(saved));
+    EXPECT_TRUE(ql::documentHoldsText(made + "/filled." + kind));
+    const std::string destination = temp.file("out/empty-" + kind + ".pdf");
+    ConversionResult r;
+    convert(saved, kind, destination, r);
+    waitFor(r);
+    EXPECT_EQ(r.failure, std::nullopt);
+    auto pdf = ql::PdfPages::open(destination);
+    ASSERT_TRUE(pdf);
+    EXPECT_GE(pdf->count(), 1);
+  }
+}
+
 TEST_F(OfficeConversionTest, ASheetOfAMillionRowsEndsWithinTheTimeLimit) {
   const double limit = 15;
   converter().setLimits(limit, std::size_t(1) << 30);

@@ -94,6 +94,43 @@ TEST_F(GraphicsRenderTest, LabelTextShowsWhereItsFrameIsAndHiddenViewsDoNot) {
   EXPECT_GT(renderedPixels(*moved, label->frame(), isDark), 200);
 }
 
+// A label draws only inside its frame: nothing of a zero frame, and a text
+// wider or taller than its frame is cut at the frame's edges.
+TEST_F(GraphicsRenderTest, ALabelDrawsOnlyInsideItsFrame) {
+  struct Row {
+    const char* what;
+    Rect frame;
+    int lines;
+    bool drawsSome;
+  };
+  const std::string text = "到期时间：--- 有效期：永久有效 提醒内容：--- Corvane";
+  const std::vector<Row> rows = {
+      {"a zero frame", RectMake(0, 0, 0, 0), 1, false},
+      {"a zero frame away from the corner", RectMake(60, 80, 0, 0), 0, false},
+      {"no width", RectMake(60, 80, 0, 30), 1, false},
+      {"no height", RectMake(60, 80, 200, 0), 0, false},
+      {"narrower than its text", RectMake(60, 80, 50, 30), 1, true},
+      {"lower than its lines", RectMake(60, 80, 80, 8), 0, true},
+      {"room for all of it", RectMake(10, 80, 300, 90), 0, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto window = View::create(RectMake(0, 0, 320, 240));
+    window->setBackgroundColor(Color::whiteColor());
+    auto label = Label::create(row.frame);
+    label->setText(text);
+    label->setNumberOfLines(row.lines);
+    label->setTextColor(Color::blackColor());
+    window->addSubview(label);
+    ImagePtr image = renderedPNG({window}, {320, 240});
+    ASSERT_NE(image, nullptr);
+    const int inside = renderedPixels(*image, row.frame, isDark);
+    EXPECT_EQ(renderedPixels(*image, {{0, 0}, {320, 240}}, isDark), inside);
+    EXPECT_EQ(inside > 0, row.drawsSome);
+    EXPECT_EQ(label->displayedText().empty(), !row.drawsSome);
+  }
+}
+
 TEST_F(GraphicsRenderTest, BackgroundsCornersBordersAlphaAndClipping) {
   auto window = View::create(RectMake(0, 0, 200, 200));
   window->setBackgroundColor(Color::whiteColor());

@@ -3,7 +3,10 @@
 // and the start-up work that reaches the server and the album.
 #include <gtest/gtest.h>
 
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
+#include "platform/kits/router/Router.h"
+#include "shell/Target_PXDDocumentModule.h"
 #include "tests/shell/tabs/TabsFixture.h"
 #include "tests/support/TestServer.h"
 #include "platform/foundation/URLSession.h"
@@ -121,6 +124,29 @@ TEST_F(TabLoadTest, AnEmptyTreeGivesTheDocumentsTabAPlaceholderTopLevelEntryThat
                                                                        ns::Dictionary{{"DOCTYPE", std::int64_t{1}}});
   ASSERT_EQ(roots.size(), 1u);
   EXPECT_EQ(roots[0], relation);
+}
+
+// Through the document module's own target, not a stand-in: the documents
+// tab's first screen is the folder screen of the top-level entry, of root
+// type 1 and the documents tab's handle type, with no internal file.
+TEST_F(TabLoadTest, TheDocumentModulesOwnTargetMakesTheTopLevelFolderScreen) {
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
+  Target_PXDDocumentModule::registerWithRouter();
+  auto tabs = show();
+  ASSERT_EQ(tabs->viewControllers().size(), 4u);
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0]);
+  ASSERT_TRUE(stack);
+  ASSERT_EQ(stack->viewControllers().size(), 1u);
+  auto folder = std::dynamic_pointer_cast<PXDCategoryTableViewController>(stack->viewControllers()[0]);
+  ASSERT_TRUE(folder) << "the target's screen is the folder screen";
+  ASSERT_TRUE(folder->parentDoc());
+  EXPECT_EQ(folder->parentDoc()->docID(), std::optional<std::string>("/"));
+  ASSERT_TRUE(folder->parentDoc()->docDetail() && folder->parentDoc()->docDetail()->rootFolderDetail());
+  EXPECT_EQ(folder->parentDoc()->docDetail()->rootFolderDetail()->docType(), std::optional<std::int64_t>(1));
+  EXPECT_EQ(folder->rootFolderType(), 1);
+  EXPECT_EQ(folder->handleType(), "normalDocument");
+  EXPECT_EQ(folder->internalFileDocID(), std::nullopt);
+  EXPECT_TRUE(folder->isTopMostFloor());
 }
 
 TEST_F(TabLoadTest, AStoredTopLevelEntryIsOpenedAndNoPlaceholderIsMade) {

@@ -28,6 +28,7 @@
 #include "platform/uikit/Automation.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/WebView.h"
+#include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
@@ -605,6 +606,26 @@ TEST_F(HostilePages, ALargeAnswerComesInPiecesOrFailsAlone) {
   EXPECT_EQ(read("large.bin", ""), "failed");
   EXPECT_EQ(read("large.bin", "bytes=4096-12287"), "206 bytes 4096-12287/" + total + " 8192 98 99");
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+}
+
+// A server that ignores the range a page asks for and sends without end is
+// read no further than that range: the page's read fails (nothing says how
+// long the whole is), and the view and the browser go on.
+TEST_F(HostilePages, AnEndlessWholeInPlaceOfARangeStopsAtTheRange) {
+  urltest::RawHTTPServer endless;
+  endless.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+  probe->events.clear();
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>Endless</title>", endless.url("/")));
+  probe->waitForEnd();
+  const std::string read =
+      evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', '" + endless.url("/object") +
+                          "', false); x.setRequestHeader('Range', 'bytes=0-99999');"
+                          " try { x.send(); String(x.status) + ' ' + x.responseText.length } catch (e) { 'failed' }")
+          .value.stringValue();
+  EXPECT_EQ(read, "failed");
+  EXPECT_EQ(endless.requestCount(), 1u);
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+  EXPECT_EQ(load(server.urlForPath("/next")).back(), "finish");
 }
 
 }  // namespace
