@@ -448,7 +448,8 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
     return std::nullopt;
   }
   if (!serverShowsBackedUpFile(record)) {
-    if (!isCanceled()) onePhotoUploadFinishWith(nullptr);
+    // The next asset a second later, as after a row of the map.
+    if (!isCanceled()) takeAgainAfter(AlbumBackupRequestFrame::kFollowUpDelay);
     return std::nullopt;
   }
   StepRetries::forgetUpload(UploadParts::recordKeyOf(*record));
