@@ -72,6 +72,7 @@ std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data) {
 bool isReadable(const std::optional<ns::Data>& data, Form form) {
   switch (form) {
     case Form::Bytes:
+    case Form::ReadByCaller:
       return true;
     case Form::JSONOrEmpty:
       if (!data || data->empty()) return true;

@@ -24,6 +24,9 @@ enum class Form {
   // The same rule for an answer that is the list of rows itself (the
   // favourites): a JSON array.
   RowList,
+  // Any body, read by its caller, whose request says what a body that is
+  // no JSON shows (an empty list): bounded as the JSON forms are.
+  ReadByCaller,
 };
 
 // The body parsed as JSON; nothing without a body or when it does not parse.
