@@ -462,6 +462,10 @@ struct Mapping {
         d.outcome = ErrorDecision::Outcome::Silent;
         if (!answer.data && !answer.error) return;
         if (serverErrcode()) return;
+        if (table.unreadableAnswerIsServerFailure && RequestAnswer::isUnreadableAnswerError(answer.error)) {
+          unreadableAnswer();
+          return;
+        }
         long code = answer.error ? answer.error->code() : 0;
         if (code == 0) return;
         errcodeRows(code);

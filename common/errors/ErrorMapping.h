@@ -347,6 +347,10 @@ struct ErrorTable {
   // So does an "errcode" of null, an array or an object, which cannot be
   // read as a number.
   bool unreadableErrcodeFailsReading = false;
+  // An answer marked unreadable (RequestAnswer::unreadableAnswerError) is
+  // the server's failure in an Upload or ErrorCode reading too: the row of
+  // the server's internal error tells it, never the failed connection's.
+  bool unreadableAnswerIsServerFailure = false;
   // A failed run without answer data is told apart as usual, but nothing
   // is raised or shown.
   bool transportFailureWithoutDataIsSilent = false;

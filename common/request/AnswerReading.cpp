@@ -72,6 +72,7 @@ std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data) {
 bool isReadable(const std::optional<ns::Data>& data, Form form) {
   switch (form) {
     case Form::Bytes:
+    case Form::ReadByCaller:
       return true;
     case Form::JSONOrEmpty:
       if (!data || data->empty()) return true;
@@ -102,6 +103,12 @@ bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error)
   data = ns::Data{};
   error = unreadableAnswerError();
   return true;
+}
+
+bool isAnswerStatus(long status) { return status == 200 || status == 201; }
+
+bool isUnreadableAnswer(long status, const std::optional<ns::Data>& data, Form form) {
+  return isAnswerStatus(status) && !isReadable(data, form);
 }
 
 ns::ErrorPtr unreadableAnswerError() {

@@ -24,6 +24,9 @@ enum class Form {
   // The same rule for an answer that is the list of rows itself (the
   // favourites): a JSON array.
   RowList,
+  // Any body, read by its caller, whose request says what a body that is
+  // no JSON shows (an empty list): bounded as the JSON forms are.
+  ReadByCaller,
 };
 
 // The body parsed as JSON; nothing without a body or when it does not parse.
@@ -53,6 +56,13 @@ bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error)
 
 // Whether a body is what the form asks for.
 bool isReadable(const std::optional<ns::Data>& data, Form form);
+// The statuses whose body a run reads as its answer (200 and 201), in both
+// generations' runners.
+bool isAnswerStatus(long status);
+// The one rule of every runner: an answer of such a status whose body the
+// form cannot read is the server's failure, never a success without an
+// object.
+bool isUnreadableAnswer(long status, const std::optional<ns::Data>& data, Form form);
 
 // The error a run ends with when its answer could not be read (by the run
 // or by its caller, who found no more of what it needs in it).

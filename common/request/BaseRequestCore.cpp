@@ -241,9 +241,9 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
           std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (RequestAnswer::takeTooLongAsUnreadable(data, error))
           ns::Log(self->className() + ": its answer is longer than it reads");
-        if (!error && RequestOutcome{std::nullopt, response, nullptr}.statusCode() == 200 &&
-            !RequestAnswer::isReadable(data, self->answerForm())) {
-          ns::Log(self->className() + ": its answer of status 200 cannot be read (" +
+        if (const long status = RequestOutcome{std::nullopt, response, nullptr}.statusCode();
+            !error && RequestAnswer::isUnreadableAnswer(status, data, self->answerForm())) {
+          ns::Log(self->className() + ": its answer of status " + std::to_string(status) + " cannot be read (" +
                   std::to_string(data ? data->size() : 0) + " bytes)");
           error = RequestAnswer::unreadableAnswerError();
         }

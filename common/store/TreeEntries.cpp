@@ -98,7 +98,8 @@ std::shared_ptr<DocRelation> entryOfPhotoUpload(const std::shared_ptr<cd::Manage
     docID = paUpload->docID();
     parentDocID = paUpload->parentDocID();
   });
-  auto answer = metadata(docID.value_or(""));
+  auto answer = takeEndedFileMetadata(docID.value_or(""));
+  if (!answer) answer = metadata(docID.value_or(""));
   if (!answer) return nullptr;
   auto parent = folderWithID(context, parentDocID);
   if (!parent) return nullptr;

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/request/BaseRequestCore.h"
+#include "common/store/TreeEntries.h"
 #include "common/store/DataStoreCore.h"
 #include "common/transfer/AlbumBackupEngine.h"
+#include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StepRetries.h"
@@ -24,9 +27,9 @@ constexpr std::int64_t kEngineAssetFailed = static_cast<std::int64_t>(DocPhotoAu
 constexpr std::int64_t kEngineAssetSucceeded = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
 constexpr std::int64_t kEngineAssetUploading = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading);
 constexpr std::int64_t kEngineAssetWaiting = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Waiting);
-// An asset given up: the failed connection's text, as either generation's
-// map tells a join the storage did not make.
-constexpr std::string_view kGivenUpText = "无法连接服务器";
+// An asset given up: the server answered, so the backup's own failure
+// text, never a failed connection's.
+constexpr std::string_view kGivenUpText = AlbumBackupErrors::kBackupFailedText;
 // "ospartminsize" answers this when the server has no minimum of its own.
 constexpr std::int64_t kEngineNoPartMinimum = 501002;
 
@@ -444,9 +447,10 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
     ns::Log("album backup: the file was not confirmed");
     return std::nullopt;
   }
-  {
-    std::lock_guard lock(assetMutex_);
-    completionTries_.erase(record->fileUrl().value_or(""));
+  if (!serverShowsBackedUpFile(record)) {
+    // The next asset a second later, as after a row of the map.
+    if (!isCanceled()) takeAgainAfter(AlbumBackupRequestFrame::kFollowUpDelay);
+    return std::nullopt;
   }
   StepRetries::forgetUpload(UploadParts::recordKeyOf(*record));
   removeEnginePartFile(tempUpaloadUrl());
@@ -466,33 +470,22 @@ void AlbumBackupEngine::joinNotMade(const std::shared_ptr<DocPhotoAutoUpload>& r
   // A stop, a pause or a row of the map that settled the asset: nothing to
   // try again here.
   if (!isRoadOf(record) || isCanceled() || record->status().value_or(0) != kEngineAssetUploading) return;
-  const std::string key = record->fileUrl().value_or("");
-  CompletionTries tries;
-  {
-    std::lock_guard lock(assetMutex_);
-    CompletionTries& kept = completionTries_[key];
-    ++kept.failures;
-    tries = kept;
-  }
-  const double delay = UploadParts::joinRetryDelay(tries.failures);
-  if (tries.failures < UploadParts::kJoinAttempts) {
+  const std::string key = UploadParts::recordKeyOf(*record);
+  const int failures = StepRetries::countFailure(key, StepRetries::kStorageJoin);
+  const double delay = StepRetries::delayAfter(failures);
+  if (StepRetries::triesAgain(failures)) {
     takeAgainAfter(delay);
     return;
   }
-  if (!tries.restarted) {
+  if (StepRetries::failures(key, StepRetries::kJoinRestart) == 0) {
     ns::Log("album backup: the asset starts again from a new upload");
-    {
-      std::lock_guard lock(assetMutex_);
-      completionTries_[key] = CompletionTries{0, true};
-    }
+    StepRetries::forget(key, StepRetries::kStorageJoin);
+    StepRetries::countFailure(key, StepRetries::kJoinRestart);
     changeAndSave([&] { AlbumBackupRequestFrame::clearMultipart(*record); });
     takeAgainAfter(delay);
     return;
   }
-  {
-    std::lock_guard lock(assetMutex_);
-    completionTries_.erase(key);
-  }
+  StepRetries::forgetUpload(key);
   giveUpAsset(record);
 }
 
@@ -520,6 +513,30 @@ void AlbumBackupEngine::stepNotMade(std::uint64_t inFlight, const std::string& s
 
 void AlbumBackupEngine::stepAnswered(const std::string& step) {
   if (auto record = currentUpload()) StepRetries::forget(UploadParts::recordKeyOf(*record), step);
+}
+
+bool AlbumBackupEngine::serverShowsBackedUpFile(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  if (!record) return false;
+  const std::string docid = record->docID().value_or("");
+  if (!docid.empty()) {
+    const RequestOutcome asked = askBackedUpFile(docid);
+    if (TransferAnswers::judge(backupAnswerTable(), TransferAnswers::kEndedFileCheck, asked) ==
+        TransferAnswers::Verdict::Success) {
+      // The file's entry in the tree is made of this answer.
+      TreeEntries::keepEndedFileMetadata(docid, RequestAnswer::dictionary(asked.data));
+      return true;
+    }
+  }
+  ns::Log("album backup: the server does not show the asset's file; the asset failed");
+  StepRetries::forgetUpload(UploadParts::recordKeyOf(*record));
+  changeAndSave([&] {
+    AlbumBackupRequestFrame::clearMultipart(*record);
+    record->setStatus(kEngineAssetFailed);
+  });
+  // A paused backup tells nothing more.
+  if (!isCanceled())
+    engineStore().createMyDefineViewWithTitle_image(std::string(kGivenUpText), std::string(UploadParts::kFailureFace));
+  return false;
 }
 
 void AlbumBackupEngine::giveUpAsset(const std::shared_ptr<DocPhotoAutoUpload>& record) {

@@ -20,6 +20,7 @@
 
 #include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/AlbumBackupState.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
@@ -148,6 +149,12 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void stepNotMade(std::uint64_t road, const std::string& step);
   // The step of the asset in flight answered: its failures are forgotten.
   void stepAnswered(const std::string& step);
+  // Whether the server shows the file of the asset in flight, asked after
+  // its end and before a "complete already" (403014) settles it: only the
+  // file's own object says so. When it does not, the asset fails, told
+  // (unless the backup is paused), and its upload goes, so that a later
+  // try starts anew; the caller moves the backup on.
+  bool serverShowsBackedUpFile(const std::shared_ptr<DocPhotoAutoUpload>& record);
   // A part's transfer ended well (from the backup request's session).
   void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
                                       const std::shared_ptr<ns::URLSessionTask>& task);
@@ -228,6 +235,10 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
                             ns::ErrorPtr* error) = 0;
   // The asset was confirmed: what was kept or exported of it goes.
   virtual void assetConfirmed() {}
+  // The server's answer on the file an asset made (its metadata), waited
+  // for, and the generation's judge of the road's answers.
+  virtual RequestOutcome askBackedUpFile(const std::string& docid) = 0;
+  virtual const TransferAnswers::Table& backupAnswerTable() const = 0;
 
   // ---- its step requests (each a new request; a failure has gone to the
   // request's map and gives nothing)
@@ -300,10 +311,4 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   ns::Dictionary messageDic_;
   std::optional<std::string> tempUpaloadUrl_;
   std::int64_t uploadExpectedLength_ = 0;
-  struct CompletionTries {
-    int failures = 0;
-    bool restarted = false;
-  };
-  // By the asset's fileUrl.
-  std::map<std::string, CompletionTries> completionTries_;
 };

@@ -92,7 +92,9 @@ ErrorTable makeAlbumBackupTable() {
                                          TextSpec::fixed("上传失败，该文档已被冻结"))),
               albumRow({403181}, C::KMRequestTransferFileLimitFormatException,
                        TextSpec::fixed("上传失败，文件\"%@\"格式已被禁止上传", {kDocNameArgument})),
-              albumRow({500001}, C::KMRequestServerInternalErrorException, TextSpec::fixed("无法连接服务器"),
+              // The server answered: its failure is the backup's, not a failed connection.
+              albumRow({500001}, C::KMRequestServerInternalErrorException,
+                       TextSpec::fixed(std::string(kBackupFailedText)),
                        std::string("NSString *message = [exception reason]")),
               quiet,
           })
@@ -121,6 +123,7 @@ ErrorTable makeAlbumBackupTable() {
   // The generic handler names no class: every exception outside the rows.
   t.otherException.caught.reset();
   t.storesServerMessage = true;
+  t.unreadableAnswerIsServerFailure = true;
   return t;
 }
 

@@ -27,6 +27,9 @@ inline constexpr const char* kMarkSucceeded = "backupStatusSucceeded";
 
 // The argument the texts read: the row's name.
 inline constexpr const char* kDocNameArgument = "docName";
+// The backup's own failure text: an asset given up after the server
+// answered what the backup cannot go on with.
+inline constexpr const char* kBackupFailedText = "自动备份失败";
 
 // The codes looked at before the network way of a URL-loading error (403171,
 // 403172 and 501002 have rows too, looked at after it).

@@ -45,7 +45,11 @@ int internetReachability() {
 void carryOutFollowUps(AlbumBackupHands& request, const std::vector<std::string>& followUps, bool& continues) {
   using AlbumBackupErrors::hasFollowUp;
   const DataStoreCore& store = request.backupStore();
-  if (hasFollowUp(followUps, AlbumBackupErrors::kMarkSucceeded)) setRowStatus(request, kRowSucceeded);
+  // "Complete already" settles the asset only once the server shows its
+  // file; otherwise it failed, and the next one follows as after any row.
+  if (hasFollowUp(followUps, AlbumBackupErrors::kMarkSucceeded) &&
+      request.backupEngine().serverShowsBackedUpFile(request.backupRoad().currentUpload()))
+    setRowStatus(request, kRowSucceeded);
   if (hasFollowUp(followUps, AlbumBackupErrors::kAbandonAsset)) {
     continues = false;
     continuesAutoUpload(request);
@@ -157,18 +161,19 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
     auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
     const long status = response ? response->statusCode() : 0;
     if (!error && UploadSteps::isSuccessStatus(status)) {
-      // A page of a portal or a proxy is no storage's word that it stored
-      // the part: the map moves the backup on, the part goes again later.
-      if (StorageAnswer::isPage(response)) {
-        ns::Log("album backup part answered with a page instead of the storage's answer");
+      // Only the storage's ETag says it stored the part: a page of a portal
+      // or a proxy, or a 2xx without one, and the map moves the backup on,
+      // the part goes again later.
+      if (TransferAnswers::judge(self->backupAnswers(), TransferAnswers::kStoragePart,
+                                 {std::nullopt, response, nullptr}) != TransferAnswers::Verdict::Success) {
+        ns::Log("album backup part answered without the storage's proof that it stored it");
         StepRetries::InHand inHand(StepRetries::kStoragePart);
         checkFailure(*self, std::nullopt, response, nullptr);
         return;
       }
       stepAnswered(*self, StepRetries::kStoragePart);
-      std::optional<ns::Dictionary> etag;
-      if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
-      self->backupPartEnded(etag, task);
+      self->backupPartEnded(ns::Dictionary{{"Etag", ns::Value(*UploadSteps::etagOf(response->allHeaderFields()))}},
+                            task);
       return;
     }
     // The ordinary upload's cancel stops this part's failure from being

@@ -44,6 +44,8 @@ class AlbumBackupHands {
 
   // ---- the generation's store
   virtual DataStoreCore& backupStore() const = 0;
+  // The generation's judge of the road's answers.
+  virtual const TransferAnswers::Table& backupAnswers() const = 0;
   virtual TransferNetState backupNetState() const = 0;
   // The change inside the tree context's perform-and-wait, then saved.
   virtual void changeBackupRecordAndSave(const std::function<void()>& change) = 0;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "common/request/BaseRequestCore.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/AlbumBackupEngine.h"
 
@@ -18,6 +19,7 @@ class AlbumBackupStoreEngine : public AlbumBackupEngine {
     return op ? op->managedObjectContext() : nullptr;
   }
   void storeRecords() override { Store::sharedInstance()->saveUploadFileToCoreData(); }
+  RequestOutcome askBackedUpFile(const std::string& docid) override { return Store::lookUpUploadedFile(docid); }
   void storeBackupState() override { Store::sharedInstance()->savePhotoInfoToFile(); }
   void markBackupRunning(bool running) override {
     Store::sharedInstance()->changeTransferFlag(running ? TransferSchedule::kPhotoBackupBit

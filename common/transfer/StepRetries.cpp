@@ -49,7 +49,9 @@ void forgetUpload(std::string_view upload) {
   for (auto it = c.byStep.begin(); it != c.byStep.end();) it = it->first.first == upload ? c.byStep.erase(it) : std::next(it);
 }
 
-bool triesAgain(int failures) { return failures < UploadParts::kJoinAttempts; }
+bool triesAgain(int failures) { return triesAgain(failures, UploadParts::kJoinAttempts); }
+
+bool triesAgain(int failures, int tries) { return failures < tries; }
 
 double delayAfter(int failures) { return UploadParts::joinRetryDelay(failures); }
 

@@ -8,10 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/transfer/TransferAnswers.h"
+
 namespace StepRetries {
 
 // Names of the storage's own steps, beside the file service's methods.
-inline constexpr std::string_view kStoragePart = "storage part";
+inline constexpr std::string_view kStoragePart = TransferAnswers::kStoragePart;
+inline constexpr std::string_view kStorageJoin = TransferAnswers::kStorageJoin;
+// The album backup starts an asset whose joins all failed once more from a
+// new upload: counted as a step of its own.
+inline constexpr std::string_view kJoinRestart = "storage join restart";
 
 // One more failure of the step of that upload: how many so far (from 1).
 int countFailure(std::string_view upload, std::string_view step);
@@ -22,6 +28,8 @@ void forgetUpload(std::string_view upload);
 // Whether an upload whose step failed `failures` times tries it again, and
 // after how long.
 bool triesAgain(int failures);
+// The same for a request whose row allows `tries` in all.
+bool triesAgain(int failures, int tries);
 double delayAfter(int failures);
 
 // The step whose failed answer this thread hands to a map, while the

@@ -165,7 +165,10 @@ bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::s
 }
 
 bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head) {
-  return isPage(response, head.substr(0, 512)) || isXMLErrorDocument(head) || isJSONErrorDocument(head);
+  // No picture is JSON text: an object or an array of any members ({}
+  // among them) is a service's answer in place of the picture.
+  return isPage(response, head.substr(0, 512)) || isXMLErrorDocument(head) ||
+         ns::JSONSerialization::isJSONContainerText(trimmed(head));
 }
 
 bool isJoinCompletion(std::string_view body) {

@@ -34,7 +34,7 @@ bool namesPage(std::string_view docName);
 bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head,
                                       std::string_view docName);
 // A 200 that is a refusal in place of a rendition (a picture): a page, a
-// storage's XML error, or a JSON object naming an "errcode" or an "error".
+// storage's XML error, or any JSON object or array (no picture is JSON).
 bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head);
 // The storage's word that it joined an upload's parts: its completion
 // result (XML whose root element is CompleteMultipartUploadResult, in any

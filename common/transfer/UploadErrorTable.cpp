@@ -4,6 +4,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/transfer/UploadParts.h"
 #include "platform/foundation/Text.h"
 
 namespace UploadErrors {
@@ -91,7 +92,9 @@ ErrorTable makeUploadStepsTable() {
                          uploadRow({401036}, ErrorClass::KMRequestNetWorkChangedLoginAgainException,
                                    TextSpec::fixed("您所在的网络环境已改变，请重新登录"), {}),
                          identityCard,
-                         uploadRow({500001}, ErrorClass::KMRequestServerInternalErrorException, TextSpec::fixed("无法连接服务器"),
+                         // The server answered: its failure is the upload's, not a failed connection.
+                         uploadRow({500001}, ErrorClass::KMRequestServerInternalErrorException,
+                                   TextSpec::fixed(std::string(UploadParts::kUploadFailedText)),
                                    {kCancelPartUploads, kPauseRecord}, std::string("server internal error")),
                          uploadRow({400002}, ErrorClass::KMRequestParametersIncorrectException, TextSpec::serverMessage(),
                                    {kFailRecord}, std::string("ParametersIncorrect")),
@@ -129,6 +132,7 @@ ErrorTable makeUploadStepsTable() {
                      .withoutReactions({ErrorClass::KMConnectionFailedException, ErrorClass::KMRequestNotSpaceQuotaException,
                                         ErrorClass::KMRequestNotHandleAuthorizationException, ErrorClass::KMRequestFileNotExistException})
                      .named("uploadSteps");
+  t.unreadableAnswerIsServerFailure = true;
   // A cancelled run (no reason to tell) leaves the record to whoever
   // cancelled it.
   ReactionRow cancelled = ErrorTables::notice(ErrorClass::KMConnectionFailedException);

@@ -29,9 +29,11 @@ inline constexpr std::int64_t kMinimumPartSize = 4194304;
 inline constexpr std::int64_t kFreeSpaceReserve = 219715200;
 inline constexpr std::string_view kNoSpaceText = "本地存储空间不足，请清理后重新上传";
 inline constexpr std::string_view kSourceMissingText = "上传失败，该文件已不存在";
-// A staging or export file that could not be written for another reason
-// than room (a read-only home): the upload's own failure text.
-inline constexpr std::string_view kStagingWriteFailedText = "上传失败";
+// The upload's own failure text: a staging or export file that could not
+// be written for another reason than room (a read-only home), an answer of
+// the server that the upload cannot go on with.
+inline constexpr std::string_view kUploadFailedText = "上传失败";
+inline constexpr std::string_view kStagingWriteFailedText = kUploadFailedText;
 inline constexpr std::string_view kFailureFace = "哭脸";
 
 // An upload's join that the storage did not make is tried this many times

@@ -8,6 +8,8 @@
 #include "common/request/RequestTableCheck.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/TreeEntries.h"
+#include "common/transfer/StepRetries.h"
+#include "common/transfer/TransferAnswers.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadStepFrame.h"
@@ -497,24 +499,32 @@ void addSentBytes(DataStoreCore& store, std::int64_t bytesSent) {
 
 namespace {
 
-// Where the road asks for the file the end made, the server's word that it
-// holds no such file is the upload's failure, through the end's map: the
-// record is not finished and its source stays. Any other answer, a failed
-// exchange among them, leaves the end as it was; the file's metadata is
-// kept for its entry in the tree.
+// Where the road asks for the file the end made, that answer decides: only
+// the file's own object says the server holds it (its metadata is kept for
+// the file's entry in the tree). An errcode (404006: no such file) or no
+// answer goes through the end's rows (a failed connection pauses it); any
+// other answer through the check's own row (asked once), so nothing is told
+// done that the server may not hold. The record is not finished and its
+// source stays.
 bool serverHoldsEndedFile(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record,
                           UploadStepHands& endRequest) {
   const std::string docid = record->docID().value_or("");
   if (docid.empty()) return true;
   const auto asked = driver.askEndedFile(docid);
   if (!asked) return true;
-  if (asked->isSuccess()) {
+  const TransferAnswers::Table* answers = endRequest.uploadRoad().answers;
+  const auto verdict = answers ? TransferAnswers::judge(*answers, TransferAnswers::kEndedFileCheck, *asked)
+                               : TransferAnswers::Verdict::Unproven;
+  if (verdict == TransferAnswers::Verdict::Success) {
     TreeEntries::keepEndedFileMetadata(docid, RequestAnswer::dictionary(asked->data));
     return true;
   }
-  if (RequestTableCheck::errcodeOf(asked->data) != UploadControl::kNoSuchFile) return true;
-  ns::Log("upload: the server holds no file of the end; the upload failed");
-  endRequest.uploadStepFailed(asked->data, asked->response, asked->error);
+  ns::Log("upload: the server does not show the file of the end; the upload failed");
+  StepRetries::InHand inHand(TransferAnswers::kEndedFileCheck);
+  if (verdict == TransferAnswers::Verdict::NoAnswer || RequestTableCheck::errcodeOf(asked->data))
+    endRequest.uploadStepFailed(asked->data, asked->response, asked->error);
+  else
+    endRequest.uploadAnswerUnusable(asked->response);
   return false;
 }
 

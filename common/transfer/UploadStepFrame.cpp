@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 #include "common/AppServices.h"
@@ -15,6 +16,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
+#include "common/store/TreeEntries.h"
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StepRetries.h"
 #include "common/transfer/StorageAnswer.h"
@@ -56,9 +58,10 @@ ns::URLRequest builtRequest(const std::string& url, std::int64_t methodCode,
   return request;
 }
 
-bool carriesErrcode(const std::optional<ns::Data>& data) {
-  const ns::Value answer = UploadSteps::answerJSONOf(data);
-  return answer.isDictionary() && answer.dictionary().find("errcode") != nullptr;
+const TransferAnswers::Table& answersOf(const UploadStepSender& request) {
+  const TransferAnswers::Table* answers = request.uploadRoad().answers;
+  if (!answers) throw std::logic_error("an upload road without its judge table");
+  return *answers;
 }
 
 bool saysNoMultipartUpload(const ns::Value& answer) {
@@ -76,54 +79,50 @@ std::optional<ns::Value> sendAndWait(const ns::URLRequest& urlRequest, UploadSte
                                  [&holder](const ns::URLSessionDataTaskPtr& task) { holder.holdUploadTask(task); });
 }
 
-// A file-service step of the road, sent and waited for. A failure goes to
-// the map, and so does a success whose answer fails `usable`: without the
-// map the record would stay uploading with nothing running. A 200 whose
-// body carries "errcode" is the server's refusal on every road (the part
-// size's 501002 excepted: that answer says the server has no multipart
-// upload). `beforeOutcome`, when given, runs before anything is made of the
-// outcome.
+// A file-service step of the road, sent and waited for, its answer judged
+// by the road's table. A refusal or no answer goes to the map, and so does
+// an answer that proves nothing: without the map the record would stay
+// uploading with nothing running. `refusalTaken` may take a refusal as the
+// step's answer after all (the part size's 501002 of a road that uploads
+// in one piece then). `beforeOutcome`, when given, runs before anything is
+// made of the outcome.
 std::optional<ns::Value> sendListedStep(UploadStepSender& request, std::string_view step,
                                         const ns::URLRequest& urlRequest, UploadStepSender* holder, Answer answer,
-                                        const AnswerCheck& usable, const AnswerCheck& refusalTaken = nullptr,
+                                        const AnswerCheck& refusalTaken = nullptr,
                                         const std::function<void()>& beforeOutcome = nullptr) {
-  const bool partSize = step == UploadSteps::kPartMinSize;
+  const TransferAnswers::Row& row = answersOf(request).row(step);
   request.joinUploadLiveList();
   auto result = sendAndWait(
       urlRequest, holder ? *holder : request,
-      [&request, step, partSize, answer, usable, refusalTaken,
+      [&request, &row, step, answer, refusalTaken,
        beforeOutcome](const RequestOutcome& outcome) -> std::optional<ns::Value> {
         if (beforeOutcome) beforeOutcome();
-        const bool refused = !outcome.error && carriesErrcode(outcome.data) &&
-                             !(partSize && saysNoMultipartUpload(UploadSteps::answerJSONOf(outcome.data)));
-        if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode()) || refused) {
-          if (!outcome.error && !refused && refusalTaken) {
-            ns::Value refusal = UploadSteps::answerJSONOf(outcome.data);
-            if (refusalTaken(refusal)) return refusal;
+        switch (TransferAnswers::judge(row, outcome)) {
+          case TransferAnswers::Verdict::Success:
+            break;
+          case TransferAnswers::Verdict::Refused:
+            if (refusalTaken) {
+              ns::Value refusal = UploadSteps::answerJSONOf(outcome.data);
+              if (refusalTaken(refusal)) return refusal;
+            }
+            [[fallthrough]];
+          case TransferAnswers::Verdict::NoAnswer: {
+            StepRetries::InHand inHand(step);
+            request.uploadStepFailed(outcome.data, outcome.response, outcome.error);
+            return std::nullopt;
           }
-          StepRetries::InHand inHand(step);
-          request.uploadStepFailed(outcome.data, outcome.response, outcome.error);
-          return std::nullopt;
-        }
-        std::optional<ns::Value> result;
-        switch (answer) {
-          case Answer::Json:
-            if (ns::Value parsed = UploadSteps::answerJSONOf(outcome.data); !parsed.isNil()) result = std::move(parsed);
-            break;
-          case Answer::Raw:
-            result = ns::Value(outcome.data.value_or(ns::Data{}));
-            break;
-        }
-        if (usable && !(result && usable(*result))) {
-          // No storage answer is ever logged: status only.
-          ns::Log("upload step " + std::string(step) + " answered without a usable answer: status " +
-                  std::to_string(outcome.statusCode()));
-          StepRetries::InHand inHand(step);
-          request.uploadAnswerUnusable(outcome.response);
-          return std::nullopt;
+          case TransferAnswers::Verdict::Unproven: {
+            // No storage answer is ever logged: status only.
+            ns::Log("upload step " + std::string(step) + " answered without a usable answer: status " +
+                    std::to_string(outcome.statusCode()));
+            StepRetries::InHand inHand(step);
+            request.uploadAnswerUnusable(outcome.response);
+            return std::nullopt;
+          }
         }
         request.uploadStepAnswered(step);
-        return result;
+        if (answer == Answer::Raw) return ns::Value(outcome.data.value_or(ns::Data{}));
+        return UploadSteps::answerJSONOf(outcome.data);
       });
   // The run has ended, whatever its outcome (a failure's map may have taken
   // the request off already).
@@ -139,16 +138,11 @@ std::string stepURL(const UploadStepSender& request, std::string_view step) {
 
 std::optional<ns::Dictionary> sendFileServiceStep(UploadStepSender& request, std::string_view step,
                                                   const std::optional<ns::Data>& body, double timeout,
-                                                  UploadStepSender* holder,
-                                                  const std::function<bool(const ns::Dictionary&)>& usable = nullptr,
-                                                  const AnswerCheck& refusalTaken = nullptr,
+                                                  UploadStepSender* holder, const AnswerCheck& refusalTaken = nullptr,
                                                   const std::function<void()>& beforeOutcome = nullptr) {
-  auto isAnswer = [usable](const ns::Value& answer) {
-    return answer.isDictionary() && (!usable || usable(answer.dictionary()));
-  };
   return UploadSteps::answerDictionaryOf(sendListedStep(request, step,
                                                         builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout),
-                                                        holder, Answer::Json, isAnswer, refusalTaken, beforeOutcome));
+                                                        holder, Answer::Json, refusalTaken, beforeOutcome));
 }
 
 ns::URLRequest storageURLRequest(const UploadStepSender& request, const StorageRequest& storage,
@@ -166,38 +160,19 @@ std::mutex& uploadSessionMutex() {
 std::optional<ns::Dictionary> sendPartMinSize(UploadStepSender& request, UploadStepSender* holder) {
   AnswerCheck noMultipart;
   if (request.uploadRoad().takesPartSizeRefusal) noMultipart = saysNoMultipartUpload;
-  // The server's minimum, or its word that it has no multipart upload.
-  auto namesPartSize = [](const ns::Dictionary& answer) {
-    const ns::Value& size = answer.get("size");
-    return size.isNumber() || (size.isString() && !size.string().empty() &&
-                               size.string().find_first_not_of("0123456789") == std::string::npos) ||
-           saysNoMultipartUpload(ns::Value(answer));
-  };
   return sendFileServiceStep(request, UploadSteps::kPartMinSize, std::nullopt, request.uploadRoad().partMinSizeTimeout,
-                             holder, namesPartSize, noMultipart);
+                             holder, noMultipart);
 }
 
 std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, const std::optional<ns::Data>& body,
                                                   UploadStepSender* holder) {
-  // Without its ids nothing of the upload can be asked for.
-  auto namesTheUpload = [](const ns::Dictionary& answer) {
-    auto isId = [&](std::string_view key) {
-      const ns::Value* value = answer.find(key);
-      return value && value->isString() && !value->string().empty();
-    };
-    return isId("docid") && isId("uploadid");
-  };
-  return sendFileServiceStep(request, UploadSteps::kInitMultiUpload, body, request.uploadRoad().stepTimeout, holder,
-                             namesTheUpload);
+  return sendFileServiceStep(request, UploadSteps::kInitMultiUpload, body, request.uploadRoad().stepTimeout, holder);
 }
 
 std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns::Dictionary& body,
                                              UploadStepSender* holder, const std::function<void()>& beforeOutcome) {
-  auto describesStorageRequest = [](const ns::Dictionary& answer) {
-    return UploadSteps::partStorageRequest(answer, 0).has_value();
-  };
   return sendFileServiceStep(request, UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body),
-                             request.uploadRoad().stepTimeout, holder, describesStorageRequest, nullptr, beforeOutcome);
+                             request.uploadRoad().stepTimeout, holder, nullptr, beforeOutcome);
 }
 
 std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::Dictionary& body,
@@ -205,16 +180,10 @@ std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::
   // The completion stands on every part's record: once it is asked for, a
   // kill sends no acknowledged part again.
   request.awaitRecordSaves();
-  // Only an answer that splits into the storage completion is one.
-  auto splits = [](const ns::Value& raw) {
-    if (!raw.isData()) return false;
-    auto split = UploadSteps::splitCompletionAnswer(raw.data());
-    return split && UploadSteps::completionStorageRequest(split->object, split->body.size());
-  };
   auto raw = sendListedStep(request, UploadSteps::kCompleteUpload,
                             builtRequest(stepURL(request, UploadSteps::kCompleteUpload), 0, std::nullopt,
                                          UploadSteps::stepBodyOf(body), request.uploadRoad().stepTimeout),
-                            holder, Answer::Raw, splits);
+                            holder, Answer::Raw);
   if (!raw || !raw->isData()) return std::nullopt;
   request.uploadRequestCore().setReceivedData(raw->data());
   return raw->data();
@@ -222,14 +191,8 @@ std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::
 
 std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns::Dictionary& body,
                                             UploadStepSender* holder) {
-  // Only the file the end made is its answer: an empty object or any other
-  // body says nothing entered the folder.
-  auto namesTheFile = [](const ns::Dictionary& answer) {
-    const ns::Value* docid = answer.find("docid");
-    return docid && docid->isString() && !docid->string().empty();
-  };
   return sendFileServiceStep(request, UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body),
-                             request.uploadRoad().stepTimeout, holder, namesTheFile);
+                             request.uploadRoad().stepTimeout, holder);
 }
 
 std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
@@ -284,13 +247,10 @@ namespace {
 std::optional<ns::Value> sendJoin(UploadStepSender& request, const StorageRequest& storage, const ns::Data& body,
                                   UploadStepSender* holder, const std::function<void(const RequestOutcome&)>& failed) {
   return sendAndWait(storageURLRequest(request, storage, body, request.uploadRoad().storageCompletionTimeout),
-                     holder ? *holder : request, [&failed](const RequestOutcome& outcome) -> std::optional<ns::Value> {
-                       const ns::Data none;
-                       const ns::Data& data = outcome.data ? *outcome.data : none;
-                       const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-                       if (!outcome.error && UploadSteps::isSuccessStatus(outcome.statusCode()) &&
-                           !StorageAnswer::isPage(outcome.response, text.substr(0, 512)) &&
-                           StorageAnswer::isJoinCompletion(text))
+                     holder ? *holder : request,
+                     [&failed, &row = answersOf(request).row(TransferAnswers::kStorageJoin)](
+                         const RequestOutcome& outcome) -> std::optional<ns::Value> {
+                       if (TransferAnswers::judge(row, outcome) == TransferAnswers::Verdict::Success)
                          return UploadSteps::answerJSONOf(outcome.data);
                        ns::Log("upload: the storage did not join the parts: status " +
                                std::to_string(outcome.statusCode()));
@@ -433,21 +393,19 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
     auto put = std::dynamic_pointer_cast<DocUpload>(store.putDocUpload());
     auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
     if (!put || !current || put->docID() != current->docID()) return true;
-    // A page of a portal or a proxy is no storage's word that it stored the
-    // part, ETag or not: the part goes again at the next start.
-    if (StorageAnswer::isPage(response)) {
+    // Only the storage's ETag says it stored the part: a page of a portal
+    // or a proxy, or a 2xx without one, and the part goes again.
+    if (TransferAnswers::judge(answersOf(request), TransferAnswers::kStoragePart, {std::nullopt, response, nullptr}) !=
+        TransferAnswers::Verdict::Success) {
       if (task != store.checkUploadTask()) return true;
-      ns::Log("upload part answered with a page instead of the storage's answer: status " + std::to_string(status));
+      ns::Log("upload part answered without the storage's proof that it stored it: status " + std::to_string(status));
       StepRetries::InHand inHand(StepRetries::kStoragePart);
       request.uploadAnswerUnusable(response);
       return true;
     }
     request.uploadStepAnswered(StepRetries::kStoragePart);
-    std::optional<ns::Dictionary> etag;
-    if (auto value = UploadSteps::etagOf(response->allHeaderFields())) {
-      etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
-      request.uploadRequestCore().setEtagDic(*etag);
-    }
+    const ns::Dictionary etag{{"Etag", ns::Value(UploadSteps::etagOf(response->allHeaderFields()).value_or(""))}};
+    request.uploadRequestCore().setEtagDic(etag);
     request.partUploadEnded(etag, task);
     return true;
   }
@@ -578,28 +536,6 @@ void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> tabl
 
 namespace {
 
-// The joins the storage did not make, by the upload id they were for.
-struct JoinFailures {
-  std::mutex m;
-  std::map<std::string, int> byUpload;
-};
-
-JoinFailures& joinFailures() {
-  static auto* failures = new JoinFailures;
-  return *failures;
-}
-
-std::string joinKeyOf(UploadStepHands& request) {
-  auto record = uploadInFlight(request);
-  return record ? record->uploadid().value_or("") : std::string();
-}
-
-int countJoinFailure(UploadStepHands& request) {
-  JoinFailures& failures = joinFailures();
-  std::lock_guard lock(failures.m);
-  return ++failures.byUpload[joinKeyOf(request)];
-}
-
 // The upload starts again once the wait is over, if it is still the one in
 // flight and nobody stopped it meanwhile; its start goes on to the step
 // that failed.
@@ -616,14 +552,12 @@ void retryLater(UploadStepHands& request, double delay) {
 }
 
 // The step failed as often as it is tried: told as the table tells it (a
-// transport failure's own text, any other answer the failed connection's),
-// and the record fails, saved. The record keeps its parts, so a start by
-// hand goes on where it stopped.
+// transport failure's own text; an answer of the server the upload cannot
+// go on with, the server's failure row, never a failed connection's), and
+// the record fails, saved. The record keeps its parts, so a start by hand
+// goes on where it stopped.
 void giveUp(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
-  const ns::ErrorPtr told =
-      isURLLoadingError(error)
-          ? error
-          : ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
+  const ns::ErrorPtr told = isURLLoadingError(error) ? error : RequestAnswer::unreadableAnswerError();
   ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, told, mapContextOf(request));
   carryOutFollowUps(request, decision.followUps);
   setUploadStatus(request, -1, true);
@@ -637,11 +571,7 @@ std::string retryKeyOf(UploadStepHands& request) {
 
 }  // namespace
 
-void forgetJoinFailures(UploadStepHands& request) {
-  JoinFailures& failures = joinFailures();
-  std::lock_guard lock(failures.m);
-  failures.byUpload.erase(joinKeyOf(request));
-}
+void forgetJoinFailures(UploadStepHands& request) { StepRetries::forget(retryKeyOf(request), StepRetries::kStorageJoin); }
 
 void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   DataStoreCore& store = request.uploadStore();
@@ -656,13 +586,14 @@ void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response
     if (isURLLoadingError(error) && store.isNetChanged()) {
       store.setIsNetChanged(false);
       followNetworkChange(request);
-    } else if (const int failures = countJoinFailure(request); failures < UploadParts::kJoinAttempts) {
+    } else if (const std::string key = retryKeyOf(request);
+               StepRetries::triesAgain(StepRetries::countFailure(key, StepRetries::kStorageJoin))) {
       // Still in flight, without a word: a later try may well be joined.
-      const double delay = UploadParts::joinRetryDelay(failures);
+      const double delay = StepRetries::delayAfter(StepRetries::failures(key, StepRetries::kStorageJoin));
       ns::Log("upload: the join is tried again in " + std::to_string(static_cast<int>(delay)) + " s");
       retryLater(request, delay);
     } else {
-      forgetJoinFailures(request);
+      StepRetries::forgetUpload(key);
       giveUp(request, response, error);
     }
   }
@@ -679,7 +610,8 @@ void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTabl
   request.uploadMapActing();
   const std::string key = retryKeyOf(request);
   const std::string step = StepRetries::stepInHand();
-  if (const int failures = StepRetries::countFailure(key, step); StepRetries::triesAgain(failures)) {
+  const int tries = request.uploadRoad().answers ? request.uploadRoad().answers->triesOf(step) : UploadParts::kJoinAttempts;
+  if (const int failures = StepRetries::countFailure(key, step); StepRetries::triesAgain(failures, tries)) {
     // Still in flight, without a word: the step is asked again, not on a
     // fixed loop.
     const double delay = StepRetries::delayAfter(failures);
@@ -692,9 +624,59 @@ void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTabl
   closeMap(request, nullptr);
 }
 
+namespace {
+
+// The record in flight forgets its multipart upload: a start uploads anew.
+void clearMultipartOf(UploadStepHands& request) {
+  if (auto record = uploadInFlight(request))
+    request.performOnUploadTree([&] {
+      record->setPartsMessageDic(std::nullopt);
+      record->setCurrentPartIndex(std::nullopt);
+      record->setUploadedSize(std::nullopt);
+      record->setProgress(std::nullopt);
+      record->setUploadid(std::nullopt);
+    });
+}
+
+// A "complete already" (403014) finishes the record only once the server
+// shows its file: the same ask as after an end, and only its answer that is
+// the file's own object counts. Otherwise the upload fails, told by the
+// table's row for the ask's errcode (404006: no such file) or the base
+// failure text, and its upload id goes, so that a start by hand uploads it
+// anew.
+bool serverShowsFileOfUpload(UploadStepHands& request) {
+  auto record = uploadInFlight(request);
+  const std::string docid = record ? record->docID().value_or("") : std::string();
+  RequestOutcome asked;
+  auto verdict = TransferAnswers::Verdict::Unproven;
+  if (!docid.empty()) {
+    asked = request.askFileOfUpload(docid);
+    verdict = TransferAnswers::judge(answersOf(request), TransferAnswers::kEndedFileCheck, asked);
+    if (verdict == TransferAnswers::Verdict::Success) {
+      TreeEntries::keepEndedFileMetadata(docid, RequestAnswer::dictionary(asked.data));
+      return true;
+    }
+  }
+  ns::Log("upload: complete already, but the server does not show the file; the upload failed");
+  clearMultipartOf(request);
+  if (RequestTableCheck::errcodeOf(asked.data)) {
+    ErrorDecision decision = request.checkWithUploadTable(asked.data, asked.response, asked.error, mapContextOf(request));
+    std::erase(decision.followUps, std::string(UploadErrors::kFinishRecord));
+    carryOutFollowUps(request, decision.followUps);
+    setUploadStatus(request, -1, true);
+    request.refreshUploadList();
+  } else {
+    giveUp(request, asked.response, verdict == TransferAnswers::Verdict::NoAnswer ? asked.error : nullptr);
+  }
+  return false;
+}
+
+}  // namespace
+
 void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>& followUps) {
   DataStoreCore& store = request.uploadStore();
   auto has = [&](const char* name) { return std::find(followUps.begin(), followUps.end(), name) != followUps.end(); };
+  if (has(UploadErrors::kFinishRecord) && !serverShowsFileOfUpload(request)) return;
   if (has(UploadErrors::kCancelPartUploads)) {
     for (const ns::Value& live : store.uploadRequestArr())
       if (auto part = std::dynamic_pointer_cast<UploadStepHands>(live.object()))
@@ -709,16 +691,7 @@ void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>&
     }
   }
   if (has(UploadErrors::kClearRealNameFlag)) store.setShouldShowNotRealNameExpWhenUpload(false);
-  if (has(UploadErrors::kPauseClearingParts)) {
-    if (auto record = uploadInFlight(request))
-      request.performOnUploadTree([&] {
-        record->setPartsMessageDic(std::nullopt);
-        record->setCurrentPartIndex(std::nullopt);
-        record->setUploadedSize(std::nullopt);
-        record->setProgress(std::nullopt);
-        record->setUploadid(std::nullopt);
-      });
-  }
+  if (has(UploadErrors::kPauseClearingParts)) clearMultipartOf(request);
   if (auto status = UploadErrors::statusOfFollowUps(followUps))
     setUploadStatus(request, *status, !has(UploadErrors::kFailRecordUnsaved));
   if (has(UploadErrors::kRefreshUploadList)) request.refreshUploadList();

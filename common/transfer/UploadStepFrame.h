@@ -22,6 +22,7 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StorageRequest.h"
+#include "common/transfer/TransferAnswers.h"
 #include "common/transfer/TransferRun.h"
 #include "common/transfer/UploadParts.h"
 #include "platform/foundation/Error.h"
@@ -60,6 +61,8 @@ struct UploadRoad {
   // upload) hands the driver that answer, for its form upload, and no map
   // runs; otherwise it fails like any step.
   bool takesPartSizeRefusal = false;
+  // The generation's judge of every answer the road's requests get.
+  const TransferAnswers::Table* answers = nullptr;
 };
 
 namespace UploadStepFrame {
@@ -147,6 +150,9 @@ class UploadStepHands : public UploadStepSender {
   virtual void restartUpload(const std::shared_ptr<DocUpload>& record) = 0;
   virtual void restartUploadSoon(const std::shared_ptr<DocUpload>& record) = 0;
   virtual TransferNetState uploadNetState() const = 0;
+  // The server's answer on the file an upload made (its metadata), waited
+  // for: asked before a "complete already" (403014) finishes the record.
+  virtual RequestOutcome askFileOfUpload(const std::string& docid) = 0;
   // Before anything else, and once the map acts (the cancelled flag was
   // clear); the map's end, when the queue goes on.
   virtual void uploadMapEntered() {}
@@ -263,7 +269,8 @@ void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTabl
 // connection's), the record fails and is saved. The queue goes on a second
 // later.
 void mapJoinFailure(UploadStepHands& request, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
-// The failed joins counted for the upload in flight are forgotten.
+// The failed joins counted for the upload in flight (StepRetries) are
+// forgotten.
 void forgetJoinFailures(UploadStepHands& request);
 // What a mapped row does to the record in flight, the part uploads and
 // the list.

@@ -199,9 +199,9 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
         long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
         // A body the request cannot read is the server's failure, never a
         // success without an object.
-        if (!error && (status == 200 || status == 201) && !RequestAnswer::isReadable(data, self->answerForm()))
+        if (!error && RequestAnswer::isUnreadableAnswer(status, data, self->answerForm()))
           error = RequestAnswer::unreadableAnswerError();
-        if (!error && (status == 200 || status == 201)) {
+        if (!error && RequestAnswer::isAnswerStatus(status)) {
           PXDData::sharedInstance()->setSIsAvailableNetwork(true);
           json = RequestAnswer::parse(data);
         } else {

@@ -203,3 +203,7 @@ bool PXDAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageReques
 std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {
   return AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::end(body);
 }
+
+const TransferAnswers::Table& PXDAutoSaveObjectUploader::backupAnswerTable() const {
+  return *PXDPhotoAutoUploadRequest::road().answers;
+}

@@ -71,4 +71,5 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   ns::Data sendCompletionStep(const ns::Dictionary& body) override;
   bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
   std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) override;
+  const TransferAnswers::Table& backupAnswerTable() const override;
 };

@@ -11,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLResponse.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 PXDPhotoAutoUploadRequest::PXDPhotoAutoUploadRequest() = default;
 PXDPhotoAutoUploadRequest::~PXDPhotoAutoUploadRequest() = default;
@@ -40,6 +41,7 @@ const UploadRoad& PXDPhotoAutoUploadRequest::road() {
     r.stepTimeout = kRequestTimeout;
     r.storageCompletionTimeout = kRequestTimeout;
     r.partTimeout = kRequestTimeout;
+    r.answers = &PXDTransferAnswers::table();
     return r;
   }();
   return road;

@@ -50,6 +50,8 @@ void PXDUploadRequest::restartUploadSoon(const std::shared_ptr<DocUpload>& recor
   queue->async([record] { PXDUploadList::newUploader()->startUploadWithDocUpload(record); });
 }
 
+RequestOutcome PXDUploadRequest::askFileOfUpload(const std::string& docid) { return PXDData::lookUpUploadedFile(docid); }
+
 TransferNetState PXDUploadRequest::uploadNetState() const {
   return static_cast<TransferNetState>(PXDData::currentNetState());
 }

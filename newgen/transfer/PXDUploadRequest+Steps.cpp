@@ -5,6 +5,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 
 const UploadRoad& PXDUploadRequest::road() {
@@ -13,7 +14,8 @@ const UploadRoad& PXDUploadRequest::road() {
                                .partMinSizeTimeout = kOneTaskDefaultTimeout,
                                .stepTimeout = kStepTimeout,
                                .storageCompletionTimeout = kOneTaskDefaultTimeout,
-                               .partTimeout = kBackgroundSessionTimeout};
+                               .partTimeout = kBackgroundSessionTimeout,
+                               .answers = &PXDTransferAnswers::table()};
   return road;
 }
 

@@ -153,6 +153,7 @@ class PXDUploadRequest : public PXDBaseRequest, public UploadSessionEvents {
   void restartUpload(const std::shared_ptr<DocUpload>& record) override;
   void restartUploadSoon(const std::shared_ptr<DocUpload>& record) override;
   TransferNetState uploadNetState() const override;
+  RequestOutcome askFileOfUpload(const std::string& docid) override;
 
   mutable std::mutex uploadMutex_;
   std::optional<ns::Data> dataBody_;

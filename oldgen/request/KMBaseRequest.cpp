@@ -200,7 +200,7 @@ void KMBaseRequest::connection_didReceiveResponse(const ns::URLConnectionPtr&, c
     }
   }
   const long status = http->statusCode();
-  if (status != 200 && status != 201)
+  if (!RequestAnswer::isAnswerStatus(status))
     setExceptionCache(std::make_exception_ptr(KMConnectionStatusCodeException::initWithErrorCode(status)));
 }
 

@@ -194,6 +194,10 @@ std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendEndStep(const ns::Di
   return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::end(body);
 }
 
+const TransferAnswers::Table& KMAutoSaveObjectUploader::backupAnswerTable() const {
+  return *KMPhotoAutoUploadRequest::road().answers;
+}
+
 // ---------------------------------------------------------------- the store
 
 std::vector<std::shared_ptr<DocPhotoAutoUpload>> KMAutoSaveObjectUploader::rowsOfTemplate(const std::string& name) const {

@@ -86,6 +86,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
   ns::Data sendCompletionStep(const ns::Dictionary& body) override;
   bool sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
   std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) override;
+  const TransferAnswers::Table& backupAnswerTable() const override;
 
  private:
   mutable std::mutex libraryMutex_;

@@ -11,6 +11,7 @@
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "oldgen/transfer/prepareForAutoSaveTool.h"
 #include "platform/foundation/Dispatch.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ const UploadRoad& KMPhotoAutoUploadRequest::road() {
                                .partMinSizeTimeout = kRequestTimeout,
                                .stepTimeout = kRequestTimeout,
                                .storageCompletionTimeout = kRequestTimeout,
-                               .partTimeout = kRequestTimeout};
+                               .partTimeout = kRequestTimeout,
+                               .answers = &KMTransferAnswers::table()};
   return road;
 }
 

@@ -129,6 +129,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
   BaseRequestCore& backupRequestCore() override { return *this; }
   DataStoreCore& backupStore() const override;
+  const TransferAnswers::Table& backupAnswers() const override { return *road().answers; }
   TransferNetState backupNetState() const override;
   void changeBackupRecordAndSave(const std::function<void()>& change) override;
   AlbumBackupRoad& backupRoad() const override;

@@ -13,6 +13,7 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ const UploadRoad& KMUploadRequest::road() {
                                .stepTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .storageCompletionTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .partTimeout = kBackgroundSessionTimeout,
-                               .takesPartSizeRefusal = true};
+                               .takesPartSizeRefusal = true,
+                               .answers = &KMTransferAnswers::table()};
   return road;
 }
 
@@ -236,6 +238,8 @@ void KMUploadRequest::restartUploadSoon(const std::shared_ptr<DocUpload>& record
   auto self = selfPtr();
   TransferViewController::sharedManager()->upQueue()->async([self, record] { self->restartUpload(record); });
 }
+
+RequestOutcome KMUploadRequest::askFileOfUpload(const std::string& docid) { return KMData::lookUpUploadedFile(docid); }
 
 TransferNetState KMUploadRequest::uploadNetState() const {
   return static_cast<TransferNetState>(KMData::currentNetState());

@@ -146,6 +146,7 @@ class KMUploadRequest : public KMBaseRequest, public UploadSessionEvents {
   void restartUpload(const std::shared_ptr<DocUpload>& record) override;
   void restartUploadSoon(const std::shared_ptr<DocUpload>& record) override;
   TransferNetState uploadNetState() const override;
+  RequestOutcome askFileOfUpload(const std::string& docid) override;
   // The progress timer stops; the list's rows ignore taps while the map
   // acts.
   void uploadMapEntered() override;

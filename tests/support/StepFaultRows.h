@@ -6,7 +6,8 @@
 // that is no answer of the step (an empty object, a storage's XML error, an
 // empty body, a portal's page, an answer longer than any the step has) is
 // tried UploadParts::kJoinAttempts times in all, with a growing wait, and
-// then given up with the failed connection's text. Nothing is sent on a
+// then given up with the road's own failure text (the server answered, so
+// never the failed connection's). Nothing is sent on a
 // fixed loop and no file enters a folder.
 #pragma once
 
@@ -24,7 +25,7 @@ enum class StepFault { Status500, ErrcodeWithOK, Reset, EmptyObject, XmlError, E
 
 // How a road comes to rest with the fault lasting.
 enum class StepFaultEnd {
-  // The step's row: the failed connection's text of the server's 500001,
+  // The step's row: the road's failure text of the server's 500001,
   // once; the road stops where the row says (share-in: the row paused;
   // album backup: the backup paused).
   Row,
@@ -32,9 +33,9 @@ enum class StepFaultEnd {
   // the album backup's probe finds the server, and the step is tried again
   // like an unusable answer.
   Network,
-  // Tried again with a growing wait, then given up with the failed
-  // connection's text (share-in: the row failed; album backup: the picture
-  // failed and the next one goes).
+  // Tried again with a growing wait, then given up with the road's failure
+  // text (share-in: the row failed; album backup: the picture failed and
+  // the next one goes).
   TriedThenGivenUp,
 };
 
@@ -84,6 +85,13 @@ inline void faultStep(TestCorvane& corvane, TestCorvane::UploadStep step, StepFa
     case StepFault::HtmlPage: unusable(Unusable::HtmlPage); break;
     case StepFault::Oversized: unusable(Unusable::Oversized); break;
   }
+}
+
+// What the person is told once a share-in road comes to rest: a cut
+// connection the failed connection's text, anything the server answered
+// the road's own failure text.
+inline std::string stepFaultNotice(StepFaultEnd end, const std::string& failureText) {
+  return "notice:" + std::string(end == StepFaultEnd::Network ? "无法连接服务器" : failureText) + "|哭脸";
 }
 
 inline void clearStepFaults(TestCorvane& corvane) {

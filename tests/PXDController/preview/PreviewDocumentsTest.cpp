@@ -27,6 +27,7 @@
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
+#include "tests/support/TestCorvane.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -65,8 +66,30 @@ class PreviewDocuments : public browsertest::BrowserFixture {
         org().entry(file.docid)->rev);
   }
 
+  // What the page reads of its ask of the converter (with this Range, when
+  // given): the status, or "failed" (written as the page's text, whose
+  // change wakes the wait).
+  std::string askConverter(wk::WebView& web, const std::string& body, const std::string& range = {}) {
+    const std::string mark = "asked " + std::to_string(++asks_) + ": ";
+    const std::string headers =
+        range.empty() ? std::string() : "headers: {'Range': " + corvane::test::scriptString(range) + "}, ";
+    web.evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', " + headers + "body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web.automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  }
+
   std::string folder_;
   std::shared_ptr<ui::NavigationController> stack_;
+  int asks_ = 0;
 };
 
 TEST_F(PreviewDocuments, TextInItsEncodingsCsvAsATableAndPicturesShowWhatTheyHold) {
@@ -220,24 +243,7 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
 
-  // What the page reads of its ask: the status, or "failed" (written as the
-  // page's text, whose change wakes the wait).
-  int asks = 0;
-  auto ask = [&](const std::string& body) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& body) { return askConverter(*web, body); };
   auto hostile = [&](const std::string& docid) {
     return *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{
         {"docid", ns::Value(docid)},
@@ -299,23 +305,7 @@ TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRe
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
   const std::string body =
       *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{{"docid", ns::Value(shown.docid)}}));
-  int asks = 0;
-  auto ask = [&](const std::string& range) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', headers: {'Range': " + corvane::test::scriptString(range) +
-            "}, body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& range) { return askConverter(*web, body, range); };
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
   server().storage().clearRequests();
@@ -327,6 +317,34 @@ TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRe
   EXPECT_EQ(server().storage().requestCount(), 0u);
   EXPECT_EQ(ask("bytes=0-9"), "206");
   EXPECT_EQ(tickets(), ticketsBefore);
+}
+
+// A page's read of its document ends with the page: its screen left, or the
+// user signed out, while the storage is still sending, the read is
+// cancelled there and then, not carried on to the document's end.
+TEST_F(PreviewDocuments, APagesReadOfItsDocumentEndsWhenItsScreenIsLeftOrTheUserSignsOut) {
+  for (const bool signOut : {false, true}) {
+    SCOPED_TRACE(signOut ? "signed out" : "left");
+    corvane::test::LogLines log;
+    auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[0]);
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(file.docid);
+    auto hold = server().holdStorage(file.docid, 100);
+    auto screen = open(file);
+    ASSERT_TRUE(hold.runMainUntilHeld(1, std::chrono::seconds(60)));
+    EXPECT_EQ(log.count(object), 0u) << "the read ended before the screen went";
+    if (signOut) {
+      stack_.reset();
+      showWindow(std::make_shared<ui::ViewController>());
+      store->clearAllInfo();
+    } else {
+      stack_->popViewControllerAnimated(false);
+    }
+    screen.reset();
+    ns::RunLoop::main().runUntil([&] { return log.count(object) > 0; });
+    EXPECT_EQ(log.count(object + " 206 error -999"), 1u) << "the range read was not cancelled";
+    ns::RunLoop::main().drain();
+    store->setSFlagIsLogin(true);
+  }
 }
 
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {

@@ -111,6 +111,42 @@ TEST_F(VisitorPicker, ADepartmentsLevelListsItsUsersAboveItsSubDepartments) {
   EXPECT_EQ(levelCalls().back(), "getsubusers " + department("Sales").id);
 }
 
+// A level answered 200 with a body that is no JSON object, or one naming no
+// list, is an empty level: no rows of that kind and nothing told, never a
+// failed connection.
+TEST_F(VisitorPicker, ALevelAnsweredWithABodyThatIsNoListIsEmptyAndTellsNothing) {
+  struct Row {
+    const char* name;
+    ns::Value body;
+    std::string type;
+  };
+  const Row rows[] = {
+      {"page", ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html"},
+      {"xml", ns::Value("<?xml version=\"1.0\"?><Error><Code>InternalError</Code></Error>"), "application/xml"},
+      {"garbage", ns::Value("OK"), "text/plain"},
+      {"empty object", ns::Value(ns::Dictionary{}), ""},
+  };
+  openPicker();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.type.empty())
+      korp().failWith("/department", "getsubusers", 200, r.body);
+    else
+      korp().failWith("/department", "getsubusers", 200, r.body, r.type);
+    auto level = enter("Corvane");
+    ASSERT_TRUE(level);
+    Names departments;
+    for (const auto& d : org().subDepartments(department("Corvane").id)) departments.push_back(d.name);
+    EXPECT_EQ(names(level->tableView()), departments) << "no users, the sub-departments only";
+    EXPECT_TRUE(level->userArr().empty());
+    EXPECT_TRUE(shown().empty()) << testing::PrintToString(shown());
+    EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    korp().clearFaults();
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(VisitorPicker, TicksGoToTheSharedBarOnceForEachIdAndShowOnEveryLevel) {
   auto root = openPicker();
   auto corvane = enter("Corvane");

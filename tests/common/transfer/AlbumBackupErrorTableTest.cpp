@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {AlbumBackupErrors::kRecreateFolder}},
         AlbumRowCase{404027, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问",
                      "notice:服务器资源不足，无法访问", {}, {}, {"LogoutWithoutClearCache"}},
-        AlbumRowCase{500001, C::KMRequestServerInternalErrorException, "无法连接服务器", "notice:无法连接服务器",
+        AlbumRowCase{500001, C::KMRequestServerInternalErrorException, "自动备份失败", "notice:自动备份失败",
                      {kPause}},
         AlbumRowCase{501002, std::nullopt, "", "", {}},
         // Codes without a row: the server's text, the backup paused.

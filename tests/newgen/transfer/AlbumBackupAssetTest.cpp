@@ -22,6 +22,7 @@
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -37,6 +38,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/JudgeFaultRows.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
@@ -337,7 +339,7 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
   const Row rows[] = {
       {"SEVERAL.MOV", TestCorvane::UploadAnswerForm::Several, std::string("etag")},
       {"BOTH.MOV", TestCorvane::UploadAnswerForm::Both, std::string("ETAG")},
-      {"NOETAG.MOV", TestCorvane::UploadAnswerForm::Single, std::nullopt},
+      {"SINGLE.MOV", TestCorvane::UploadAnswerForm::Single, std::string("ETag")},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -752,7 +754,6 @@ struct StepFailureCase {
 TEST_F(AlbumBackupAssetTest, AFailedStepPausesTheBackupOrMovesItOnAsItsRowSays) {
   const StepFailureCase rows[] = {
       {"quota", Step::InitMultiUpload, 403001, kStatusPaused, true, false, {"notice:自动备份失败，配额空间不足|哭脸"}, 2},
-      {"whole", Step::InitMultiUpload, 403014, kStatusSucceeded, false, false, {}, 0},
       {"parameters", Step::UploadPart, 400002, kStatusPaused, false, false, {}, 2},
       {"noRow", Step::UploadPart, 403024, kStatusPaused, true, true, {"notice:server refuses|哭脸"}, 1},
       {"quiet", Step::CompleteUpload, 501002, kStatusUploading, false, true, {}, 1},
@@ -994,7 +995,7 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
     EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload) - ends, 1u) << "none for the parts not joined";
     EXPECT_EQ(endedFilesNamed(name), 0u);
     EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
-    EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("无法连接服务器")});
+    EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
     const auto left = engine_->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
     EXPECT_NE(std::find(left.begin(), left.end(), record), left.end()) << "still to back up, never done";
@@ -1050,7 +1051,7 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
       EXPECT_FALSE(context_->hasChanges());
       if (givenUp) {
         EXPECT_TRUE(performer_->calls.empty());
-        EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("无法连接服务器")});
+        EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
         EXPECT_EQ(record->status(), kStatusFailed);
         // The next picture goes.
         const std::string nextSource = writeAssetFile("next-" + name, 3000, ++seed);
@@ -1061,7 +1062,7 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
         EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
         EXPECT_EQ(record->status(), kStatusFailed);
       } else {
-        EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+        EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:自动备份失败|哭脸"});
         EXPECT_EQ(record->status(), kStatusPaused);
         engine_->autoSaveStart();
         waitForBackupStatus(record, kStatusSucceeded);
@@ -1078,6 +1079,111 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
 // on a busy machine.
 INSTANTIATE_TEST_SUITE_P(Steps, AlbumBackupAssetStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
                          [](const auto& info) { return std::string(info.param.stem); });
+
+// Every row of the generation's judge table, its request answered 200 with
+// each body that proves nothing for as long as the backup asks: the picture
+// is never backed up, and the person is told in the backup's words, never a
+// failed connection's (a refusal's row pauses the backup, anything else
+// fails the picture and the next one goes). No file of it enters the
+// folder before the end, and after the end a check that does not find the
+// file fails the picture all the same.
+class AlbumBackupJudgeTest : public AlbumBackupAssetTest,
+                             public ::testing::WithParamInterface<TransferAnswers::Row> {};
+
+TEST_P(AlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp) {
+  const TransferAnswers::Row& row = GetParam();
+  unsigned seed = 60;
+  for (const auto& b : corvane::test::kJudgeBodies) {
+    const std::string name = corvane::test::judgeFileName(row, b, ".MOV");
+    SCOPED_TRACE(name);
+    performer_->calls.clear();
+    notices_.clear();
+    const std::string source = writeAssetFile(name, 5000, ++seed);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    corvane::test::answerRowWith(corvane_, row.request, b.body);
+    // A refusal's row (the server's internal error) pauses the backup.
+    const bool pauses = b.body == corvane::test::JudgeBody::Errcode && row.request != TransferAnswers::kEndedFileCheck &&
+                        row.request != TransferAnswers::kStoragePart && row.request != TransferAnswers::kStorageJoin;
+    startAsset(record);
+    ASSERT_TRUE(corvane::test::advanceIdleUntil(
+        [&] { return pauses ? engine_->isCanceled() : record->status() == kStatusFailed; }, 60));
+    corvane::test::runAllWorkWithin(30);
+    corvane::test::clearJudgeFaults(corvane_);
+    EXPECT_NE(record->status(), kStatusSucceeded);
+    if (row.request != TransferAnswers::kEndedFileCheck) EXPECT_EQ(endedFilesNamed(name), 0u);
+    EXPECT_FALSE(context_->hasChanges());
+    const std::string told = store_->getLocalizableStringForKey_withTable("自动备份失败");
+    if (pauses) {
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:" + told + "|哭脸"});
+      engine_->autoSaveStart();
+      waitForBackupStatus(record, kStatusSucceeded);
+    } else {
+      EXPECT_TRUE(performer_->calls.empty()) << testing::PrintToString(performer_->calls);
+      EXPECT_EQ(notices_, std::vector<std::string>{told});
+      EXPECT_FALSE(engine_->roadInFlight());
+      EXPECT_EQ(record->status(), kStatusFailed);
+      // The next picture goes.
+      const std::string nextSource = writeAssetFile("next-" + name, 3000, ++seed);
+      auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
+      engine_->readyToUploadNext();
+      waitForBackupStatus(next, kStatusSucceeded);
+    }
+    waitUntilQueueIdle();
+    kill();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AlbumBackupJudgeTest, ::testing::ValuesIn(PXDTransferAnswers::table().rows),
+                         [](const auto& info) { return corvane::test::judgeTestName(info.param); });
+
+// A repeated completion answered "complete already" (403014) settles the
+// picture only once the check finds its file: a file the server holds is
+// backed up, with its entry made from that answer; none, and the picture
+// fails, told, its upload forgotten, and is never counted backed up.
+TEST_F(AlbumBackupAssetTest, CompleteAlreadyIsTakenOnlyWhenTheServerShowsTheFile) {
+  const std::string told = store_->getLocalizableStringForKey_withTable("自动备份失败");
+  {
+    SCOPED_TRACE("absent");
+    notices_.clear();
+    performer_->calls.clear();
+    corvane_.failUploadStep(Step::CompleteUpload, {403014, "the file is complete already", {}, 1});
+    const std::string source = writeAssetFile("ABSENT.MOV", 5000, 71);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "ABSENT.MOV");
+    const std::size_t asks = corvane_.vlsp().requestsFor("/file", "metadata").size();
+    startAsset(record);
+    ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return record->status() == kStatusFailed; }, 10));
+    corvane::test::runAllWorkWithin(30);
+    waitUntilQueueIdle();
+    EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u);
+    EXPECT_EQ(notices_, std::vector<std::string>{told});
+    EXPECT_TRUE(performer_->calls.empty()) << testing::PrintToString(performer_->calls);
+    EXPECT_FALSE(record->uploadid()) << "a later try starts anew";
+    EXPECT_EQ(endedFilesNamed("ABSENT.MOV"), 0u);
+    kill();
+  }
+  {
+    SCOPED_TRACE("present");
+    notices_.clear();
+    corvane_.clearUploadFailures();
+    // The end is made, but its answer is cut: the next try's completion is
+    // told the upload is complete already.
+    corvane_.vlsp().cutAnswersAfter("/file", "osendupload", 3);
+    const std::string source = writeAssetFile("PRESENT.MOV", 5000, 72);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "PRESENT.MOV");
+    const std::size_t completes = corvane_.uploadStepCount(Step::CompleteUpload);
+    startAsset(record);
+    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::EndUpload) > 0 && endedFilesNamed("PRESENT.MOV") == 1; });
+    corvane_.vlsp().clearFaults();
+    ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return record->status() == kStatusSucceeded; }, 60));
+    corvane::test::runAllWorkWithin(30);
+    waitUntilQueueIdle();
+    EXPECT_EQ(endedFilesNamed("PRESENT.MOV"), 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload) - completes, 2u) << "the second told complete already";
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
+    kill();
+  }
+}
 
 // ---- answers of the file service
 

@@ -183,7 +183,7 @@ TEST_F(RenditionFixture, ThumbnailsWithoutADocumentIdSendThePlaceholder) {
 
 // ---------------------------------------------------------------- small thumbnails
 
-enum class Answer { Good, Empty, ServerError, TimedOut, Unreachable, ErrcodeWithOK, PageWithOK };
+enum class Answer { Good, Empty, ServerError, TimedOut, Unreachable, ErrcodeWithOK, PageWithOK, EmptyObjectWithOK };
 enum class Told { Nothing, Yes, NoWithBody, NoWithNothing };
 
 struct ThumbnailOutcome {
@@ -218,6 +218,7 @@ TEST_P(ThumbnailOutcomes, TellTheListOrReleaseItAndMarkTheRecord) {
     server_.vlsp().failWith("/file", method, 200, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}}));
   if (c.answer == Answer::PageWithOK)
     server_.vlsp().failWith("/file", method, 200, ns::Value("<html><body>Sign in</body></html>"), "text/html");
+  if (c.answer == Answer::EmptyObjectWithOK) server_.vlsp().failWith("/file", method, 200, ns::Value(ns::Dictionary{}));
   if (c.answer == Answer::Unreachable) store_->setSIsAvailableNetwork(false);
   std::optional<corvane::test::TestServer::Hold> hold;
   if (c.answer == Answer::TimedOut) hold.emplace(server_.vlsp().hold("/file", method));
@@ -286,6 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
                          false},
         ThumbnailOutcome{"video, errcode with 200", true, Answer::ErrcodeWithOK, true, Told::NoWithBody, 3, false, false},
         ThumbnailOutcome{"picture, a portal's page", false, Answer::PageWithOK, true, Told::NoWithBody, 3, false, false},
+        // No picture is JSON: an object naming nothing is no thumbnail.
+        ThumbnailOutcome{"picture, an empty object", false, Answer::EmptyObjectWithOK, true, Told::NoWithBody, 3, false,
+                         false},
+        ThumbnailOutcome{"video, an empty object", true, Answer::EmptyObjectWithOK, true, Told::NoWithBody, 3, false,
+                         false},
         // Timed out: the network counts as down, the lists stop waiting.
         ThumbnailOutcome{"picture, timed out, listed", false, Answer::TimedOut, true, Told::Nothing, 3, true, true},
         ThumbnailOutcome{"video, timed out, listed", true, Answer::TimedOut, true, Told::Nothing, 3, true, true},

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadParts.h"
 #include "common/views/openSplitViewController.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/store/PXDData.h"
@@ -323,18 +325,47 @@ TEST_F(UploadCompletionTest, AFailureLeavesTheRecordUnfinishedWithItsFilesAndNoF
   }
 }
 
-// The end is followed by the ask for the file it made. The server's word
-// that it holds no such file is the upload's failure: the record is not
+// The end is followed by the ask for the file it made, and that answer
+// decides. Only the file's own object says the server holds it: then the
+// file is asked for once, before the record is finished, and its node is
+// made from that answer. The server's word that it holds no such file
+// (404006, with its status or with 200), a body that is not the file's
+// object and no answer are the upload's failure: the record is not
 // finished, the shared-in file it came from stays, the person is told and
-// the tree gets no node. A file the server holds is asked for once, before
-// the record is finished, and its node is made from that answer; an ask that
-// got no answer finishes the upload as before.
+// the tree gets no node.
 TEST_F(UploadCompletionTest, AnEndWhoseFileTheServerHoldsNoneOfFailsTheUploadAndItsSharedInSourceStays) {
-  enum class Ask { Missing, Held, Unanswered };
+  const ns::Value noSuchFile(ns::Dictionary{{"errcode", UploadControl::kNoSuchFile}, {"errmsg", "文件不存在"}});
   struct Row {
     const char* label;
-    Ask ask;
-  } rows[] = {{"no such file", Ask::Missing}, {"held", Ask::Held}, {"no answer", Ask::Unanswered}};
+    std::function<void(TestCorvane&)> fault;
+    DocUploadStatus status;
+    const char* notice;  // nullptr: none
+  };
+  const std::string missing = "notice:上传失败，目标文件夹不存在|哭脸";
+  const std::string unusable = "notice:" + std::string(UploadParts::kUploadFailedText) + "|哭脸";
+  const Row rows[] = {
+      {"held", nullptr, DocUploadStatus::Finished, nullptr},
+      {"no such file", [&](TestCorvane& c) { c.vlsp().failWith("/file", "metadata", 404, noSuchFile); },
+       DocUploadStatus::Failed, missing.c_str()},
+      {"no such file with 200", [&](TestCorvane& c) { c.vlsp().failWith("/file", "metadata", 200, noSuchFile); },
+       DocUploadStatus::Failed, missing.c_str()},
+      {"empty object", [](TestCorvane& c) { c.vlsp().failWith("/file", "metadata", 200, ns::Value(ns::Dictionary{})); },
+       DocUploadStatus::Failed, unusable.c_str()},
+      {"page", [](TestCorvane& c) {
+         c.vlsp().failWith("/file", "metadata", 200, ns::Value("<!DOCTYPE html><html><body>sign in</body></html>"),
+                           "text/html");
+       }, DocUploadStatus::Failed, unusable.c_str()},
+      {"storage error",
+       [](TestCorvane& c) {
+         c.vlsp().failWith("/file", "metadata", 200,
+                           ns::Value("<?xml version=\"1.0\"?><Error><Code>NoSuchKey</Code></Error>"), "application/xml");
+       },
+       DocUploadStatus::Failed, unusable.c_str()},
+      {"empty body", [](TestCorvane& c) { c.vlsp().failWith("/file", "metadata", 200, ns::Value(std::string())); },
+       DocUploadStatus::Failed, unusable.c_str()},
+      {"no answer", [](TestCorvane& c) { c.vlsp().dropConnections("/file", "metadata"); }, DocUploadStatus::Paused,
+       "notice:无法连接服务器|哭脸"},
+  };
   const std::string inbox = ns::Sandbox::documentsDirectory() + "/Inbox/ShareEx";
   ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(inbox, true);
   int n = 0;
@@ -345,10 +376,7 @@ TEST_F(UploadCompletionTest, AnEndWhoseFileTheServerHoldsNoneOfFailsTheUploadAnd
     auto record = uploadedParts(name, std::string(1500, 's'), inbox + "/" + name);
     ASSERT_TRUE(record);
     showDocumentsTab(nullptr);
-    if (r.ask == Ask::Missing)
-      corvane_.vlsp().failWith("/file", "metadata", 404,
-                               ns::Value(ns::Dictionary{{"errcode", UploadControl::kNoSuchFile}, {"errmsg", "文件不存在"}}));
-    if (r.ask == Ask::Unanswered) corvane_.vlsp().dropConnections("/file", "metadata");
+    if (r.fault) r.fault(corvane_);
     const std::size_t asks = corvane_.vlsp().requestsFor("/file", "metadata").size();
     const auto ended = complete();
     settle();
@@ -358,28 +386,23 @@ TEST_F(UploadCompletionTest, AnEndWhoseFileTheServerHoldsNoneOfFailsTheUploadAnd
     const std::string docid = record->docID().value_or("");
     const auto nodes = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID",
                                                                                ns::Dictionary{{"DOCID", docid}});
-    if (r.ask == Ask::Missing) {
+    EXPECT_EQ(record->status(), statusValue(r.status));
+    if (r.status != DocUploadStatus::Finished) {
       EXPECT_FALSE(ended);
-      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
       EXPECT_FALSE(record->uploadDate());
       EXPECT_TRUE(exists(source_)) << "the shared-in file stays";
-      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:上传失败，目标文件夹不存在|哭脸"});
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{r.notice});
       EXPECT_TRUE(nodes.empty());
-      EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u);
+      if (r.fault) EXPECT_GE(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u);
     } else {
       EXPECT_TRUE(ended);
-      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
       EXPECT_FALSE(exists(source_)) << "a shared-in file goes with its finished upload";
       EXPECT_TRUE(performer_->calls.empty()) << testing::PrintToString(performer_->calls);
-      if (r.ask == Ask::Held) {
-        EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u) << "asked once";
-        ASSERT_EQ(nodes.size(), 1u);
-        auto node = std::dynamic_pointer_cast<DocRelation>(nodes.front());
-        ASSERT_TRUE(node && node->docDetail());
-        EXPECT_EQ(node->docDetail()->dataSize(), std::optional<std::int64_t>(1500));
-      } else {
-        EXPECT_TRUE(nodes.empty());
-      }
+      EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "metadata").size() - asks, 1u) << "asked once";
+      ASSERT_EQ(nodes.size(), 1u);
+      auto node = std::dynamic_pointer_cast<DocRelation>(nodes.front());
+      ASSERT_TRUE(node && node->docDetail());
+      EXPECT_EQ(node->docDetail()->dataSize(), std::optional<std::int64_t>(1500));
     }
     store_->setViewShouldUpdateArr({});
   }

@@ -18,6 +18,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -33,6 +34,7 @@
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/JudgeFaultRows.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
@@ -836,7 +838,7 @@ TEST_P(UploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRo
       EXPECT_EQ(corvane_.uploadStepCount(s.step) - before, corvane::test::requestsUntilRest(f.end, false));
       EXPECT_EQ(record->status(), statusValue(f.end == StepFaultEnd::TriedThenGivenUp ? DocUploadStatus::Failed
                                                                                         : DocUploadStatus::Paused));
-      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+      EXPECT_EQ(performer_->calls, std::vector<std::string>{corvane::test::stepFaultNotice(f.end, "上传失败")});
       EXPECT_FALSE(context_->hasChanges());
       EXPECT_EQ(endedFilesNamed(name), 0u);
 
@@ -855,6 +857,51 @@ TEST_P(UploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsItsRo
 // on a busy machine.
 INSTANTIATE_TEST_SUITE_P(Steps, UploadDriverStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
                          [](const auto& info) { return std::string(info.param.stem); });
+
+// Every row of the generation's judge table, its request answered 200 with
+// each body that proves nothing (a storage's XML error, an errcode, {}, a
+// portal's page, nothing; the storage's with no ETag) for as long as the
+// upload asks: the upload comes to rest in bounded time and is never
+// finished, and the person is told in the upload's words, never a failed
+// connection's. A start by hand once the server answers again ends the one
+// file: after a check that did not find the file, through the repeated
+// completion's "complete already" and the check that now finds it.
+class UploadJudgeTest : public UploadDriverTest, public ::testing::WithParamInterface<TransferAnswers::Row> {};
+
+TEST_P(UploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold) {
+  const TransferAnswers::Row& row = GetParam();
+  for (const auto& b : corvane::test::kJudgeBodies) {
+    const std::string name = corvane::test::judgeFileName(row, b, ".bin");
+    SCOPED_TRACE(name);
+    performer_->calls.clear();
+    const std::string path = writeSource(home_.file("Documents/" + name), 5000);
+    auto record = uploadRecord(name, fileURL(path), 5000);
+    corvane::test::answerRowWith(corvane_, row.request, b.body);
+    start(record);
+    ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return settled(record); }, corvane::test::restWithin()));
+    drainUploadQueue();
+    corvane::test::runAllWorkWithin(30);
+    drainUploadQueue();
+    corvane::test::clearJudgeFaults(corvane_);
+    EXPECT_NE(record->status(), statusValue(DocUploadStatus::Finished));
+    EXPECT_FALSE(record->uploadDate());
+    EXPECT_EQ(performer_->calls, std::vector<std::string>{corvane::test::judgeNotice(row, b, "上传失败")});
+    // Only the check comes after the server made the file.
+    if (row.request != TransferAnswers::kEndedFileCheck) EXPECT_EQ(endedFilesNamed(name), 0u);
+    EXPECT_FALSE(context_->hasChanges());
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(endedFilesNamed(name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UploadJudgeTest, ::testing::ValuesIn(PXDTransferAnswers::table().rows),
+                         [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // A join the storage did not make (a 200 with its error document, an
 // errcode, nothing or text that is no completion result; a 500; a dropped
@@ -907,7 +954,11 @@ TEST_F(UploadDriverTest, AJoinTheStorageDidNotMakeIsTriedAgainThenTheUploadFails
     } else {
       EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
       EXPECT_FALSE(context_->hasChanges());
-      EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+      // The storage answered, unless the connection went: never a failed connection's text for an answer.
+      const bool answered = r.fault != TestCorvane::UploadStorageFault::JoinDropped &&
+                            r.fault != TestCorvane::UploadStorageFault::JoinAnswerCut;
+      EXPECT_EQ(performer_->calls,
+                std::vector<std::string>{answered ? "notice:上传失败|哭脸" : "notice:无法连接服务器|哭脸"});
       EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), ends) << "no end before the storage joined";
       EXPECT_EQ(filesNamed(r.name), r.phaseWhenGivenUp == Phase::Completed ? 1u : 0u);
       const auto open = corvane_.uploadOf(record->docID().value_or(""));

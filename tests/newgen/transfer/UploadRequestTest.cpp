@@ -207,8 +207,8 @@ TEST_F(UploadRequestTest, StepFailureGoesThroughTheMapAndGivesNothing) {
 }
 
 // A part the storage refuses by its status alone is sent again after a
-// growing wait without a word; the last refusal fails the record with
-// "无法连接服务器".
+// growing wait without a word; the last refusal fails the record with the
+// upload's failure text, never a failed connection's.
 TEST_F(UploadRequestTest, RefusalByStatusIsTriedAgainThenFailsTheRecord) {
   openUpload(10);
   corvane_.failUploadPart(1, 403);
@@ -220,7 +220,7 @@ TEST_F(UploadRequestTest, RefusalByStatusIsTriedAgainThenFailsTheRecord) {
   }
   sendPartOne(10, [&] { return recordStatus() == -1; });
   EXPECT_EQ(recordStatus(), -1);
-  const std::string shown = store_->getLocalizableStringForKey_withTable("无法连接服务器");
+  const std::string shown = store_->getLocalizableStringForKey_withTable("上传失败");
   EXPECT_NE(std::find_if(performer_->calls.begin(), performer_->calls.end(),
                          [&](const std::string& call) {
                            return call.rfind("notice:", 0) == 0 && call.find(shown) != std::string::npos;
@@ -260,7 +260,10 @@ TEST_P(UploadErrorCodeTest, RecordStateFollowsTheTable) {
   const std::int64_t code = GetParam();
   const ErrcodeRow* row = UploadErrors::table()->rowForCode(code, false, false);
   const std::vector<std::string> followUps = row ? row->followUps : UploadErrors::table()->otherCodes.followUps;
-  const std::int64_t expected = UploadErrors::statusOfFollowUps(followUps).value_or(kUploadingStatus);
+  std::int64_t expected = UploadErrors::statusOfFollowUps(followUps).value_or(kUploadingStatus);
+  // "Complete already" finishes only a record whose file the server shows;
+  // this one names none.
+  if (std::find(followUps.begin(), followUps.end(), UploadErrors::kFinishRecord) != followUps.end()) expected = -1;
   auto request = PXDUploadRequest::init();
   request->checkDataException_withResponse_withError(jsonBytes({{"errcode", code}, {"errmsg", "server text"}}),
                                                      nullptr, nullptr);

@@ -26,6 +26,7 @@
 #include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -41,6 +42,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/JudgeFaultRows.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
@@ -639,7 +641,7 @@ TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTime
     EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
     EXPECT_EQ(endedFilesNamed(later.name()), 1u);
     std::vector<std::string> expected = noticesBefore;
-    expected.push_back(store().getLocalizableStringForKey_withTable("无法连接服务器") + "|哭脸");
+    expected.push_back(store().getLocalizableStringForKey_withTable("自动备份失败") + "|哭脸");
     EXPECT_EQ(notices(), expected);
     const auto left = engine()->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
@@ -714,7 +716,7 @@ TEST_P(OldAlbumBackupEngineStepFaultTest, EveryStepsFaultComesToRestInBoundedTim
         EXPECT_GE(sent, asks + 1);
         EXPECT_LE(sent, f.fault == StepFault::Reset ? asks + 2 : asks + 1);
         std::vector<std::string> expected = noticesBefore;
-        expected.push_back(store().getLocalizableStringForKey_withTable("无法连接服务器") + "|哭脸");
+        expected.push_back(store().getLocalizableStringForKey_withTable("自动备份失败") + "|哭脸");
         EXPECT_EQ(notices(), expected);
         EXPECT_EQ(shown, shownBefore);
         EXPECT_EQ(statusOf(next), kOldRowSucceeded);
@@ -724,7 +726,7 @@ TEST_P(OldAlbumBackupEngineStepFaultTest, EveryStepsFaultComesToRestInBoundedTim
       } else {
         EXPECT_EQ(corvane().uploadStepCount(s.step) - before, asks);
         ASSERT_EQ(shown.size(), shownBefore.size() + 1);
-        EXPECT_NE(shown.back().find(store().getLocalizableStringForKey_withTable("无法连接服务器")), std::string::npos);
+        EXPECT_NE(shown.back().find(store().getLocalizableStringForKey_withTable("自动备份失败")), std::string::npos);
         EXPECT_FALSE(engine()->roadInFlight());
         engine()->autoSaveStart();
         waitForStatus(next, kOldRowSucceeded);
@@ -746,6 +748,68 @@ TEST_P(OldAlbumBackupEngineStepFaultTest, EveryStepsFaultComesToRestInBoundedTim
 // on a busy machine.
 INSTANTIATE_TEST_SUITE_P(Steps, OldAlbumBackupEngineStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
                          [](const auto& info) { return std::string(info.param.stem); });
+
+// Every row of the old generation's judge table, its request answered 200
+// with each body that proves nothing until the picture comes to rest: it is
+// never backed up, and the person is told in the backup's words, never a
+// failed connection's (a refusal's row pauses the backup, anything else
+// fails the picture and the next one goes).
+class OldAlbumBackupJudgeTest : public OldAlbumBackupEngineTest,
+                                public ::testing::WithParamInterface<TransferAnswers::Row> {};
+
+TEST_P(OldAlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp) {
+  const TransferAnswers::Row& row = GetParam();
+  double createdAt = 1760005000;
+  for (const auto& b : corvane::test::kJudgeBodies) {
+    const std::string stem = corvane::test::judgeFileName(row, b, "");
+    SCOPED_TRACE(stem);
+    engine()->setIsCanceled(true);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset seeded = seed(ph::AssetMediaType::Video, stem + ".MOV", 5000, createdAt += 10);
+    const SeededAsset later = seed(ph::AssetMediaType::Video, "next-" + stem + ".MOV", 3000, createdAt += 10);
+    scan("video");
+    auto picture = recordOf(seeded);
+    auto next = recordOf(later);
+    ASSERT_TRUE(picture && next);
+    const std::vector<std::string> noticesBefore = notices();
+    const std::vector<std::string> shownBefore = performer().recorded();
+    const bool pauses = b.body == corvane::test::JudgeBody::Errcode && row.request != TransferAnswers::kEndedFileCheck &&
+                        row.request != TransferAnswers::kStoragePart && row.request != TransferAnswers::kStorageJoin;
+    corvane::test::answerRowWith(corvane(), row.request, b.body);
+    engine()->autoSaveStart();
+    ASSERT_TRUE(corvane::test::advanceIdleUntil(
+        [&] { return pauses ? engine()->isCanceled() : statusOf(picture) == kOldRowFailed; }, 60));
+    corvane::test::clearJudgeFaults(corvane());
+    corvane::test::runAllWorkWithin(30);
+    if (row.request != TransferAnswers::kEndedFileCheck) EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+    const std::string told = store().getLocalizableStringForKey_withTable("自动备份失败");
+    const std::vector<std::string> shown = performer().recorded();
+    if (pauses) {
+      ASSERT_EQ(shown.size(), shownBefore.size() + 1);
+      EXPECT_NE(shown.back().find(told), std::string::npos) << shown.back();
+      EXPECT_NE(statusOf(picture), kOldRowSucceeded);
+      engine()->autoSaveStart();
+    } else {
+      std::vector<std::string> expected = noticesBefore;
+      expected.push_back(told + "|哭脸");
+      EXPECT_EQ(notices(), expected);
+      EXPECT_EQ(shown, shownBefore);
+      EXPECT_EQ(statusOf(picture), kOldRowFailed);
+    }
+    waitForStatus(next, kOldRowSucceeded);
+    waitUntilIdle();
+    EXPECT_EQ(endedFilesNamed(later.name()), 1u);
+    // Out of the next row's way: a failed picture waits again at a scan.
+    context_->performBlockAndWait([&] {
+      picture->setStatus(kOldRowSucceeded);
+      context_->save();
+    });
+    kill();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OldAlbumBackupJudgeTest, ::testing::ValuesIn(KMTransferAnswers::table().rows),
+                         [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // A library of photos and videos, backed up from the first scan on: every
 // asset is a file of the backup folder exactly once, with its bytes, and

@@ -40,6 +40,7 @@ constexpr std::int64_t kPhotoRowWaiting = 0;
 constexpr std::int64_t kPhotoRowSucceeded = 1;
 constexpr std::int64_t kPhotoRowPaused = 2;
 constexpr std::int64_t kPhotoRowUploading = 3;
+constexpr std::int64_t kPhotoRowFailed = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Failed);
 
 // What the backup does after a failure.
 enum class PhotoAfter {
@@ -251,7 +252,8 @@ TEST_F(OldPhotoBackupRequestTest, APartsETagReachesTheEngineWhateverTheHeadersCa
   EXPECT_EQ(session->configuration().timeoutIntervalForResource(), 360);
   EXPECT_EQ(KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession(), session);
 
-  const std::optional<std::string> headers[] = {"ETag", "etag", "ETAG", std::nullopt};
+  // A part answered without one is not stored (the judge table's own test).
+  const std::optional<std::string> headers[] = {"ETag", "etag", "ETAG"};
   for (std::size_t i = 0; i < std::size(headers); ++i) {
     SCOPED_TRACE(headers[i].value_or("no ETag"));
     corvane().setUploadETagHeader(headers[i]);
@@ -471,7 +473,9 @@ TEST_F(OldPhotoBackupRequestTest, EveryCodeOfThePhotoMapShowsSignsOutAndMovesThe
       {401051, {"IPDisabled", alert("管理员已关闭身份证号登录，请重新登录")}, kPhotoRowUploading, PhotoAfter::NextAsset},
       {403001, {notice("自动备份失败，配额空间不足")}, kPhotoRowPaused, PhotoAfter::Paused},
       {403002, {notice("无法上传，您的访问权限不足")}, kPhotoRowPaused, PhotoAfter::Paused},
-      {403014, {}, kPhotoRowSucceeded, PhotoAfter::NextAsset},
+      // "Complete already" settles the row only once the server shows its
+      // file; this row names none: it fails, its upload forgotten.
+      {403014, {}, kPhotoRowFailed, PhotoAfter::NextAsset, true},
       {403059, {}, kPhotoRowPaused, PhotoAfter::NextAsset, true},
       {403070, {notice(limit)}, kPhotoRowPaused, PhotoAfter::Paused},
       {403104, {alert(kServerText)}, kPhotoRowPaused, PhotoAfter::Paused},
@@ -483,7 +487,7 @@ TEST_F(OldPhotoBackupRequestTest, EveryCodeOfThePhotoMapShowsSignsOutAndMovesThe
       // frozen, below) the backup pauses.
       {404006, {}, kPhotoRowPaused, PhotoAfter::Paused, true},
       {404027, {"LogoutWithoutClearCache", notice("服务器资源不足，无法访问")}, kPhotoRowUploading, PhotoAfter::NextAsset},
-      {500001, {notice("无法连接服务器")}, kPhotoRowPaused, PhotoAfter::Paused},
+      {500001, {notice("自动备份失败")}, kPhotoRowPaused, PhotoAfter::Paused},
       {501002, {}, kPhotoRowUploading, PhotoAfter::NextAsset},
       // No row of its own: the server's text, the backup paused.
       {403024, {notice(kServerText)}, kPhotoRowPaused, PhotoAfter::Paused},
@@ -572,7 +576,8 @@ TEST_F(OldPhotoBackupRequestTest, CancellationsStaySilentAndAnEmptyFailureOnlyGo
   takeAgain();
   engine()->setIsCanceled(true);
   EXPECT_EQ(mapped(answerOf(403014), nullptr), std::vector<std::string>{});
-  EXPECT_EQ(rowStatus(), kPhotoRowSucceeded);
+  // Its file is not on the server: failed, not backed up.
+  EXPECT_EQ(rowStatus(), kPhotoRowFailed);
   engine()->setIsCanceled(false);
   EXPECT_EQ(afterTheMap(), PhotoAfter::Stays);
 

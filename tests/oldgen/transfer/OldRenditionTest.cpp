@@ -187,7 +187,7 @@ TEST_F(OldRenditionFixture, ThePreviewCallIsBuiltAndJoinsTheLiveRequestsButIsNot
 
 // ---------------------------------------------------------------- small thumbnails
 
-enum class Answer { Good, Empty, Refused, TimedOut, Offline, ErrcodeWithOK };
+enum class Answer { Good, Empty, Refused, TimedOut, Offline, ErrcodeWithOK, EmptyObjectWithOK };
 
 // A 200 whose body is the server's refusal, not a picture.
 const std::string kRefusalBody = "{\"errcode\":500001,\"errmsg\":\"busy\"}";
@@ -214,7 +214,8 @@ TEST_P(OldThumbnailOutcomes, TellTheListOrReleaseItAndMarkTheRecord) {
   const std::string name = c.answer == Answer::Refused ? "notes.txt" : c.video ? "clip.mp4" : "view.png";
   auto node = fileNode(name, c.answer == Answer::Empty           ? std::string()
                              : c.answer == Answer::ErrcodeWithOK ? kRefusalBody
-                                                                 : kPicture);
+                             : c.answer == Answer::EmptyObjectWithOK ? std::string("{}")
+                                                                     : kPicture);
   auto record = thumbnailOf(node);
   auto other = fileNode("other.png", kPicture);
   store().setConvertThumnailArr(c.entryInList ? KMData::Records{other, node} : KMData::Records{other});
@@ -287,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A refusal answered with 200 is no picture: failed as an empty one.
         ThumbnailCase{"picture, an errcode with 200", false, Answer::ErrcodeWithOK, true, Told::No, 3, false, false},
         ThumbnailCase{"video, an errcode with 200", true, Answer::ErrcodeWithOK, true, Told::No, 3, false, false},
+        // No picture is JSON: an object naming nothing is no thumbnail.
+        ThumbnailCase{"picture, an empty object", false, Answer::EmptyObjectWithOK, true, Told::No, 3, false, false},
         // A transport code: quiet for both kinds, the lists stop waiting.
         ThumbnailCase{"picture, timed out, listed", false, Answer::TimedOut, true, Told::Nothing, 3, true, true},
         ThumbnailCase{"video, timed out, listed", true, Answer::TimedOut, true, Told::Nothing, 3, true, true},

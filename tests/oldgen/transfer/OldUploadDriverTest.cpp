@@ -18,6 +18,7 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Clock.h"
@@ -27,6 +28,7 @@
 #include "platform/photos/AssetsLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/JudgeFaultRows.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
@@ -185,7 +187,8 @@ TEST_F(OldUploadDriverTest, FilesArriveWithTheirBytesInTheirParts) {
 // The part's ETag, in a header of any letter case, is what the completion
 // names for it; a storage that sends none leaves "".
 TEST_F(OldUploadDriverTest, ThePartsETagInAnyCaseReachesTheCompletion) {
-  const std::optional<std::string> headers[] = {"ETag", "etag", "ETAG", std::nullopt};
+  // A part answered without one is not stored (the judge table's own test).
+  const std::optional<std::string> headers[] = {"ETag", "etag", "ETAG"};
   for (std::size_t i = 0; i < std::size(headers); ++i) {
     SCOPED_TRACE(headers[i].value_or("(none)"));
     corvane().setUploadETagHeader(headers[i]);
@@ -346,7 +349,7 @@ TEST_P(OldUploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsIt
                                                                                        : DocUploadStatus::Paused));
       const std::vector<std::string> shown = performer().recorded();
       ASSERT_EQ(shown.size(), shownBefore.size() + 1);
-      EXPECT_EQ(shown.back(), "notice:无法连接服务器|哭脸");
+      EXPECT_EQ(shown.back(), corvane::test::stepFaultNotice(f.end, "上传失败"));
       std::size_t ended = 0;
       for (const auto& upload : corvane().uploads())
         ended += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
@@ -366,6 +369,54 @@ TEST_P(OldUploadDriverStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAsIt
 // on a busy machine.
 INSTANTIATE_TEST_SUITE_P(Steps, OldUploadDriverStepFaultTest, ::testing::ValuesIn(corvane::test::kFaultedSteps),
                          [](const auto& info) { return std::string(info.param.stem); });
+
+// Every row of the old generation's judge table, its request answered 200
+// with each body that proves nothing for as long as the upload asks: never
+// finished, told in the upload's words and never a failed connection's; a
+// start by hand once the server answers again ends the one file (after a
+// check that did not find it, through "complete already" and the check).
+class OldUploadJudgeTest : public OldUploadDriverTest,
+                           public ::testing::WithParamInterface<TransferAnswers::Row> {};
+
+TEST_P(OldUploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold) {
+  const TransferAnswers::Row& row = GetParam();
+  for (const auto& b : corvane::test::kJudgeBodies) {
+    const std::string name = corvane::test::judgeFileName(row, b, ".bin");
+    SCOPED_TRACE(name);
+    const std::vector<std::string> shownBefore = performer().recorded();
+    const std::string path = writeSource(name, 5000);
+    auto record = uploadRecord(name, fileURL(path), 5000);
+    corvane::test::answerRowWith(corvane(), row.request, b.body);
+    start(record);
+    auto settled = [&] {
+      const std::int64_t status = statusOf(record);
+      return status == statusValue(DocUploadStatus::Paused) || status == statusValue(DocUploadStatus::Finished) ||
+             status == statusValue(DocUploadStatus::Failed);
+    };
+    ASSERT_TRUE(corvane::test::advanceIdleUntil(settled, corvane::test::restWithin()));
+    corvane::test::runAllWorkWithin(30);
+    drainUploadQueue();
+    corvane::test::clearJudgeFaults(corvane());
+    EXPECT_NE(statusOf(record), statusValue(DocUploadStatus::Finished));
+    std::vector<std::string> expected = shownBefore;
+    expected.push_back(corvane::test::judgeNotice(row, b, "上传失败"));
+    EXPECT_EQ(performer().recorded(), expected);
+    std::size_t ended = 0;
+    for (const auto& upload : corvane().uploads())
+      ended += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
+    if (row.request != TransferAnswers::kEndedFileCheck) EXPECT_EQ(ended, 0u);
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OldUploadJudgeTest, ::testing::ValuesIn(KMTransferAnswers::table().rows),
+                         [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // An older server may refuse a step with status 200 and its errcode: that is
 // the refusal the map tells, with the row keeping its name and nothing sent

@@ -126,7 +126,9 @@ TEST_F(OldUploadErrorMapTest, EveryCodeOfTheMapShowsSignsOutAndSetsTheRecordAsIt
       {401051, {"IPDisabled", alert("管理员已关闭身份证号登录，请重新登录")}, kMapUploading},
       {403001, {notice("上传失败，配额空间不足")}, -1},
       {403002, {notice("无法上传，您的访问权限不足")}, -1},
-      {403014, {}, 1},
+      // "Complete already" for a record that names no file the server
+      // shows: not finished, but failed with the upload's text.
+      {403014, {notice("上传失败")}, -1},
       {403059, {}, 2},
       {403070, {notice(limit)}, -1},
       {403171, {notice("上传失败，您的账号已被冻结")}, -1},
@@ -138,7 +140,7 @@ TEST_F(OldUploadErrorMapTest, EveryCodeOfTheMapShowsSignsOutAndSetsTheRecordAsIt
       {403203, {alert(kServerText)}, -1},
       {404006, {notice("上传失败，目标文件夹不存在")}, -1},
       {404027, {"LogoutWithoutClearCache", notice("服务器资源不足，无法访问")}, kMapUploading},
-      {500001, {notice("无法连接服务器")}, 2},
+      {500001, {notice("上传失败")}, 2},
       {501002, {}, kMapUploading},
       {403175, {alert(kServerText)}, -1},
   };

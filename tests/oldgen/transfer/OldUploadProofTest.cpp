@@ -118,8 +118,8 @@ TEST_F(OldUploadProofTest, AnAnswerThatIsNoProofIsAskedAgainAfterAWaitAndTheRowF
 // server would take that end as the upload's and report it complete with
 // 403014): the row stays uploading and joins again, the wait doubling, and a
 // join made on a later try ends it among the finished rows without a word.
-// Once every try was refused the row shows its failure with the failed
-// connection's notice, keeps its upload, and a start by hand only joins.
+// Once every try was refused the row shows its failure with the upload's
+// failure notice (the failed connection's for a dropped one), keeps its upload, and a start by hand only joins.
 TEST_F(OldUploadProofTest, AJoinTheStorageDidNotMakeIsTriedAgainThenTheRowFailsWithoutAnEnd) {
   const std::string joins = TestCorvane::uploadCompletionPattern();
   const double givenUpWithin = UploadParts::joinRetryDelay(1) + UploadParts::joinRetryDelay(2) + 1;
@@ -148,7 +148,10 @@ TEST_F(OldUploadProofTest, AJoinTheStorageDidNotMakeIsTriedAgainThenTheRowFailsW
       EXPECT_EQ(rowText(name), std::nullopt) << "among the finished rows";
     } else {
       std::vector<std::string> expected = noticesBefore;
-      expected.push_back("notice:" + text("无法连接服务器") + "|哭脸");
+      // The storage answered, unless the connection went: never a failed
+      // connection's text for an answer.
+      const bool answered = r.fault != TestCorvane::UploadStorageFault::JoinDropped;
+      expected.push_back("notice:" + text(answered ? "上传失败" : "无法连接服务器") + "|哭脸");
       EXPECT_EQ(performer().recorded(), expected);
       EXPECT_EQ(rowText(name), text("上传失败"));
       EXPECT_FALSE(context_->hasChanges());

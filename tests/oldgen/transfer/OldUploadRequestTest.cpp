@@ -261,7 +261,7 @@ TEST_F(OldUploadRequestTest, OnlyTwoHundredAndTwoHundredOneAreAnswers) {
 
 // A part the storage refuses by its status alone is sent again after a
 // growing wait without a word; the last refusal fails the record with
-// "无法连接服务器". The first end event after a launch is dropped.
+// the upload's failure text. The first end event after a launch is dropped.
 TEST_F(OldUploadRequestTest, PartEventsAfterALaunchAndARefusal) {
   openUpload(10);
   corvane().failUploadPart(0, 500);
@@ -278,7 +278,7 @@ TEST_F(OldUploadRequestTest, PartEventsAfterALaunchAndARefusal) {
     EXPECT_TRUE(performer().recorded().empty());
   }
   sendPartOne(10, [&] { return recordStatus() == statusValue(DocUploadStatus::Failed); });
-  const std::string shown = store().getLocalizableStringForKey_withTable("无法连接服务器");
+  const std::string shown = store().getLocalizableStringForKey_withTable("上传失败");
   auto calls = performer().recorded();
   EXPECT_NE(std::find_if(calls.begin(), calls.end(),
                          [&](const std::string& call) { return call.find(shown) != std::string::npos; }),

@@ -1,0 +1,121 @@
+#include "common/transfer/TransferAnswers.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "common/request/BaseRequestCore.h"
+#include "common/request/RequestTableCheck.h"
+#include "common/transfer/StorageAnswer.h"
+#include "common/transfer/UploadParts.h"
+#include "common/transfer/UploadSteps.h"
+
+namespace TransferAnswers {
+
+namespace {
+
+std::optional<ns::Dictionary> objectOf(const RequestOutcome& outcome) {
+  return UploadSteps::answerDictionaryOf(UploadSteps::answerJSONOf(outcome.data));
+}
+
+bool isText(const ns::Dictionary& object, std::string_view key) {
+  const ns::Value* value = object.find(key);
+  return value && value->isString() && !value->string().empty();
+}
+
+std::string_view textOf(const std::optional<ns::Data>& data) {
+  if (!data) return {};
+  return {reinterpret_cast<const char*>(data->data()), data->size()};
+}
+
+}  // namespace
+
+const Row* Table::find(std::string_view request) const {
+  for (const Row& r : rows)
+    if (r.request == request) return &r;
+  return nullptr;
+}
+
+const Row& Table::row(std::string_view request) const {
+  if (const Row* r = find(request)) return *r;
+  throw std::logic_error(std::string(generation) + " lists no answer of " + std::string(request));
+}
+
+int Table::triesOf(std::string_view request) const {
+  const Row* r = find(request);
+  return r ? r->tries : UploadParts::kJoinAttempts;
+}
+
+Verdict judge(const Row& row, const RequestOutcome& outcome) {
+  // A body the run itself could not read was an answer all the same.
+  if (outcome.error) return RequestAnswer::isUnreadableAnswerError(outcome.error) ? Verdict::Unproven : Verdict::NoAnswer;
+  if (!UploadSteps::isSuccessStatus(outcome.statusCode())) return Verdict::Refused;
+  if (auto errcode = RequestTableCheck::errcodeOf(outcome.data)) {
+    if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
+    return Verdict::Success;
+  }
+  return row.proves && row.proves(outcome) ? Verdict::Success : Verdict::Unproven;
+}
+
+bool namesPartSize(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  if (!answer) return false;
+  const ns::Value& size = answer->get("size");
+  return size.isNumber() || (size.isString() && !size.string().empty() &&
+                             size.string().find_first_not_of("0123456789") == std::string::npos);
+}
+
+bool namesTheUpload(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && isText(*answer, "docid") && isText(*answer, "uploadid");
+}
+
+bool describesPartRequest(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && UploadSteps::partStorageRequest(*answer, 0).has_value();
+}
+
+bool splitsIntoStorageCompletion(const RequestOutcome& outcome) {
+  if (!outcome.data) return false;
+  auto split = UploadSteps::splitCompletionAnswer(*outcome.data);
+  return split && UploadSteps::completionStorageRequest(split->object, split->body.size()).has_value();
+}
+
+bool namesEndedFile(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && isText(*answer, "docid");
+}
+
+bool provesStoredPart(const RequestOutcome& outcome) {
+  auto response = ns::asHTTPURLResponse(outcome.response);
+  if (!response || StorageAnswer::isPage(response, textOf(outcome.data).substr(0, 512))) return false;
+  auto etag = UploadSteps::etagOf(response->allHeaderFields());
+  return etag && !etag->empty();
+}
+
+bool provesJoin(const RequestOutcome& outcome) {
+  const std::string_view text = textOf(outcome.data);
+  return !StorageAnswer::isPage(outcome.response, text.substr(0, 512)) && StorageAnswer::isJoinCompletion(text);
+}
+
+bool isFileObject(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  if (!answer || answer->contains("errcode")) return false;
+  return isText(*answer, "rev") || answer->get("size").isNumber();
+}
+
+std::vector<Row> uploadRows() {
+  const int tries = UploadParts::kJoinAttempts;
+  return {
+      {UploadSteps::kPartMinSize, namesPartSize, 501002, tries},
+      {UploadSteps::kInitMultiUpload, namesTheUpload, 0, tries},
+      {UploadSteps::kUploadPart, describesPartRequest, 0, tries},
+      {kStoragePart, provesStoredPart, 0, tries},
+      {UploadSteps::kCompleteUpload, splitsIntoStorageCompletion, 0, tries},
+      {kStorageJoin, provesJoin, 0, tries},
+      {UploadSteps::kEndUpload, namesEndedFile, 0, tries},
+      // Asked once after an end: what it answers decides.
+      {kEndedFileCheck, isFileObject, 0, 1},
+  };
+}
+
+}  // namespace TransferAnswers

@@ -1,0 +1,91 @@
+// The one judge of what an upload road's request got back. Each generation
+// hands its own table: a row for every request its upload roads send (the
+// file-service steps, the storage's part and join, the ask for the file
+// after the end), with the answer that counts as that request's success
+// (its status, its shape, the header that proves it) and its retry rule.
+// Every other answer is the request's failure: the server's refusal for the
+// step's error rows, an answer that proves nothing for the retry, or no
+// answer at all for the network's way. The requests read their answers only
+// through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct RequestOutcome;
+
+namespace TransferAnswers {
+
+// The request names besides the file service's step methods.
+inline constexpr std::string_view kStoragePart = "storage part";
+inline constexpr std::string_view kStorageJoin = "storage join";
+// The ask for the file an end made (the file service's "metadata").
+inline constexpr std::string_view kEndedFileCheck = "metadata";
+
+enum class Verdict {
+  Success,
+  // The server said no: an "errcode", or a status that is no success. The
+  // step's error rows tell it.
+  Refused,
+  // A success status without what proves the success (no ETag, no docid, a
+  // page, an error document, an empty or foreign body): tried again as the
+  // row says, then told as the step's failure.
+  Unproven,
+  // The exchange ended without an answer (the transport's failure).
+  NoAnswer,
+};
+
+struct Row {
+  std::string_view request;
+  // Besides a success status (200 or 201, no error), what the answer must
+  // show to be the request's success.
+  bool (*proves)(const RequestOutcome& outcome) = nullptr;
+  // An "errcode" that is a success of this request all the same (the part
+  // size's 501002: the server has no multipart upload); 0: none.
+  std::int64_t errcodeTaken = 0;
+  // Tries in all of a request that answered without proof, before its
+  // failure is told.
+  int tries = 1;
+};
+
+struct Table {
+  std::string_view generation;
+  std::vector<Row> rows;
+  // The row of a request; a request nobody listed is a programming error
+  // (std::logic_error), never a success.
+  const Row& row(std::string_view request) const;
+  // The same, or none.
+  const Row* find(std::string_view request) const;
+  // Tries in all of the request (the shared rule for one nobody listed).
+  int triesOf(std::string_view request) const;
+};
+
+// The verdict of the row on one outcome.
+Verdict judge(const Row& row, const RequestOutcome& outcome);
+inline Verdict judge(const Table& table, std::string_view request, const RequestOutcome& outcome) {
+  return judge(table.row(request), outcome);
+}
+
+// The rows both generations' upload roads share; a generation's table
+// starts from them.
+std::vector<Row> uploadRows();
+
+// ---- the proofs, for the rows and their tests
+// The step's JSON object names what the step hands on.
+bool namesPartSize(const RequestOutcome& outcome);
+bool namesTheUpload(const RequestOutcome& outcome);
+bool describesPartRequest(const RequestOutcome& outcome);
+bool splitsIntoStorageCompletion(const RequestOutcome& outcome);
+bool namesEndedFile(const RequestOutcome& outcome);
+// The storage stored the part: its ETag, from the storage (no page).
+bool provesStoredPart(const RequestOutcome& outcome);
+// The storage joined the parts: its completion result (no page, no error
+// document, not empty).
+bool provesJoin(const RequestOutcome& outcome);
+// The server holds the file: the file's own object (no "errcode"; its
+// "rev" or "size").
+bool isFileObject(const RequestOutcome& outcome);
+
+}  // namespace TransferAnswers

@@ -1,0 +1,9 @@
+// The new generation's judge table of its upload roads' answers (share-in
+// and album backup).
+#pragma once
+
+#include "common/transfer/TransferAnswers.h"
+
+namespace PXDTransferAnswers {
+const TransferAnswers::Table& table();
+}

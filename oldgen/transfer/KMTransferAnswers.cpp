@@ -1,0 +1,10 @@
+#include "oldgen/transfer/KMTransferAnswers.h"
+
+namespace KMTransferAnswers {
+
+const TransferAnswers::Table& table() {
+  static const TransferAnswers::Table answers{"old generation", TransferAnswers::uploadRows()};
+  return answers;
+}
+
+}  // namespace KMTransferAnswers

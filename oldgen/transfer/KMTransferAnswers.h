@@ -1,0 +1,9 @@
+// The old generation's judge table of its upload roads' answers (share-in
+// and album backup).
+#pragma once
+
+#include "common/transfer/TransferAnswers.h"
+
+namespace KMTransferAnswers {
+const TransferAnswers::Table& table();
+}
