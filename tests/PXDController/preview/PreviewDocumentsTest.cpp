@@ -516,55 +516,60 @@ TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
 // A copy the home kept of another kind (an earlier build's, of every
 // function compiled ahead) is not handed to the browser: it is made again,
 // and the next launch is handed the new one.
-TEST_F(PreviewDocuments, AKeptCompiledCopyOfAnotherKindIsMadeAgain) {
+// A guide shown after a launch, from a home whose kept compiled copies were
+// made afresh and are then spoiled each as `spoil` does: the next launch is
+// handed none of them and makes them again, and the one after is handed
+// the copies made again.
+void expectSpoiledCompiledCopiesMadeAgain(const std::function<void()>& showAfterALaunch,
+                                          const std::function<void(std::string&)>& spoil) {
   const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
   std::error_code ec;
   std::filesystem::remove_all(kept, ec);
-  const auto guide = corvane::test::previewPageKinds()[0];
   corvane::test::LogLines log;
-  const auto showAfterALaunch = [&] {
-    relaunchBrowser();
-    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
-    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
-  };
   showAfterALaunch();
   ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
-  // Each copy as the earlier build kept it: made from the same script, of
-  // its kind then.
-  int rewritten = 0;
+  int spoiled = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) {
     auto bytes = ns::File::read(entry.path());
     ASSERT_TRUE(bytes);
     std::string text(bytes->begin(), bytes->end());
-    const auto kind = text.find(" lazy\n");
-    ASSERT_NE(kind, std::string::npos) << "a copy names its kind";
-    text.erase(kind, 5);
+    spoil(text);
     ASSERT_TRUE(ns::File::writeAtomically(entry.path(), text, nullptr, ns::File::Access::OwnerOnly,
                                           ns::File::Durability::Scratch));
-    ++rewritten;
+    ++spoiled;
   }
-  ASSERT_EQ(rewritten, 2);
+  ASSERT_EQ(spoiled, 2);
   log.clear();
   showAfterALaunch();
   ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
-  EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "a copy of another kind is not handed";
+  EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "a spoiled copy is not handed";
   log.clear();
   showAfterALaunch();
   EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
+}
+
+TEST_F(PreviewDocuments, AKeptCompiledCopyOfAnotherKindIsMadeAgain) {
+  const auto guide = corvane::test::previewPageKinds()[0];
+  // Each copy as the earlier build kept it: made from the same script, of
+  // its kind then.
+  expectSpoiledCompiledCopiesMadeAgain(
+      [&] {
+        relaunchBrowser();
+        auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+        ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+      },
+      [](std::string& text) {
+        const auto kind = text.find(" lazy\n");
+        ASSERT_NE(kind, std::string::npos) << "a copy names its kind";
+        text.erase(kind, 5);
+      });
 }
 
 // A kept copy the browser would not take or that does not read whole (its
 // bytes damaged on the disk, cut short, or made by another browser) is not
 // handed over: it is made again, and the next launch is handed the new one.
 TEST_F(PreviewDocuments, AKeptCompiledCopyThatIsDamagedOrAnotherBrowsersIsMadeAgain) {
-  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
   const auto guide = corvane::test::previewPageKinds()[0];
-  corvane::test::LogLines log;
-  const auto showAfterALaunch = [&] {
-    relaunchBrowser();
-    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
-    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
-  };
   // The n-th line's end (the header's four lines come before the bytes).
   const auto lineEnd = [](const std::string& text, int n) {
     std::size_t at = std::string::npos;
@@ -583,30 +588,16 @@ TEST_F(PreviewDocuments, AKeptCompiledCopyThatIsDamagedOrAnotherBrowsersIsMadeAg
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    std::error_code ec;
-    std::filesystem::remove_all(kept, ec);
-    log.clear();
-    showAfterALaunch();
-    ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
-    int spoiled = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) {
-      auto bytes = ns::File::read(entry.path());
-      ASSERT_TRUE(bytes);
-      std::string text(bytes->begin(), bytes->end());
-      ASSERT_NE(lineEnd(text, 4), std::string::npos);
-      row.spoil(text);
-      ASSERT_TRUE(ns::File::writeAtomically(entry.path(), text, nullptr, ns::File::Access::OwnerOnly,
-                                            ns::File::Durability::Scratch));
-      ++spoiled;
-    }
-    ASSERT_EQ(spoiled, 2);
-    log.clear();
-    showAfterALaunch();
-    ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
-    EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "a spoiled copy is not handed";
-    log.clear();
-    showAfterALaunch();
-    EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
+    expectSpoiledCompiledCopiesMadeAgain(
+        [&] {
+          relaunchBrowser();
+          auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+          ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+        },
+        [&](std::string& text) {
+          ASSERT_NE(lineEnd(text, 4), std::string::npos);
+          row.spoil(text);
+        });
   }
 }
 
