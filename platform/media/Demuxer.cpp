@@ -102,7 +102,9 @@ std::shared_ptr<ns::URLSession> mediaSession() {
 }
 
 // An http(s) address read in byte ranges through the URL loading. A server
-// that ignores the range answers the whole body, which is then kept whole.
+// that ignores the range answers the whole body, which the URL loading cuts
+// at the range's end: the whole is then asked for and kept whole (as much
+// as an answer read into memory holds).
 class HttpSource : public ByteSource {
  public:
   HttpSource(std::string url, CancelFlag cancelled) : url_(std::move(url)), cancelled_(std::move(cancelled)) {}
@@ -137,17 +139,18 @@ class HttpSource : public ByteSource {
   }
 
  private:
-  // One range request from `offset`; false at the end or on a failure
-  // (then `error` is set).
-  bool fetch(std::int64_t offset) {
+  // One range request from `offset` (the whole when `whole`); false at the
+  // end or on a failure (then `error` is set).
+  bool fetch(std::int64_t offset, bool whole = false) {
     if (cancelled_->isCancelled()) {
       error = mediaError(-11819, "cancelled");
       return false;
     }
     ns::URLRequest request(url_);
-    request.setValue_forHTTPHeaderField("bytes=" + std::to_string(offset) + "-" +
-                                            std::to_string(offset + kChunkBytes - 1),
-                                        "Range");
+    if (!whole)
+      request.setValue_forHTTPHeaderField("bytes=" + std::to_string(offset) + "-" +
+                                              std::to_string(offset + kChunkBytes - 1),
+                                          "Range");
     struct Answer {
       std::optional<ns::Data> data;
       ns::URLResponsePtr response;
@@ -166,11 +169,14 @@ class HttpSource : public ByteSource {
     // The task ends exactly once (answer, transport error, its time-out or
     // the cancel above), so this wait ends.
     done->wait();
+    auto http = ns::asHTTPURLResponse(answer->response);
     if (answer->error) {
+      if (!whole && http && http->statusCode() == 200 && answer->error->domain() == ns::NSURLErrorDomain &&
+          answer->error->code() == ns::NSURLErrorDataLengthExceedsMaximum)
+        return fetch(offset, true);
       error = answer->error;
       return false;
     }
-    auto http = ns::asHTTPURLResponse(answer->response);
     const long status = http ? http->statusCode() : 0;
     ns::Data body = answer->data ? std::move(*answer->data) : ns::Data();
     if (status == 206) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tests/support/CloudAccountService.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TestServer.h"
@@ -526,13 +527,6 @@ RouteRule filePlayRoute() {
   return row;
 }
 
-RouteRule playSegmentRoute(std::size_t index) {
-  return {.resource = "/segment/" + std::to_string(index) + ".ts",
-          .verb = "GET",
-          .ids = SessionIds::Always,
-          .query = {"docid"}};
-}
-
 RouteTable streamRoutes() {
   return RouteTable({
       // The streaming-service play address, and the HLS one with its "q".
@@ -544,6 +538,37 @@ RouteTable streamRoutes() {
        .check = checkPlayFlag,
        .otherForms = {{.resource = "/file", .method = "play", .verb = "GET", .ids = SessionIds::Always, .query = {"q"},
                        .check = checkPlaylistQuery}}},
+      // The segments the playlists name, by index.
+      {.resource = "/segment/*", .verb = "GET", .ids = SessionIds::Always, .query = {"docid"}},
+  });
+}
+
+RouteTable storageRoutes() {
+  auto signedRow = [](std::string path, std::string verb, BodyRule body) {
+    return RouteRule{.resource = std::move(path),
+                     .verb = std::move(verb),
+                     .ids = SessionIds::None,
+                     .query = {"KeyId", "Expires", "Signature"},
+                     .body = std::move(body),
+                     .fullPath = true};
+  };
+  // An object's read, by the verb it was signed for: the storage's own
+  // signature check refuses another (a HEAD of a GET's address).
+  auto objectRow = [&](std::string header) {
+    RouteRule row = signedRow("/objects/*", "GET", BodyRule::none());
+    row.header = std::move(header);
+    RouteRule head = row;
+    head.verb = "HEAD";
+    row.otherForms.push_back(std::move(head));
+    return row;
+  };
+  return RouteTable({
+      signedRow("/multipart/part-*", "PUT", BodyRule::any()),
+      // The join: the parts and their ETags, as the ticket's XML body.
+      signedRow("/multipart/complete/*", "POST", BodyRule::any()),
+      objectRow(""),
+      objectRow("Range"),
+      signedRow("/watermark/*", "GET", BodyRule::none()),
   });
 }
 
@@ -559,6 +584,16 @@ RouteRule cloudTeamQueryRoute() {
                   problems.push_back("the form is not \"uuid\" and \"token\"");
               },
           .fullPath = true};
+}
+
+std::vector<ServiceRoutes> everyServiceRoutes() {
+  std::vector<ServiceRoutes> all;
+  all.push_back({"korp", korpRoutes()});
+  all.push_back({"vlsp", vlspRoutes()});
+  all.push_back({"stream", streamRoutes()});
+  all.push_back({"storage", storageRoutes()});
+  all.push_back({"cloud", cloudAccountRoutes()});
+  return all;
 }
 
 }  // namespace corvane::test

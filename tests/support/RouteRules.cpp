@@ -78,16 +78,62 @@ RouteTable::RouteTable(std::vector<RouteRule> rows) {
 
 void RouteTable::add(RouteRule row) {
   auto& table = row.fullPath ? pathRows_ : rows_;
-  std::pair<std::string, std::string> key{row.resource, row.method};
+  Key key{row.resource, row.method, row.header};
   table.insert_or_assign(std::move(key), std::move(row));
 }
 
-const RouteRule* RouteTable::find(const ServerRequest& request) const {
+const RouteRule* RouteTable::findIn(const std::map<Key, RouteRule>& table, const std::string& key,
+                                    const ServerRequest& request) {
+  if (key.empty()) return nullptr;
   const std::string method = request.apiMethod();
-  if (!request.resource.empty())
-    if (auto it = rows_.find({request.resource, method}); it != rows_.end()) return &it->second;
-  if (auto it = pathRows_.find({request.path, method}); it != pathRows_.end()) return &it->second;
-  return nullptr;
+  // The rows of one resource and method lie together, the one without a
+  // header first.
+  auto rowOf = [&](const std::string& resource) -> const RouteRule* {
+    const RouteRule* plain = nullptr;
+    for (auto it = table.lower_bound({resource, method, ""});
+         it != table.end() && std::get<0>(it->first) == resource && std::get<1>(it->first) == method; ++it) {
+      if (it->second.header.empty())
+        plain = &it->second;
+      else if (request.hasHeader(it->second.header))
+        return &it->second;
+    }
+    return plain;
+  };
+  if (const RouteRule* exact = rowOf(key)) return exact;
+  const RouteRule* best = nullptr;
+  for (const auto& [k, row] : table) {
+    const std::string& resource = std::get<0>(k);
+    if (resource.empty() || resource.back() != '*' || std::get<1>(k) != method) continue;
+    if (key.compare(0, resource.size() - 1, resource, 0, resource.size() - 1) != 0) continue;
+    if (best && best->resource.size() >= resource.size()) continue;
+    best = rowOf(resource);
+  }
+  return best;
+}
+
+const RouteRule* RouteTable::find(const ServerRequest& request) const {
+  if (const RouteRule* row = findIn(rows_, request.resource, request)) return row;
+  return findIn(pathRows_, request.path, request);
+}
+
+std::vector<RouteRule> RouteTable::rows() const {
+  std::vector<RouteRule> all;
+  for (const auto* table : {&rows_, &pathRows_})
+    for (const auto& [key, row] : *table) all.push_back(row);
+  return all;
+}
+
+std::string routeName(const RouteRule& rule) {
+  std::string name = rule.resource;
+  if (!rule.method.empty()) name += " " + rule.method;
+  // The verb tells apart routes that have no method of their own.
+  if (rule.method.empty() && rule.verb != "POST") name = rule.verb + " " + name;
+  if (!rule.header.empty()) name += " " + rule.header;
+  return name;
+}
+
+bool sameRoute(const RouteRule& a, const RouteRule& b) {
+  return a.fullPath == b.fullPath && a.resource == b.resource && a.method == b.method && a.header == b.header;
 }
 
 bool versionAtLeast(const std::string& version, const std::string& reference) {

@@ -12,6 +12,9 @@
 //
 // - resource: the path after the service's prefix ("/dir"); with
 //   `fullPath`, the whole path instead (the file service's bare "/ping").
+//   A resource ending in "*" names every path that starts with the rest
+//   (the storage's "/objects/*"); an exact row wins over it, a longer
+//   pattern over a shorter one.
 // - method: the value of the "method" query key; "" for a route without one.
 // - verb: "POST" unless the route says otherwise.
 // - ids: how the session's "userid" and "tokenid" travel in the query (below).
@@ -24,6 +27,9 @@
 //   multipart bodies, routes whose body is handed over unchanged).
 // - check: the route's own further checks, appending one line per problem.
 // - otherForms: rows for the same route called another way.
+// - header: the row of the route's requests that carry this header (the
+//   storage's reads of a range); a request without it goes to the route's
+//   row without one.
 //
 // The Corvane services' rows are in CorvaneRoutes.h; a test that talks to a
 // route of its own declares it with TestServer::declareRoute.
@@ -33,6 +39,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -90,7 +97,15 @@ struct RouteRule {
   // or body), each a row of its own: a request that passes one of them
   // passes the route.
   std::vector<RouteRule> otherForms{};
+  std::string header{};
 };
+
+// A row's name in reports and test names: "korp /auth1 getconfig" without
+// the service, e.g. "/file osdownload", "PUT /multipart/part-*",
+// "GET /objects/* Range".
+std::string routeName(const RouteRule& rule);
+// Whether two rows name the same route (resource, method, header, path kind).
+bool sameRoute(const RouteRule& a, const RouteRule& b);
 
 // The rows of one service, found by resource (or full path) and method.
 class RouteTable {
@@ -102,10 +117,16 @@ class RouteTable {
   // The rule of a request: by its resource under the prefix, else by its
   // full path; nothing when no row names it.
   const RouteRule* find(const ServerRequest& request) const;
-  std::size_t size() const { return rows_.size(); }
+  std::size_t size() const { return rows_.size() + pathRows_.size(); }
+  // Every row: those under the prefix, then those by full path, each in the
+  // order of resource, method and header.
+  std::vector<RouteRule> rows() const;
 
  private:
-  std::map<std::pair<std::string, std::string>, RouteRule> rows_, pathRows_;
+  using Key = std::tuple<std::string, std::string, std::string>;  // resource, method, header
+  static const RouteRule* findIn(const std::map<Key, RouteRule>& table, const std::string& key,
+                                 const ServerRequest& request);
+  std::map<Key, RouteRule> rows_, pathRows_;
 };
 
 // What is wrong with a request by its rule, one line per problem; empty when

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/security/Digest.h"
+#include "tests/support/CorvaneRoutes.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/StepFailures.h"
 #include "tests/support/TestCorvane.h"
@@ -166,6 +167,7 @@ void TestCorvane::startStorage() {
   o.certificate = options_.certificate;
   o.failTestOnViolation = options_.failTestOnViolation;
   o.keepsConnections = options_.keepsConnections;
+  o.routes = storageRoutes();
   storage_ = std::make_unique<TestServer>(std::move(o));
 }
 

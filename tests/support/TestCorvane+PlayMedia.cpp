@@ -59,7 +59,6 @@ void TestCorvane::servePlaySegments() {
   }
   for (std::size_t i = playMedia_->segmentsServed; i < count; ++i) {
     for (TestServer* server : {stream_.get(), streamTls_.get()}) {
-      server->declareRoute(playSegmentRoute(i));
       server->on("/segment/" + std::to_string(i) + ".ts", "", [segment = playMedia_->segment, i](
                                                                   const ServerRequest& in, ServerResponse& out) {
         segment(in, out, i);

@@ -28,6 +28,7 @@
 #include <openssl/ssl.h>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -457,6 +458,7 @@ struct TestServer::Impl {
   std::time_t lastFileDate = 0;
   std::vector<AuthRule> authRules;
   std::vector<Fault> faults;
+  std::vector<std::pair<RouteRule, AnswerFault>> routeFaults;
   std::vector<std::weak_ptr<Hold::State>> holds;
   RouteTable routes;
   bool strict = false;
@@ -612,6 +614,79 @@ struct TestServer::Impl {
       ++it;
     }
     return nullptr;
+  }
+
+  std::optional<AnswerFault> routeFaultLocked(const ServerRequest& r) const {
+    if (routeFaults.empty()) return std::nullopt;
+    const RouteRule* row = routes.find(r);
+    if (!row) return std::nullopt;
+    for (auto it = routeFaults.rbegin(); it != routeFaults.rend(); ++it)
+      if (sameRoute(it->first, *row)) return it->second;
+    return std::nullopt;
+  }
+
+  std::optional<AnswerFault> routeFault(const ServerRequest& r) const {
+    std::lock_guard<std::mutex> lock(mu);
+    return routeFaultLocked(r);
+  }
+
+  // Waits while the request's route is faulted to give no answer.
+  void withholdAnswer(const ServerRequest& r) {
+    std::unique_lock<std::mutex> lock(mu);
+    stopCv.wait(lock, [&] { return stopping || routeFaultLocked(r) != AnswerFault::NoAnswer; });
+  }
+
+  // The answer a fault gives in place of the route's; false for the faults
+  // that change the route's own answer.
+  static bool answerInPlace(AnswerFault fault, ServerResponse& out) {
+    switch (fault) {
+      case AnswerFault::ErrcodeWithOK: out.error(200, 500001, "server busy"); return true;
+      case AnswerFault::EmptyObject: out.json(ns::Value(ns::Dictionary{})); return true;
+      case AnswerFault::XmlError:
+        out.text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>InternalError</Code>"
+                 "<Message>We encountered an internal error. Please try again.</Message></Error>\n",
+                 "application/xml");
+        return true;
+      case AnswerFault::HtmlPage: out.portalPage(); return true;
+      case AnswerFault::EmptyBody: out.bytes({}, "application/json"); return true;
+      case AnswerFault::AlreadyComplete: out.error(403, 403014, "the file is complete already"); return true;
+      case AnswerFault::NoSuchFile: out.error(404, 404006, "file not exist"); return true;
+      case AnswerFault::NoSuchFileWithOK: out.error(200, 404006, "file not exist"); return true;
+      case AnswerFault::Status500: out.error(500, 500000, "internal error"); return true;
+      default: return false;
+    }
+  }
+
+  // 200 and a body that goes on until the client stops reading (or the
+  // server has sent kEndlessAnswerBytes, or stops): the start of a JSON
+  // object whose text never closes, so no reader can take it before its end.
+  void emitEndless(const ServerRequest& r, httplib::Response& res) {
+    res.status = 200;
+    const std::uint64_t sequence = r.sequence;
+    auto filler = std::make_shared<const std::string>(64 * 1024, 'x');
+    res.set_chunked_content_provider(
+        "application/json", [this, filler, sequence, sent = std::uint64_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+          {
+            std::lock_guard<std::mutex> lock(mu);
+            if (stopping) return false;
+          }
+          if (sent >= kEndlessAnswerBytes) return false;
+          std::string_view chunk(*filler);
+          static constexpr std::string_view kHead = "{\"padding\":\"";
+          if (sent == 0) {
+            if (!sink.write(kHead.data(), kHead.size())) return false;
+            countSent(sequence, kHead.size());
+            sent += kHead.size();
+          }
+          countSent(sequence, chunk.size());
+          if (!sink.write(chunk.data(), chunk.size())) {
+            uncountSent(sequence, chunk.size());
+            return false;
+          }
+          sent += chunk.size();
+          ns::ActivityToken::noteProgress();
+          return true;
+        });
   }
 
   std::optional<Fault> matchingFault(const ServerRequest& r, Fault::Kind kind) {
@@ -864,10 +939,17 @@ struct TestServer::Impl {
         return;
       }
     }
-    if (matchingFault(r, Fault::Drop)) {
+    const std::optional<AnswerFault> faulted = routeFault(r);
+    if (faulted == AnswerFault::NoAnswer) withholdAnswer(r);
+    if (matchingFault(r, Fault::Drop) || faulted == AnswerFault::Reset || faulted == AnswerFault::NoAnswer) {
       dropConnection(req);
       res.status = 500;
       return;
+    }
+    if (faulted == AnswerFault::Endless) {
+      ServerResponse none;
+      observe(r, none);
+      return emitEndless(r, res);
     }
     Pacing pacing;
     bool declared = false;
@@ -881,7 +963,9 @@ struct TestServer::Impl {
         return;
       }
     }
-    if (auto fail = matchingFault(r, Fault::Fail)) {
+    if (faulted && answerInPlace(*faulted, out)) {
+      // The fault's answer stands in for the route's.
+    } else if (auto fail = matchingFault(r, Fault::Fail)) {
       if (fail->body.isArray() || fail->body.isDictionary())
         out.json(fail->body, fail->status);
       else
@@ -890,12 +974,28 @@ struct TestServer::Impl {
                  fail->status);
     } else {
       try {
-        const bool faulted = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
-        route(r, out, declared || faulted);
+        const bool paced = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
+        if (faulted == AnswerFault::RangeIgnored) {
+          ServerRequest whole = r;
+          std::erase_if(whole.headers, [](const std::pair<std::string, std::string>& h) {
+            return ns::equalsIgnoringCase(h.first, "Range") || ns::equalsIgnoringCase(h.first, "If-Range");
+          });
+          route(whole, out, true);
+        } else {
+          route(r, out, declared || paced || faulted.has_value());
+        }
       } catch (const std::exception& e) {
         out = {};
         out.error(500, 500000, "Handler failed", {}, e.what());
       }
+    }
+    if (faulted == AnswerFault::WithoutETag)
+      std::erase_if(out.headers, [](const auto& h) { return ns::equalsIgnoringCase(h.first, "ETag"); });
+    if (faulted == AnswerFault::CutMidway && out.bodySize() < 2) {
+      // No half of nothing: the answer's head never arrives either.
+      dropConnection(req);
+      res.status = 500;
+      return;
     }
     observe(r, out);
     if (pacing.hold && out.bodySize() == 0) {
@@ -914,6 +1014,7 @@ struct TestServer::Impl {
       pacing.interval = slow->interval;
     }
     if (auto cut = matchingFault(r, Fault::Cut); cut && cut->chunk < out.bodySize()) pacing.cutAfter = cut->chunk;
+    if (faulted == AnswerFault::CutMidway) pacing.cutAfter = static_cast<std::size_t>(out.bodySize() / 2);
     if (r.httpMethod == "HEAD") pacing = {};
     emit(r, out, res, pacing);
   }
@@ -1309,9 +1410,35 @@ void TestServer::cutRequestsAfter(std::string resource, std::string method, std:
   impl_->addCut(Impl::Fault::CutRequest, std::move(resource), std::move(method), bytes);
 }
 
+void TestServer::faultRoute(RouteRule route, AnswerFault fault) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->routeFaults.emplace_back(std::move(route), fault);
+}
+
 void TestServer::clearFaults() {
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->faults.clear();
+  impl_->routeFaults.clear();
+  impl_->stopCv.notify_all();
+}
+
+std::optional<RouteRule> TestServer::routeOf(const ServerRequest& request) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  if (const RouteRule* row = impl_->routes.find(request)) return *row;
+  return std::nullopt;
+}
+
+std::vector<RouteRule> TestServer::routeRows() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->routes.rows();
+}
+
+std::size_t TestServer::requestCountFor(const RouteRule& route) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::size_t n = 0;
+  for (const auto& r : impl_->recorded)
+    if (const RouteRule* row = impl_->routes.find(r); row && sameRoute(*row, route)) ++n;
+  return n;
 }
 
 std::size_t TestServer::requestCount() const {

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/RouteRules.h"
 #include "tests/support/StoredContent.h"
 
@@ -317,8 +318,14 @@ class TestServer {
   // (receiveBodiesInFiles) once `bytes` body bytes arrived: an upload cut
   // half way. The request is recorded with what arrived; no route runs.
   void cutRequestsAfter(std::string resource, std::string method, std::size_t bytes);
-  // Removes every fault set with the five calls above (holds end with their
-  // Hold objects).
+  // Answers every request that goes by this row of the server's table
+  // (routeOf) with the fault (AnswerFaults.h), whatever its path: the
+  // route's own answer changed (no ETag, cut midway, its Range not read) or
+  // one in its place. A request never answered waits until clearFaults or
+  // the server's end, then loses its connection.
+  void faultRoute(RouteRule route, AnswerFault fault);
+  // Removes every fault set with the six calls above (holds end with their
+  // Hold objects), and lets requests that wait for no answer go.
   void clearFaults();
 
   // --- Recorded requests --------------------------------------------------
@@ -329,6 +336,13 @@ class TestServer {
   std::optional<ServerRequest> lastRequest() const;
   std::vector<ServerRequest> requestsFor(std::string_view resource,
                                          std::string_view method = {}) const;
+  // The row of the server's table a request goes by; nothing for a request
+  // no row names (or a server without a table).
+  std::optional<RouteRule> routeOf(const ServerRequest& request) const;
+  // The rows of the server's table (RouteTable::rows).
+  std::vector<RouteRule> routeRows() const;
+  // The recorded requests that went by this row.
+  std::size_t requestCountFor(const RouteRule& route) const;
   void clearRequests();
   // Blocks until at least `n` requests were recorded (since the last clear);
   // false when the real-time bound passes first.

@@ -27,6 +27,7 @@
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PreviewKinds.h"
+#include "tests/support/TestCorvane.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -65,8 +66,30 @@ class PreviewDocuments : public browsertest::BrowserFixture {
         org().entry(file.docid)->rev);
   }
 
+  // What the page reads of its ask of the converter (with this Range, when
+  // given): the status, or "failed" (written as the page's text, whose
+  // change wakes the wait).
+  std::string askConverter(wk::WebView& web, const std::string& body, const std::string& range = {}) {
+    const std::string mark = "asked " + std::to_string(++asks_) + ": ";
+    const std::string headers =
+        range.empty() ? std::string() : "headers: {'Range': " + corvane::test::scriptString(range) + "}, ";
+    web.evaluateJavaScript_completionHandler(
+        "fetch('corvane-pdf://document', {method: 'POST', " + headers + "body: " + corvane::test::scriptString(body) +
+            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
+            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
+        nullptr);
+    std::string read;
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& line : web.automationTexts())
+        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
+      return !read.empty();
+    });
+    return read;
+  }
+
   std::string folder_;
   std::shared_ptr<ui::NavigationController> stack_;
+  int asks_ = 0;
 };
 
 TEST_F(PreviewDocuments, TextInItsEncodingsCsvAsATableAndPicturesShowWhatTheyHold) {
@@ -220,24 +243,7 @@ TEST_F(PreviewDocuments, TheConverterFetchesOnlyTheShownDocumentsOwnTicketWhatev
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
 
-  // What the page reads of its ask: the status, or "failed" (written as the
-  // page's text, whose change wakes the wait).
-  int asks = 0;
-  auto ask = [&](const std::string& body) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& body) { return askConverter(*web, body); };
   auto hostile = [&](const std::string& docid) {
     return *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{
         {"docid", ns::Value(docid)},
@@ -299,23 +305,7 @@ TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRe
   ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*web, kind.shows)) << ui::Automation::screenTree();
   const std::string body =
       *ns::JSONSerialization::stringWithJSONObject_options(ns::Value(ns::Dictionary{{"docid", ns::Value(shown.docid)}}));
-  int asks = 0;
-  auto ask = [&](const std::string& range) {
-    const std::string mark = "asked " + std::to_string(++asks) + ": ";
-    web->evaluateJavaScript_completionHandler(
-        "fetch('corvane-pdf://document', {method: 'POST', headers: {'Range': " + corvane::test::scriptString(range) +
-            "}, body: " + corvane::test::scriptString(body) +
-            "}).then(function (r) { return String(r.status); }, function () { return 'failed'; })"
-            ".then(function (read) { document.body.textContent = " + corvane::test::scriptString(mark) + " + read; }); 0",
-        nullptr);
-    std::string read;
-    ns::RunLoop::main().runUntil([&] {
-      for (const auto& line : web->automationTexts())
-        if (auto at = line.find(mark); at != std::string::npos) read = line.substr(at + mark.size());
-      return !read.empty();
-    });
-    return read;
-  };
+  auto ask = [&](const std::string& range) { return askConverter(*web, body, range); };
   const auto tickets = [&] { return server().vlsp().requestsFor("/file", "osdownload").size(); };
   const std::size_t ticketsBefore = tickets();
   server().storage().clearRequests();
@@ -327,6 +317,34 @@ TEST_F(PreviewDocuments, ARangeTheConverterCannotReadIsRefusedBeforeAnythingIsRe
   EXPECT_EQ(server().storage().requestCount(), 0u);
   EXPECT_EQ(ask("bytes=0-9"), "206");
   EXPECT_EQ(tickets(), ticketsBefore);
+}
+
+// A page's read of its document ends with the page: its screen left, or the
+// user signed out, while the storage is still sending, the read is
+// cancelled there and then, not carried on to the document's end.
+TEST_F(PreviewDocuments, APagesReadOfItsDocumentEndsWhenItsScreenIsLeftOrTheUserSignsOut) {
+  for (const bool signOut : {false, true}) {
+    SCOPED_TRACE(signOut ? "signed out" : "left");
+    corvane::test::LogLines log;
+    auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[0]);
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(file.docid);
+    auto hold = server().holdStorage(file.docid, 100);
+    auto screen = open(file);
+    ASSERT_TRUE(hold.runMainUntilHeld(1, std::chrono::seconds(60)));
+    EXPECT_EQ(log.count(object), 0u) << "the read ended before the screen went";
+    if (signOut) {
+      stack_.reset();
+      showWindow(std::make_shared<ui::ViewController>());
+      store->clearAllInfo();
+    } else {
+      stack_->popViewControllerAnimated(false);
+    }
+    screen.reset();
+    ns::RunLoop::main().runUntil([&] { return log.count(object) > 0; });
+    EXPECT_EQ(log.count(object + " 206 error -999"), 1u) << "the range read was not cancelled";
+    ns::RunLoop::main().drain();
+    store->setSFlagIsLogin(true);
+  }
 }
 
 TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeavesNoCopy) {
@@ -533,6 +551,89 @@ TEST_F(PreviewDocuments, AKeptCompiledCopyOfAnotherKindIsMadeAgain) {
   log.clear();
   showAfterALaunch();
   EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
+}
+
+// A kept copy the browser would not take or that does not read whole (its
+// bytes damaged on the disk, cut short, or made by another browser) is not
+// handed over: it is made again, and the next launch is handed the new one.
+TEST_F(PreviewDocuments, AKeptCompiledCopyThatIsDamagedOrAnotherBrowsersIsMadeAgain) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  const auto showAfterALaunch = [&] {
+    relaunchBrowser();
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+  };
+  // The n-th line's end (the header's four lines come before the bytes).
+  const auto lineEnd = [](const std::string& text, int n) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) at = text.find('\n', at + 1);
+    return at;
+  };
+  struct Row {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+  };
+  const std::vector<Row> rows = {
+      {"a byte of the copy changed", [&](std::string& text) { text[lineEnd(text, 4) + (text.size() - lineEnd(text, 4)) / 2] ^= 0x5a; }},
+      {"cut short", [&](std::string& text) { text.resize(lineEnd(text, 4) + (text.size() - lineEnd(text, 4)) / 2); }},
+      {"made by another browser",
+       [&](std::string& text) { text.replace(lineEnd(text, 2) + 1, lineEnd(text, 3) - lineEnd(text, 2) - 1, "Other/1.0 1.0"); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    log.clear();
+    showAfterALaunch();
+    ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+    int spoiled = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) {
+      auto bytes = ns::File::read(entry.path());
+      ASSERT_TRUE(bytes);
+      std::string text(bytes->begin(), bytes->end());
+      ASSERT_NE(lineEnd(text, 4), std::string::npos);
+      row.spoil(text);
+      ASSERT_TRUE(ns::File::writeAtomically(entry.path(), text, nullptr, ns::File::Access::OwnerOnly,
+                                            ns::File::Durability::Scratch));
+      ++spoiled;
+    }
+    ASSERT_EQ(spoiled, 2);
+    log.clear();
+    showAfterALaunch();
+    ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+    EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "a spoiled copy is not handed";
+    log.clear();
+    showAfterALaunch();
+    EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
+  }
+}
+
+// A second PDF in the same browser: the page's browser holds the compiled
+// copies it was handed, and is handed none again.
+TEST_F(PreviewDocuments, AWarmOpenHandsTheBrowserNoCompiledCopyItHolds) {
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  const auto show = [&] {
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+  };
+  relaunchBrowser();
+  show();
+  ns::RunLoop::main().runUntil([&] { return log.count("is kept") + log.count("handed its compiled copy") == 2; });
+  relaunchBrowser();
+  show();
+  ASSERT_EQ(log.count("handed its compiled copy"), 2u);
+  log.clear();
+  for (int open = 0; open < 3; ++open) {
+    SCOPED_TRACE(open);
+    stack_.reset();
+    ns::RunLoop::main().runUntilIdle();
+    show();
+    EXPECT_EQ(log.count("handed its compiled copy"), 0u);
+    EXPECT_EQ(log.count("is kept"), 0u);
+  }
 }
 
 TEST_F(PreviewDocuments, APdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {

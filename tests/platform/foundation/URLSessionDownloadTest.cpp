@@ -229,7 +229,8 @@ TEST(URLSessionDownloadTest, ResumeDataHoldsNoCredential) {
 // A range answer of another start than the one asked, also a run of digits
 // no offset can have (here one that wraps a 64-bit counter to exactly the
 // offset), is not the rest of the file: the download starts again from its
-// first byte, and nothing says the file changed.
+// first byte, which its delegate hears as a resume at offset 0, and nothing
+// says the file changed.
 TEST(URLSessionDownloadTest, AContentRangeNotTheOneAskedStartsTheDownloadAgain) {
   enum class Start { Wrapping, First, OneOn };
   for (const Start which : {Start::Wrapping, Start::First, Start::OneOn}) {
@@ -269,6 +270,8 @@ TEST(URLSessionDownloadTest, AContentRangeNotTheOneAskedStartsTheDownloadAgain) 
     ASSERT_EQ(f.server.requestCount(), 2u);
     EXPECT_EQ(f.server.requests().front().header("Range"), "bytes=" + std::to_string(kept) + "-");
     EXPECT_EQ(f.server.requests().back().header("Range"), "");
+    EXPECT_EQ(heard->resumedAt, 0) << "the delegate hears that it went on from the first byte";
+    EXPECT_EQ(heard->expectedTotal, static_cast<std::int64_t>(f.content.size()));
     EXPECT_FALSE(std::filesystem::exists(partial)) << "the bytes kept went with the resume";
   }
 }

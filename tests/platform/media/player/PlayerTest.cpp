@@ -183,6 +183,36 @@ TEST_F(LongVideo, IsReadInByteRangesAndASeekReadsFromThere) {
   EXPECT_EQ(player->rate(), 0);
 }
 
+// A server that ignores the ranges asked and answers the whole video: the
+// answer cut at the range's end, the whole is asked for once and kept, and
+// the video plays to its end.
+TEST_F(LongVideo, AServerThatIgnoresRangesIsAskedTheWholeOnce) {
+  const corvane::test::PlayMedia& longMedia = corvane::test::testMedia({.seconds = 130});
+  ASSERT_GT(longMedia.file.size(), 3u * 256 * 1024);
+  const std::string docid = server->organisation().addFile(library, "whole.mp4", longMedia.file).docid;
+  server->setPlayMedia(docid, longMedia);
+  server->vlsp().on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.bytes(longMedia.file, "video/mp4");
+  });
+
+  auto item = media::PlayerItem::playerItemWithURL(url(Form::FileService, docid));
+  auto player = media::Player::playerWithPlayerItem(item);
+  waitUntil([&] {
+    return item->status() == media::PlayerItemStatus::ReadyToPlay || item->status() == media::PlayerItemStatus::Failed;
+  });
+  ASSERT_EQ(item->status(), media::PlayerItemStatus::ReadyToPlay);
+  EXPECT_NEAR(item->duration().seconds(), 130, 0.2);
+  const auto asked = server->vlsp().requestsFor("/file", "play");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].header("Range"), "bytes=0-" + std::to_string(256 * 1024 - 1));
+  EXPECT_EQ(asked[1].header("Range"), "") << "the whole, once";
+  player->seekToTime_completionHandler(media::Time::makeWithSeconds(125.7, 600), [](bool) {});
+  player->play();
+  play(10);
+  EXPECT_NEAR(player->currentTime().seconds(), 130, 0.2);
+  EXPECT_EQ(server->vlsp().requestsFor("/file", "play").size(), 2u);
+}
+
 // A read-ahead that waits on the server: playing stops at the end of what
 // arrived and goes on when more comes.
 TEST_F(LongVideo, WaitsAtTheEndOfTheBufferUntilMoreArrives) {

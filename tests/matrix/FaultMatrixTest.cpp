@@ -1,0 +1,317 @@
+// The fault matrix over the roads of both generations (FaultMatrix.h). One
+// test a road and a fault; each runs the road's cells of that fault. By
+// default a route's cells are run by the first road that asks it, so that
+// every route meets every fault once (what CI runs); with
+// CORVANE_FAULT_MATRIX=full every road runs every route it asks
+// (tools/fault-matrix).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/matrix/FaultMatrix.h"
+#include "tests/matrix/Roads.h"
+#include "tests/support/CorvaneRoutes.h"
+
+namespace {
+
+using namespace corvane::test;
+
+const std::vector<RoadKind>& roads() {
+  static const std::vector<RoadKind> all = [] {
+    std::vector<RoadKind> list = newGenerationRoads();
+    for (RoadKind& road : oldGenerationRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : screenRoads()) list.push_back(std::move(road));
+    return list;
+  }();
+  return all;
+}
+
+// The cells that fail on the program as it stands, each with the failure
+// it shows. A cell listed here that holds fails the matrix: take it off.
+const std::vector<OpenCell> kOpenCells = {
+    {"new-download", "storage GET /objects/*", "cut",
+     "not done (paused) and nothing told"},
+    {"new-download-resumed", "storage GET /objects/* Range", "cut",
+     "not done (paused) and nothing told"},
+    {"new-download-resumed", "storage GET /objects/* Range", "reset",
+     "not done (paused) and nothing told"},
+    {"new-listing", "korp /update check", "emptyobj",
+     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
+    {"new-listing", "korp /update check", "errcode",
+     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
+    {"new-listing", "korp /update check", "ok404006",
+     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
+    {"new-listing", "vlsp /dir list", "cut",
+     "not done (after 1 taps, 0 rows) and nothing told"},
+    {"new-listing", "vlsp /dir list", "noanswer",
+     "not done (after 1 taps, 0 rows) and nothing told"},
+    {"new-listing", "vlsp /dir list", "reset",
+     "not done (after 1 taps, 0 rows) and nothing told"},
+    {"new-share-in", "vlsp /file metadata", "e403014",
+     "not done (failed) and nothing told"},
+    {"new-sign-in", "korp /auth1 getnew", "empty",
+     "not done (refused) and nothing told"},
+    {"new-sign-in", "korp /auth1 getnew", "emptyobj",
+     "not done (refused) and nothing told"},
+    {"new-sign-in", "korp /auth1 getnew", "html",
+     "not done (refused) and nothing told"},
+    {"new-sign-in", "korp /auth1 getnew", "xml",
+     "not done (refused) and nothing told"},
+    {"old-album-backup", "vlsp /file oscompleteupload", "e404006",
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+    {"old-album-backup", "vlsp /file oscompleteupload", "ok404006",
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+    {"old-download", "storage GET /objects/*", "cut",
+     "not done (paused) and nothing told"},
+    {"old-share-in", "vlsp /file metadata", "e403014",
+     "not done (failed) and nothing told"},
+};
+
+// Cells that fail in some runs and hold in others on the program as it
+// stands (what they showed when they failed): neither outcome fails the
+// matrix. A cell that holds in every run of tools/fault-matrix goes; one
+// that fails in every run moves to kOpenCells.
+const std::vector<OpenCell> kUnstableCells = {
+    {"new-album-backup", "vlsp /file oscompleteupload", "e404006",
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+    {"new-album-backup", "vlsp /file oscompleteupload", "ok404006",
+     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+};
+
+// Routes of the tables that no road of the matrix asks yet: each needs a
+// road. A route listed here that a road asks fails the matrix: take it off.
+const std::vector<const char*> kRoutesWithoutRoad = {
+    "cloud /api/user/findpassword",
+    "cloud /user/findpasswordsms",
+    "cloud /user/getuserop",
+    "cloud /user/registed",
+    "cloud /user/sendsmsv2",
+    "korp /auth getoauthinfo",
+    "korp /auth servertime",
+    "korp /auth1 getbythirdparty",
+    "korp /auth1 getbyticket",
+    "korp /auth1 getextappinfo",
+    "korp /auth1 getvcode",
+    "korp /auth1 logout",
+    "korp /auth1 modifypassword",
+    "korp /auth1 refreshtoken",
+    "korp /auth1 revoketoken",
+    "korp /auth1 sendauthvcode",
+    "korp /auth1 validatesecuritydevice",
+    "korp /autolock getdirlockinfo",
+    "korp /autolock getlockinfo",
+    "korp /autolock trylock",
+    "korp /autolock unlock",
+    "korp /config getdocwatermarkconfig",
+    "korp /config getoemconfigbysection",
+    "korp /department getroots",
+    "korp /department getsubdeps",
+    "korp /department getsubusers",
+    "korp /department search",
+    "korp /device onerasesuc",
+    "korp /entrydoc getbytype",
+    "korp /entrydoc getdoctype",
+    "korp /entrydoc getviews",
+    "korp /managedoc get",
+    "korp /message get",
+    "korp /message read2",
+    "korp /owner check",
+    "korp /owner get",
+    "korp /owner set",
+    "korp /perm1 check",
+    "korp /perm1 get",
+    "korp /perm1 getexternallinktemplate",
+    "korp /perm1 getinternallinktemplate",
+    "korp /perm1 getsharedocconfig",
+    "korp /perm1 set",
+    "korp /perm2 get",
+    "korp /perm2 set",
+    "korp /ping",
+    "korp /quota getuserquota",
+    "korp /redirect gethostinfo",
+    "korp /update download",
+    "korp /user agreedtotermsofuse",
+    "korp /user get",
+    "storage GET /watermark/*",
+    "stream /file play",
+    "stream GET /segment/*",
+    "vlsp /dir addtag",
+    "vlsp /dir addtags",
+    "vlsp /dir attribute",
+    "vlsp /dir checkwatermark",
+    "vlsp /dir copy",
+    "vlsp /dir create",
+    "vlsp /dir deletetag",
+    "vlsp /dir getwatermarkconfig",
+    "vlsp /dir move",
+    "vlsp /dir setwatermarkconfig",
+    "vlsp /dir size",
+    "vlsp /favorites add",
+    "vlsp /favorites delete",
+    "vlsp /favorites list",
+    "vlsp /file addtag",
+    "vlsp /file addtags",
+    "vlsp /file attribute",
+    "vlsp /file convertpath",
+    "vlsp /file delete",
+    "vlsp /file deletecomment",
+    "vlsp /file deletetag",
+    "vlsp /file getcomment",
+    "vlsp /file getinfobypath",
+    "vlsp /file getwatermarkconfig",
+    "vlsp /file play",
+    "vlsp /file playinfo",
+    "vlsp /file playthumbnail",
+    "vlsp /file rename",
+    "vlsp /file setwatermarkconfig",
+    "vlsp /file submitcomment",
+    "vlsp /file thumbnail",
+    "vlsp /file upload",
+    "vlsp /link close",
+    "vlsp /link getdetail",
+    "vlsp /link open",
+    "vlsp /link set",
+    "vlsp /link setperm",
+    "vlsp /link settime",
+    "vlsp /ping",
+    "vlsp /recycle delete",
+    "vlsp /recycle getretentiondays",
+    "vlsp /recycle getsuggestname",
+    "vlsp /recycle list",
+    "vlsp /recycle restore",
+    "vlsp /search search",
+    "vlsp /search tagsuggest",
+};
+
+bool fullMatrix() {
+  const char* mode = std::getenv("CORVANE_FAULT_MATRIX");
+  return mode && std::string(mode) == "full";
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) out += "\n    " + line;
+  return out;
+}
+
+// Every route of the tables by name, with its service and row.
+const std::map<std::string, std::pair<std::string, RouteRule>>& routesByName() {
+  static const auto all = [] {
+    std::map<std::string, std::pair<std::string, RouteRule>> byName;
+    for (auto& [service, table] : everyServiceRoutes())
+      for (RouteRule& row : table.rows()) byName.emplace(matrixRouteName(service, row), std::make_pair(service, row));
+    return byName;
+  }();
+  return all;
+}
+
+const OpenCell* cellIn(const std::vector<OpenCell>& list, const std::string& road, const std::string& route,
+                      const std::string& fault) {
+  for (const OpenCell& cell : list)
+    if (road == cell.road && route == cell.route && fault == cell.fault) return &cell;
+  return nullptr;
+}
+
+// A failing cell as a row of kOpenCells, appended to the file that
+// CORVANE_FAULT_MATRIX_REPORT names (tools/fault-matrix reads it).
+void reportCell(const std::string& road, const std::string& route, const std::string& fault,
+                const std::vector<std::string>& broken) {
+  const char* path = std::getenv("CORVANE_FAULT_MATRIX_REPORT");
+  if (!path) return;
+  std::string seen;
+  for (std::size_t i = 0; i < broken.size() && i < 3; ++i) seen += (i ? "; " : "") + broken[i];
+  if (broken.size() > 3) seen += "; ...";
+  std::ofstream(path, std::ios::app) << "    {\"" << road << "\", \"" << route << "\", \"" << fault << "\", \""
+                                     << seen << "\"},\n";
+}
+
+class FaultMatrixTest : public testing::TestWithParam<std::tuple<std::size_t, AnswerFaultRow>> {};
+
+TEST_P(FaultMatrixTest, EveryCellHolds) {
+  const auto& [index, fault] = GetParam();
+  const RoadKind& road = roads().at(index);
+  const CleanRun clean = runClean(road);
+  ASSERT_TRUE(clean.broken.empty()) << road.name << " without a fault:" << joined(clean.broken);
+  std::set<std::string> routes = clean.reached;
+  if (!fullMatrix())
+    for (std::size_t earlier = 0; earlier < index; ++earlier)
+      for (const std::string& route : runClean(roads()[earlier]).reached) routes.erase(route);
+  for (const std::string& route : routes) {
+    const auto found = routesByName().find(route);
+    ASSERT_NE(found, routesByName().end()) << route;
+    if (!faultBelongs(fault.fault, found->second.first, found->second.second)) continue;
+    const std::vector<std::string> broken = runCell(road, clean, route, fault.fault);
+    const OpenCell* open = cellIn(kOpenCells, road.name, route, fault.stem);
+    if (cellIn(kUnstableCells, road.name, route, fault.stem)) {
+      if (!broken.empty()) reportCell(road.name, route, fault.stem, broken);
+      continue;
+    }
+    if (broken.empty() && open)
+      ADD_FAILURE() << "open cell now holds, take it off the list: " << road.name << " / " << route << " / "
+                    << fault.stem;
+    else if (!broken.empty() && !open)
+      ADD_FAILURE() << road.name << " / " << route << " / " << fault.stem << ":" << joined(broken);
+    if (!broken.empty()) reportCell(road.name, route, fault.stem, broken);
+  }
+}
+
+std::vector<std::size_t> roadIndices() {
+  std::vector<std::size_t> all;
+  for (std::size_t i = 0; i < roads().size(); ++i) all.push_back(i);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrixTest,
+                         testing::Combine(testing::ValuesIn(roadIndices()), testing::ValuesIn(kAnswerFaults)),
+                         [](const auto& info) {
+                           std::string name = std::string(roads()[std::get<0>(info.param)].name) + "_" +
+                                              std::get<1>(info.param).stem;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// Every route of the tables is asked by some road, so that the matrix
+// reaches it: a route without a road fails here until it has one.
+TEST(FaultMatrixReach, EveryRouteOfTheTablesIsAskedBySomeRoad) {
+  std::set<std::string> reached;
+  for (const RoadKind& road : roads()) {
+    const CleanRun clean = runClean(road);
+    EXPECT_TRUE(clean.broken.empty()) << road.name << " without a fault:" << joined(clean.broken);
+    reached.insert(clean.reached.begin(), clean.reached.end());
+  }
+  std::set<std::string> listed;
+  for (const char* route : kRoutesWithoutRoad) {
+    listed.insert(route);
+    EXPECT_TRUE(routesByName().count(route)) << "no route " << route << " in the tables";
+    EXPECT_FALSE(reached.count(route)) << route << " is asked by a road now: take it off the list";
+  }
+  std::string unlisted;
+  for (const auto& [route, row] : routesByName())
+    if (!reached.count(route) && !listed.count(route)) unlisted += "\n    \"" + route + "\",";
+  EXPECT_TRUE(unlisted.empty()) << "routes no road asks:" << unlisted;
+}
+
+// Every open cell names a road, a route and a fault of the matrix.
+TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
+  std::vector<OpenCell> all = kOpenCells;
+  all.insert(all.end(), kUnstableCells.begin(), kUnstableCells.end());
+  for (const OpenCell& cell : all) {
+    EXPECT_FALSE(cellIn(kOpenCells, cell.road, cell.route, cell.fault) && cellIn(kUnstableCells, cell.road, cell.route, cell.fault))
+        << cell.road << " / " << cell.route << " / " << cell.fault << " is on both lists";
+    bool road = false;
+    for (const RoadKind& r : roads()) road = road || std::string(r.name) == cell.road;
+    bool fault = false;
+    for (const auto& row : kAnswerFaults) fault = fault || std::string(row.stem) == cell.fault;
+    EXPECT_TRUE(road) << cell.road;
+    EXPECT_TRUE(fault) << cell.fault;
+    EXPECT_TRUE(routesByName().count(cell.route)) << cell.route;
+  }
+}
+
+}  // namespace

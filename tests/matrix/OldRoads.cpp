@@ -1,0 +1,428 @@
+// The old generation's roads for the fault matrix, each in a world of its
+// own: the old store signed in as alice against a fresh local Corvane of a
+// version before 6.
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "oldgen/request/KMBaseRequest.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
+#include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
+#include "oldgen/transfer/KMUploadRequest.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Clock.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "tests/matrix/Roads.h"
+#include "tests/newgen/TreeRecords.h"
+#include "common/store/ResumeFile.h"
+#include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/TemporaryFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCorvane.h"
+
+namespace corvane::test {
+
+namespace {
+
+// The old store signed in as alice against its own server of a version
+// before 6, what it tells the person recorded.
+class OldWorld {
+ public:
+  OldWorld() : corvane_(oldGenerationServer()) {
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    store_ = KMData::sharedInstance();
+    store_->setSIpAddress(std::string("127.0.0.1"));
+    store_->setSUseHttps(false);
+    store_->setSPortKORP(corvane_.korp().port());
+    store_->setSPortVLSPFORMAT(corvane_.vlsp().port());
+    store_->setSIsAvailableNetwork(true);
+    store_->setUploadBackgroundSession(nullptr);
+    store_->setIsAlertAppeared(false);
+    store_->setSFlagIsLogin(true);
+    PXDData::sharedInstance()->setSIsAvailableNetwork(true);
+    store_->setNoticePresenter([this](const std::string& text, const std::string&) {
+      std::lock_guard lock(mu_);
+      notices_.push_back(text);
+    });
+    performer_ = std::make_shared<LockedRecordingPerformer>();
+    KMBaseRequest::setPerformer(performer_);
+    context_ = store_->coreDataOperator()->managedObjectContext();
+  }
+  ~OldWorld() {
+    KMRequestManager::sharedManager()->cancelAllRequests();
+    ns::RunLoop::main().drain();
+    KMBaseRequest::setPerformer(nullptr);
+    store_->setNoticePresenter(nullptr);
+    store_->setSIsAvailableNetwork(true);
+    kit::Reachability::useMachineNetwork();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  void signIn() {
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    store_->setSUserId(alice);
+    store_->setSTokenId(corvane_.signIn("alice"));
+    store_->setIsIPDisabled(false);
+  }
+
+  std::vector<std::string> texts() {
+    ns::RunLoop::main().drain();
+    std::vector<std::string> all;
+    {
+      std::lock_guard lock(mu_);
+      all = notices_;
+    }
+    for (const auto& call : performer_->recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) all.push_back(call);
+    return all;
+  }
+
+  std::string writeSource(const std::string& name, std::size_t size) {
+    const std::string path = home_.file("Documents/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ns::Data bytes(size);
+    std::uint32_t x = 40503u;
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    ns::File::writeAtomically(path, ns::File::Bytes(bytes));
+    return path;
+  }
+
+  TempDir home_;
+  TestCorvane corvane_;
+  std::shared_ptr<KMData> store_;
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+  std::shared_ptr<LockedRecordingPerformer> performer_;
+  std::mutex mu_;
+  std::vector<std::string> notices_;
+};
+
+void resetOldUploadState(KMData& store) {
+  store.setCurrentDocUpload(nullptr);
+  store.setPutDocUpload(nullptr);
+  store.setCheckUploadTask(nullptr);
+  store.setUploadRequestArr({});
+  store.setUploadTimesInfoArr({});
+  store.setPartsMessageDic(std::nullopt);
+  store.setIndexUploadTimes(0);
+  store.setIsUploadCancelled(false);
+  store.setIsFirstEnterAPP(false);
+  store.setUploadProgress(0);
+  store.setUploadedLength(0);
+}
+
+// A file of two parts shared into alice's first library through the old
+// driver: its multipart upload, completion, end and the check after it.
+class OldShareIn : public MatrixRoad {
+ public:
+  OldShareIn() {
+    TestCorvane& corvane = w_.corvane_;
+    corvane.addUploadResources();
+    corvane.addEntryResources();
+    w_.signIn();
+    const std::string alice = corvane.organisation().userByAccount("alice")->id;
+    folder_ = corvane.organisation().librariesOf(alice).at(0).docid;
+    treerecords::clearTree(w_.context_);
+    resetOldUploadState(*w_.store_);
+    KMUploadRequest::init()->backgroundSession();
+    path_ = w_.writeSource("share.bin", kSize);
+    record_ = treerecords::insert<DocUpload>(w_.context_);
+    record_->setDocName("share.bin");
+    record_->setParentDocID(folder_);
+    record_->setFileUrl(ns::URL::fileURLWithPath(path_).absoluteString());
+    record_->setDataSize(static_cast<std::int64_t>(kSize));
+    record_->setStatus(statusValue(DocUploadStatus::Waiting));
+    record_->setProgress(0);
+    record_->setUploadedSize(0);
+    w_.context_->save();
+  }
+  ~OldShareIn() override {
+    if (auto task = w_.store_->checkUploadTask()) task->cancel();
+    drainQueue();
+    treerecords::clearTree(w_.context_);
+    resetOldUploadState(*w_.store_);
+  }
+  std::vector<MatrixService> services() override {
+    TestCorvane& c = w_.corvane_;
+    return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}, {"storage", &c.storage()}};
+  }
+  void start() override {
+    auto uploader = KMFileObjectUploader::init();
+    uploader->setUploadProgressDelegate(TransferViewController::sharedManager()->uploadController());
+    TransferViewController::sharedManager()->upQueue()->async([uploader, record = record_] {
+      uploader->startUploadWithDocUpload(record);
+    });
+  }
+  bool settled() override {
+    const std::int64_t s = statusOf();
+    return s == statusValue(DocUploadStatus::Finished) || s == statusValue(DocUploadStatus::Paused) ||
+           s == statusValue(DocUploadStatus::Failed) || s == statusValue(DocUploadStatus::WaitingForNetwork);
+  }
+  RoadOutcome outcome() override {
+    drainQueue();
+    RoadOutcome out;
+    out.toldDone = statusOf() == statusValue(DocUploadStatus::Finished);
+    std::string docid;
+    w_.context_->performBlockAndWait([&] { docid = record_->docID().value_or(""); });
+    const auto upload = docid.empty() ? std::nullopt : w_.corvane_.uploadOf(docid);
+    out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
+                    w_.corvane_.matchesUploadedContent(docid, path_);
+    out.texts = w_.texts();
+    out.state = uploadState(statusOf());
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 4194304 + 4096;
+  std::int64_t statusOf() {
+    std::int64_t status = 0;
+    w_.context_->performBlockAndWait([&] { status = record_->status().value_or(-100); });
+    return status;
+  }
+  void drainQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    TransferViewController::sharedManager()->upQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+
+  OldWorld w_;
+  std::string folder_, path_;
+  std::shared_ptr<DocUpload> record_;
+};
+
+// A picture of the album backed up into alice's first library by the old
+// engine: the scan records it, and the engine sends it in parts, confirms it
+// and checks it.
+class OldAlbumBackup : public MatrixRoad {
+ public:
+  OldAlbumBackup() {
+    TestCorvane& corvane = w_.corvane_;
+    corvane.addUploadResources();
+    corvane.addEntryResources();
+    // A backup that finds its file gone asks who the user is.
+    corvane.addPermissionAndMessageResources();
+    w_.signIn();
+    KMData& store = *w_.store_;
+    store.setIsUploadCancelled(false);
+    store.setIsAutoSavePhotoOpen(true);
+    store.setIsAutoSaveVideoOpen(true);
+    store.setIsAutoSaveWiFiOnly(true);
+    const std::string alice = corvane.organisation().userByAccount("alice")->id;
+    folder_ = corvane.organisation().librariesOf(alice).at(0).docid;
+    clearRecords();
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+    KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    forgetEngine();
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    engine()->setExistPhotoArr({});
+    engine()->setUploadPathID(folder_);
+    store.setViewShouldUpdateArr({});
+    path_ = w_.writeSource("IMG_0002.JPG", kSize);
+    ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          asset_ = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0,
+                                                          {{ph::AssetResourceType::Photo, path_}});
+          ph::AssetProperties properties;
+          properties.creationDate = ns::Date::dateWithTimeIntervalSince1970(1760000100);
+          r.setProperties_forAsset(properties, asset_);
+        },
+        nullptr);
+    // The scan records the picture.
+    const std::size_t before = engine()->autoSaveArray().size();
+    engine()->checkAlbumForStartBackupType("photo");
+    ns::RunLoop::main().runUntil([&] { return engine()->autoSaveArray().size() != before || engine()->finishTime(); });
+    drainQueue();
+    auto found = ph::Asset::fetchAssetsWithLocalIdentifiers_options({asset_});
+    const std::string url = found.count() == 1 ? ph::AssetsLibrary::assetURLOf(found.objectAtIndex(0)) : "";
+    w_.context_->performBlockAndWait([&] {
+      for (const auto& object : w_.context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+        if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object); row && row->fileUrl() == url)
+          record_ = row;
+    });
+  }
+  ~OldAlbumBackup() override {
+    for (const auto& task : engine()->checkUploadArr()) task->cancel();
+    forgetEngine();
+    ns::Clock::advance(KMPhotoAutoUploadRequest::kFollowUpDelay);
+    ns::RunLoop::main().drain();
+    drainQueue();
+    engine()->setUploadPathID(std::nullopt);
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    KMData& store = *w_.store_;
+    store.setIsAutoSavePhotoOpen(false);
+    store.setIsAutoSaveVideoOpen(false);
+    store.setViewShouldUpdateArr({});
+    clearRecords();
+    ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) { r.deleteAssets({asset_}); }, nullptr);
+  }
+  std::vector<MatrixService> services() override {
+    TestCorvane& c = w_.corvane_;
+    return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}, {"storage", &c.storage()}};
+  }
+  void start() override {
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    if (record_) engine()->autoSaveStart();
+  }
+  bool settled() override {
+    const auto s = static_cast<DocPhotoAutoUploadStatus>(statusOf());
+    return !engine()->roadInFlight() && s != DocPhotoAutoUploadStatus::Uploading &&
+           s != DocPhotoAutoUploadStatus::Waiting;
+  }
+  RoadOutcome outcome() override {
+    drainQueue();
+    RoadOutcome out;
+    const std::int64_t s = statusOf();
+    out.toldDone = s == static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+    std::string docid;
+    if (record_) w_.context_->performBlockAndWait([&] { docid = record_->docID().value_or(""); });
+    const auto upload = docid.empty() ? std::nullopt : w_.corvane_.uploadOf(docid);
+    out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
+                    w_.corvane_.matchesUploadedContent(docid, path_);
+    out.texts = w_.texts();
+    out.state = uploadState(s);
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 300000;
+  static std::shared_ptr<KMAutoSaveObjectUploader> engine() { return KMAutoSaveObjectUploader::shareManger(); }
+  std::int64_t statusOf() {
+    std::int64_t status = -100;
+    if (record_) w_.context_->performBlockAndWait([&] { status = record_->status().value_or(-100); });
+    return status;
+  }
+  void forgetEngine() {
+    engine()->stopRoad();
+    engine()->setCheckUploadArr({});
+    engine()->setAutoUploadRequestArr({});
+    engine()->setIsCanceled(false);
+    engine()->setUploadRefreshCount(0);
+    engine()->setUploadedLength(0);
+    engine()->setUploadProgress(0);
+  }
+  void drainQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    engine()->autoSaveQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+  void clearRecords() {
+    treerecords::clearTree(w_.context_);
+    w_.context_->performBlockAndWait([&] {
+      for (const auto& object : w_.context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+        w_.context_->deleteObject(object);
+      w_.context_->save();
+    });
+  }
+
+  OldWorld w_;
+  std::string folder_, path_, asset_;
+  std::shared_ptr<DocPhotoAutoUpload> record_;
+};
+
+// The old download suites' world, set up as a test of theirs sets it up.
+class OldDownloadWorld : public OldDownloadFixture {
+ public:
+  OldDownloadWorld() { SetUp(); }
+  ~OldDownloadWorld() override { TearDown(); }
+  void TestBody() override {}
+  using OldDownloadFixture::corvane;
+  using OldDownloadFixture::folder_;
+  using OldDownloadFixture::korp;
+  using OldDownloadFixture::notices;
+  using OldDownloadFixture::performer;
+  using OldDownloadFixture::recordOf;
+  using OldDownloadFixture::start;
+  using OldDownloadFixture::store;
+  using OldDownloadFixture::vlsp;
+};
+
+// A document of alice's library downloaded by the old downloader: its
+// ticket from the file service, its object from the storage.
+class OldDownload : public MatrixRoad {
+ public:
+  OldDownload() {
+    file_ = w_.corvane().addDownloadFile(w_.folder_, "report.bin", kSize, "r1");
+    record_ = w_.recordOf(file_);
+  }
+  ~OldDownload() override {
+    if (auto task = w_.store().downloadingTask()) {
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    // The next cell's download goes to the same place: nothing of this one
+    // may pass for it.
+    if (const std::string copy = KMData::resumeCacheFilePathOfDownload(record_, false).value_or(""); !copy.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(copy, ec);
+      std::filesystem::remove(ResumeFile::pathForCacheFile(copy), ec);
+    }
+  }
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.korp()}, {"vlsp", &w_.vlsp()}, {"storage", &w_.corvane().storage()}};
+  }
+  void start() override { request_ = OldDownloadWorld::start(record_); }
+  bool settled() override {
+    const std::int64_t s = record_->status().value_or(0);
+    return (s == statusValue(DocDownloadStatus::Finished) || s == statusValue(DocDownloadStatus::Failed) ||
+            s == statusValue(DocDownloadStatus::Paused) || s == statusValue(DocDownloadStatus::WaitingForNetwork)) &&
+           !w_.store().downloadingTask();
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out;
+    out.toldDone = record_->status() == statusValue(DocDownloadStatus::Finished);
+    const std::string copy = KMData::resumeCacheFilePathOfDownload(record_, false).value_or("");
+    out.identical = !copy.empty() && w_.corvane().matchesHostedContent(file_.docid, copy);
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    for (const auto& call : w_.performer().recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) out.texts.push_back(call);
+    out.state = downloadState(record_->status());
+    if (!copy.empty()) {
+      const std::string resume = ns::File::readText(ResumeFile::pathForCacheFile(copy)).value_or("");
+      for (const auto& [name, size] : temporaryFiles())
+        if (!resume.empty() && resume.find(name) != std::string::npos) out.keptForResume.push_back(name);
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::uint64_t kSize = 300000;
+  OldDownloadWorld w_;
+  OrgEntry file_;
+  std::shared_ptr<DocDownload> record_;
+  std::shared_ptr<KMDownloadRequest> request_;
+};
+
+}  // namespace
+
+std::vector<RoadKind> oldGenerationRoads() {
+  return {
+      {"old-share-in", [] { return std::make_unique<OldShareIn>(); }},
+      {"old-album-backup", [] { return std::make_unique<OldAlbumBackup>(); }},
+      {"old-download", [] { return std::make_unique<OldDownload>(); }},
+  };
+}
+
+}  // namespace corvane::test

@@ -1,0 +1,48 @@
+// The roads of each generation the fault matrix runs (FaultMatrix.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/model/FolderStructEntities.h"
+#include "tests/matrix/FaultMatrix.h"
+
+namespace corvane::test {
+
+std::vector<RoadKind> newGenerationRoads();
+std::vector<RoadKind> oldGenerationRoads();
+// The new generation's roads through its screens.
+std::vector<RoadKind> screenRoads();
+
+// A row's state in words, for reports.
+inline std::string uploadState(std::optional<std::int64_t> status) {
+  switch (static_cast<DocUploadStatus>(status.value_or(-100))) {
+    case DocUploadStatus::Failed: return "failed";
+    case DocUploadStatus::Waiting: return "waiting";
+    case DocUploadStatus::Finished: return "finished";
+    case DocUploadStatus::Paused: return "paused";
+    case DocUploadStatus::Uploading: return "uploading";
+    case DocUploadStatus::WaitingForWiFi: return "waiting for Wi-Fi";
+    case DocUploadStatus::WaitingForNetwork: return "waiting for the network";
+  }
+  return "status " + std::to_string(status.value_or(-100));
+}
+
+inline std::string downloadState(std::optional<std::int64_t> status) {
+  switch (static_cast<DocDownloadStatus>(status.value_or(-100))) {
+    case DocDownloadStatus::Waiting: return "waiting";
+    case DocDownloadStatus::Downloading: return "downloading";
+    case DocDownloadStatus::Paused: return "paused";
+    case DocDownloadStatus::WaitingForWiFi: return "waiting for Wi-Fi";
+    case DocDownloadStatus::WaitingForNetwork: return "waiting for the network";
+    case DocDownloadStatus::Finished: return "finished";
+    case DocDownloadStatus::Failed: return "failed";
+    default: break;
+  }
+  return "status " + std::to_string(status.value_or(-100));
+}
+
+
+}  // namespace corvane::test

@@ -1,0 +1,76 @@
+// The faults the local server can answer any one route with
+// (TestServer::faultRoute): what a broken server, a storage in front of the
+// file service, a proxy or a captive portal gives back instead of the route's
+// answer. Each kind is a row with a stem for test names and the routes it
+// belongs to; kAnswerFaults lists them all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+namespace corvane::test {
+
+enum class AnswerFault {
+  ErrcodeWithOK,    // 200 with the server's error object (errcode 500001)
+  EmptyObject,      // 200 "{}"
+  XmlError,         // 200 with a storage's XML error document
+  HtmlPage,         // 200 with a portal's sign-in page
+  EmptyBody,        // 200 and no body
+  Endless,          // 200 with a body that never ends (the server stops at kEndlessAnswerBytes)
+  WithoutETag,      // the route's own answer, its ETag taken away (storage)
+  AlreadyComplete,  // 403 with errcode 403014
+  NoSuchFile,       // 404 with errcode 404006 (the check after an upload's end)
+  NoSuchFileWithOK, // 200 with errcode 404006
+  RangeIgnored,     // the route answers as if the request had no Range (storage reads of a range)
+  Status500,        // 500 with the server's error object
+  Reset,            // the connection ends without an answer
+  NoAnswer,         // the request is never answered (until the server stops)
+  CutMidway,        // the route's own answer, the connection ended after half its body
+};
+
+// Where a fault belongs: a file service's JSON route, a storage route, a
+// storage route read with a Range.
+enum class FaultScope : std::uint8_t { Any, Service, Storage, Ranged };
+
+struct AnswerFaultRow {
+  const char* stem;
+  AnswerFault fault;
+  FaultScope scope;
+};
+
+inline constexpr AnswerFaultRow kAnswerFaults[] = {
+    {"errcode", AnswerFault::ErrcodeWithOK, FaultScope::Any},
+    {"emptyobj", AnswerFault::EmptyObject, FaultScope::Any},
+    {"xml", AnswerFault::XmlError, FaultScope::Any},
+    {"html", AnswerFault::HtmlPage, FaultScope::Any},
+    {"empty", AnswerFault::EmptyBody, FaultScope::Any},
+    {"endless", AnswerFault::Endless, FaultScope::Any},
+    {"noetag", AnswerFault::WithoutETag, FaultScope::Storage},
+    {"e403014", AnswerFault::AlreadyComplete, FaultScope::Service},
+    {"e404006", AnswerFault::NoSuchFile, FaultScope::Service},
+    {"ok404006", AnswerFault::NoSuchFileWithOK, FaultScope::Service},
+    {"norange", AnswerFault::RangeIgnored, FaultScope::Ranged},
+    {"s500", AnswerFault::Status500, FaultScope::Any},
+    {"reset", AnswerFault::Reset, FaultScope::Any},
+    {"noanswer", AnswerFault::NoAnswer, FaultScope::Any},
+    {"cut", AnswerFault::CutMidway, FaultScope::Any},
+};
+
+// What an endless answer sends before the server gives up on a client that
+// keeps reading: well past any bound an answer read into memory may have.
+inline constexpr std::uint64_t kEndlessAnswerBytes = 400ull << 20;
+
+// Named by its stem where a test is named by its row.
+inline void PrintTo(const AnswerFaultRow& row, std::ostream* out) { *out << row.stem; }
+
+inline const AnswerFaultRow& answerFaultRow(AnswerFault fault) {
+  for (const auto& row : kAnswerFaults)
+    if (row.fault == fault) return row;
+  return kAnswerFaults[0];
+}
+
+inline std::string_view answerFaultStem(AnswerFault fault) { return answerFaultRow(fault).stem; }
+
+}  // namespace corvane::test
