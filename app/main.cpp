@@ -8,6 +8,7 @@
 // are real either way: "idle" waits until none is in flight and the work
 // they caused has run.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +51,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/CollectionView.h"
+#include "platform/uikit/Font.h"
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/Window.h"
 #include "shell/ProgramEntry.h"
@@ -363,7 +367,58 @@ void notePasswordKey() {
 
 }  // namespace
 
+// Where the program cannot go on (memory or threads run out where nothing
+// can take the failure): it ends with the reason, never by a signal.
+[[noreturn]] void endForGood() {
+  std::string reason = "an unexpected end";
+  if (auto thrown = std::current_exception()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      reason = "memory ran out";
+    } catch (const std::exception& e) {
+      reason = e.what();
+    } catch (...) {
+    }
+  }
+  std::fprintf(stderr, "corvane: the program cannot go on: %s\n", reason.c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(70);
+}
+
+// The libraries' own faults once memory has run out (a font library that
+// takes a failed allocation for a result) end the program with a word, not
+// by the signal. A sanitized build keeps its own report of them.
+void endOnFaultSignals() {
+#if !defined(CORVANE_LEAK_CHECKS)
+  static char stack[64 * 1024];
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  ::sigaltstack(&alternate, nullptr);
+  struct sigaction action {};
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  action.sa_handler = [](int signal) {
+    static constexpr char kText[] = "corvane: the program cannot go on: a fault in it or a library (signal ";
+    (void)!::write(2, kText, sizeof kText - 1);
+    char digits[4] = {static_cast<char>('0' + signal / 10 % 10), static_cast<char>('0' + signal % 10), ')', '\n'};
+    (void)!::write(2, digits, sizeof digits);
+    ::_exit(70);
+  };
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT}) ::sigaction(signal, &action, nullptr);
+#endif
+}
+
 int main(int argc, char** argv) {
+  std::set_terminate(endForGood);
+  endOnFaultSignals();
+  ui::endOnFatalLibraryErrors([](const char* message) {
+    std::fprintf(stderr, "corvane: the program cannot go on: %s\n", message);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(70);
+  });
   ns::returnLargeBlocksWhenFreed();
   // What the program makes in its home (stores, settings, caches, copies)
   // is the user's alone, whichever library makes it.

@@ -26,6 +26,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/webkit/WebView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
@@ -187,6 +188,14 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   window_ = std::make_shared<AppWindow>(ui::Screen::mainScreen().bounds());
   window_->setRootViewController(std::make_shared<PXDTempMainViewController>());
   window_->makeKeyAndVisible();
+  // The browser takes about a second to show its first page; started once
+  // the launch's own work is done, it is ready by the time a person opens a
+  // document.
+  // Not for a program already on its way out or to the background.
+  ns::DispatchQueue::main()->async([] {
+    if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Active)
+      wk::WebView::readyForFirstPage();
+  });
 
   newVersionInitDeviceMessage();
   oldVersionInitDeviceMessage();

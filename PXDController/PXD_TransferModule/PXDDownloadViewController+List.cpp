@@ -14,6 +14,7 @@
 #include "common/router/RouterParameters.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/TransferClearing.h"
+#include "common/transfer/TransferRun.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -210,9 +211,9 @@ std::shared_ptr<DocDownload> PXDDownloadViewController::summaryRecord() const {
 void PXDDownloadViewController::setCellInfoDocDownload_tabelViewCell(const std::shared_ptr<DocDownload>& record,
                                                                      const std::shared_ptr<PXDCategoryCell>& cell) {
   if (!record || !cell) return;
-  cell->progressView()->setProgress_animated(static_cast<float>(record->progress().value_or(0)), true);
-  cell->subStoreLabel()->setText(progressText(record->downloadedSize().value_or(0),
-                                              transferSizeText(record->dataSize().value_or(0))));
+  const ShownProgress shown = shownDownloadProgress(*PXDData::sharedInstance(), record);
+  cell->progressView()->setProgress_animated(static_cast<float>(shown.fraction), true);
+  cell->subStoreLabel()->setText(progressText(shown.bytes, transferSizeText(record->dataSize().value_or(0))));
 }
 
 std::int64_t PXDDownloadViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }

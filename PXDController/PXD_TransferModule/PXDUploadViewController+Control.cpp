@@ -194,9 +194,9 @@ std::string PXDUploadViewController::uploadProgressText(std::int64_t done, std::
 void PXDUploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<PXDCategoryCell>& cell,
                                                                  const std::shared_ptr<DocUpload>& docUpload) {
   if (!cell || !docUpload) return;
-  cell->progressView()->setProgress_animated(static_cast<float>(docUpload->progress().value_or(0)), true);
-  cell->subStoreLabel()->setText(
-      uploadProgressText(docUpload->uploadedSize().value_or(0), docUpload->dataSize().value_or(0)));
+  const ShownProgress shown = shownUploadProgress(*PXDData::sharedInstance(), docUpload);
+  cell->progressView()->setProgress_animated(static_cast<float>(shown.fraction), true);
+  cell->subStoreLabel()->setText(uploadProgressText(shown.bytes, docUpload->dataSize().value_or(0)));
 }
 
 void PXDUploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,

@@ -6,14 +6,18 @@
 // screen, its page, the ticket), a text file to its text; and documents that
 // cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
 // saved with a password, a malformed PDF) to the failure text, an empty
-// docx also while the office program converts in every child; and, as the
-// first document of a browser just started (as after a launch, with the
-// home kept), a PDF that showed before, a malformed PDF and an empty docx;
-// a docx whose main part inflates to 1.5 GiB to its failure text, and a PDF
-// of 150 MB to its first page.
-// The browser
-// is started, and the office program's profile made, before anything is
-// timed. Real clock; a moment shown is the page's own (a watch in the page
+// docx also while the office program converts in every child; a docx whose
+// main part inflates to 1.5 GiB to its failure text, and a PDF of 150 MB to
+// its first page. For these the browser is started, and the office
+// program's profile made, before anything is timed.
+// After a launch, as a person meets it: the program's browser has not
+// started and nothing was opened before; the launch readies the browser once
+// its first screen is up (as the program does), the person takes their way
+// to the document (CORVANE_BENCHMARK_WAY_TO_TAP seconds, default 1: the
+// folder opened and the document found; 0 taps at once), and the tap is
+// timed to a 50-page PDF's first page drawn with its text, or to a malformed
+// PDF's or an empty docx's failure text. pdf_open_after_launch_unreadied
+// taps with nothing readied, the browser starting at the tap. Real clock; a moment shown is the page's own (a watch in the page
 // notes when what is looked for appeared), and between opens the person goes
 // back to the list and the preview left ends its work. Counters:
 //   open_ms               the median time to the first page drawn
@@ -57,6 +61,7 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "platform/webkit/Browser.h"
+#include "platform/webkit/WebView.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
@@ -108,6 +113,10 @@ double pageMomentOf(wk::WebView& web, const std::string& condition, const std::s
 }
 
 constexpr const char* kFirstPageDrawn = "!!document.querySelector('.pdf-page[data-page=\"1\"][data-drawn=\"true\"]')";
+// Page 1 drawn, and its text laid over it.
+constexpr const char* kFirstPageDrawnWithText =
+    "(function () { var p = document.querySelector('.pdf-page[data-page=\"1\"][data-drawn=\"true\"]');"
+    " return !!p && /\\S/.test(p.textContent); })()";
 constexpr const char* kFailureShown =
     "document.getElementById('status') && document.getElementById('status').className === 'failed'";
 
@@ -195,17 +204,24 @@ void warm() {
   (void)done;
 }
 
-// A browser of its own, as after a launch: the last one's pages and what
-// they compiled go with it; what the program kept in the home stays. Its
-// start is not timed.
-void relaunchBrowser() {
+// A program just launched, as far as its pages go: no browser runs (the
+// last one's pages and what they compiled go with it; what the program kept
+// in the home stays). Readied, the launch's first screen starts the browser
+// as the program does, and the person then takes their way to the document.
+void launchedAfresh(bool readied) {
   auto& browser = wk::detail::Browser::shared();
   if (browser.isRunning()) {
     browser.killForTesting();
     ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
   }
-  auto readme = world().server->organisation().entryAtNamePath("Alice/Documents/readme.txt");
-  openToFirstPage(*readme, "document.querySelector('#content pre') !== null");
+  if (!readied) return;
+  wk::WebView::readyForFirstPage();
+  double way = 1;
+  if (const char* given = std::getenv("CORVANE_BENCHMARK_WAY_TO_TAP"); given && *given) way = std::atof(given);
+  const auto tap = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(way));
+  while (std::chrono::steady_clock::now() < tap)
+    ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.01));
 }
 
 void countMilliseconds(benchmark::State& state, const std::string& name, std::vector<double> times) {
@@ -256,7 +272,7 @@ std::atomic<std::int64_t>& bytesHandedOut() {
 // `busy`, the office program converts in every child meanwhile.
 void refused(benchmark::State& state, const std::string& name, const std::string& bytes, bool busy = false,
              bool relaunched = false) {
-  warm();
+  if (!relaunched) warm();
   World& w = world();
   auto file = w.server->organisation().addFile(w.folder, name, bytes);
   static const bool observed = [&] {
@@ -273,7 +289,7 @@ void refused(benchmark::State& state, const std::string& name, const std::string
   for (auto _ : state) {
     if (relaunched) {
       state.PauseTiming();
-      relaunchBrowser();
+      launchedAfresh(true);
       state.ResumeTiming();
     }
     int running = busy ? ql::DocumentConverter::kParallelChildren : 0;
@@ -364,23 +380,25 @@ void large_pdf_open(benchmark::State& state) {
 }
 BENCHMARK(large_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The first PDF preview after a launch, in a home that showed one before:
-// each open is the first of a browser just started.
-void pdf_open_after_launch(benchmark::State& state) {
-  warm();
+// The first PDF preview after a launch: each open is the first of a
+// program whose browser had not started. The first open is also the home's
+// first PDF (nothing of the viewer compiled is kept yet).
+void pdfAfterLaunch(benchmark::State& state, bool readied) {
   auto file = hosted("fifty-pages.pdf");
-  openToFirstPage(file);
   std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
-    relaunchBrowser();
+    launchedAfresh(readied);
     state.ResumeTiming();
-    times.push_back(openToFirstPage(file));
+    times.push_back(openToFirstPage(file, kFirstPageDrawnWithText));
     state.SetIterationTime(times.back());
   }
   countMilliseconds(state, "open", times);
 }
+void pdf_open_after_launch(benchmark::State& state) { pdfAfterLaunch(state, true); }
+void pdf_open_after_launch_unreadied(benchmark::State& state) { pdfAfterLaunch(state, false); }
 BENCHMARK(pdf_open_after_launch)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pdf_open_after_launch_unreadied)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Registered in this order and each first open once: the first converts.
 BENCHMARK(docx_first_open)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

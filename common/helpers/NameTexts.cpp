@@ -7,8 +7,8 @@ namespace nametexts {
 
 namespace {
 
-// The titles' texts drop a name's line feeds and carriage returns.
-bool dropsLineBreaks(Place place) { return place == Place::ScreenTitle || place == Place::PlayerTitle; }
+// The players' titles drop a name's line feeds and carriage returns.
+bool dropsLineBreaks(Place place) { return place == Place::PlayerTitle; }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The one drawing rule for a name the server gives, wherever it is drawn:
 // what the name holds shows on its one line (controls, tabs, line and
 // paragraph separators, direction marks written out as "<U+2028>"), and
-// the places whose texts drop line breaks drop them first.
+// the players' titles, whose texts drop line breaks, drop them first.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 
 namespace {
@@ -89,6 +90,12 @@ void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker make
 void DataStoreCore::loadOnCreation() {
   oemConfig_.set(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}));
   initDataFromFile();
+}
+
+std::optional<std::string> DataStoreCore::accountServer() const {
+  const auto address = sIpAddress();
+  if (!address || address->empty()) return std::nullopt;
+  return ns::lowercaseString(*address) + ":" + std::to_string(sPortKORP());
 }
 
 void DataStoreCore::setSIpAddress(std::optional<std::string> address) {

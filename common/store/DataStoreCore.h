@@ -77,6 +77,9 @@ class DataStoreCore : public StoreWorkingState {
   std::int64_t sPortVLSPFORMAT() const { return portVLSPFORMAT_.load(); }
   virtual void setSPortVLSPFORMAT(std::int64_t port);
   bool sUseHttps() const { return useHttps_.load(); }
+  // The server the store signs in at as the account's caches name it
+  // ("host:port", the host in lower case); nothing without an address.
+  std::optional<std::string> accountServer() const;
   virtual void setSUseHttps(bool on);
   // Second copy of the two ports; 0 answers the package configuration's
   // "ports" entry (read anew each time).

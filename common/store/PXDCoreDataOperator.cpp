@@ -274,8 +274,11 @@ std::optional<std::string> PXDCoreDataOperator::movedAsidePath(std::string_view 
 }
 
 std::string PXDCoreDataOperator::unavailableText(const ns::ErrorPtr& error) {
+  // A full device is the person's to mend: told in the interface's words
+  // (the text is the key of the package's tables), short enough for a
+  // notice to show it whole.
+  if (cd::storeFailureKind(error) == cd::StoreFailureKind::NoRoom) return kNoRoomText;
   std::string reason = error ? error->localizedDescription() : std::string("the store cannot be opened");
-  if (cd::storeFailureKind(error) == cd::StoreFailureKind::NoRoom) reason = "there is no room left on the device";
   return "Failed to initialize the application's saved data: " + reason;
 }
 

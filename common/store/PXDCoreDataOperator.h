@@ -95,8 +95,10 @@ class PXDCoreDataOperator {
   using StoreUnavailableHandler = std::function<void(const std::string& storeName, const ns::ErrorPtr& error)>;
   static void setStoreUnavailableHandler(StoreUnavailableHandler handler);
   // What the person is told of a store that cannot be used: the recovery
-  // record's description with the reason (a full volume named as such).
+  // record's description with the reason; for a full volume, the key of
+  // the package's texts that says so.
   static std::string unavailableText(const ns::ErrorPtr& error);
+  static constexpr const char* kNoRoomText = "应用数据初始化失败：设备没有剩余空间";
   // Opens both stores as asked for; the text for the first that works
   // without its file, nothing when both have theirs.
   std::optional<std::string> unavailableStoreText();

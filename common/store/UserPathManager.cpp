@@ -1,9 +1,11 @@
 #include "common/store/UserPathManager.h"
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "common/store/CachePaths.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -18,6 +20,11 @@ std::mutex& providerMutex() {
 }
 
 std::function<std::optional<std::string>()>& providerOf(StoreGeneration generation) {
+  static std::function<std::optional<std::string>()> providers[2];
+  return providers[generation == StoreGeneration::Old ? 1 : 0];
+}
+
+std::function<std::optional<std::string>()>& serverProviderOf(StoreGeneration generation) {
   static std::function<std::optional<std::string>()> providers[2];
   return providers[generation == StoreGeneration::Old ? 1 : 0];
 }
@@ -52,11 +59,60 @@ std::string currentUserId(StoreGeneration generation) {
   return (provider ? provider() : std::nullopt).value_or("(null)");
 }
 
+std::optional<std::string> currentServer(StoreGeneration generation) {
+  std::function<std::optional<std::string>()> provider;
+  {
+    std::lock_guard<std::mutex> lock(providerMutex());
+    provider = serverProviderOf(generation);
+  }
+  auto server = provider ? provider() : std::nullopt;
+  if (server && server->empty()) return std::nullopt;
+  return server;
+}
+
+// A user's folder belongs to the first server its user was signed in at
+// with a server known (earlier versions kept none but it), named in the
+// folder's "account" file; the same user id at any other server is another
+// account, with a folder of its own. Whose a folder is, once read, is kept.
+constexpr std::uint64_t kLongestServerName = 1024;
+
+bool ownsUserFolder(const std::string& userFolder, const std::string& server) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> owners;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (auto known = owners.find(userFolder); known != owners.end()) return known->second == server;
+  const std::string marker = userFolder + "/account";
+  ns::ErrorPtr error;
+  std::string owner;
+  if (auto bytes = ns::File::readOwnFile(marker, kLongestServerName, &error)) {
+    owner.assign(bytes->begin(), bytes->end());
+  } else if (ns::File::isMissingFileError(error)) {
+    // Nobody's yet: this account takes it, copies and all.
+    makeFolder(userFolder, true);
+    if (!ns::File::writeAtomically(marker, server, nullptr, ns::File::Access::OwnerOnly)) return false;
+    owner = server;
+  } else {
+    // Unreadable: nobody's folder this run.
+    owner = std::string(1, '\0');
+  }
+  owners[userFolder] = owner;
+  return owner == server;
+}
+
 }  // namespace
 
 template <StoreGeneration G>
 std::string UserPathManager<G>::userIdComponent() {
   return CachePaths::idComponent(currentUserId(G));
+}
+
+template <StoreGeneration G>
+std::string UserPathManager<G>::accountComponent() {
+  const std::string user = currentUserId(G);
+  const auto server = currentServer(G);
+  if (!server || ownsUserFolder(documentsFolder() + "/" + CachePaths::idComponent(user), *server))
+    return CachePaths::idComponent(user);
+  return CachePaths::idComponent(user + "@" + *server);
 }
 
 template <StoreGeneration G>
@@ -103,7 +159,7 @@ ns::URL UserPathManager<G>::getDataBasePath() {
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getFileCacheURLWithForceCreate(bool force) {
-  return folder(documentsFolder() + "/" + userIdComponent() + "/Caches", force);
+  return folder(documentsFolder() + "/" + accountComponent() + "/Caches", force);
 }
 
 template <StoreGeneration G>
@@ -134,7 +190,7 @@ ns::URL UserPathManager<G>::getPhotoAutoUploadTempURLWithForceCreate(bool force)
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getShareMessageURLWithForceCreate(bool force) {
-  return folder(cachesFolder("shareMessageCache"), force);
+  return folder(cachesFolder("shareMessageCache") + "/" + accountComponent(), force);
 }
 
 template <StoreGeneration G>
@@ -152,6 +208,12 @@ template <StoreGeneration G>
 void UserPathManager<G>::setUserIdProvider(UserIdProvider provider) {
   std::lock_guard<std::mutex> lock(providerMutex());
   providerOf(G) = std::move(provider);
+}
+
+template <StoreGeneration G>
+void UserPathManager<G>::setServerProvider(ServerProvider provider) {
+  std::lock_guard<std::mutex> lock(providerMutex());
+  serverProviderOf(G) = std::move(provider);
 }
 
 template class UserPathManager<StoreGeneration::New>;

@@ -1,12 +1,18 @@
 // Names every folder and file of a generation's data on the device and makes
 // folders on demand. The user id in a path is the one the generation's store
-// has signed in at the moment of the call ("(null)" when there is none).
+// has signed in at the moment of the call ("(null)" when there is none). Two
+// servers hand out the same ids, so what is cached is the account's: the
+// user at the store's server. The account's folder is the user id's when
+// the user's folder is that server's (named in its "account" file, written
+// by the first account to ask), "<user id>@<host>:<port>" when it is
+// another server's; the user id's while the store names no server.
 //
 //   Documents/Data.txt, Documents/FolderStruct.sqlite, Documents/UniversalMessage.sqlite
 //   Documents/History.plist              the old generation's recent files
-//   Documents/<user id>/Caches           the user's file cache
+//   Documents/<account>/Caches           the account's file cache
 //   Library/<user id>.txt                the user's photo-backup file
-//   Caches/tempUplaod, Caches/shareMessageCache
+//   Caches/shareMessageCache/<account>   the account's message pictures
+//   Caches/tempUplaod
 //   Caches/imageTempUpload, Caches/imageAutoTempUpload   (new generation)
 //   Caches/tempPhotoAutoUplaod                           (old generation)
 #pragma once
@@ -54,11 +60,17 @@ class UserPathManager {
   // The user id as the cache folder spells it: one path component, kept as
   // it is when it is a safe one (CachePaths::idComponent).
   static std::string userIdComponent();
+  // The account as the cache folders spell it: one path component.
+  static std::string accountComponent();
 
   // Where the signed-in user's id is read at each call: the generation's
   // data store installs its sUserId. None: "(null)".
   using UserIdProvider = std::function<std::optional<std::string>()>;
   static void setUserIdProvider(UserIdProvider provider);
+  // Where the server of the signed-in user is read ("host:port"); none, or
+  // nothing from it, leaves the account to the user id.
+  using ServerProvider = std::function<std::optional<std::string>()>;
+  static void setServerProvider(ServerProvider provider);
 };
 
 extern template class UserPathManager<StoreGeneration::New>;

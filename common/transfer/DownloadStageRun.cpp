@@ -436,9 +436,11 @@ void dropUnclaimedPartialOf(const ns::Data& resumeData) {
   removePartialFileOf(resumeData);
 }
 
-void keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
+bool keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
                                  const ns::Data& resumeData) {
-  if (!path || !ResumeFile::write(*path, header, resumeData)) dropUnclaimedPartialOf(resumeData);
+  if (path && ResumeFile::write(*path, header, resumeData)) return true;
+  dropUnclaimedPartialOf(resumeData);
+  return false;
 }
 
 bool partialFileHolds(const ns::Data& resumeData) {

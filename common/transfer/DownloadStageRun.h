@@ -139,8 +139,9 @@ void removePartialFileOf(const ns::Data& resumeData);
 // it).
 void dropUnclaimedPartialOf(const ns::Data& resumeData);
 // A download's resume data kept in its record's resume file at `path`; where
-// it cannot be (no path, the write refused) its partial file goes with it.
-void keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
+// it cannot be (no path, the write refused) its partial file goes with it:
+// false, and the row then counts nothing.
+bool keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
                                  const ns::Data& resumeData);
 // The partial file resume data names is there, not empty, with every byte
 // it counts.

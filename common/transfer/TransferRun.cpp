@@ -56,3 +56,17 @@ TransferRun TransferRun::ofDownloadEnd(const std::shared_ptr<DocDownload>& recor
 }
 
 TransferRun TransferRun::judgedBy(std::function<bool()> goesOn) { return TransferRun(std::move(goesOn)); }
+
+ShownProgress shownUploadProgress(DataStoreCore& store, const std::shared_ptr<DocUpload>& record) {
+  if (!record) return {};
+  if (record->status() == kUploading && store.currentDocUpload() == record)
+    return {static_cast<double>(store.uploadProgress()), store.uploadedLength()};
+  return {record->progress().value_or(0), record->uploadedSize().value_or(0)};
+}
+
+ShownProgress shownDownloadProgress(DataStoreCore& store, const std::shared_ptr<DocDownload>& record) {
+  if (!record) return {};
+  if (record->status() == kDownloading && store.docDownload_downloading() == record && store.downloadingTask())
+    return {static_cast<double>(store.progress()), store.totalLenDownloaded()};
+  return {record->progress().value_or(0), record->downloadedSize().value_or(0)};
+}

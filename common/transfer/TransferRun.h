@@ -7,6 +7,7 @@
 // kind of transfer, read from the engine's own state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@
 
 class DataStoreCore;
 class DocDownload;
+class DocUpload;
 
 class TransferRun {
  public:
@@ -41,3 +43,13 @@ class TransferRun {
   explicit TransferRun(std::function<bool()> judge) : judge_(std::move(judge)) {}
   std::function<bool()> judge_;
 };
+
+// What a row shows of its record: the engine's own count while the record
+// is the one in flight (its saved count lags behind, by up to a part), the
+// record's saved count otherwise.
+struct ShownProgress {
+  double fraction = 0;
+  std::int64_t bytes = 0;
+};
+ShownProgress shownUploadProgress(DataStoreCore& store, const std::shared_ptr<DocUpload>& record);
+ShownProgress shownDownloadProgress(DataStoreCore& store, const std::shared_ptr<DocDownload>& record);

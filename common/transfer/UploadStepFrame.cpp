@@ -626,6 +626,18 @@ void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTabl
 
 namespace {
 
+// The record in flight forgets its multipart upload: a start uploads anew.
+void clearMultipartOf(UploadStepHands& request) {
+  if (auto record = uploadInFlight(request))
+    request.performOnUploadTree([&] {
+      record->setPartsMessageDic(std::nullopt);
+      record->setCurrentPartIndex(std::nullopt);
+      record->setUploadedSize(std::nullopt);
+      record->setProgress(std::nullopt);
+      record->setUploadid(std::nullopt);
+    });
+}
+
 // A "complete already" (403014) finishes the record only once the server
 // shows its file: the same ask as after an end, and only its answer that is
 // the file's own object counts. Otherwise the upload fails, told by the
@@ -646,14 +658,7 @@ bool serverShowsFileOfUpload(UploadStepHands& request) {
     }
   }
   ns::Log("upload: complete already, but the server does not show the file; the upload failed");
-  if (record)
-    request.performOnUploadTree([&] {
-      record->setPartsMessageDic(std::nullopt);
-      record->setCurrentPartIndex(std::nullopt);
-      record->setUploadedSize(std::nullopt);
-      record->setProgress(std::nullopt);
-      record->setUploadid(std::nullopt);
-    });
+  clearMultipartOf(request);
   if (RequestTableCheck::errcodeOf(asked.data)) {
     ErrorDecision decision = request.checkWithUploadTable(asked.data, asked.response, asked.error, mapContextOf(request));
     std::erase(decision.followUps, std::string(UploadErrors::kFinishRecord));
@@ -686,16 +691,7 @@ void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>&
     }
   }
   if (has(UploadErrors::kClearRealNameFlag)) store.setShouldShowNotRealNameExpWhenUpload(false);
-  if (has(UploadErrors::kPauseClearingParts)) {
-    if (auto record = uploadInFlight(request))
-      request.performOnUploadTree([&] {
-        record->setPartsMessageDic(std::nullopt);
-        record->setCurrentPartIndex(std::nullopt);
-        record->setUploadedSize(std::nullopt);
-        record->setProgress(std::nullopt);
-        record->setUploadid(std::nullopt);
-      });
-  }
+  if (has(UploadErrors::kPauseClearingParts)) clearMultipartOf(request);
   if (auto status = UploadErrors::statusOfFollowUps(followUps))
     setUploadStatus(request, *status, !has(UploadErrors::kFailRecordUnsaved));
   if (has(UploadErrors::kRefreshUploadList)) request.refreshUploadList();

@@ -41,6 +41,7 @@ SettingsFile::Layout PXDData::settingsLayout() {
 void PXDData::initDataFromFile() {
   // Paths follow the store's user from the first read on.
   PXDUserPathManager::setUserIdProvider([] { return PXDData::sharedInstance()->sUserId(); });
+  PXDUserPathManager::setServerProvider([] { return PXDData::sharedInstance()->accountServer(); });
   settingsFile_.read();
 }
 

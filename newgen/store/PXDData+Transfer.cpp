@@ -120,9 +120,16 @@ void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& recor
     if (data && !data->empty()) DownloadStageRun::dropUnclaimedPartialOf(*data);
     return;
   }
+  bool kept = false;
   if (data && !data->empty()) {
-    DownloadStageRun::keepResumeDataOrDropPartial(resumeCacheFilePathOfDownload(record, true),
-                                                  resumeFileHeaderOfDownload(record, storageHost), *data);
+    kept = DownloadStageRun::keepResumeDataOrDropPartial(resumeCacheFilePathOfDownload(record, true),
+                                                         resumeFileHeaderOfDownload(record, storageHost), *data);
+    // The partial went with the state that could not be kept (a full disk):
+    // the row counts none of its bytes.
+    if (!kept) {
+      setProgress(0);
+      setTotalLenDownloaded(0);
+    }
   } else {
     // Nothing to go on from: the next start begins at the first byte.
     if (auto task = downloadingTask()) task->cancel();
@@ -132,10 +139,10 @@ void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& recor
   }
   // The partial data holds what its resume data counts, also the bytes
   // whose progress had not reached the store yet.
-  if (auto kept = data ? DownloadCompletion::resumeBytesReceived(
-                             std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
-                       : std::nullopt)
-    setTotalLenDownloaded(*kept);
+  if (auto bytes = kept ? DownloadCompletion::resumeBytesReceived(
+                              std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                        : std::nullopt)
+    setTotalLenDownloaded(*bytes);
   record->setProgress(static_cast<double>(progress()));
   record->setDownloadedSize(totalLenDownloaded());
 }

@@ -78,6 +78,13 @@ PXDData::PXDData() : settingsFile_(*this, settingsLayout()) {
 
 PXDData::~PXDData() = default;
 
+std::optional<ns::Dictionary> PXDData::fileTypeImage() const {
+  if (auto table = fileTypeImage_.get()) return table;
+  auto table = packagePropertyList("fileTypeImg");
+  if (table) fileTypeImage_.set(table);
+  return table;
+}
+
 std::shared_ptr<PXDData> PXDData::allocWithZone() {
   static std::mutex classLock;
   std::lock_guard lock(classLock);

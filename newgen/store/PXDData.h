@@ -175,7 +175,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // ---- shared screen objects and screen flags
   // The package's "fileTypeImg": file extension to icon name (nothing when
   // the package has none).
-  std::optional<ns::Dictionary> fileTypeImage() const { return fileTypeImage_.get(); }
+  // The package's file-type table, read again while it could not be read
+  // (the store made before the package was known).
+  std::optional<ns::Dictionary> fileTypeImage() const;
   // Set by iconForBigType: the icon is a music, video or picture one.
   PXD_PROPERTY(bool, isMedia, setIsMedia)
   // The store core's property, kept here.
@@ -686,7 +688,7 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<PXDCoreDataOperator> operatorFor(std::shared_ptr<PXDCoreDataOperator>& held, const char* model,
                                                    const ns::URL& url);
 
-  LockedValue<std::optional<ns::Dictionary>> fileTypeImage_;
+  mutable LockedValue<std::optional<ns::Dictionary>> fileTypeImage_;
   std::shared_ptr<ns::OperationQueue> requestQueue_;
   std::shared_ptr<ns::OperationQueue> uploadRequestQueue_;
   std::shared_ptr<ns::DispatchQueue> previewQueue_;

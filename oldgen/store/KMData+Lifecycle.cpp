@@ -119,10 +119,17 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
     if (data && !data->empty()) DownloadStageRun::dropUnclaimedPartialOf(*data);
     return;
   }
+  bool kept = false;
   if (data && !data->empty()) {
-    DownloadStageRun::keepResumeDataOrDropPartial(
+    kept = DownloadStageRun::keepResumeDataOrDropPartial(
         cacheFilePathOfDownload(record, true),
         ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""), storageHost}, *data);
+    // The partial went with the state that could not be kept (a full disk):
+    // the row counts none of its bytes.
+    if (!kept) {
+      setProgress(0);
+      setTotalLenDownloaded(0);
+    }
   } else {
     if (auto path = cacheFilePathOfDownload(record, false)) ResumeFile::clear(*path);
     setProgress(0);
@@ -130,10 +137,10 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
   }
   // The partial data holds what its resume data counts, also the bytes
   // whose progress had not reached the store yet.
-  if (auto kept = data ? DownloadCompletion::resumeBytesReceived(
-                             std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
-                       : std::nullopt)
-    setTotalLenDownloaded(*kept);
+  if (auto bytes = kept ? DownloadCompletion::resumeBytesReceived(
+                              std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                        : std::nullopt)
+    setTotalLenDownloaded(*bytes);
   record->setProgress(static_cast<double>(progress()));
   record->setDownloadedSize(totalLenDownloaded());
 }

@@ -12,6 +12,7 @@ void KMData::registerClass() {
   GXLockPassword::install();
   // Paths follow the old store's user.
   KMUserPathManager::setUserIdProvider([] { return sharedInstance()->sUserId(); });
+  KMUserPathManager::setServerProvider([] { return sharedInstance()->accountServer(); });
 }
 
 namespace {

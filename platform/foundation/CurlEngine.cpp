@@ -87,7 +87,10 @@ struct Transfer {
   // Body to send.
   const Data* source = nullptr;
   std::size_t sourcePos = 0;
-  std::FILE* in = nullptr;
+  // A body from a file: read where the library asks, straight into its
+  // buffer, never past the size told; not handed to processes we start.
+  int in = -1;
+  curl_off_t inPos = 0;
   curl_off_t sendSize = 0;
   curl_off_t lastSent = 0;
   // Peer certificate check.
@@ -103,7 +106,7 @@ struct Transfer {
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
-    if (in) std::fclose(in);
+    if (in >= 0) ::close(in);
   }
 };
 
@@ -423,6 +426,7 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error);
 void reportWritten(const std::shared_ptr<URLSessionTask>& task, bool final);
 void reportSent(const std::shared_ptr<URLSessionTask>& task, bool final);
 void passDataOn(const std::shared_ptr<URLSessionTask>& task);
+void giveUpConnection(TaskState& t);
 
 bool canResume(TaskState& t) {
   if (t.kind != URLSessionTask::Kind::Download || t.filePath.empty()) return false;
@@ -487,6 +491,7 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
   if (!error && t.gateHolds > 0) return;
   t.finished = true;
   disarmTimeout(t);
+  giveUpConnection(t);
   if (t.transfer) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();
@@ -1269,10 +1274,15 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
 std::size_t onRead(char* buffer, std::size_t size, std::size_t n, void* user) {
   auto* tr = static_cast<Transfer*>(user);
   const std::size_t want = size * n;
-  if (tr->in) {
-    std::size_t got = std::fread(buffer, 1, want, tr->in);
-    if (got == 0 && std::ferror(tr->in)) return CURL_READFUNC_ABORT;
-    return got;
+  if (tr->in >= 0) {
+    const auto take = static_cast<std::size_t>(std::min<curl_off_t>(static_cast<curl_off_t>(want), tr->sendSize - tr->inPos));
+    if (take == 0) return 0;
+    ssize_t got;
+    do got = ::pread(tr->in, buffer, take, static_cast<off_t>(tr->inPos));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return CURL_READFUNC_ABORT;
+    tr->inPos += got;
+    return static_cast<std::size_t>(got);
   }
   if (!tr->source) return 0;
   std::size_t left = tr->source->size() - tr->sourcePos;
@@ -1285,7 +1295,11 @@ std::size_t onRead(char* buffer, std::size_t size, std::size_t n, void* user) {
 int onSeek(void* user, curl_off_t offset, int origin) {
   auto* tr = static_cast<Transfer*>(user);
   if (origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
-  if (tr->in) return std::fseek(tr->in, static_cast<long>(offset), SEEK_SET) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+  if (tr->in >= 0) {
+    if (offset < 0 || offset > tr->sendSize) return CURL_SEEKFUNC_FAIL;
+    tr->inPos = offset;
+    return CURL_SEEKFUNC_OK;
+  }
   if (!tr->source || offset < 0 || static_cast<std::size_t>(offset) > tr->source->size()) return CURL_SEEKFUNC_FAIL;
   tr->sourcePos = static_cast<std::size_t>(offset);
   return CURL_SEEKFUNC_OK;
@@ -1312,8 +1326,24 @@ void appendDER(std::vector<Data>& chain, X509* cert) {
   OPENSSL_free(der);
 }
 
+int checkPeer(X509_STORE_CTX* ctx, Transfer* tr);
+
+// The TLS library's check of the peer: what fails in it (memory running
+// out) fails this connection, never the process.
 int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
   auto* tr = static_cast<Transfer*>(arg);
+  try {
+    return checkPeer(ctx, tr);
+  } catch (const std::exception& e) {
+    tr->verifyRan = true;
+    tr->verifyOk = false;
+    tr->verifyReason = std::string("the certificate could not be checked: ") + e.what();
+    X509_STORE_CTX_set_error(ctx, X509_V_ERR_OUT_OF_MEM);
+    return 0;
+  }
+}
+
+int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
   tr->chain.clear();
   X509* leaf = X509_STORE_CTX_get0_cert(ctx);
   if (leaf) appendDER(tr->chain, leaf);
@@ -1385,6 +1415,21 @@ void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
                  startAttempt(task);
                });
 }
+
+// A callback of the transfer library: an exception (memory running out)
+// may not cross it, and fails only the transfer.
+template <auto Fn, auto kFailed>
+struct Guarded;
+template <class R, class... A, R (*Fn)(A...), auto kFailed>
+struct Guarded<Fn, kFailed> {
+  static R call(A... a) noexcept {
+    try {
+      return Fn(a...);
+    } catch (...) {
+      return static_cast<R>(kFailed);
+    }
+  }
+};
 
 CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
   SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), onVerifyPeer, arg);
@@ -1488,11 +1533,11 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr->errorText);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, (Guarded<onHeader, 0>::call));
   curl_easy_setopt(e, CURLOPT_HEADERDATA, tr.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, (Guarded<onWrite, 0>::call));
   curl_easy_setopt(e, CURLOPT_WRITEDATA, tr.get());
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, (Guarded<onProgress, 1>::call));
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, tr.get());
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
@@ -1503,9 +1548,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, (Guarded<onSslContext, CURLE_ABORTED_BY_CALLBACK>::call));
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, tr.get());
-  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onPrerequest);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, (Guarded<onPrerequest, CURL_PREREQFUNC_ABORT>::call));
   curl_easy_setopt(e, CURLOPT_PREREQDATA, tr.get());
   curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
@@ -1552,14 +1597,15 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     hasBody = true;
   } else if (t.uploadFile || req.HTTPBodyFile()) {
     const std::string& path = t.uploadFile ? *t.uploadFile : *req.HTTPBodyFile();
-    tr->in = std::fopen(path.c_str(), "rb");
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (!tr->in || ec) {
+    tr->in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A pipe in its place is refused, not waited on; the length told is the
+    // opened file's, whatever stands at the path by then.
+    struct stat st {};
+    if (tr->in < 0 || ::fstat(tr->in, &st) != 0 || !S_ISREG(st.st_mode)) {
       complete(task, urlError(NSURLErrorFileDoesNotExist, req.URLString(), "The file to send does not exist."));
       return;
     }
-    tr->sendSize = static_cast<curl_off_t>(size);
+    tr->sendSize = static_cast<curl_off_t>(st.st_size);
     hasBody = true;
   } else if (req.HTTPBody()) {
     t.uploadData = req.HTTPBody();
@@ -1574,9 +1620,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   } else {
     if (hasBody || method == "POST") {
       curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, (Guarded<onRead, CURL_READFUNC_ABORT>::call));
       curl_easy_setopt(e, CURLOPT_READDATA, tr.get());
-      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, onSeek);
+      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, (Guarded<onSeek, CURL_SEEKFUNC_FAIL>::call));
       curl_easy_setopt(e, CURLOPT_SEEKDATA, tr.get());
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, hasBody ? tr->sendSize : curl_off_t(0));
     }
@@ -1729,9 +1775,9 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   TaskState& t = task->internalState();
   if (t.transfer.get() != raw) return;
   std::unique_ptr<Transfer> tr = std::move(t.transfer);
-  if (tr->in) {
-    std::fclose(tr->in);
-    tr->in = nullptr;
+  if (tr->in >= 0) {
+    ::close(tr->in);
+    tr->in = -1;
   }
   if (t.finished) return;
   // The last bytes sent may have gone after the library's last progress call.
@@ -1820,8 +1866,8 @@ void checkTimeout(const std::shared_ptr<URLSessionTask>& task) {
   if (t.finished) return;
   t.timeoutEntry = 0;
   const TimeInterval now = Clock::now();
-  // A transfer waiting for its user or its delegate is not idle.
-  if (t.userSuspended || t.heldBack.load()) touch(t);
+  // A transfer waiting for its user, its delegate or its connection is not idle.
+  if (t.userSuspended || t.heldBack.load() || t.waitingForConnection) touch(t);
   TimeInterval deadline = t.lastActivity.load() + t.timeout;
   if (t.resourceTimeout > 0) deadline = std::min(deadline, t.startedAt + t.resourceTimeout);
   if (now + 1e-9 >= deadline) {
@@ -1834,6 +1880,68 @@ void checkTimeout(const std::shared_ptr<URLSessionTask>& task) {
 }  // namespace
 
 // ------------------------------------------------------------ task entry
+
+namespace {
+
+// Scheme, host and port of the address the task was made for (never
+// empty: an empty name is a task that holds nothing).
+std::string hostKeyOf(const URLRequest& request) {
+  auto url = URL::URLWithString(request.URLString());
+  if (!url) return "unreadable " + request.URLString();
+  std::string key = url->scheme().value_or("") + "://" + url->host().value_or("");
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key + ":" + std::to_string(url->port().value_or(0));
+}
+
+// Whether the task may open its connection now: at most the session's
+// connections per host run at once, the rest wait their turn.
+bool takeConnection(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  SessionCore& session = *t.session;
+  const long most = session.config.HTTPMaximumConnectionsPerHost();
+  if (t.waitingForConnection || !t.connectionHost.empty()) return !t.waitingForConnection;
+  t.connectionHost = hostKeyOf(t.original);
+  if (most > 0 && session.connectionsInUse[t.connectionHost] >= most) {
+    t.waitingForConnection = true;
+    session.waitingForConnection[t.connectionHost].push_back(task);
+    return false;
+  }
+  ++session.connectionsInUse[t.connectionHost];
+  return true;
+}
+
+// The task's connection (or its place in the line) is given up: the next
+// task waiting for that host starts.
+void giveUpConnection(TaskState& t) {
+  if (t.connectionHost.empty() || !t.session) return;
+  SessionCore& session = *t.session;
+  const std::string host = std::exchange(t.connectionHost, {});
+  auto& line = session.waitingForConnection[host];
+  if (std::exchange(t.waitingForConnection, false)) {
+    std::erase_if(line, [&](const std::weak_ptr<URLSessionTask>& w) {
+      auto other = w.lock();
+      return !other || &other->internalState() == &t;
+    });
+  } else if (--session.connectionsInUse[host] <= 0) {
+    session.connectionsInUse.erase(host);
+  }
+  while (!line.empty()) {
+    auto next = line.front().lock();
+    line.pop_front();
+    if (!next || next->internalState().finished) continue;
+    next->internalState().waitingForConnection = false;
+    ++session.connectionsInUse[host];
+    NetworkEngine::shared().post([next] {
+      if (next->internalState().finished) return;
+      touch(next->internalState());
+      startAttempt(next);
+    });
+    break;
+  }
+  if (line.empty()) session.waitingForConnection.erase(host);
+}
+
+}  // namespace
 
 void startTask(const std::shared_ptr<URLSessionTask>& task) {
   TaskState& t = task->internalState();
@@ -1863,7 +1971,7 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     held.paths.insert(t.filePath);
   }
   if (t.session->background()) persistTask(t);
-  startAttempt(task);
+  if (takeConnection(task)) startAttempt(task);
 }
 
 void cancelTask(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error,
@@ -1882,6 +1990,7 @@ void abandonTask(const std::shared_ptr<URLSessionTask>& task) {
   if (t.finished) return;
   t.finished = true;
   disarmTimeout(t);
+  giveUpConnection(t);
   if (t.transfer) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -322,8 +323,17 @@ class Pool {
     std::lock_guard<std::mutex> lock(m_);
     jobs_.push_back(std::move(job));
     if (static_cast<long>(jobs_.size()) > idle_) {
-      ++threads_;
-      std::thread([this, n = ++serial_] { loop(n); }).detach();
+      // With no room for another thread (memory or threads run out) the job
+      // waits for a worker there is; with none at all nothing could run it.
+      try {
+        std::thread([this, n = serial_ + 1] { loop(n); }).detach();
+        ++serial_;
+        ++threads_;
+      } catch (const std::system_error& e) {
+        if (threads_ == 0) throw;
+        ns::Log(std::string("dispatch: no new worker (") + e.what() + "); the job waits for one there is");
+        cv_.notify_one();
+      }
     } else {
       cv_.notify_one();
     }

@@ -95,6 +95,10 @@ struct TaskState {
   DataTaskCompletionHandler dataCompletion;
   DownloadTaskCompletionHandler downloadCompletion;
   std::optional<ResumeInfo> resumeFrom;  // user resume data: refuse on mismatch
+  // The host whose connection the task holds, or waits for, within the
+  // session's limit per host (worker only).
+  std::string connectionHost;
+  bool waitingForConnection = false;
   bool carriedOver = false;              // restored background task: restart quietly on mismatch
   std::weak_ptr<URLSessionTask> self;
 
@@ -208,6 +212,10 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   // The connections this session made and keeps open for its next requests;
   // no other session's request travels over them (worker only).
   std::shared_ptr<ConnectionPool> connections;
+  // Its tasks that hold a connection, by host, and those waiting for one in
+  // the order they were resumed (worker only).
+  std::map<std::string, long> connectionsInUse;
+  std::map<std::string, std::deque<std::weak_ptr<URLSessionTask>>> waitingForConnection;
 };
 
 // The network worker.

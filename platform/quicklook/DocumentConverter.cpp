@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +36,11 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -72,6 +77,90 @@ bool kindIsSafe(const std::string& extension) {
   if (extension.empty() || extension.size() > 8) return false;
   return std::all_of(extension.begin(), extension.end(),
                      [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// A stream's bytes inflated, no more than `most` of them (nothing when they
+// do not inflate).
+std::optional<std::string> inflatedStream(std::string_view packed, std::size_t most) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  std::string out;
+  char buffer[65536];
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  int rc = Z_OK;
+  while (rc == Z_OK && out.size() < most) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    out.append(buffer, sizeof buffer - z.avail_out);
+  }
+  inflateEnd(&z);
+  if (rc != Z_OK && rc != Z_STREAM_END) return std::nullopt;
+  return out;
+}
+
+// Whether page content shows a string: a text operator (Tj, TJ, ', ")
+// right after a string or an array that is not empty.
+bool contentShowsAString(std::string_view content) {
+  const auto delimiter = [](char c) { return std::isspace(static_cast<unsigned char>(c)) || std::strchr("()<>[]{}/%", c); };
+  for (std::size_t at = 0; at < content.size(); ++at) {
+    std::size_t length = 0;
+    if (content.compare(at, 2, "Tj") == 0 || content.compare(at, 2, "TJ") == 0)
+      length = 2;
+    else if (content[at] == '\'' || content[at] == '"')
+      length = 1;
+    else
+      continue;
+    if (at + length < content.size() && !delimiter(content[at + length])) continue;
+    std::size_t before = at;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(content[before - 1]))) --before;
+    if (before < 2) continue;
+    const char close = content[before - 1], open = content[before - 2];
+    if ((close == ')' && open != '(') || (close == '>' && open != '<') || (close == ']' && open != '['))
+      return true;
+  }
+  return false;
+}
+
+// Whether a PDF plainly shows text, told from its bytes without the PDF
+// reader (which, once loaded, the program keeps): a stream of no font,
+// picture or other typed object (a page's content) shows a string.
+// Unsure is false, and the reader looks.
+bool pdfPlainlyShowsText(const std::string& path) {
+  constexpr std::uint64_t kLargestLookedAt = 16u << 20;
+  constexpr std::size_t kLargestContent = 8u << 20;
+  const auto size = ns::File::size(path);
+  if (!size || *size > kLargestLookedAt) return false;
+  const auto bytes = ns::File::read(path);
+  if (!bytes) return false;
+  const std::string_view pdf(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  for (std::size_t at = pdf.find("stream"); at != std::string_view::npos; at = pdf.find("stream", at)) {
+    std::size_t begin = at + 6;
+    const bool opens = !(at >= 3 && pdf.compare(at - 3, 3, "end") == 0);
+    at = begin;
+    if (!opens) continue;
+    if (begin < pdf.size() && pdf[begin] == '\r') ++begin;
+    if (begin >= pdf.size() || pdf[begin] != '\n') continue;
+    ++begin;
+    const std::size_t end = pdf.find("endstream", begin);
+    if (end == std::string_view::npos) break;
+    const std::size_t object = pdf.rfind(" obj", begin);
+    at = end + 9;
+    if (object == std::string_view::npos) continue;
+    const std::string_view dictionary = pdf.substr(object, begin - object);
+    bool typed = false;
+    for (const char* key : {"/Type", "/Subtype", "/Length1", "/Length2", "/Length3", "/DecodeParms", "/BBox"})
+      typed = typed || dictionary.find(key) != std::string_view::npos;
+    if (typed) continue;
+    const bool flate = dictionary.find("/FlateDecode") != std::string_view::npos;
+    if (!flate && dictionary.find("/Filter") != std::string_view::npos) continue;
+    const std::string_view packed = pdf.substr(begin, end - begin);
+    const auto content = flate ? inflatedStream(packed, kLargestContent) : std::optional<std::string>(packed);
+    if (content && contentShowsAString(*content)) return true;
+  }
+  return false;
 }
 
 // Whether a PDF's pages show nothing at all: no text and nothing drawn on
@@ -772,7 +861,9 @@ std::optional<std::string> DocumentConverter::Impl::checkedOutput(const ChildEnd
   if (!isWholePDF(pdf)) return "the converted PDF is incomplete";
   // A blank page for a document with text is the office program giving up
   // quietly, not the document.
-  if (pdfShowsNothing(pdf) && documentHoldsText(input)) return "the converted PDF shows none of the document's content";
+  // The reader only for a copy that may show nothing.
+  if (!pdfPlainlyShowsText(pdf) && pdfShowsNothing(pdf) && documentHoldsText(input))
+    return "the converted PDF shows none of the document's content";
   return store(pdf, destination);
 }
 

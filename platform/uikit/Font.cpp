@@ -301,6 +301,21 @@ void drawFamilyFromReadFaces(FcConfig* config) {
   }
 }
 
+void (*fatalEnd)(const char*) = nullptr;
+
+GLogWriterOutput writeLibraryLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if ((level & G_LOG_LEVEL_ERROR) && fatalEnd) {
+    std::string message = "a library failed";
+    for (gsize i = 0; i < count; ++i)
+      if (std::string_view(fields[i].key) == "MESSAGE" && fields[i].value)
+        message = fields[i].length < 0 ? std::string(static_cast<const char*>(fields[i].value))
+                                       : std::string(static_cast<const char*>(fields[i].value),
+                                                     static_cast<std::size_t>(fields[i].length));
+    fatalEnd(message.c_str());
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
 struct Engine {
   PangoFontMap* fontMap = nullptr;
   PangoContext* context = nullptr;
@@ -516,5 +531,11 @@ void Font::setSystemFontNames(const std::string& regular, const std::string& bol
 double Font::lineHeight() const { return metricsOf(*this).height; }
 double Font::ascender() const { return metricsOf(*this).ascent; }
 double Font::descender() const { return -metricsOf(*this).descent; }
+
+void endOnFatalLibraryErrors(void (*end)(const char* message)) {
+  static std::once_flag once;
+  fatalEnd = end;
+  std::call_once(once, [] { g_log_set_writer_func(writeLibraryLog, nullptr, nullptr); });
+}
 
 }  // namespace ui

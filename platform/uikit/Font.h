@@ -51,4 +51,9 @@ class Font {
 
 using FontPtr = std::shared_ptr<Font>;
 
+// A failure the text libraries cannot go on from (a thread or memory they
+// could not have) is handed to `end`, which does not return, in place of
+// their own stop by a trap; their other messages go as before.
+void endOnFatalLibraryErrors(void (*end)(const char* message));
+
 }  // namespace ui

@@ -261,6 +261,7 @@ bool checkResult(std::string_view method, const json& result, std::string* why) 
       {"Page.addScriptToEvaluateOnNewDocument", {{"identifier", Kind::Text, true}}},
       {"Page.navigate", {{"errorText", Kind::Text}}},
       {"Page.captureScreenshot", {{"data", Kind::Text, true}}},
+      {"Browser.getVersion", {{"product", Kind::Text}, {"jsVersion", Kind::Text}}},
       {"Runtime.evaluate",
        {{"result", Kind::Object, true},
         {"result.type", Kind::Text, true},

@@ -1,8 +1,9 @@
 // What the browser compiled of the package's own scripts (the viewer's) is
 // kept in the home's caches and handed back to the next browser before its
 // first page runs them: a launch does not compile the viewer afresh. Only
-// scripts of the installed package, and a kept copy only while the file is
-// the one it was made from.
+// scripts of the installed package, one copy per script, and a kept copy
+// only while the file and the browser are the ones it was made by and its
+// bytes read whole; a page is handed each copy once.
 #include "platform/webkit/PageDriverParts.h"
 
 #include <sys/stat.h>
@@ -11,9 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
@@ -36,25 +40,77 @@ constexpr std::uint64_t kSmallestCompiledScript = 128u << 10;
 
 std::string keptFolder() { return ns::Sandbox::cachesDirectory() + "/CompiledScripts"; }
 
-// The file name of a script's kept copy: its address hashed (FNV-1a), so
-// that nothing of the address becomes a path.
-std::string keptPath(const std::string& url) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : url) hash = (hash ^ c) * 0x100000001b3ull;
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.code", static_cast<unsigned long long>(hash));
-  return keptFolder() + "/" + name;
+// The file name of a script's kept copy: the script's file hashed (FNV-1a),
+// so that nothing of the address becomes a path, and one copy per script
+// however the page names it.
+std::uint64_t fnv(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull) {
+  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+std::string hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+std::string keptName(const std::string& script) { return hex(fnv(script)) + ".code"; }
+std::string keptPath(const std::string& script) { return keptFolder() + "/" + keptName(script); }
+
+// The browser that compiles: a copy one browser made, another rejects.
+// Asked once of each browser started (on the package scripts' queue, never
+// the main thread).
+std::optional<std::string> compilingBrowser() {
+  static std::mutex m;
+  static std::uint64_t askedOf = 0;
+  static std::optional<std::string> known;
+  auto& browser = Browser::shared();
+  const std::uint64_t generation = browser.generation();
+  {
+    std::lock_guard lock(m);
+    if (askedOf == generation && known) return known;
+  }
+  json version;
+  if (!browser.sendAndWait("Browser.getVersion", json::object(), "", &version, 5)) return std::nullopt;
+  const std::string product = textField(version, "product"), engine = textField(version, "jsVersion");
+  if (product.empty() || engine.empty() || product.find('\n') != std::string::npos ||
+      engine.find('\n') != std::string::npos)
+    return std::nullopt;
+  std::lock_guard lock(m);
+  askedOf = generation;
+  known = product + " " + engine;
+  return known;
 }
 
-// What the copy was made from: the script's address, size and time, and
-// the kind of copy (one made whole by an earlier build is made again).
-std::optional<std::string> identityOf(const std::string& url, const std::string& path) {
+// What the copy was made from: the script's file, size and time, the kind
+// of copy (one made whole by an earlier build is made again) and the
+// browser that made it.
+std::optional<std::string> identityOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::uint64_t>(st.st_size) <= kSmallestCompiledScript)
     return std::nullopt;
-  return url + "\n" + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + " lazy\n";
+  auto browser = compilingBrowser();
+  if (!browser) return std::nullopt;
+  return "file://" + path + "\n" + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + " lazy\n" + *browser + "\n";
+}
+
+// A kept copy: its identity, then the length and sum of the copy's bytes
+// (a copy damaged on the disk is made again, never handed over), then the
+// bytes.
+std::string keptText(const std::string& identity, const std::string& data) {
+  return identity + std::to_string(data.size()) + " " + hex(fnv(data)) + "\n" + data;
+}
+std::optional<std::string> keptCopy(const std::string& identity, const std::string& kept) {
+  auto bytes = ns::File::readOwnFile(kept, kLargestCompiledCopy + 4096);
+  if (!bytes || bytes->size() <= identity.size() || !std::equal(identity.begin(), identity.end(), bytes->begin()))
+    return std::nullopt;
+  const std::string_view rest(reinterpret_cast<const char*>(bytes->data()) + identity.size(),
+                              bytes->size() - identity.size());
+  const auto line = rest.find('\n');
+  if (line == std::string_view::npos) return std::nullopt;
+  const std::string_view data = rest.substr(line + 1);
+  if (data.empty() || rest.substr(0, line) != std::to_string(data.size()) + " " + hex(fnv(data))) return std::nullopt;
+  return std::string(data);
 }
 
 // The script file of a package page's request, when it lies in the
@@ -67,17 +123,41 @@ std::optional<std::string> packageScript(const std::string& url) {
   std::error_code ec;
   const auto root = std::filesystem::weakly_canonical(bundle->resourcePath(), ec);
   if (ec || !lies(*path, root.string())) return std::nullopt;
-  return path;
+  const auto script = std::filesystem::weakly_canonical(*path, ec);
+  if (ec) return std::nullopt;
+  return script.string();
 }
 
-// The addresses whose copies this process asked the browser to make.
-std::mutex& askedMutex() {
-  static auto* m = new std::mutex;
-  return *m;
-}
-std::set<std::string>& asked() {
-  static auto* s = new std::set<std::string>;
+struct Shared {
+  std::mutex m;
+  // The addresses whose copies this process asked the browser to make.
+  std::set<std::string> asked;
+  // What each page's session was handed, by address (the browser keeps it
+  // for the session's later documents): the copy's identity.
+  std::map<std::string, std::map<std::string, std::string>> handed;
+  std::uint64_t handedBrowser = 0;
+};
+Shared& shared() {
+  static auto* s = new Shared;
   return *s;
+}
+
+// A kept copy of no script of the package's now (one that was removed, or
+// renamed) goes: the folder holds one copy per script at most.
+void sweepKeptCopies() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(keptFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    bool wanted = false;
+    if (name.ends_with(".code") && entry.is_regular_file(ec)) {
+      auto head = ns::File::readOwnRange(entry.path().string(), 0, 4096);
+      const std::string text = head ? std::string(head->begin(), head->end()) : std::string();
+      const std::string first = text.substr(0, text.find('\n'));
+      const auto script = first.starts_with("file://") ? packageScript(first) : std::nullopt;
+      wanted = script && keptName(*script) == name && std::filesystem::is_regular_file(*script, ec);
+    }
+    if (!wanted) std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 }  // namespace
@@ -85,27 +165,44 @@ std::set<std::string>& asked() {
 void PageDriver::offerCompiledScript(const std::string& url, const std::string& frameId) {
   if (!fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
   const auto path = packageScript(url);
-  const auto identity = path ? identityOf(url, *path) : std::nullopt;
-  if (!identity) return;
+  if (!path) return;
   // Read and handed over off the main thread, which meanwhile answers the
   // page's other requests (the document's ticket); in turn with the
   // script's own answer, which follows it.
   const std::string name = std::filesystem::path(*path).filename().string();
-  packageScriptAnswers()->async([session = sessionId, url, identity = *identity, name] {
-    const std::string kept = keptPath(url);
+  packageScriptAnswers()->async([session = sessionId, url, script = *path, name] {
+    const auto identity = identityOf(script);
+    if (!identity) return;
+    auto& s = shared();
+    const std::uint64_t browser = Browser::shared().generation();
+    bool holdsAnother = false;
     {
-      if (auto bytes = ns::File::readOwnFile(kept, kLargestCompiledCopy); bytes && bytes->size() > identity.size() &&
-                                             std::equal(identity.begin(), identity.end(), bytes->begin())) {
-        // Before the script's answer: the browser takes it when it compiles.
-        const auto data = bytes->begin() + static_cast<std::ptrdiff_t>(identity.size());
-        Browser::shared().send("Page.addCompilationCache", {{"url", url}, {"data", std::string(data, bytes->end())}}, session);
-        ns::Log("web page: the browser is handed its compiled copy of " + name);
-        return;
+      std::lock_guard lock(s.m);
+      if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
+      auto& given = s.handed[session];
+      if (auto it = given.find(url); it != given.end()) {
+        // This page's session holds the copy already.
+        if (it->second == *identity) return;
+        holdsAnother = true;
       }
     }
+    if (auto data = keptCopy(*identity, keptPath(script))) {
+      // Before the script's answer: the browser takes it when it compiles.
+      Browser::shared().send("Page.addCompilationCache", {{"url", url}, {"data", std::move(*data)}}, session);
+      std::lock_guard lock(s.m);
+      s.handed[session][url] = *identity;
+      ns::Log("web page: the browser is handed its compiled copy of " + name);
+      return;
+    }
+    if (holdsAnother) {
+      // The browser makes no copy of an address it holds one of.
+      Browser::shared().send("Page.clearCompilationCache", json::object(), session);
+      std::lock_guard lock(s.m);
+      s.handed.erase(session);
+    }
     {
-      std::lock_guard lock(askedMutex());
-      asked().insert(url);
+      std::lock_guard lock(s.m);
+      s.asked.insert(url);
     }
     // The script as the browser compiles it at first, not every function of
     // it compiled ahead: a copy of the whole viewer was more than twice the
@@ -118,22 +215,25 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
 
 void keepCompiledScript(const std::string& url, const std::string& data) {
   {
-    std::lock_guard lock(askedMutex());
-    if (!asked().erase(url)) return;
+    std::lock_guard lock(shared().m);
+    if (!shared().asked.erase(url)) return;
   }
   if (data.empty() || data.size() > kLargestCompiledCopy) return;
-  ns::DispatchQueue::global()->async([url, data] {
-    const auto path = packageScript(url);
-    const auto identity = path ? identityOf(url, *path) : std::nullopt;
+  // On the package scripts' queue: in turn with the copies read there.
+  auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
+  packageScriptAnswers()->async([url, data, keeping] {
+    const auto script = packageScript(url);
+    const auto identity = script ? identityOf(*script) : std::nullopt;
     if (!identity) return;
     std::error_code ec;
     if (std::filesystem::create_directory(keptFolder(), ec))
       std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::replace, ec);
     // Made again when it is missing: no flush to the disk.
-    if (ns::File::writeAtomically(keptPath(url), *identity + data, nullptr, ns::File::Access::OwnerOnly,
+    if (ns::File::writeAtomically(keptPath(*script), keptText(*identity, data), nullptr, ns::File::Access::OwnerOnly,
                                   ns::File::Durability::Scratch))
-      ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*path).filename().string() + " is kept");
+      ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() + " is kept");
+    sweepKeptCopies();
   });
 }
 

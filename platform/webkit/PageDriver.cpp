@@ -3,6 +3,8 @@
 #include "platform/webkit/PageDriverParts.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,6 +19,9 @@ using json = nlohmann::json;
 // How long a picture or the page's text may take (real seconds): a page held
 // by a dialog or a busy script gives none rather than holding the screen.
 constexpr double kReadLimitSeconds = 10;
+// How long the page's text may take before the page is taken to be held
+// by its script, and shows what it showed when last read.
+constexpr double kTextLimitSeconds = 2;
 
 ns::Error unsupportedResult() {
   return ns::Error(WKErrorDomain, WKErrorJavaScriptResultTypeIsUnsupported,
@@ -264,26 +269,59 @@ void driverCrash(PageDriver& driver) {
   Browser::shared().sendWithoutReply("Page.crash", json::object(), driver.sessionId);
 }
 
+// A read of the page's text: answered on the browser's reader thread.
+struct TextRead {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::optional<json> value;
+};
+
+namespace {
+
+// The title and the text of an answer, when it is one.
+std::optional<std::pair<std::string, std::string>> readTexts(const json& result) {
+  const json& answer = objectField(result, "result");
+  if (!answer.contains("value")) return std::nullopt;
+  const json& value = answer["value"];
+  if (!value.is_array() || value.size() != 2 || !value[0].is_string() || !value[1].is_string()) return std::nullopt;
+  return std::pair{value[0].get<std::string>(), value[1].get<std::string>()};
+}
+
+}  // namespace
+
 std::optional<std::string> driverVisibleText(const PageDriver& driver) {
   if (driver.textCache) return driver.textCache;
   // A page between a load's start and its commit answers nothing until its
   // document came, which this thread would have to hand it.
   if (driver.state != PageDriver::State::Ready || driver.dialogOpen || driver.nav) return std::nullopt;
-  json result;
-  if (!Browser::shared().sendAndWait("Runtime.evaluate",
-                                     {{"expression", "[document.title, document.body ? document.body.innerText : '']"},
-                                      {"returnByValue", true}},
-                                     driver.sessionId, &result, kReadLimitSeconds))
-    return std::nullopt;
-  const json& answer = objectField(result, "result");
-  if (!answer.contains("value")) return std::nullopt;
-  const json& value = answer["value"];
-  if (!value.is_array() || value.size() != 2 || !value[0].is_string() || !value[1].is_string()) return std::nullopt;
-  driver.title = value[0].get<std::string>();
+  auto read = driver.textRead;
+  if (!read) {
+    read = std::make_shared<TextRead>();
+    Browser::shared().send("Runtime.evaluate",
+                           {{"expression", "[document.title, document.body ? document.body.innerText : '']"},
+                            {"returnByValue", true}},
+                           driver.sessionId, [read](const Reply& reply) {
+                             std::lock_guard lock(read->m);
+                             read->done = true;
+                             if (reply.result) read->value = *reply.result;
+                             read->cv.notify_all();
+                           });
+  }
+  std::unique_lock lock(read->m);
+  // One wait within the bound; a page whose script holds its thread past it
+  // is not waited for again until it answers: it shows what it showed.
+  if (!driver.textRead && !read->cv.wait_for(lock, std::chrono::duration<double>(kTextLimitSeconds), [&] { return read->done; }))
+    driver.textRead = read;
+  if (!read->done) return driver.lastText;
+  driver.textRead.reset();
+  auto texts = read->value ? readTexts(*read->value) : std::nullopt;
+  if (!texts) return std::nullopt;
+  driver.title = texts->first;
   std::string text = driver.title;
   if (!text.empty()) text += "\n";
-  text += value[1].get<std::string>();
-  driver.textCache = text;
+  text += texts->second;
+  driver.textCache = driver.lastText = text;
   return text;
 }
 

@@ -211,6 +211,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // media, a connection it opened): it is closed, not kept.
   bool runsOn = false;
   mutable std::optional<std::string> textCache;
+  // What the page showed when its text was last read, in this document, and
+  // a read the page has not answered yet (its script holds its thread).
+  mutable std::optional<std::string> lastText;
+  mutable std::shared_ptr<struct TextRead> textRead;
   mutable std::string title;
   std::string lastFailure;
   mutable nlohmann::json lastMetrics;
@@ -270,6 +274,11 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   // ---- work (PageWork.cpp)
 
   void settle();
+  // A new document: nothing read of the last one stands for it.
+  void forgetText() const {
+    lastText.reset();
+    textRead.reset();
+  }
   void settleSoon();
   bool workingRequests();
   void answered(const std::string& requestId);

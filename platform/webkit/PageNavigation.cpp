@@ -46,6 +46,7 @@ void PageDriver::load(const Navigation& navigation, const std::string& url, std:
   nav->request = std::move(request);
   awaitingFinish.reset();
   textCache.reset();
+  forgetText();
   if (!busy) busy = std::make_unique<ns::ActivityToken>("web page load");
   std::weak_ptr<PageDriver> weak = shared_from_this();
   if (!fromText && !loadable(url)) {
@@ -343,6 +344,7 @@ void PageDriver::terminated(Ending ending) {
   settling.reset();
   probing = false;
   textCache.reset();
+  forgetText();
   title.clear();
   engineFailed(ending == Ending::Browser   ? "the browser ended"
                : ending == Ending::Session ? "the page's session ended"
@@ -362,6 +364,7 @@ void PageDriver::frameNavigated(const json& frame) {
     return;
   }
   rendererEnded = false;
+  forgetText();
   stopSchemeTasks();
   if (nav && nav->responded && !nav->committed) {
     nav->committed = true;

@@ -5,12 +5,14 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/GraphicsContext.h"
+#include "platform/webkit/Browser.h"
 #include "platform/webkit/PageDriver.h"
 
 namespace wk {
@@ -265,6 +267,48 @@ WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
 
 WebView::~WebView() {
   if (driver_) detail::closePageDriver(driver_);
+}
+
+namespace {
+
+// The view of the page readied ahead: let go once its load ended, however
+// it ended, so that its page is kept for the next view.
+class ReadiedPage : public NavigationDelegate {
+ public:
+  std::shared_ptr<WebView> view;
+  void webView_didFinishNavigation(WebView&, const Navigation&) override { letGo(); }
+  void webView_didFailProvisionalNavigation_withError(WebView&, const Navigation&, const ns::Error&) override {
+    letGo();
+  }
+  void webView_didFailNavigation_withError(WebView&, const Navigation&, const ns::Error&) override { letGo(); }
+  void webViewWebContentProcessDidTerminate(WebView&) override { letGo(); }
+
+ private:
+  void letGo();
+};
+
+// The one readied, until its view went.
+std::shared_ptr<ReadiedPage>& readiedPage() {
+  static auto* page = new std::shared_ptr<ReadiedPage>;
+  return *page;
+}
+
+// Not inside the view's own call.
+void ReadiedPage::letGo() {
+  ns::DispatchQueue::main()->async([] { readiedPage().reset(); });
+}
+
+}  // namespace
+
+void WebView::readyForFirstPage() {
+  if (pageEngine() != PageEngine::Browser || detail::Browser::shared().isRunning() || readiedPage()) return;
+  auto bundle = ns::Bundle::mainBundle();
+  if (!bundle) return;
+  auto readied = std::make_shared<ReadiedPage>();
+  readied->view = create({0, 0, 320, 480});
+  readied->view->setNavigationDelegate(readied);
+  if (readied->view->loadHTMLString_baseURL("<!DOCTYPE html><title></title>", "file://" + bundle->resourcePath() + "/"))
+    readiedPage() = readied;
 }
 
 std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration) {

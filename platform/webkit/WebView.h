@@ -252,6 +252,11 @@ class WebView : public ui::View {
   // The platform's initWithFrame:configuration:. A configuration without a
   // content controller gets a fresh one.
   static std::shared_ptr<WebView> create(ui::Rect frame = {}, WebViewConfiguration configuration = {});
+  // Readies the engine for the first page a screen shows (a launch's, once
+  // its first screen is up): the browser starts and a blank page of the
+  // package loads in a view of its own, which then goes, its page kept for
+  // the next view. Nothing when no browser runs the pages, or one runs.
+  static void readyForFirstPage();
 
   const WebViewConfiguration& configuration() const { return configuration_; }
   std::shared_ptr<NavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }

@@ -108,6 +108,8 @@ const Place kPlaces[] = {
     {"platform/quicklook/DocumentConverter.cpp", "stream", 4,
      "a document converted, and the converter's own log and PDF in the slot it made and locked"},
     {"platform/quicklook/DocumentConverter.cpp", "copy", 1, "a document copied into the converter's slot"},
+    {"platform/quicklook/DocumentConverter.cpp", "whole or ranged read", 2,
+     "the converter's PDF in the slot it made and locked, looked through before it is kept"},
     {"platform/quicklook/DocumentConverter.cpp", "open", 7, "the converter's slot, made and locked for one conversion"},
     // Transfers: a download's own target and an upload's body.
     {"platform/foundation/CurlEngine.cpp", "open", 1, "a download's target, made by the session just before"},

@@ -1144,9 +1144,9 @@ TEST_F(ProgramTest, ThePanelAndAlbumPickCommandsNeedTheirScreen) {
 // Each file a signed-in run leaves in its home, damaged in each way before
 // the next launch: what that launch shows first, what the local server is
 // asked, and what stands in the file's place afterwards.
-enum class Damage { Empty, Garbage, WrongTypes, Huge, Pipe, Link };
-constexpr Damage kDamages[] = {Damage::Empty, Damage::Garbage, Damage::WrongTypes,
-                               Damage::Huge,  Damage::Pipe,    Damage::Link};
+enum class Damage { Empty, Garbage, WrongTypes, Huge, Pipe, Link, LinkToFolder };
+constexpr Damage kDamages[] = {Damage::Empty, Damage::Garbage, Damage::WrongTypes, Damage::Huge,
+                               Damage::Pipe,  Damage::Link,    Damage::LinkToFolder};
 const char* nameOf(Damage d) {
   switch (d) {
     case Damage::Empty: return "empty";
@@ -1155,6 +1155,7 @@ const char* nameOf(Damage d) {
     case Damage::Huge: return "huge";
     case Damage::Pipe: return "FIFO";
     case Damage::Link: return "link";
+    case Damage::LinkToFolder: return "link to a folder";
   }
   return "";
 }
@@ -1274,6 +1275,10 @@ class DamagedHomeTest : public MainRoadTest, public testing::WithParamInterface<
       case Damage::Huge: put(hugeFile(kind)); break;
       case Damage::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
       case Damage::Link: ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); break;
+      case Damage::LinkToFolder:
+        fs::create_directories(target + "-folder");
+        ASSERT_EQ(::symlink((target + "-folder").c_str(), path.c_str()), 0);
+        break;
       case Damage::WrongTypes:
         if (kind != FileKind::Store) {
           put(wrongTypes(kind));
@@ -1347,6 +1352,7 @@ TEST_P(DamagedHomeTest, TheNextLaunchTakesItAsUnreadableAndKeepsNothingOfIt) {
       }
     }
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::none);
+    if (d == Damage::LinkToFolder) EXPECT_TRUE(fs::is_empty(target + "-folder")) << "nothing goes through the link";
     fs::permissions(target, fs::perms::owner_read);
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the program's");

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -42,13 +44,16 @@ struct Copy {
 
 class StartTest : public testing::Test {
  protected:
-  Copy start(const std::vector<std::string>& options, const std::string& name) {
+  // `within`: killed after that many seconds should it hang.
+  Copy start(const std::vector<std::string>& options, const std::string& name, int within = 0) {
     int in[2], out[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
     Copy c;
     c.errFile = dir.file(name + ".err");
-    std::vector<std::string> args = {CORVANE_PROGRAM};
+    std::vector<std::string> args;
+    if (within) args = {"/usr/bin/timeout", "-s", "KILL", std::to_string(within)};
+    args.push_back(CORVANE_PROGRAM);
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -58,7 +63,7 @@ class StartTest : public testing::Test {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, c.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(posix_spawn(&c.pid, CORVANE_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -102,8 +107,8 @@ class StartTest : public testing::Test {
     return e;
   }
 
-  Ended runWith(const std::vector<std::string>& options, const std::string& input = {}) {
-    Copy c = start(options, "run");
+  Ended runWith(const std::vector<std::string>& options, const std::string& input = {}, int within = 0) {
+    Copy c = start(options, "run", within);
     if (!input.empty()) type(c, input);
     return finish(c);
   }
@@ -230,6 +235,73 @@ TEST_F(StartTest, OneCopyOwnsAHomeAndASecondIsRefused) {
     const Ended again = runWith(with(order[1]), "idle\ngeneration\n");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("generation: old"), std::string::npos) << again.out;
+  }
+}
+
+// The face library opens every entry of the cache folders it is pointed
+// at, and a pipe there would stop the launch for ever: what is no file in
+// the home's face cache is put aside before, a face cache that is no folder
+// is made again, and the package's, which is only read, is left out while
+// it holds anything but files.
+TEST_F(StartTest, WhatIsNoFileInAFaceCacheStopsNoLaunch) {
+  const std::string package = dir.file("package");
+  fs::copy(CORVANE_RESOURCES_DIR, package, fs::copy_options::recursive);
+  const std::string elsewhere = dir.file("elsewhere");
+  fs::create_directories(elsewhere);
+  const std::string target = put("elsewhere/faces.cache-9", "not the program's");
+  // The name fontconfig gives its scan of the faces' folder: the one it
+  // opens in every cache folder.
+  std::string scan;
+  for (const auto& entry : fs::directory_iterator(package + "/FaceCache"))
+    if (entry.path().filename().string().find(".cache-") != std::string::npos) scan = entry.path().filename();
+  ASSERT_FALSE(scan.empty()) << "the build scanned the faces";
+  const std::string scanBytes = [&] {
+    std::ifstream in(package + "/FaceCache/" + scan, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  auto fifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+  struct Case {
+    const char* name;
+    bool inPackage;
+    std::function<void(const std::string& folder)> damage;
+    std::string entry;  // what was put in the folder; empty: the folder itself
+  } cases[] = {
+      {"FIFO", false, [&](const std::string& f) { fifo(f + "/" + scan); }, scan},
+      {"FIFO for its tag", false, [&](const std::string& f) { fifo(f + "/CACHEDIR.TAG"); }, "CACHEDIR.TAG"},
+      {"link to a file", false, [&](const std::string& f) { fs::create_symlink(target, f + "/" + scan); }, scan},
+      {"link to a folder", false, [&](const std::string& f) { fs::create_directory_symlink(elsewhere, f + "/x"); }, "x"},
+      {"folder", false, [](const std::string& f) { fs::create_directories(f + "/x/y"); }, "x"},
+      {"the folder a FIFO", false, [&](const std::string& f) { fifo(f); }, ""},
+      {"FIFO in the package's", true,
+       [&](const std::string& f) {
+         fs::remove(f + "/" + scan);
+         fifo(f + "/" + scan);
+       },
+       scan},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = dir.file("home" + std::to_string(++n));
+    const std::string folder = c.inPackage ? package + "/FaceCache" : home + "/Library/Caches/fontconfig";
+    fs::create_directories(fs::path(folder).parent_path());
+    if (!c.entry.empty()) fs::create_directories(folder);
+    c.damage(folder);
+    const Ended e = runWith({"--home", home, "--virtual-clock", "--resources", package}, "dump\n", 30);
+    ASSERT_EQ(e.status, 0) << "the launch did not end\n" << e.err;
+    EXPECT_NE(e.out.find("<KMServerSettingsViewController>"), std::string::npos) << e.out;
+    EXPECT_NE(e.out.find("服务器设置"), std::string::npos) << "the text is drawn\n" << e.out;
+    if (c.inPackage) {
+      EXPECT_EQ(fs::symlink_status(folder + "/" + c.entry).type(), fs::file_type::fifo) << "the package is only read";
+      fs::remove(folder + "/" + c.entry);
+      std::ofstream(folder + "/" + c.entry, std::ios::binary) << scanBytes;
+    } else if (!c.entry.empty()) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/" + c.entry))) << "put aside";
+    } else {
+      EXPECT_EQ(fs::symlink_status(folder).type(), fs::file_type::directory);
+    }
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the program's");
   }
 }
 

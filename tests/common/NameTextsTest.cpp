@@ -105,7 +105,7 @@ TEST_F(NameTextsTest, EveryPlaceDrawsAServerNameOnOneLineWithWhatItHoldsWrittenO
     SCOPED_TRACE(std::string(nametexts::placeName(place)));
     // Line feeds and carriage returns are dropped where the place's texts
     // drop them, and written out everywhere else.
-    const bool drops = place == Place::ScreenTitle || place == Place::PlayerTitle;
+    const bool drops = place == Place::PlayerTitle;
     for (const auto& n : names) {
       SCOPED_TRACE(n.what);
       std::vector<std::string> texts = {nametexts::shown(place, n.name),

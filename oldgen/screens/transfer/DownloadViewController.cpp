@@ -598,8 +598,9 @@ std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowA
       if (look->textKey) cell->subTextLable()->setText(listText(look->textKey));
       if (look->colour == RunningRowControls::RowTextColour::MainColour) cell->subTextLable()->setTextColor(PXDMainColor());
       if (look->progress == RunningRowControls::RowProgress::Drawn) {
-        cell->progressView()->setProgress_animated(static_cast<float>(record->progress().value_or(0)), true);
-        cell->subStoreLabel()->setText(UploadList::sizeText(record->downloadedSize().value_or(0)) + "/" +
+        const ShownProgress shown = shownDownloadProgress(*KMData::sharedInstance(), record);
+        cell->progressView()->setProgress_animated(static_cast<float>(shown.fraction), true);
+        cell->subStoreLabel()->setText(UploadList::sizeText(shown.bytes) + "/" +
                                        UploadList::sizeText(record->dataSize().value_or(0)));
       } else if (look->progress == RunningRowControls::RowProgress::Hidden) {
         cell->progressView()->setHidden(true);

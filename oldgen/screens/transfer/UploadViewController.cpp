@@ -307,9 +307,9 @@ void UploadViewController::drawRunningRow(const std::shared_ptr<yvCategoryCell>&
 void UploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<yvCategoryCell>& cell,
                                                               const std::shared_ptr<DocUpload>& record) {
   if (!cell || !record) return;
-  cell->progressView()->setProgress_animated(static_cast<float>(record->progress().value_or(0)), true);
-  cell->subStoreLabel()->setText(
-      UploadList::progressText(record->uploadedSize().value_or(0), record->dataSize().value_or(0)));
+  const ShownProgress shown = shownUploadProgress(*KMData::sharedInstance(), record);
+  cell->progressView()->setProgress_animated(static_cast<float>(shown.fraction), true);
+  cell->subStoreLabel()->setText(UploadList::progressText(shown.bytes, record->dataSize().value_or(0)));
 }
 
 bool UploadViewController::tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }

@@ -487,6 +487,15 @@ TEST_P(DownloadListTest, APausedDownloadsLateProgressLeavesTheSummaryRowAndTheDo
   auto task = store_->downloadingTask();
   auto session = store_->backgroundSession();
   ASSERT_TRUE(task && session);
+  // Drawn afresh, the summary row shows what the engine has received, not
+  // the record's saved count.
+  ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+  refresh();
+  ASSERT_TRUE(list_->currentCell());
+  EXPECT_NE(store_->totalLenDownloaded(), d->downloadedSize().value_or(0));
+  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(),
+            PXDDownloadViewController::progressText(store_->totalLenDownloaded(),
+                                                    PXDDownloadViewController::transferSizeText(size)));
 
   // Events made before the pause wait on the main queue behind the tap;
   // more come while the pause waits for the task's resume state.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/store/PXDCoreDataOperator.h"
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/uikit/Image.h"
@@ -79,7 +80,7 @@ TEST_F(LoginSecondFactorTest, WithNoRoomForTheStoresTheSignInSaysWhyAndShowsNoEm
   EXPECT_FALSE(store().sFlagIsLogin());
   const auto told = notices();
   EXPECT_NE(std::find(told.begin(), told.end(),
-                      "Failed to initialize the application's saved data: there is no room left on the device|哭脸"),
+                      std::string(PXDCoreDataOperator::kNoRoomText) + "|哭脸"),
             told.end())
       << told.size() << " notices";
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {

@@ -553,6 +553,89 @@ TEST_F(PreviewDocuments, AKeptCompiledCopyOfAnotherKindIsMadeAgain) {
   EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
 }
 
+// A kept copy the browser would not take or that does not read whole (its
+// bytes damaged on the disk, cut short, or made by another browser) is not
+// handed over: it is made again, and the next launch is handed the new one.
+TEST_F(PreviewDocuments, AKeptCompiledCopyThatIsDamagedOrAnotherBrowsersIsMadeAgain) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  const auto showAfterALaunch = [&] {
+    relaunchBrowser();
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+  };
+  // The n-th line's end (the header's four lines come before the bytes).
+  const auto lineEnd = [](const std::string& text, int n) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) at = text.find('\n', at + 1);
+    return at;
+  };
+  struct Row {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+  };
+  const std::vector<Row> rows = {
+      {"a byte of the copy changed", [&](std::string& text) { text[lineEnd(text, 4) + (text.size() - lineEnd(text, 4)) / 2] ^= 0x5a; }},
+      {"cut short", [&](std::string& text) { text.resize(lineEnd(text, 4) + (text.size() - lineEnd(text, 4)) / 2); }},
+      {"made by another browser",
+       [&](std::string& text) { text.replace(lineEnd(text, 2) + 1, lineEnd(text, 3) - lineEnd(text, 2) - 1, "Other/1.0 1.0"); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    log.clear();
+    showAfterALaunch();
+    ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+    int spoiled = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) {
+      auto bytes = ns::File::read(entry.path());
+      ASSERT_TRUE(bytes);
+      std::string text(bytes->begin(), bytes->end());
+      ASSERT_NE(lineEnd(text, 4), std::string::npos);
+      row.spoil(text);
+      ASSERT_TRUE(ns::File::writeAtomically(entry.path(), text, nullptr, ns::File::Access::OwnerOnly,
+                                            ns::File::Durability::Scratch));
+      ++spoiled;
+    }
+    ASSERT_EQ(spoiled, 2);
+    log.clear();
+    showAfterALaunch();
+    ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+    EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "a spoiled copy is not handed";
+    log.clear();
+    showAfterALaunch();
+    EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the copy made again is";
+  }
+}
+
+// A second PDF in the same browser: the page's browser holds the compiled
+// copies it was handed, and is handed none again.
+TEST_F(PreviewDocuments, AWarmOpenHandsTheBrowserNoCompiledCopyItHolds) {
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  const auto show = [&] {
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+  };
+  relaunchBrowser();
+  show();
+  ns::RunLoop::main().runUntil([&] { return log.count("is kept") + log.count("handed its compiled copy") == 2; });
+  relaunchBrowser();
+  show();
+  ASSERT_EQ(log.count("handed its compiled copy"), 2u);
+  log.clear();
+  for (int open = 0; open < 3; ++open) {
+    SCOPED_TRACE(open);
+    stack_.reset();
+    ns::RunLoop::main().runUntilIdle();
+    show();
+    EXPECT_EQ(log.count("handed its compiled copy"), 0u);
+    EXPECT_EQ(log.count("is kept"), 0u);
+  }
+}
+
 TEST_F(PreviewDocuments, APdfPastTheLargestAnswerShowsItsFirstPageReadInRanges) {
   corvane::test::expectAPdfPastThePageCapShown(server(), folder_,
                                                 [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });

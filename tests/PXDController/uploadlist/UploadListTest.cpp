@@ -456,6 +456,12 @@ TEST_P(UploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUploadGoe
   auto session = store_->uploadBackgroundSession();
   auto part = store_->checkUploadTask();
   ASSERT_TRUE(session && part);
+  // Drawn afresh (as the hub's multi-select draws it), the row shows what
+  // the engine has sent, not the record's count saved at the last part.
+  refreshForced();
+  ASSERT_TRUE(list_->currentCell());
+  EXPECT_NE(store_->uploadedLength(), u->uploadedSize().value_or(0));
+  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), UploadList::progressText(store_->uploadedLength(), size));
 
   // Five events make one draw; it waits on the main queue behind the tap.
   ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));

@@ -3,7 +3,10 @@
 // the earlier folder layout.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -100,6 +103,39 @@ TEST_F(CachePath, EveryIdGetsACacheAndAResumeFileOfItsOwn) {
     EXPECT_EQ(ResumeFile::read(path, header), (ns::Data{1, 2, 3}));
   }
   for (const auto& path : paths) EXPECT_TRUE(fs::is_regular_file(path)) << path;
+}
+
+// A resume file that is no file of the program's own (a pipe, a link to a
+// whole resume file elsewhere or to a folder, a file far past any resume
+// data) gives nothing at once and goes; what a link pointed at stays.
+TEST_F(CachePath, AResumeFileThatIsNoOwnFileGivesNothingAndGoes) {
+  const std::string relative = PXDData::creatFileCachePathFromFileName_docID_cacheType("r.docx", "gns://A/R", "downloadCache");
+  const std::string path = pathOfURL(PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 1));
+  const ResumeFileHeader header{"gns://A/R", "r1", "127.0.0.1"};
+  const std::string resume = ResumeFile::pathForCacheFile(path);
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  ASSERT_TRUE(ResumeFile::write(elsewhere + "/whole", header, ns::Data{1, 2, 3}));
+  const std::string whole = ResumeFile::pathForCacheFile(elsewhere + "/whole");
+  ASSERT_TRUE(fs::is_regular_file(whole));
+  struct Case {
+    const char* name;
+    std::function<void()> put;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(resume.c_str(), 0600), 0); }},
+      {"link to a resume file", [&] { fs::create_symlink(whole, resume); }},
+      {"link to a folder", [&] { fs::create_directory_symlink(elsewhere, resume); }},
+      {"huge", [&] { ASSERT_TRUE(ResumeFile::write(path, header, ns::Data(5u << 20, 7))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(fs::path(resume).parent_path());
+    fs::remove(resume);
+    c.put();
+    EXPECT_EQ(ResumeFile::read(path, header), std::nullopt);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(resume)));
+    EXPECT_EQ(ResumeFile::read(elsewhere + "/whole", header), (ns::Data{1, 2, 3}));
+  }
 }
 
 TEST_F(CachePath, ReadingFindsTheFileWhereItIsInTheFixedOrder) {

@@ -10,7 +10,12 @@
 #include <sstream>
 #include <thread>
 
+#include "common/views/MyDefineView.h"
+#include "newgen/store/PXDData.h"
+#include "platform/coredata/CoreDataError.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/newgen/store/StoreFixture.h"
 #include "tests/support/JournalRemovals.h"
@@ -316,6 +321,39 @@ TEST_F(ReadOnlyStoreTest, AStoreFileThatCannotBeWrittenKeepsItsPendingUploads) {
   auto uploads = PXDFetchTemplateRunner::getFetchResultWithFetchName_withFetchVariables(*op, "FETCH_DOCUPLOAD_WAITUPLOAD",
                                                                                         std::nullopt);
   EXPECT_EQ(docIDsOf(uploads), (std::vector<std::string>{"gns://A/1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A full device is told in the interface's language, each generation's
+// notice showing it whole (the new one cuts what is long in the middle).
+TEST(CoreDataOperatorNames, TheNoRoomTextIsInTheInterfacesLanguageAndShortEnoughToShowWhole) {
+  const auto full = ns::Error::withDescription(cd::kCoreDataErrorDomain, cd::StoreFullError, "database or disk is full");
+  const std::string key = PXDCoreDataOperator::unavailableText(full);
+  const ns::DeviceSettings before = ns::DeviceSettings::current();
+  ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+  struct Case {
+    const char* language;
+    const char* shown;
+  } cases[] = {
+      {"zh-Hans-CN", "应用数据初始化失败：设备没有剩余空间"},
+      {"zh-Hant-TW", "應用程式資料初始化失敗：裝置沒有剩餘空間"},
+      {"en-US", "Failed to initialize the application's saved data: no room left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ns::DeviceSettings s = before;
+    s.languages = {c.language};
+    ns::DeviceSettings::set(s);
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    const std::string text = PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+    EXPECT_EQ(text, c.shown);
+    EXPECT_EQ(MyDefineViewCore::shortenedText(text), text);
+  }
+  ns::DeviceSettings::set(before);
+  ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
 }
 
 }  // namespace

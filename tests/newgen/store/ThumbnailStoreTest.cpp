@@ -4,13 +4,18 @@
 // folder the user may no longer see.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDThumbnailViews.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Screen.h"
 #include "tests/newgen/store/StoreFixture.h"
 
@@ -186,6 +191,43 @@ TEST_F(ThumbnailStore, RowsAndCellsShowAStoredThumbnailOnlyWhileItIsThere) {
   PXDData::showThumbnailForCell_CollectionCell_withDocRelation(fresh, nullptr, relation);
   EXPECT_FALSE(fresh->left->image());
   EXPECT_EQ(fresh->left->frame().size.width, 32);
+}
+
+// A stored thumbnail that cannot be shown (garbage, a pipe, a link to a
+// picture elsewhere, a file past a picture's bound) shows no picture, goes,
+// and counts as never stored, so that it is asked for again; what a link
+// pointed at stays.
+TEST_F(ThumbnailStore, AStoredThumbnailThatCannotBeShownGoesAndIsAskedForAgain) {
+  namespace fs = std::filesystem;
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere.png";
+  const ns::Data picture = pictureBytes(60, 40);
+  ASSERT_TRUE(ns::File::writeAtomically(elsewhere, ns::File::Bytes(picture.data(), picture.size())));
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> put;
+  } cases[] = {
+      {"garbage", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(3000, '\x9c'); }},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to a picture", [&](const std::string& p) { fs::create_symlink(elsewhere, p); }},
+      {"huge", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(17u << 20, 'x'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto thumbnail = pictureWithThumbnail(1);
+    PXDData::saveThumbnailToLocalAndShow_withDocThumbnail_withData_withIsSuccess(nullptr, thumbnail, picture, true);
+    ns::RunLoop::main().drain();
+    ASSERT_EQ(thumbnail->status(), std::optional<std::int64_t>(2));
+    const std::string path = *storedFile(thumbnail);
+    fs::remove(path);
+    c.put(path);
+    auto row = std::make_shared<Row>();
+    PXDData::showThumbnailForCell_CollectionCell_withDocRelation(row, nullptr, thumbnail->docRelation());
+    EXPECT_FALSE(row->left->image());
+    EXPECT_EQ(row->left->frame().size.width, 32);
+    EXPECT_EQ(thumbnail->status(), std::optional<std::int64_t>(3));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_EQ(fs::file_size(elsewhere), picture.size());
+  }
 }
 
 // A row or a cell keeps the stored square at most as large as it shows it

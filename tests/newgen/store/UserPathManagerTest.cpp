@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <set>
 
+#include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
+#include "tests/common/AccountCaches.h"
 #include "tests/newgen/store/StoreFixture.h"
 
 namespace {
@@ -16,6 +18,7 @@ class UserPathManagerTest : public StoreFixture {
  protected:
   void TearDown() override {
     PXDUserPathManager::setUserIdProvider(nullptr);
+    PXDUserPathManager::setServerProvider(nullptr);
     StoreFixture::TearDown();
   }
   void signIn(std::optional<std::string> userId) {
@@ -48,7 +51,25 @@ TEST_F(UserPathManagerTest, EachUserHasACacheAndAPhotoFileTheSharedFilesStay) {
   EXPECT_EQ(PXDUserPathManager::getImageAutoUploadTempURLWithForceCreate(false).path(),
             home() + "/Library/Caches/imageAutoTempUpload");
   EXPECT_EQ(PXDUserPathManager::getShareMessageURLWithForceCreate(false).path(),
-            home() + "/Library/Caches/shareMessageCache");
+            home() + "/Library/Caches/shareMessageCache/(null)");
+}
+
+// Signed in through the store as the program signs in: its server and user.
+class AccountPathsTest : public UserPathManagerTest {
+ protected:
+  void SetUp() override {
+    UserPathManagerTest::SetUp();
+    PXDData::sharedInstance()->initDataFromFile();
+  }
+  accountcaches::SignIn signIn = accountcaches::signingInThrough([] { return PXDData::sharedInstance(); });
+};
+
+TEST_F(AccountPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) {
+  accountcaches::expectEveryCacheKeyedByTheAccount<PXDUserPathManager>(signIn, home());
+}
+
+TEST_F(AccountPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(signIn, home());
 }
 
 TEST_F(UserPathManagerTest, FoldersAreMadeOnlyWhenAsked) {

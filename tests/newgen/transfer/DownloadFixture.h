@@ -14,19 +14,32 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "tests/common/errors/RecordingPerformer.h"
+#include "tests/newgen/TreeRecords.h"
 #include "tests/newgen/session/RecordingTargets.h"
 
 class DownloadFixture : public testing::Test {
  protected:
+  static constexpr double kEarlierDelays = 5;
   void SetUp() override {
+    // The short delays an earlier test started end now, before this test
+    // counts what they ask for.
+    ns::Clock::advance(kEarlierDelays);
+    ns::RunLoop::main().drain();
+    // A suite that moves the home for its test has it back afterwards.
+    previousHome_ = ns::Sandbox::home();
     store_ = PXDData::sharedInstance();
     store_->setSUserId("u1");
     store_->setSFlagIsLogin(true);
     store_->setSIpAddress(std::string("127.0.0.1"));
     context_ = store_->coreDataOperator()->managedObjectContext();
+    // The store outlives the test and the servers hand out the same ids in
+    // every test: each starts from an empty tree.
+    treerecords::clearTree(context_);
     targets_ = std::make_unique<RecordingTargets>(world_);
     performer_ = std::make_shared<RecordingPerformer>();
     PXDRequestTableCheck::setPerformer(performer_);
@@ -48,6 +61,7 @@ class DownloadFixture : public testing::Test {
     store_->setUploadBackgroundSession(nullptr);
     targets_.reset();
     kit::Reachability::useMachineNetwork();
+    ns::Sandbox::setHome(previousHome_);
   }
 
   template <class T>
@@ -85,4 +99,5 @@ class DownloadFixture : public testing::Test {
   TargetWorld world_;
   std::unique_ptr<RecordingTargets> targets_;
   std::shared_ptr<RecordingPerformer> performer_;
+  std::string previousHome_;
 };

@@ -3,10 +3,12 @@
 // start; a download still running at the end is cancelled.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/URL.h"
@@ -23,6 +25,10 @@ class DownloadOnServerFixture : public DownloadFixture {
     corvane::test::pointStoreAtServerSignedInAsAlice(
         corvane_, *store_, [this](const std::string& text, const std::string& imageName) { noticeShown(text, imageName); });
     folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+    // Copies an earlier test left under the same names would count as this
+    // test's.
+    std::error_code ignored;
+    std::filesystem::remove_all(PXDUserPathManager::getFileCacheURLWithForceCreate(false).path(), ignored);
   }
   void TearDown() override {
     if (auto task = store_->downloadingTask()) {

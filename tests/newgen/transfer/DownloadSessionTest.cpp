@@ -852,7 +852,8 @@ TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
   auto claimed = storageTask(paused, server.urlForPath("/files/gone.bin"));
   auto unnamed = store_->backgroundSession()->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/gone.bin")));
   unnamed->resume();
-  ASSERT_TRUE(hold.waitUntilHeld(2));
+  // The session's one connection to the host carries one; the other waits its turn.
+  ASSERT_TRUE(hold.waitUntilHeld(1));
   paused->setStatus(statusValue(DocDownloadStatus::Paused));
   paused->docRelation()->docDetail()->setDownloadStatus(statusValue(DocDownloadStatus::Paused));
 

@@ -768,6 +768,7 @@ TEST_F(DownloadStorageFaultTest, AWriteThatFailsIsToldForWhatItIsAndNothingCompl
     const char* toast;
   } cases[] = {
       {"the disk fills", ENOSPC, kFullAt, DownloadCompletion::kToastNoSpace},
+      {"the disk is full from the first byte", ENOSPC, 0, DownloadCompletion::kToastNoSpace},
       {"the disk is read-only", EROFS, 0, DownloadCompletion::kToastSizeWrong},
   };
   int n = 0;
@@ -872,6 +873,49 @@ TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowT
     EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), c.kept ? kSize - kStopAt : kSize);
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
+}
+
+// A pause whose resume state the device cannot keep (a full disk refuses
+// its file) drops the partial data with it: the row counts none of the bytes
+// it no longer holds, and its next start takes the whole file from the first
+// byte.
+TEST_F(DownloadStorageFaultTest, APauseThatCannotKeepItsResumeStateCountsNothingAndStartsAgainWhole) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  const auto before = temporaryFiles();
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "nokeep.bin", kSize, "r1");
+  const std::string object = TestCorvane::storageObjectPath(file.docid);
+  auto record = recordOf(file);
+  {
+    auto hold = corvane_.holdStorage(file.docid, kStopAt);
+    start(record);
+    ns::RunLoop::main().runUntil([&] {
+      auto task = store_->downloadingTask();
+      return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+    });
+    // Where the resume state would go, the device takes nothing.
+    const std::string resumePath = ResumeFile::pathForCacheFile(cacheFileOf(record));
+    ASSERT_TRUE(fs::create_directories(resumePath));
+    store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+    ns::RunLoop::main().runUntil(
+        [&] { return record->status() == 2 && !store_->downloadingTask() && noTaskKept(); });
+    hold.release();
+    ns::RunLoop::main().drain();
+    fs::remove_all(resumePath);
+  }
+  EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+  EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "no partial data is left for a state not kept";
+  EXPECT_EQ(record->downloadedSize().value_or(-1), 0) << "the row counts what it holds";
+  EXPECT_EQ(record->progress().value_or(-1), 0.0);
+
+  const std::size_t gets = storageGets(object);
+  record->setStatus(statusValue(DocDownloadStatus::Downloading));
+  start(record);
+  waitForTheEnd(record);
+  EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+  EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "");
+  EXPECT_EQ(corvane_.storageBytesServedSince(file.docid, gets), kSize);
 }
 
 // A row cleared after a pause or a cut takes its copy, its resume state and

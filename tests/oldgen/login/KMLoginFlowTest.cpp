@@ -3,6 +3,7 @@
 // security-device code, the terms of use and the outside-party page.
 #include <algorithm>
 
+#include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/screens/login/KMOAuthViewController.h"
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
 #include "tests/support/FullVolume.h"
@@ -110,7 +111,7 @@ TEST_F(KMLoginFlow, WithNoRoomForTheStoresTheSignInSaysWhyAndShowsNoEmptyTab) {
   expectNotSignedIn();
   const auto told = notices();
   EXPECT_NE(std::find(told.begin(), told.end(),
-                      "Failed to initialize the application's saved data: there is no room left on the device|哭脸"),
+                      std::string(PXDCoreDataOperator::kNoRoomText) + "|哭脸"),
             told.end())
       << told.size() << " notices";
 }

@@ -10,6 +10,7 @@
 #include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/store/kmGNSOperator.h"
 #include "platform/foundation/Sandbox.h"
+#include "tests/common/AccountCaches.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -22,9 +23,13 @@ class OldPathsTest : public testing::Test {
     previousHome_ = ns::Sandbox::home();
     ns::Sandbox::setHome(home_.path());
     previousUser_ = KMData::sharedInstance()->sUserId();
+    previousAddress_ = KMData::sharedInstance()->sIpAddress();
+    previousPort_ = KMData::sharedInstance()->sPortKORP();
   }
   void TearDown() override {
     KMData::sharedInstance()->setSUserId(previousUser_);
+    KMData::sharedInstance()->setSIpAddress(previousAddress_);
+    KMData::sharedInstance()->setSPortKORP(previousPort_);
     ns::Sandbox::setHome(previousHome_);
   }
   std::string home() const { return home_.path(); }
@@ -32,7 +37,8 @@ class OldPathsTest : public testing::Test {
  private:
   corvane::test::TempDir home_;
   std::string previousHome_;
-  std::optional<std::string> previousUser_;
+  std::optional<std::string> previousUser_, previousAddress_;
+  std::int64_t previousPort_ = 0;
 };
 
 TEST_F(OldPathsTest, PerUserPathsFollowTheOldStoresUser) {
@@ -62,7 +68,7 @@ TEST_F(OldPathsTest, TheTemporaryFoldersHaveTheOldNamesAndAreMadeOnlyWhenAsked) 
     const char* path;
   } cases[] = {{&KMUserPathManager::getFileUploadTempURLWithForceCreate, "/Library/Caches/tempUplaod"},
                {&KMUserPathManager::getPhotoAutoUploadTempURLWithForceCreate, "/Library/Caches/tempPhotoAutoUplaod"},
-               {&KMUserPathManager::getShareMessageURLWithForceCreate, "/Library/Caches/shareMessageCache"}};
+               {&KMUserPathManager::getShareMessageURLWithForceCreate, "/Library/Caches/shareMessageCache/(null)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(c.get(false).path(), home() + c.path);
@@ -116,6 +122,17 @@ TEST_F(OldPathsTest, ACacheFilesFolderIsMadeOnlyWhenAskedAndDocumentsAlways) {
   fs::remove_all(home() + "/Documents");
   EXPECT_EQ(KMUserPathManager::getUserDocumentsURL().path(), home() + "/Documents");
   EXPECT_TRUE(fs::is_directory(home() + "/Documents"));
+}
+
+// Signed in through the old store: its server and user.
+const accountcaches::SignIn kSignIn = accountcaches::signingInThrough([] { return KMData::sharedInstance(); });
+
+TEST_F(OldPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) {
+  accountcaches::expectEveryCacheKeyedByTheAccount<KMUserPathManager>(kSignIn, home());
+}
+
+TEST_F(OldPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<KMUserPathManager>(kSignIn, home());
 }
 
 }  // namespace

@@ -287,4 +287,46 @@ TEST_F(OldDownloadAnswerTest, ARefusedResumeLeavesARowThatEveryStartTakesOn) {
   }
 }
 
+// A pause whose resume state the device cannot keep (a full disk refuses its
+// file) drops the partial data with it: the row counts none of the bytes it
+// no longer holds, and its next start takes the whole file again.
+TEST_F(OldDownloadAnswerTest, APauseThatCannotKeepItsResumeStateCountsNothingAndStartsAgainWhole) {
+  constexpr std::uint64_t kSize = 400000;
+  constexpr std::size_t kStopAt = 100000;
+  showHub();
+  const auto before = temporaryFiles();
+  const OrgEntry file = corvane().addDownloadFile(folder_, "nokeep.bin", kSize, "r1");
+  auto d = recordOf(file);
+  {
+    auto hold = corvane().holdStorage(file.docid, kStopAt);
+    start(d);
+    waitFor([&] {
+      auto task = store().downloadingTask();
+      return task && hold.heldCount() > 0 && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+    });
+    // Where the resume state would go, the device takes nothing.
+    const std::string resumePath = ResumeFile::pathForCacheFile(cacheFileOf(d));
+    ASSERT_TRUE(fs::create_directories(resumePath));
+    auto task = store().downloadingTask();
+    store().pauseDownloading();
+    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    ns::RunLoop::main().drain();
+    hold.release();
+    fs::remove_all(resumePath);
+  }
+  ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+  EXPECT_TRUE(temporaryFilesBesides(before).empty()) << "no partial data is left for a state not kept";
+  EXPECT_EQ(d->downloadedSize().value_or(-1), 0) << "the row counts what it holds";
+  EXPECT_EQ(d->progress().value_or(-1), 0.0);
+
+  const std::size_t gets = corvane().storageRequests(file.docid).size();
+  d->setStatus(statusValue(DocDownloadStatus::Downloading));
+  context_->save();
+  start(d);
+  waitUntilFinished(d);
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+  ASSERT_EQ(corvane().storageRequests(file.docid).size(), gets + 1);
+  EXPECT_EQ(corvane().storageRequests(file.docid).back().header("Range"), "");
+}
+
 }  // namespace

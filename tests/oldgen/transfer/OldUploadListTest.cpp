@@ -424,6 +424,12 @@ TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUpload
   auto session = store().uploadBackgroundSession();
   auto part = store().checkUploadTask();
   ASSERT_TRUE(session && part);
+  // Drawn afresh, the row shows what the engine has sent, not the record's
+  // count saved at the last part.
+  refreshForced();
+  ASSERT_TRUE(cellAt(0, 0));
+  EXPECT_NE(store().uploadedLength(), u->uploadedSize().value_or(0));
+  EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), UploadList::progressText(store().uploadedLength(), size));
 
   // Five events make one draw; it waits on the main queue behind the tap.
   ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/support/TempDir.h"
 
@@ -285,6 +286,12 @@ TEST(FileRead, AnOwnFileIsARegularFileOfBoundedSizeInItsOwnPlace) {
       ASSERT_TRUE(error);
       EXPECT_EQ(ns::File::isMissingFileError(error), c.missing) << error->localizedDescription();
     }
+    // Its ranges and its size are taken the same way, whatever the bound.
+    const bool regular = std::string(c.name) == "kept";
+    const auto range = ns::File::readOwnRange(dir.file(c.name), 2, 3);
+    EXPECT_EQ(range.has_value(), regular);
+    if (range) EXPECT_EQ(text(*range), "234");
+    EXPECT_EQ(ns::File::ownFileSize(dir.file(c.name)), regular ? std::optional<std::uint64_t>(10) : std::nullopt);
   }
   // The plain reads do not wait at a pipe either.
   EXPECT_FALSE(ns::File::read(dir.file("pipe")));
@@ -322,6 +329,40 @@ TEST(FileAppend, CreatesThenGrows) {
   EXPECT_TRUE(ns::File::append(path, std::string_view("")));
   EXPECT_EQ(ns::File::readText(path), "abcde");
   EXPECT_FALSE(ns::File::append(dir.file("download.part/x"), std::string_view("y")));
+}
+
+// Appends and in-place copies go only to a regular file in its own place,
+// and a file they make is its owner's alone; in the application's home a
+// replaced file is its owner's alone whatever was there.
+TEST(FileAtomicWrite, AppendsAndFilesOfTheHomeAreTheOwnersAndGoThroughNoLink) {
+  TempDir dir;
+  const std::string homeBefore = ns::Sandbox::homePath();
+  ns::Sandbox::setHome(dir.file("home"));
+  std::filesystem::create_directories(dir.file("home"));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("elsewhere"), std::string_view("theirs")));
+  std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("home/link"));
+  ASSERT_EQ(::mkfifo(dir.file("home/pipe").c_str(), 0600), 0);
+  const mode_t mask = umask(022);
+  EXPECT_TRUE(ns::File::append(dir.file("home/partial"), std::string_view("ab")));
+  EXPECT_TRUE(ns::File::append(dir.file("home/partial"), std::string_view("cd")));
+  EXPECT_FALSE(ns::File::append(dir.file("home/link"), std::string_view("x")));
+  EXPECT_FALSE(ns::File::append(dir.file("home/pipe"), std::string_view("x")));
+  EXPECT_FALSE(ns::File::copyRangeInPlace(dir.file("elsewhere"), 0, 3, dir.file("home/link")));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("home/kept"), std::string_view("old")));
+  ASSERT_EQ(chmod(dir.file("home/kept").c_str(), 0644), 0);
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("home/kept"), std::string_view("new")));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("outside"), std::string_view("new")));
+  umask(mask);
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+  };
+  EXPECT_EQ(text(*ns::File::read(dir.file("home/partial"))), "abcd");
+  EXPECT_EQ(modeOf(dir.file("home/partial")), 0600u);
+  EXPECT_EQ(modeOf(dir.file("home/kept")), 0600u);
+  EXPECT_EQ(modeOf(dir.file("outside")), 0644u) << "outside the home a new file is made as any";
+  EXPECT_EQ(text(*ns::File::read(dir.file("elsewhere"))), "theirs");
+  ns::Sandbox::setHome(homeBefore);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TestServer.h"
 
 using namespace urltest;
 
@@ -94,4 +95,39 @@ TEST(URLSessionConnectionTest, EachSessionKeepsItsOwnConnections) {
   EXPECT_EQ(ofSecond[0], ofSecond[1]) << "a session reuses its own connection";
   EXPECT_NE(ofFirst[0], ofSecond[0]) << "sessions do not share a connection";
   EXPECT_EQ(server.connectionCount(), 2);
+}
+
+// At most the session's connections per host carry its requests at once:
+// the others wait their turn (also one cancelled while it waits), and a
+// request to another host is not held back by them.
+TEST(URLSessionConnectionTest, ASessionOpensAtMostItsConnectionsPerHost) {
+  struct Case {
+    long most;
+    std::size_t atOnce;
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 2}, Case{6, 5}}) {
+    SCOPED_TRACE(c.most);
+    TestServer server, other;
+    server.onPath("/slow", "", [](const ServerRequest&, ServerResponse& r) { r.text("ok", "text/plain"); });
+    other.onPath("/fast", "", [](const ServerRequest&, ServerResponse& r) { r.text("ok", "text/plain"); });
+    auto configuration = ns::URLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setHTTPMaximumConnectionsPerHost(c.most);
+    auto session = ns::URLSession::sessionWithConfiguration(configuration);
+    auto hold = server.hold("/slow");
+    std::vector<std::shared_ptr<DataResult>> slow;
+    std::vector<ns::URLSessionDataTaskPtr> tasks(5);
+    for (auto& task : tasks) slow.push_back(startData(session, ns::URLRequest(server.url("/slow")), &task));
+    ASSERT_TRUE(hold.runMainUntilHeld(c.atOnce));
+    const auto fast = runData(session, ns::URLRequest(other.url("/fast")));
+    EXPECT_EQ(fast->text(), "ok");
+    EXPECT_EQ(hold.heldCount(), c.atOnce);
+    // The last waits, or runs: cancelled, it ends as cancelled either way.
+    tasks.back()->cancel();
+    waitUntil([&] { return slow.back()->done.load(); });
+    EXPECT_EQ(slow.back()->code(), ns::NSURLErrorCancelled);
+    hold.release();
+    waitUntil([&] { return std::all_of(slow.begin(), slow.end(), [](const auto& r) { return r->done.load(); }); });
+    for (std::size_t i = 0; i + 1 < slow.size(); ++i) EXPECT_EQ(slow[i]->text(), "ok") << i;
+    EXPECT_LE(server.requestsFor("/slow").size(), 5u);
+  }
 }

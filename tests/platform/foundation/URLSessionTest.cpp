@@ -3,6 +3,10 @@
 // challenges, redirects and what the log may show.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -330,6 +334,60 @@ TEST(URLSessionTest, MissingUploadFileFailsCleanly) {
   waitUntil([&] { return r->done.load(); });
   EXPECT_EQ(r->code(), ns::NSURLErrorFileDoesNotExist);
   EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// What stands at an upload's path and is no file (a folder, a pipe nobody
+// writes) fails the task at once, with no request.
+TEST(URLSessionTest, AnUploadFromWhatIsNoFileFailsAtOnce) {
+  TestServer server;
+  corvane::test::TempDir dir;
+  const std::string folder = dir.path() + "/folder";
+  const std::string pipe = dir.path() + "/pipe";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {folder, pipe}) {
+    SCOPED_TRACE(path);
+    auto r = std::make_shared<DataResult>();
+    ns::URLRequest request(server.url("/file", "x"));
+    request.setHTTPMethod("PUT");
+    plainSession()->uploadTaskWithRequest_fromFile_completionHandler(request, path, recordInto(r))->resume();
+    waitUntil([&] { return r->done.load(); });
+    EXPECT_EQ(r->code(), ns::NSURLErrorFileDoesNotExist);
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// The file an upload reads is open only in this program: a process it
+// starts meanwhile (the office program, the browser) is handed no
+// descriptor of it.
+TEST(URLSessionTest, AnUploadsFileIsNotHandedToProcessesStartedMeanwhile) {
+  TestServer server;
+  corvane::test::TempDir dir;
+  const std::string path = dir.path() + "/part.bin";
+  std::ofstream(path, std::ios::binary) << randomBytes(256 * 1024 + 3);
+  struct stat file {};
+  ASSERT_EQ(::stat(path.c_str(), &file), 0);
+  std::atomic<int> open{0}, inherited{0};
+  server.on("/file", "osbeginupload", [&](const ServerRequest&, ServerResponse& res) {
+    // The body has come; the sender still waits for this answer.
+    for (int fd = 0; fd < 4096; ++fd) {
+      struct stat seen {};
+      const int flags = ::fcntl(fd, F_GETFD);
+      if (flags < 0 || ::fstat(fd, &seen) != 0 || seen.st_dev != file.st_dev || seen.st_ino != file.st_ino) continue;
+      ++open;
+      if (!(flags & FD_CLOEXEC)) ++inherited;
+    }
+    res.json(ns::Dictionary{});
+  });
+  auto r = std::make_shared<DataResult>();
+  ns::URLRequest request(server.url("/file", "osbeginupload"));
+  request.setHTTPMethod("PUT");
+  plainSession()->uploadTaskWithRequest_fromFile_completionHandler(request, path, recordInto(r))->resume();
+  waitUntil([&] { return r->done.load(); });
+  ASSERT_EQ(r->error, nullptr);
+  EXPECT_EQ(r->status(), 200);
+  EXPECT_GE(open.load(), 1) << "the sender no longer held the file while it waited";
+  EXPECT_EQ(inherited.load(), 0);
 }
 
 // A 401 with a basic challenge goes to the delegate; what it answers decides

@@ -322,6 +322,29 @@ TEST_F(DocumentConverterTest, APdfShowingNothingOfADocumentWithTextIsAFailureAnd
   EXPECT_TRUE(filesNamed(temp.file("out"), ".part").empty());
 }
 
+// The blank check reads a copy with the PDF reader (which the program then
+// keeps) only when its bytes do not plainly show text: a copy with text
+// leaves the reader unloaded, a blank one loads it.
+TEST_F(DocumentConverterTest, TheBlankCheckLoadsThePdfReaderOnlyForACopyThatMayShowNothing) {
+  const auto readerLoaded = [] { return slurp("/proc/self/maps").find("libcorvane-pdf-reader") != std::string::npos; };
+  ASSERT_FALSE(readerLoaded());
+  struct Row {
+    std::string orders;
+    bool reads;
+  };
+  for (const Row& row : {Row{"text", false}, Row{"drawn", true}}) {
+    SCOPED_TRACE(row.orders);
+    const std::string archive = corvane::test::zipArchive(
+        {{"orders", "\nORDERS " + row.orders + "\n", false},
+         {"word/document.xml", "<doc><w:body><w:t>Hello</w:t></w:body></doc>", true}});
+    ConversionResult r;
+    convert(document(row.orders + ".docx", archive), "docx", temp.file("out/" + row.orders + ".pdf"), r);
+    waitFor(r);
+    EXPECT_EQ(r.failure, std::nullopt);
+    EXPECT_EQ(readerLoaded(), row.reads);
+  }
+}
+
 // The same of every other kind the converter takes: the binary kinds (read
 // by their streams, whatever their name) and RTF.
 TEST_F(DocumentConverterTest, ABlankPdfOfABinaryOrRtfDocumentWithTextIsAFailureForEveryKind) {

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,9 @@ TEST_F(OfficeConversionTest, AWordDocumentComesOutAsAPdfWithItsText) {
   waitFor(results);
   for (const auto& r : results) EXPECT_EQ(r.failure, std::nullopt);
   EXPECT_EQ(started(), 1u);
+  // The copy shows its text plainly: its blank check needed no PDF reader.
+  std::ifstream maps("/proc/self/maps");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(maps), {}).find("libcorvane-pdf-reader"), std::string::npos);
   auto pdf = ql::PdfPages::open(destination);
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->count(), 1);

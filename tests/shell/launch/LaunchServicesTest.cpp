@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/store/PXDCoreDataOperator.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -83,7 +84,8 @@ TEST_F(LaunchFixture, AStoreThatCannotBeMadeAtLaunchIsToldWithTheReason) {
   auto delegate = launch(false);
   ASSERT_TRUE(delegate);
   ns::RunLoop::main().drain();
-  EXPECT_TRUE(showsText("Failed to initialize the application's saved data: there is no room left on the device"));
+  // Whole, in the interface's words.
+  EXPECT_TRUE(showsText(PXDCoreDataOperator::kNoRoomText)) << ui::Automation::screenTree();
 }
 
 TEST_F(LaunchFixture, WithoutNetworkTheFirstScreenSaysSo) {

@@ -112,6 +112,12 @@ class KeptPages : public testing::Test {
              " port.postMessage('secret=' + kept); }; };",
              "text/javascript");
     });
+    server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("var ticks = 0; setInterval(function () { postMessage(++ticks); }, 50);", "text/javascript");
+    });
+    server.onPath("/events", "", [](const ServerRequest&, ServerResponse& r) {
+      r.text("retry: 600000\ndata: one\n\n", "text/event-stream");
+    });
   }
 
   TempDir package;
@@ -274,17 +280,11 @@ TEST_F(KeptPages, APageThatCannotComeCleanIsClosedAndTheNextViewLoadsAll) {
 TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
   TestServer server;
   serveWorkers(server);
-  server.onPath("/worker.js", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("var ticks = 0; setInterval(function () { postMessage(++ticks); }, 50);", "text/javascript");
-  });
   server.onPath("/service.js", "", [](const ServerRequest&, ServerResponse& r) {
     r.text("self.addEventListener('fetch', function (e) { e.respondWith(new Response('from the worker')); });",
            "text/javascript");
   });
   server.onPath("/clip.mp4", "", [](const ServerRequest&, ServerResponse& r) { r.bytes("not a film", "video/mp4"); });
-  server.onPath("/events", "", [](const ServerRequest&, ServerResponse& r) {
-    r.text("retry: 600000\ndata: one\n\n", "text/event-stream");
-  });
   struct Case {
     const char* what;
     std::string script;  // run in the first view; `window.done` once it took effect
@@ -338,6 +338,72 @@ TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
     // What the first page started went with it.
     EXPECT_TRUE(workersEnd()) << "a worker of the closed page still runs";
     EXPECT_EQ(askSharedWorker(*second), "secret=none");
+    second.reset();
+    ASSERT_TRUE(workersEnd());
+    ui::Automation::waitUntilIdle();
+  }
+}
+
+// A page that starts something, then perhaps goes to another page of its
+// own origin, leaves its documents behind: nothing of any of them runs on
+// into the next view's page, kept or not (no worker it started, no lock it
+// held, no connection it opened), from the next view's first script on.
+TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
+  TestServer server;
+  serveWorkers(server);
+  server.onPath("/other", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Other</title></head><body>another page</body></html>", "text/html");
+  });
+  // The next view's first document asks at once.
+  server.onPath("/probe", "", [](const ServerRequest&, ServerResponse& r) {
+    r.text("<html><head><title>Probe</title><script>"
+           "window.free = null; window.said = null;"
+           "navigator.locks.request('held', {ifAvailable: true}, function (lock) { window.free = lock !== null; });"
+           "var w = new SharedWorker('/shared.js', 'w'); w.port.onmessage = function (e) { window.said = e.data; };"
+           "w.port.postMessage('get');"
+           "</script></head><body>probe</body></html>",
+           "text/html");
+  });
+  struct Case {
+    const char* what;
+    std::string script;  // run in the first view; `window.done`, or "/other" shown, once it took effect
+  };
+  const std::string away = "location.href = '/other';";
+  const std::vector<Case> cases = {
+      {"a lock held for ever", "navigator.locks.request('held', function () { window.done = true;"
+                               " return new Promise(function () {}); })"},
+      {"a lock held for ever, then another page",
+       "navigator.locks.request('held', function () { " + away + " return new Promise(function () {}); })"},
+      {"a shared worker, then another page",
+       "var w = new SharedWorker('/shared.js', 'w'); w.port.onmessage = function () { " + away + " };"
+       "w.port.postMessage('set USER-A-SECRET')"},
+      {"a shared worker, another page at once",
+       "var w = new SharedWorker('/shared.js', 'w'); w.port.postMessage('set USER-A-SECRET'); " + away},
+      {"a dedicated worker, then another page",
+       "var w = new Worker('/worker.js'); w.onmessage = function () { " + away + " }"},
+      {"an event source, then another page",
+       "window.events = new EventSource('/events'); events.onmessage = function () { " + away + " }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto firstProbe = std::make_shared<PageProbe>();
+    auto first = makeView(firstProbe, "First");
+    ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
+    firstProbe->waitForEnd();
+    ASSERT_EQ(firstProbe->events.back(), "finish");
+    evaluate(*first, "window.done = false; " + c.script + "; 0");
+    waitForPageCondition(*first, "window.done === true || (location.pathname === '/other' &&"
+                                 " document.readyState === 'complete')");
+    first.reset();
+
+    auto secondProbe = std::make_shared<PageProbe>();
+    auto second = makeView(secondProbe, "Second");
+    ASSERT_TRUE(second->loadRequest(server.urlForPath("/probe")));
+    secondProbe->waitForEnd();
+    EXPECT_EQ(secondProbe->events.back(), "finish");
+    waitForPageCondition(*second, "window.free !== null && window.said !== null");
+    EXPECT_EQ(evaluate(*second, "window.free").value, ns::Value(true)) << "the lock was still held";
+    EXPECT_EQ(evaluate(*second, "window.said").value, ns::Value("secret=none"));
     second.reset();
     ASSERT_TRUE(workersEnd());
     ui::Automation::waitUntilIdle();

@@ -18,6 +18,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/security/Certificate.h"
 #include "platform/security/Trust.h"
@@ -26,6 +27,7 @@
 #include "platform/webkit/HTTPCookieStorage.h"
 #include "platform/webkit/WebView.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
@@ -389,6 +391,41 @@ TEST_F(BrowserPages, ABrowserJustStartedRunsNoPageOfItsOwn) {
   EXPECT_EQ(blank, 1);
 }
 
+// A launch readies the engine: the browser starts and a blank page of the
+// package loads and is kept, and the first view takes that page instead of
+// making its own. With a browser running, nothing is readied again.
+TEST_F(BrowserPages, ALaunchReadiesTheBrowserAndThePageTheFirstViewTakes) {
+  endRunningBrowser();
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  const auto pages = [] {
+    nlohmann::json result;
+    EXPECT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result, 10));
+    std::vector<std::string> found;
+    for (const auto& target : result.value("targetInfos", nlohmann::json::array()))
+      if (target.value("type", "") == "page" && target.value("url", "").starts_with("file:"))
+        found.push_back(target.value("targetId", ""));
+    return found;
+  };
+  wk::WebView::readyForFirstPage();
+  EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  const auto readied = pages();
+  ASSERT_EQ(readied.size(), 1u) << "the readied page is kept";
+
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(view->title(), "first");
+  EXPECT_EQ(pages(), readied) << "the first view shows its page in the readied one";
+  const auto generation = wk::detail::Browser::shared().generation();
+  wk::WebView::readyForFirstPage();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(pages(), readied);
+  EXPECT_EQ(wk::detail::Browser::shared().generation(), generation);
+}
+
 // No engine: loads fail with the engine's error and the content process
 // counts as ended; scripts answer with an error; nothing hangs.
 TEST_F(BrowserPages, WithoutAnEngineLoadsFailAndTheProgramGoesOn) {
@@ -555,6 +592,81 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
   auto read = evaluate(*view, "var x = new XMLHttpRequest(); x.open('GET', 'js/big.js', false);"
                               "try { x.send(); x.status + ' ' + x.responseText.length } catch (e) { 'failed' }");
   EXPECT_EQ(read.value, ns::Value("200 " + std::to_string(big.size())));
+}
+
+// A package script that changes at every load, and that the page names
+// anew each time, keeps one compiled copy in the home: the last replaces
+// the earlier. A script the package no longer holds keeps none.
+TEST_F(BrowserPages, APackageScriptKeepsOneCompiledCopyHoweverOftenItChanges) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  std::error_code ec;
+  std::filesystem::remove_all(kept, ec);
+  std::filesystem::create_directories(package.file("js"));
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  const auto keptCopies = [&] {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kept, error)) {
+      auto bytes = ns::File::read(entry.path());
+      found.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "unreadable");
+    }
+    return found;
+  };
+  const std::string base = "file://" + package.path() + "/";
+  const auto show = [&](const std::string& script, const std::string& shown) {
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body><script src='" + script + "'></script></body></html>", base));
+    probe->waitForEnd();
+    ASSERT_EQ(evaluate(*view, "String(window.shown)").value, ns::Value(shown));
+  };
+  LogLines log;
+  // Past the size below which a script gets no copy.
+  std::string padding(130u << 10, ' ');
+  std::string script;
+  for (int load = 1; load <= 300; ++load) {
+    SCOPED_TRACE(load);
+    padding.append(256, ' ');
+    script = "window.shown = 'version " + std::to_string(load) + "';" + padding;
+    ASSERT_TRUE(ns::File::writeAtomically(package.file("js/grows.js"), script));
+    show("js/grows.js?v=" + std::to_string(load), "version " + std::to_string(load));
+    ns::RunLoop::main().runUntil([&] { return log.count("compiled copy of grows.js is kept") == 1; });
+    log.clear();
+  }
+  auto copies = keptCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string grows = std::filesystem::weakly_canonical(package.file("js/grows.js")).string();
+  EXPECT_EQ(copies[0].rfind("file://" + grows + "\n" + std::to_string(script.size()) + " ", 0), 0u)
+      << "the copy is the last version's";
+
+  // Another script's copy, once the first is gone from the package.
+  std::filesystem::remove(package.file("js/grows.js"));
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/stays.js"), "window.shown = 'stays';" + padding));
+  show("js/stays.js", "stays");
+  ns::RunLoop::main().runUntil([&] { return log.count("compiled copy of stays.js is kept") == 1; });
+  copies = keptCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(copies[0].find("/js/stays.js\n"), std::string::npos);
+}
+
+// A page whose script holds its thread shows what it showed: its texts are
+// those last read, given without waiting again for the page to answer.
+TEST_F(BrowserPages, ThePageTextsOfASpinningPageAreWhatItShowedLast) {
+  ASSERT_TRUE(view->loadHTMLString_baseURL(
+      "<html><head><title>Spins</title></head><body><p>before the spin</p></body></html>",
+      "file://" + package.path() + "/"));
+  probe->waitFor("finish");
+  const std::vector<std::string> shown = {"Spins", "before the spin"};
+  ASSERT_EQ(view->automationTexts(), shown);
+  // In a task of the page's own, after the script that starts it answered.
+  evaluate(*view, "var c = new MessageChannel(); c.port1.onmessage = function () {"
+                  " document.body.textContent = 'never drawn'; for (;;) {} }; c.port2.postMessage(0); 0");
+  for (int read = 0; read < 3; ++read) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(view->automationTexts(), shown);
+  }
 }
 
 // A file of a package page's folder swapped for a link leading out, again

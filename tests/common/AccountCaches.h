@@ -1,0 +1,126 @@
+// Every cache of documents, pictures and copies, a row per kind, kept for
+// one account (a user at a server): two accounts of the same user id at two
+// servers, asking for the same document id and revision, never meet the
+// other's file, and each finds its own again.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/metadata/MessageRules.h"
+#include "common/preview/ConvertedPreviewPDF.h"
+#include "common/store/CachePaths.h"
+#include "common/store/DataStoreCore.h"
+
+namespace accountcaches {
+
+// Signs the generation's store in as `user` at `server` ("host:port").
+using SignIn = std::function<void(const std::optional<std::string>& server, const std::string& user)>;
+
+// Signing in through the store as the program signs in: its server's
+// address and port, and its user.
+inline SignIn signingInThrough(std::function<std::shared_ptr<DataStoreCore>()> store) {
+  return [store](const std::optional<std::string>& server, const std::string& user) {
+    auto core = store();
+    const auto colon = server ? server->rfind(':') : std::string::npos;
+    core->setSIpAddress(server ? std::optional<std::string>(server->substr(0, colon)) : std::nullopt);
+    core->setSPortKORP(server ? std::stoll(server->substr(colon + 1)) : 0);
+    core->setSUserId(user);
+  };
+}
+
+inline std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void put(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+template <class PathManager>
+void expectEveryCacheKeyedByTheAccount(const SignIn& signIn, const std::string& home) {
+  const std::string docid = "gns://A1B2/C3D4", rev = "r-7", name = "report.docx";
+  const auto fileCache = [] { return PathManager::getFileCacheURLWithForceCreate(true).path(); };
+  struct Kind {
+    const char* what;
+    std::function<std::string()> path;
+  };
+  const std::vector<Kind> kinds = {
+      {"a downloaded copy",
+       [&] {
+         return CachePaths::pathUnderRoot(fileCache(),
+                                          CachePaths::relativeCachePath(name, docid, CachePaths::kDownloadCache));
+       }},
+      {"a thumbnail",
+       [&] {
+         return CachePaths::pathUnderRoot(fileCache(),
+                                          CachePaths::relativeCachePath(name, docid, CachePaths::kThumbnailCache));
+       }},
+      {"a thumbnail icon",
+       [&] {
+         return CachePaths::pathUnderRoot(fileCache(),
+                                          CachePaths::relativeCachePath(name, docid, CachePaths::kThumbnailIconCache));
+       }},
+      {"a converted preview copy", [&] { return ConvertedPreviewPDF::convertedPath(fileCache(), docid, rev); }},
+      {"a message's picture",
+       [&] {
+         return PathManager::getShareMessageURLWithForceCreate(true).path() + "/" +
+                messagerules::thumbnailCacheName(docid, "Alice/" + name);
+       }},
+  };
+  const std::optional<std::string> first = "127.0.0.1:4431", second = "127.0.0.1:4432";
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    signIn(first, "7");
+    const std::string a = kind.path();
+    ASSERT_TRUE(a.starts_with(home + "/")) << a;
+    put(a, "the first server's");
+    signIn(second, "7");
+    const std::string b = kind.path();
+    EXPECT_NE(b, a);
+    EXPECT_FALSE(std::filesystem::exists(b)) << b;
+    put(b, "the second server's");
+    // The same user id at a third server, and another user at the first, are
+    // other accounts.
+    signIn("10.0.0.9:4431", "7");
+    EXPECT_FALSE(std::filesystem::exists(kind.path()));
+    signIn(first, "8");
+    EXPECT_FALSE(std::filesystem::exists(kind.path()));
+    signIn(first, "7");
+    EXPECT_EQ(kind.path(), a);
+    EXPECT_EQ(contents(a), "the first server's");
+    signIn(second, "7");
+    EXPECT_EQ(contents(kind.path()), "the second server's");
+  }
+}
+
+// The file cache an earlier version kept for the user alone stays where it
+// is, the first account to ask for it taking it, copies and all; another
+// account of the same user id starts empty, and the first keeps its copies.
+template <class PathManager>
+void expectTheUsersEarlierCacheGoesToOneAccount(const SignIn& signIn, const std::string& home) {
+  const std::string earlier = home + "/Documents/7/Caches/A1B2/downloadCache/report.docx";
+  put(earlier, "kept");
+  signIn("127.0.0.1:4431", "7");
+  EXPECT_EQ(PathManager::getFileCacheURLWithForceCreate(false).path(), home + "/Documents/7/Caches");
+  signIn("127.0.0.1:4432", "7");
+  const std::string second = PathManager::getFileCacheURLWithForceCreate(true).path();
+  EXPECT_NE(second, home + "/Documents/7/Caches");
+  EXPECT_FALSE(std::filesystem::exists(second + "/A1B2/downloadCache/report.docx"));
+  signIn("127.0.0.1:4431", "7");
+  EXPECT_EQ(contents(PathManager::getFileCacheURLWithForceCreate(false).path() + "/A1B2/downloadCache/report.docx"),
+            "kept");
+}
+
+}  // namespace accountcaches
