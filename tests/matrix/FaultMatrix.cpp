@@ -1,12 +1,15 @@
 #include "tests/matrix/FaultMatrix.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/File.h"
+#include "tests/matrix/Roads.h"
 #include "tests/support/CorvaneRoutes.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestServer.h"
@@ -167,6 +170,18 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
 }
 
 }  // namespace
+
+std::string writePattern(const std::string& path, std::size_t size, std::uint32_t seed) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ns::Data bytes(size);
+  std::uint32_t x = seed;
+  for (auto& b : bytes) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  ns::File::writeAtomically(path, ns::File::Bytes(bytes));
+  return path;
+}
 
 std::string matrixRouteName(const std::string& service, const RouteRule& row) {
   return service + " " + routeName(row);

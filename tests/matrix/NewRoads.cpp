@@ -28,6 +28,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/session/RecordingTargets.h"
 #include "tests/newgen/signin/SignInFixture.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TemporaryFiles.h"
@@ -38,33 +39,20 @@ namespace corvane::test {
 namespace {
 
 // The new store signed in as alice against its own server, what it tells
-// the person recorded: the world every new road runs in.
-class NewWorld {
+// the person recorded: the download suites' world, which every new road
+// runs in, set up as a test of theirs sets it up.
+class NewWorld : public DownloadFixture {
  public:
   NewWorld() {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    store_ = PXDData::sharedInstance();
-    store_->setSUserId("u1");
-    store_->setSFlagIsLogin(true);
-    store_->setSIpAddress(std::string("127.0.0.1"));
-    context_ = store_->coreDataOperator()->managedObjectContext();
-    targets_ = std::make_unique<RecordingTargets>(world_);
-    performer_ = std::make_shared<RecordingPerformer>();
-    PXDRequestTableCheck::setPerformer(performer_);
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    SetUp();
   }
-  ~NewWorld() {
-    ns::RunLoop::main().drain();
+  ~NewWorld() override {
     store_->setNoticePresenter(nullptr);
-    PXDRequestTableCheck::setPerformer(nullptr);
-    store_->setDownloadingTask(nullptr);
-    store_->setDocDownload_downloading(nullptr);
-    store_->setDataTask_download(nullptr);
-    store_->setUploadBackgroundSession(nullptr);
-    targets_.reset();
-    kit::Reachability::useMachineNetwork();
+    TearDown();
     ns::Bundle::setMainBundlePath("");
   }
+  void TestBody() override {}
 
   // Signs alice in against `corvane`, whose resources are added.
   void signIn(TestCorvane& corvane) {
@@ -73,12 +61,11 @@ class NewWorld {
     });
     store_->setSFlagIsLogin(true);
   }
-
-  template <class T>
-  std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_));
-  }
+  using DownloadFixture::context_;
+  using DownloadFixture::insert;
+  using DownloadFixture::performer_;
+  using DownloadFixture::store_;
+  using DownloadFixture::world_;
 
   // What the person was shown.
   std::vector<std::string> texts() const {
@@ -89,24 +76,10 @@ class NewWorld {
   }
 
   std::string writeSource(const std::string& name, std::size_t size) {
-    const std::string path = home_.file("Documents/" + name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ns::Data bytes(size);
-    std::uint32_t x = 2654435761u;
-    for (auto& b : bytes) {
-      x = x * 1664525u + 1013904223u;
-      b = static_cast<std::uint8_t>(x >> 24);
-    }
-    ns::File::writeAtomically(path, ns::File::Bytes(bytes));
-    return path;
+    return writePattern(home_.file("Documents/" + name), size, 2654435761u);
   }
 
   TempDir home_;
-  std::shared_ptr<PXDData> store_;
-  std::shared_ptr<cd::ManagedObjectContext> context_;
-  TargetWorld world_;
-  std::unique_ptr<RecordingTargets> targets_;
-  std::shared_ptr<RecordingPerformer> performer_;
   std::vector<std::string> notices_;
 };
 

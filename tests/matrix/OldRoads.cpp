@@ -94,16 +94,7 @@ class OldWorld {
   }
 
   std::string writeSource(const std::string& name, std::size_t size) {
-    const std::string path = home_.file("Documents/" + name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ns::Data bytes(size);
-    std::uint32_t x = 40503u;
-    for (auto& b : bytes) {
-      x = x * 1664525u + 1013904223u;
-      b = static_cast<std::uint8_t>(x >> 24);
-    }
-    ns::File::writeAtomically(path, ns::File::Bytes(bytes));
-    return path;
+    return writePattern(home_.file("Documents/" + name), size, 40503u);
   }
 
   TempDir home_;

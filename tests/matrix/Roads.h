@@ -1,6 +1,7 @@
 // The roads of each generation the fault matrix runs (FaultMatrix.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ std::vector<RoadKind> newGenerationRoads();
 std::vector<RoadKind> oldGenerationRoads();
 // The new generation's roads through its screens.
 std::vector<RoadKind> screenRoads();
+
+// Writes `size` bytes of a pattern that `seed` chooses to `path` (its
+// folders made): a road's source file; answers the path.
+std::string writePattern(const std::string& path, std::size_t size, std::uint32_t seed);
 
 // A row's state in words, for reports.
 inline std::string uploadState(std::optional<std::int64_t> status) {
