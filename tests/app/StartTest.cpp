@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,6 +45,10 @@ struct Copy {
 
 class StartTest : public testing::Test {
  protected:
+  // A copy that stops at its start may be gone before its input is written.
+  void SetUp() override { previousPipeAction_ = ::signal(SIGPIPE, SIG_IGN); }
+  void TearDown() override { ::signal(SIGPIPE, previousPipeAction_); }
+
   // `within`: killed after that many seconds should it hang.
   Copy start(const std::vector<std::string>& options, const std::string& name, int within = 0) {
     int in[2], out[2];
@@ -109,7 +114,8 @@ class StartTest : public testing::Test {
 
   Ended runWith(const std::vector<std::string>& options, const std::string& input = {}, int within = 0) {
     Copy c = start(options, "run", within);
-    if (!input.empty()) type(c, input);
+    // Written as far as the copy takes it: one that stops at once reads none.
+    if (!input.empty()) (void)!::write(c.in, input.data(), input.size());
     return finish(c);
   }
 
@@ -119,6 +125,7 @@ class StartTest : public testing::Test {
   }
 
   corvane::test::TempDir dir;
+  sighandler_t previousPipeAction_ = SIG_DFL;
 };
 
 // Everything under a folder as the program would find it: each entry's
