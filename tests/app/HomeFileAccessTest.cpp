@@ -112,8 +112,8 @@ const Place kPlaces[] = {
      "the converter's PDF in the slot it made and locked, looked through before it is kept"},
     {"platform/quicklook/DocumentConverter.cpp", "open", 7, "the converter's slot, made and locked for one conversion"},
     // Transfers: a download's own target and an upload's body.
-    {"platform/foundation/CurlEngine.cpp", "open", 1, "a download's target, made by the session just before"},
-    {"platform/foundation/CurlEngine.cpp", "fopen", 1, "the body file of an upload"},
+    {"platform/foundation/CurlEngine.cpp", "open", 2,
+     "a download's target, made by the session just before, and the body file of an upload"},
     // Files the program keeps, with careful opens of their own.
     {"platform/security/Keychain.cpp", "open", 2, "the keychain's lock file, never through a link"},
     {"platform/webkit/PageFileAnswers.cpp", "open", 2, "a page's files: opened without waiting, made new"},
