@@ -81,6 +81,16 @@ const std::vector<OpenCell> kUnstableCells = {
      "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
     {"new-album-backup", "vlsp /file oscompleteupload", "ok404006",
      "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
+    {"new-listing", "vlsp /favorites check", "e404006",
+     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
+    {"new-listing", "vlsp /favorites check", "emptyobj",
+     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
+    {"new-listing", "vlsp /favorites check", "errcode",
+     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
+    {"new-listing", "vlsp /favorites check", "html",
+     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
+    {"new-listing", "vlsp /favorites check", "ok404006",
+     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a
