@@ -7,8 +7,9 @@
 // cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
 // saved with a password, a malformed PDF) to the failure text, an empty
 // docx also while the office program converts in every child; a docx whose
-// main part inflates to 1.5 GiB to its failure text, and a PDF of 150 MB to
-// its first page. For these the browser is started, and the office
+// main part inflates to 1.5 GiB to its failure text, a PDF of 150 MB to
+// its first page, and a 38 MB PDF of twelve full-page pictures to its first
+// page (from the storage, and as the kept copy of its docx). For these the browser is started, and the office
 // program's profile made, before anything is timed.
 // After a launch, as a person meets it: the program's browser has not
 // started and nothing was opened before; the launch readies the browser once
@@ -379,6 +380,19 @@ void large_pdf_open(benchmark::State& state) {
   countMilliseconds(state, "open", times);
 }
 BENCHMARK(large_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A PDF of pictures as the office program writes it (38 MB, twelve pages,
+// each a full-page picture, one resource dictionary for all of them): its
+// first page drawn, from the storage, and as the kept copy of the docx it
+// was made of (converted once, untimed).
+void pictures_pdf_open(benchmark::State& state) { run(state, "twelve-pictures.pdf", false); }
+void pictures_docx_kept_open(benchmark::State& state) {
+  warm();
+  openToFirstPage(hosted("twelve-pictures.docx"));
+  run(state, "twelve-pictures.docx", false);
+}
+BENCHMARK(pictures_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pictures_docx_kept_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first PDF preview after a launch: each open is the first of a
 // program whose browser had not started. The first open is also the home's
