@@ -33,7 +33,8 @@
 //   build-release/benchmarks/documents/documents_benchmark
 //
 // CORVANE_BENCHMARK_PACKAGE names another built package to run (an earlier
-// build's, side by side).
+// build's, side by side). CORVANE_BENCHMARK_DOCUMENTS names a folder where
+// the documents are made once and taken from by later runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -174,8 +175,14 @@ corvane::test::OrgEntry hosted(const std::string& name) {
 World& world() {
   static World* w = [] {
     auto* made = new World;
-    const std::string maker = std::string(CORVANE_SOURCE_DIR) + "/tools/documents/make-documents --benchmark '" +
-                              made->documents.path() + "'";
+    std::string maker = std::string(CORVANE_SOURCE_DIR) + "/tools/documents/make-documents --benchmark '" +
+                        made->documents.path() + "'";
+    if (const char* kept = std::getenv("CORVANE_BENCHMARK_DOCUMENTS"); kept && *kept) {
+      const std::string folder = std::string("'") + kept + "'";
+      maker = "{ test -e " + folder + "/twelve-pictures.pdf || " + std::string(CORVANE_SOURCE_DIR) +
+              "/tools/documents/make-documents --benchmark " + folder + "; } && cp " + folder + "/* '" +
+              made->documents.path() + "'";
+    }
     if (std::system(maker.c_str()) != 0) throw std::runtime_error("the documents could not be made: " + maker);
     made->server = signedInLocalCorvane(made->home, [](corvane::test::TestCorvane& server) { server.addDownloadResources(); });
     if (const char* package = std::getenv("CORVANE_BENCHMARK_PACKAGE"); package && *package)
