@@ -23,6 +23,7 @@
 // back to the list and the preview left ends its work. Counters:
 //   open_ms               the median time to the first page drawn
 //   open_min_ms, open_max_ms  the fastest and the slowest of them
+//   first_open_ms         after a launch, the process's first open
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
 //   failed_ms             the median time to the failure text (with
@@ -49,6 +50,7 @@
 #include <vector>
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "common/preview/PackagePages.h"
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/SignedInStore.h"
 #include "common/model/FolderStructEntities.h"
@@ -223,7 +225,7 @@ void launchedAfresh(bool readied) {
     ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
   }
   if (!readied) return;
-  wk::WebView::readyForFirstPage();
+  readyForFirstPreview();
   double way = 1;
   if (const char* given = std::getenv("CORVANE_BENCHMARK_WAY_TO_TAP"); given && *given) way = std::atof(given);
   const auto tap = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -414,6 +416,8 @@ void pdfAfterLaunch(benchmark::State& state, bool readied) {
     times.push_back(openToFirstPage(file, kFirstPageDrawnWithText));
     state.SetIterationTime(times.back());
   }
+  // The process's first: as a program launched for the first time meets it.
+  if (!times.empty()) state.counters["first_open_ms"] = times.front() * 1000;
   countMilliseconds(state, "open", times);
 }
 void pdf_open_after_launch(benchmark::State& state) { pdfAfterLaunch(state, true); }

@@ -130,8 +130,9 @@ std::optional<std::string> packageScript(const std::string& url) {
 
 struct Shared {
   std::mutex m;
-  // The addresses whose copies this process asked the browser to make.
-  std::set<std::string> asked;
+  // The addresses whose copies this process asked the browser to make, and
+  // the session that makes each.
+  std::map<std::string, std::string> asked;
   // What each page's session was handed, by address (the browser keeps it
   // for the session's later documents): the copy's identity.
   std::map<std::string, std::map<std::string, std::string>> handed;
@@ -202,7 +203,7 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
     }
     {
       std::lock_guard lock(s.m);
-      s.asked.insert(url);
+      s.asked[url] = session;
     }
     // The script as the browser compiles it at first, not every function of
     // it compiled ahead: a copy of the whole viewer was more than twice the
@@ -214,17 +215,30 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
 }
 
 void keepCompiledScript(const std::string& url, const std::string& data) {
+  std::string session;
   {
     std::lock_guard lock(shared().m);
-    if (!shared().asked.erase(url)) return;
+    auto it = shared().asked.find(url);
+    if (it == shared().asked.end()) return;
+    session = std::move(it->second);
+    shared().asked.erase(it);
   }
   if (data.empty() || data.size() > kLargestCompiledCopy) return;
   // On the package scripts' queue: in turn with the copies read there.
   auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
-  packageScriptAnswers()->async([url, data, keeping] {
+  const std::uint64_t browser = Browser::shared().generation();
+  packageScriptAnswers()->async([url, data, keeping, session, browser] {
     const auto script = packageScript(url);
     const auto identity = script ? identityOf(*script) : std::nullopt;
     if (!identity) return;
+    {
+      // The session that made it holds what it compiled: its later
+      // documents (a launch's readied page handed on) are not handed it.
+      auto& s = shared();
+      std::lock_guard lock(s.m);
+      if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
+      s.handed[session][url] = *identity;
+    }
     std::error_code ec;
     if (std::filesystem::create_directory(keptFolder(), ec))
       std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,

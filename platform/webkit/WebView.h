@@ -256,7 +256,9 @@ class WebView : public ui::View {
   // its first screen is up): the browser starts and a blank page of the
   // package loads in a view of its own, which then goes, its page kept for
   // the next view. Nothing when no browser runs the pages, or one runs.
-  static void readyForFirstPage();
+  // `scripts` (paths in the package) are run by that page, so that what the
+  // browser compiles of them is at hand when the first page runs them.
+  static void readyForFirstPage(const std::vector<std::string>& scripts = {});
 
   const WebViewConfiguration& configuration() const { return configuration_; }
   std::shared_ptr<NavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }

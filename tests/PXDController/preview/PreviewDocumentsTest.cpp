@@ -13,6 +13,7 @@
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
 #include "common/preview/ConvertedPreviewPDF.h"
+#include "common/preview/PackagePages.h"
 #include "common/store/UserPathManager.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
@@ -510,6 +511,40 @@ TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
     const std::string text(bytes->begin(), bytes->end());
     EXPECT_EQ(text.rfind("file://", 0), 0u) << "made for the package's script";
     EXPECT_NE(text.find("/pdfjs/pdf"), std::string::npos);
+  }
+}
+
+// A launch readies the browser with the viewer's scripts: on a home that
+// kept nothing, what the browser compiled of them is kept before any
+// document opens, and the first PDF shows in the readied page without
+// asking the browser for anything again; at the next launch the readied
+// page is handed the copies, and the first PDF nothing more.
+TEST_F(PreviewDocuments, ALaunchReadiesTheViewerSoTheFirstPdfCompilesNothing) {
+  std::error_code ec;
+  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  const auto guide = corvane::test::previewPageKinds()[0];
+  corvane::test::LogLines log;
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    auto& browser = wk::detail::Browser::shared();
+    if (browser.isRunning()) browser.killForTesting();
+    ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
+    log.clear();
+    readyForFirstPreview();
+    ns::RunLoop::main().runUntil([&] { return ns::ActivityToken::liveCount() == 0; });
+    if (launch == 0) {
+      ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+      EXPECT_EQ(log.count("web page: the browser's compiled copy of pdf.js is kept"), 1u);
+      EXPECT_EQ(log.count("web page: the browser's compiled copy of pdf.worker.js is kept"), 1u);
+    } else {
+      EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the readied page is handed the kept copies";
+    }
+    log.clear();
+    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
+    ns::RunLoop::main().runUntil([&] { return ns::ActivityToken::liveCount() == 0; });
+    EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "the readied page holds them";
+    EXPECT_EQ(log.count("is kept"), 0u) << "nothing is compiled for the first PDF";
   }
 }
 
