@@ -93,7 +93,10 @@ PackagePageRoute packagePageRoute(const std::string& url, const RequestManagerCo
   return PackagePageRoute::OpenOutside;
 }
 
-void readyForFirstPreview() {
+const std::vector<std::string>& previewViewerScripts() {
   // As documentPreview.js loads them.
-  wk::WebView::readyForFirstPage({"pdfjs/pdf.js", "pdfjs/pdf.worker.js"});
+  static const std::vector<std::string> scripts = {"pdfjs/pdf.js", "pdfjs/pdf.worker.js"};
+  return scripts;
 }
+
+void readyForFirstPreview() { wk::WebView::readyForFirstPage(previewViewerScripts()); }

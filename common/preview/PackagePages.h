@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/uikit/Color.h"
 
@@ -34,9 +35,11 @@ std::string previewFileCall(const RequestManagerCore& manager, bool withUserID, 
                             const std::optional<std::string>& themeDigits, const std::optional<std::string>& name,
                             const std::optional<std::string>& docid);
 
+// The package's scripts the preview pages draw PDF with, as they load them.
+const std::vector<std::string>& previewViewerScripts();
 // Readies the page engine for a launch's first preview: the browser starts,
 // and a page of the package runs the scripts the previews draw PDF with, so
-// that what the browser compiles of them is at hand when a document opens.
+// that the browser has compiled them when a document opens.
 void readyForFirstPreview();
 
 // A file URL inside the application package (after its path is standardised).

@@ -164,7 +164,7 @@ void sweepKeptCopies() {
 }  // namespace
 
 void PageDriver::offerCompiledScript(const std::string& url, const std::string& frameId) {
-  if (!fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
+  if ((view && view->readiedAhead_) || !fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
   const auto path = packageScript(url);
   if (!path) return;
   // Read and handed over off the main thread, which meanwhile answers the

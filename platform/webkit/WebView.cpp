@@ -313,6 +313,7 @@ void WebView::readyForFirstPage(const std::vector<std::string>& scripts) {
   }
   auto readied = std::make_shared<ReadiedPage>();
   readied->view = create({0, 0, 320, 480});
+  readied->view->readiedAhead_ = true;
   readied->view->setNavigationDelegate(readied);
   if (readied->view->loadHTMLString_baseURL(page, "file://" + bundle->resourcePath() + "/")) readiedPage() = readied;
 }

@@ -514,12 +514,11 @@ TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
   }
 }
 
-// A launch readies the browser with the viewer's scripts: on a home that
-// kept nothing, what the browser compiled of them is kept before any
-// document opens, and the first PDF shows in the readied page without
-// asking the browser for anything again; at the next launch the readied
-// page is handed the copies, and the first PDF nothing more.
-TEST_F(PreviewDocuments, ALaunchReadiesTheViewerSoTheFirstPdfCompilesNothing) {
+// A launch readies the browser with the viewer's scripts, the ones the
+// preview page loads: the readied page asks for no compiled copy and is
+// handed none; on a home that kept nothing, the first PDF has the browser's
+// copies kept, and the next launch's is handed them.
+TEST_F(PreviewDocuments, ALaunchReadiesTheViewerTheFirstPdfRuns) {
   std::error_code ec;
   std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
   const auto guide = corvane::test::previewPageKinds()[0];
@@ -532,19 +531,28 @@ TEST_F(PreviewDocuments, ALaunchReadiesTheViewerSoTheFirstPdfCompilesNothing) {
     log.clear();
     readyForFirstPreview();
     ns::RunLoop::main().runUntil([&] { return ns::ActivityToken::liveCount() == 0; });
-    if (launch == 0) {
-      ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
-      EXPECT_EQ(log.count("web page: the browser's compiled copy of pdf.js is kept"), 1u);
-      EXPECT_EQ(log.count("web page: the browser's compiled copy of pdf.worker.js is kept"), 1u);
-    } else {
-      EXPECT_EQ(log.count("handed its compiled copy"), 2u) << "the readied page is handed the kept copies";
-    }
-    log.clear();
+    EXPECT_EQ(log.count("compiled copy"), 0u) << "the readied page asks for none and is handed none";
     auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
-    ns::RunLoop::main().runUntil([&] { return ns::ActivityToken::liveCount() == 0; });
-    EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "the readied page holds them";
-    EXPECT_EQ(log.count("is kept"), 0u) << "nothing is compiled for the first PDF";
+    if (launch == 0) {
+      ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+      EXPECT_EQ(log.count("handed its compiled copy"), 0u);
+    } else {
+      EXPECT_EQ(log.count("web page: the browser is handed its compiled copy of pdf.js"), 1u);
+      EXPECT_EQ(log.count("web page: the browser is handed its compiled copy of pdf.worker.js"), 1u);
+      EXPECT_EQ(log.count("is kept"), 0u);
+    }
+    // What the launch readied is what the page runs.
+    std::optional<ns::Value> loaded;
+    web->evaluateJavaScript_completionHandler(
+        "[].map.call(document.querySelectorAll('script[src]'), function (e) { return e.src; })"
+        ".filter(function (n) { return n.indexOf('/WebPreviewShared/') < 0; }).join('|')",
+        [&](const ns::Value& v, const std::optional<ns::Error>&) { loaded = v; });
+    ns::RunLoop::main().runUntil([&] { return loaded.has_value(); });
+    std::string readied;
+    for (const std::string& script : previewViewerScripts())
+      readied += (readied.empty() ? "" : "|") + ns::URL::fileURLWithPath(std::string(CORVANE_RESOURCES_DIR) + "/" + script).absoluteString();
+    EXPECT_EQ(loaded->isString() ? loaded->string() : std::string(), readied);
   }
 }
 
