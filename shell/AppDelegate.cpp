@@ -3,7 +3,6 @@
 #include "common/views/MyDefineView.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/helpers/PXUtility.h"
-#include "common/preview/PackagePages.h"
 #include "common/views/SingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/helpers/PackageConfig.h"
@@ -27,6 +26,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/webkit/WebView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
@@ -194,7 +194,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   // Not for a program already on its way out or to the background.
   ns::DispatchQueue::main()->async([] {
     if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Active)
-      readyForFirstPreview();
+      wk::WebView::readyForFirstPage();
   });
 
   newVersionInitDeviceMessage();

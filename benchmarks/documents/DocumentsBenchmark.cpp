@@ -50,7 +50,6 @@
 #include <vector>
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
-#include "common/preview/PackagePages.h"
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/SignedInStore.h"
 #include "common/model/FolderStructEntities.h"
@@ -225,7 +224,7 @@ void launchedAfresh(bool readied) {
     ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
   }
   if (!readied) return;
-  readyForFirstPreview();
+  wk::WebView::readyForFirstPage();
   double way = 1;
   if (const char* given = std::getenv("CORVANE_BENCHMARK_WAY_TO_TAP"); given && *given) way = std::atof(given);
   const auto tap = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

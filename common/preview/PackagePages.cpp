@@ -92,11 +92,3 @@ PackagePageRoute packagePageRoute(const std::string& url, const RequestManagerCo
   }
   return PackagePageRoute::OpenOutside;
 }
-
-const std::vector<std::string>& previewViewerScripts() {
-  // As documentPreview.js loads them.
-  static const std::vector<std::string> scripts = {"pdfjs/pdf.js", "pdfjs/pdf.worker.js"};
-  return scripts;
-}
-
-void readyForFirstPreview() { wk::WebView::readyForFirstPage(previewViewerScripts()); }

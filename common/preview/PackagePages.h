@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/uikit/Color.h"
 
@@ -34,13 +33,6 @@ std::string colourHexDigits(const ui::Color& colour);
 std::string previewFileCall(const RequestManagerCore& manager, bool withUserID, const std::string& locale,
                             const std::optional<std::string>& themeDigits, const std::optional<std::string>& name,
                             const std::optional<std::string>& docid);
-
-// The package's scripts the preview pages draw PDF with, as they load them.
-const std::vector<std::string>& previewViewerScripts();
-// Readies the page engine for a launch's first preview: the browser starts,
-// and a page of the package runs the scripts the previews draw PDF with, so
-// that the browser has compiled them when a document opens.
-void readyForFirstPreview();
 
 // A file URL inside the application package (after its path is standardised).
 bool isPackageFileURL(const std::string& url);

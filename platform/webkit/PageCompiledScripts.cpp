@@ -130,9 +130,8 @@ std::optional<std::string> packageScript(const std::string& url) {
 
 struct Shared {
   std::mutex m;
-  // The addresses whose copies this process asked the browser to make, and
-  // the session that makes each.
-  std::map<std::string, std::string> asked;
+  // The addresses whose copies this process asked the browser to make.
+  std::set<std::string> asked;
   // What each page's session was handed, by address (the browser keeps it
   // for the session's later documents): the copy's identity.
   std::map<std::string, std::map<std::string, std::string>> handed;
@@ -164,7 +163,7 @@ void sweepKeptCopies() {
 }  // namespace
 
 void PageDriver::offerCompiledScript(const std::string& url, const std::string& frameId) {
-  if ((view && view->readiedAhead_) || !fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
+  if (!fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
   const auto path = packageScript(url);
   if (!path) return;
   // Read and handed over off the main thread, which meanwhile answers the
@@ -203,7 +202,7 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
     }
     {
       std::lock_guard lock(s.m);
-      s.asked[url] = session;
+      s.asked.insert(url);
     }
     // The script as the browser compiles it at first, not every function of
     // it compiled ahead: a copy of the whole viewer was more than twice the
@@ -215,30 +214,17 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
 }
 
 void keepCompiledScript(const std::string& url, const std::string& data) {
-  std::string session;
   {
     std::lock_guard lock(shared().m);
-    auto it = shared().asked.find(url);
-    if (it == shared().asked.end()) return;
-    session = std::move(it->second);
-    shared().asked.erase(it);
+    if (!shared().asked.erase(url)) return;
   }
   if (data.empty() || data.size() > kLargestCompiledCopy) return;
   // On the package scripts' queue: in turn with the copies read there.
   auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
-  const std::uint64_t browser = Browser::shared().generation();
-  packageScriptAnswers()->async([url, data, keeping, session, browser] {
+  packageScriptAnswers()->async([url, data, keeping] {
     const auto script = packageScript(url);
     const auto identity = script ? identityOf(*script) : std::nullopt;
     if (!identity) return;
-    {
-      // The session that made it holds what it compiled: its later
-      // documents (a launch's readied page handed on) are not handed it.
-      auto& s = shared();
-      std::lock_guard lock(s.m);
-      if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
-      s.handed[session][url] = *identity;
-    }
     std::error_code ec;
     if (std::filesystem::create_directory(keptFolder(), ec))
       std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,

@@ -300,22 +300,15 @@ void ReadiedPage::letGo() {
 
 }  // namespace
 
-void WebView::readyForFirstPage(const std::vector<std::string>& scripts) {
+void WebView::readyForFirstPage() {
   if (pageEngine() != PageEngine::Browser || detail::Browser::shared().isRunning() || readiedPage()) return;
   auto bundle = ns::Bundle::mainBundle();
   if (!bundle) return;
-  std::string page = "<!DOCTYPE html><title></title>";
-  for (const std::string& script : scripts) {
-    // A path of the package's own, never text of the page's.
-    if (script.empty() || script.find_first_of("\"<>&'\\:") != std::string::npos || script.find("..") != std::string::npos)
-      continue;
-    page += "<script src=\"" + script + "\"></script>";
-  }
   auto readied = std::make_shared<ReadiedPage>();
   readied->view = create({0, 0, 320, 480});
-  readied->view->readiedAhead_ = true;
   readied->view->setNavigationDelegate(readied);
-  if (readied->view->loadHTMLString_baseURL(page, "file://" + bundle->resourcePath() + "/")) readiedPage() = readied;
+  if (readied->view->loadHTMLString_baseURL("<!DOCTYPE html><title></title>", "file://" + bundle->resourcePath() + "/"))
+    readiedPage() = readied;
 }
 
 std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration) {

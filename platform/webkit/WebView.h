@@ -256,9 +256,7 @@ class WebView : public ui::View {
   // its first screen is up): the browser starts and a blank page of the
   // package loads in a view of its own, which then goes, its page kept for
   // the next view. Nothing when no browser runs the pages, or one runs.
-  // `scripts` (paths in the package) are run by that page, so that the
-  // browser has compiled them when the first page runs them.
-  static void readyForFirstPage(const std::vector<std::string>& scripts = {});
+  static void readyForFirstPage();
 
   const WebViewConfiguration& configuration() const { return configuration_; }
   std::shared_ptr<NavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
@@ -398,10 +396,6 @@ class WebView : public ui::View {
   std::function<ScriptResult(const std::string&)> scriptResponder_;
   bool backForwardGestures_ = false;
   std::shared_ptr<detail::PageDriver> driver_;
-  // The view readyForFirstPage made: its scripts are neither handed nor
-  // asked for compiled copies (they would pass through the program at its
-  // launch); the first real page is.
-  bool readiedAhead_ = false;
   friend struct detail::PageDriver;
 };
 

@@ -13,7 +13,6 @@
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
 #include "common/preview/ConvertedPreviewPDF.h"
-#include "common/preview/PackagePages.h"
 #include "common/store/UserPathManager.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
@@ -511,48 +510,6 @@ TEST_F(PreviewDocuments, TheViewersCompiledScriptsAreKeptForTheNextBrowser) {
     const std::string text(bytes->begin(), bytes->end());
     EXPECT_EQ(text.rfind("file://", 0), 0u) << "made for the package's script";
     EXPECT_NE(text.find("/pdfjs/pdf"), std::string::npos);
-  }
-}
-
-// A launch readies the browser with the viewer's scripts, the ones the
-// preview page loads: the readied page asks for no compiled copy and is
-// handed none; on a home that kept nothing, the first PDF has the browser's
-// copies kept, and the next launch's is handed them.
-TEST_F(PreviewDocuments, ALaunchReadiesTheViewerTheFirstPdfRuns) {
-  std::error_code ec;
-  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
-  const auto guide = corvane::test::previewPageKinds()[0];
-  corvane::test::LogLines log;
-  for (int launch = 0; launch < 2; ++launch) {
-    SCOPED_TRACE(launch);
-    auto& browser = wk::detail::Browser::shared();
-    if (browser.isRunning()) browser.killForTesting();
-    ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
-    log.clear();
-    readyForFirstPreview();
-    ns::RunLoop::main().runUntil([&] { return ns::ActivityToken::liveCount() == 0; });
-    EXPECT_EQ(log.count("compiled copy"), 0u) << "the readied page asks for none and is handed none";
-    auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
-    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
-    if (launch == 0) {
-      ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
-      EXPECT_EQ(log.count("handed its compiled copy"), 0u);
-    } else {
-      EXPECT_EQ(log.count("web page: the browser is handed its compiled copy of pdf.js"), 1u);
-      EXPECT_EQ(log.count("web page: the browser is handed its compiled copy of pdf.worker.js"), 1u);
-      EXPECT_EQ(log.count("is kept"), 0u);
-    }
-    // What the launch readied is what the page runs.
-    std::optional<ns::Value> loaded;
-    web->evaluateJavaScript_completionHandler(
-        "[].map.call(document.querySelectorAll('script[src]'), function (e) { return e.src; })"
-        ".filter(function (n) { return n.indexOf('/WebPreviewShared/') < 0; }).join('|')",
-        [&](const ns::Value& v, const std::optional<ns::Error>&) { loaded = v; });
-    ns::RunLoop::main().runUntil([&] { return loaded.has_value(); });
-    std::string readied;
-    for (const std::string& script : previewViewerScripts())
-      readied += (readied.empty() ? "" : "|") + ns::URL::fileURLWithPath(std::string(CORVANE_RESOURCES_DIR) + "/" + script).absoluteString();
-    EXPECT_EQ(loaded->isString() ? loaded->string() : std::string(), readied);
   }
 }
 

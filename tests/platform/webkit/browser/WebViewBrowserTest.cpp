@@ -392,29 +392,14 @@ TEST_F(BrowserPages, ABrowserJustStartedRunsNoPageOfItsOwn) {
 }
 
 // A launch readies the engine: the browser starts and a blank page of the
-// package loads, runs the package's scripts it is given (and no text that is
-// no path of the package's), and is kept, and the first view takes that page
-// instead of making its own. The readied page asks the browser for no
-// compiled copy of its scripts and is handed none (that would pass through
-// the program at its launch). With a browser running, nothing is readied
-// again.
+// package loads and is kept, and the first view takes that page instead of
+// making its own. With a browser running, nothing is readied again.
 TEST_F(BrowserPages, ALaunchReadiesTheBrowserAndThePageTheFirstViewTakes) {
   endRunningBrowser();
-  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
-  std::error_code ec;
-  std::filesystem::remove_all(kept, ec);
-  std::filesystem::create_directories(package.file("js"));
-  // Past the size below which a script gets no copy.
-  ASSERT_TRUE(ns::File::writeAtomically(
-      package.file("js/viewer.js"),
-      "localStorage.setItem('ran', (localStorage.getItem('ran') || '') + 'viewer;');" + std::string(130u << 10, ' ')));
-  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/other.js"),
-                                        "localStorage.setItem('ran', (localStorage.getItem('ran') || '') + 'other;');"));
   ns::Bundle::setMainBundlePath(package.path());
   struct Restored {
     ~Restored() { ns::Bundle::setMainBundlePath(""); }
   } restored;
-  LogLines log;
   const auto pages = [] {
     nlohmann::json result;
     EXPECT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result, 10));
@@ -424,19 +409,16 @@ TEST_F(BrowserPages, ALaunchReadiesTheBrowserAndThePageTheFirstViewTakes) {
         found.push_back(target.value("targetId", ""));
     return found;
   };
-  wk::WebView::readyForFirstPage({"js/viewer.js", "js/other.js\"></script><script src=\"js/other.js", "../js/other.js"});
+  wk::WebView::readyForFirstPage();
   EXPECT_TRUE(wk::detail::Browser::shared().isRunning());
   ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
   const auto readied = pages();
   ASSERT_EQ(readied.size(), 1u) << "the readied page is kept";
-  EXPECT_EQ(log.count("compiled copy"), 0u);
-  EXPECT_FALSE(std::filesystem::exists(kept));
 
   ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
   probe->waitForEnd();
   ASSERT_EQ(view->title(), "first");
   EXPECT_EQ(pages(), readied) << "the first view shows its page in the readied one";
-  EXPECT_EQ(evaluate(*view, "localStorage.getItem('ran')").value, ns::Value("viewer;"));
   const auto generation = wk::detail::Browser::shared().generation();
   wk::WebView::readyForFirstPage();
   ns::RunLoop::main().runUntilIdle();
