@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,29 @@ bool unfitForThePage(const ns::HTTPURLResponse& answer);
 class Loader;
 // What of an answer's body was kept as it came: never more than one answer
 // carries.
+// ---- kept answers (PageNetworkAnswers.cpp)
+
+// The documents of page loads that ask for kept data, by address, for the
+// next such load of that address, which asks the server nothing. In memory
+// only, within a bound, the least recently taken going first; the removal
+// of the site data takes them all. Main thread only.
+class KeptAnswers {
+ public:
+  struct Answer {
+    ns::HTTPURLResponsePtr response;
+    std::shared_ptr<const ns::Data> body;
+  };
+  static constexpr std::size_t kMostBytes = 64u << 20;
+  std::optional<Answer> find(const std::string& url);
+  void keep(const std::string& url, ns::HTTPURLResponsePtr response, const ns::Data& body);
+  void clear();
+
+ private:
+  std::list<std::pair<std::string, Answer>> answers_;  // the last taken first
+  std::size_t bytes_ = 0;
+};
+KeptAnswers& keptAnswers();
+
 struct Received {
   ns::Data body;
   // The body passed what a page is handed, and reading stopped.
@@ -184,7 +208,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::map<long, double> contextStarts;          // when each document began, on the program's clock
   std::map<long, std::set<double>> grants;       // the due times each document waits for
   std::string readRoot;  // the folder the committed file page may read
+  // Our loading of each request in flight; none for one answered from a
+  // kept answer.
   std::map<std::string, ns::URLSessionDataTaskPtr> fetches;
+  // Loads of the view's document whose answer is kept for a later one.
+  std::set<std::string> keepingAnswers;
+  // The address of the view's document when its load takes kept answers.
+  std::string keptPageAddress;
   std::map<std::string, std::string> chainOrigins;  // request id -> origin of the first request of its chain
   std::shared_ptr<ns::URLSession> session;
   std::shared_ptr<Loader> loader;

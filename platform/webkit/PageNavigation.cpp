@@ -334,8 +334,10 @@ void PageDriver::terminated(Ending ending) {
     // The next target is laid out at the view's size anew.
     lastMetrics = json();
   }
-  for (auto& [id, task] : fetches) task->cancel();
+  for (auto& [id, task] : fetches)
+    if (task) task->cancel();
   fetches.clear();
+  keepingAnswers.clear();
   stopSchemeTasks();
   dialogGone();
   inflight.clear();

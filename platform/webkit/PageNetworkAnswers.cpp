@@ -62,7 +62,52 @@ std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& hea
   return std::make_pair(cookie, expired);
 }
 
+// The policies under which a load takes a kept answer.
+bool takesKeptAnswer(ns::URLRequestCachePolicy policy) {
+  return policy == ns::NSURLRequestReturnCacheDataElseLoad || policy == ns::NSURLRequestReturnCacheDataDontLoad;
+}
+
+// An answer that may be kept: the whole document, which the server did not
+// forbid to store.
+bool mayBeKept(const ns::HTTPURLResponse& http) {
+  if (http.statusCode() != 200) return false;
+  const auto control = http.valueForHTTPHeaderField("Cache-Control");
+  return !control || lower(*control).find("no-store") == std::string::npos;
+}
+
 }  // namespace
+
+KeptAnswers& keptAnswers() {
+  static KeptAnswers kept;
+  return kept;
+}
+
+std::optional<KeptAnswers::Answer> KeptAnswers::find(const std::string& url) {
+  auto it = std::find_if(answers_.begin(), answers_.end(), [&](const auto& a) { return a.first == url; });
+  if (it == answers_.end()) return std::nullopt;
+  answers_.splice(answers_.begin(), answers_, it);
+  return answers_.front().second;
+}
+
+void KeptAnswers::keep(const std::string& url, ns::HTTPURLResponsePtr response, const ns::Data& body) {
+  auto it = std::find_if(answers_.begin(), answers_.end(), [&](const auto& a) { return a.first == url; });
+  if (it != answers_.end()) {
+    bytes_ -= it->second.body->size();
+    answers_.erase(it);
+  }
+  if (body.size() > kMostBytes / 2) return;
+  answers_.emplace_front(url, Answer{std::move(response), std::make_shared<const ns::Data>(body)});
+  bytes_ += body.size();
+  while (bytes_ > kMostBytes) {
+    bytes_ -= answers_.back().second.body->size();
+    answers_.pop_back();
+  }
+}
+
+void KeptAnswers::clear() {
+  answers_.clear();
+  bytes_ = 0;
+}
 
 // Our URL loading's side of a page's requests: redirects come back to the
 // browser, which follows them as a page would; trust challenges go to the
@@ -293,6 +338,42 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     out.setValue_forHTTPHeaderField(text, name);
   }
   copyBody(request, out);
+  if (document && nav && nav->requestId == requestId)
+    keptPageAddress = nav->request && method == "GET" && takesKeptAnswer(nav->request->cachePolicy()) ? url : "";
+  // The page made of a kept answer (a media's page, whose player asks for
+  // its own address in parts) reads that address from it too.
+  if (!document && method == "GET" && !keptPageAddress.empty() && url == keptPageAddress) {
+    if (auto kept = keptAnswers().find(url)) {
+      chainOrigins.erase(requestId);
+      const ns::Data& whole = *kept->body;
+      auto it = ranges.find(requestId);
+      if (it == ranges.end()) return deliver(requestId, package, kept->response, whole);
+      const ByteRange range = it->second;
+      ranges.erase(it);
+      const std::uint64_t from = std::min<std::uint64_t>(range.first, whole.size());
+      const std::uint64_t to = std::min<std::uint64_t>(range.last.value_or(whole.size()) + 1, whole.size());
+      ns::Data part(whole.begin() + static_cast<std::ptrdiff_t>(from),
+                    whole.begin() + static_cast<std::ptrdiff_t>(std::max(from, to)));
+      return deliverPart(requestId, package, kept->response, std::move(part), range, whole.size());
+    }
+  }
+  if (!keptPageAddress.empty() && url == keptPageAddress && document && nav && nav->requestId == requestId) {
+    if (auto kept = keptAnswers().find(url)) {
+      fetches[requestId] = nullptr;
+      std::weak_ptr<PageDriver> weak = shared_from_this();
+      ns::DispatchQueue::main()->async([weak, requestId, package, url, kept = *kept] {
+        if (auto self = weak.lock()) self->fetched(requestId, true, package, url, Received{*kept.body}, kept.response, nullptr);
+      });
+      return;
+    }
+    if (nav->request->cachePolicy() == ns::NSURLRequestReturnCacheDataDontLoad) {
+      chainOrigins.erase(requestId);
+      refuse(requestId, "Aborted");
+      failNavigation(nav->navigation, urlError(ns::NSURLErrorResourceUnavailable, url, "No kept answer, and loading is not allowed"));
+      return;
+    }
+    keepingAnswers.insert(requestId);
+  }
   if (!session) {
     loader = std::make_shared<Loader>(weak_from_this());
     session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
@@ -308,6 +389,7 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
 
 void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
                          Received received, ns::URLResponsePtr response, ns::ErrorPtr error) {
+  const bool keepsAnswer = keepingAnswers.erase(requestId) > 0;
   if (!fetches.erase(requestId) || !view) return;
   const bool mainDocument = document && nav && nav->requestId == requestId;
   auto http = ns::asHTTPURLResponse(response);
@@ -349,7 +431,7 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
   const std::optional<Navigation> navigation = main ? std::optional<Navigation>(nav->navigation) : std::nullopt;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   askResponse(NavigationResponse{http->URLString(), static_cast<int>(http->statusCode()), main},
-              [weak, requestId, package, http, body, navigation](NavigationResponsePolicy policy) {
+              [weak, requestId, package, url, http, body, navigation, keepsAnswer](NavigationResponsePolicy policy) {
                 auto self = weak.lock();
                 if (!self || !self->view) return;
                 if (navigation && !self->isCurrent(*navigation)) return self->refuse(requestId);
@@ -369,6 +451,7 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
                                                                                {"NSErrorFailingURLStringKey", ns::Value(http->URLString())}}));
                   return;
                 }
+                if (keepsAnswer && mayBeKept(*http)) keptAnswers().keep(url, http, body);
                 self->deliver(requestId, package, http, body);
                 if (navigation) self->nav->responded = true;
               });

@@ -94,8 +94,9 @@ constexpr int kListenBacklog = 1024;
 // worker threads, and a held answer never keeps another request waiting.
 class ConnectionThreads : public httplib::TaskQueue {
  public:
-  ConnectionThreads(std::atomic<std::size_t>& live, std::atomic<std::size_t>& accepted)
-      : live_(live), accepted_(accepted) {}
+  ConnectionThreads(std::atomic<std::size_t>& live, std::atomic<std::size_t>& accepted,
+                    std::atomic<std::size_t>& most)
+      : live_(live), accepted_(accepted), most_(most) {}
   ~ConnectionThreads() override { shutdown(); }
 
   // Called once for each accepted connection.
@@ -104,7 +105,9 @@ class ConnectionThreads : public httplib::TaskQueue {
     reap();
     std::lock_guard<std::mutex> lock(mu_);
     std::uint64_t id = next_++;
-    ++live_;
+    const std::size_t open = ++live_;
+    for (std::size_t seen = most_.load(); seen < open && !most_.compare_exchange_weak(seen, open);) {
+    }
     threads_.emplace(id, std::thread([this, id, fn = std::move(fn)] {
       fn();
       std::lock_guard<std::mutex> l(mu_);
@@ -141,6 +144,7 @@ class ConnectionThreads : public httplib::TaskQueue {
 
   std::atomic<std::size_t>& live_;
   std::atomic<std::size_t>& accepted_;
+  std::atomic<std::size_t>& most_;
   std::mutex mu_;
   std::uint64_t next_ = 0;
   std::map<std::uint64_t, std::thread> threads_;
@@ -443,6 +447,7 @@ struct TestServer::Impl {
   std::atomic<bool> listenerDone{false};
   std::atomic<std::size_t> liveConnections{0};
   std::atomic<std::size_t> acceptedConnections{0};
+  std::atomic<std::size_t> mostConnections{0};
   int port = 0;
   int listeningSocket = -1;
 
@@ -1139,7 +1144,7 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   }
   if (!d.server->is_valid()) throw std::runtime_error("TestServer " + d.options.name + ": bad TLS setup");
 
-  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections, d.acceptedConnections); };
+  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections, d.acceptedConnections, d.mostConnections); };
   // One answer per connection unless asked: nothing idles in a worker. A kept
   // connection waits for its client's next request as long as a read may
   // take; stopping ends it.
@@ -1498,6 +1503,8 @@ std::size_t TestServer::largestBodyChunk() const {
 }
 
 std::size_t TestServer::connectionCount() const { return impl_->acceptedConnections.load(); }
+
+std::size_t TestServer::mostConnectionsAtOnce() const { return impl_->mostConnections.load(); }
 
 std::size_t TestServer::threadCount() const {
   return impl_->liveConnections.load() + (impl_->listenerDone ? 0 : 1);

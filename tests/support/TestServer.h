@@ -362,6 +362,8 @@ class TestServer {
   std::size_t threadCount() const;
   // Connections the server has accepted since it started.
   std::size_t connectionCount() const;
+  // The most connections it held open at one time since it started.
+  std::size_t mostConnectionsAtOnce() const;
 
   struct Impl;
 

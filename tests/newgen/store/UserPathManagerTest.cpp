@@ -69,7 +69,14 @@ TEST_F(AccountPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) 
 }
 
 TEST_F(AccountPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
-  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(signIn, home());
+  auto store = PXDData::sharedInstance();
+  store->setSAccount("alice");
+  store->setSEname("corp");
+  const auto read = [store](const std::string& relative) {
+    return ns::URL::URLWithString(*store->getAbsolutePathWithRelativePath_pathHandleType(relative, 0))->path();
+  };
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(
+      signIn, home(), read, home() + "/Library/Caches/" + CachePaths::legacyFolderName("alice", "corp"));
 }
 
 TEST_F(UserPathManagerTest, FoldersAreMadeOnlyWhenAsked) {

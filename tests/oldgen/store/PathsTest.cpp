@@ -132,7 +132,14 @@ TEST_F(OldPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) {
 }
 
 TEST_F(OldPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
-  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<KMUserPathManager>(kSignIn, home());
+  auto store = KMData::sharedInstance();
+  store->setSAccount("alice");
+  store->setSEname("corp");
+  const auto read = [store](const std::string& relative) {
+    return ns::URL::URLWithString(*store->getAbsolutePathWithRelativePath_pathHandleType(relative, 0))->path();
+  };
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<KMUserPathManager>(
+      kSignIn, home(), read, home() + "/Library/Caches/" + CachePaths::legacyFolderName("alice", "corp"));
 }
 
 }  // namespace
