@@ -71,6 +71,11 @@ const std::map<Place, std::function<std::vector<std::string>(const std::string&)
        }},
       {Place::Alert, [](const std::string& name) { return std::vector<std::string>{quotedByTheErrorTable(name, false)}; }},
       {Place::Toast, [](const std::string& name) { return std::vector<std::string>{quotedByTheErrorTable(name, true)}; }},
+      {Place::CommentRow,
+       [](const std::string& name) {
+         return std::vector<std::string>{commentrules::headerText(name, "", "%@ 回复 %@ :"),
+                                         commentrules::headerText(name, name, "%@ 回复 %@ :")};
+       }},
       {Place::CommentPrompt,
        [](const std::string& name) { return std::vector<std::string>{commentrules::answer("", "回复 %@:", name).placeholder}; }},
   };
