@@ -1,5 +1,5 @@
 // What a transfer session's one connection per host means on the wire: the
-// local server never sees two of its downloads to one host at once, the
+// local server never sees two of its transfers to one host at once, the
 // next one starts when the one before ends, and another host is not held
 // back meanwhile.
 #pragma once
@@ -18,30 +18,42 @@
 
 namespace corvane::test {
 
-inline void expectOneConnectionPerHost(const ns::URLSessionPtr& session) {
+// What the session sends: downloads, or uploads of a few bytes.
+enum class Sent { Downloads, Uploads };
+
+inline void expectOneConnectionPerHost(const ns::URLSessionPtr& session, Sent sent = Sent::Downloads) {
   ASSERT_TRUE(session);
   TestServer server, other;
-  server.putFile("/files/one.bin", std::string(4096, 'o'));
-  other.putFile("/files/other.bin", std::string(512, 'x'));
-  auto hold = server.hold("/files/one.bin");
-  std::vector<ns::URLSessionDownloadTaskPtr> tasks;
+  for (TestServer* s : {&server, &other}) {
+    s->putFile("/files/one.bin", std::string(4096, 'o'));
+    s->onPath("/parts/one", "", [](const ServerRequest&, ServerResponse& r) { r.text("", "text/plain"); });
+  }
+  const std::string path = sent == Sent::Downloads ? "/files/one.bin" : "/parts/one";
+  const auto task = [&](const TestServer& to) -> ns::URLSessionTaskPtr {
+    ns::URLRequest request(to.urlForPath(path));
+    if (sent == Sent::Downloads) return session->downloadTaskWithRequest(request);
+    request.setHTTPMethod("PUT");
+    return session->uploadTaskWithRequest_fromData(request, ns::Data(64, 'u'));
+  };
+  auto hold = server.hold(path);
+  std::vector<ns::URLSessionTaskPtr> tasks;
   for (int i = 0; i < 3; ++i) {
-    tasks.push_back(session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/one.bin"))));
+    tasks.push_back(task(server));
     tasks.back()->resume();
   }
-  const auto ended = [](const ns::URLSessionTaskPtr& task) { return task->state() == ns::NSURLSessionTaskStateCompleted; };
+  const auto ended = [](const ns::URLSessionTaskPtr& t) { return t->state() == ns::NSURLSessionTaskStateCompleted; };
   ASSERT_TRUE(hold.runMainUntilHeld(1));
-  // By the time another host's download has ended, the two behind the held
+  // By the time another host's transfer has ended, the two behind the held
   // one would have been sent too, had the session opened more connections.
-  auto elsewhere = session->downloadTaskWithRequest(ns::URLRequest(other.urlForPath("/files/other.bin")));
+  auto elsewhere = task(other);
   elsewhere->resume();
   ns::RunLoop::main().runUntil([&] { return ended(elsewhere); });
-  EXPECT_EQ(other.requestsFor("/files/other.bin").size(), 1u) << "another host is not held back";
+  EXPECT_EQ(other.requestsFor(path).size(), 1u) << "another host is not held back";
   EXPECT_EQ(hold.heldCount(), 1u) << "one connection to the host at a time";
   hold.release();
   ns::RunLoop::main().runUntil([&] { return std::all_of(tasks.begin(), tasks.end(), ended); });
   EXPECT_EQ(server.mostConnectionsAtOnce(), 1u);
-  EXPECT_EQ(server.requestsFor("/files/one.bin").size(), 3u) << "each went in its turn";
+  EXPECT_EQ(server.requestsFor(path).size(), 3u) << "each went in its turn";
 }
 
 }  // namespace corvane::test
