@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "common/preview/ConvertedPreviewPDF.h"
 #include "common/store/CachePaths.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/foundation/URL.h"
 
 namespace accountcaches {
 
@@ -106,18 +108,21 @@ void expectEveryCacheKeyedByTheAccount(const SignIn& signIn, const std::string& 
   }
 }
 
-// Where the generation's store reads a stored copy of the relative cache
-// path from.
-using ReadCopy = std::function<std::string(const std::string& relativePath)>;
-
 // The files an earlier version kept for the user alone stay where they are,
 // the first account to ask for them taking them, copies and all: the user's
-// file cache, its caches under Library/Caches (`earlierRoot`, read only) and
-// its photo-backup file. Another account of the same user id starts empty
-// and reads none of them, and the first keeps them.
-template <class PathManager>
-void expectTheUsersEarlierCacheGoesToOneAccount(const SignIn& signIn, const std::string& home, const ReadCopy& read,
-                                                const std::string& earlierRoot) {
+// file cache, its caches under Library/Caches (read only) and its
+// photo-backup file. Another account of the same user id starts empty and
+// reads none of them, and the first keeps them. Copies are read through the
+// generation's store, its account "alice" of "corp".
+template <class PathManager, class Store>
+void expectTheUsersEarlierCacheGoesToOneAccount(const SignIn& signIn, const std::string& home,
+                                                const std::shared_ptr<Store>& store) {
+  store->setSAccount("alice");
+  store->setSEname("corp");
+  const std::string earlierRoot = home + "/Library/Caches/" + CachePaths::legacyFolderName("alice", "corp");
+  const auto read = [&](const std::string& relative) {
+    return ns::URL::URLWithString(*store->getAbsolutePathWithRelativePath_pathHandleType(relative, 0))->path();
+  };
   const std::string earlier = home + "/Documents/7/Caches/A1B2/downloadCache/report.docx";
   put(earlier, "kept");
   const std::string relative = CachePaths::relativeCachePath("older.docx", "gns://A1B2/C3D4", CachePaths::kDownloadCache);

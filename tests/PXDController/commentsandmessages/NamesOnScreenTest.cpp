@@ -15,7 +15,6 @@
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
 #include "PXDController/PXD_PlayerModule/PXDPlayerScreens.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDQRcodeShareViewController.h"
-#include "common/errors/ErrorTables.h"
 #include "common/helpers/NameTexts.h"
 #include "common/router/ModuleRouter.h"
 #include "common/sharing/VisitorPickingViews.h"
@@ -26,6 +25,7 @@
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/NameQuotingError.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/support/TempDir.h"
 
@@ -48,22 +48,8 @@ class NamesOnScreen : public MetadataScreenFixture {
   // The error table's row quoting the request's "name" in an alert or a
   // notice, carried out by the generation's performer.
   static void quoteInTheErrorTable(bool notice) {
-    const ErrorClass raised =
-        notice ? ErrorClass::KMRequestIsLockedException : ErrorClass::KMRequestUserNotCompletedRealNameException;
-    ErrcodeRow row = ErrorTables::row({403031}, raised, TextSpec::fixed("无法删除文件\"%@\"，您的访问权限不足", {"name"}));
-    auto table = std::make_shared<const ErrorTable>(
-        ErrorTables::base()
-            ->withRows({row})
-            .withOtherCodes(ErrorTables::row({}, ErrorClass::KMRequestOtherException))
-            .withReactions({notice ? ErrorTables::notice(raised) : ErrorTables::alert(raised)})
-            .named("names"));
-    ErrorAnswer a;
-    const std::string body = R"({"errcode":403031,"errmsg":"server"})";
-    a.data = ns::Data(body.begin(), body.end());
-    a.statusCode = 200;
-    a.reachability = 2;
-    a.arguments = ns::Dictionary{{"name", kName}};
-    ErrorChecker(table, PXDDataErrorPerformer::sharedPerformer()).check(a);
+    const auto error = nametest::nameQuotingError(kName, notice);
+    ErrorChecker(error.table, PXDDataErrorPerformer::sharedPerformer()).check(error.answer);
     // Shown from the main queue; a notice goes after its seconds.
     ns::RunLoop::main().drain();
     ui::Automation::settle();

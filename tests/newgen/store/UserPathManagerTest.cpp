@@ -69,14 +69,7 @@ TEST_F(AccountPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) 
 }
 
 TEST_F(AccountPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
-  auto store = PXDData::sharedInstance();
-  store->setSAccount("alice");
-  store->setSEname("corp");
-  const auto read = [store](const std::string& relative) {
-    return ns::URL::URLWithString(*store->getAbsolutePathWithRelativePath_pathHandleType(relative, 0))->path();
-  };
-  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(
-      signIn, home(), read, home() + "/Library/Caches/" + CachePaths::legacyFolderName("alice", "corp"));
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(signIn, home(), PXDData::sharedInstance());
 }
 
 TEST_F(UserPathManagerTest, FoldersAreMadeOnlyWhenAsked) {
