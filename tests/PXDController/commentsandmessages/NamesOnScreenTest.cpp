@@ -15,6 +15,7 @@
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
 #include "PXDController/PXD_PlayerModule/PXDPlayerScreens.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDQRcodeShareViewController.h"
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDSharelnternalLinkCell.h"
 #include "common/helpers/NameTexts.h"
 #include "common/router/ModuleRouter.h"
 #include "common/sharing/VisitorPickingViews.h"
@@ -98,19 +99,30 @@ class NamesOnScreen : public MetadataScreenFixture {
          }},
         {Place::VisitorRow,
          [this] {
+           // The picker's search and tree rows and the chosen visitor's card
+           // on the internal-link screen, each on the screen alone.
            auto view = emptyScreen();
+           std::vector<std::string> screens;
+           const auto alone = [&](const std::shared_ptr<ui::View>& cell) {
+             cell->setFrame(ui::RectMake(0, 100, 375, 200));
+             view->addSubview(cell);
+             cell->layoutSubviews();
+             screens.push_back(drawn());
+             cell->removeFromSuperview();
+           };
            const ns::Value found(ns::Dictionary{{"name", kName}, {"account", kName}});
-           auto result = VisitorPickingViews::searchResultCell(found, "部门", 320);
-           result->setFrame(ui::RectMake(0, 100, 320, 60));
-           view->addSubview(result);
+           alone(VisitorPickingViews::searchResultCell(found, "部门", 320));
            VisitorPickingViews::TreeRow treeRow;
            treeRow.entry = &found;
            treeRow.user = true;
            treeRow.width = 320;
-           auto tree = VisitorPickingViews::treeCell(treeRow, nullptr);
-           tree->setFrame(ui::RectMake(0, 200, 320, 60));
-           view->addSubview(tree);
-           return std::vector<std::string>{drawn()};
+           alone(VisitorPickingViews::treeCell(treeRow, nullptr));
+           auto card = PXDSharelnternalLinkCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "cell");
+           card->setTempDic(InternalLinkRules::fallbackTemplate());
+           card->setModel(PXDShareInternalLinkModel::linkModelWithDict(ns::Dictionary{
+               {"isOwner", 0}, {"accessorid", "u-9"}, {"name", "Org/Team/" + kName}, {"inheritpath", ""}, {"time", -1}}));
+           alone(card);
+           return screens;
          }},
         {Place::MessageRow,
          [this] {
