@@ -86,14 +86,12 @@ bool unfitForThePage(const ns::HTTPURLResponse& answer);
 
 // Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
 class Loader;
-// What of an answer's body was kept as it came: never more than one answer
-// carries.
-// ---- kept answers (PageNetworkAnswers.cpp)
 
 // The documents of page loads that ask for kept data, by address, for the
 // next such load of that address, which asks the server nothing. In memory
-// only, within a bound, the least recently taken going first; the removal
-// of the site data takes them all. Main thread only.
+// only, within a bound, the least recently taken going first, and without
+// the cookies they set; the removal of the site data takes them all. Main
+// thread only.
 class KeptAnswers {
  public:
   struct Answer {
@@ -111,6 +109,8 @@ class KeptAnswers {
 };
 KeptAnswers& keptAnswers();
 
+// What of an answer's body was kept as it came: never more than one answer
+// carries.
 struct Received {
   ns::Data body;
   // The body passed what a page is handed, and reading stopped.
@@ -346,6 +346,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
               const std::string& redirectedFrom, bool document, bool script = false);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url, Received received,
                ns::URLResponsePtr response, ns::ErrorPtr error);
+  void answerKept(const std::string& requestId, bool viewsDocument, bool package, const std::string& url,
+                  const KeptAnswers::Answer& kept);
   void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
                std::optional<std::string> contentRange = std::nullopt,
                const std::vector<std::pair<std::string, std::string>>& added = {});

@@ -95,8 +95,14 @@ void KeptAnswers::keep(const std::string& url, ns::HTTPURLResponsePtr response, 
     bytes_ -= it->second.body->size();
     answers_.erase(it);
   }
-  if (body.size() > kMostBytes / 2) return;
-  answers_.emplace_front(url, Answer{std::move(response), std::make_shared<const ns::Data>(body)});
+  if (!response || body.size() > kMostBytes / 2) return;
+  // Its cookies were set when it came: the page taking it again sets none.
+  ns::HTTPHeaderFields headers;
+  for (const auto& [name, value] : response->headerFields().fields())
+    if (!ns::equalsIgnoringCase(name, "Set-Cookie")) headers.add(name, value);
+  auto stored = std::make_shared<ns::HTTPURLResponse>(response->URLString(), response->statusCode(),
+                                                      response->HTTPVersion(), std::move(headers));
+  answers_.emplace_front(url, Answer{std::move(stored), std::make_shared<const ns::Data>(body)});
   bytes_ += body.size();
   while (bytes_ > kMostBytes) {
     bytes_ -= answers_.back().second.body->size();
@@ -338,41 +344,18 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     out.setValue_forHTTPHeaderField(text, name);
   }
   copyBody(request, out);
-  if (document && nav && nav->requestId == requestId)
+  const bool viewsDocument = document && nav && nav->requestId == requestId;
+  if (viewsDocument)
     keptPageAddress = nav->request && method == "GET" && takesKeptAnswer(nav->request->cachePolicy()) ? url : "";
-  // The page made of a kept answer (a media's page, whose player asks for
-  // its own address in parts) reads that address from it too.
-  if (!document && method == "GET" && !keptPageAddress.empty() && url == keptPageAddress) {
-    if (auto kept = keptAnswers().find(url)) {
-      chainOrigins.erase(requestId);
-      const ns::Data& whole = *kept->body;
-      auto it = ranges.find(requestId);
-      if (it == ranges.end()) return deliver(requestId, package, kept->response, whole);
-      const ByteRange range = it->second;
-      ranges.erase(it);
-      const std::uint64_t from = std::min<std::uint64_t>(range.first, whole.size());
-      const std::uint64_t to = std::min<std::uint64_t>(range.last.value_or(whole.size()) + 1, whole.size());
-      ns::Data part(whole.begin() + static_cast<std::ptrdiff_t>(from),
-                    whole.begin() + static_cast<std::ptrdiff_t>(std::max(from, to)));
-      return deliverPart(requestId, package, kept->response, std::move(part), range, whole.size());
-    }
-  }
-  if (!keptPageAddress.empty() && url == keptPageAddress && document && nav && nav->requestId == requestId) {
-    if (auto kept = keptAnswers().find(url)) {
-      fetches[requestId] = nullptr;
-      std::weak_ptr<PageDriver> weak = shared_from_this();
-      ns::DispatchQueue::main()->async([weak, requestId, package, url, kept = *kept] {
-        if (auto self = weak.lock()) self->fetched(requestId, true, package, url, Received{*kept.body}, kept.response, nullptr);
-      });
-      return;
-    }
-    if (nav->request->cachePolicy() == ns::NSURLRequestReturnCacheDataDontLoad) {
+  if (!keptPageAddress.empty() && url == keptPageAddress && (viewsDocument || (!document && method == "GET"))) {
+    if (auto kept = keptAnswers().find(url)) return answerKept(requestId, viewsDocument, package, url, *kept);
+    if (viewsDocument && nav->request->cachePolicy() == ns::NSURLRequestReturnCacheDataDontLoad) {
       chainOrigins.erase(requestId);
       refuse(requestId, "Aborted");
-      failNavigation(nav->navigation, urlError(ns::NSURLErrorResourceUnavailable, url, "No kept answer, and loading is not allowed"));
-      return;
+      return failNavigation(nav->navigation,
+                            urlError(ns::NSURLErrorResourceUnavailable, url, "Nothing is kept, and loading is not allowed"));
     }
-    keepingAnswers.insert(requestId);
+    if (viewsDocument) keepingAnswers.insert(requestId);
   }
   if (!session) {
     loader = std::make_shared<Loader>(weak_from_this());
@@ -385,6 +368,32 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
   loader->expect(task, requestId, document, package, url, range);
   fetches[requestId] = task;
   task->resume();
+}
+
+// The view's document from what an earlier load kept, as if it had come
+// (its delegate asked as for any); and the page made of it reads that
+// address from it too (a media's page, whose player asks in parts).
+void PageDriver::answerKept(const std::string& requestId, bool viewsDocument, bool package, const std::string& url,
+                            const KeptAnswers::Answer& kept) {
+  if (viewsDocument) {
+    fetches[requestId] = nullptr;
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    ns::DispatchQueue::main()->async([weak, requestId, package, url, kept] {
+      if (auto self = weak.lock()) self->fetched(requestId, true, package, url, Received{*kept.body}, kept.response, nullptr);
+    });
+    return;
+  }
+  chainOrigins.erase(requestId);
+  const ns::Data& whole = *kept.body;
+  auto asked = ranges.find(requestId);
+  if (asked == ranges.end()) return deliver(requestId, package, kept.response, whole);
+  const ByteRange range = asked->second;
+  ranges.erase(asked);
+  const std::uint64_t from = std::min<std::uint64_t>(range.first, whole.size());
+  const std::uint64_t to = std::max(from, std::min<std::uint64_t>(range.last.value_or(whole.size()) + 1, whole.size()));
+  deliverPart(requestId, package, kept.response,
+              ns::Data(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.begin() + static_cast<std::ptrdiff_t>(to)),
+              range, whole.size());
 }
 
 void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
