@@ -138,6 +138,12 @@ struct TargetRouter {
   // they are no page's, and outlive the page that started them.
   std::map<std::string, std::string> workers;
   std::vector<std::function<void()>> workersGone;  // wait until there are none
+  // Loads waiting for workers of their origin that no shown page holds.
+  struct WorkersEnding {
+    std::set<std::string> targets;
+    std::function<void()> then;
+  };
+  std::vector<std::shared_ptr<WorkersEnding>> workersEnding;
 };
 TargetRouter& targetRouter();
 void routeTargets();
@@ -157,6 +163,12 @@ bool claimKeptPage(const std::shared_ptr<PageDriver>& driver);
 void closeWhatPagesLeft(std::function<void()> then);
 // Whether a worker of one of these origins runs in the browser.
 bool workerOfOrigins(const std::set<std::string>& origins);
+// A view's load of the address begins once every worker of its origin that
+// no page shown in a view holds any more (one a page that went started, in
+// any of its documents) has ended, or the bound for that is spent: the new
+// page never meets it. `then` runs at once when there is none, else on the
+// main queue.
+void endWorkersLeftFor(const std::string& url, std::function<void()> then);
 // The browser named (empty: did not add) a handler script of a kept page
 // whose view went before the name came; `round` tells which script it was.
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
