@@ -13,6 +13,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLRequest.h"
+#include "platform/webkit/HTTPCookieStorage.h"
 #include "platform/webkit/WebView.h"
 #include "platform/webkit/WebsiteDataStore.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
@@ -26,11 +27,12 @@ class KeptAnswers : public ProbedWebView {
  protected:
   void SetUp() override {
     ProbedWebView::SetUp();
-    for (const char* path : {"/protocol", "/reload", "/kept", "/forbidden", "/removed", "/only-kept"})
+    for (const char* path : {"/protocol", "/reload", "/kept", "/forbidden", "/removed", "/only-kept", "/cookie"})
       server.onPath(path, "", [this, path](const ServerRequest&, ServerResponse& r) {
         r.text("<html><body>page " + std::string(path) + " answer " + std::to_string(++answers) + "</body></html>",
                "text/html");
         if (std::string(path) == "/forbidden") r.headers.emplace_back("Cache-Control", "no-store");
+        if (std::string(path) == "/cookie") r.headers.emplace_back("Set-Cookie", "visit=" + std::to_string(answers.load()));
       });
   }
   // Loads the address with the policy; the events of the load.
@@ -91,6 +93,25 @@ TEST_F(KeptAnswers, OnlyTheLoadThatTakesKeptDataIsAnsweredFromWhatAnEarlierOneKe
   const auto kept = load("/only-kept", ns::NSURLRequestReturnCacheDataDontLoad);
   EXPECT_NE(std::find(kept.begin(), kept.end(), "finish"), kept.end()) << testing::PrintToString(kept);
   EXPECT_EQ(asked("/only-kept"), 1u);
+}
+
+// The cookie an answer set came with it once: a cookie the program removed
+// since is not set again by the kept answer.
+TEST_F(KeptAnswers, AKeptAnswerSetsNoCookieAgain) {
+  auto& storage = wk::HTTPCookieStorage::sharedHTTPCookieStorage();
+  const auto visits = [&] {
+    std::vector<wk::HTTPCookie> found;
+    for (const auto& c : storage.cookies())
+      if (c.name == "visit") found.push_back(c);
+    return found;
+  };
+  load("/cookie", ns::NSURLRequestReturnCacheDataElseLoad);
+  ASSERT_EQ(visits().size(), 1u);
+  storage.deleteCookie(visits().front());
+  const auto again = load("/cookie", ns::NSURLRequestReturnCacheDataElseLoad);
+  EXPECT_NE(std::find(again.begin(), again.end(), "finish"), again.end()) << testing::PrintToString(again);
+  EXPECT_EQ(asked("/cookie"), 1u);
+  EXPECT_TRUE(visits().empty());
 }
 
 TEST_F(KeptAnswers, WhatTheSiteDataRemovalTookIsAskedAgain) {
