@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UUID.h"
@@ -37,6 +41,33 @@ struct PhotoLibrary::Index {
 namespace {
 
 constexpr const char* kIndexName = "Library.plist";
+// A library of tens of thousands of assets has an index of tens of MiB; the
+// general limit of kept files would leave it unread.
+constexpr std::uint64_t kIndexLimit = 1ull << 30;
+
+// What tells one index file from another: a change replaces the file.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::string& path) {
+  struct stat st {};
+  FileIdentity id;
+  if (::lstat(path.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = static_cast<std::int64_t>(st.st_size);
+  id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return id;
+}
 
 std::mutex& authorizationMutex() {
   static std::mutex m;
@@ -119,6 +150,24 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
 }
 
 }  // namespace
+
+struct PhotoLibrary::Kept {
+  std::string path;
+  FileIdentity identity;
+  // An index file that is there but cannot be read: nothing is shown, and
+  // no change may replace it.
+  bool unreadable = false;
+  Index index;
+  // Positions in index.assets.
+  std::vector<std::size_t> oldestFirst;
+  std::unordered_map<std::string, std::size_t> byIdentifier;
+  std::unordered_map<std::string, std::size_t> byPiece;
+
+  const Asset* find(const std::string& identifier) const {
+    auto it = byIdentifier.find(identifier);
+    return it == byIdentifier.end() ? nullptr : &index.assets[it->second];
+  }
+};
 
 // ------------------------------------------------------------------ changes
 
@@ -224,14 +273,23 @@ void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)>
 
 std::string PhotoLibrary::libraryFolder() { return ns::Sandbox::home() + "/Media/PhotoLibrary"; }
 
-PhotoLibrary::Index PhotoLibrary::readIndex() const {
-  Index index;
-  const std::string folder = libraryFolder();
-  auto file = ns::dictionaryWithContentsOfOwnFile(folder + "/" + kIndexName);
-  if (!file) return index;
-  for (const ns::Value& v : file->get("assets").array())
+bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& path, Index& index) {
+  ns::ErrorPtr error;
+  auto data = ns::File::readOwnFile(path, kIndexLimit, &error);
+  if (!data) {
+    if (ns::File::isMissingFileError(error)) return true;
+    ns::Log("the photo library index is not read: " + (error ? error->localizedDescription() : std::string("unreadable")));
+    return false;
+  }
+  auto root = data->empty() ? std::nullopt : ns::PropertyList::propertyListWithData(*data);
+  if (!root || !root->isDictionary()) {
+    ns::Log("the photo library index is not read: it holds no property-list dictionary");
+    return false;
+  }
+  const ns::Dictionary& file = root->dictionary();
+  for (const ns::Value& v : file.get("assets").array())
     if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));
-  for (const ns::Value& v : file->get("albums").array()) {
+  for (const ns::Value& v : file.get("albums").array()) {
     if (!v.isDictionary()) continue;
     AssetCollection album;
     album.localIdentifier = v.dictionary().get("id").stringValue();
@@ -239,7 +297,53 @@ PhotoLibrary::Index PhotoLibrary::readIndex() const {
     for (const ns::Value& id : v.dictionary().get("assets").array()) album.assetIdentifiers.push_back(id.stringValue());
     index.albums.push_back(std::move(album));
   }
-  return index;
+  return true;
+}
+
+void PhotoLibrary::keep(Index index) const {
+  auto made = std::make_shared<Kept>();
+  made->path = libraryFolder() + "/" + kIndexName;
+  made->identity = identityOf(made->path);
+  made->index = std::move(index);
+  const std::vector<Asset>& assets = made->index.assets;
+  made->oldestFirst.resize(assets.size());
+  made->byIdentifier.reserve(assets.size());
+  for (std::size_t i = 0; i < assets.size(); ++i) {
+    made->oldestFirst[i] = i;
+    // The first of two with one identifier is the one found, as before.
+    made->byIdentifier.emplace(assets[i].localIdentifier, i);
+  }
+  std::stable_sort(made->oldestFirst.begin(), made->oldestFirst.end(), [&](std::size_t a, std::size_t b) {
+    return assets[a].creationDate.timeIntervalSince1970() < assets[b].creationDate.timeIntervalSince1970();
+  });
+  made->byPiece.reserve(assets.size());
+  for (std::size_t i : made->oldestFirst) {
+    const std::string& id = assets[i].localIdentifier;
+    made->byPiece.emplace(id.substr(0, id.find('/')), i);
+  }
+  kept_ = std::move(made);
+}
+
+std::shared_ptr<const PhotoLibrary::Kept> PhotoLibrary::kept() const {
+  const std::string folder = libraryFolder();
+  const std::string path = folder + "/" + kIndexName;
+  const FileIdentity now = identityOf(path);
+  if (kept_ && kept_->path == path && kept_->identity == now) return kept_;
+  ++indexReads_;
+  Index index;
+  const bool read = readIndexFile(folder, path, index);
+  keep(read ? std::move(index) : Index{});
+  if (!read) {
+    auto marked = std::make_shared<Kept>(*kept_);
+    marked->unreadable = true;
+    kept_ = std::move(marked);
+  }
+  return kept_;
+}
+
+std::uint64_t PhotoLibrary::indexReadCount() const {
+  std::lock_guard lock(mutex_);
+  return indexReads_;
 }
 
 bool PhotoLibrary::writeIndex(const Index& index) const {
@@ -261,7 +365,9 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
   if (!files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(folder, true))
     return failure(error::writeFailed, "the photo library folder cannot be made");
 
-  Index index = readIndex();
+  const auto before = kept();
+  if (before->unreadable) return failure(error::writeFailed, "the photo library index cannot be read");
+  Index index = before->index;
   std::vector<std::string> written;  // removed again when the change fails
   std::vector<std::string> dropped;  // removed once the index no longer names them
   auto undo = [&](ns::ErrorPtr e) {
@@ -396,6 +502,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
     if (e) return undo(e);
   }
   if (!writeIndex(index)) return undo(failure(error::writeFailed, "the photo library index cannot be written"));
+  keep(std::move(index));
   for (const std::string& path : dropped) files->removeItemAtPath_error(path);
   return nullptr;
 }
@@ -430,36 +537,49 @@ bool PhotoLibrary::performChangesAndWait_error(ChangeBlock changes, ns::ErrorPtr
 
 std::vector<Asset> PhotoLibrary::fetchAllAssets() const {
   std::lock_guard lock(mutex_);
-  std::vector<Asset> assets = readIndex().assets;
-  std::stable_sort(assets.begin(), assets.end(), [](const Asset& a, const Asset& b) {
-    return a.creationDate.timeIntervalSince1970() < b.creationDate.timeIntervalSince1970();
-  });
+  const auto k = kept();
+  std::vector<Asset> assets;
+  assets.reserve(k->oldestFirst.size());
+  for (std::size_t i : k->oldestFirst) assets.push_back(k->index.assets[i]);
   return assets;
 }
 
 std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) const {
-  std::vector<Asset> assets = fetchAllAssets();
-  std::erase_if(assets, [type](const Asset& a) { return a.mediaType != type; });
+  std::lock_guard lock(mutex_);
+  const auto k = kept();
+  std::vector<Asset> assets;
+  for (std::size_t i : k->oldestFirst)
+    if (k->index.assets[i].mediaType == type) assets.push_back(k->index.assets[i]);
   return assets;
 }
 
 std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& identifier) const {
-  for (const Asset& a : fetchAllAssets())
-    if (a.localIdentifier == identifier) return a;
+  std::lock_guard lock(mutex_);
+  if (const Asset* a = kept()->find(identifier)) return *a;
   return std::nullopt;
+}
+
+std::optional<Asset> PhotoLibrary::assetWithIdentifierPiece(const std::string& piece) const {
+  std::lock_guard lock(mutex_);
+  const auto k = kept();
+  auto it = k->byPiece.find(piece);
+  if (it == k->byPiece.end()) return std::nullopt;
+  return k->index.assets[it->second];
 }
 
 std::vector<AssetCollection> PhotoLibrary::fetchAssetCollections() const {
   std::lock_guard lock(mutex_);
-  return readIndex().albums;
+  return kept()->index.albums;
 }
 
 std::vector<Asset> PhotoLibrary::fetchAssetsInAssetCollection(const std::string& collectionIdentifier) const {
+  std::lock_guard lock(mutex_);
+  const auto k = kept();
   std::vector<Asset> found;
-  for (const AssetCollection& c : fetchAssetCollections()) {
+  for (const AssetCollection& c : k->index.albums) {
     if (c.localIdentifier != collectionIdentifier) continue;
     for (const std::string& id : c.assetIdentifiers)
-      if (auto a = assetWithLocalIdentifier(id)) found.push_back(*a);
+      if (const Asset* a = k->find(id)) found.push_back(*a);
   }
   return found;
 }

@@ -177,6 +177,11 @@ class PhotoLibrary {
   std::vector<AssetCollection> fetchAssetCollections() const;
   std::vector<Asset> fetchAssetsInAssetCollection(const std::string& collectionIdentifier) const;
 
+  // How often this process has read and parsed the index file: once for
+  // each change of the library made elsewhere (its own changes keep what
+  // they wrote), whatever is looked up in between.
+  std::uint64_t indexReadCount() const;
+
   PhotoLibrary();
   ~PhotoLibrary();
 
@@ -184,11 +189,22 @@ class PhotoLibrary {
   friend class CloudDownloads;
   friend class AssetsLibrary;
   struct Index;
-  Index readIndex() const;
+  // The index as last read or written, its assets oldest first and by
+  // identifier; read again only when the file is another one (with mutex_).
+  struct Kept;
+  std::shared_ptr<const Kept> kept() const;
+  // False for a file there that cannot be read; a missing one is empty.
+  static bool readIndexFile(const std::string& folder, const std::string& path, Index& index);
+  // The oldest asset whose identifier begins with this piece and a "/" (or
+  // is the piece), as asset URLs name them.
+  std::optional<Asset> assetWithIdentifierPiece(const std::string& piece) const;
+  void keep(Index index) const;
   bool writeIndex(const Index& index) const;
   ns::ErrorPtr apply(const ChangeRequest& request);
 
   mutable std::mutex mutex_;
+  mutable std::shared_ptr<const Kept> kept_;
+  mutable std::uint64_t indexReads_ = 0;
   std::shared_ptr<ns::DispatchQueue> queue_;
 };
 
