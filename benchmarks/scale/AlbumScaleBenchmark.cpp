@@ -102,9 +102,15 @@ std::shared_ptr<cd::ManagedObjectContext> treeContext() {
   return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
 }
 
-// Records of the entity whose status is one of these, counted by the store.
+// Records of the entity whose status is one of these, as stored: counted on
+// a context of its own, so that the watching reads nothing the program's
+// own context holds.
 std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64_t> statuses) {
-  auto context = treeContext();
+  static const auto context = [] {
+    auto made = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+    made->setPersistentStoreCoordinator(treeContext()->persistentStoreCoordinator());
+    return made;
+  }();
   std::size_t n = 0;
   context->performBlockAndWait([&] {
     ns::Array values;
@@ -116,13 +122,16 @@ std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64
   return n;
 }
 
-// Runs the main queue until `done`, failing when nothing moves for a minute.
+// Runs the main queue until `done`, asked every quarter of a second (each
+// ask is a count of the store), failing when nothing moves for a minute.
 template <class Done, class Progress>
 void runUntil(Done done, Progress progress, const char* what) {
   auto last = progress();
   auto moved = std::chrono::steady_clock::now();
   while (!done()) {
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.25));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < until)
+      ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.25));
     const auto now = progress();
     if (now != last) {
       last = now;
@@ -402,12 +411,12 @@ std::vector<std::string> split(const std::string& text, char by) {
 int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   std::map<std::string, std::string> options = {
-      {"sizes", "100,1000,10000"}, {"cases", "backup,picker"}, {"window", "0"}, {"case", ""}, {"size", "0"}};
+      {"sizes", "100,1000,10000"}, {"cases", "backup,picker,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto eq = a.find('=');
     if (a.rfind("--", 0) != 0 || eq == std::string::npos || !options.count(a.substr(2, eq - 2))) {
-      std::fprintf(stderr, "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker] [--window=N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,launch] [--window=N]\n", argv[0]);
       return 2;
     }
     options[a.substr(2, eq - 2)] = a.substr(eq + 1);
@@ -424,7 +433,10 @@ int main(int argc, char** argv) {
   std::printf("%-7s %7s %6s %12s %12s %12s %12s %9s  %s\n", "case", "size", "items", "cpu_ms/item", "wall_ms/item",
               "put_cpu_ms", "put_wall_ms", "peak_MiB", "check");
   for (const auto& kase : split(options["cases"], ',')) {
-    for (const auto& size : split(options["sizes"], ',')) {
+    auto sizes = split(options["sizes"], ',');
+    // A launch is set beside that of an empty home.
+    if (kase == "launch") sizes.insert(sizes.begin(), "0");
+    for (const auto& size : sizes) {
       const std::string line = runChild(argv[0], kase, std::stoi(size), window);
       if (line.empty()) {
         std::printf("%-7s %7s  failed\n", kase.c_str(), size.c_str());

@@ -100,6 +100,9 @@ class SQLiteStore {
   // alias is one of the keys given.
   bool rootKeysReaching(const CompiledQuery& q, const std::string& alias, const std::vector<std::int64_t>& keys,
                         std::vector<std::int64_t>& out, ns::ErrorPtr* error);
+  // Those of the keys whose rows the query's predicate takes.
+  bool keysMatching(const CompiledQuery& q, const std::vector<std::int64_t>& keys, std::vector<std::int64_t>& out,
+                    ns::ErrorPtr* error);
   bool loadRows(const EntityDescription& entity, const std::vector<std::int64_t>& keys, std::vector<StoredRow>& rows,
                 ns::ErrorPtr* error);
   // Keys of the rows of the key-holding side whose link is the target.
