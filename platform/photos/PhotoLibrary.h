@@ -2,9 +2,10 @@
 // creation dates and media types, user albums, and the user's permission.
 //
 // The library is a folder of the application's sandbox (<home>/Media/
-// PhotoLibrary): the asset files and one index property list, which every
-// change replaces atomically. Changes are made in change blocks that run on
-// the library's own serial queue and apply all or nothing.
+// PhotoLibrary): the asset files, one index property list, replaced
+// atomically, and the changes made since it was written, a record appended
+// for each (one cut short is left out). Changes are made in change blocks
+// that run on the library's own serial queue and apply all or nothing.
 #pragma once
 
 #include <cstdint>
@@ -195,6 +196,13 @@ class PhotoLibrary {
   std::shared_ptr<const Kept> kept() const;
   // False for a file there that cannot be read; a missing one is empty.
   static bool readIndexFile(const std::string& folder, const std::string& path, Index& index);
+  // The changes recorded since, applied in order; `torn` when the last is
+  // cut short (it is left out).
+  static bool readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn);
+  // The change's record appended to the changes, or the index written whole
+  // once they outgrow it (or cannot be added to).
+  bool store(const Kept& before, Index& index, const std::vector<std::string>& touched,
+             const std::vector<std::string>& droppedIds, bool albumsChanged) const;
   // The oldest asset whose identifier begins with this piece and a "/" (or
   // is the piece), as asset URLs name them.
   std::optional<Asset> assetWithIdentifierPiece(const std::string& piece) const;

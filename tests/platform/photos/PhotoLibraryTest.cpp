@@ -3,7 +3,10 @@
 // keep or may not touch.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
@@ -38,7 +41,7 @@ std::size_t assetFilesOnDisk() {
   std::size_t n = 0;
   if (!std::filesystem::exists(PhotoLibrary::libraryFolder())) return 0;
   for (const auto& e : std::filesystem::directory_iterator(PhotoLibrary::libraryFolder()))
-    if (e.path().filename() != "Library.plist") ++n;
+    if (e.path().filename() != "Library.plist" && e.path().filename() != "Library.changes") ++n;
   return n;
 }
 
@@ -202,10 +205,12 @@ class PhotoLibraryIndexTest : public PhotoLibraryTest {
   }
   void TearDown() override { ns::Sandbox::setHome(previousHome_); }
   std::string indexPath() const { return PhotoLibrary::libraryFolder() + "/Library.plist"; }
-  // The index written anew from outside the library, with these assets.
+  std::string changesPath() const { return PhotoLibrary::libraryFolder() + "/Library.changes"; }
+  // The library written anew from outside, with these assets.
   void writeIndexFromOutside(const ns::Array& assets) {
     ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
         PhotoLibrary::libraryFolder(), true);
+    std::filesystem::remove(changesPath());
     ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"assets", assets}, {"albums", ns::Array{}}}),
                                            indexPath()));
   }
@@ -291,6 +296,82 @@ TEST_F(PhotoLibraryIndexTest, ALargeLibraryIsReadWholeAndAChangeKeepsEveryAsset)
   ns::Sandbox::setHome(home_.path());
   EXPECT_EQ(library->fetchAllAssets().size(), std::size_t(kAssets + 1));
   EXPECT_EQ(library->indexReadCount(), reads + 2);
+}
+
+// A change writes what it changed, not the whole library; what a fresh read
+// finds is what the library showed, a change cut short left out, and the
+// index is written whole again once the changes outgrow it.
+TEST_F(PhotoLibraryIndexTest, AChangeWritesWhatItChangedAndAFreshReadFindsTheSame) {
+  ns::Array assets;
+  for (int i = 0; i < 3000; ++i) assets.push_back(assetEntry("A" + std::to_string(10000 + i) + "/L0/001", 5000 - i));
+  writeIndexFromOutside(assets);
+  const auto indexFile = std::filesystem::status(indexPath());
+  (void)indexFile;
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(indexPath().c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  std::string album;
+  std::vector<std::string> made;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          made.push_back(r.creationRequestForAssetFromImage(redSquare()));
+          if (i == 0) album = r.creationRequestForAssetCollectionWithTitle("Kept");
+          if (i % 5 == 0) r.addAssets_toAssetCollection({made.back()}, album);
+          if (i == 7) r.deleteAssets({"A10005/L0/001", made[3]});
+          ph::AssetProperties p;
+          p.creationDate = ns::Date::dateWithTimeIntervalSince1970(100 + i);
+          r.setProperties_forAsset(p, made.back());
+        },
+        nullptr));
+  }
+  EXPECT_EQ(inode(), before) << "a change rewrote the whole index";
+  ASSERT_TRUE(std::filesystem::exists(changesPath()));
+
+  auto shown = [&] {
+    std::vector<std::string> ids;
+    for (const auto& a : library->fetchAllAssets()) ids.push_back(a.localIdentifier + "@" + a.fileName);
+    for (const auto& c : library->fetchAssetCollections()) {
+      ids.push_back("album " + c.localizedTitle);
+      ids.insert(ids.end(), c.assetIdentifiers.begin(), c.assetIdentifiers.end());
+    }
+    return ids;
+  };
+  auto readAfresh = [&] {
+    ns::Sandbox::setHome(previousHome_);
+    library->fetchAllAssets();
+    ns::Sandbox::setHome(home_.path());
+    return shown();
+  };
+  const auto inMemory = shown();
+  EXPECT_EQ(library->fetchAllAssets().size(), 3000u + 20 - 2);
+  EXPECT_EQ(readAfresh(), inMemory);
+
+  // A record cut short at the end is left out; the next change writes the
+  // index whole, keeping what was shown.
+  {
+    std::ofstream tail(changesPath(), std::ios::app);
+    tail << "4096\n<?xml version=\"1.0\"?><plist><dict><key>put</key>";
+  }
+  EXPECT_EQ(readAfresh(), inMemory);
+  ASSERT_TRUE(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { made.push_back(r.creationRequestForAssetFromImage(redSquare())); },
+                                                   nullptr));
+  EXPECT_NE(inode(), before);
+  EXPECT_FALSE(std::filesystem::exists(changesPath()));
+  const auto afterWhole = shown();
+  EXPECT_EQ(afterWhole.size(), inMemory.size() + 1);
+  EXPECT_EQ(readAfresh(), afterWhole);
+
+  // The changes never grow past the index for long: it is written whole again.
+  for (int i = 0; i < 400; ++i)
+    ASSERT_TRUE(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.creationRequestForAssetFromImage(redSquare()); },
+                                                     nullptr));
+  const auto changes = std::filesystem::exists(changesPath()) ? std::filesystem::file_size(changesPath()) : 0;
+  EXPECT_LE(changes, std::max<std::uintmax_t>(256u << 10, std::filesystem::file_size(indexPath())));
+  EXPECT_EQ(readAfresh().size(), afterWhole.size() + 400);
 }
 
 // An index that is there but cannot be read is never replaced by a change.
