@@ -34,12 +34,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-listing", "korp /update check", "emptyobj",
-     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
-    {"new-listing", "korp /update check", "errcode",
-     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
-    {"new-listing", "korp /update check", "ok404006",
-     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
     {"new-listing", "vlsp /dir list", "cut",
      "not done (after 1 taps, 0 rows) and nothing told"},
     {"new-listing", "vlsp /dir list", "noanswer",
