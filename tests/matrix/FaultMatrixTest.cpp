@@ -34,12 +34,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-listing", "vlsp /dir list", "cut",
-     "not done (after 1 taps, 0 rows) and nothing told"},
-    {"new-listing", "vlsp /dir list", "noanswer",
-     "not done (after 1 taps, 0 rows) and nothing told"},
-    {"new-listing", "vlsp /dir list", "reset",
-     "not done (after 1 taps, 0 rows) and nothing told"},
     {"new-sign-in", "korp /auth1 getnew", "empty",
      "not done (refused) and nothing told"},
     {"new-sign-in", "korp /auth1 getnew", "emptyobj",

@@ -83,6 +83,15 @@ class NewListing : public MatrixRoad {
     std::sort(shown.begin(), shown.end());
     out.texts = w_.notices();
     for (const auto& r : w_.reports()) out.texts.push_back(r);
+    // The page a failed listing puts in place of its rows says why; the one
+    // of an empty folder tells of no failure.
+    if (screen_ && screen_->emptyView() && screen_->emptyView()->superview()) {
+      std::vector<std::string> page;
+      collectTexts(screen_->emptyView(), page);
+      const std::string empty = PXDData::sharedInstance()->getLocalizableStringForKey_withTable("文件夹是空的");
+      for (const auto& t : page)
+        if (t != empty) out.texts.push_back("page:" + t);
+    }
     // The folder is listed as held, with nothing said against it.
     out.toldDone = taps_ == kPath.size() && out.texts.empty();
     for (const auto& t : cover_) out.texts.push_back("cover:" + t);
