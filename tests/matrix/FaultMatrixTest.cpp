@@ -42,10 +42,6 @@ const std::vector<OpenCell> kOpenCells = {
      "not done (refused) and nothing told"},
     {"new-sign-in", "korp /auth1 getnew", "xml",
      "not done (refused) and nothing told"},
-    {"old-album-backup", "vlsp /file oscompleteupload", "e404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
-    {"old-album-backup", "vlsp /file oscompleteupload", "ok404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -53,10 +49,6 @@ const std::vector<OpenCell> kOpenCells = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
-    {"new-album-backup", "vlsp /file oscompleteupload", "e404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
-    {"new-album-backup", "vlsp /file oscompleteupload", "ok404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a

@@ -1014,6 +1014,39 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
   }
 }
 
+// A step that finds no file (404006) has lost the backup folder: the folder
+// is made anew and the picture tried again, once. A server that then still
+// finds none has not lost the folder: the picture fails, told, without the
+// folder made again and again, and the next picture is backed up.
+TEST_F(AlbumBackupAssetTest, NoFileAfterTheFolderWasMadeAnewFailsThePictureOnceAndTheNextGoes) {
+  // Who the user is, asked on the way to the folder.
+  corvane_.addPermissionAndMessageResources();
+  const std::string name = "lost.MOV";
+  const std::string source = writeAssetFile(name, 5000, 61);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+  const std::size_t ends = corvane_.uploadStepCount(Step::CompleteUpload);
+  const std::size_t whoAsks = corvane_.korp().requestsFor("/user", "get").size();
+  corvane_.failUploadStep(Step::CompleteUpload, {404006, "no such file"});
+  startAsset(record);
+  ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return record->status() == kStatusFailed; },
+                                              corvane::test::restWithin()));
+  corvane::test::runAllWorkWithin(30);
+  corvane_.clearUploadFailures();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload) - ends, 2u) << "before and after the folder was made anew";
+  EXPECT_EQ(corvane_.korp().requestsFor("/user", "get").size() - whoAsks, 1u) << "the folder made anew once";
+  EXPECT_EQ(endedFilesNamed(name), 0u);
+  EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
+
+  const std::string nextSource = writeAssetFile("next-" + name, 3000, 62);
+  auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
+  engine_->readyToUploadNext();
+  waitForBackupStatus(next, kStatusSucceeded);
+  waitUntilQueueIdle();
+  EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
+  EXPECT_EQ(record->status(), kStatusFailed);
+  kill();
+}
+
 // Every step of an asset answered with each fault for as long as the backup
 // asks: a row's answer pauses the backup at once with its text; a cut
 // connection whose probe finds the server, and an answer that is no answer
