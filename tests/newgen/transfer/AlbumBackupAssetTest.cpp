@@ -190,6 +190,18 @@ class AlbumBackupAssetTest : public DownloadFixture {
     for (const auto& upload : corvane_.uploads()) n += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
     return n;
   }
+  // After a picture that failed, the next one is backed up, and the failed
+  // one stays failed.
+  void expectTheNextPictureGoes(const std::string& name, unsigned seed,
+                                const std::shared_ptr<DocPhotoAutoUpload>& failed) {
+    const std::string nextSource = writeAssetFile("next-" + name, 3000, seed);
+    auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
+    engine_->readyToUploadNext();
+    waitForBackupStatus(next, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
+    EXPECT_EQ(failed->status(), kStatusFailed);
+  }
   std::size_t partAsks(const std::string& docid, const std::string& part) {
     std::size_t n = 0;
     for (const auto& ask : corvane_.vlsp().requestsFor("/file", "osuploadpart"))
@@ -1036,14 +1048,7 @@ TEST_F(AlbumBackupAssetTest, NoFileAfterTheFolderWasMadeAnewFailsThePictureOnceA
   EXPECT_EQ(corvane_.korp().requestsFor("/user", "get").size() - whoAsks, 1u) << "the folder made anew once";
   EXPECT_EQ(endedFilesNamed(name), 0u);
   EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
-
-  const std::string nextSource = writeAssetFile("next-" + name, 3000, 62);
-  auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
-  engine_->readyToUploadNext();
-  waitForBackupStatus(next, kStatusSucceeded);
-  waitUntilQueueIdle();
-  EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
-  EXPECT_EQ(record->status(), kStatusFailed);
+  expectTheNextPictureGoes(name, 62, record);
   kill();
 }
 
@@ -1086,14 +1091,7 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
         EXPECT_TRUE(performer_->calls.empty());
         EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
         EXPECT_EQ(record->status(), kStatusFailed);
-        // The next picture goes.
-        const std::string nextSource = writeAssetFile("next-" + name, 3000, ++seed);
-        auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
-        engine_->readyToUploadNext();
-        waitForBackupStatus(next, kStatusSucceeded);
-        waitUntilQueueIdle();
-        EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
-        EXPECT_EQ(record->status(), kStatusFailed);
+        expectTheNextPictureGoes(name, ++seed, record);
       } else {
         EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:自动备份失败|哭脸"});
         EXPECT_EQ(record->status(), kStatusPaused);
