@@ -511,6 +511,16 @@ void AlbumBackupEngine::stepNotMade(std::uint64_t inFlight, const std::string& s
   giveUpAsset(record);
 }
 
+bool AlbumBackupEngine::folderMayBeMadeAnewFor(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  if (!record) return true;
+  const std::string key = UploadParts::recordKeyOf(*record);
+  if (StepRetries::countFailure(key, StepRetries::kFolderMadeAnew) <= 1) return true;
+  ns::Log("album backup: the server holds no file of the asset although its folder was made anew");
+  StepRetries::forgetUpload(key);
+  giveUpAsset(record);
+  return false;
+}
+
 void AlbumBackupEngine::stepAnswered(const std::string& step) {
   if (auto record = currentUpload()) StepRetries::forget(UploadParts::recordKeyOf(*record), step);
 }

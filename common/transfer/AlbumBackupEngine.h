@@ -152,6 +152,11 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void stepNotMade(std::uint64_t road, const std::string& step);
   // The step of the asset in flight answered: its failures are forgotten.
   void stepAnswered(const std::string& step);
+  // A step found the backup folder gone (no such file) for the asset in
+  // flight: whether its folder may be made anew, which it may once an asset.
+  // A server that after that still holds no file of it has not lost the
+  // folder: the asset fails, told, and the next one goes.
+  bool folderMayBeMadeAnewFor(const std::shared_ptr<DocPhotoAutoUpload>& record);
   // Whether the server shows the file of the asset in flight, asked after
   // its end and before a "complete already" (403014) settles it: only the
   // file's own object says so. When it does not, the asset fails, told

@@ -55,15 +55,19 @@ void carryOutFollowUps(AlbumBackupHands& request, const std::vector<std::string>
     continuesAutoUpload(request);
   }
   if (hasFollowUp(followUps, AlbumBackupErrors::kRecreateFolder) && backupSwitchedOn(store)) {
-    if (auto row = request.backupRoad().currentUpload()) request.changeBackupRecordAndSave([&] { clearMultipart(*row); });
+    auto row = request.backupRoad().currentUpload();
+    if (row) request.changeBackupRecordAndSave([&] { clearMultipart(*row); });
     continues = false;
     // The road stays in flight until the folder is there (or the backup
-    // pauses for want of it).
-    const std::uint64_t road = request.backupRoad().road();
-    auto self = request.backupHandsPtr();
-    request.recreateBackupFolder([self, road](bool made) {
-      if (made) endRoadAfterFollowUpDelay(self, road);
-    });
+    // pauses for want of it); an asset whose folder was made anew already
+    // fails instead, so that no server's answer makes it again and again.
+    if (request.backupEngine().folderMayBeMadeAnewFor(row)) {
+      const std::uint64_t road = request.backupRoad().road();
+      auto self = request.backupHandsPtr();
+      request.recreateBackupFolder([self, road](bool made) {
+        if (made) endRoadAfterFollowUpDelay(self, road);
+      });
+    }
   }
   if (hasFollowUp(followUps, AlbumBackupErrors::kPauseBackup)) {
     setRowStatus(request, kRowPaused);

@@ -102,7 +102,8 @@ enum class Path {
   OtherDomain,          // an error of another domain: nothing changed
   TimedOut,
   KeptResume,           // an error with resume data, the record paused by whoever cancelled: nothing changed
-  LostWithResume,       // the network cut the running download: its resume data is kept, the record paused
+  LostWithResume,       // the network cut the running download: its resume data is kept, the record paused,
+                        // the network's failure told
   StorageFailedResume,  // the storage answered a resumed download with an error: its resume data is kept, the
                         // record paused, the storage's failure told
   Cancelled,            // cancelled by the program: the canceller's state stays

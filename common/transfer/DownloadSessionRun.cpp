@@ -381,6 +381,10 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       if (!outcome.toastKey.empty()) completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
       host.saveDownloads();
+      // A cut connection is told as the network's failure, as a time-out is:
+      // the record waits paused for a start by hand.
+      if (path == Path::LostWithResume && outcome.toastKey.empty())
+        host.mapStageFailure(std::nullopt, task->response(), error);
       store.setDocDownload_downloading(nullptr);
       break;
     case Path::NotTheDocumentResume:

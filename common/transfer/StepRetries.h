@@ -18,6 +18,9 @@ inline constexpr std::string_view kStorageJoin = TransferAnswers::kStorageJoin;
 // The album backup starts an asset whose joins all failed once more from a
 // new upload: counted as a step of its own.
 inline constexpr std::string_view kJoinRestart = "storage join restart";
+// The album backup makes its folder anew when a step finds it gone, once an
+// asset: counted as a step of its own.
+inline constexpr std::string_view kFolderMadeAnew = "backup folder made anew";
 
 // One more failure of the step of that upload: how many so far (from 1).
 int countFailure(std::string_view upload, std::string_view step);

@@ -28,6 +28,15 @@ inline constexpr double kRestartSecondCheck = 3.6;
 inline constexpr double kNextUploadDelay = 0.5;
 // The server's errcode for a file it holds none of.
 inline constexpr std::int64_t kNoSuchFile = 404006;
+// The server's errcode for an upload it holds complete already: an answer to
+// the completion, which proves nothing of a file.
+inline constexpr std::int64_t kAlreadyComplete = 403014;
+
+// Whether a failed answer carries an errcode that tells something of the
+// file asked for: any but "complete already".
+inline bool errcodeTellsOfFile(std::optional<std::int64_t> errcode) {
+  return errcode && *errcode != kAlreadyComplete;
+}
 
 // Runs a change of the upload records on the tree's context and waits,
 // saving when asked; without a context (signed out) the change runs as it

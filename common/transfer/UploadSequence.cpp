@@ -503,9 +503,9 @@ namespace {
 // the file's own object says the server holds it (its metadata is kept for
 // the file's entry in the tree). An errcode (404006: no such file) or no
 // answer goes through the end's rows (a failed connection pauses it); any
-// other answer through the check's own row (asked once), so nothing is told
-// done that the server may not hold. The record is not finished and its
-// source stays.
+// other answer, a "complete already" too, through the check's own row
+// (asked once), so nothing is told done that the server may not hold. The
+// record is not finished and its source stays.
 bool serverHoldsEndedFile(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record,
                           UploadStepHands& endRequest) {
   const std::string docid = record->docID().value_or("");
@@ -521,7 +521,8 @@ bool serverHoldsEndedFile(UploadDriverHands& driver, const std::shared_ptr<DocUp
   }
   ns::Log("upload: the server does not show the file of the end; the upload failed");
   StepRetries::InHand inHand(TransferAnswers::kEndedFileCheck);
-  if (verdict == TransferAnswers::Verdict::NoAnswer || RequestTableCheck::errcodeOf(asked->data))
+  if (verdict == TransferAnswers::Verdict::NoAnswer ||
+      UploadControl::errcodeTellsOfFile(RequestTableCheck::errcodeOf(asked->data)))
     endRequest.uploadStepFailed(asked->data, asked->response, asked->error);
   else
     endRequest.uploadAnswerUnusable(asked->response);

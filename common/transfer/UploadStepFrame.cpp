@@ -21,6 +21,7 @@
 #include "common/transfer/StepRetries.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/TransferSession.h"
+#include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadErrorTable.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
@@ -642,8 +643,8 @@ void clearMultipartOf(UploadStepHands& request) {
 // shows its file: the same ask as after an end, and only its answer that is
 // the file's own object counts. Otherwise the upload fails, told by the
 // table's row for the ask's errcode (404006: no such file) or the base
-// failure text, and its upload id goes, so that a start by hand uploads it
-// anew.
+// failure text (a "complete already" again tells nothing of the file), and
+// its upload id goes, so that a start by hand uploads it anew.
 bool serverShowsFileOfUpload(UploadStepHands& request) {
   auto record = uploadInFlight(request);
   const std::string docid = record ? record->docID().value_or("") : std::string();
@@ -659,7 +660,7 @@ bool serverShowsFileOfUpload(UploadStepHands& request) {
   }
   ns::Log("upload: complete already, but the server does not show the file; the upload failed");
   clearMultipartOf(request);
-  if (RequestTableCheck::errcodeOf(asked.data)) {
+  if (UploadControl::errcodeTellsOfFile(RequestTableCheck::errcodeOf(asked.data))) {
     ErrorDecision decision = request.checkWithUploadTable(asked.data, asked.response, asked.error, mapContextOf(request));
     std::erase(decision.followUps, std::string(UploadErrors::kFinishRecord));
     carryOutFollowUps(request, decision.followUps);

@@ -51,9 +51,11 @@ void PXDData::checkVersionUpdateNew() {
         if (!answer || !answer->isDictionary()) return;
         const ns::Dictionary& object = answer->dictionary();
         const ns::Value& result = object.get("result");
-        if (result.isString() && result.string() == "ok") return;
+        // An answer that gives no verdict (an error object, an empty one)
+        // says nothing of this client's version: no prompt claims it is old.
+        if (!result.isString() || result.string() == "ok") return;
         const ns::Value& address = object.get("downloadurl");
-        showUpdateAlert(result.isString() && result.string() == "forced",
+        showUpdateAlert(result.string() == "forced",
                         address.isString() ? std::optional<std::string>(address.string()) : std::nullopt);
       });
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchCore.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PeerAnswering.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace ns {
@@ -191,6 +192,9 @@ void timekeeper() {
       lastProgress = progress;
       silentFor = 0;
     }
+    // A slow answer is no silence: only a request nobody works on waits for
+    // its time-out.
+    if (g.peersAnswering.load() > 0) silentFor = 0;
     ++g.timekeeperLooks;
     g.lookCv.notify_all();
     if (!g.waiters.empty() && quietLocked(g)) {
@@ -607,6 +611,16 @@ ActivityToken::~ActivityToken() {
 }
 
 void ActivityToken::noteProgress() { ++detail::global().networkProgress; }
+
+PeerAnswering::PeerAnswering() {
+  ++detail::global().peersAnswering;
+  ActivityToken::noteProgress();
+}
+
+PeerAnswering::~PeerAnswering() {
+  --detail::global().peersAnswering;
+  ActivityToken::noteProgress();
+}
 
 std::size_t ActivityToken::liveCount() {
   auto& g = detail::global();

@@ -82,6 +82,8 @@ struct Global {
   double networkWaitLimit = -1;
   // Bumped whenever a token's transfer moves bytes.
   std::atomic<std::uint64_t> networkProgress{0};
+  // Answers a peer of the process's own is working on (PeerAnswering).
+  std::atomic<std::size_t> peersAnswering{0};
   // The timekeeper's looks at the process, for tests that wait for one; and
   // real seconds added to what it reads from the steady clock, for tests that
   // stand for a process the machine did not run for a while.

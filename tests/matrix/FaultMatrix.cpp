@@ -69,6 +69,9 @@ bool restWithin(MatrixRoad& road, double bound) {
     if (ns::RunLoop::main().runUntilIdle() > 0) continue;
     // What the road did when asked may have needed no further work.
     if (road.settled()) return true;
+    // Nor may time move while what it set going (a tap's request) is in
+    // flight: the clock would jump to that request's time-out.
+    if (ns::RunLoop::main().runUntilIdle() > 0) continue;
     // The program's next piece of work, else whatever it waits for next (a
     // time-out, a repeating timer).
     double next = ns::Clock::nextWorkDeadline();

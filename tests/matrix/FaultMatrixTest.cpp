@@ -34,26 +34,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-download", "storage GET /objects/*", "cut",
-     "not done (paused) and nothing told"},
-    {"new-download-resumed", "storage GET /objects/* Range", "cut",
-     "not done (paused) and nothing told"},
-    {"new-download-resumed", "storage GET /objects/* Range", "reset",
-     "not done (paused) and nothing told"},
-    {"new-listing", "korp /update check", "emptyobj",
-     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
-    {"new-listing", "korp /update check", "errcode",
-     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
-    {"new-listing", "korp /update check", "ok404006",
-     "not done (after 0 taps, 0 rows, cannot tap Label \"Alice\": it is covered by View in <PXDMainNavigationController>) and nothing told"},
-    {"new-listing", "vlsp /dir list", "cut",
-     "not done (after 1 taps, 0 rows) and nothing told"},
-    {"new-listing", "vlsp /dir list", "noanswer",
-     "not done (after 1 taps, 0 rows) and nothing told"},
-    {"new-listing", "vlsp /dir list", "reset",
-     "not done (after 1 taps, 0 rows) and nothing told"},
-    {"new-share-in", "vlsp /file metadata", "e403014",
-     "not done (failed) and nothing told"},
     {"new-sign-in", "korp /auth1 getnew", "empty",
      "not done (refused) and nothing told"},
     {"new-sign-in", "korp /auth1 getnew", "emptyobj",
@@ -62,14 +42,6 @@ const std::vector<OpenCell> kOpenCells = {
      "not done (refused) and nothing told"},
     {"new-sign-in", "korp /auth1 getnew", "xml",
      "not done (refused) and nothing told"},
-    {"old-album-backup", "vlsp /file oscompleteupload", "e404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
-    {"old-album-backup", "vlsp /file oscompleteupload", "ok404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
-    {"old-download", "storage GET /objects/*", "cut",
-     "not done (paused) and nothing told"},
-    {"old-share-in", "vlsp /file metadata", "e403014",
-     "not done (failed) and nothing told"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -77,20 +49,6 @@ const std::vector<OpenCell> kOpenCells = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
-    {"new-album-backup", "vlsp /file oscompleteupload", "e404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
-    {"new-album-backup", "vlsp /file oscompleteupload", "ok404006",
-     "not at rest within 600 s (paused); not done (paused) and nothing told; korp /user get asked 721 times (bound 8); ..."},
-    {"new-listing", "vlsp /favorites check", "e404006",
-     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
-    {"new-listing", "vlsp /favorites check", "emptyobj",
-     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
-    {"new-listing", "vlsp /favorites check", "errcode",
-     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
-    {"new-listing", "vlsp /favorites check", "html",
-     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
-    {"new-listing", "vlsp /favorites check", "ok404006",
-     "on a loaded machine the folder's /dir ask meets its time-out (-1001) and the rows kept from before are shown as the listing"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a

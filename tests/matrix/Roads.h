@@ -14,7 +14,7 @@ namespace corvane::test {
 
 std::vector<RoadKind> newGenerationRoads();
 std::vector<RoadKind> oldGenerationRoads();
-// The new generation's roads through its screens.
+// The roads through the screens of each generation.
 std::vector<RoadKind> screenRoads();
 
 // Writes `size` bytes of a pattern that `seed` chooses to `path` (its

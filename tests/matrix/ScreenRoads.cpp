@@ -1,4 +1,4 @@
-// The roads a person takes through the new generation's screens, for the
+// The roads a person takes through the screens of each generation, for the
 // fault matrix: each in the screen suites' own world, set up as a test of
 // theirs sets it up.
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include "platform/uikit/Label.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/matrix/Roads.h"
+#include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 
 namespace corvane::test {
 
@@ -32,12 +33,30 @@ class BrowserWorld : public browsertest::BrowserFixture {
   using BrowserFixture::reports;
   using BrowserFixture::server;
   using BrowserFixture::top;
+  static std::string text(const char* key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+};
+
+class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
+ public:
+  OldBrowserWorld() { SetUp(); }
+  ~OldBrowserWorld() override { TearDown(); }
+  void TestBody() override {}
+  using OldBrowserFixture::docid;
+  using OldBrowserFixture::names;
+  using OldBrowserFixture::notices;
+  using OldBrowserFixture::openTopLevel;
+  using OldBrowserFixture::org;
+  using OldBrowserFixture::reports;
+  using OldBrowserFixture::server;
+  using OldBrowserFixture::top;
+  static std::string text(const char* key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
 };
 
 // The documents tab opened, then alice's library and its "Documents"
 // folder tapped as a person taps them: the top level's and each folder's
-// listing.
-class NewListing : public MatrixRoad {
+// listing, on the screens of the world's generation.
+template <class World>
+class Listing : public MatrixRoad {
  public:
   std::vector<MatrixService> services() override {
     TestCorvane& c = w_.server();
@@ -83,6 +102,15 @@ class NewListing : public MatrixRoad {
     std::sort(shown.begin(), shown.end());
     out.texts = w_.notices();
     for (const auto& r : w_.reports()) out.texts.push_back(r);
+    // The page a failed listing puts in place of its rows says why; the one
+    // of an empty folder tells of no failure.
+    if (screen_ && screen_->emptyView() && screen_->emptyView()->superview()) {
+      std::vector<std::string> page;
+      collectTexts(screen_->emptyView(), page);
+      const std::string empty = World::text("文件夹是空的");
+      for (const auto& t : page)
+        if (t != empty) out.texts.push_back("page:" + t);
+    }
     // The folder is listed as held, with nothing said against it.
     out.toldDone = taps_ == kPath.size() && out.texts.empty();
     for (const auto& t : cover_) out.texts.push_back("cover:" + t);
@@ -96,8 +124,8 @@ class NewListing : public MatrixRoad {
 
  private:
   static inline const std::vector<std::string> kPath = {"Alice", "Documents"};
-  BrowserWorld w_;
-  std::shared_ptr<PXDCategoryTableViewController> screen_;
+  World w_;
+  decltype(w_.openTopLevel()) screen_;
   std::size_t taps_ = 0;
   std::string blocked_;
   std::vector<std::string> cover_;
@@ -107,7 +135,8 @@ class NewListing : public MatrixRoad {
 
 std::vector<RoadKind> screenRoads() {
   return {
-      {"new-listing", [] { return std::make_unique<NewListing>(); }},
+      {"new-listing", [] { return std::make_unique<Listing<BrowserWorld>>(); }},
+      {"old-listing", [] { return std::make_unique<Listing<OldBrowserWorld>>(); }},
   };
 }
 

@@ -30,6 +30,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PeerAnswering.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLRequest.h"
@@ -158,6 +159,20 @@ class ConnectionThreads : public httplib::TaskQueue {
 // library (see preRoute) and reads the originals back here.
 thread_local httplib::Headers tOriginalHeaders;
 thread_local std::chrono::steady_clock::time_point tArrived;
+// The request this connection's thread works on: none while it holds an
+// answer back on purpose (a hold, a fault that gives no answer).
+thread_local std::optional<ns::PeerAnswering> tAnswering;
+
+// Holds the request's answer back: the virtual clock may meanwhile move to
+// the client's time-out, which it does not while a request is answered.
+template <class Wait>
+auto holdingBack(Wait wait) {
+  const bool answering = tAnswering.has_value();
+  tAnswering.reset();
+  auto result = wait();
+  if (answering) tAnswering.emplace();
+  return result;
+}
 
 std::string httpDate(std::time_t t) {
   std::tm tm{};
@@ -354,7 +369,10 @@ struct TestServer::Hold::State {
     bool goesOn;
     {
       std::unique_lock<std::mutex> lock(mu);
-      cv.wait(lock, [&] { return released || dropped || serverStopping; });
+      holdingBack([&] {
+        cv.wait(lock, [&] { return released || dropped || serverStopping; });
+        return true;
+      });
       --waiting;
       goesOn = !(dropped || serverStopping);
     }
@@ -644,7 +662,10 @@ struct TestServer::Impl {
   // Waits while the request's route is faulted to give no answer.
   void withholdAnswer(const ServerRequest& r) {
     std::unique_lock<std::mutex> lock(mu);
-    stopCv.wait(lock, [&] { return stopping || routeFaultLocked(r) != AnswerFault::NoAnswer; });
+    holdingBack([&] {
+      stopCv.wait(lock, [&] { return stopping || routeFaultLocked(r) != AnswerFault::NoAnswer; });
+      return true;
+    });
   }
 
   // The answer a fault gives in place of the route's; false for the faults
@@ -922,6 +943,10 @@ struct TestServer::Impl {
   }
 
   void dispatch(const httplib::Request& req, httplib::Response& res) {
+    tAnswering.emplace();
+    struct Answered {
+      ~Answered() { tAnswering.reset(); }
+    } answered;
     ServerRequest r = makeRequest(req);
     takeBody(r, req.body);
     handle(req, res, r);

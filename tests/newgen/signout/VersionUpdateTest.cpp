@@ -61,8 +61,11 @@ TEST_F(VersionUpdateTest, TheAnswerChoosesThePromptAndOnlyTheOptionalOneIsRememb
        {"立即下载"}, "当前客户端版本过低，请下载最新版本。", false},
       {"Optional", ns::Value(ns::Dictionary{{"result", "optional"}}), {"否", "更新"},
        "当前客户端版本过低，是否下载最新版本。", true},
-      {"NoResult", ns::Value(ns::Dictionary{{"errcode", 401001}}), {"否", "更新"}, "当前客户端版本过低，是否下载最新版本。",
+      {"OtherResult", ns::Value(ns::Dictionary{{"result", "later"}}), {"否", "更新"}, "当前客户端版本过低，是否下载最新版本。",
        true},
+      // No verdict at all: the server said nothing of this client.
+      {"ErrorObject", ns::Value(ns::Dictionary{{"errcode", 401001}}), {}, nullptr, false},
+      {"EmptyObject", ns::Value(ns::Dictionary{}), {}, nullptr, false},
       {"UpToDate", ns::Value(ns::Dictionary{{"result", "ok"}}), {}, nullptr, false},
   };
   for (const auto& c : cases) {

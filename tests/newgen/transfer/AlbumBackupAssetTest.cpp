@@ -190,6 +190,18 @@ class AlbumBackupAssetTest : public DownloadFixture {
     for (const auto& upload : corvane_.uploads()) n += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
     return n;
   }
+  // After a picture that failed, the next one is backed up, and the failed
+  // one stays failed.
+  void expectTheNextPictureGoes(const std::string& name, unsigned seed,
+                                const std::shared_ptr<DocPhotoAutoUpload>& failed) {
+    const std::string nextSource = writeAssetFile("next-" + name, 3000, seed);
+    auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
+    engine_->readyToUploadNext();
+    waitForBackupStatus(next, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
+    EXPECT_EQ(failed->status(), kStatusFailed);
+  }
   std::size_t partAsks(const std::string& docid, const std::string& part) {
     std::size_t n = 0;
     for (const auto& ask : corvane_.vlsp().requestsFor("/file", "osuploadpart"))
@@ -1014,6 +1026,32 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
   }
 }
 
+// A step that finds no file (404006) has lost the backup folder: the folder
+// is made anew and the picture tried again, once. A server that then still
+// finds none has not lost the folder: the picture fails, told, without the
+// folder made again and again, and the next picture is backed up.
+TEST_F(AlbumBackupAssetTest, NoFileAfterTheFolderWasMadeAnewFailsThePictureOnceAndTheNextGoes) {
+  // Who the user is, asked on the way to the folder.
+  corvane_.addPermissionAndMessageResources();
+  const std::string name = "lost.MOV";
+  const std::string source = writeAssetFile(name, 5000, 61);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+  const std::size_t ends = corvane_.uploadStepCount(Step::CompleteUpload);
+  const std::size_t whoAsks = corvane_.korp().requestsFor("/user", "get").size();
+  corvane_.failUploadStep(Step::CompleteUpload, {404006, "no such file"});
+  startAsset(record);
+  ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return record->status() == kStatusFailed; },
+                                              corvane::test::restWithin()));
+  corvane::test::runAllWorkWithin(30);
+  corvane_.clearUploadFailures();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload) - ends, 2u) << "before and after the folder was made anew";
+  EXPECT_EQ(corvane_.korp().requestsFor("/user", "get").size() - whoAsks, 1u) << "the folder made anew once";
+  EXPECT_EQ(endedFilesNamed(name), 0u);
+  EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
+  expectTheNextPictureGoes(name, 62, record);
+  kill();
+}
+
 // Every step of an asset answered with each fault for as long as the backup
 // asks: a row's answer pauses the backup at once with its text; a cut
 // connection whose probe finds the server, and an answer that is no answer
@@ -1053,14 +1091,7 @@ TEST_P(AlbumBackupAssetStepFaultTest, EveryStepsFaultComesToRestInBoundedTimeAnd
         EXPECT_TRUE(performer_->calls.empty());
         EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
         EXPECT_EQ(record->status(), kStatusFailed);
-        // The next picture goes.
-        const std::string nextSource = writeAssetFile("next-" + name, 3000, ++seed);
-        auto next = backupRecord(addAsset(ph::AssetMediaType::Video, nextSource), "next-" + name);
-        engine_->readyToUploadNext();
-        waitForBackupStatus(next, kStatusSucceeded);
-        waitUntilQueueIdle();
-        EXPECT_EQ(endedFilesNamed("next-" + name), 1u);
-        EXPECT_EQ(record->status(), kStatusFailed);
+        expectTheNextPictureGoes(name, ++seed, record);
       } else {
         EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:自动备份失败|哭脸"});
         EXPECT_EQ(record->status(), kStatusPaused);

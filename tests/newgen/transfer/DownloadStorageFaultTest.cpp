@@ -16,6 +16,7 @@
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadStageRun.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Bundle.h"
@@ -25,6 +26,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "tests/newgen/StoreOnTestServer.h"
+#include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
@@ -826,9 +828,10 @@ TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowT
     const char* what;
     Stop stop;
     bool kept;
+    const char* told;
   } cases[] = {
-      {"cut by the network", Stop::Cut, true},
-      {"the storage silent until the time-out", Stop::TimedOut, false},
+      {"cut by the network", Stop::Cut, true, "无法连接服务器"},
+      {"the storage silent until the time-out", Stop::TimedOut, false, "无法连接服务器"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -837,6 +840,8 @@ TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowT
     const OrgEntry file = corvane_.addDownloadFile(folder_, "s" + std::to_string(++n) + ".bin", kSize, "r1");
     const std::string object = TestCorvane::storageObjectPath(file.docid);
     auto record = recordOf(file);
+    auto performer = std::make_shared<RecordingPerformer>();
+    PXDRequestTableCheck::setPerformer(performer);
     if (c.stop == Stop::Cut) {
       haltAt(Halt::Cut, file, record, kStopAt);
     } else {
@@ -851,6 +856,9 @@ TEST_F(DownloadStorageFaultTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowT
       hold.drop();
     }
     EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+    // Paused by the network, not by the person: told as the network's failure.
+    PXDRequestTableCheck::setPerformer(nullptr);
+    EXPECT_EQ(performer->calls, std::vector<std::string>{"notice:" + noticeOf(c.told) + "|哭脸"});
     const std::string cacheFolder = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
     const auto left = temporaryFilesBesides(before);
     if (c.kept) {

@@ -363,6 +363,13 @@ TEST_F(UploadCompletionTest, AnEndWhoseFileTheServerHoldsNoneOfFailsTheUploadAnd
        DocUploadStatus::Failed, unusable.c_str()},
       {"empty body", [](TestCorvane& c) { c.vlsp().failWith("/file", "metadata", 200, ns::Value(std::string())); },
        DocUploadStatus::Failed, unusable.c_str()},
+      // "Complete already" answers a completion; of the file it says nothing.
+      {"complete already",
+       [](TestCorvane& c) {
+         c.vlsp().failWith("/file", "metadata", 403,
+                           ns::Value(ns::Dictionary{{"errcode", UploadControl::kAlreadyComplete}, {"errmsg", "done"}}));
+       },
+       DocUploadStatus::Failed, unusable.c_str()},
       {"no answer", [](TestCorvane& c) { c.vlsp().dropConnections("/file", "metadata"); }, DocUploadStatus::Paused,
        "notice:无法连接服务器|哭脸"},
   };

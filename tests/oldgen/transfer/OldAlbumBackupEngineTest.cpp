@@ -600,6 +600,47 @@ TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNor
 // notice and counted among those still to back up. No confirmation goes,
 // the next picture is backed up and the queue comes to rest; the next scan
 // tries the failed one again, which goes through once the storage joins.
+// A step that finds no file (404006) has lost the backup folder: the folder
+// is made anew and the picture tried again, once. A server that then still
+// finds none has not lost the folder: the picture fails, told, without the
+// folder made again and again, and the next picture is backed up.
+TEST_F(OldAlbumBackupEngineTest, NoFileAfterTheFolderWasMadeAnewFailsThePictureOnceAndTheNextGoes) {
+  // Who the user is, asked on the way to the folder.
+  corvane().addPermissionAndMessageResources();
+  engine()->setIsCanceled(true);
+  engine()->setVideoFinishTime(std::nullopt);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "lost.MOV", 5000, 1760003000);
+  const SeededAsset later = seed(ph::AssetMediaType::Video, "next-lost.MOV", 3000, 1760003010);
+  scan("video");
+  auto picture = recordOf(seeded);
+  auto next = recordOf(later);
+  ASSERT_TRUE(picture && next);
+  const std::vector<std::string> noticesBefore = notices();
+  const std::size_t ends = corvane().uploadStepCount(TestCorvane::UploadStep::CompleteUpload);
+  const std::size_t whoAsks = corvane().korp().requestsFor("/user", "get").size();
+  corvane().failUploadStep(TestCorvane::UploadStep::CompleteUpload, {404006, "no such file"});
+  engine()->autoSaveStart();
+  const auto completes = [&] { return corvane().uploadStepCount(TestCorvane::UploadStep::CompleteUpload) - ends; };
+  ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return completes() >= 2; }, corvane::test::restWithin()));
+  // The next picture's start waits until the server finds files again.
+  auto held = corvane().vlsp().hold("/file", "ospartminsize");
+  ASSERT_TRUE(corvane::test::advanceWorkUntil([&] { return statusOf(picture) == kOldRowFailed; },
+                                              corvane::test::restWithin()));
+  corvane().clearUploadFailures();
+  held.release();
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::CompleteUpload) - ends, 2u)
+      << "before and after the folder was made anew";
+  EXPECT_EQ(corvane().korp().requestsFor("/user", "get").size() - whoAsks, 1u) << "the folder made anew once";
+  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+  std::vector<std::string> expected = noticesBefore;
+  expected.push_back(store().getLocalizableStringForKey_withTable("自动备份失败") + "|哭脸");
+  EXPECT_EQ(notices(), expected);
+  waitForStatus(next, kOldRowSucceeded);
+  waitUntilIdle();
+  EXPECT_EQ(endedFilesNamed(later.name()), 1u);
+  EXPECT_EQ(statusOf(picture), kOldRowFailed);
+}
+
 TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndTheNextPictureGoes) {
   const std::string joins = TestCorvane::uploadCompletionPattern();
   const auto tries = static_cast<std::size_t>(UploadParts::kJoinAttempts);

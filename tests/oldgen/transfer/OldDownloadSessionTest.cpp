@@ -187,9 +187,10 @@ TEST_F(OldDownloadSessionTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowTha
     const char* what;
     Stop stop;
     bool kept;
+    const char* told;
   } cases[] = {
-      {"cut by the network", Stop::Cut, true},
-      {"the storage silent until the time-out", Stop::TimedOut, false},
+      {"cut by the network", Stop::Cut, true, "无法连接服务器"},
+      {"the storage silent until the time-out", Stop::TimedOut, false, "您的请求已超时"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -197,6 +198,7 @@ TEST_F(OldDownloadSessionTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowTha
     const auto before = corvane::test::temporaryFiles();
     const OrgEntry file = corvane().addDownloadFile(folder_, "s" + std::to_string(++n) + ".bin", kSize, "r1");
     auto d = recordOf(file);
+    const std::size_t shownBefore = performer().recorded().size();
     ns::URLSessionDownloadTaskPtr task;
     if (c.stop == Stop::Cut) {
       corvane().cutStorageAfter(file.docid, kStopAt);
@@ -215,6 +217,10 @@ TEST_F(OldDownloadSessionTest, AStoppedDownloadLeavesItsPartialDataOnlyToARowTha
     }
     ns::RunLoop::main().drain();
     EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+    // Paused by the network, not by the person: told as the network's failure.
+    const auto shown = performer().recorded();
+    ASSERT_EQ(shown.size(), shownBefore + 1) << testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), "notice:" + store().getLocalizableStringForKey_withTable(c.told) + "|哭脸");
     const auto left = corvane::test::temporaryFilesBesides(before);
     if (c.kept) {
       ASSERT_EQ(left.size(), 1u);

@@ -12,6 +12,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DispatchCore.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/PeerAnswering.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -377,6 +378,37 @@ TEST(Watchdog, APauseOfTheWholeProcessIsNotQuietTime) {
     if (timer) timer->invalidate();
   }
   ns::Clock::setStallLimit(30);
+  ns::Clock::setNetworkWaitLimit(30);
+}
+
+// A peer of the process at work on an answer (a local server's thread) is
+// no silence of the network: however long a busy machine keeps it from
+// answering, the clock waits for the answer, not for the next deadline (a
+// request's time-out). Once nobody works on it, the transfer is silent.
+TEST(Watchdog, APeerAtWorkOnAnAnswerIsNoSilence) {
+  auto& g = ns::detail::global();
+  ns::Clock::setNetworkWaitLimit(0.5);
+  auto transfer = std::make_unique<ns::ActivityToken>("a transfer a peer answers slowly");
+  auto timer = ns::Timer::scheduledTimerWithTimeInterval(10, false, [](ns::Timer&) {});
+  const double before = ns::Clock::now();
+  std::atomic<bool> answered{false};
+  std::thread peer([&] {
+    ns::PeerAnswering working;
+    std::unique_lock<std::mutex> lock(g.m);
+    g.lookCv.wait(lock, [&] { return !g.mainActive; });
+    // The answer takes twice the silence the network rule waits for, in
+    // looks of the timekeeper at the process.
+    const auto looked = g.timekeeperLooks;
+    g.lookCv.wait(lock, [&] { return g.timekeeperLooks > looked + 20; });
+    answered = true;
+    g.changed();
+  });
+  EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return answered.load(); }));
+  peer.join();
+  EXPECT_EQ(ns::Clock::now(), before);
+  EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return ns::Clock::now() > before; }));
+  EXPECT_GE(ns::Clock::now(), before + 10);
+  timer->invalidate();
   ns::Clock::setNetworkWaitLimit(30);
 }
 
