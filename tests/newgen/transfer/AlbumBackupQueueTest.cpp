@@ -38,8 +38,8 @@ class BackupHeaderScreen : public FakeTransferScreen {
   void changeAutoSaveStatusTxtWith(std::int64_t status) override { add("text " + std::to_string(status)); }
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
                                                                  std::int64_t status,
-                                                                 std::function<bool()> stillShown) override {
-    if (stillShown && !stillShown()) return;
+                                                                 std::optional<TransferRun> run) override {
+    if (run && !run->goesOn()) return;
     add("bytes " + std::to_string(uploaded) + "/" + std::to_string(total) + " " + std::to_string(status));
   }
   void showAutoSaveProgressRing() override { add("ring"); }
