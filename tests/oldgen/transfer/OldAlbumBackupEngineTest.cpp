@@ -995,3 +995,65 @@ INSTANTIATE_TEST_SUITE_P(Ways, OldBackupStopTest, testing::ValuesIn(corvane::tes
                          });
 
 }  // namespace
+
+namespace {
+
+// A sign-out and the next sign-in of the same account in the middle of an
+// asset's part, the first part after the sign-in refused with 500: the
+// header never says the backup is done while pictures go, nor that one
+// uploads while nothing is sent; the refused part is tried again and both
+// pictures end byte-exact on the server, the header then saying done.
+TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFilesWithTheHeaderTrue) {
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  const SeededAsset first = seed(ph::AssetMediaType::Video, "SIGN-A.MOV", 9500000, 1760000700.0);
+  const SeededAsset second = seed(ph::AssetMediaType::Video, "SIGN-B.MOV", 5000000, 1760000800.0);
+  store().setIsAutoSaveWiFiOnly(false);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  auto title = [&] { return list->autoTitleLabel()->text(); };
+  auto status = [&] { return list->autoStatusLabel()->text(); };
+  auto allBackedUp = [&] {
+    auto a = recordOf(first);
+    auto b = recordOf(second);
+    return a && b && statusOf(a) == kOldRowSucceeded && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
+  };
+  {
+    auto held = corvane().holdUploadPart(2);
+    scan("video");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    store().accountInvalidAndLogout();
+    ns::RunLoop::main().drain();
+    held.release();
+    drainEngineQueue();
+  }
+  EXPECT_FALSE(engine()->roadInFlight());
+
+  // The sign-in of the same account, whose main interface scans again.
+  store().setAccountInvalidFlag(false);
+  store().setSFlagIsLogin(true);
+  corvane().storage().failWith(TestCorvane::uploadPartPattern(), "", 500);
+  engine()->checkAlbumForStartBackupType("isAll");
+  const std::size_t partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
+  bool refused = false;
+  for (int second = 0; second < 120 && !allBackedUp(); ++second) {
+    ui::Automation::settleTransfers();
+    drainEngineQueue();
+    if (!refused && corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size() > partsBefore) {
+      refused = true;
+      corvane().storage().clearFaults();
+    }
+    if (engine()->roadInFlight()) EXPECT_NE(title(), "自动备份完成") << "at " << second << " s";
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(allBackedUp()) << title() << " / " << status();
+  for (const SeededAsset* seeded : {&first, &second}) {
+    auto row = recordOf(*seeded);
+    EXPECT_TRUE(corvane().matchesUploadedContent(row->docID().value_or(""), seeded->source)) << seeded->source;
+  }
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(title(), "自动备份完成");
+  EXPECT_EQ(header().textStatus, kOldRowSucceeded);
+}
+
+}  // namespace
