@@ -225,6 +225,59 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
   }
 }
 
+// A sign-out and the next sign-in of the same account in the middle of a
+// part, the first part after the sign-in refused with 500 (the sign-out
+// left the ordinary upload's cancel flag set): the refused part is tried
+// again rather than left hanging under "正在上传...", and both videos end
+// byte-exact on the server, the header then saying done.
+TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndTheBackupEndsInTheFiles) {
+  const double date = 1795000000.0;
+  engine_->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+  engine_->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+  const Seeded first = seedVideo("SIGN-A.MOV", 9500000, date + 10);
+  const Seeded second = seedVideo("SIGN-B.MOV", 3000000, date + 20);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  {
+    auto held = corvane_.holdUploadPart(2);
+    engine_->checkAlbumForStartBackupType("isAll");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    store_->accountInvalidAndLogout();
+    ui::Automation::settle();
+    held.release();
+    settleEngine();
+  }
+  EXPECT_FALSE(engine_->roadInFlight());
+  store_->setAccountInvalidFlag(false);
+  store_->setSFlagIsLogin(true);
+  corvane_.storage().failWith(corvane::test::TestCorvane::uploadPartPattern(), "", 500);
+  const std::size_t partsBefore = corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size();
+  engine_->checkAlbumForStartBackupType("isAll");
+  auto backedUp = [&] {
+    auto a = recordOf(first);
+    auto b = recordOf(second);
+    const auto done = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+    return a && b && a->status() == done && b->status() == done && !engine_->roadInFlight();
+  };
+  bool refused = false;
+  for (int tick = 0; tick < 120 && !backedUp(); ++tick) {
+    ui::Automation::settleTransfers();
+    settleEngine();
+    if (!refused &&
+        corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size() > partsBefore) {
+      refused = true;
+      corvane_.storage().clearFaults();
+    }
+    if (backedUp()) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(backedUp()) << status();
+  for (const Seeded* seeded : {&first, &second})
+    EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->path));
+  ui::Automation::settle();
+  EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, BackupStopAndGoTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
