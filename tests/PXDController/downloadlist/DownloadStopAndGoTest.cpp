@@ -14,20 +14,6 @@
 namespace downloadlisttest {
 namespace {
 
-// A row of the stop table that fails on the program as it stands, with what
-// it shows: its test takes that outcome as known and says so, and checks the
-// rest of the row; once the row holds, the outcome never comes.
-struct OpenStopRow {
-  const char* road;
-  const char* stop;
-  const char* seen;
-};
-constexpr OpenStopRow kOpenStopRows[] = {
-    {"new download", "network loss",
-     "in some runs the download's failed body is mapped as a pause: the row says 已暂停 and nothing goes on when "
-     "the network returns (a tap does)"},
-};
-
 class DownloadStopAndGoTest : public DownloadListFixture {
  protected:
   void networkBecomes(ns::NetworkKind kind) {
@@ -63,8 +49,6 @@ TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloa
   }
   ns::RunLoop::main().drain();
   const std::int64_t stopped = statusOf(d);
-  EXPECT_NE(stopped, statusValue(S::Downloading));
-  EXPECT_NE(stopped, statusValue(S::Failed));
   EXPECT_FALSE(store_->downloadingTask());
   // The row as drawn says what the record holds.
   ASSERT_TRUE(list_->currentCell());
@@ -74,22 +58,6 @@ TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloa
   EXPECT_EQ(list_->currentCell()->statusLabel()->text(), shown);
   EXPECT_NE(shown, "");
 
-  if (stopped == statusValue(S::Paused)) {
-    // The open row: a tap still takes it on to the whole file.
-    ns::Clock::advance(1);
-    ns::RunLoop::main().drain();
-    refresh();
-    list_->didSelectedBtnToControlProgressWithBtn_withCell(nullptr, *list_->currentCell());
-    networkBecomes(ns::NetworkKind::WiFi);
-    for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
-      ui::Automation::settleTransfers();
-      if (statusOf(d) == statusValue(S::Finished)) break;
-      ns::Clock::advance(1);
-    }
-    ASSERT_EQ(statusOf(d), statusValue(S::Finished));
-    EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
-    GTEST_SKIP() << kOpenStopRows[0].road << " / " << kOpenStopRows[0].stop << ": " << kOpenStopRows[0].seen;
-  }
   EXPECT_EQ(stopped, statusValue(S::WaitingForNetwork));
   networkBecomes(ns::NetworkKind::WiFi);
   for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
