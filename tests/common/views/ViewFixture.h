@@ -15,6 +15,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Responder.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/TextView.h"
@@ -86,6 +87,9 @@ class ScreenTest : public testing::Test {
     showWindow(std::make_shared<ui::ViewController>());
   }
   void TearDown() override {
+    ui::Automation::finishAnimations();
+    // Nor may a text field left editing keep the keyboard over it.
+    if (auto editing = ui::Responder::currentFirstResponder()) editing->resignFirstResponder();
     ui::Automation::finishAnimations();
     if (window) window->setHidden(true);
     // An alert a test left open would cover the next test's screen.

@@ -334,6 +334,29 @@ TEST_F(AlbumBackupQueueTest, PausedRecordsAndOneLeftUploadingGoBeforeWaitingOnes
   (void)left;
 }
 
+// The backup's end drawn on the main queue after a new take began (a
+// sign-in's scan, the network's return): "done" is not drawn over it.
+TEST_F(AlbumBackupQueueTest, TheBackupsEndIsNotDrawnOverATakeBegunMeanwhile) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  record("S0", scan::kSucceeded, 0);
+  ns::RunLoop::main().drain();
+  header_->take();
+  engine()->readyToUploadNext();
+  drainBackupQueue();
+  EXPECT_EQ(header_->take(), (std::vector<std::string>{"image 1", "text 1", "bytes 0/0 1"}));
+
+  // The judge the end is drawn by: a take begun since, even one ended
+  // again, is no longer the rest the end saw.
+  const TransferRun atRest = TransferRun::ofBackupAtRest(engine());
+  EXPECT_TRUE(atRest.goesOn());
+  auto next = record("W1", scan::kWaiting, 1);
+  engine()->beginRoad(next);
+  EXPECT_FALSE(atRest.goesOn());
+  engine()->stopRoad();
+  EXPECT_FALSE(atRest.goesOn());
+  EXPECT_TRUE(TransferRun::ofBackupAtRest(engine()).goesOn());
+}
+
 TEST_F(AlbumBackupQueueTest, TheNetworkDecidesWhetherTheNextRecordStartsOrWaits) {
   struct Case {
     ns::NetworkKind network;
