@@ -10,6 +10,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/NetworkChange.h"
 
 namespace downloadlisttest {
 namespace {
@@ -17,13 +18,7 @@ namespace {
 class DownloadStopAndGoTest : public DownloadListFixture {
  protected:
   void networkBecomes(ns::NetworkKind kind) {
-    kit::Reachability::setDeviceNetwork(kind);
-    auto monitor = kit::Reachability::reachabilityForInternetConnection();
-    ns::Notification n;
-    n.name = kit::kReachabilityChangedNotification;
-    n.objectRef = monitor;
-    n.object = monitor.get();
-    delegate_->newVersionReachabilityChanged(n);
+    delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   }
   std::shared_ptr<AppDelegate> delegate_ =
       std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
@@ -39,12 +34,16 @@ TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloa
     runStartDelays();
     ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
     ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
-    // The connection goes with the network.
+    auto task = store_->downloadingTask();
+    ASSERT_TRUE(task);
+    // The connection goes with the network; the cut reaches the session in
+    // its own time.
     networkBecomes(ns::NetworkKind::None);
     held.drop();
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
     for (int tenth = 0; tenth < 10; ++tenth) {
       ns::Clock::advance(0.1);
-      ui::Automation::settle();
+      ui::Automation::settleTransfers();
     }
   }
   ns::RunLoop::main().drain();

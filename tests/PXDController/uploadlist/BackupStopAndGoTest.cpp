@@ -18,6 +18,7 @@
 #include "shell/Target_PXDAutoSave.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/NetworkChange.h"
 
 namespace uploadlisttest {
 namespace {
@@ -64,13 +65,7 @@ class BackupStopAndGoTest : public UploadListFixture {
   // The network changes and the application delegate's handler hears it,
   // as the program's reachability observer hands it on.
   void networkBecomes(ns::NetworkKind kind) {
-    kit::Reachability::setDeviceNetwork(kind);
-    auto monitor = kit::Reachability::reachabilityForInternetConnection();
-    ns::Notification n;
-    n.name = kit::kReachabilityChangedNotification;
-    n.objectRef = monitor;
-    n.object = monitor.get();
-    delegate_->newVersionReachabilityChanged(n);
+    delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   }
   void settleEngine() {
     auto idle = std::make_shared<std::atomic<bool>>(false);

@@ -13,6 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/NetworkChange.h"
 
 namespace uploadlisttest {
 namespace {
@@ -39,13 +40,7 @@ class UploadStopAndGoTest : public UploadListFixture {
     delegate_ = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   }
   void networkBecomes(ns::NetworkKind kind) {
-    kit::Reachability::setDeviceNetwork(kind);
-    auto monitor = kit::Reachability::reachabilityForInternetConnection();
-    ns::Notification n;
-    n.name = kit::kReachabilityChangedNotification;
-    n.objectRef = monitor;
-    n.object = monitor.get();
-    delegate_->newVersionReachabilityChanged(n);
+    delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   }
   std::string writePattern(const std::string& name, std::size_t size) {
     const std::string path = home_.file("files/" + name);

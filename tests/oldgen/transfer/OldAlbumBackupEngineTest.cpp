@@ -50,6 +50,7 @@
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
+#include "tests/support/NetworkChange.h"
 
 namespace {
 
@@ -1080,13 +1081,7 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   ASSERT_TRUE(delegate);
   auto networkBecomesForTheApp = [&](ns::NetworkKind kind) {
-    kit::Reachability::setDeviceNetwork(kind);
-    auto monitor = kit::Reachability::reachabilityForInternetConnection();
-    ns::Notification n;
-    n.name = kit::kReachabilityChangedNotification;
-    n.objectRef = monitor;
-    n.object = monitor.get();
-    delegate->oldVersionReachabilityChanged(n);
+    delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   };
   auto status = [&] { return list->autoStatusLabel()->text(); };
   auto bytes = [&] { return list->autoProgressLabel()->text(); };

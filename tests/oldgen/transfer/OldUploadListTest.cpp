@@ -16,6 +16,7 @@
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/GoingRun.h"
+#include "tests/support/NetworkChange.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -484,13 +485,7 @@ TEST_F(OldUploadListTest, ANetworkLossShowsItsWaitWithinASecondAndTheUploadGoesO
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   ASSERT_TRUE(delegate);
   auto networkBecomes = [&](K kind) {
-    kit::Reachability::setDeviceNetwork(kind);
-    auto monitor = kit::Reachability::reachabilityForInternetConnection();
-    ns::Notification n;
-    n.name = kit::kReachabilityChangedNotification;
-    n.objectRef = monitor;
-    n.object = monitor.get();
-    delegate->oldVersionReachabilityChanged(n);
+    delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   };
   const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
   auto u = record("net.bin", S::Waiting, 1, size);
