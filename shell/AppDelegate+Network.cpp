@@ -3,6 +3,10 @@
 
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QuickExit.h"
@@ -57,10 +61,38 @@ void AppDelegate::newVersionReachabilityChanged(const ns::Notification& notifica
   }
 }
 
-// The old generation's transfer engine, its probe and its opening overlay
-// are not built yet: the change is only logged.
+// The old generation's twin: the same roads on its own store and engines.
+// Its opening overlay keeps no "opening in another app" flag, so only a
+// file opened in the client warns.
 void AppDelegate::oldVersionReachabilityChanged(const ns::Notification& notification) {
-  ns::Log("network status " + std::to_string(static_cast<int>(statusOf(notification, reachability_))));
+  auto store = KMData::sharedInstance();
+  store->setIsNetChanged(true);
+  auto main = ns::DispatchQueue::main();
+  main->async([] {
+    if (KMData::sharedInstance()->sFlagIsLogin()) KMData::getIsUploadingAndStartUpload();
+  });
+  ns::dispatchAfter(1.0, main, [] {
+    if (!KMData::sharedInstance()->sFlagIsLogin()) return;
+    if (auto list = TransferViewController::sharedManager()->downloadController()) list->startDownload();
+  });
+  main->async([notification] {
+    if (KMData::sharedInstance()->sFlagIsLogin())
+      KMAutoSaveObjectUploader::shareManger()->handleNetChangeWith(notification);
+  });
+
+  const kit::NetworkStatus status = statusOf(notification, reachability_);
+  ns::Log("network status " + std::to_string(static_cast<int>(status)));
+  switch (status) {
+    case kit::kNetworkReachableViaWiFi:
+      store->setWifiPromptAppeared(false);
+      [[fallthrough]];
+    case kit::kNetworkReachableViaCellular:
+      KMData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(nullptr, false, true);
+      break;
+    case kit::kNetworkNotReachable:
+      if (store->isCommonOpen()) store->ncreateMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+      break;
+  }
 }
 
 // ---------------------------------------------------------------- closing

@@ -136,10 +136,10 @@ void PXDTransferViewController::setCurrentUploader(std::shared_ptr<ns::Object> u
 
 // The album-backup header lives on the upload list.
 void PXDTransferViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(
-    std::int64_t uploadedSize, std::int64_t totalSize, std::int64_t status, std::function<bool()> stillShown) {
+    std::int64_t uploadedSize, std::int64_t totalSize, std::int64_t status, std::optional<TransferRun> run) {
   if (uploadController_)
     uploadController_->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(uploadedSize, totalSize, status,
-                                                                                 std::move(stillShown));
+                                                                                 std::move(run));
 }
 
 void PXDTransferViewController::changeStatusImageWith(std::int64_t status) {

@@ -77,7 +77,7 @@ class PXDTransferViewController : public PXDTableViewController,
   // The upload list's album-backup header.
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
                                                                  std::int64_t status,
-                                                                 std::function<bool()> stillShown) override;
+                                                                 std::optional<TransferRun> run) override;
   void changeStatusImageWith(std::int64_t status) override;
   void changeAutoSaveStatusTxtWith(std::int64_t status) override;
   void showAutoSaveProgressRing() override;

@@ -153,16 +153,16 @@ void PXDUploadViewController::changeStatusImageWith(std::int64_t status) {
 void PXDUploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize,
                                                                                         std::int64_t totalSize,
                                                                                         std::int64_t status,
-                                                                                        std::function<bool()> stillShown) {
+                                                                                        std::optional<TransferRun> run) {
   (void)status;
-  if (stillShown && !stillShown()) return;
+  if (run && !run->goesOn()) return;
   auto self = sharedAs<PXDUploadViewController>();
   const auto shown = UploadList::assetProgressOf(uploadedSize, totalSize);
   // Asked again where the views change: a stop may have shown its own state
   // since.
   if (shown.hidden) {
-    ns::DispatchQueue::main()->async([self, stillShown = std::move(stillShown)] {
-      if (stillShown && !stillShown()) return;
+    ns::DispatchQueue::main()->async([self, run = std::move(run)] {
+      if (run && !run->goesOn()) return;
       if (self->autoProgressLabel_) self->autoProgressLabel_->setText("");
       if (self->autoProgress_) {
         self->autoProgress_->setHidden(true);
@@ -173,8 +173,8 @@ void PXDUploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_an
   }
   const std::string text = shown.text;
   const float progress = shown.ring;
-  ns::DispatchQueue::main()->async([self, text, progress, stillShown = std::move(stillShown)] {
-    if (stillShown && !stillShown()) return;
+  ns::DispatchQueue::main()->async([self, text, progress, run = std::move(run)] {
+    if (run && !run->goesOn()) return;
     if (self->autoProgress_) {
       self->autoProgress_->setHidden(false);
       self->autoProgress_->imageView()->setHidden(false);

@@ -15,6 +15,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
+#include "common/transfer/TransferRun.h"
 #include "common/transfer/UploadList.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "platform/uikit/Button.h"
@@ -108,12 +109,12 @@ class PXDUploadViewController : public PXDTableViewController,
   // The ring and its picture on show (a paused backup keeps its ring).
   void showAutoSaveProgressRing();
   // The asset in flight: "sent/total" and the ring; a total below 1 clears
-  // the text and hides the ring. The status is not read. With `stillShown`,
+  // the text and hides the ring. The status is not read. With `run`,
   // nothing changes unless it holds when asked, here and again on the main
   // queue as the views change.
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
                                                                  std::int64_t status,
-                                                                 std::function<bool()> stillShown = nullptr);
+                                                                 std::optional<TransferRun> run = std::nullopt);
   // How many backup rows are still to upload.
   std::size_t getPhotoNeedUploadCount();
   // The ring's button: pause or resume the backup.

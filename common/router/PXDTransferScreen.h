@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/TransferRun.h"
+
 namespace cd {
 class ManagedObject;
 }
@@ -82,14 +84,14 @@ class PXDTransferScreen {
   virtual void changeStatusImageWith(std::int64_t status) { (void)status; }
   virtual void changeAutoSaveStatusTxtWith(std::int64_t status) { (void)status; }
   // updateTextOnHeaderWithUploadedSize:andTotolSize:andStatus:; with
-  // `stillShown`, nothing changes unless it holds as the header changes.
+  // `run`, nothing changes unless it still goes on as the header changes.
   virtual void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
                                                                          std::int64_t status,
-                                                                         std::function<bool()> stillShown = nullptr) {
+                                                                         std::optional<TransferRun> run = std::nullopt) {
     (void)uploaded;
     (void)total;
     (void)status;
-    (void)stillShown;
+    (void)run;
   }
   // Makes the header's ring autoProgress and its imageView visible.
   virtual void showAutoSaveProgressRing() {}

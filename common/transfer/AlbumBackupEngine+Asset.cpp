@@ -492,6 +492,10 @@ void AlbumBackupEngine::joinNotMade(const std::shared_ptr<DocPhotoAutoUpload>& r
 void AlbumBackupEngine::stepNotMade(std::uint64_t inFlight, const std::string& step) {
   auto record = currentUpload();
   if (!isRoad(inFlight) || !record) return;
+  // A step lost with the network is not the server's failure: the asset
+  // waits for the network (its return takes it up again) rather than
+  // showing an upload through the tries' waits.
+  if (parkedForNetwork(record)) return;
   const std::int64_t status = record->status().value_or(0);
   // Uploading, or waiting once the probe found the server: the asset is
   // still this road's to try.

@@ -239,11 +239,13 @@ void AlbumBackupEngine::readyToUploadNext() {
   if (!next) {
     ns::Log("无要上传的，则备份完成");
     countWhatIsLeft();
-    ns::DispatchQueue::main()->async([weak] {
+    // A take begun meanwhile (a sign-in's scan, the network's return) shows
+    // its own state: "done" is not drawn over it.
+    ns::DispatchQueue::main()->async([weak, atRest = TransferRun::ofBackupAtRest(engineSelf())] {
       auto self = weak.lock();
-      if (!self) return;
+      if (!self || !atRest.goesOn()) return;
       self->headerStatus(engineScan::kSucceeded);
-      self->headerBytes(0, 0, engineScan::kSucceeded, nullptr);
+      self->headerBytes(0, 0, engineScan::kSucceeded, atRest);
     });
     markBackupRunning(false);
     return;
@@ -371,6 +373,16 @@ void AlbumBackupEngine::handleNetChangeWith(const ns::Notification& notification
   }
 }
 
+bool AlbumBackupEngine::parkedForNetwork(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  if (albumEngineReachability() != kit::kNetworkNotReachable) return false;
+  stopRoad();
+  setStatusInStore(record, engineScan::kWaitingForNetwork);
+  storeRecords();
+  countWhatIsLeft();
+  tellHeaderStatusOnMain(engineScan::kWaitingForNetwork);
+  return true;
+}
+
 void AlbumBackupEngine::pauseUploadWhenWiFiOnly() {
   if (albumEngineReachability() != kit::kNetworkReachableViaCellular || isCanceled()) return;
   // The record stays at 3: the next take, on Wi-Fi again, takes it first.
@@ -433,9 +445,5 @@ void AlbumBackupEngine::partUploadDidSendBodyData_ofDataSize(std::int64_t bytesS
   // The header draws on the main queue, where a stop (a pause, Wi-Fi only,
   // the network gone, a sign-out, the next asset) may already have shown
   // its own state: a part no longer in flight by then changes nothing.
-  std::weak_ptr<AlbumBackupEngine> weak = engineSelf();
-  headerBytes(*sent, dataSize, engineScan::kUploading, [weak, task] {
-    auto self = weak.lock();
-    return self && self->isPartTaskInFlight(task);
-  });
+  headerBytes(*sent, dataSize, engineScan::kUploading, TransferRun::ofBackupPart(engineSelf(), task));
 }

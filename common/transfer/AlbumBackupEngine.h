@@ -21,6 +21,7 @@
 #include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/AlbumBackupState.h"
 #include "common/transfer/TransferAnswers.h"
+#include "common/transfer/TransferRun.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
@@ -213,10 +214,10 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // ---- its backup header (each on the calling thread)
   virtual void headerStatus(std::int64_t code) = 0;
   virtual void headerShowPaused() = 0;
-  // `stillShown` (none: always) is asked on the main queue as the header
+  // `run` (none: always) is asked on the main queue as the header
   // changes; false: the header is left as it is.
   virtual void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code,
-                           std::function<bool()> stillShown) = 0;
+                           std::optional<TransferRun> run) = 0;
   // After a scan: the header's text says done and the header shows.
   virtual void headerAfterScan() = 0;
   virtual void countWhatIsLeft() = 0;
@@ -299,6 +300,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The road in flight ends after `delay`, unless it ended meanwhile, and
   // the next record is taken (the asset left uploading first).
   void takeAgainAfter(double delay);
+  // Without a network the road in flight stops and its record waits for
+  // the network's return, told at once; false while a network is there.
+  bool parkedForNetwork(const std::shared_ptr<DocPhotoAutoUpload>& record);
   void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);
   void pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record);
   void setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status);

@@ -180,15 +180,16 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
                             task);
       return;
     }
-    // The ordinary upload's cancel stops this part's failure from being
-    // mapped; the road then waits no longer (a later take starts the record
-    // again).
-    if (self->backupStore().isUploadCancelled()) {
-      self->backupRoad().stopRoad();
-      return;
-    }
     if (error && error->code() == ns::NSURLErrorCancelled) return;
     StepRetries::InHand inHand(StepRetries::kStoragePart);
+    // The ordinary upload's cancel keeps this part's failure from the map.
+    // The flag outlives what set it (a sign-out leaves it until the next
+    // ordinary upload starts), so the backup still moves on: the part is
+    // tried again, counted like any step not made.
+    if (self->backupStore().isUploadCancelled()) {
+      self->backupEngine().stepNotMade(self->backupRoad().road(), StepRetries::stepInHand());
+      return;
+    }
     checkFailure(*self, std::nullopt, response, error);
   });
 }

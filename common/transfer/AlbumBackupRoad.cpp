@@ -20,6 +20,11 @@ std::uint64_t AlbumBackupRoad::road() const {
   return road_;
 }
 
+std::uint64_t AlbumBackupRoad::lastRoad() const {
+  std::lock_guard lock(roadMutex_);
+  return lastRoad_;
+}
+
 bool AlbumBackupRoad::isRoad(std::uint64_t road) const {
   std::lock_guard lock(roadMutex_);
   return road != 0 && road_ == road;

@@ -32,6 +32,8 @@ class AlbumBackupRoad {
   std::uint64_t road() const;
   bool isRoad(std::uint64_t road) const;
   bool roadInFlight() const { return road() != 0; }
+  // The number of the road begun last (0: none yet).
+  std::uint64_t lastRoad() const;
   // The road in flight is the record's.
   bool isRoadOf(const std::shared_ptr<DocPhotoAutoUpload>& record) const;
   // Marks the record's road in flight and returns its number.

@@ -22,6 +22,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLResponse.h"
+#include "platform/kits/reachability/Reachability.h"
 
 namespace DownloadSessionRun {
 
@@ -320,6 +321,13 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
   }
   const Path path = DownloadCompletion::decide(facts);
   auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
+  // Cut because the device lost its network: the row waits for the network,
+  // whose return starts it again, not for a tap.
+  if (path == Path::LostWithResume &&
+      kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable) {
+    outcome.status = statusValue(DocDownloadStatus::WaitingForNetwork);
+    outcome.detailStatus = outcome.status;
+  }
   // A file that could not be written says why, paused with its bytes kept
   // or failed.
   if (path == Path::LostWithResume || path == Path::StorageFailedResume || path == Path::NetworkFailed)

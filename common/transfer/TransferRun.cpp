@@ -1,6 +1,7 @@
 #include "common/transfer/TransferRun.h"
 
 #include "common/model/FolderStructEntities.h"
+#include "common/transfer/AlbumBackupRoad.h"
 #include "common/store/DataStoreCore.h"
 
 namespace {
@@ -52,6 +53,27 @@ TransferRun TransferRun::ofDownloadEnd(const std::shared_ptr<DocDownload>& recor
     auto record = weak.lock();
     const auto status = record ? record->status() : std::nullopt;
     return status == kDownloading || status == static_cast<std::int64_t>(DocDownloadStatus::Finished);
+  });
+}
+
+TransferRun TransferRun::ofBackupPart(const std::shared_ptr<AlbumBackupRoad>& road, const ns::URLSessionTaskPtr& task) {
+  if (!road || !task) return TransferRun();
+  std::weak_ptr<AlbumBackupRoad> weakRoad = road;
+  std::weak_ptr<ns::URLSessionTask> weakTask = task;
+  return judgedBy([weakRoad, weakTask] {
+    auto road = weakRoad.lock();
+    auto task = weakTask.lock();
+    return road && task && road->isPartTaskInFlight(task);
+  });
+}
+
+TransferRun TransferRun::ofBackupAtRest(const std::shared_ptr<AlbumBackupRoad>& road) {
+  if (!road) return TransferRun();
+  std::weak_ptr<AlbumBackupRoad> weakRoad = road;
+  const std::uint64_t last = road->lastRoad();
+  return judgedBy([weakRoad, last] {
+    auto road = weakRoad.lock();
+    return road && !road->roadInFlight() && road->lastRoad() == last;
   });
 }
 

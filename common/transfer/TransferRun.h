@@ -13,6 +13,7 @@
 
 #include "platform/foundation/URLSessionTask.h"
 
+class AlbumBackupRoad;
 class DataStoreCore;
 class DocDownload;
 class DocUpload;
@@ -34,7 +35,13 @@ class TransferRun {
   // A download's end (its file in): goes on unless the record stopped
   // meanwhile (anything but downloading or finished).
   static TransferRun ofDownloadEnd(const std::shared_ptr<DocDownload>& record);
-  // A run judged by its engine (an album backup's part in flight).
+  // An album backup's part transfer: goes on while its road still waits
+  // for that part.
+  static TransferRun ofBackupPart(const std::shared_ptr<AlbumBackupRoad>& road, const ns::URLSessionTaskPtr& task);
+  // An album backup come to rest with nothing left: holds while no road
+  // has begun since.
+  static TransferRun ofBackupAtRest(const std::shared_ptr<AlbumBackupRoad>& road);
+  // A run judged by its engine.
   static TransferRun judgedBy(std::function<bool()> goesOn);
 
   bool goesOn() const { return judge_ && judge_(); }

@@ -85,9 +85,9 @@ void PXDAutoSaveObjectUploader::headerShowPaused() {
 }
 
 void PXDAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code,
-                                            std::function<bool()> stillShown) {
+                                            std::optional<TransferRun> run) {
   if (auto header = newBackupHeader())
-    header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code, std::move(stillShown));
+    header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code, std::move(run));
 }
 
 void PXDAutoSaveObjectUploader::headerAfterScan() {

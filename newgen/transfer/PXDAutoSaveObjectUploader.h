@@ -46,7 +46,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
 
   void headerStatus(std::int64_t code) override;
   void headerShowPaused() override;
-  void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code, std::function<bool()> stillShown) override;
+  void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code, std::optional<TransferRun> run) override;
   void headerAfterScan() override;
   void countWhatIsLeft() override;
   void showTransferMarks() override;

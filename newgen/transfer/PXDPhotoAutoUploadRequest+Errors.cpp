@@ -66,6 +66,9 @@ void PXDPhotoAutoUploadRequest::pauseBackup() { PXDAutoSaveObjectUploader::share
 
 void PXDPhotoAutoUploadRequest::showBackupPaused() {
   ns::DispatchQueue::main()->async([] {
+    // Only while still paused: a network loss sets the flag just for the
+    // time it stops the road and shows its own wait.
+    if (!PXDAutoSaveObjectUploader::shareManger()->isCanceled()) return;
     if (auto screen = PXDUploadList::screen()) {
       screen->changeStatusImageWith(static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused));
       screen->changeAutoSaveStatusTxtWith(static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused));

@@ -224,9 +224,9 @@ void KMAutoSaveObjectUploader::headerShowPaused() {
 }
 
 void KMAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code,
-                                           std::function<bool()> stillShown) {
+                                           std::optional<TransferRun> run) {
   if (auto header = oldBackupHeader())
-    header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code, std::move(stillShown));
+    header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code, std::move(run));
 }
 
 void KMAutoSaveObjectUploader::headerAfterScan() {

@@ -62,7 +62,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
 
   void headerStatus(std::int64_t code) override;
   void headerShowPaused() override;
-  void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code, std::function<bool()> stillShown) override;
+  void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code, std::optional<TransferRun> run) override;
   void headerAfterScan() override;
   void countWhatIsLeft() override;
   void showTransferMarks() override;

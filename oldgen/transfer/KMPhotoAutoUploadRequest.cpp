@@ -174,6 +174,9 @@ void KMPhotoAutoUploadRequest::pauseBackup() { engine()->autoSavePause(); }
 
 void KMPhotoAutoUploadRequest::showBackupPaused() {
   ns::DispatchQueue::main()->async([] {
+    // Only while still paused: a network loss sets the flag just for the
+    // time it stops the road and shows its own wait.
+    if (!engine()->isCanceled()) return;
     auto list = TransferViewController::sharedManager()->uploadController();
     list->changeStatusImageWith(static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused));
     list->changeAutoSaveStatusTxtWith(static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused));

@@ -31,6 +31,8 @@ inline const Device kPhone{"Phone", false};
 inline const Device kPad{"Pad", true};
 
 inline void useDevice(bool pad) {
+  // The rows pin their ring where the first one drew it, for the program.
+  openSwipeTableViewCell::resetPinnedProgressPositions();
   if (pad)
     viewtest::usePad();
   else

@@ -37,6 +37,42 @@ inline constexpr BackupStopRow kBackupStopRows[] = {
     {BackupStop::NextAsset, "NextAsset", AlbumBackupScan::kUploading},
 };
 
+// The stops a person causes or meets while an asset's part is on its way,
+// each as the program meets it (the ring's button tapped, the network's
+// change through the application delegate's handler, the Wi-Fi-only switch
+// of the settings, a sign-out), with what the header says within a second,
+// what the engine then holds, and how the backup goes on: by the person, or
+// by itself as the network comes back or the same account signs in again.
+// Both generations' header suites run every row to the backed-up files.
+enum class BackupGoOn { TapAgain, NetworkBack, WiFiBack, SignIn };
+
+struct BackupStopAndGoRow {
+  BackupStop way;
+  const char* name;
+  std::int64_t headerStatus;
+  // The stopped asset's record, or kNoRecord where the stop removes it.
+  std::int64_t recordStatus;
+  // The person's pause holds (the engine's isCanceled).
+  bool pausedByPerson;
+  BackupGoOn goOn;
+};
+
+inline constexpr std::int64_t kNoRecord = -100;
+
+inline void PrintTo(const BackupStopAndGoRow& row, std::ostream* os) { *os << row.name; }
+
+inline constexpr BackupStopAndGoRow kBackupStopAndGoRows[] = {
+    {BackupStop::PauseButton, "PauseButton", AlbumBackupScan::kPaused, AlbumBackupScan::kPaused, true,
+     BackupGoOn::TapAgain},
+    {BackupStop::NetworkLost, "NetworkLost", AlbumBackupScan::kWaitingForNetwork, AlbumBackupScan::kWaitingForNetwork,
+     false, BackupGoOn::NetworkBack},
+    // The record stays uploading; the next take parks it or, on Wi-Fi,
+    // sends it.
+    {BackupStop::WiFiOnly, "WiFiOnly", AlbumBackupScan::kWaitingForWiFi, AlbumBackupScan::kUploading, false,
+     BackupGoOn::WiFiBack},
+    {BackupStop::SignOut, "SignOut", AlbumBackupScan::kPaused, kNoRecord, false, BackupGoOn::SignIn},
+};
+
 // `events` progress events of `bytes` each for the task, handed to the
 // session's delegate on its own queue as the transfer hands them; returns
 // once they were handled (false: not within the bound), without running the

@@ -195,8 +195,8 @@ void UploadViewController::showStatusText(std::int64_t status) {
 void UploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded,
                                                                                      std::int64_t total,
                                                                                      std::int64_t status,
-                                                                                     std::function<bool()> stillShown) {
-  if (stillShown && !stillShown()) return;
+                                                                                     std::optional<TransferRun> run) {
+  if (run && !run->goesOn()) return;
   {
     std::lock_guard lock(progressMutex_);
     backupHeader_.uploadedSize = uploaded;
@@ -207,8 +207,8 @@ void UploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andSt
   auto self = sharedAs<UploadViewController>();
   // Asked again where the views change: a stop may have shown its own state
   // since.
-  ns::DispatchQueue::main()->async([self, shown, stillShown = std::move(stillShown)] {
-    if (stillShown && !stillShown()) return;
+  ns::DispatchQueue::main()->async([self, shown, run = std::move(run)] {
+    if (run && !run->goesOn()) return;
     if (shown.hidden) {
       if (self->autoProgressLabel_) self->autoProgressLabel_->setText("");
       self->showAutoSaveRing(false);

@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/transfer/TransferRun.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/uikit/TableView.h"
@@ -141,11 +143,11 @@ class UploadViewController : public KMTableViewController,
   void changeStatusImageWith(std::int64_t status);
   void changeAutoSaveStatusTxtWith(std::int64_t status);
   // The bytes of the asset in flight and the ring (any thread); the status
-  // is kept but not read. With `stillShown`, nothing changes unless it holds
+  // is kept but not read. With `run`, nothing changes unless it goes on
   // when asked, here and again on the main queue as the views change.
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
                                                                  std::int64_t status,
-                                                                 std::function<bool()> stillShown = nullptr);
+                                                                 std::optional<TransferRun> run = std::nullopt);
   // The ring's button: the backup engine pauses or resumes.
   void autoChangeStatus(const std::shared_ptr<ui::Button>& button);
   std::shared_ptr<MyDefineProgressView> autoProgress() const { return autoProgress_; }

@@ -438,6 +438,48 @@ TEST_P(DownloadListTest, TheSummaryRowsControlPausesAllThenStartsAll) {
   EXPECT_EQ(statusOf(b), statusValue(S::Failed)) << "all failed: nothing";
 }
 
+// The same control tapped as a person taps it on the list shown, while a
+// download runs: it pauses them all and opens nothing; the next tap starts
+// them, and the download goes on to a byte-exact copy.
+TEST_P(DownloadListTest, ATapOnTheSummaryRowsControlPausesAllAndStartsAllWithoutOpeningTheRunningList) {
+  const std::int64_t size = 600 * 1024;
+  auto d = hostedRecord("tapped.bin", static_cast<std::uint64_t>(size), S::Waiting, 1);
+  auto w = record("gns://LIB/W", "w.txt", S::Waiting, 2);
+  refresh();
+  std::optional<corvane::test::TestServer::Hold> held(corvane_.holdStorage(*d->docID(), 100 * 1024));
+  list_->startDownload();
+  runStartDelays();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(*held, 1));
+  auto task = store_->downloadingTask();
+  ASSERT_TRUE(task);
+  refresh();
+  auto navigation = list_->navigationController();
+  const std::size_t screens = navigation ? navigation->viewControllers().size() : 0;
+  ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ui::Automation::settle();
+  EXPECT_EQ(statusOf(d), statusValue(S::Paused));
+  EXPECT_EQ(statusOf(w), statusValue(S::Paused));
+  EXPECT_FALSE(list_->downloadingController());
+  if (navigation) EXPECT_EQ(navigation->viewControllers().size(), screens);
+  held.reset();
+  context_->deleteObject(w);
+  context_->save();
+
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  refresh();
+  ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+  ui::Automation::settle();
+  EXPECT_FALSE(list_->downloadingController());
+  ASSERT_EQ(statusOf(d), statusValue(S::Waiting));
+  runStartDelays();
+  runStartDelays();
+  ns::RunLoop::main().runUntil([&] { return statusOf(d) == statusValue(S::Finished); });
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+}
+
 TEST_P(DownloadListTest, ATransferTakenUpAfterARelaunchShowsItsTotalInTheSummaryRow) {
   auto d = record("gns://LIB/C", "running.txt", S::Downloading, 1, 600 * 1024);
   refresh();

@@ -76,6 +76,8 @@ class RunningListFixture : public DownloadFixture {
   }
 
   static void useDevice(Device device) {
+    // The rows pin their ring where the first one drew it, for the program.
+    openSwipeTableViewCell::resetPinnedProgressPositions();
     if (device == Device::Pad)
       viewtest::usePad();
     else

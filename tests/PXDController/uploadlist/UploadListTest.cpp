@@ -15,6 +15,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TextLayout.h"
 #include "common/transfer/UploadList.h"
@@ -352,6 +353,14 @@ TEST_P(UploadListTest, TappingAFinishedRowOpensItsFileThroughTheHub) {
   EXPECT_FALSE(list_->uploadingController());
   EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty());
   ns::Clock::advance(PXDTableViewController::kOpenGuard);
+  // The row's file is not on the device: the open says so, and the alert
+  // is closed as a person closes it, not left over the next test's screen.
+  ui::Automation::settleTransfers();
+  ui::Automation::finishAnimations();
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("无法打开\"done.txt\"文件，该文件已不存在")));
+  ui::ListAutomation::pickAlertButton("好");
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::className("AlertBackdropView")));
 }
 
 TEST_P(UploadListTest, SwipingTheSummaryRowClearsEveryUnfinishedUploadAndTheSharedInCopies) {

@@ -11,8 +11,11 @@
 #include "common/AppServices.h"
 #include "common/views/openSplitViewController.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/AlertBox.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Responder.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/TextView.h"
@@ -85,7 +88,13 @@ class ScreenTest : public testing::Test {
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
+    // Nor may a text field left editing keep the keyboard over it.
+    if (auto editing = ui::Responder::currentFirstResponder()) editing->resignFirstResponder();
+    ui::Automation::finishAnimations();
     if (window) window->setHidden(true);
+    // An alert a test left open would cover the next test's screen.
+    for (const auto& shown : ui::Application::sharedApplication().windows())
+      if (auto alert = std::dynamic_pointer_cast<ui::AlertWindow>(shown)) alert->close();
     AppServices::registerServices(nullptr);
   }
   // A new key window (the screen's size) with `root`, registered as the

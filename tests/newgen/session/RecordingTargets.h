@@ -115,8 +115,8 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   void changeAutoSaveStatusTxtWith(std::int64_t status) override { headerTextStates.push_back(status); }
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
                                                                  std::int64_t status,
-                                                                 std::function<bool()> stillShown) override {
-    if (stillShown && !stillShown()) return;
+                                                                 std::optional<TransferRun> run) override {
+    if (run && !run->goesOn()) return;
     headerTextCalls.push_back({uploaded, total, status});
   }
 };

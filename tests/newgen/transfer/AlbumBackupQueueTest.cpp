@@ -38,8 +38,8 @@ class BackupHeaderScreen : public FakeTransferScreen {
   void changeAutoSaveStatusTxtWith(std::int64_t status) override { add("text " + std::to_string(status)); }
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
                                                                  std::int64_t status,
-                                                                 std::function<bool()> stillShown) override {
-    if (stillShown && !stillShown()) return;
+                                                                 std::optional<TransferRun> run) override {
+    if (run && !run->goesOn()) return;
     add("bytes " + std::to_string(uploaded) + "/" + std::to_string(total) + " " + std::to_string(status));
   }
   void showAutoSaveProgressRing() override { add("ring"); }
@@ -380,6 +380,29 @@ TEST_F(AlbumBackupQueueTest, TheEarliestRecordIsPickedReadingOneRow) {
   // kind, asked by name, holds its one record.
   EXPECT_EQ(engine()->countOfKind(2, std::nullopt), 2u);
   EXPECT_EQ(engine()->countOfKind(8, std::string("video")), 1u);
+}
+
+// The backup's end drawn on the main queue after a new take began (a
+// sign-in's scan, the network's return): "done" is not drawn over it.
+TEST_F(AlbumBackupQueueTest, TheBackupsEndIsNotDrawnOverATakeBegunMeanwhile) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  record("S0", scan::kSucceeded, 0);
+  ns::RunLoop::main().drain();
+  header_->take();
+  engine()->readyToUploadNext();
+  drainBackupQueue();
+  EXPECT_EQ(header_->take(), (std::vector<std::string>{"image 1", "text 1", "bytes 0/0 1"}));
+
+  // The judge the end is drawn by: a take begun since, even one ended
+  // again, is no longer the rest the end saw.
+  const TransferRun atRest = TransferRun::ofBackupAtRest(engine());
+  EXPECT_TRUE(atRest.goesOn());
+  auto next = record("W1", scan::kWaiting, 1);
+  engine()->beginRoad(next);
+  EXPECT_FALSE(atRest.goesOn());
+  engine()->stopRoad();
+  EXPECT_FALSE(atRest.goesOn());
+  EXPECT_TRUE(TransferRun::ofBackupAtRest(engine()).goesOn());
 }
 
 TEST_F(AlbumBackupQueueTest, TheNetworkDecidesWhetherTheNextRecordStartsOrWaits) {

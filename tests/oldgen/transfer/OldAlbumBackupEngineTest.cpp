@@ -38,7 +38,10 @@
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/Window.h"
+#include "shell/AppDelegate.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/BackupStopRows.h"
@@ -47,6 +50,7 @@
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
+#include "tests/support/NetworkChange.h"
 
 namespace {
 
@@ -1034,5 +1038,192 @@ INSTANTIATE_TEST_SUITE_P(Ways, OldBackupStopTest, testing::ValuesIn(corvane::tes
                          [](const testing::TestParamInfo<corvane::test::BackupStopRow>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// A sign-out and the next sign-in of the same account in the middle of an
+// asset's part, the first part after the sign-in refused with 500: the
+// header never says the backup is done while pictures go, nor that one
+// uploads while nothing is sent; the refused part is tried again and both
+// pictures end byte-exact on the server, the header then saying done.
+TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFilesWithTheHeaderTrue) {
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  const SeededAsset first = seed(ph::AssetMediaType::Video, "SIGN-A.MOV", 9500000, 1760000700.0);
+  const SeededAsset second = seed(ph::AssetMediaType::Video, "SIGN-B.MOV", 5000000, 1760000800.0);
+  store().setIsAutoSaveWiFiOnly(false);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  auto title = [&] { return list->autoTitleLabel()->text(); };
+  auto status = [&] { return list->autoStatusLabel()->text(); };
+  auto allBackedUp = [&] {
+    auto a = recordOf(first);
+    auto b = recordOf(second);
+    return a && b && statusOf(a) == kOldRowSucceeded && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
+  };
+  {
+    auto held = corvane().holdUploadPart(2);
+    scan("video");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    store().accountInvalidAndLogout();
+    ns::RunLoop::main().drain();
+    held.release();
+    drainEngineQueue();
+  }
+  EXPECT_FALSE(engine()->roadInFlight());
+
+  // The sign-in of the same account, whose main interface scans again.
+  store().setAccountInvalidFlag(false);
+  store().setSFlagIsLogin(true);
+  corvane().storage().failWith(TestCorvane::uploadPartPattern(), "", 500);
+  engine()->checkAlbumForStartBackupType("isAll");
+  const std::size_t partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
+  bool refused = false;
+  for (int second = 0; second < 120 && !allBackedUp(); ++second) {
+    ui::Automation::settleTransfers();
+    drainEngineQueue();
+    if (!refused && corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size() > partsBefore) {
+      refused = true;
+      corvane().storage().clearFaults();
+    }
+    if (engine()->roadInFlight()) EXPECT_NE(title(), "自动备份完成") << "at " << second << " s";
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(allBackedUp()) << title() << " / " << status();
+  for (const SeededAsset* seeded : {&first, &second}) {
+    auto row = recordOf(*seeded);
+    EXPECT_TRUE(corvane().matchesUploadedContent(row->docID().value_or(""), seeded->source)) << seeded->source;
+  }
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(title(), "自动备份完成");
+  EXPECT_EQ(header().textStatus, kOldRowSucceeded);
+}
+
+}  // namespace
+
+namespace {
+
+// Every stop of the table in the middle of a part, on the old upload list's
+// header as a person sees it, the network's changes through the application
+// delegate's handler: the stop's own text within a second, the engine
+// holding it, a held part's late progress and answer changing nothing, and
+// the backup going on from the stop to byte-exact files.
+TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnToTheFiles) {
+  using corvane::test::BackupGoOn;
+  using corvane::test::BackupStop;
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  auto window = ui::Window::create();
+  window->setRootViewController(list);
+  window->makeKeyAndVisible();
+  ui::Automation::settle();
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  auto networkBecomesForTheApp = [&](ns::NetworkKind kind) {
+    delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+  };
+  auto status = [&] { return list->autoStatusLabel()->text(); };
+  auto bytes = [&] { return list->autoProgressLabel()->text(); };
+  double date = 1790000000.0;
+  for (const auto& row : corvane::test::kBackupStopAndGoRows) {
+    SCOPED_TRACE(row.name);
+    engine()->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    engine()->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    const SeededAsset stopped = seed(ph::AssetMediaType::Video, std::string("STOP-") + row.name + ".MOV", 10000000, date + 10);
+    const SeededAsset next = seed(ph::AssetMediaType::Video, std::string("NEXT-") + row.name + ".MOV", 3000000, date + 20);
+    date += 1000;
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+    store().setIsAutoSaveWiFiOnly(false);
+
+    auto held = corvane().holdUploadPart(2);
+    engine()->checkAlbumForStartBackupType("isAll");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    ns::RunLoop::main().drain();
+    const auto inFlight = engine()->checkUploadArr();
+    ASSERT_EQ(inFlight.size(), 1u);
+    ASSERT_EQ(status(), "正在上传...");
+    auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, inFlight.front(),
+                                                         static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+    const std::string bytesBefore = bytes();
+
+    switch (row.way) {
+      case BackupStop::PauseButton: ui::Automation::tap(list->autoChangeStatusBtn()); break;
+      case BackupStop::NetworkLost: networkBecomesForTheApp(ns::NetworkKind::None); break;
+      case BackupStop::WiFiOnly:
+        store().setIsAutoSaveWiFiOnly(true);
+        engine()->pauseUploadWhenWiFiOnly();
+        break;
+      case BackupStop::SignOut: store().accountInvalidAndLogout(); break;
+      case BackupStop::NextAsset: FAIL() << "not a stop of this table";
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainEngineQueue();
+    EXPECT_EQ(header().textStatus, row.headerStatus);
+    EXPECT_EQ(header().imageStatus, row.headerStatus);
+    const std::string shown = status();
+    list->changeAutoSaveStatusTxtWith(row.headerStatus);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(shown, status());
+    EXPECT_FALSE(engine()->roadInFlight());
+    EXPECT_EQ(engine()->isCanceled(), row.pausedByPerson);
+    if (row.way != BackupStop::NetworkLost) EXPECT_EQ(bytes(), bytesBefore);
+    auto record = recordOf(stopped);
+    if (row.recordStatus == corvane::test::kNoRecord) {
+      EXPECT_FALSE(record);
+    } else {
+      ASSERT_TRUE(record);
+      EXPECT_EQ(statusOf(record), row.recordStatus);
+    }
+
+    // The held part's answer after the stop.
+    const std::string bytesShown = bytes();
+    held.release();
+    ui::Automation::settleTransfers();
+    drainEngineQueue();
+    EXPECT_EQ(status(), shown);
+    EXPECT_EQ(bytes(), bytesShown);
+    EXPECT_FALSE(engine()->roadInFlight());
+
+    switch (row.goOn) {
+      case BackupGoOn::TapAgain:
+        ns::Clock::advance(1.1);
+        ui::Automation::settle();
+        ui::Automation::tap(list->autoChangeStatusBtn());
+        break;
+      case BackupGoOn::NetworkBack:
+      case BackupGoOn::WiFiBack: networkBecomesForTheApp(ns::NetworkKind::WiFi); break;
+      case BackupGoOn::SignIn:
+        store().setAccountInvalidFlag(false);
+        store().setSFlagIsLogin(true);
+        engine()->checkAlbumForStartBackupType("isAll");
+        break;
+    }
+    auto backedUp = [&] {
+      auto a = recordOf(stopped);
+      auto b = recordOf(next);
+      return a && b && statusOf(a) == kOldRowSucceeded && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
+    };
+    for (int second = 0; second < 60 && !backedUp(); ++second) {
+      ui::Automation::settleTransfers();
+      drainEngineQueue();
+      if (backedUp()) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(backedUp()) << status();
+    for (const SeededAsset* seeded : {&stopped, &next})
+      EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->source));
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(list->autoTitleLabel()->text(), "自动备份完成");
+    EXPECT_FALSE(engine()->isCanceled());
+  }
+  window->setHidden(true);
+  kit::Reachability::useMachineNetwork();
+}
 
 }  // namespace

@@ -40,6 +40,7 @@ constexpr std::int64_t kPhotoRowWaiting = 0;
 constexpr std::int64_t kPhotoRowSucceeded = 1;
 constexpr std::int64_t kPhotoRowPaused = 2;
 constexpr std::int64_t kPhotoRowUploading = 3;
+constexpr std::int64_t kPhotoRowWaitingForNetwork = 11;
 constexpr std::int64_t kPhotoRowFailed = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Failed);
 
 // What the backup does after a failure.
@@ -51,6 +52,9 @@ enum class PhotoAfter {
   Paused,
   // Nothing: the road stays as it is.
   Stays,
+  // Without a network: the road stopped at once, the row waits for the
+  // network and the header says so.
+  WaitsForNetwork,
 };
 
 class OldPhotoBackupRequestTest : public OldRequestFixture {
@@ -201,6 +205,12 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
       EXPECT_FALSE(engine()->roadInFlight());
       return PhotoAfter::Paused;
     }
+    if (!engine()->roadInFlight() && rowStatus() == kPhotoRowWaitingForNetwork) {
+      const auto header = TransferViewController::sharedManager()->uploadController()->backupHeader();
+      EXPECT_EQ(header.imageStatus, kPhotoRowWaitingForNetwork);
+      EXPECT_EQ(header.textStatus, kPhotoRowWaitingForNetwork);
+      return PhotoAfter::WaitsForNetwork;
+    }
     const bool inFlightBefore = engine()->isRoad(road_);
     ns::Clock::advance(std::max(KMPhotoAutoUploadRequest::kFollowUpDelay, StepRetries::delayAfter(1)));
     ns::RunLoop::main().drain();
@@ -350,7 +360,9 @@ TEST_F(OldPhotoBackupRequestTest, TheEngineRecordsThePartItWaitsForBesideTheReco
 
 // Ends the backup does not take: signed out or with both backups off the
 // road only stops; after the ordinary upload's cancel a failed part is not
-// mapped either. Nothing is recorded and nothing is shown.
+// mapped either, but the backup still moves on: the part is tried again
+// after the tries' first wait (a sign-out leaves that flag set until the
+// next ordinary upload). Nothing is recorded and nothing is shown.
 TEST_F(OldPhotoBackupRequestTest, PartEndsOutsideTheBackupChangeNothing) {
   struct PhotoEndCase {
     const char* name;
@@ -377,11 +389,17 @@ TEST_F(OldPhotoBackupRequestTest, PartEndsOutsideTheBackupChangeNothing) {
     ASSERT_TRUE(held.runMainUntilHeld());
     c.before(store());
     held.release();
-    waitForEnd(task);
+    if (c.partFails) {
+      const std::string key = UploadParts::recordKeyOf(*row_);
+      waitForEnd(task, [&] { return StepRetries::failures(key, StepRetries::kStoragePart) == 1; });
+      EXPECT_EQ(afterTheMap(), PhotoAfter::NextAsset);
+    } else {
+      waitForEnd(task);
+    }
     EXPECT_FALSE(engine()->roadInFlight());
     EXPECT_FALSE(onContext<std::optional<std::string>>([&] { return row_->currentPartIndex(); }));
-    EXPECT_EQ(rowStatus(), kPhotoRowUploading);
     EXPECT_TRUE(performer().recorded().empty());
+    if (!c.partFails) EXPECT_EQ(rowStatus(), kPhotoRowUploading);
   }
 }
 
@@ -523,8 +541,8 @@ TEST_F(OldPhotoBackupRequestTest, ASignedOutExpiredSessionSignsOutWithoutAMessag
 
 // A transport failure no row names: after a network change the row follows
 // the network silently; otherwise the server probe on the access-control
-// port decides: answered, the row waits; unanswered with no network,
-// nothing; unanswered otherwise, the connection's text and a pause.
+// port decides: answered, the row waits; unanswered, the connection's text
+// and a pause. Without a network the row waits for it at once, told so.
 TEST_F(OldPhotoBackupRequestTest, ATransportFailureFollowsTheNetworkOrTheServersProbe) {
   enum class PhotoProbe { Answered, Dropped };
   struct PhotoNetCase {
@@ -538,9 +556,10 @@ TEST_F(OldPhotoBackupRequestTest, ATransportFailureFollowsTheNetworkOrTheServers
   const PhotoNetCase cases[] = {
       {true, ns::NetworkKind::WiFi, PhotoProbe::Answered, {}, kPhotoRowUploading, PhotoAfter::NextAsset},
       {true, ns::NetworkKind::Cellular, PhotoProbe::Answered, {}, 10, PhotoAfter::NextAsset},
-      {true, ns::NetworkKind::None, PhotoProbe::Answered, {}, 11, PhotoAfter::NextAsset},
+      {true, ns::NetworkKind::None, PhotoProbe::Answered, {}, kPhotoRowWaitingForNetwork, PhotoAfter::WaitsForNetwork},
       {false, ns::NetworkKind::WiFi, PhotoProbe::Answered, {}, kPhotoRowWaiting, PhotoAfter::NextAsset},
-      {false, ns::NetworkKind::None, PhotoProbe::Dropped, {}, kPhotoRowUploading, PhotoAfter::NextAsset},
+      {false, ns::NetworkKind::None, PhotoProbe::Dropped, {}, kPhotoRowWaitingForNetwork,
+       PhotoAfter::WaitsForNetwork},
       {false, ns::NetworkKind::WiFi, PhotoProbe::Dropped, {notice("无法连接服务器")}, kPhotoRowPaused, PhotoAfter::Paused},
   };
   const std::size_t probesBefore = korp().requestsFor("/ping").size();

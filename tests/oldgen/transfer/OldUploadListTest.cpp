@@ -9,11 +9,14 @@
 #include "platform/foundation/Text.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/ImageView.h"
+#include "shell/AppDelegate.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/GoingRun.h"
+#include "tests/support/NetworkChange.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -471,6 +474,56 @@ TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUpload
   drainUploadQueue();
   ASSERT_EQ(corvane().uploads().size(), 1u);
   EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads()[0].docid, home_.file("Documents/late.bin")));
+}
+
+// An upload whose network goes in the middle of a part, the network's
+// changes through the application delegate's handler as the program has
+// them: the row says the wait within a second, the engine holds it, and the
+// upload goes on by itself to the whole file when the network returns.
+TEST_F(OldUploadListTest, ANetworkLossShowsItsWaitWithinASecondAndTheUploadGoesOnToTheFile) {
+  useNetwork(K::WiFi, false);
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  auto networkBecomes = [&](K kind) {
+    delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+  };
+  const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+  auto u = record("net.bin", S::Waiting, 1, size);
+  refreshForced();
+  {
+    auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+    tapControl(0);
+    ns::Clock::advance(0.21);
+    drainUploadQueue();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    // The connection goes with the network.
+    networkBecomes(K::None);
+    held.drop();
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+  }
+  const std::int64_t stopped = statusOf(u);
+  EXPECT_NE(stopped, statusValue(S::Uploading));
+  EXPECT_NE(stopped, statusValue(S::Failed));
+  ASSERT_TRUE(cellAt(0, 0));
+  const std::string shown = cellAt(0, 0)->subTextLable()->text();
+  refreshForced();
+  EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), shown);
+  EXPECT_NE(shown, "");
+
+  networkBecomes(K::WiFi);
+  for (int second = 0; second < 60 && statusOf(u) != statusValue(S::Finished); ++second) {
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    if (statusOf(u) == statusValue(S::Finished)) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_EQ(statusOf(u), statusValue(S::Finished)) << "stopped at " << stopped << ", shown " << shown;
+  ASSERT_FALSE(corvane().uploads().empty());
+  EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads().back().docid, home_.file("Documents/net.bin")));
 }
 
 }  // namespace

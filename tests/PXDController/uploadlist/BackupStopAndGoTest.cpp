@@ -1,0 +1,279 @@
+// Every stop of an album backup in the middle of a part, on the upload
+// list's header as a person sees it: the stop's own text within a second,
+// the engine holding the state the header says, a held part's late progress
+// and answer changing nothing, and the backup going on from the stop to
+// byte-exact files on the server.
+#include <filesystem>
+#include <fstream>
+
+#include "common/transfer/AlbumBackupScan.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Label.h"
+#include "shell/AppDelegate.h"
+#include "shell/Target_PXDAutoSave.h"
+#include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/BackupStopRows.h"
+#include "tests/support/NetworkChange.h"
+
+namespace uploadlisttest {
+namespace {
+
+using corvane::test::BackupGoOn;
+using corvane::test::BackupStop;
+using corvane::test::BackupStopAndGoRow;
+
+class BackupStopAndGoTest : public UploadListFixture {
+ protected:
+  void SetUp() override {
+    UploadListFixture::SetUp();
+    Target_PXDAutoSave::registerWithRouter();
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+    engine_ = PXDAutoSaveObjectUploader::shareManger();
+    engine_->stopRoad();
+    engine_->setIsCanceled(false);
+    engine_->setUploadedLength(0);
+    engine_->setUploadRefreshCount(0);
+    engine_->setUploadPathID(folder_);
+    delegate_ = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+    store_->setIsAutoSaveWiFiOnly(false);
+    store_->setIsAutoSaveVideoOpen(true);
+    list_->showAutoSaveHeaderView();
+    list_->refreshDataView();
+    ui::Automation::settle();
+  }
+  void TearDown() override {
+    engine_->stopRoad();
+    settleEngine();
+    engine_->setIsCanceled(false);
+    engine_->setUploadPathID(std::nullopt);
+    engine_->setFinishTime(std::nullopt);
+    engine_->setVideoFinishTime(std::nullopt);
+    store_->setIsAutoSaveWiFiOnly(true);
+    store_->setAccountInvalidFlag(false);
+    store_->setSFlagIsLogin(true);
+    for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+      context_->deleteObject(row);
+    context_->save();
+    UploadListFixture::TearDown();
+  }
+
+  // The network changes and the application delegate's handler hears it,
+  // as the program's reachability observer hands it on.
+  void networkBecomes(ns::NetworkKind kind) {
+    delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+  }
+  void settleEngine() {
+    auto idle = std::make_shared<std::atomic<bool>>(false);
+    engine_->autoSaveQueue()->async([idle] { *idle = true; });
+    ns::RunLoop::main().runUntil([idle] { return idle->load(); });
+    ns::RunLoop::main().drain();
+  }
+  struct Seeded {
+    std::string id;
+    std::string path;
+  };
+  // A video of the camera roll whose bytes no other seed repeats.
+  Seeded seedVideo(const std::string& name, std::size_t size, double createdAt) {
+    const std::string path = home_.file("files/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::string bytes(size, '\0');
+    std::uint32_t x = static_cast<std::uint32_t>(createdAt) ^ static_cast<std::uint32_t>(size);
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<char>(x >> 24);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::string id;
+    EXPECT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, 0, {{ph::AssetResourceType::Video, path}});
+          ph::AssetProperties properties;
+          properties.creationDate = ns::Date::dateWithTimeIntervalSince1970(createdAt);
+          r.setProperties_forAsset(properties, id);
+        },
+        nullptr));
+    return {id, path};
+  }
+  // The record the scans made of a seeded asset.
+  std::shared_ptr<DocPhotoAutoUpload> recordOf(const Seeded& seeded) {
+    for (const auto& object : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+      if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object); row && row->fileUrl() == seeded.id)
+        return row;
+    return nullptr;
+  }
+  std::string status() { return list_->autoStatusLabel()->text(); }
+  std::string bytes() { return list_->autoProgressLabel()->text(); }
+
+  std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
+  std::shared_ptr<AppDelegate> delegate_;
+};
+
+TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnToTheFiles) {
+  double date = 1790000000.0;
+  for (const BackupStopAndGoRow& row : corvane::test::kBackupStopAndGoRows) {
+    SCOPED_TRACE(row.name);
+    const std::string stoppedName = std::string("STOP-") + row.name + ".MOV";
+    const std::string nextName = std::string("NEXT-") + row.name + ".MOV";
+    // Only what this row seeds is newer than the marks.
+    engine_->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    engine_->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    const Seeded stoppedAsset = seedVideo(stoppedName, 10000000, date + 10);
+    const Seeded nextAsset = seedVideo(nextName, 3000000, date + 20);
+    date += 1000;
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+    store_->setIsAutoSaveWiFiOnly(false);
+
+    auto held = corvane_.holdUploadPart(2);
+    engine_->checkAlbumForStartBackupType("isAll");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    ui::Automation::settle();
+    const auto inFlight = engine_->checkUploadArr();
+    ASSERT_EQ(inFlight.size(), 1u);
+    ASSERT_EQ(status(), "正在上传...");
+    // Progress the session hands on while the stop comes: its header
+    // changes wait on the main queue behind the stop.
+    auto session = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    ASSERT_TRUE(corvane::test::deliverLateProgressEvents(
+        session, inFlight.front(), static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+    const std::string bytesBefore = bytes();
+
+    switch (row.way) {
+      case BackupStop::PauseButton: ui::Automation::tap(list_->autoChangeStatusBtn()); break;
+      case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
+      case BackupStop::WiFiOnly:
+        store_->setIsAutoSaveWiFiOnly(true);
+        engine_->pauseUploadWhenWiFiOnly();
+        break;
+      case BackupStop::SignOut: store_->accountInvalidAndLogout(); break;
+      case BackupStop::NextAsset: FAIL() << "not a stop of this table";
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    settleEngine();
+    // The header's own text for the stop's state, and the engine holding it.
+    const std::string shown = status();
+    list_->changeAutoSaveStatusTxtWith(row.headerStatus);
+    EXPECT_EQ(shown, status());
+    EXPECT_FALSE(engine_->roadInFlight());
+    EXPECT_EQ(engine_->isCanceled(), row.pausedByPerson);
+    auto stopped = recordOf(stoppedAsset);
+    if (row.recordStatus == corvane::test::kNoRecord) {
+      EXPECT_FALSE(stopped);
+    } else {
+      ASSERT_TRUE(stopped);
+      EXPECT_EQ(stopped->status().value_or(-100), row.recordStatus);
+    }
+
+    // The delegate hands a network change on through the main queue, behind
+    // the progress already there, which the running part still owned.
+    if (row.way != BackupStop::NetworkLost) EXPECT_EQ(bytes(), bytesBefore);
+    // The held part's answer after the stop.
+    const std::string bytesShown = bytes();
+    held.release();
+    ui::Automation::settleTransfers();
+    settleEngine();
+    EXPECT_EQ(status(), shown);
+    EXPECT_EQ(bytes(), bytesShown);
+    EXPECT_FALSE(engine_->roadInFlight());
+
+    // It goes on: by the person's tap, or by itself.
+    switch (row.goOn) {
+      case BackupGoOn::TapAgain:
+        ns::Clock::advance(1.1);
+        ui::Automation::settle();
+        ui::Automation::tap(list_->autoChangeStatusBtn());
+        break;
+      case BackupGoOn::NetworkBack:
+      case BackupGoOn::WiFiBack: networkBecomes(ns::NetworkKind::WiFi); break;
+      case BackupGoOn::SignIn:
+        store_->setAccountInvalidFlag(false);
+        store_->setSFlagIsLogin(true);
+        // The main interface of the new session scans again.
+        engine_->checkAlbumForStartBackupType("isAll");
+        break;
+    }
+    auto backedUp = [&] {
+      auto a = recordOf(stoppedAsset);
+      auto b = recordOf(nextAsset);
+      const auto done = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+      return a && b && a->status() == done && b->status() == done && !engine_->roadInFlight();
+    };
+    for (int second = 0; second < 60 && !backedUp(); ++second) {
+      ui::Automation::settleTransfers();
+      settleEngine();
+      if (backedUp()) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(backedUp()) << status();
+    for (const Seeded* seeded : {&stoppedAsset, &nextAsset})
+      EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->path));
+    ui::Automation::settle();
+    EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+    EXPECT_FALSE(engine_->isCanceled());
+  }
+}
+
+// A sign-out and the next sign-in of the same account in the middle of a
+// part, the first part after the sign-in refused with 500 (the sign-out
+// left the ordinary upload's cancel flag set): the refused part is tried
+// again rather than left hanging under "正在上传...", and both videos end
+// byte-exact on the server, the header then saying done.
+TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndTheBackupEndsInTheFiles) {
+  const double date = 1795000000.0;
+  engine_->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+  engine_->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+  const Seeded first = seedVideo("SIGN-A.MOV", 9500000, date + 10);
+  const Seeded second = seedVideo("SIGN-B.MOV", 3000000, date + 20);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  {
+    auto held = corvane_.holdUploadPart(2);
+    engine_->checkAlbumForStartBackupType("isAll");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    store_->accountInvalidAndLogout();
+    ui::Automation::settle();
+    held.release();
+    settleEngine();
+  }
+  EXPECT_FALSE(engine_->roadInFlight());
+  store_->setAccountInvalidFlag(false);
+  store_->setSFlagIsLogin(true);
+  corvane_.storage().failWith(corvane::test::TestCorvane::uploadPartPattern(), "", 500);
+  const std::size_t partsBefore = corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size();
+  engine_->checkAlbumForStartBackupType("isAll");
+  auto backedUp = [&] {
+    auto a = recordOf(first);
+    auto b = recordOf(second);
+    const auto done = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+    return a && b && a->status() == done && b->status() == done && !engine_->roadInFlight();
+  };
+  bool refused = false;
+  for (int tick = 0; tick < 120 && !backedUp(); ++tick) {
+    ui::Automation::settleTransfers();
+    settleEngine();
+    if (!refused &&
+        corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size() > partsBefore) {
+      refused = true;
+      corvane_.storage().clearFaults();
+    }
+    if (backedUp()) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(backedUp()) << status();
+  for (const Seeded* seeded : {&first, &second})
+    EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->path));
+  ui::Automation::settle();
+  EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BackupStopAndGoTest, testing::Values(kPhone), deviceName);
+
+}  // namespace
+}  // namespace uploadlisttest
