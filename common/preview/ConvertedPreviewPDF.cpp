@@ -244,7 +244,7 @@ class Conversions {
   static std::string fetchedPath() {
     static std::atomic<unsigned long> made{0};
     std::error_code ec;
-    std::filesystem::create_directories(fetchedFolder(), ec);
+    ns::File::ownFolder(fetchedFolder(), true);
     const std::string path =
         fetchedFolder() + "/" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".download";
     std::lock_guard lock(liveMutex());
@@ -279,6 +279,8 @@ class Conversions {
     auto busy = std::make_shared<ns::ActivityToken>("removing what killed conversions left");
     sweeps().async([busy] {
       std::error_code ec;
+      // Never through a link in the folder's place: what it names is no one's leftovers.
+      if (!ns::File::ownFolder(fetchedFolder(), false)) return ql::DocumentConverter::shared().removeStaleWork();
       for (const auto& entry : std::filesystem::directory_iterator(fetchedFolder(), ec)) {
         std::lock_guard lock(liveMutex());
         if (liveFetched().count(entry.path().string())) continue;

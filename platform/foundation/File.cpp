@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace ns {
@@ -295,6 +296,20 @@ HeldFile::~HeldFile() {
 std::string HeldFile::name() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 int HeldFile::release() { return std::exchange(fd_, -1); }
+
+bool File::ownFolder(const std::string& path, bool make) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto type = fs::symlink_status(path, ec).type();
+  if (type == fs::file_type::directory) return true;
+  if (type != fs::file_type::not_found) {
+    Log("file: " + path + " is no folder of the program's; it is put aside");
+    if (!fs::remove(path, ec)) return false;
+  }
+  if (!make) return false;
+  fs::create_directories(path, ec);
+  return fs::symlink_status(path, ec).type() == fs::file_type::directory;
+}
 
 bool File::isMissingFileError(const ErrorPtr& error) {
   return error && error->domain() == NSCocoaErrorDomain && error->code() == NSFileReadNoSuchFileError;

@@ -49,6 +49,10 @@ class File {
   // which the caller closes, and the file's size; -1 with the error told.
   static int openOwn(const std::string& path, std::uint64_t* size = nullptr, ErrorPtr* error = nullptr);
 
+  // A folder the program keeps, in its own place: whatever else stands there
+  // (a link, a file, a pipe) is removed first, never what a link names, and
+  // the folder is made when `make` asks. Whether a folder is there after.
+  static bool ownFolder(const std::string& path, bool make);
   // Whether a read failed only because there was no file.
   static bool isMissingFileError(const ErrorPtr& error);
   // Up to length bytes from offset; fewer at the end of the file, none past it.

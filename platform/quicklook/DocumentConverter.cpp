@@ -386,8 +386,12 @@ std::mutex slotsMutex;
 void removeStaleWorkIn(const std::string& folder, const std::string& own) {
   std::lock_guard lock(slotsMutex);
   std::error_code ec;
+  // Only the program's own folders: what a link names is no conversion's.
+  if (!ns::File::ownFolder(folder, false)) return;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_directory(ec) || entry.path().filename().string().rfind("slot-", 0) != 0) continue;
+    if (entry.symlink_status(ec).type() != fs::file_type::directory ||
+        entry.path().filename().string().rfind("slot-", 0) != 0)
+      continue;
     if (entry.path() == fs::path(own)) {
       clearSlot(entry.path());
       continue;

@@ -361,4 +361,37 @@ TEST_F(StartTest, AnAddressSpaceTooSmallEndsTheProgramWithItsReason) {
   }
 }
 
+// The launch clears what killed conversions left in the caches' folders of
+// the converter. A link in the place of such a folder names what is not the
+// program's: the launch goes on, removes the link and nothing it names.
+TEST_F(StartTest, ALinkInThePlaceOfAFolderTheLaunchClearsLeavesWhatItNamesAlone) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> leftovers;  // what a conversion killed there leaves
+  } cases[] = {
+      {"Library/Caches/ConvertedPreviewDocuments", {"1-1.download", "2-1.download/x"}},
+      {"Library/Caches/DocumentConverter", {"slot-0/job-abc/document.docx", "slot-0/profile/user/x"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string home = dir.file("home" + std::to_string(++n));
+    const std::string elsewhere = dir.file("elsewhere" + std::to_string(n));
+    for (const std::string& leftover : c.leftovers) {
+      fs::create_directories(fs::path(elsewhere + "/" + leftover).parent_path());
+      put("elsewhere" + std::to_string(n) + "/" + leftover, "not the program's");
+    }
+    const fs::path place = fs::path(home) / c.folder;
+    fs::create_directories(place.parent_path());
+    fs::create_directory_symlink(elsewhere, place);
+    const auto before = stateOf(elsewhere);
+    const Ended e = runWith({"--home", home, "--virtual-clock", "--resources", CORVANE_RESOURCES_DIR},
+                            "idle\ngeneration\ndump\n", 120);
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_NE(e.out.find("generation: old"), std::string::npos) << e.out;
+    EXPECT_EQ(stateOf(elsewhere), before) << "what the link named was changed";
+    EXPECT_NE(fs::symlink_status(place).type(), fs::file_type::symlink) << "the link is put aside";
+  }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -317,6 +319,38 @@ TEST(FileRead, AnOwnFileIsARegularFileOfBoundedSizeInItsOwnPlace) {
   // The plain reads do not wait at a pipe either.
   EXPECT_FALSE(ns::File::read(dir.file("pipe")));
   EXPECT_FALSE(ns::File::readRange(dir.file("pipe"), 0, 10));
+}
+
+// A folder the program keeps is a folder in its own place: a link, a file or
+// a pipe there is put aside (never what a link names) and the folder made
+// when asked.
+TEST(FileFolder, AnOwnFolderIsAFolderInItsOwnPlace) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("elsewhere"));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("elsewhere/theirs"), std::string_view("theirs")));
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> put;
+    bool kept;  // there and a folder before anything is made
+  } cases[] = {
+      {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }, true},
+      {"link to a folder",
+       [&](const std::string& at) { std::filesystem::create_directory_symlink(dir.file("elsewhere"), at); }, false},
+      {"file", [](const std::string& at) { std::ofstream(at) << "x"; }, false},
+      {"FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, false},
+      {"nothing", [](const std::string&) {}, false},
+  };
+  for (const Case& c : cases) {
+    for (bool make : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (make ? ", made" : ", not made"));
+      const std::string at = dir.file(std::string("place-") + c.name + (make ? "-made" : ""));
+      c.put(at);
+      EXPECT_EQ(ns::File::ownFolder(at, make), c.kept || make);
+      const auto type = std::filesystem::symlink_status(at).type();
+      EXPECT_EQ(type, c.kept || make ? std::filesystem::file_type::directory : std::filesystem::file_type::not_found);
+      EXPECT_EQ(text(*ns::File::read(dir.file("elsewhere/theirs"))), "theirs");
+    }
+  }
 }
 
 // A link in a replaced file's place is replaced itself: what it points at
