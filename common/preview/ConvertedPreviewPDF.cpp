@@ -293,16 +293,14 @@ class Conversions {
 };
 
 // Whether the copy kept at `destination` can be handed to the page: a
-// regular file in its own place that begins as a PDF does. Anything else
-// there (empty, garbage, a pipe, a link, a folder) is removed, so that the
-// copy is made again rather than failing every later open the same way.
+// regular file in its own place that begins and ends as a whole PDF does,
+// as the converter made it. Anything else there (empty, garbage, cut
+// short, a pipe, a link, a folder) is removed, so that the copy is made
+// again rather than failing every later open the same way.
 bool keptCopyUsable(const std::string& destination) {
   std::error_code ec;
   if (std::filesystem::symlink_status(destination, ec).type() == std::filesystem::file_type::not_found) return false;
-  static constexpr std::string_view kSignature = "%PDF-";
-  if (const auto head = ns::File::readOwnRange(destination, 0, kSignature.size());
-      head && std::string_view(reinterpret_cast<const char*>(head->data()), head->size()) == kSignature)
-    return true;
+  if (ql::DocumentConverter::isWholePDF(destination)) return true;
   ns::Log("converted preview: the kept copy " + destination + " cannot be used; it is made again");
   std::filesystem::remove_all(destination, ec);
   return false;

@@ -302,8 +302,9 @@ constexpr int kRestartStatus = 81;
 
 enum ChildFlag : unsigned char { kNamespaced = 1, kFiltered = 2 };
 
-// Whether the file is a PDF written to its end.
-bool isWholePDF(const std::string& path) {
+}  // namespace
+
+bool DocumentConverter::isWholePDF(const std::string& path) {
   const ns::HeldFile held(path);
   char head[5] = {};
   if (!held.ok() || pread(held.fd(), head, 5, 0) != 5 || std::memcmp(head, "%PDF-", 5) != 0) return false;
@@ -312,6 +313,8 @@ bool isWholePDF(const std::string& path) {
   const ssize_t n = pread(held.fd(), end.data(), end.size(), static_cast<off_t>(held.size() - tail));
   return n >= 0 && end.substr(0, static_cast<std::size_t>(n)).find("%%EOF") != std::string::npos;
 }
+
+namespace {
 
 std::string describeEnd(int status) {
   if (WIFSIGNALED(status)) return "the converter ended by signal " + std::to_string(WTERMSIG(status));
@@ -827,7 +830,7 @@ std::optional<std::string> DocumentConverter::Impl::checkedOutput(const ChildEnd
     return "the document could not be converted";
   }
   if (end.status != 0) return describeEnd(end.status);
-  if (!isWholePDF(pdf)) return "the converted PDF is incomplete";
+  if (!DocumentConverter::isWholePDF(pdf)) return "the converted PDF is incomplete";
   // A blank page for a document with text is the office program giving up
   // quietly, not the document.
   // The reader only for a copy that may show nothing.

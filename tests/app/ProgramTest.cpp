@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/preview/ConvertedPreviewPDF.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
@@ -363,9 +365,14 @@ class MainRoadTest : public ProgramTest {
     fs::permissions(dir.file(home) + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
     fs::permissions(dir.file(home) + "/Documents/Data.txt", fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace);
+    return runOn(script, home);
+  }
+  // The script on the home as it is; a run that hangs is ended after two
+  // minutes, and fails.
+  ProgramRun runOn(const std::string& script, const std::string& home) {
     return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
                    shellQuote(write(home + ".txt", script)),
-               {}, home, "SSL_CERT_FILE=" + shellQuote(ca) + " CORVANE_WEB_PAGES=browser");
+               {}, home, "SSL_CERT_FILE=" + shellQuote(ca) + " CORVANE_WEB_PAGES=browser timeout 120");
   }
 
   const std::string scriptName;
@@ -1363,6 +1370,76 @@ TEST_P(DamagedHomeTest, TheNextLaunchTakesItAsUnreadableAndKeepsNothingOfIt) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedHomeTest, testing::ValuesIn(kHomeFiles), [](const auto& info) {
   std::string name;
   for (const char* p = info.param.path; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+// A converted copy the program kept, damaged before the next launch: the
+// road that opens its document shows the document, the copy is made again,
+// and the launch's memory stays far from what a damaged copy could make it
+// take. Found as the program left it: every copy under its caches.
+class DamagedConvertedCopyTest : public MainRoadTest, public testing::WithParamInterface<Damage> {};
+void PrintTo(Damage d, std::ostream* os) { *os << nameOf(d); }
+
+TEST_P(DamagedConvertedCopyTest, TheRoadThatOpensItsDocumentShowsItAndMakesTheCopyAgain) {
+  namespace fs = std::filesystem;
+  const std::string opens =
+      "idle\ntap Alice\nidle\ntap Samples\nidle\ntap report.docx\nidle\ndump\nexpect \"Quarterly report\"\n";
+  const ProgramRun made = runRoad(std::string(kNewSignInScript) + "idle\ntap Alice\nidle\ntap path:0/0/2\n"
+                                  "tap Samples\nidle\ntap report.docx\nidle\nexpect \"Quarterly report\"\n", "home");
+  ASSERT_EQ(made.status, 0) << made.err << made.out;
+  std::vector<std::string> copies;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir.file("home"), ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->path().parent_path().filename() == ConvertedPreviewPDF::kCacheType && it->is_regular_file())
+      copies.push_back(it->path().string());
+  ASSERT_EQ(copies.size(), 1u) << "the road kept one copy";
+  const std::string copy = copies[0];
+  std::string whole;
+  {
+    std::ifstream in(copy, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 100u);
+  const std::string target = dir.file("elsewhere.pdf");
+  std::ofstream(target, std::ios::binary) << whole;
+  fs::permissions(target, fs::perms::none);
+
+  fs::remove(copy);
+  auto put = [&](const std::string& bytes) { std::ofstream(copy, std::ios::binary) << bytes; };
+  switch (GetParam()) {
+    case Damage::Empty: put(""); break;
+    case Damage::Garbage: put(whole.substr(0, 9) + garbageBytes(whole.size())); break;
+    case Damage::WrongTypes: put(whole.substr(0, 64)); break;  // a PDF cut short
+    case Damage::Huge: {
+      // A PDF's start, then a gigabyte of nothing.
+      put(whole.substr(0, 9));
+      fs::resize_file(copy, std::uintmax_t(1) << 30);
+      break;
+    }
+    case Damage::Pipe: ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); break;
+    case Damage::Link: fs::create_symlink(target, copy); break;
+    case Damage::LinkToFolder:
+      fs::create_directories(target + "-folder");
+      fs::create_directory_symlink(target + "-folder", copy);
+      break;
+  }
+  const ProgramRun r = runOn(opens, "home");
+  ASSERT_EQ(r.status, 0) << "the road did not end where it should\n" << r.err << r.out;
+  EXPECT_NE(r.out.find("Quarterly report"), std::string::npos);
+  EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
+  EXPECT_EQ(fs::file_size(copy), whole.size()) << "the copy is made again";
+  // The most any one program of the runs took: a copy read whole takes its gigabyte.
+  rusage used {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &used), 0);
+  EXPECT_LT(used.ru_maxrss, 768L << 10) << "KiB";
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::none);
+  EXPECT_EQ(fs::file_size(target), whole.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedConvertedCopyTest, testing::ValuesIn(kDamages), [](const auto& info) {
+  std::string name;
+  for (const char* p = nameOf(info.param); *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });
 

@@ -400,7 +400,7 @@ TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
     std::ifstream in(copy, std::ios::binary);
     whole.assign(std::istreambuf_iterator<char>(in), {});
   }
-  ASSERT_GT(whole.size(), 200u);
+  ASSERT_GT(whole.size(), 2048u);
   struct Damage {
     const char* name;
     std::function<void()> put;
@@ -413,9 +413,11 @@ TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
       {"link to a file", [&] { fs::create_symlink(otherPdf, copy); }},
       {"link to a folder", [&] { fs::create_directory_symlink(elsewhere, copy); }},
       {"folder", [&] { fs::create_directory(copy); }},
-      // Loaded by the page and found wanting.
       {"cut short", bytes(whole.substr(0, 64))},
-      {"garbage after its first bytes", bytes(whole.substr(0, 9) + std::string(whole.size() - 9, '\x9c'))},
+      // Whole by its first and last bytes, so handed over: the page cannot
+      // load it and says so.
+      {"garbage between its first and last bytes",
+       bytes(whole.substr(0, 9) + std::string(whole.size() - 9 - 1024, '\x9c') + whole.substr(whole.size() - 1024))},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
