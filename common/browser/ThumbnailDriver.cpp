@@ -40,7 +40,7 @@ void convertLocally(const DriverHostPtr& host, const std::shared_ptr<DocRelation
     if (path && source == Source::VideoFrame) {
       picture = host->videoFrame(*path);
     } else if (path) {
-      if (auto image = ui::Image::imageWithContentsOfFile(*path)) picture = host->normalized(image, scale, size, kind);
+      if (auto image = ui::Image::imageWithContentsOfOwnFile(*path, ns::File::kDocumentPictureLimit)) picture = host->normalized(image, scale, size, kind);
     }
     if (!picture) {
       ns::Log("没有获取到缩略图图标");

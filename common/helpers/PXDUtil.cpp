@@ -48,7 +48,7 @@ void UtilOperations::txtDataProcess(const ns::URL& file) {
   auto extension = extensionName(file.absoluteString());
   if (!extension || ns::lowercaseString(*extension) != "txt") return;
   std::string path = file.path();
-  auto bytes = ns::File::read(path);
+  auto bytes = ns::File::readOwnFile(path, ns::File::kDocumentTextLimit);
   if (!bytes) return;
   auto text = ns::decodeText(*bytes, ns::Encoding::UTF8);
   if (!text) text = ns::decodeText(*bytes, ns::Encoding::GB18030);

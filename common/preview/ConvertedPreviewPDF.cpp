@@ -37,6 +37,7 @@
 struct ServedConvertedCopy {
   std::string folder;
   std::string destination;
+  bool kept = false;  // kept from before, not made for this view
 };
 
 namespace {
@@ -69,6 +70,14 @@ bool asksForShown(const ns::URLRequest& asked, const std::string& docid) {
   if (!body || !body->isDictionary()) return false;
   const ns::Value& asking = body->dictionary()["docid"];
   return asking.isString() && !docid.empty() && asking.string() == docid;
+}
+
+// Whether the page tells that the copy it was handed could not be loaded.
+bool tellsUnloadable(const ns::URLRequest& asked) {
+  auto body = ns::JSONSerialization::JSONObjectWithData_options_error(asked.HTTPBody().value_or(ns::Data{}));
+  if (!body || !body->isDictionary()) return false;
+  const ns::Value& told = body->dictionary()["unloadable"];
+  return told.isBool() && told.boolValue();
 }
 
 // What the ticket answer gives the conversion, checked: an office kind, and
@@ -235,7 +244,7 @@ class Conversions {
   static std::string fetchedPath() {
     static std::atomic<unsigned long> made{0};
     std::error_code ec;
-    std::filesystem::create_directories(fetchedFolder(), ec);
+    ns::File::ownFolder(fetchedFolder(), true);
     const std::string path =
         fetchedFolder() + "/" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".download";
     std::lock_guard lock(liveMutex());
@@ -270,6 +279,8 @@ class Conversions {
     auto busy = std::make_shared<ns::ActivityToken>("removing what killed conversions left");
     sweeps().async([busy] {
       std::error_code ec;
+      // Never through a link in the folder's place: what it names is no one's leftovers.
+      if (!ns::File::ownFolder(fetchedFolder(), false)) return ql::DocumentConverter::shared().removeStaleWork();
       for (const auto& entry : std::filesystem::directory_iterator(fetchedFolder(), ec)) {
         std::lock_guard lock(liveMutex());
         if (liveFetched().count(entry.path().string())) continue;
@@ -282,29 +293,29 @@ class Conversions {
 };
 
 // Whether the copy kept at `destination` can be handed to the page: a
-// regular file in its own place that begins as a PDF does. Anything else
-// there (empty, garbage, a pipe, a link, a folder) is removed, so that the
-// copy is made again rather than failing every later open the same way.
+// regular file in its own place that begins and ends as a whole PDF does,
+// as the converter made it. Anything else there (empty, garbage, cut
+// short, a pipe, a link, a folder) is removed, so that the copy is made
+// again rather than failing every later open the same way.
 bool keptCopyUsable(const std::string& destination) {
   std::error_code ec;
   if (std::filesystem::symlink_status(destination, ec).type() == std::filesystem::file_type::not_found) return false;
-  static constexpr std::string_view kSignature = "%PDF-";
-  if (const auto head = ns::File::readOwnRange(destination, 0, kSignature.size());
-      head && std::string_view(reinterpret_cast<const char*>(head->data()), head->size()) == kSignature)
-    return true;
+  if (ql::DocumentConverter::isWholePDF(destination)) return true;
   ns::Log("converted preview: the kept copy " + destination + " cannot be used; it is made again");
   std::filesystem::remove_all(destination, ec);
   return false;
 }
 
 // The shown document's copy, the kept one or one made now: `done` hears
-// 200 once it lies at `destination`, else the status the page is answered with.
-void ensureCopy(const Request& request, const std::string& destination, const std::function<void(int)>& done) {
+// 200 once it lies at `destination` (and whether it was kept from before),
+// else the status the page is answered with.
+void ensureCopy(const Request& request, const std::string& destination,
+                const std::function<void(int, bool kept)>& done) {
   // A copy is kept per revision; without one the copy cannot be told from
   // an older revision's, so it is made again.
-  if (!request.rev.empty() && keptCopyUsable(destination)) return done(200);
-  if (!ql::DocumentConverter::available()) return done(503);
-  Conversions::shared().make(request, destination, done);
+  if (!request.rev.empty() && keptCopyUsable(destination)) return done(200, true);
+  if (!ql::DocumentConverter::available()) return done(503, false);
+  Conversions::shared().make(request, destination, [done](int status) { done(status, false); });
 }
 
 // The page's answer once its copy's making ended with `result`: the bytes
@@ -334,16 +345,18 @@ void sendCopy(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string&
 }
 
 void sendAndKeep(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
-                 const std::string& destination, int result, const std::shared_ptr<ServedConvertedCopy>& served) {
-  if (result == 200 && served) *served = ServedConvertedCopy{folder, destination};
+                 const std::string& destination, int result, bool kept,
+                 const std::shared_ptr<ServedConvertedCopy>& served) {
+  if (result == 200 && served) *served = ServedConvertedCopy{folder, destination, kept};
   sendCopy(task, destination, result);
 }
 
 void convertAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const Request& request, const std::string& folder,
                     const std::shared_ptr<ServedConvertedCopy>& served) {
   const std::string destination = ConvertedPreviewPDF::convertedPath(folder, request.docid, request.rev);
-  ensureCopy(request, destination,
-             [task, folder, destination, served](int result) { sendAndKeep(task, folder, destination, result, served); });
+  ensureCopy(request, destination, [task, folder, destination, served](int result, bool kept) {
+    sendAndKeep(task, folder, destination, result, kept, served);
+  });
 }
 
 }  // namespace
@@ -394,6 +407,7 @@ struct ConvertedPreviewPDF::Early {
   std::optional<Request> request;  // none when the ticket failed
   std::string destination;
   int result = 0;
+  bool kept = false;
   std::vector<std::function<void()>> waiting;
   void end() {
     ended = true;
@@ -447,8 +461,9 @@ void ConvertedPreviewPDF::begin() {
     if (failed) return early->end();
     early->request = request;
     early->destination = convertedPath(early->folder, request.docid, request.rev);
-    ensureCopy(request, early->destination, [early, busy](int result) {
+    ensureCopy(request, early->destination, [early, busy](int result, bool kept) {
       early->result = result;
+      early->kept = kept;
       early->end();
     });
   });
@@ -461,6 +476,17 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
   if (task->request().valueForHTTPHeaderField("Range") && !askedRange(task->request())) return answerFailure(task, 416);
   const std::string folder = cacheFolder_ ? cacheFolder_() : std::string();
   if (folder.empty()) return answerFailure(task, 503);
+  // The page could not load the copy it was handed. One kept from before
+  // may have been damaged where it lay: it goes, and is made once more. One
+  // made for this view is not made again, so no page asks for ever.
+  if (tellsUnloadable(task->request())) {
+    const ServedConvertedCopy handed = std::exchange(*served_, ServedConvertedCopy{});
+    if (!handed.kept || handed.folder != folder) return answerFailure(task, 422);
+    ns::Log("converted preview: the page could not load the kept copy " + handed.destination + "; it is made again");
+    std::error_code ec;
+    std::filesystem::remove(handed.destination, ec);
+    return fetchTicketAndSend(task, folder, shown_, ticket_, served_);
+  }
   // A range after the first answer is of the copy that answered it, while
   // that copy lies in the same user's cache; gone, the page shows its failure.
   if (askedRange(task->request()) && !served_->destination.empty()) {
@@ -474,7 +500,7 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
     early_->taken = true;
     auto take = [early = early_, task, folder, shown = shown_, ticket = ticket_, served = served_] {
       if (task->isStopped()) return;
-      if (early->request) return sendAndKeep(task, folder, early->destination, early->result, served);
+      if (early->request) return sendAndKeep(task, folder, early->destination, early->result, early->kept, served);
       fetchTicketAndSend(task, folder, shown, ticket, served);
     };
     if (!early_->ended) return early_->waiting.push_back(std::move(take));

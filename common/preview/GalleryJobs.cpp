@@ -16,7 +16,7 @@ void convertCopy(const std::shared_ptr<ns::DispatchQueue>& queue, const std::opt
   queue->async([path, fileSize, done = std::move(done)] {
     std::optional<ns::Data> data;
     if (path) {
-      if (auto image = normalizedImage(ui::Image::imageWithContentsOfFile(*path), fileSize)) {
+      if (auto image = normalizedImage(ui::Image::imageWithContentsOfOwnFile(*path, ns::File::kDocumentPictureLimit), fileSize)) {
         ns::Data jpeg = image->JPEGRepresentation(kRenditionJPEGQuality);
         if (!jpeg.empty()) data = std::move(jpeg);
       }

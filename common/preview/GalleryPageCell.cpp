@@ -20,7 +20,7 @@ PagePicture pictureAtPath(const std::string& path, bool isGIF) {
     picture.duration = animated.duration();
     if (!picture.frames.empty()) picture.image = picture.frames.front();
   } else {
-    picture.image = ui::Image::imageWithContentsOfFile(path);
+    picture.image = ui::Image::imageWithContentsOfOwnFile(path, ns::File::kDocumentPictureLimit);
   }
   return picture;
 }

@@ -221,7 +221,7 @@ void AlbumSaving::saveImageForAlbum(AlbumSavingHands& hands, const std::shared_p
     return;
   }
   auto path = cachedFilePath(hands, download);
-  auto image = path ? ui::Image::imageWithContentsOfFile(*path) : nullptr;
+  auto image = path ? ui::Image::imageWithContentsOfOwnFile(*path, ns::File::kDocumentPictureLimit) : nullptr;
   if (!image) {
     // Nothing the library could take: said as a failed save, without asking it.
     showOutcomeLater(hands, "保存失败");

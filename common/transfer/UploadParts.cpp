@@ -96,9 +96,9 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
   const auto wanted = static_cast<std::uint64_t>(length);
   // Scratch: a part lost with the machine is cut again when the upload resumes.
   auto copied = write == StagingWrite::InPlace
-                    ? ns::File::copyRangeInPlace(sourcePath, offset, wanted, stagingPath, error)
-                    : ns::File::copyRangeAtomically(sourcePath, offset, wanted, stagingPath, error,
-                                                    ns::File::Durability::Scratch);
+                    ? ns::File::copyOwnRangeInPlace(sourcePath, offset, wanted, stagingPath, error)
+                    : ns::File::copyOwnRangeAtomically(sourcePath, offset, wanted, stagingPath, error,
+                                                       ns::File::Durability::Scratch);
   return copied && *copied == wanted;
 }
 
@@ -149,7 +149,7 @@ bool isLocalFile(std::string_view fileUrl, const std::string& userCacheRoot) {
     return true;
   }
   if (fileUrl.empty() || userCacheRoot.empty()) return false;
-  return ns::File::size(CachePaths::pathUnderRoot(userCacheRoot, fileUrl)).has_value();
+  return ns::File::ownFileSize(CachePaths::pathUnderRoot(userCacheRoot, fileUrl)).has_value();
 }
 
 std::optional<std::string> pathOfFileURL(std::string_view fileUrl) {

@@ -140,7 +140,7 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
   if (!source || index == 0 || length < 0) return StagingCut();
   // A source that is gone or shorter than the part is known before the step
   // goes: no step is asked for a part that cannot be sent.
-  const auto size = ns::File::size(*source);
+  const auto size = ns::File::ownFileSize(*source);
   const auto end = static_cast<std::uint64_t>(UploadParts::partOffset(index, store.partSize()) + length);
   if (!size || *size < end) return StagingCut();
   return StagingCut(*source, index, total, store.reptSize(), store.partSize(), *staging);

@@ -12,6 +12,7 @@
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UUID.h"
 #include "platform/photos/AssetsLibrary.h"
 
@@ -110,7 +111,12 @@ bool KMFileObjectUploader::takesOtherRoad(const ns::Dictionary& partSizeAnswer,
   if (auto representation = partRepresentation()) {
     content = UploadParts::bytesOfRepresentation(*representation, 0, representation->size());
   } else if (const auto path = partSourcePath(*record)) {
-    content = ns::File::read(*path);
+    // The form is held whole in memory: a file past the bound is refused
+    // as one that cannot be read.
+    constexpr std::uint64_t kLargestForm = 512u << 20;
+    ns::ErrorPtr error;
+    content = ns::File::readOwnFile(*path, kLargestForm, &error);
+    if (!content && error) ns::Log("upload: " + error->localizedDescription());
   }
   if (!content) {
     failMissingSource();

@@ -12,7 +12,9 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace ns {
@@ -278,6 +280,37 @@ std::optional<std::uint64_t> File::ownFileSize(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+int File::openOwn(const std::string& path, std::uint64_t* size, ErrorPtr* error) {
+  struct stat st {};
+  const int fd = openForReading(path, st, error, true);
+  if (fd >= 0 && size) *size = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+HeldFile::HeldFile(const std::string& path, ErrorPtr* error) { fd_ = File::openOwn(path, &size_, error); }
+
+HeldFile::~HeldFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string HeldFile::name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+int HeldFile::release() { return std::exchange(fd_, -1); }
+
+bool File::ownFolder(const std::string& path, bool make) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto type = fs::symlink_status(path, ec).type();
+  if (type == fs::file_type::directory) return true;
+  if (type != fs::file_type::not_found) {
+    Log("file: " + path + " is no folder of the program's; it is put aside");
+    if (!fs::remove(path, ec)) return false;
+  }
+  if (!make) return false;
+  fs::create_directories(path, ec);
+  return fs::symlink_status(path, ec).type() == fs::file_type::directory;
+}
+
 bool File::isMissingFileError(const ErrorPtr& error) {
   return error && error->domain() == NSCocoaErrorDomain && error->code() == NSFileReadNoSuchFileError;
 }
@@ -428,15 +461,17 @@ int copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, std::
 
 }  // namespace
 
-std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
-                                                       std::uint64_t length, const std::string& target,
-                                                       ErrorPtr* error, Durability durability) {
+namespace {
+
+std::optional<std::uint64_t> copyRangeReplacing(const std::string& source, bool own, std::uint64_t offset,
+                                                std::uint64_t length, const std::string& target, ErrorPtr* error,
+                                                File::Durability durability) {
   struct stat st {};
-  Fd in(openForReading(source, st, error));
+  Fd in(openForReading(source, st, error, own));
   if (!in.ok()) return std::nullopt;
   std::uint64_t copied = 0;
   int readError = 0;
-  bool written = replaceThroughSibling(target, error, Access::Kept, durability, [&](int out) {
+  bool written = replaceThroughSibling(target, error, File::Access::Kept, durability, [&](int out) {
     return copyRange(in.get(), offset, length, out, copied, readError);
   });
   if (readError) return failRead(error, readError, source);
@@ -444,11 +479,25 @@ std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source
   return copied;
 }
 
-std::optional<std::uint64_t> File::copyRangeInPlace(const std::string& source, std::uint64_t offset,
+}  // namespace
+
+std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
+                                                       std::uint64_t length, const std::string& target,
+                                                       ErrorPtr* error, Durability durability) {
+  return copyRangeReplacing(source, false, offset, length, target, error, durability);
+}
+
+std::optional<std::uint64_t> File::copyOwnRangeAtomically(const std::string& source, std::uint64_t offset,
+                                                          std::uint64_t length, const std::string& target,
+                                                          ErrorPtr* error, Durability durability) {
+  return copyRangeReplacing(source, true, offset, length, target, error, durability);
+}
+
+std::optional<std::uint64_t> File::copyOwnRangeInPlace(const std::string& source, std::uint64_t offset,
                                                     std::uint64_t length, const std::string& target,
                                                     ErrorPtr* error) {
   struct stat st {};
-  Fd in(openForReading(source, st, error));
+  Fd in(openForReading(source, st, error, true));
   if (!in.ok()) return std::nullopt;
   if (int err = injectedWriteError(target)) {
     fail(error, err, target, true);

@@ -34,12 +34,25 @@ class File {
   // settings and resume data; a kept picture (a thumbnail).
   static constexpr std::uint64_t kRecordLimit = 4u << 20;
   static constexpr std::uint64_t kPictureLimit = 16u << 20;
+  // A downloaded document read whole to be shown or saved: a picture, a
+  // text re-encoded.
+  static constexpr std::uint64_t kDocumentPictureLimit = 64u << 20;
+  static constexpr std::uint64_t kDocumentTextLimit = 64u << 20;
   // readRange of a file the program keeps, taken as readOwnFile takes it.
   static std::optional<Data> readOwnRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                           ErrorPtr* error = nullptr);
   // Size of a regular file the program keeps, in the place itself (a link
   // there has none).
   static std::optional<std::uint64_t> ownFileSize(const std::string& path);
+  // A file the program keeps, opened as readOwnFile opens it, for whoever
+  // reads it in parts (a document played or looked through): the descriptor,
+  // which the caller closes, and the file's size; -1 with the error told.
+  static int openOwn(const std::string& path, std::uint64_t* size = nullptr, ErrorPtr* error = nullptr);
+
+  // A folder the program keeps, in its own place: whatever else stands there
+  // (a link, a file, a pipe) is removed first, never what a link names, and
+  // the folder is made when `make` asks. Whether a folder is there after.
+  static bool ownFolder(const std::string& path, bool make);
   // Whether a read failed only because there was no file.
   static bool isMissingFileError(const ErrorPtr& error);
   // Up to length bytes from offset; fewer at the end of the file, none past it.
@@ -79,11 +92,17 @@ class File {
                                                           std::uint64_t length, const std::string& target,
                                                           ErrorPtr* error = nullptr,
                                                           Durability durability = Durability::Synced);
+  // copyRangeAtomically of a source the program keeps, opened as
+  // readOwnFile opens it.
+  static std::optional<std::uint64_t> copyOwnRangeAtomically(const std::string& source, std::uint64_t offset,
+                                                             std::uint64_t length, const std::string& target,
+                                                             ErrorPtr* error = nullptr,
+                                                             Durability durability = Durability::Synced);
   // The same copy over the start of target (made when missing), which then
-  // ends where the copy does. Not one step: whoever reads target meanwhile
+  // ends where the copy does, of a source the program keeps. Not one step: whoever reads target meanwhile
   // sees it change, and an end on the way leaves a mix of old and new; for a
   // scratch file nobody else reads, which keeps its pages this way.
-  static std::optional<std::uint64_t> copyRangeInPlace(const std::string& source, std::uint64_t offset,
+  static std::optional<std::uint64_t> copyOwnRangeInPlace(const std::string& source, std::uint64_t offset,
                                                        std::uint64_t length, const std::string& target,
                                                        ErrorPtr* error = nullptr);
   // Size of a regular file (links followed); nothing when there is none.
@@ -97,6 +116,28 @@ class File {
   // read-only) before they take a byte; nothing: writes go as the disk
   // lets them.
   static void failWritesUnderForTesting(std::optional<std::string> folder, int posixError);
+};
+
+// A file the program keeps, held open as File::openOwn opens it, for whoever
+// reads it in parts or hands it to a library that opens files by name.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path, ErrorPtr* error = nullptr);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  std::uint64_t size() const { return size_; }
+  // A name that reaches the open file itself, never whatever its place holds
+  // by the time the library opens it.
+  std::string name() const;
+  // Hands the descriptor over to the caller, who closes it.
+  int release();
+
+ private:
+  int fd_;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace ns

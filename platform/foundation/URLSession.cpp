@@ -326,7 +326,8 @@ void persistTask(TaskState& t) {
   j["length"] = t.entityLength;
   j["description"] = description;
   std::error_code ec;
-  std::filesystem::create_directories(t.session->folder, ec);
+  // Records go only into the program's own folders, never through a link.
+  if (!File::ownFolder(detail::backgroundRoot(), true) || !File::ownFolder(t.session->folder, true)) return;
   // A server's validator or a field may be bytes that are no UTF-8: they are
   // kept as near as JSON text allows (a resume that no longer matches starts
   // over), never a reason to stop.
@@ -401,6 +402,7 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core) {
   std::vector<std::shared_ptr<URLSessionTask>> out;
   std::error_code ec;
+  if (!File::ownFolder(backgroundRoot(), false) || !File::ownFolder(core->folder, false)) return out;
   for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
     if (entry.path().extension() != ".json") continue;
     auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);
@@ -1021,7 +1023,7 @@ void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& cl
   std::set<std::string> kept = claimed;
   std::error_code ec;
   for (const auto& folder : std::filesystem::directory_iterator(detail::backgroundRoot(), ec)) {
-    if (!folder.is_directory()) continue;
+    if (folder.symlink_status(ec).type() != std::filesystem::file_type::directory) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
       if (entry.path().extension() != ".json") continue;
       auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);

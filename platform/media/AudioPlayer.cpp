@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fstream>
 
 #include "platform/foundation/File.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -74,11 +73,11 @@ void AudioSession::interrupt(AudioSessionInterruptionType type) {
 
 std::shared_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL_error(const ns::URL& url, ns::ErrorPtr* error) {
   const std::string path = url.isFileURL() ? url.path() : std::string();
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in || !ns::File::size(path)) {
-    if (error) *error = ns::File::errorForErrno(path.empty() ? EINVAL : ENOENT, path, false);
+  if (path.empty()) {
+    if (error) *error = ns::File::errorForErrno(EINVAL, path, false);
     return nullptr;
   }
+  if (ns::HeldFile held(path, error); !held.ok()) return nullptr;
   return std::shared_ptr<AudioPlayer>(new AudioPlayer(url));
 }
 

@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
@@ -231,7 +232,11 @@ std::unique_ptr<ByteSource> openSource(const std::string& address, bool filesAll
   }
   if (scheme == "file" && filesAllowed) {
     auto path = url->fileSystemRepresentation();
-    std::FILE* f = path ? std::fopen(path->c_str(), "rb") : nullptr;
+    std::FILE* f = nullptr;
+    if (path) {
+      ns::HeldFile held(*path);
+      if (held.ok() && (f = ::fdopen(held.fd(), "rb"))) held.release();
+    }
     if (!f) {
       error = mediaError(-11829, "the file cannot be read");
       return nullptr;

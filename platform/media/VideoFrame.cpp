@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/File.h"
 #include "platform/media/CodecLibraries.h"
 #include "platform/media/FramePicture.h"
 
@@ -75,8 +76,10 @@ ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path) {
   const CodecHold hold;
   const CodecLibraries& av = *hold;
   if (!av.error.empty()) return nullptr;
+  // Opened by the name of the file held, never through a link or a pipe in its place.
+  const ns::HeldFile held(path);
   AVFormatContext* rawFormat = nullptr;
-  if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return nullptr;
+  if (!held.ok() || av.avformat_open_input(&rawFormat, held.name().c_str(), nullptr, nullptr) != 0) return nullptr;
   std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
   if (av.avformat_find_stream_info(format.get(), nullptr) < 0) return nullptr;
 
@@ -111,8 +114,10 @@ double durationOfMediaAtPath(const std::string& path) {
   const CodecHold hold;
   const CodecLibraries& av = *hold;
   if (!av.error.empty()) return -1;
+  // Opened by the name of the file held, never through a link or a pipe in its place.
+  const ns::HeldFile held(path);
   AVFormatContext* rawFormat = nullptr;
-  if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return -1;
+  if (!held.ok() || av.avformat_open_input(&rawFormat, held.name().c_str(), nullptr, nullptr) != 0) return -1;
   std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
   if (av.avformat_find_stream_info(format.get(), nullptr) < 0) return -1;
   bool media = false;
@@ -145,8 +150,10 @@ AnimatedFrames animatedFramesAtPath(const std::string& path, std::size_t limit) 
   const CodecHold hold;
   const CodecLibraries& av = *hold;
   if (!av.error.empty()) return out;
+  // Opened by the name of the file held, never through a link or a pipe in its place.
+  const ns::HeldFile held(path);
   AVFormatContext* rawFormat = nullptr;
-  if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return out;
+  if (!held.ok() || av.avformat_open_input(&rawFormat, held.name().c_str(), nullptr, nullptr) != 0) return out;
   std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
   if (av.avformat_find_stream_info(format.get(), nullptr) < 0) return out;
   const AVCodec* codec = nullptr;

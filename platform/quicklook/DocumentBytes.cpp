@@ -1,6 +1,5 @@
 #include "platform/quicklook/DocumentBytes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +9,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <zlib.h>
+
+#include "platform/foundation/File.h"
 
 namespace ql {
 
@@ -32,28 +32,50 @@ struct ArchiveMember {
   std::uint16_t method = 0;
 };
 
-bool readAt(std::ifstream& in, std::uint64_t at, unsigned char* into, std::size_t count) {
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(at));
-  return bool(in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count)));
-}
+// ------------------------------------------------------------ a file's bytes
+
+// The document held open as a file the program keeps (no link, no pipe in
+// its place), read at offsets.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path) : held_(path) {}
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  std::uint64_t size() const { return held_.size(); }
+  // All of `count` bytes at `at`, or false.
+  bool read(std::uint64_t at, void* into, std::size_t count) const {
+    if (!held_.ok() || at > size() || count > size() - at) return false;
+    auto* out = static_cast<unsigned char*>(into);
+    while (count > 0) {
+      const ssize_t n = pread(held_.fd(), out, count, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      out += n;
+      at += static_cast<std::uint64_t>(n);
+      count -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  ns::HeldFile held_;
+};
+
 
 // The archive's members by its central directory (with the large archives'
 // fields), or nothing when it has none that can be read: the office program
 // then judges it.
-std::optional<std::vector<ArchiveMember>> archiveMembers(const std::string& path) {
+std::optional<std::vector<ArchiveMember>> archiveMembers(const FileBytes& in) {
   constexpr std::uint32_t kFull32 = 0xFFFFFFFF;
   // A document's directory is a few kilobytes; these bound what one that is
   // not costs to read.
   constexpr std::uint64_t kLongestDirectory = std::uint64_t(16) << 20;
   constexpr std::uint64_t kMostMembers = std::uint64_t(1) << 18;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
+  const std::uint64_t fileSize = in.size();
   // The directory's end record: 22 bytes and a comment of up to 64 KiB.
   const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, 22 + 0xFFFF);
   std::vector<unsigned char> tail(tailSize);
-  if (tailSize < 22 || !readAt(in, fileSize - tailSize, tail.data(), tail.size())) return std::nullopt;
+  if (tailSize < 22 || !in.read(fileSize - tailSize, tail.data(), tail.size())) return std::nullopt;
   std::size_t end = tailSize - 22 + 1;
   do {
     --end;
@@ -65,8 +87,8 @@ std::optional<std::vector<ArchiveMember>> archiveMembers(const std::string& path
   if (entries == 0xFFFF || directorySize == kFull32 || directoryAt == kFull32) {
     const std::uint64_t endAt = fileSize - tailSize + end;
     unsigned char locator[20], record[56];
-    if (endAt < 20 || !readAt(in, endAt - 20, locator, sizeof locator) || read32(locator) != 0x07064b50 ||
-        !readAt(in, read64(locator + 8), record, sizeof record) || read32(record) != 0x06064b50)
+    if (endAt < 20 || !in.read(endAt - 20, locator, sizeof locator) || read32(locator) != 0x07064b50 ||
+        !in.read(read64(locator + 8), record, sizeof record) || read32(record) != 0x06064b50)
       return std::nullopt;
     entries = read64(record + 32);
     directorySize = read64(record + 40);
@@ -76,7 +98,7 @@ std::optional<std::vector<ArchiveMember>> archiveMembers(const std::string& path
       directorySize > fileSize - directoryAt)
     return std::nullopt;
   std::vector<unsigned char> directory(static_cast<std::size_t>(directorySize));
-  if (!readAt(in, directoryAt, directory.data(), directory.size())) return std::nullopt;
+  if (!in.read(directoryAt, directory.data(), directory.size())) return std::nullopt;
   std::vector<ArchiveMember> members;
   std::size_t at = 0;
   for (std::uint64_t i = 0; i < entries; ++i) {
@@ -184,12 +206,11 @@ class MarkupText {
 
 // Whether a member's markup holds text its pages show, read as it inflates
 // until the first such character.
-bool memberHoldsText(std::ifstream& in, const ArchiveMember& m) {
+bool memberHoldsText(const FileBytes& in, const ArchiveMember& m) {
   unsigned char local[30];
-  if ((m.method != 0 && m.method != 8) || !readAt(in, m.offset, local, sizeof local) || read32(local) != 0x04034b50)
+  if ((m.method != 0 && m.method != 8) || !in.read(m.offset, local, sizeof local) || read32(local) != 0x04034b50)
     return false;
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(m.offset + 30 + read16(local + 26) + read16(local + 28)));
+  std::uint64_t at = m.offset + 30 + read16(local + 26) + read16(local + 28);
   MarkupText markup(unshownElements(m.name));
   const auto holdsText = [&](const unsigned char* data, std::size_t size) { return markup.holdsText(data, size); };
   std::vector<unsigned char> packed(1 << 16), plain(1 << 16);
@@ -199,7 +220,8 @@ bool memberHoldsText(std::ifstream& in, const ArchiveMember& m) {
   bool found = false, ended = false;
   while (!found && !ended && left > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, packed.size()));
-    if (!in.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(want))) break;
+    if (!in.read(at, packed.data(), want)) break;
+    at += want;
     left -= want;
     if (m.method == 0) {
       found = holdsText(packed.data(), want);
@@ -224,10 +246,9 @@ bool memberHoldsText(std::ifstream& in, const ArchiveMember& m) {
 
 // Whether an archive kind's pages would show text: its content parts hold
 // some.
-bool archiveHoldsText(const std::string& path) {
-  const auto members = archiveMembers(path);
+bool archiveHoldsText(const FileBytes& in) {
+  const auto members = archiveMembers(in);
   if (!members) return false;
-  std::ifstream in(path, std::ios::binary);
   for (const auto& m : *members)
     if (holdsShownContent(m.name) && memberHoldsText(in, m)) return true;
   return false;
@@ -259,40 +280,6 @@ bool shownCharacter(std::uint32_t c) {
 // A byte of the documents' 8-bit text (its code page's): shown unless a
 // space or a control.
 bool shownByte(unsigned char c) { return c > 0x20 && c != 0x7F && c != 0xA0; }
-
-// ------------------------------------------------------------ a file's bytes
-
-class FileBytes {
- public:
-  explicit FileBytes(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    struct stat st {};
-    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<std::uint64_t>(st.st_size);
-  }
-  ~FileBytes() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  std::uint64_t size() const { return size_; }
-  // All of `count` bytes at `at`, or false.
-  bool read(std::uint64_t at, void* into, std::size_t count) const {
-    if (fd_ < 0 || at > size_ || count > size_ - at) return false;
-    auto* out = static_cast<unsigned char*>(into);
-    while (count > 0) {
-      const ssize_t n = pread(fd_, out, count, static_cast<off_t>(at));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      out += n;
-      at += static_cast<std::uint64_t>(n);
-      count -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-  std::uint64_t size_ = 0;
-};
 
 // ------------------------------------------------------------ compound files
 
@@ -1032,7 +1019,7 @@ bool documentHoldsText(const std::string& path) {
   if (!file.read(0, head, std::min<std::uint64_t>(file.size(), sizeof head))) return false;
   if (std::string_view(head, sizeof head) == kCompoundFileMark) return compoundFileHoldsText(file);
   if (std::string_view(head, 5) == "{\\rtf") return rtfHoldsText(file);
-  return archiveHoldsText(path);
+  return archiveHoldsText(file);
 }
 
 bool compoundFileNames(const std::string& path, std::u16string_view name) {
@@ -1042,7 +1029,7 @@ bool compoundFileNames(const std::string& path, std::u16string_view name) {
 }
 
 std::optional<std::uint64_t> archiveInflatedBytes(const std::string& path) {
-  const auto members = archiveMembers(path);
+  const auto members = archiveMembers(FileBytes(path));
   if (!members) return std::nullopt;
   std::uint64_t inflated = 0;
   for (const auto& m : *members) inflated = m.size > ~inflated ? ~std::uint64_t(0) : inflated + m.size;

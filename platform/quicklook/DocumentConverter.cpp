@@ -27,7 +27,6 @@
 #include <string_view>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -131,9 +130,7 @@ bool contentShowsAString(std::string_view content) {
 bool pdfPlainlyShowsText(const std::string& path) {
   constexpr std::uint64_t kLargestLookedAt = 16u << 20;
   constexpr std::size_t kLargestContent = 8u << 20;
-  const auto size = ns::File::size(path);
-  if (!size || *size > kLargestLookedAt) return false;
-  const auto bytes = ns::File::read(path);
+  const auto bytes = ns::File::readOwnFile(path, kLargestLookedAt);
   if (!bytes) return false;
   const std::string_view pdf(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   for (std::size_t at = pdf.find("stream"); at != std::string_view::npos; at = pdf.find("stream", at)) {
@@ -197,10 +194,9 @@ std::optional<std::string> documentRefusal(const std::string& path, const std::s
   static const std::set<std::string> binaryKinds{"doc", "dot", "xls", "xlt", "ppt", "pps", "pot", "wps", "et", "dps"};
   const bool zip = zipKinds.count(kind) > 0, binary = binaryKinds.count(kind) > 0;
   if (!zip && !binary && kind != "rtf") return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::string head(4096, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
+  const auto read = ns::File::readOwnRange(path, 0, 4096);
+  if (!read) return "the document cannot be read";
+  const std::string head(read->begin(), read->end());
   const bool compound = head.rfind(kCompoundFileMark, 0) == 0;
   bool whole = true;
   if (zip && compound && compoundFileNames(path, u"EncryptedPackage")) return "the document is protected by a password";
@@ -306,21 +302,19 @@ constexpr int kRestartStatus = 81;
 
 enum ChildFlag : unsigned char { kNamespaced = 1, kFiltered = 2 };
 
-// Whether the file is a PDF written to its end.
-bool isWholePDF(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+}  // namespace
+
+bool DocumentConverter::isWholePDF(const std::string& path) {
+  const ns::HeldFile held(path);
   char head[5] = {};
-  in.read(head, 5);
-  if (in.gcount() != 5 || std::memcmp(head, "%PDF-", 5) != 0) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff tail = std::min<std::streamoff>(size, 1024);
-  in.seekg(size - tail);
+  if (!held.ok() || pread(held.fd(), head, 5, 0) != 5 || std::memcmp(head, "%PDF-", 5) != 0) return false;
+  const std::uint64_t tail = std::min<std::uint64_t>(held.size(), 1024);
   std::string end(static_cast<std::size_t>(tail), '\0');
-  in.read(end.data(), tail);
-  return end.find("%%EOF") != std::string::npos;
+  const ssize_t n = pread(held.fd(), end.data(), end.size(), static_cast<off_t>(held.size() - tail));
+  return n >= 0 && end.substr(0, static_cast<std::size_t>(n)).find("%%EOF") != std::string::npos;
 }
+
+namespace {
 
 std::string describeEnd(int status) {
   if (WIFSIGNALED(status)) return "the converter ended by signal " + std::to_string(WTERMSIG(status));
@@ -340,12 +334,10 @@ struct ChildEnd {
 
 // The end of what the child wrote, on one line, for the log.
 std::string lastWords(const std::string& logPath) {
-  std::ifstream in(logPath, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-  const std::streamoff tail = std::min<std::streamoff>(size, 400);
-  std::string text(static_cast<std::size_t>(tail), ' ');
-  in.seekg(size - tail);
-  in.read(text.data(), tail);
+  const std::uint64_t size = ns::File::ownFileSize(logPath).value_or(0);
+  const std::uint64_t tail = std::min<std::uint64_t>(size, 400);
+  const auto read = ns::File::readOwnRange(logPath, size - tail, tail);
+  std::string text = read ? std::string(read->begin(), read->end()) : std::string();
   for (char& c : text)
     if (c == '\n' || c == '\r' || static_cast<unsigned char>(c) < 0x20) c = ' ';
   return text;
@@ -363,8 +355,8 @@ constexpr const char* kProfileMade = ".made";
 // in it; one without it was cut short while it was being made.
 void markProfileMade(const std::string& slot) {
   const std::string marker = slot + "/profile/" + kProfileMade;
-  const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) close(fd);
+  ns::File::writeAtomically(marker, std::string_view(), nullptr, ns::File::Access::OwnerOnly,
+                            ns::File::Durability::Scratch);
 }
 
 // What a conversion killed with its process left in its slot: the work
@@ -382,7 +374,7 @@ void clearSlot(const fs::path& slot) {
 // by a thread of this process or by another process, it tells a live slot
 // from one whose conversion was killed (the lock goes with its process).
 int lockSlot(const fs::path& slot) {
-  const int fd = open((slot / kSlotLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = open((slot / kSlotLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
   close(fd);
@@ -397,8 +389,12 @@ std::mutex slotsMutex;
 void removeStaleWorkIn(const std::string& folder, const std::string& own) {
   std::lock_guard lock(slotsMutex);
   std::error_code ec;
+  // Only the program's own folders: what a link names is no conversion's.
+  if (!ns::File::ownFolder(folder, false)) return;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_directory(ec) || entry.path().filename().string().rfind("slot-", 0) != 0) continue;
+    if (entry.symlink_status(ec).type() != fs::file_type::directory ||
+        entry.path().filename().string().rfind("slot-", 0) != 0)
+      continue;
     if (entry.path() == fs::path(own)) {
       clearSlot(entry.path());
       continue;
@@ -591,7 +587,7 @@ ChildEnd runChild(const ChildPlan& plan, DocumentConverter::ChildReport& report)
   sock_fprog filterProgram{static_cast<unsigned short>(filter.size()), filter.data()};
 
   const int nullIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int log = open(plan.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int log = open(plan.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   int status[2];
   if (nullIn < 0 || log < 0 || pipe2(status, O_CLOEXEC) != 0) {
     if (nullIn >= 0) close(nullIn);
@@ -733,38 +729,13 @@ std::optional<std::string> store(const std::string& pdf, const std::string& dest
   const fs::path target(destination);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   {
-    const int fd = open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && fchmod(fd, 0600) == 0 && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
+    const ns::HeldFile held(pdf);
+    const bool synced = held.ok() && fchmod(held.fd(), 0600) == 0 && fsync(held.fd()) == 0;
     if (synced && rename(pdf.c_str(), destination.c_str()) == 0) return std::nullopt;
     if (synced && errno != EXDEV) return "the PDF cannot be stored";
   }
-  std::string part = destination + ".part-XXXXXX";
-  const int fd = mkstemp(part.data());
-  if (fd < 0) return "the PDF cannot be stored";
-  const int in = open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = in >= 0;
-  char buffer[65536];
-  while (ok) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = write(fd, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
-    }
-  }
-  if (in >= 0) close(in);
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(part.c_str(), destination.c_str()) != 0) ok = false;
-  if (!ok) {
-    unlink(part.c_str());
+  if (!ns::File::copyOwnRangeAtomically(pdf, 0, UINT64_MAX, destination))
     return "the PDF cannot be stored";
-  }
   return std::nullopt;
 }
 
@@ -779,9 +750,9 @@ std::optional<std::string> DocumentConverter::Impl::run(const Job& job, const st
   fs::create_directories(fs::path(slot) / "profile" / "user", ec);
   if (ec) return "no folder for the converter's profile";
   if (confinement.profileSettings) {
-    std::ofstream settings(slot + "/profile/user/registrymodifications.xcu", std::ios::trunc);
-    settings << kProfileSettings;
-    if (!settings.good()) return "the converter's profile cannot be written";
+    if (!ns::File::writeAtomically(slot + "/profile/user/registrymodifications.xcu", std::string_view(kProfileSettings),
+                                   nullptr, ns::File::Access::OwnerOnly, ns::File::Durability::Scratch))
+      return "the converter's profile cannot be written";
   }
 
   // A work folder of this conversion: the document under a plain name, and
@@ -795,7 +766,8 @@ std::optional<std::string> DocumentConverter::Impl::run(const Job& job, const st
   const std::string input = work + "/document." + job.extension;
   fs::create_directories(work + "/out", ec);
   fs::create_directories(work + "/tmp", ec);
-  if (!fs::copy_file(job.source, input, fs::copy_options::overwrite_existing, ec) || ec)
+  if (!ns::File::copyOwnRangeAtomically(job.source, 0, UINT64_MAX, input, nullptr,
+                                        ns::File::Durability::Scratch))
     return "the document cannot be read";
 
   ChildPlan plan;
@@ -858,7 +830,7 @@ std::optional<std::string> DocumentConverter::Impl::checkedOutput(const ChildEnd
     return "the document could not be converted";
   }
   if (end.status != 0) return describeEnd(end.status);
-  if (!isWholePDF(pdf)) return "the converted PDF is incomplete";
+  if (!DocumentConverter::isWholePDF(pdf)) return "the converted PDF is incomplete";
   // A blank page for a document with text is the office program giving up
   // quietly, not the document.
   // The reader only for a copy that may show nothing.

@@ -37,6 +37,9 @@ class DocumentConverter {
   // Empty: found on PATH again.
   static void setProgramPath(std::string path);
   static bool available();
+  // Whether the file is a PDF written to its end (its first and last bytes
+  // say so), as every copy the converter hands over is.
+  static bool isWholePDF(const std::string& path);
 
   // Converts the office document `source` (its kind by `extension`, such as
   // "docx", letters and digits only) into a PDF at `destination`. The PDF

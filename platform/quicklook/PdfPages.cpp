@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/quicklook/pdfreader/PdfReader.h"
 
@@ -95,8 +96,16 @@ std::shared_ptr<PdfPages> PdfPages::open(const std::string& path, std::string* e
     if (error) *error = loaded.failure;
     return nullptr;
   }
+  // The reader opens the file held by its name: never a link or a pipe in
+  // its place.
+  ns::ErrorPtr unreadable;
+  const ns::HeldFile held(path, &unreadable);
+  if (!held.ok()) {
+    if (error) *error = unreadable->localizedDescription();
+    return nullptr;
+  }
   char* failure = nullptr;
-  void* document = loaded.table->open(path.c_str(), &failure);
+  void* document = loaded.table->open(held.name().c_str(), &failure);
   if (!document) {
     if (error) *error = failure ? failure : "not a PDF";
     loaded.table->releaseText(failure);

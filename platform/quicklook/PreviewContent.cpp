@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <vector>
@@ -223,12 +222,12 @@ std::shared_ptr<ui::View> failure(ui::Rect frame, const std::string& title) {
 }
 
 std::optional<std::string> readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  ns::Data bytes(kPreviewTextLimit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  const bool cut = in.gcount() == static_cast<std::streamsize>(kPreviewTextLimit) && in.peek() != EOF;
+  // One byte past the limit tells whether the text is cut there.
+  auto read = ns::File::readOwnRange(path, 0, kPreviewTextLimit + 1);
+  if (!read) return std::nullopt;
+  ns::Data bytes = std::move(*read);
+  const bool cut = bytes.size() > kPreviewTextLimit;
+  if (cut) bytes.resize(kPreviewTextLimit);
   auto starts = [&](std::initializer_list<unsigned char> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
   };
@@ -324,7 +323,7 @@ std::shared_ptr<ui::View> textContent(const std::string& path, const std::string
 }
 
 ui::ImagePtr pictureOfFile(const std::string& path) {
-  if (auto image = ui::Image::imageWithContentsOfFile(path)) {
+  if (auto image = ui::Image::imageWithContentsOfOwnFile(path, ns::File::kDocumentPictureLimit)) {
     if (image->pixelWidth() > 0 && image->pixelHeight() > 0) return image;
   }
   // Kinds the image decoder does not read (GIF, BMP, TIFF, WebP): the first

@@ -237,9 +237,9 @@ ImagePtr Image::imageWithData(const ns::Data& data, double scale) {
   return nullptr;
 }
 
-ImagePtr Image::imageWithContentsOfOwnFile(const std::string& path) {
+ImagePtr Image::imageWithContentsOfOwnFile(const std::string& path, std::uint64_t limit) {
   ns::ErrorPtr error;
-  std::optional<ns::Data> data = ns::File::readOwnFile(path, ns::File::kPictureLimit, &error);
+  std::optional<ns::Data> data = ns::File::readOwnFile(path, limit, &error);
   if (!data) {
     if (!ns::File::isMissingFileError(error)) ns::Log("image: " + error->localizedDescription());
     return nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Geometry.h"
@@ -35,10 +36,10 @@ class Image {
   static ImagePtr imageWithData(const ns::Data& data, double scale = 1);
   // The file's scale follows its name: "x@2x.png" is scale 2, "x@3x.png" 3.
   static ImagePtr imageWithContentsOfFile(const std::string& path);
-  // A picture the program keeps in its home (a thumbnail), read as
-  // ns::File::readOwnFile reads one of its files, with a picture's bound;
-  // what cannot be read so is logged and null.
-  static ImagePtr imageWithContentsOfOwnFile(const std::string& path);
+  // A picture the program keeps in its home (a thumbnail, a downloaded
+  // picture), read as ns::File::readOwnFile reads one of its files, with
+  // its kind's bound; what cannot be read so is logged and null.
+  static ImagePtr imageWithContentsOfOwnFile(const std::string& path, std::uint64_t limit = ns::File::kPictureLimit);
 
   // Scale-aware lookup of a PNG of the application package, read from its
   // file each time (no cache): the candidates are name@3x, name@2x, name@1x

@@ -146,6 +146,8 @@ Shared& shared() {
 // renamed) goes: the folder holds one copy per script at most.
 void sweepKeptCopies() {
   std::error_code ec;
+  // Never through a link in the folder's place: what it names is not ours.
+  if (!ns::File::ownFolder(keptFolder(), false)) return;
   for (const auto& entry : std::filesystem::directory_iterator(keptFolder(), ec)) {
     const std::string name = entry.path().filename().string();
     bool wanted = false;
@@ -226,7 +228,9 @@ void keepCompiledScript(const std::string& url, const std::string& data) {
     const auto identity = script ? identityOf(*script) : std::nullopt;
     if (!identity) return;
     std::error_code ec;
-    if (std::filesystem::create_directory(keptFolder(), ec))
+    const bool made = std::filesystem::symlink_status(keptFolder(), ec).type() == std::filesystem::file_type::not_found;
+    if (!ns::File::ownFolder(keptFolder(), true)) return;
+    if (made)
       std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::replace, ec);
     // Made again when it is missing: no flush to the disk.

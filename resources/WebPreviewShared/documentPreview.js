@@ -400,11 +400,17 @@
   // The converted copy of an office document, from the application, which
   // fetches the document of its own view itself: its bytes [from, to), read
   // as a PDF of the storage is. Its failures show the plain failure text.
-  function convertedFetcher(docid, texts) {
+  // `remade`: the first ask tells that the copy it was handed before could
+  // not be loaded, so that a copy the application kept is made again.
+  function convertedFetcher(docid, texts, remade) {
+    var first = true;
     return function (from, to) {
       var headers = { 'Content-Type': 'text/plain' };
       if (to !== undefined) headers.Range = 'bytes=' + from + '-' + (to - 1);
-      return fetch(CONVERTED_PDF, { method: 'POST', headers: headers, body: JSON.stringify({ docid: docid }) })
+      var ask = { docid: docid };
+      if (remade && first) ask.unloadable = true;
+      first = false;
+      return fetch(CONVERTED_PDF, { method: 'POST', headers: headers, body: JSON.stringify(ask) })
         .then(function (response) {
           if (!response.ok) throw shown(texts.failed);
           return response;
@@ -430,8 +436,8 @@
   // when a later call took over (current() false); fails with the text
   // to show.
   function show(kind, name, docid, answer, content, texts, current) {
-    var bytes = kind === 'office' ? pdfSource(convertedFetcher(docid, texts), 0, texts)
-              : kind === 'pdf' ? pdfSource(storageFetcher(answer.authrequest), answer.size, texts)
+    if (kind === 'office') return showOffice(docid, content, texts, current, false);
+    var bytes = kind === 'pdf' ? pdfSource(storageFetcher(answer.authrequest), answer.size, texts)
               : storageRequest(answer.authrequest, texts);
     return bytes.then(function (buffer) {
       if (!current()) return 'replaced';
@@ -442,6 +448,27 @@
         throw shown(failureText(error, texts));
       });
       return 'shown';
+    });
+  }
+
+  // An office document's copy drawn as a PDF. A copy handed over that does
+  // not load (the application may have kept a damaged one) is asked for
+  // once more, told so; a second one that does not load shows the failure.
+  function showOffice(docid, content, texts, current, remade) {
+    var handed = false;
+    var fetcher = convertedFetcher(docid, texts, remade);
+    return pdfSource(function (from, to) {
+      return fetcher(from, to).then(function (response) { handed = true; return response; });
+    }, 0, texts).then(function (source) {
+      if (!current()) return 'replaced';
+      return showPDF(source, content, current);
+    }).catch(function (error) {
+      if (!current()) return 'replaced';
+      if (handed && !remade) {
+        reset(content);
+        return showOffice(docid, content, texts, current, true);
+      }
+      throw shown(failureText(error, texts));
     });
   }
 

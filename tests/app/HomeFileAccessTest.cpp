@@ -1,6 +1,7 @@
-// What the program keeps in its home is read through ns::File::readOwnFile,
-// readOwnRange and ownFileSize (no link followed, no wait at the open, only a
-// regular file within its kind's bound), and written by writeAtomically or
+// What the program keeps in its home, downloaded documents among it, is read
+// through ns::File::readOwnFile, readOwnRange, ownFileSize, copyOwnRange*
+// and ns::HeldFile (no link followed, no wait at the open, only a regular
+// file within its kind's bound), and written by writeAtomically or
 // append (a new owner-only file renamed into place; an append never through
 // a link). The tree is searched for every other way of opening a file, and
 // each place found must be one of those below, which read or write nothing
@@ -36,6 +37,8 @@ const Way kWays[] = {
     {"picture file", "imageWithContentsOfFile(", R"(\bimageWithContentsOfFile\()"},
     {"contentsAtPath", "contentsAtPath(", R"(\bcontentsAtPath\()"},
     {"copy", "::copy", R"(\b(fs|std::filesystem)::copy(_file)?\()"},
+    // A library that opens a file by its name, unless handed a held file's.
+    {"library open by name", "open", R"((\bavformat_open_input\(&\w+,|\btable->open\()(?!\s*held\.name\(\)))"},
 };
 
 struct Place {
@@ -76,41 +79,20 @@ const Place kPlaces[] = {
     {"platform/security/Trust.cpp", "stream", 1, "the machine's certificate authorities"},
     {"platform/webkit/Browser.cpp", "stream", 2, "the machine's process table"},
     {"platform/webkit/Browser.cpp", "open", 2, "the browser profile's owner lock, never through a link"},
-    // Documents and pictures a person opens, uploads or saves: what they
-    // hold is theirs, of any size, and each reader takes it in parts or
-    // bounds it as its kind needs.
-    {"common/helpers/PXDUtil.cpp", "whole or ranged read", 1, "a downloaded text document re-encoded"},
-    {"common/browser/ThumbnailDriver.cpp", "picture file", 1, "a downloaded picture its thumbnail is drawn from"},
-    {"common/preview/GalleryJobs.cpp", "picture file", 1, "a downloaded picture shown in the gallery"},
-    {"common/preview/GalleryPageCell.cpp", "picture file", 1, "a downloaded picture shown in the gallery"},
-    {"common/store/AlbumSaving.cpp", "picture file", 1, "a downloaded picture saved to the photo library"},
-    {"common/transfer/UploadParts.cpp", "whole or ranged read", 3, "the file being uploaded, copied part by part"},
-    {"common/transfer/UploadSequence.cpp", "whole or ranged read", 1, "the size of the file being uploaded"},
-    {"oldgen/transfer/KMFileObjectUploader+Form.cpp", "whole or ranged read", 1, "the file being uploaded whole"},
+    {"platform/quicklook/DocumentConverter.cpp", "open", 4,
+     "the machine's own files (/proc, /dev/null), and the converter's lock and log in its slot, never through a link"},
+    {"platform/media/Demuxer.cpp", "library open by name", 1,
+     "a media address, read through the player's own I/O with every protocol of the library refused"},
+    // The device's photo library, outside the home.
     {"newgen/transfer/PXDAutoSaveObjectUploader+Asset.cpp", "whole or ranged read", 1, "a photo asset's size"},
     {"newgen/transfer/PXDFileObjectUploader.cpp", "whole or ranged read", 1, "a photo asset's size"},
     {"PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsViewCell.cpp", "whole or ranged read", 1,
      "a photo asset's size"},
-    {"PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.cpp", "contentsAtPath", 1,
-     "a received picture whose thumbnail is drawn"},
     {"platform/photos/AssetsLibrary.cpp", "whole or ranged read", 5, "the device's photo assets"},
     {"platform/photos/ImageManager.cpp", "whole or ranged read", 4, "the device's photo assets"},
     {"platform/photos/ImageManager.cpp", "stream", 1, "the device's photo assets"},
     {"platform/photos/PhotoLibrary.cpp", "whole or ranged read", 1, "a picture put into the device's library"},
     {"platform/photos/PhotoLibrary.cpp", "contentsAtPath", 2, "the device's photo assets"},
-    {"platform/media/AudioPlayer.cpp", "whole or ranged read", 1, "an audio document played"},
-    {"platform/media/AudioPlayer.cpp", "stream", 1, "an audio document played"},
-    {"platform/media/Demuxer.cpp", "fopen", 1, "a video document played"},
-    {"platform/quicklook/DocumentBytes.cpp", "open", 1, "a document previewed, read in ranges"},
-    {"platform/quicklook/DocumentBytes.cpp", "stream", 4, "a document previewed, read in ranges"},
-    {"platform/quicklook/PreviewContent.cpp", "picture file", 1, "a picture document previewed"},
-    {"platform/quicklook/PreviewContent.cpp", "stream", 1, "a text document previewed, in its first bytes"},
-    {"platform/quicklook/DocumentConverter.cpp", "stream", 4,
-     "a document converted, and the converter's own log and PDF in the slot it made and locked"},
-    {"platform/quicklook/DocumentConverter.cpp", "copy", 1, "a document copied into the converter's slot"},
-    {"platform/quicklook/DocumentConverter.cpp", "whole or ranged read", 2,
-     "the converter's PDF in the slot it made and locked, looked through before it is kept"},
-    {"platform/quicklook/DocumentConverter.cpp", "open", 7, "the converter's slot, made and locked for one conversion"},
     // Transfers: a download's own target and an upload's body.
     {"platform/foundation/CurlEngine.cpp", "open", 2,
      "a download's target, made by the session just before; the body file of an upload, a regular file only, "

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/preview/ConvertedPreviewPDF.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
@@ -363,9 +365,14 @@ class MainRoadTest : public ProgramTest {
     fs::permissions(dir.file(home) + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
     fs::permissions(dir.file(home) + "/Documents/Data.txt", fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace);
+    return runOn(script, home);
+  }
+  // The script on the home as it is; a run that hangs is ended after two
+  // minutes, and fails.
+  ProgramRun runOn(const std::string& script, const std::string& home) {
     return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
                    shellQuote(write(home + ".txt", script)),
-               {}, home, "SSL_CERT_FILE=" + shellQuote(ca) + " CORVANE_WEB_PAGES=browser");
+               {}, home, "SSL_CERT_FILE=" + shellQuote(ca) + " CORVANE_WEB_PAGES=browser timeout 120");
   }
 
   const std::string scriptName;
@@ -1363,6 +1370,92 @@ TEST_P(DamagedHomeTest, TheNextLaunchTakesItAsUnreadableAndKeepsNothingOfIt) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedHomeTest, testing::ValuesIn(kHomeFiles), [](const auto& info) {
   std::string name;
   for (const char* p = info.param.path; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+// What the program kept in its caches on a road that opens an office
+// document (its converted copy, the viewer's compiled scripts, whatever else
+// it keeps there), every file of it damaged in one way before the next
+// launch: the road that opens the document again shows it, the copy is
+// made again, what a link named is neither read nor changed, and no run
+// takes the memory a damaged file could make it take. The files are found
+// as the program left them, so a new one joins by itself. Left out: the
+// face cache (the start tests damage it) and the converter's own slots.
+class DamagedCacheTest : public MainRoadTest, public testing::WithParamInterface<Damage> {};
+void PrintTo(Damage d, std::ostream* os) { *os << nameOf(d); }
+
+TEST_P(DamagedCacheTest, TheRoadThatOpensAnOfficeDocumentShowsItAgain) {
+  namespace fs = std::filesystem;
+  const ProgramRun made = runRoad(std::string(kNewSignInScript) + "idle\ntap Alice\nidle\ntap path:0/0/2\n"
+                                  "tap Samples\nidle\ntap report.docx\nidle\nexpect \"Quarterly report\"\n", "home");
+  ASSERT_EQ(made.status, 0) << made.err << made.out;
+  struct Kept {
+    std::string path;
+    std::string bytes;
+    std::string elsewhere;  // what a link in its place names
+  };
+  std::vector<Kept> kept;
+  std::string copy;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir.file("home"), ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string path = it->path().string();
+    if (!it->is_regular_file() || path.find("/Caches/") == std::string::npos ||
+        path.find("/Caches/fontconfig/") != std::string::npos ||
+        path.find("/Caches/DocumentConverter/") != std::string::npos)
+      continue;
+    std::ifstream in(path, std::ios::binary);
+    kept.push_back({path, std::string(std::istreambuf_iterator<char>(in), {}),
+                    dir.file("elsewhere-" + std::to_string(kept.size()))});
+    if (it->path().parent_path().filename() == ConvertedPreviewPDF::kCacheType) copy = path;
+  }
+  ASSERT_FALSE(copy.empty()) << "the road kept the document's copy";
+  ASSERT_GT(kept.size(), 1u) << "the road kept the viewer's compiled scripts too";
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.path);
+    std::ofstream(k.elsewhere, std::ios::binary) << k.bytes;
+    fs::permissions(k.elsewhere, fs::perms::none);
+    fs::remove(k.path);
+    auto put = [&](const std::string& bytes) { std::ofstream(k.path, std::ios::binary) << bytes; };
+    const std::string head = k.bytes.substr(0, 9);
+    switch (GetParam()) {
+      case Damage::Empty: put(""); break;
+      case Damage::Garbage: put(head + garbageBytes(k.bytes.size())); break;
+      case Damage::WrongTypes: put(k.bytes.substr(0, k.bytes.size() / 3)); break;  // cut short
+      case Damage::Huge:
+        // Its first bytes, then a gigabyte of nothing.
+        put(head);
+        fs::resize_file(k.path, std::uintmax_t(1) << 30);
+        break;
+      case Damage::Pipe: ASSERT_EQ(::mkfifo(k.path.c_str(), 0600), 0); break;
+      case Damage::Link: fs::create_symlink(k.elsewhere, k.path); break;
+      case Damage::LinkToFolder:
+        fs::create_directories(k.elsewhere + "-folder");
+        fs::create_directory_symlink(k.elsewhere + "-folder", k.path);
+        break;
+    }
+  }
+  const ProgramRun r = runOn(
+      "idle\ntap Alice\nidle\ntap Samples\nidle\ntap report.docx\nidle\ndump\nexpect \"Quarterly report\"\n", "home");
+  ASSERT_EQ(r.status, 0) << "the road did not end where it should\n" << r.err << r.out;
+  EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
+  const auto original = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.path == copy; });
+  EXPECT_EQ(fs::file_size(copy), original->bytes.size()) << "the copy is made again";
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.path);
+    EXPECT_EQ(fs::status(k.elsewhere).permissions(), fs::perms::none);
+    EXPECT_EQ(fs::file_size(k.elsewhere), k.bytes.size());
+    if (GetParam() == Damage::LinkToFolder) EXPECT_TRUE(fs::is_empty(k.elsewhere + "-folder"));
+  }
+  // The most any one program of the runs took: a file read whole would take its gigabyte.
+  rusage used {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &used), 0);
+  EXPECT_LT(used.ru_maxrss, 768L << 10) << "KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCacheTest, testing::ValuesIn(kDamages), [](const auto& info) {
+  std::string name;
+  for (const char* p = nameOf(info.param); *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });
 

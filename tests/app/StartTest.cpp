@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -49,8 +50,10 @@ class StartTest : public testing::Test {
   void SetUp() override { previousPipeAction_ = ::signal(SIGPIPE, SIG_IGN); }
   void TearDown() override { ::signal(SIGPIPE, previousPipeAction_); }
 
-  // `within`: killed after that many seconds should it hang.
-  Copy start(const std::vector<std::string>& options, const std::string& name, int within = 0) {
+  // `within`: killed after that many seconds should it hang. `addressSpace`:
+  // the most memory the copy may map, in bytes (none: as much as the test's).
+  Copy start(const std::vector<std::string>& options, const std::string& name, int within = 0,
+             rlim_t addressSpace = 0) {
     int in[2], out[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -63,13 +66,30 @@ class StartTest : public testing::Test {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, c.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    if (addressSpace) {
+      // The limit is set in the child alone, between its fork and its exec.
+      const int err = ::open(c.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      EXPECT_GE(err, 0);
+      c.pid = ::fork();
+      if (c.pid == 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err, 2) < 0 ||
+            ::setrlimit(RLIMIT_AS, &limit) != 0)
+          ::_exit(126);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+      }
+      EXPECT_GT(c.pid, 0);
+      ::close(err);
+    } else {
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      posix_spawn_file_actions_addopen(&actions, 2, c.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      EXPECT_EQ(posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+    }
     close(in[0]);
     close(out[1]);
     c.in = in[1];
@@ -112,8 +132,9 @@ class StartTest : public testing::Test {
     return e;
   }
 
-  Ended runWith(const std::vector<std::string>& options, const std::string& input = {}, int within = 0) {
-    Copy c = start(options, "run", within);
+  Ended runWith(const std::vector<std::string>& options, const std::string& input = {}, int within = 0,
+                rlim_t addressSpace = 0) {
+    Copy c = start(options, "run", within, addressSpace);
     // Written as far as the copy takes it: one that stops at once reads none.
     if (!input.empty()) (void)!::write(c.in, input.data(), input.size());
     return finish(c);
@@ -309,6 +330,67 @@ TEST_F(StartTest, WhatIsNoFileInAFaceCacheStopsNoLaunch) {
     }
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the program's");
+  }
+}
+
+// Under an address space too small for it, a launch and its road end with
+// the reason told and a failing status: never by a signal, an uncaught
+// exception or a hang. Where the room suffices (which threads the libraries
+// start, each with its stack, decides it), the road ends as it does
+// anywhere. The bound on the wall clock only stops a hang.
+TEST_F(StartTest, AnAddressSpaceTooSmallEndsTheProgramWithItsReason) {
+  struct Case {
+    rlim_t mebibytes;
+    bool fails;  // whatever the libraries' threads
+  } cases[] = {{120, true}, {150, false}, {300, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mebibytes) + " MiB");
+    const std::string home = dir.file("home-" + std::to_string(c.mebibytes));
+    const Ended e = runWith({"--home", home, "--virtual-clock", "--resources", CORVANE_RESOURCES_DIR},
+                            "generation\ndump\n", 120, c.mebibytes << 20);
+    ASSERT_NE(e.status, -1) << "ended by a signal or stopped as hanging\n" << e.err;
+    EXPECT_EQ(e.err.find("terminate called"), std::string::npos) << e.err;
+    if (e.status == 0) {
+      EXPECT_FALSE(c.fails) << e.out;
+      EXPECT_NE(e.out.find("generation: old"), std::string::npos) << e.out;
+      EXPECT_NE(e.out.find("<KMServerSettingsViewController>"), std::string::npos) << e.out;
+    } else {
+      EXPECT_EQ(e.status, 70) << e.err;
+      EXPECT_NE(e.err.find("corvane: the program cannot go on: "), std::string::npos) << e.err;
+    }
+  }
+}
+
+// The launch clears what killed conversions left in the caches' folders of
+// the converter. A link in the place of such a folder names what is not the
+// program's: the launch goes on, removes the link and nothing it names.
+TEST_F(StartTest, ALinkInThePlaceOfAFolderTheLaunchClearsLeavesWhatItNamesAlone) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> leftovers;  // what a conversion killed there leaves
+  } cases[] = {
+      {"Library/Caches/ConvertedPreviewDocuments", {"1-1.download", "2-1.download/x"}},
+      {"Library/Caches/DocumentConverter", {"slot-0/job-abc/document.docx", "slot-0/profile/user/x"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string home = dir.file("home" + std::to_string(++n));
+    const std::string elsewhere = dir.file("elsewhere" + std::to_string(n));
+    for (const std::string& leftover : c.leftovers) {
+      fs::create_directories(fs::path(elsewhere + "/" + leftover).parent_path());
+      put("elsewhere" + std::to_string(n) + "/" + leftover, "not the program's");
+    }
+    const fs::path place = fs::path(home) / c.folder;
+    fs::create_directories(place.parent_path());
+    fs::create_directory_symlink(elsewhere, place);
+    const auto before = stateOf(elsewhere);
+    const Ended e = runWith({"--home", home, "--virtual-clock", "--resources", CORVANE_RESOURCES_DIR},
+                            "idle\ngeneration\ndump\n", 120);
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_NE(e.out.find("generation: old"), std::string::npos) << e.out;
+    EXPECT_EQ(stateOf(elsewhere), before) << "what the link named was changed";
+    EXPECT_NE(fs::symlink_status(place).type(), fs::file_type::symlink) << "the link is put aside";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -326,7 +327,7 @@ void PXDshareFileUploadViewController::setThumbnail_with(const std::string& file
     if (kind == "video_online" || kind == "video_normal") {
       picture = media::firstFrameOfVideoAtPath(path);
     } else if (kind == "img_normal") {
-      if (auto data = ns::FileManager::defaultManager()->contentsAtPath(path)) picture = sui::tenthOf(ui::Image::imageWithData(*data));
+      if (auto data = ns::File::readOwnFile(path, ns::File::kDocumentPictureLimit)) picture = sui::tenthOf(ui::Image::imageWithData(*data));
     }
     auto square = sui::centredSquare(picture);
     if (!square) return;

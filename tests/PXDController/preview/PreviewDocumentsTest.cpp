@@ -380,8 +380,9 @@ TEST_F(PreviewDocuments, ANewRevisionIsConvertedAgainAndClearingOrSigningOutLeav
 }
 
 // A kept copy that cannot be handed to the page, whatever stands in its
-// place, is removed and made again: the page shows the document, and what
-// a link there pointed at is neither served nor changed.
+// place, or that the page cannot load (damaged after its first bytes), is
+// removed and made again, once: the page shows the document, and what a
+// link there pointed at is neither served nor changed.
 TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
   namespace fs = std::filesystem;
   auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
@@ -394,6 +395,12 @@ TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
   const std::string otherPdf = elsewhere + "/other.pdf";
   fs::copy_file(copy, otherPdf);
   const auto otherSize = fs::file_size(otherPdf);
+  std::string whole;
+  {
+    std::ifstream in(copy, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 2048u);
   struct Damage {
     const char* name;
     std::function<void()> put;
@@ -406,6 +413,11 @@ TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
       {"link to a file", [&] { fs::create_symlink(otherPdf, copy); }},
       {"link to a folder", [&] { fs::create_directory_symlink(elsewhere, copy); }},
       {"folder", [&] { fs::create_directory(copy); }},
+      {"cut short", bytes(whole.substr(0, 64))},
+      // Whole by its first and last bytes, so handed over: the page cannot
+      // load it and says so.
+      {"garbage between its first and last bytes",
+       bytes(whole.substr(0, 9) + std::string(whole.size() - 9 - 1024, '\x9c') + whole.substr(whole.size() - 1024))},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -419,8 +431,21 @@ TEST_F(PreviewDocuments, AKeptCopyThatCannotBeUsedIsMadeAgain) {
         << ui::Automation::screenTree();
     EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children + 1) << "the copy is made again";
     EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::file_size(copy), whole.size());
     EXPECT_EQ(fs::file_size(otherPdf), otherSize);
   }
+
+  // A copy made for this view that the page could not load is not made
+  // again: told so, the view answers the failure and starts no converter.
+  fs::remove_all(copy);
+  auto screen = open(file);
+  ASSERT_TRUE(corvane::test::waitForPageTextOrFailure(*screen->webView(), "Quarterly report"));
+  const auto children = ql::DocumentConverter::shared().childrenStarted();
+  const std::string unloadable = *ns::JSONSerialization::stringWithJSONObject_options(
+      ns::Value(ns::Dictionary{{"docid", ns::Value(file.docid)}, {"unloadable", ns::Value(true)}}));
+  EXPECT_EQ(askConverter(*screen->webView(), unloadable, "bytes=0-99"), "422");
+  EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children);
+  EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular) << "the copy made is kept";
 }
 
 TEST_F(PreviewDocuments, BrokenAndHostileDocumentsEndInTheFailureTextAndNothingHalfMadeIsKept) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +127,7 @@ TEST(FileAtomicWrite, RangeCopiesTakeTheirBytes) {
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "atomically");
     auto copy = [inPlace](const std::string& from, std::uint64_t offset, std::uint64_t length, const std::string& to) {
-      return inPlace ? ns::File::copyRangeInPlace(from, offset, length, to)
+      return inPlace ? ns::File::copyOwnRangeInPlace(from, offset, length, to)
                      : ns::File::copyRangeAtomically(from, offset, length, to);
     };
     const std::string target = dir.file(inPlace ? "in-place" : "part");
@@ -292,10 +294,63 @@ TEST(FileRead, AnOwnFileIsARegularFileOfBoundedSizeInItsOwnPlace) {
     EXPECT_EQ(range.has_value(), regular);
     if (range) EXPECT_EQ(text(*range), "234");
     EXPECT_EQ(ns::File::ownFileSize(dir.file(c.name)), regular ? std::optional<std::uint64_t>(10) : std::nullopt);
+    // Held open to be read in parts, and copied from: the same way again.
+    const ns::HeldFile held(dir.file(c.name));
+    EXPECT_EQ(held.ok(), regular);
+    if (held.ok()) EXPECT_EQ(held.size(), 10u);
+    const auto copied = ns::File::copyOwnRangeAtomically(dir.file(c.name), 1, 4, dir.file("copy"));
+    EXPECT_EQ(copied.has_value(), regular);
+    const auto inPlace = ns::File::copyOwnRangeInPlace(dir.file(c.name), 1, 4, dir.file("copy-in-place"));
+    EXPECT_EQ(inPlace.has_value(), regular);
+    if (regular) EXPECT_EQ(text(*ns::File::read(dir.file("copy-in-place"))), "1234");
+  }
+  // A held file's name reaches what was opened, whatever its place holds
+  // by the time a library opens it.
+  {
+    ns::HeldFile held(dir.file("kept"));
+    ASSERT_TRUE(held.ok());
+    std::filesystem::remove(dir.file("kept"));
+    std::filesystem::create_symlink(dir.file("pipe"), dir.file("kept"));
+    EXPECT_EQ(text(*ns::File::read(held.name())), "0123456789");
+    const int fd = held.release();
+    EXPECT_FALSE(held.ok());
+    EXPECT_EQ(::close(fd), 0);
   }
   // The plain reads do not wait at a pipe either.
   EXPECT_FALSE(ns::File::read(dir.file("pipe")));
   EXPECT_FALSE(ns::File::readRange(dir.file("pipe"), 0, 10));
+}
+
+// A folder the program keeps is a folder in its own place: a link, a file or
+// a pipe there is put aside (never what a link names) and the folder made
+// when asked.
+TEST(FileFolder, AnOwnFolderIsAFolderInItsOwnPlace) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("elsewhere"));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("elsewhere/theirs"), std::string_view("theirs")));
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> put;
+    bool kept;  // there and a folder before anything is made
+  } cases[] = {
+      {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }, true},
+      {"link to a folder",
+       [&](const std::string& at) { std::filesystem::create_directory_symlink(dir.file("elsewhere"), at); }, false},
+      {"file", [](const std::string& at) { std::ofstream(at) << "x"; }, false},
+      {"FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, false},
+      {"nothing", [](const std::string&) {}, false},
+  };
+  for (const Case& c : cases) {
+    for (bool make : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (make ? ", made" : ", not made"));
+      const std::string at = dir.file(std::string("place-") + c.name + (make ? "-made" : ""));
+      c.put(at);
+      EXPECT_EQ(ns::File::ownFolder(at, make), c.kept || make);
+      const auto type = std::filesystem::symlink_status(at).type();
+      EXPECT_EQ(type, c.kept || make ? std::filesystem::file_type::directory : std::filesystem::file_type::not_found);
+      EXPECT_EQ(text(*ns::File::read(dir.file("elsewhere/theirs"))), "theirs");
+    }
+  }
 }
 
 // A link in a replaced file's place is replaced itself: what it points at
@@ -347,7 +402,7 @@ TEST(FileAtomicWrite, AppendsAndFilesOfTheHomeAreTheOwnersAndGoThroughNoLink) {
   EXPECT_TRUE(ns::File::append(dir.file("home/partial"), std::string_view("cd")));
   EXPECT_FALSE(ns::File::append(dir.file("home/link"), std::string_view("x")));
   EXPECT_FALSE(ns::File::append(dir.file("home/pipe"), std::string_view("x")));
-  EXPECT_FALSE(ns::File::copyRangeInPlace(dir.file("elsewhere"), 0, 3, dir.file("home/link")));
+  EXPECT_FALSE(ns::File::copyOwnRangeInPlace(dir.file("elsewhere"), 0, 3, dir.file("home/link")));
   ASSERT_TRUE(ns::File::writeAtomically(dir.file("home/kept"), std::string_view("old")));
   ASSERT_EQ(chmod(dir.file("home/kept").c_str(), 0644), 0);
   ASSERT_TRUE(ns::File::writeAtomically(dir.file("home/kept"), std::string_view("new")));

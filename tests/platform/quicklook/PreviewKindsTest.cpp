@@ -4,7 +4,11 @@
 // kind and size of anything else, and a clear failure for a damaged file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -255,6 +259,66 @@ TEST_F(PreviewKindsTest, ADamagedFileShowsAClearFailure) {
   // A file that went away meanwhile.
   show(temp.file("gone.txt"));
   EXPECT_TRUE(shows(kFailure)) << tree();
+}
+
+// A downloaded document whose place holds no file of its own (a link to
+// another document or to a folder, a pipe, a folder) is no document: each
+// kind the previewer reads shows the failure, never what a link names, and
+// none waits at a pipe.
+TEST_F(PreviewKindsTest, ADocumentWhosePlaceHoldsNoFileOfItsOwnShowsTheFailure) {
+  namespace fs = std::filesystem;
+  corvane::test::TestMediaSpec video;
+  video.seconds = 3;
+  video.width = 160;
+  video.height = 120;
+  corvane::test::TestMediaSpec sound;
+  sound.seconds = 2;
+  sound.video = false;
+  sound.audio = true;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string shows;  // what the document itself shows
+  };
+  const ui::Color red = ui::Color::colorWithRed_green_blue_alpha(0.9, 0.1, 0.1, 1);
+  const ns::Data png = ui::ImagePNGRepresentation(ui::Image::imageWithColor(red, {40, 30}));
+  const std::vector<Row> rows = {
+      {"note.txt", "words of the note", "words of the note"},
+      {"pages.pdf", corvane::test::pdfDocument({"words of the pages"}), "words of the pages"},
+      {"red.png", std::string(png.begin(), png.end()), "ImageView"},
+      {"clip.mp4", corvane::test::testMedia(video).file, "\"00:03\""},
+      {"voice.m4a", corvane::test::testMedia(sound).file, "\"00:02\""},
+  };
+  // Every kind the previewer reads has its row.
+  std::set<ql::PreviewKind> kinds;
+  for (const Row& row : rows) kinds.insert(ql::previewKindOfPath(row.name));
+  for (ql::PreviewKind kind : {ql::PreviewKind::Text, ql::PreviewKind::Picture, ql::PreviewKind::PDF,
+                               ql::PreviewKind::Audio, ql::PreviewKind::Video})
+    EXPECT_TRUE(kinds.count(kind)) << "no row for kind " << static_cast<int>(kind);
+  fs::create_directories(temp.file("elsewhere"));
+  for (const Row& row : rows) {
+    const std::string document = write(std::string("elsewhere/") + row.name, row.bytes);
+    show(document);
+    ASSERT_TRUE(shows(row.shows)) << row.name << " itself\n" << tree();
+    struct Damage {
+      const char* name;
+      std::function<void(const std::string&)> put;
+    } damages[] = {
+        {"link to the document", [&](const std::string& at) { fs::create_symlink(document, at); }},
+        {"link to a folder", [&](const std::string& at) { fs::create_directory_symlink(temp.file("elsewhere"), at); }},
+        {"FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"folder", [](const std::string& at) { fs::create_directory(at); }},
+    };
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(row.name) + ", " + d.name);
+      const std::string at = temp.file(row.name);
+      fs::remove_all(at);
+      d.put(at);
+      show(at);
+      EXPECT_FALSE(shows(row.shows)) << tree();
+      EXPECT_TRUE(shows(kFailure)) << tree();
+    }
+  }
 }
 
 TEST_F(PreviewKindsTest, AFileRewrittenInPlaceIsReadAgainOnRefresh) {
