@@ -568,6 +568,7 @@ void SQLiteStore::failed(int rc, long code, const std::string& what, ns::ErrorPt
 
 bool SQLiteStore::readRow(sqlite3_stmt* s, const EntityDescription& entity, std::size_t extras, StoredRow& row) {
   const Layout& l = layout(entity);
+  rowsRead_.fetch_add(1, std::memory_order_relaxed);
   row.pk = sqlite3_column_int64(s, 0);
   row.version = sqlite3_column_int64(s, 1);
   int column = 2;

@@ -3,6 +3,7 @@
 // Every method takes the store's lock; nothing here calls back into a context.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -115,6 +116,8 @@ class SQLiteStore {
   // through this store object, and with every commit another connection
   // (another store object of the file, another process) makes to it.
   std::uint64_t contentStamp();
+  // Rows read whole from the file so far (fetches, faults, prefetches).
+  std::uint64_t rowsRead() const { return rowsRead_.load(std::memory_order_relaxed); }
 
  private:
   SQLiteStore() = default;
@@ -140,6 +143,7 @@ class SQLiteStore {
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   std::uint64_t saves_ = 0;
   std::uint64_t unreadVersions_ = 0;
+  std::atomic<std::uint64_t> rowsRead_{0};
 };
 
 }  // namespace cd::detail

@@ -1,0 +1,213 @@
+// The scale benchmarks' runs: the program itself (CORVANE_PROGRAM), fresh
+// on a fresh home, driven by a script on the virtual clock as a person taps,
+// against the local Corvane (CORVANE_TEST_SERVER) in a process of its own
+// over HTTPS, whose folder "scale" holds the run's entries. What a run cost
+// is the program's own: its processor time, its wall time and its peak
+// resident memory, read from the kernel when it ends; the server's work is
+// in none of them.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "benchmarks/ScratchDir.h"
+
+extern char** environ;
+
+namespace scale_road {
+
+inline void require(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+// corvane-test-server as a child process; it serves until its standard
+// input closes. Its first line names its ports.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& arguments) {
+    int in[2], out[2];
+    require(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "no pipes for the server");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<std::string> args = {CORVANE_TEST_SERVER};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, CORVANE_TEST_SERVER, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    stdin_ = in[1];
+    require(spawned == 0, "corvane-test-server cannot be started");
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      const auto eq = word.find('=');
+      if (eq != std::string::npos && (word.rfind("korp=", 0) == 0 || word.rfind("vlsp=", 0) == 0))
+        ports[word.substr(0, eq)] = std::stoi(word.substr(eq + 1));
+    }
+    require(ports.count("korp") && ports.count("vlsp"), "the server named no ports: " + line);
+  }
+  ~ServerProcess() {
+    close(stdin_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  std::map<std::string, int> ports;
+
+ private:
+  pid_t pid_ = 0;
+  int stdin_ = -1;
+};
+
+// The version an old server reports: the old generation serves it.
+inline constexpr const char* kOldServerVersion = "5.2.1-20190101-1000";
+inline constexpr const char* kPassword = "alice-test-fixture-1";
+
+enum class Generation { New, Old };
+inline const char* nameOf(Generation g) { return g == Generation::New ? "new" : "old"; }
+
+// A server whose folder "scale" in alice's own library holds `entries`
+// files, with the package the program runs from (its public key added).
+class ScaleServer {
+ public:
+  ScaleServer(Generation generation, long entries) : generation_(generation), entries_(entries) {
+    namespace fs = std::filesystem;
+    package_ = dir_.path() + "/package";
+    fs::copy(CORVANE_PACKAGE_DIR, package_, fs::copy_options::recursive);
+    std::vector<std::string> args = {"--https", "--ca-file", dir_.path() + "/ca.pem", "--sign-in-key-file",
+                                     package_ + "/public_key.der", "--scale-folder",
+                                     "scale:" + std::to_string(entries)};
+    if (generation == Generation::Old) args.insert(args.end(), {"--server-version", kOldServerVersion});
+    server_ = std::make_unique<ServerProcess>(args);
+  }
+  Generation generation() const { return generation_; }
+  long entries() const { return entries_; }
+  int port(const char* service) const { return server_->ports.at(service); }
+  const std::string& package() const { return package_; }
+  std::string caFile() const { return dir_.path() + "/ca.pem"; }
+
+ private:
+  ScratchDir dir_;
+  Generation generation_;
+  long entries_;
+  std::string package_;
+  std::unique_ptr<ServerProcess> server_;
+};
+
+struct Cost {
+  double cpuSeconds = 0;
+  double wallSeconds = 0;
+  double peakMiB = 0;
+};
+
+// The sign-in and the way into the folder "scale", for the generation.
+inline std::string intoScaleFolder(Generation generation) {
+  std::ostringstream s;
+  s << "idle\n"
+    << "type text:请输入账号 alice\n"
+    << "type text:请输入密码 " << kPassword << "\n"
+    << "tap 登录\n"
+    << "idle\n";
+  if (generation == Generation::New) {
+    // The feature guide's five steps, the library, the guide's last step.
+    for (int i = 0; i < 5; ++i) s << "tap path:0/0/2\n";
+    s << "tap Alice\nidle\ntap path:0/0/2\ntap scale\nidle\n";
+  } else {
+    s << "tap text:Alice\nidle\ntap text:scale\nidle\n";
+  }
+  return s.str();
+}
+
+// In the folder: multi-select (the navigation bar's button, a picture
+// without a text), all selected, the tool bar's panel and its "下载"
+// (tag 1); the same taps in both generations, at their own places.
+inline std::string selectAllAndDownload(Generation generation) {
+  const char* multiSelect = generation == Generation::New ? "path:0/0/0/0/0/1/3/0/0" : "path:0/0/0/0/0/0/3/0/0";
+  return std::string("tap ") + multiSelect + "\ntap 全选\ntap 更多操作...\nidle\ntap tag:1\nidle\n";
+}
+
+// Runs the program with the script (its "expect" lines fail the run when
+// the screen does not show what they name) on a fresh home; throws when
+// the run failed.
+inline Cost runRoad(const ScaleServer& server, const std::string& script) {
+  ScratchDir run;
+  const std::string home = run.path() + "/home";
+  std::filesystem::create_directories(home + "/Documents");
+  std::filesystem::permissions(home, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  {
+    std::ofstream settings(home + "/Documents/Data.txt");
+    settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+             << "\t<key>ip</key>\n\t<string>127.0.0.1</string>\n"
+             << "\t<key>korp</key>\n\t<integer>" << server.port("korp") << "</integer>\n"
+             << "\t<key>vlspformat</key>\n\t<integer>" << server.port("vlsp") << "</integer>\n"
+             << "\t<key>UseHttps</key>\n\t<true/>\n</dict>\n</plist>\n";
+  }
+  const std::string scriptFile = run.path() + "/road.txt";
+  std::ofstream(scriptFile) << script << "quit\n";
+  const std::string log = run.path() + "/output.txt";
+
+  std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home", home, "--resources",
+                                   server.package(), "--script", scriptFile};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("SSL_CERT_FILE=", 0) != 0) env.emplace_back(*e);
+  env.push_back("SSL_CERT_FILE=" + server.caFile());
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, CORVANE_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  require(spawned == 0, "the program cannot be started");
+  int status = 0;
+  rusage usage{};
+  require(wait4(pid, &status, 0, &usage) == pid, "the program's end was not seen");
+  Cost cost;
+  cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  cost.peakMiB = usage.ru_maxrss / 1024.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() > 4000) text = "..." + text.substr(text.size() - 4000);
+    throw std::runtime_error("the program's run failed (status " + std::to_string(status) + "):\n" + text);
+  }
+  return cost;
+}
+
+}  // namespace scale_road
