@@ -90,7 +90,8 @@ class StoreListingHost : public FolderListingHost {
             std::function<void(const RequestOutcome&)> answered) {
     const bool sent = sendBuiltRequest(request, 0, handleType, std::string("0"),
                                        [answered = std::move(answered)](RequestOutcome answer) {
-                                         ns::DispatchQueue::main()->async([answered, answer] { answered(answer); });
+                                         ns::DispatchQueue::main()->async(
+                                             [answered, answer = std::move(answer)] { answered(answer); });
                                        });
     if (!sent) endListing();
   }

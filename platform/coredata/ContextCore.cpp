@@ -974,9 +974,13 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
       if (limit) count = std::min(count, limit);
       return true;
     }
-    std::vector<StoredRow> rows;
-    if (!s->fetchRows(q, limit, offset, false, rows, error)) return false;
-    for (const auto& row : rows) out.push_back(materialize(*entity, row));
+    // Materialized as they are read: a large fetch never holds all its rows twice.
+    const bool read = s->eachRow(q, limit, offset, false, [&](StoredRow& row) { out.push_back(materialize(*entity, row)); },
+                                 error);
+    if (!read) {
+      out.clear();
+      return false;
+    }
     count = out.size();
     return true;
   }

@@ -96,6 +96,11 @@ class SQLiteStore {
   // limit 0: no limit. withSortColumns adds the sort keys as extras.
   bool fetchRows(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
                  std::vector<StoredRow>& rows, ns::ErrorPtr* error);
+  // The same, each row handed over as it is read (with the store's lock
+  // held: `each` must not use the store), so that a large fetch keeps one
+  // row at a time. False (and the error) when reading failed part way.
+  bool eachRow(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
+               const std::function<void(StoredRow&)>& each, ns::ErrorPtr* error);
   bool countRows(const CompiledQuery& q, std::int64_t& count, ns::ErrorPtr* error);
   // Keys of the query's rows (predicate ignored) whose joined row under the
   // alias is one of the keys given.
