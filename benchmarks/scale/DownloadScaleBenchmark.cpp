@@ -24,10 +24,7 @@ namespace {
 using scale_road::Cost;
 using scale_road::Generation;
 
-std::string downloadAll(Generation generation, long files) {
-  return scale_road::selectAllAndDownload(generation) + "tap 传输\nidle\nexpect 下载完成(" + std::to_string(files) +
-         ")\n";
-}
+std::string finishedAll(long files) { return "tap 传输\nidle\nexpect 下载完成(" + std::to_string(files) + ")\n"; }
 
 }  // namespace
 
@@ -52,7 +49,9 @@ int main(int argc, char** argv) {
       scale_road::ScaleServer server(generation, files);
       const std::string road = scale_road::intoScaleFolder(generation);
       const Cost listing = scale_road::runRoad(server, road);
-      const Cost whole = scale_road::runRoad(server, road + downloadAll(generation, files));
+      server.clearAnswerTimes();
+      const Cost whole =
+          scale_road::runRoad(server, road + scale_road::selectAllAndDownload(generation), files, finishedAll(files));
       const double cpu = whole.cpuSeconds - listing.cpuSeconds, wall = whole.wallSeconds - listing.wallSeconds;
       const double perFile = cpu * 1000 / files;
       if (firstPerFile == 0) firstPerFile = perFile;

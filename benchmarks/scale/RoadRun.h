@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,7 +102,7 @@ class ScaleServer {
     fs::copy(CORVANE_PACKAGE_DIR, package_, fs::copy_options::recursive);
     std::vector<std::string> args = {"--https", "--ca-file", dir_.path() + "/ca.pem", "--sign-in-key-file",
                                      package_ + "/public_key.der", "--scale-folder",
-                                     "scale:" + std::to_string(entries)};
+                                     "scale:" + std::to_string(entries), "--answer-times-file", answerTimes()};
     if (generation == Generation::Old) args.insert(args.end(), {"--server-version", kOldServerVersion});
     server_ = std::make_unique<ServerProcess>(args);
   }
@@ -110,6 +111,10 @@ class ScaleServer {
   int port(const char* service) const { return server_->ports.at(service); }
   const std::string& package() const { return package_; }
   std::string caFile() const { return dir_.path() + "/ca.pem"; }
+  // One line per answer the server gave (the storage service's downloads
+  // among them); each run starts it afresh.
+  std::string answerTimes() const { return dir_.path() + "/answers.txt"; }
+  void clearAnswerTimes() const { std::ofstream(answerTimes(), std::ios::trunc); }
 
  private:
   ScratchDir dir_;
@@ -151,10 +156,23 @@ inline std::string selectAllAndDownload(Generation generation) {
   return std::string("tap ") + multiSelect + "\ntap 全选\ntap 更多操作...\nidle\ntap tag:1\nidle\n";
 }
 
-// Runs the program with the script (its "expect" lines fail the run when
-// the screen does not show what they name) on a fresh home; throws when
-// the run failed.
-inline Cost runRoad(const ScaleServer& server, const std::string& script) {
+// How many files the storage service has served whole so far.
+inline long storageDownloads(const std::string& answerTimes) {
+  std::ifstream in(answerTimes);
+  long n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" storage GET /objects/") != std::string::npos) ++n;
+  return n;
+}
+
+// Runs the program on a fresh home with the commands of `road` (its
+// "expect" lines fail the run when the screen does not show what they
+// name). With `downloads`, the program is then told to wait ("idle") until
+// the storage service has served that many files, then runs `then`; a
+// person's wait for a batch has quiet moments that a single "idle" would
+// take for its end. Throws when the run failed.
+inline Cost runRoad(const ScaleServer& server, const std::string& road, long downloads = 0,
+                    const std::string& then = "") {
   ScratchDir run;
   const std::string home = run.path() + "/home";
   std::filesystem::create_directories(home + "/Documents");
@@ -167,12 +185,10 @@ inline Cost runRoad(const ScaleServer& server, const std::string& script) {
              << "\t<key>vlspformat</key>\n\t<integer>" << server.port("vlsp") << "</integer>\n"
              << "\t<key>UseHttps</key>\n\t<true/>\n</dict>\n</plist>\n";
   }
-  const std::string scriptFile = run.path() + "/road.txt";
-  std::ofstream(scriptFile) << script << "quit\n";
   const std::string log = run.path() + "/output.txt";
 
   std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home", home, "--resources",
-                                   server.package(), "--script", scriptFile};
+                                   server.package()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -184,15 +200,48 @@ inline Cost runRoad(const ScaleServer& server, const std::string& script) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  int in[2];
+  require(pipe2(in, O_CLOEXEC) == 0, "no pipe for the program");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, CORVANE_PROGRAM, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
   require(spawned == 0, "the program cannot be started");
+  signal(SIGPIPE, SIG_IGN);
+  auto say = [&](const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(in[1], text.data() + done, text.size() - done);
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  };
+  say(road);
+  if (downloads > 0) {
+    // The next wait goes in once the program took the last one: it always
+    // has one to run, and never a pile of them.
+    auto lastCount = std::chrono::steady_clock::now();
+    while (true) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastCount >= std::chrono::milliseconds(200)) {
+        if (storageDownloads(server.answerTimes()) >= downloads) break;
+        lastCount = now;
+      }
+      int status = 0;
+      require(waitpid(pid, &status, WNOHANG) == 0, "the program ended before every file was downloaded");
+      int unread = 0;
+      if (ioctl(in[1], FIONREAD, &unread) == 0 && unread == 0) say("idle\n");
+      usleep(2000);
+    }
+    say("idle\n" + then);
+  }
+  say("quit\n");
+  close(in[1]);
   int status = 0;
   rusage usage{};
   require(wait4(pid, &status, 0, &usage) == pid, "the program's end was not seen");
@@ -202,10 +251,10 @@ inline Cost runRoad(const ScaleServer& server, const std::string& script) {
                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   cost.peakMiB = usage.ru_maxrss / 1024.0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > 4000) text = "..." + text.substr(text.size() - 4000);
-    throw std::runtime_error("the program's run failed (status " + std::to_string(status) + "):\n" + text);
+    std::ifstream text(log);
+    std::string all((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    if (all.size() > 4000) all = "..." + all.substr(all.size() - 4000);
+    throw std::runtime_error("the program's run failed (status " + std::to_string(status) + "):\n" + all);
   }
   return cost;
 }

@@ -23,6 +23,7 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Memory.h"
 #include "platform/kits/reachability/Reachability.h"
 
 namespace browser {
@@ -91,7 +92,13 @@ class StoreListingHost : public FolderListingHost {
     const bool sent = sendBuiltRequest(request, 0, handleType, std::string("0"),
                                        [answered = std::move(answered)](RequestOutcome answer) {
                                          ns::DispatchQueue::main()->async(
-                                             [answered, answer = std::move(answer)] { answered(answer); });
+                                             [answered, answer = std::move(answer)]() mutable {
+                                               answered(answer);
+                                               // A large folder's answer, its entries and the
+                                               // tree's writes are gone now; so are their pages.
+                                               answer = RequestOutcome();
+                                               ns::returnFreedPages();
+                                             });
                                        });
     if (!sent) endListing();
   }
