@@ -27,63 +27,14 @@
 #include <vector>
 
 #include "benchmarks/ScratchDir.h"
+#include "benchmarks/transfer/ServerProcess.h"
 
 extern char** environ;
 
 namespace scale_road {
 
-inline void require(bool ok, const std::string& what) {
-  if (!ok) throw std::runtime_error(what);
-}
-
-// corvane-test-server as a child process; it serves until its standard
-// input closes. Its first line names its ports.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::vector<std::string>& arguments) {
-    int in[2], out[2];
-    require(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "no pipes for the server");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> args = {CORVANE_TEST_SERVER};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, CORVANE_TEST_SERVER, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    stdin_ = in[1];
-    require(spawned == 0, "corvane-test-server cannot be started");
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
-      const auto eq = word.find('=');
-      if (eq != std::string::npos && (word.rfind("korp=", 0) == 0 || word.rfind("vlsp=", 0) == 0))
-        ports[word.substr(0, eq)] = std::stoi(word.substr(eq + 1));
-    }
-    require(ports.count("korp") && ports.count("vlsp"), "the server named no ports: " + line);
-  }
-  ~ServerProcess() {
-    close(stdin_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-
-  std::map<std::string, int> ports;
-
- private:
-  pid_t pid_ = 0;
-  int stdin_ = -1;
-};
+using transfer_measures::require;
+using transfer_measures::ServerProcess;
 
 // The version an old server reports: the old generation serves it.
 inline constexpr const char* kOldServerVersion = "5.2.1-20190101-1000";
