@@ -159,14 +159,16 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
 
 void PXDTableViewController::checkFavoriteFileWithArray(
     const std::vector<std::vector<std::shared_ptr<DocRelation>>>& lists) {
-  const std::vector<std::string> ids = browser::favoriteCheckIds(lists);
-  if (ids.empty()) {
+  ns::Array checkArray;
+  {
+    std::vector<std::string> ids = browser::favoriteCheckIds(lists);
+    checkArray.reserve(ids.size());
+    for (std::string& id : ids) checkArray.push_back(ns::Value(std::move(id)));
+  }
+  if (checkArray.empty()) {
     favoriteCheckEnded();
     return;
   }
-  ns::Array checkArray;
-  checkArray.reserve(ids.size());
-  for (const std::string& id : ids) checkArray.push_back(ns::Value(id));
   auto request = PXDFavoriteCheckRequest::initWithCheckArray(std::move(checkArray));
   auto built = request->sendRequestNativeSync();
   if (!built) {
@@ -180,7 +182,7 @@ void PXDTableViewController::checkFavoriteFileWithArray(
         std::optional<ns::Value> answer;
         if (PXDRequestOutcome{data, response, error}.isSuccess() && data && !data->empty())
           answer = RequestAnswer::parse(data);
-        ns::DispatchQueue::main()->async([self, answer] {
+        ns::DispatchQueue::main()->async([self, answer = std::move(answer)] {
           // A failed check says nothing: the marks stay as they were.
           if (answer)
             self->changeFavoriteStatusWithArray(*answer);

@@ -8,6 +8,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/transfer/DownloadLists.h"
 #include "common/transfer/DownloadSchedule.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -31,6 +32,11 @@ DlRecords fetchDownloadRecords(std::string_view name) {
 }
 
 std::int64_t downloadStatusOf(const DocDownload& record) { return record.status().value_or(-1); }
+
+std::shared_ptr<cd::ManagedObjectContext> downloadContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
 
 // Runs the block inside the main context's perform-and-wait.
 void onMainContextAndWait(const std::function<void()>& block) { PXDData::performOnTreeAndWait(block); }
@@ -113,18 +119,28 @@ DlRecords PXDDownloadViewController::getDownLoadingListArrayDocDownload() const 
 }
 
 std::shared_ptr<DocDownload> PXDDownloadViewController::isFileDownloading() const {
-  return DownloadSchedule::currentDownload(getDownLoadingListArrayDocDownload());
+  return DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_ALL", DownloadLists::Order::OldestFirst,
+                                DownloadSchedule::kCurrentStates);
 }
 
 std::shared_ptr<DocDownload> PXDDownloadViewController::checkDownloadList_DownloadingAndWatidownloadAndWaitwifiAndWaitNet()
     const {
-  return DownloadSchedule::unfinishedDownload(getDownLoadingListArrayDocDownload());
+  return DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_ALL", DownloadLists::Order::OldestFirst,
+                                DownloadSchedule::kUnfinishedStates);
 }
 
-void PXDDownloadViewController::getDownloadList() {
-  *loadArr_ = getDownLoadingListArray_docDownload();
-  *loadedArr_ = getDownLoadedListArray();
+bool PXDDownloadViewController::hasUnfinishedDownload() const {
+  return DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_LOADARR", DownloadLists::Order::OldestFirst) !=
+         nullptr;
 }
+
+std::shared_ptr<DocDownload> PXDDownloadViewController::firstWaitingDownload() const {
+  auto head = DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_WAIT", DownloadLists::Order::QueueOrder);
+  if (!head) PXDData::sharedInstance()->changeTransferFlag(-TransferSchedule::kDownloadBit);
+  return head;
+}
+
+void PXDDownloadViewController::getDownloadList() { sections_->refresh(downloadContext(), *loadArr_, *loadedArr_); }
 
 // ---- scheduling
 
@@ -180,13 +196,12 @@ void PXDDownloadViewController::startDownload() {
     return;
   }
 
-  const auto waiting = getDownLoadWaitArray();
-  if (waiting.empty()) {
+  const auto head = firstWaitingDownload();
+  if (!head) {
     refreshDataView();
     return;
   }
   store->setIsDownloadCanceled(false);
-  const auto& head = waiting.front();
   if (!head->docRelation()) {
     onMainContextAndWait([&] {
       PXDData::creatDocRelationFromDocDownload(head);

@@ -14,6 +14,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
+#include "common/transfer/DownloadLists.h"
 #include "common/transfer/DownloadSchedule.h"
 #include "newgen/transfer/PXDDownloader.h"
 #include "platform/foundation/Dispatch.h"
@@ -77,7 +78,12 @@ class PXDDownloadViewController : public PXDTableViewController,
   std::shared_ptr<DocDownload> isFileDownloading() const;
   // The oldest record still to be downloaded (0, 1, 3 or 4); null when none.
   std::shared_ptr<DocDownload> checkDownloadList_DownloadingAndWatidownloadAndWaitwifiAndWaitNet() const;
-  // Refills loadArr and loadedArr.
+  // The head of the waiting list in queue order, read as one row; none
+  // removes the download bit of the transfer flag.
+  std::shared_ptr<DocDownload> firstWaitingDownload() const;
+  // Whether any record is unfinished, read as one row.
+  bool hasUnfinishedDownload() const;
+  // Refills loadArr and loadedArr from the records that changed since.
   void getDownloadList();
 
   // ---- scheduling (main thread)
@@ -190,6 +196,7 @@ class PXDDownloadViewController : public PXDTableViewController,
 
   std::shared_ptr<ns::DispatchQueue> loadQueue_;
   std::shared_ptr<ns::DispatchQueue> addToLoadQueue_;
+  std::unique_ptr<DownloadLists::Sections> sections_ = std::make_unique<DownloadLists::Sections>();
   RecordList loadArr_ = std::make_shared<Records>();
   RecordList loadedArr_ = std::make_shared<Records>();
   std::vector<RecordList> downloadArr_{loadArr_, loadedArr_};

@@ -299,7 +299,7 @@ void PXDTransferViewController::isShowFlagOfDownloadAndUpload() {
     transfer_tab::updateTabDot(
         self->tabBarController(),
         {[self] {
-           return !self->downloadController_->getDownLoadingListArray_docDownload().empty() ||
+           return self->downloadController_->hasUnfinishedDownload() ||
                   !PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt)
                        .empty();
          },

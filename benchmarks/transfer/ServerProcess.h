@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "benchmarks/transfer/TransferMeasures.h"
+#include "benchmarks/transfer/Require.h"
 
 namespace transfer_measures {
 

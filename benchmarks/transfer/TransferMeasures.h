@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "benchmarks/transfer/Require.h"
+
 extern char** environ;
 
 namespace transfer_measures {
@@ -34,9 +36,6 @@ struct Run {
   double peakMiB = 0;
 };
 
-inline void require(bool ok, const std::string& what) {
-  if (!ok) throw std::runtime_error(what);
-}
 
 // Writes `size` bytes (a whole number of MiB) that no compression would
 // shrink, unless the file is there already.

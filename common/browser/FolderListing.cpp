@@ -76,8 +76,10 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& gi
 void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->folderEntries(given.data);
-  const RequestOutcome answer =
-      given.isSuccess() && !entries && !docIDOf(host).value_or("").empty() ? given.asUnreadable() : given;
+  // Not copied: a large folder's answer is many megabytes.
+  std::optional<RequestOutcome> unreadable;
+  if (given.isSuccess() && !entries && !docIDOf(host).value_or("").empty()) unreadable = given.asUnreadable();
+  const RequestOutcome& answer = unreadable ? *unreadable : given;
   noteOutcome(host, answer);
   if (answer.isSuccess()) {
     host->clearNetworkPage();
@@ -87,6 +89,8 @@ void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& 
       return;
     }
     if (entries->isArray() && reachable(host)) host->mergeChildren(entries->array());
+    // The tree holds the entries now; the rows are read from it.
+    entries.reset();
     host->readCachedRows(false);
     host->listingSucceeded();
     return;

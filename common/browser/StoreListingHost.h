@@ -23,6 +23,7 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Memory.h"
 #include "platform/kits/reachability/Reachability.h"
 
 namespace browser {
@@ -90,7 +91,14 @@ class StoreListingHost : public FolderListingHost {
             std::function<void(const RequestOutcome&)> answered) {
     const bool sent = sendBuiltRequest(request, 0, handleType, std::string("0"),
                                        [answered = std::move(answered)](RequestOutcome answer) {
-                                         ns::DispatchQueue::main()->async([answered, answer] { answered(answer); });
+                                         ns::DispatchQueue::main()->async(
+                                             [answered, answer = std::move(answer)]() mutable {
+                                               answered(answer);
+                                               // A large folder's answer, its entries and the
+                                               // tree's writes are gone now; so are their pages.
+                                               answer = RequestOutcome();
+                                               ns::returnFreedPages();
+                                             });
                                        });
     if (!sent) endListing();
   }

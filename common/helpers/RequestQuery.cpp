@@ -24,6 +24,10 @@ std::string requestQueryString(const std::optional<ns::Dictionary>& params, std:
 
 std::optional<ns::Data> requestJSONBody(const std::optional<ns::Dictionary>& params) {
   if (!params) return std::nullopt;
+  return requestJSONBodyOf(ns::Value(*params));
+}
+
+std::optional<ns::Data> requestJSONBodyOf(const ns::Value& params) {
   return ns::JSONSerialization::dataWithJSONObject_options_error(
-      ns::Value(*params), ns::JSONWritingPrettyPrinted | ns::JSONWritingSortedKeys);
+      params, ns::JSONWritingPrettyPrinted | ns::JSONWritingSortedKeys);
 }

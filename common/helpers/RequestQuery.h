@@ -16,3 +16,5 @@ std::string requestQueryString(const std::optional<ns::Dictionary>& params, std:
 // Pretty JSON with sorted keys; nothing for nothing (or for a dictionary
 // that cannot be written).
 std::optional<ns::Data> requestJSONBody(const std::optional<ns::Dictionary>& params);
+// The same for a body already held as a value (a dictionary), not copied.
+std::optional<ns::Data> requestJSONBodyOf(const ns::Value& params);

@@ -45,15 +45,17 @@ std::optional<ns::Dictionary> rowsAnswer(const std::optional<ns::Data>& data) {
 std::optional<ns::Array> rowListAnswer(const std::optional<ns::Data>& data) {
   auto json = parseWith(data, kReading | ns::JSONReadingAllowingOutOfRangeNumbers);
   if (!json || !json->isArray()) return std::nullopt;
-  return json->array();
+  return std::move(*json->arrayPtr());
 }
 
-ns::Array keptRows(const ns::Array& rows, std::string_view list) {
+ns::Array keptRows(const ns::Array& rows, std::string_view list) { return keptRows(ns::Array(rows), list); }
+
+ns::Array keptRows(ns::Array&& rows, std::string_view list) {
   ns::Array kept;
   kept.reserve(rows.size());
-  for (const ns::Value& row : rows) {
+  for (ns::Value& row : rows) {
     if (!holdsOutOfRange(row)) {
-      kept.push_back(row);
+      kept.push_back(std::move(row));
       continue;
     }
     const ns::Value& id = row["docid"];

@@ -43,6 +43,8 @@ std::optional<ns::Array> rowListAnswer(const std::optional<ns::Data>& data);
 // The rows that can be kept, in their order: one holding a number out of
 // range anywhere in it is left out, with a log line naming the list.
 ns::Array keptRows(const ns::Array& rows, std::string_view list);
+// The same taking the rows' values (a large listing is not copied).
+ns::Array keptRows(ns::Array&& rows, std::string_view list);
 
 // The most of an answer a request of a JSON form reads into memory: many
 // times a listing of a hundred thousand rows. Bytes have no bound here.

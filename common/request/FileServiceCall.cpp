@@ -28,7 +28,12 @@ ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body) {
 }
 
 ns::URLRequest postPair(const ns::Array& pair, std::optional<double> timeout) {
-  ns::URLRequest request = post(pair.at(0).stringValue(), pair.at(1).dictionary());
+  // The body is serialised where the pair keeps it: a check of a large
+  // folder's entries is many megabytes.
+  const ns::Value& body = pair.at(1);
+  ns::URLRequest request = PXUtility::requestWithTimeout(
+      kBuilderTimeout, pair.at(0).stringValue(), 0, std::nullopt,
+      body.isDictionary() ? requestJSONBodyOf(body) : requestJSONBody(ns::Dictionary()));
   if (timeout) request.setTimeoutInterval(*timeout);
   return request;
 }

@@ -73,11 +73,18 @@ std::shared_ptr<DocDownload> firstInStates(const Records& records, std::initiali
 }
 
 std::shared_ptr<DocDownload> currentDownload(const Records& oldestFirst) {
-  return firstInStates(oldestFirst, {kDownloading, kWaitingForWiFi, kWaitingForNetwork});
+  for (const auto& record : oldestFirst)
+    if (std::find(kCurrentStates.begin(), kCurrentStates.end(), record->status().value_or(-1)) != kCurrentStates.end())
+      return record;
+  return nullptr;
 }
 
 std::shared_ptr<DocDownload> unfinishedDownload(const Records& oldestFirst) {
-  return firstInStates(oldestFirst, {kDownloading, kWaitingForWiFi, kWaitingForNetwork, kWaiting});
+  for (const auto& record : oldestFirst)
+    if (std::find(kUnfinishedStates.begin(), kUnfinishedStates.end(), record->status().value_or(-1)) !=
+        kUnfinishedStates.end())
+      return record;
+  return nullptr;
 }
 
 std::int64_t neededBytes(std::optional<std::int64_t> dataSize, std::optional<std::int64_t> downloadedSize) {

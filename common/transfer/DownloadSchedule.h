@@ -50,6 +50,10 @@ void sortQueueOrder(Records& records);
 // Oldest first; newest first.
 void sortOldestFirst(Records& records);
 void sortNewestFirst(Records& records);
+// The current download's states (downloading, waiting for Wi-Fi or for a
+// network), and those still to be downloaded (those and waiting).
+inline const std::vector<std::int64_t> kCurrentStates{1, 3, 4};
+inline const std::vector<std::int64_t> kUnfinishedStates{1, 3, 4, 0};
 // The first record of `records` in one of the states; null when none.
 std::shared_ptr<DocDownload> firstInStates(const Records& records, std::initializer_list<std::int64_t> states);
 // Current download: downloading, waiting for Wi-Fi or for a network.

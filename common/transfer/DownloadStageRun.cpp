@@ -467,7 +467,10 @@ void countNothingKept(DataStoreCore& store, const std::shared_ptr<DocDownload>& 
 }
 
 void removeUnclaimedPartialFiles() {
-  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(resumeFolders()));
+  // The resume files are searched for (through every cached file) only
+  // when a partial file is left over to judge.
+  ns::URLSession::removeUnclaimedPartialDownloads(
+      std::function<std::set<std::string>()>([] { return DownloadCompletion::partialFilesNamedUnder(resumeFolders()); }));
 }
 
 std::int64_t keptPartialBytesUnder(const std::string& folder) {

@@ -974,9 +974,13 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
       if (limit) count = std::min(count, limit);
       return true;
     }
-    std::vector<StoredRow> rows;
-    if (!s->fetchRows(q, limit, offset, false, rows, error)) return false;
-    for (const auto& row : rows) out.push_back(materialize(*entity, row));
+    // Materialized as they are read: a large fetch never holds all its rows twice.
+    const bool read = s->eachRow(q, limit, offset, false, [&](StoredRow& row) { out.push_back(materialize(*entity, row)); },
+                                 error);
+    if (!read) {
+      out.clear();
+      return false;
+    }
     count = out.size();
     return true;
   }
@@ -1050,9 +1054,6 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
   std::vector<StoredRow> rows;
   if (!s->fetchRows(q, 0, 0, true, rows, error)) return false;
   std::vector<Hit> hits;
-  std::vector<std::pair<ManagedObject*, std::vector<ns::Value>>> stored;
-  for (auto& row : rows) stored.emplace_back(materialize(*entity, row), std::move(row.extras));
-
   std::set<std::uint64_t> affected;
   if (auto c = changed_.find(entity); c != changed_.end()) affected = c->second;
   // A root whose stored links lead to a record changed in memory may match
@@ -1070,6 +1071,13 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
     for (std::int64_t k : roots)
       if (ManagedObject* o = findStored(*entity, k)) affected.insert(o->state_->serial);
   }
+  // With a limit, the stored rows that can still make it are the first ones
+  // in the store's order, as many as the page reaches plus one for each
+  // record judged in memory instead.
+  std::vector<StoredRow> rows;
+  if (!s->fetchRows(q, limit ? offset + limit + affected.size() : 0, 0, true, rows, error)) return false;
+  std::vector<std::pair<ManagedObject*, std::vector<ns::Value>>> stored;
+  for (auto& row : rows) stored.emplace_back(materialize(*entity, row), std::move(row.extras));
   for (auto& [o, keys] : stored)
     if (!affected.count(o->state_->serial)) hits.push_back(Hit{o, std::move(keys)});
   for (std::uint64_t serial : affected)
@@ -1338,6 +1346,17 @@ bool ContextCore::save(ns::ErrorPtr* error) {
       }
     }
     dropCaches();
+  }
+  if (!saveObservers.empty() && !changes.empty()) {
+    ManagedObjectContext::SavedChanges saved;
+    saved.inserted = std::move(inserts);
+    saved.deleted = std::move(deletes);
+    saved.deleted.insert(saved.deleted.end(), vanished.begin(), vanished.end());
+    for (auto& o : updates)
+      if (o->state_->registered) saved.updated.push_back(std::move(o));
+    saved.stampBefore = outcome.stampBefore;
+    saved.stampAfter = outcome.stampAfter;
+    for (const auto& [token, observer] : std::map(saveObservers)) observer(saved);
   }
   return true;
 }

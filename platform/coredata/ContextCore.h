@@ -73,6 +73,8 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   std::shared_ptr<ns::DispatchQueue> queue;  // private-queue contexts
   std::shared_ptr<PersistentStoreCoordinator> coordinator;
   MergePolicy policy = MergePolicy::Error;
+  std::map<std::uint64_t, ManagedObjectContext::SaveObserver> saveObservers;
+  std::uint64_t nextObserverToken = 1;
 
   // All below: with the mutex held.
   std::shared_ptr<SQLiteStore> store() const;

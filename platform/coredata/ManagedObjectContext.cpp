@@ -116,6 +116,18 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::registeredObje
   return core_->registered();
 }
 
+std::uint64_t ManagedObjectContext::addSaveObserver(SaveObserver observer) {
+  Lock lock(core_->mutex);
+  const std::uint64_t token = core_->nextObserverToken++;
+  core_->saveObservers.emplace(token, std::move(observer));
+  return token;
+}
+
+void ManagedObjectContext::removeSaveObserver(std::uint64_t token) {
+  Lock lock(core_->mutex);
+  core_->saveObservers.erase(token);
+}
+
 bool ManagedObjectContext::save(ns::ErrorPtr* error) {
   Lock lock(core_->mutex);
   return core_->save(error);

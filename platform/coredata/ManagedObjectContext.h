@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -93,6 +94,20 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   std::vector<std::shared_ptr<ManagedObject>> updatedObjects() const;
   std::vector<std::shared_ptr<ManagedObject>> deletedObjects() const;
   std::vector<std::shared_ptr<ManagedObject>> registeredObjects() const;
+
+  // What one save wrote, for those who keep a view of some records up to
+  // date without reading them all again; the store's content stamps
+  // (PersistentStore::contentStamp) around the save tell whether anybody
+  // else wrote in between.
+  struct SavedChanges {
+    std::vector<std::shared_ptr<ManagedObject>> inserted, updated, deleted;
+    std::uint64_t stampBefore = 0, stampAfter = 0;
+  };
+  using SaveObserver = std::function<void(const SavedChanges&)>;
+  // Called after each save that wrote something, on the saving thread with
+  // the context's lock held: it only takes note and never uses the context.
+  std::uint64_t addSaveObserver(SaveObserver observer);
+  void removeSaveObserver(std::uint64_t token);
 
   // Writes every change in one transaction. On failure nothing is written,
   // the changes stay in the context and the error says why.

@@ -39,6 +39,12 @@ class PersistentStore {
   const std::string& path() const;
   // Kept in the file; the same for every coordinator of the file.
   const std::string& identifier() const;
+  // Rows this store has read whole from its file so far: what a fetch or a
+  // fault cost, to be seen by whoever must keep that small.
+  std::uint64_t rowsRead() const;
+  // Changes whenever the file's content may have changed (a save through
+  // any context, a commit of another connection).
+  std::uint64_t contentStamp() const;
 
  private:
   friend class PersistentStoreCoordinator;

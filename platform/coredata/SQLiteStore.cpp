@@ -568,6 +568,7 @@ void SQLiteStore::failed(int rc, long code, const std::string& what, ns::ErrorPt
 
 bool SQLiteStore::readRow(sqlite3_stmt* s, const EntityDescription& entity, std::size_t extras, StoredRow& row) {
   const Layout& l = layout(entity);
+  rowsRead_.fetch_add(1, std::memory_order_relaxed);
   row.pk = sqlite3_column_int64(s, 0);
   row.version = sqlite3_column_int64(s, 1);
   int column = 2;
@@ -583,6 +584,14 @@ bool SQLiteStore::readRow(sqlite3_stmt* s, const EntityDescription& entity, std:
 
 bool SQLiteStore::fetchRows(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
                             std::vector<StoredRow>& rows, ns::ErrorPtr* error) {
+  const bool read = eachRow(q, limit, offset, withSortColumns, [&rows](StoredRow& row) { rows.push_back(std::move(row)); },
+                            error);
+  if (!read) rows.clear();
+  return read;
+}
+
+bool SQLiteStore::eachRow(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
+                          const std::function<void(StoredRow&)>& each, ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
   std::string sql = "SELECT " + layout(*q.entity).columns;
   if (withSortColumns)
@@ -603,13 +612,13 @@ bool SQLiteStore::fetchRows(const CompiledQuery& q, std::size_t limit, std::size
   }
   std::size_t extras = withSortColumns ? q.sortColumns.size() : 0;
   int rc;
+  StoredRow row;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    rows.emplace_back();
-    readRow(s, *q.entity, extras, rows.back());
+    readRow(s, *q.entity, extras, row);
+    each(row);
   }
   if (rc != SQLITE_DONE) {
     failed(rc, StoreIOError, "cannot fetch " + q.entity->name(), error);
-    rows.clear();
     return false;
   }
   return true;

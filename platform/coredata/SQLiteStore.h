@@ -3,6 +3,7 @@
 // Every method takes the store's lock; nothing here calls back into a context.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -95,6 +96,11 @@ class SQLiteStore {
   // limit 0: no limit. withSortColumns adds the sort keys as extras.
   bool fetchRows(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
                  std::vector<StoredRow>& rows, ns::ErrorPtr* error);
+  // The same, each row handed over as it is read (with the store's lock
+  // held: `each` must not use the store), so that a large fetch keeps one
+  // row at a time. False (and the error) when reading failed part way.
+  bool eachRow(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
+               const std::function<void(StoredRow&)>& each, ns::ErrorPtr* error);
   bool countRows(const CompiledQuery& q, std::int64_t& count, ns::ErrorPtr* error);
   // Keys of the query's rows (predicate ignored) whose joined row under the
   // alias is one of the keys given.
@@ -118,6 +124,8 @@ class SQLiteStore {
   // through this store object, and with every commit another connection
   // (another store object of the file, another process) makes to it.
   std::uint64_t contentStamp();
+  // Rows read whole from the file so far (fetches, faults, prefetches).
+  std::uint64_t rowsRead() const { return rowsRead_.load(std::memory_order_relaxed); }
 
  private:
   SQLiteStore() = default;
@@ -145,6 +153,7 @@ class SQLiteStore {
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   std::uint64_t saves_ = 0;
   std::uint64_t unreadVersions_ = 0;
+  std::atomic<std::uint64_t> rowsRead_{0};
 };
 
 }  // namespace cd::detail

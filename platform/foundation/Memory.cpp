@@ -11,4 +11,6 @@ void returnLargeBlocksWhenFreed() {
   ::mallopt(M_TRIM_THRESHOLD, kOwnPagesFrom);
 }
 
+void returnFreedPages() { ::malloc_trim(0); }
+
 }  // namespace ns

@@ -11,4 +11,9 @@ namespace ns {
 // rest of the process. Call it once, early in main.
 void returnLargeBlocksWhenFreed();
 
+// Hands the free pages of the shared heap back to the system now: after a
+// burst of short-lived small blocks (a large listing read into the tree),
+// whose freed pages would otherwise stay resident between the live ones.
+void returnFreedPages();
+
 }  // namespace ns

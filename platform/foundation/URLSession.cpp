@@ -1018,9 +1018,13 @@ std::vector<std::string> URLSession::backgroundSessionIdentifiersWithPendingEven
 }
 
 void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& claimed) {
+  removeUnclaimedPartialDownloads([&claimed] { return claimed; });
+}
+
+void URLSession::removeUnclaimedPartialDownloads(const std::function<std::set<std::string>()>& claimed) {
   // What the kept task records name goes on with its task, in this run or a
   // later one.
-  std::set<std::string> kept = claimed;
+  std::set<std::string> kept;
   std::error_code ec;
   for (const auto& folder : std::filesystem::directory_iterator(detail::backgroundRoot(), ec)) {
     if (folder.symlink_status(ec).type() != std::filesystem::file_type::directory) continue;
@@ -1033,14 +1037,24 @@ void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& cl
   }
   const std::string tmp = Sandbox::temporaryDirectory();
   auto& held = detail::heldPartialFiles();
+  std::vector<std::filesystem::path> candidates;
+  {
+    std::lock_guard<std::mutex> lock(held.m);
+    for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!detail::isPartialFileName(name) || !entry.is_regular_file()) continue;
+      if (kept.count(name) || held.paths.count(entry.path().string())) continue;
+      candidates.push_back(entry.path());
+    }
+  }
+  if (candidates.empty()) return;
+  const std::set<std::string> claimedNames = claimed();
   std::lock_guard<std::mutex> lock(held.m);
   std::size_t removed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!detail::isPartialFileName(name) || !entry.is_regular_file()) continue;
-    if (kept.count(name) || held.paths.count(entry.path().string())) continue;
+  for (const auto& path : candidates) {
+    if (claimedNames.count(path.filename().string()) || held.paths.count(path.string())) continue;
     std::error_code removeError;
-    if (std::filesystem::remove(entry.path(), removeError)) ++removed;
+    if (std::filesystem::remove(path, removeError)) ++removed;
   }
   if (removed) ns::Log("URL loading: " + std::to_string(removed) + " partial download files nothing holds were removed");
 }

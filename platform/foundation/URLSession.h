@@ -228,6 +228,9 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   // task kept for a later run, and none of `claimed`, the partial files
   // the resume data the caller keeps names (their file names).
   static void removeUnclaimedPartialDownloads(const std::set<std::string>& claimed);
+  // The same, asking for `claimed` only when some partial file might go: a
+  // start with nothing left over does not pay for the caller's search.
+  static void removeUnclaimedPartialDownloads(const std::function<std::set<std::string>()>& claimed);
   // Tests: forget every background session of this process as if it had
   // ended (transfers stop; what is kept in the sandbox stays).
   static void simulateRelaunchForTesting();

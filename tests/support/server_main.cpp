@@ -33,6 +33,7 @@ void usage() {
                "                           [--part-size BYTES] [--keep-connections]\n"
                "                           [--content-folder PATH] [--road-message ID]\n"
                "                           [--answer-times-file PATH] [--samples]\n"
+               "                           [--scale-folder NAME:COUNT]...\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -61,6 +62,9 @@ void usage() {
                "                 and the \"method\" query value (\"-\" when none)\n"
                "  --samples      seeds a folder \"Samples\" in alice's own library with the\n"
                "                 build's real documents (a docx, xlsx, pptx, odt and pdf)\n"
+               "  --scale-folder NAME:COUNT\n"
+               "                 seeds a folder NAME in alice's own library holding COUNT\n"
+               "                 small files \"file1.txt\"... (the scale benchmarks' folders)\n"
                "  --road-message ID\n"
                "                 seeds alice one unread share of Alice/Documents/readme.txt\n"
                "                 under that message id\n",
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
   std::string caFile;
   std::string signInKeyFile;
   std::vector<std::string> hostedFiles;
+  std::vector<std::pair<std::string, long>> scaleFolders;
   std::string answerTimesFile;
   corvane::test::TestCorvane::UploadSettings uploads;
   for (int i = 1; i < argc; ++i) {
@@ -138,6 +143,14 @@ int main(int argc, char** argv) {
       corvane::test::StoredContent::keepContentsUnder(value());
     } else if (a == "--answer-times-file") {
       answerTimesFile = value();
+    } else if (a == "--scale-folder") {
+      const std::string spec = value();
+      const auto colon = spec.rfind(':');
+      if (colon == std::string::npos || colon == 0) {
+        usage();
+        return 2;
+      }
+      scaleFolders.emplace_back(spec.substr(0, colon), std::stol(spec.substr(colon + 1)));
     } else if (a == "--samples") {
       samples = true;
     } else if (a == "--ignore-stdin") {
@@ -193,6 +206,11 @@ int main(int argc, char** argv) {
       corvane::test::seedRoadDocument(corvane.organisation());
     }
     if (samples) corvane.seedSampleDocuments();
+    for (const auto& [name, count] : scaleFolders) {
+      const std::string folder = corvane.organisation().addFolder(own, name).docid;
+      for (long i = 1; i <= count; ++i)
+        corvane.organisation().addFile(folder, "file" + std::to_string(i) + ".txt", "scale " + std::to_string(i) + "\n");
+    }
     for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
     std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
                 corvane.storage().port(), own.c_str(), hosted.c_str());

@@ -20,5 +20,7 @@ void PXDFavoriteCheckRequest::setCheckArray(ns::Array checkArray) {
 }
 
 PXDTableCheckedRequest::Call PXDFavoriteCheckRequest::call() const {
-  return {"/favorites", "check", fileServicePort(), ns::Dictionary{{"docids", checkArray()}}};
+  ns::Dictionary body;
+  body.set("docids", ns::Value(checkArray()));
+  return {"/favorites", "check", fileServicePort(), std::move(body)};
 }

@@ -10,6 +10,7 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/views/PXDNavigationBar.h"
+#include "common/transfer/DownloadLists.h"
 #include "common/transfer/DownloadSchedule.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/TransferClearing.h"
@@ -71,6 +72,11 @@ std::int64_t oldDownloadStatusOf(const DocDownload& record) { return record.stat
 
 void changeDownloadBit(std::int64_t d) { KMData::sharedInstance()->changeTransferFlag(d); }
 
+std::shared_ptr<cd::ManagedObjectContext> downloadContext() {
+  auto op = KMData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
+
 constexpr std::int64_t Downloading = statusValue(DocDownloadStatus::Downloading);
 constexpr std::int64_t Failed = statusValue(DocDownloadStatus::Failed);
 
@@ -107,7 +113,20 @@ DownloadViewController::Records DownloadViewController::getDownLoadingListArrayD
 }
 
 std::shared_ptr<DocDownload> DownloadViewController::isFileDownloading() const {
-  return DownloadSchedule::currentDownload(getDownLoadingListArrayDocDownload());
+  return DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_ALL", DownloadLists::Order::OldestFirst,
+                                DownloadSchedule::kCurrentStates);
+}
+
+bool DownloadViewController::hasUnfinishedDownload() const {
+  return DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_LOADARR", DownloadLists::Order::OldestFirst) !=
+         nullptr;
+}
+
+std::shared_ptr<DocDownload> DownloadViewController::firstWaitingDownload() const {
+  auto head = DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_WAIT", DownloadLists::Order::QueueOrder);
+  // Nothing waits: downloads no longer count as running.
+  if (!head) changeDownloadBit(-TransferSchedule::kDownloadBit);
+  return head;
 }
 
 void DownloadViewController::setStatus(const std::shared_ptr<DocDownload>& record, std::int64_t status) {
@@ -173,12 +192,12 @@ void DownloadViewController::startDownload() {
     return;
   }
 
-  const auto waiting = getDownLoadWaitArray();
-  if (waiting.empty()) {
+  const auto head = firstWaitingDownload();
+  if (!head) {
     refreshDataView();
     return;
   }
-  apply(waiting.front(), DownloadSchedule::stepForWaitingDownload(net, isAlbumSave(*waiting.front())));
+  apply(head, DownloadSchedule::stepForWaitingDownload(net, isAlbumSave(*head)));
 }
 
 void DownloadViewController::startLoad_afterKill(const std::shared_ptr<DocDownload>& record) {
@@ -247,7 +266,8 @@ void DownloadViewController::setDownloader(std::shared_ptr<KMDownloader> downloa
 void DownloadViewController::refreshDataView() {
   auto self = sharedAs<DownloadViewController>();
   auto rebuild = [self] {
-    self->downloadArr_ = {self->getDownLoadingListArray_docDownload(), self->getDownLoadedListArray()};
+    self->downloadArr_.resize(2);
+    self->sections_->refresh(downloadContext(), self->downloadArr_[0], self->downloadArr_[1]);
     if (!self->tableView_) return;
     if (self->downloadArr_[0].empty() && self->downloadArr_[1].empty())
       self->getEmptyDownloadView();
@@ -295,7 +315,9 @@ void DownloadViewController::showDownloadCompleteAlert() {
   auto self = sharedAs<DownloadViewController>();
   ns::DispatchQueue::main()->async([self] {
     auto store = KMData::sharedInstance();
-    if (!DownloadSchedule::unfinishedDownload(self->getDownLoadingListArrayDocDownload()) && !store->isClearCacheFlag())
+    if (!DownloadLists::firstOf(downloadContext(), "FETCH_DOCDOWNLOAD_ALL", DownloadLists::Order::OldestFirst,
+                                DownloadSchedule::kUnfinishedStates) &&
+        !store->isClearCacheFlag())
       store->createMyDefineViewWithTitle_image("下载完成", "笑脸");
   });
 }

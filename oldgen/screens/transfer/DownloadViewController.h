@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/DownloadLists.h"
 #include "common/transfer/DownloadSchedule.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/transfer/KMDownloaderDelegate.h"
@@ -59,6 +60,11 @@ class DownloadViewController : public ui::ViewController,
   // The current record: the first (oldest) one downloading, waiting for
   // Wi-Fi or waiting for a network; null when none.
   std::shared_ptr<DocDownload> isFileDownloading() const;
+  // The head of the waiting records in the running section's order, read
+  // as one row; none takes the download bit off the transfer flag.
+  std::shared_ptr<DocDownload> firstWaitingDownload() const;
+  // Whether any record is unfinished, read as one row.
+  bool hasUnfinishedDownload() const;
 
   // ---- scheduling (main queue)
   // Moves the current record on by the network state, or starts the head
@@ -90,7 +96,10 @@ class DownloadViewController : public ui::ViewController,
   void refreshDataView();
   const std::vector<Records>& downloadArr() const { return downloadArr_; }
   // Empties the sections (no redraw).
-  void removeAllDownloads() { downloadArr_ = {Records{}, Records{}}; }
+  void removeAllDownloads() {
+    downloadArr_ = {Records{}, Records{}};
+    sections_->forget();
+  }
 
   // ---- what the download engine tells the list
   // The running row's progress and bytes in (on the main queue).
@@ -178,6 +187,8 @@ class DownloadViewController : public ui::ViewController,
   std::shared_ptr<ns::DispatchQueue> loadQueue_;
   std::shared_ptr<ns::DispatchQueue> addToLoadQueue_;
   std::vector<Records> downloadArr_{Records{}, Records{}};
+  // Keeps downloadArr up to date from the records that changed.
+  std::unique_ptr<DownloadLists::Sections> sections_ = std::make_unique<DownloadLists::Sections>();
   mutable std::mutex loadingMutex_;
   std::shared_ptr<KMDownloader> downloader_;
   std::string currentNodeSize_;

@@ -87,7 +87,7 @@ void TransferViewController::isShowFlagOfDownloadAndUpload() {
     transfer_tab::updateTabDot(
         self->tabBarController(),
         {[self] {
-           return !self->downloadController()->getDownLoadingListArray_docDownload().empty() ||
+           return self->downloadController()->hasUnfinishedDownload() ||
                   hasRows("FETCH_DOCUPLOAD_UNUPLOADED");
          },
          [self] { return self->shouldShowRedByAutoSavePhoto(); }});

@@ -222,6 +222,41 @@ TEST_P(SortOrder, NamesSortNaturallyCaseFoldedOrByBytes) {
 INSTANTIATE_TEST_SUITE_P(StoredAndUnsaved, SortOrder, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Stored" : "Unsaved"; });
 
+// A page of a fetch while records are changed in memory is the same page of
+// the whole ordered answer, however the changes move records in or out of it
+// (the store is asked for only as many rows as the page can need).
+TEST_F(TreeStoreTest, APageWithUnsavedChangesIsThePageOfTheWholeAnswer) {
+  seedTree(*this, context, [&](const std::string& id, const std::string& n, long long s, const ObjectPtr& p) {
+    return addEntry(context, id, n, s, p);
+  });
+  ASSERT_TRUE(context->save());
+  auto one = [&](const char* id) { return fetch("FETCH_BY_DOCID", {{"DOCID", id}}).at(0); };
+  // The largest file becomes the smallest, a small one the largest, one
+  // goes, one comes.
+  one("gns://F/1")->objectForKey("docDetail")->setValue_forKey(1, "dataSize");
+  one("gns://F/7")->objectForKey("docDetail")->setValue_forKey(99, "dataSize");
+  context->deleteObject(one("gns://F/6"));
+  addEntry(context, "gns://F/new", "new", 6, one("gns://F"));
+  auto page = [&](std::size_t offset, std::size_t limit) {
+    FetchRequest request("DocRelation");
+    request.setPredicate(Expression::keyPath("parent.docID") == "gns://F");
+    request.setSortDescriptors({SortDescriptor("docDetail.dataSize", false)});
+    request.setFetchOffset(offset);
+    request.setFetchLimit(limit);
+    return docNames(context->executeFetchRequest_error(request));
+  };
+  const auto whole = page(0, 0);
+  ASSERT_EQ(whole.size(), 9u);
+  EXPECT_EQ(whole.front(), "quote\"d 'x'");
+  for (std::size_t offset = 0; offset < 3; ++offset)
+    for (std::size_t limit = 1; limit <= whole.size(); ++limit) {
+      SCOPED_TRACE(std::to_string(offset) + "+" + std::to_string(limit));
+      const auto from = whole.begin() + static_cast<std::ptrdiff_t>(std::min(offset, whole.size()));
+      const auto to = whole.begin() + static_cast<std::ptrdiff_t>(std::min(offset + limit, whole.size()));
+      EXPECT_EQ(page(offset, limit), std::vector<std::string>(from, to));
+    }
+}
+
 TEST_F(TreeStoreTest, UnsavedChangesCountAsTheyAreInMemory) {
   seedTree(*this, context, [&](const std::string& id, const std::string& n, long long s, const ObjectPtr& p) {
     return addEntry(context, id, n, s, p);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
@@ -302,5 +305,38 @@ TEST(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierH
   hold.drop();
   ns::URLSession::simulateRelaunchForTesting();
   ns::RunLoop::main().drain();
+  ns::Sandbox::setHome(homeBefore);
+}
+
+// Partial files nothing holds go unless the caller claims them; the caller's
+// claim (a search through every cached file) is asked for only when there
+// is such a file to judge, and once.
+TEST(URLSessionBackgroundTest, OnlyLeftOverPartialFilesAreJudgedAndOnlyUnclaimedOnesGo) {
+  const std::string homeBefore = ns::Sandbox::home();
+  TempDir home;
+  ns::Sandbox::setHome(home.path());
+  const std::filesystem::path tmp = ns::Sandbox::temporaryDirectory();
+  std::filesystem::create_directories(tmp);
+  auto put = [&](const std::string& name) { std::ofstream(tmp / name) << "bytes"; };
+  int asked = 0;
+  auto claim = [&asked](std::set<std::string> names) {
+    return std::function<std::set<std::string>()>([&asked, names] {
+      ++asked;
+      return names;
+    });
+  };
+
+  put("notes.txt");
+  ns::URLSession::removeUnclaimedPartialDownloads(claim({}));
+  EXPECT_EQ(asked, 0) << "nothing left over: nothing to search for";
+  EXPECT_TRUE(std::filesystem::exists(tmp / "notes.txt"));
+
+  put("download-kept.tmp");
+  put("download-gone.tmp");
+  ns::URLSession::removeUnclaimedPartialDownloads(claim({"download-kept.tmp"}));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(std::filesystem::exists(tmp / "download-kept.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(tmp / "download-gone.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(tmp / "notes.txt")) << "only partial downloads are judged";
   ns::Sandbox::setHome(homeBefore);
 }
