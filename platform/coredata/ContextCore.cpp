@@ -1051,8 +1051,6 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
     return true;
   }
 
-  std::vector<StoredRow> rows;
-  if (!s->fetchRows(q, 0, 0, true, rows, error)) return false;
   std::vector<Hit> hits;
   std::set<std::uint64_t> affected;
   if (auto c = changed_.find(entity); c != changed_.end()) affected = c->second;
