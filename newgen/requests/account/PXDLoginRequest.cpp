@@ -227,9 +227,10 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
     std::optional<ns::Value> result;
     if (error || statusOf(response) != 200) {
       self->checkDataException_withResponse_withError(data, response, error);
-    } else if (hasBody(data)) {
+    } else {
       try {
-        result = self->afterSend(data);
+        if (hasBody(data)) result = self->afterSend(data);
+        if (!result) self->tellNoSession(data, response);
       } catch (const KMRequestProductionException&) {
         self->checkDataException_withResponse_withError(data, response, error);
       }
@@ -287,6 +288,7 @@ void PXDLoginRequest::sendAsyncRequestWithCompletion(LoginCompletion completion)
             errorInfo = RequestAnswer::parse(data);
           }
         }
+        if (!result && !errorInfo) self->tellNoSession(data, response);
       } else {
         self->checkDataException_withResponse_withError(data, response, error);
         errorInfo = RequestAnswer::parse(data);
@@ -337,6 +339,12 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
     if (auto delegate = self->loginDelegate()) delegate->canGoValidcodePage();
   });
   return true;
+}
+
+void PXDLoginRequest::tellNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
+  // A 200 that opens no session (no body, no JSON, no token) leaves the
+  // person signed out: it is told as the server's failure, never silently.
+  checkDataException_withResponse_withError(data.value_or(ns::Data{}), response, RequestAnswer::unreadableAnswerError());
 }
 
 void PXDLoginRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
