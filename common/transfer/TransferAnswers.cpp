@@ -40,6 +40,13 @@ const Row& Table::row(std::string_view request) const {
   throw std::logic_error(std::string(generation) + " lists no answer of " + std::string(request));
 }
 
+std::vector<Row> Table::rowsOf(Road road) const {
+  std::vector<Row> of;
+  for (const Row& r : rows)
+    if (r.road == road) of.push_back(r);
+  return of;
+}
+
 int Table::triesOf(std::string_view request) const {
   const Row* r = find(request);
   return r ? r->tries : UploadParts::kJoinAttempts;
@@ -101,6 +108,34 @@ bool isFileObject(const RequestOutcome& outcome) {
   auto answer = objectOf(outcome);
   if (!answer || answer->contains("errcode")) return false;
   return isText(*answer, "rev") || answer->get("size").isNumber();
+}
+
+bool isPicture(const RequestOutcome& outcome) {
+  if (!outcome.data || outcome.data->empty()) return false;
+  const std::string_view head = textOf(outcome.data).substr(0, 4096);
+  return !StorageAnswer::isRefusalInPlaceOfPicture(outcome.response, head);
+}
+
+bool namesSession(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && isText(*answer, "tokenid");
+}
+
+std::vector<Row> renditionRows() {
+  // Asked once: a rendition that failed is asked again when it is next shown.
+  return {
+      {kThumbnail, isPicture, 0, 1, Road::Rendition},
+      {kVideoThumbnail, isPicture, 0, 1, Road::Rendition},
+      {kLargeRendition, isPicture, 0, 1, Road::Rendition},
+  };
+}
+
+std::vector<Row> accountRows() { return {{kSignIn, namesSession, 0, 1, Road::Account}}; }
+
+std::vector<Row> allRows() {
+  std::vector<Row> rows = uploadRows();
+  for (auto more : {renditionRows(), accountRows()}) rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
 }
 
 std::vector<Row> uploadRows() {

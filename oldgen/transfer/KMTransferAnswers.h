@@ -1,5 +1,5 @@
 // The old generation's judge table of its upload roads' answers (share-in
-// and album backup).
+// and album backup) and its renditions'.
 #pragma once
 
 #include "common/transfer/TransferAnswers.h"

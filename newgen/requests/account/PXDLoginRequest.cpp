@@ -9,6 +9,7 @@
 #include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDSignInChecks.h"
 #include "newgen/requests/account/PXDUnwaitedSend.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
@@ -25,12 +26,6 @@ long statusOf(const ns::URLResponsePtr& response) {
 
 // An empty body is no answer: there is nothing to read or store.
 bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
-
-// The answer names the new session's token, which every later query carries.
-bool hasSessionToken(const ns::Value& answer) {
-  const ns::Value& token = answer["tokenid"];
-  return answer.isDictionary() && token.isString() && !token.string().empty();
-}
 
 ns::ErrorPtr timedOut() {
   return ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut);
@@ -198,7 +193,8 @@ std::optional<ns::Value> PXDLoginRequest::afterSend(const std::optional<ns::Data
   }
   // An answer without a token opens no session: it counts as one that is not
   // JSON, so nothing of it is stored.
-  if (answer && !hasSessionToken(*answer)) answer.reset();
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kSignIn);
+  if (answer && !row.proves(RequestOutcome{body, nullptr, nullptr})) answer.reset();
   if (auto delegate = loginDelegate())
     delegate->PXDLoginRequestDidFinished(std::static_pointer_cast<PXDLoginRequest>(shared_from_this()));
   return answer;
