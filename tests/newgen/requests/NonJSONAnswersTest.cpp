@@ -24,6 +24,7 @@
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/NonJSONAnswerChecks.h"
 
 namespace {
 
@@ -61,62 +62,34 @@ class NonJSONAnswersTest : public EntryRequestFixture {
       if (performer_->calls[i].rfind("network:", 0) != 0) told.push_back(performer_->calls[i]);
     return told;
   }
-  // The request's run answered 200 with a portal's page (by a server of
-  // its own, which serves that page only), and its check run on what came
-  // back.
-  std::pair<RequestOutcome, std::vector<std::string>> answerWithPage(const std::shared_ptr<PXDBaseRequest>& request) {
+  // The page as the request's answer, and what its check told of it.
+  corvane::test::PageAnswer answerWithPage(const std::shared_ptr<PXDBaseRequest>& request) {
     const std::size_t notices = storeNotices().size();
     const std::size_t checked = performer_->calls.size();
-    RequestOutcome outcome = request->sendRequestAndWait(ns::URLRequest(portal_.url("/page")));
+    RequestOutcome outcome = request->sendRequestAndWait(portal_.request());
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return {outcome, toldSince(notices, checked)};
   }
-  void SetUp() override {
-    EntryRequestFixture::SetUp();
-    portal_.on("/page", "", [](const ServerRequest&, ServerResponse& out) { out.portalPage(200); });
+  std::function<corvane::test::PageAnswer(const std::shared_ptr<PXDBaseRequest>&)> answering() {
+    return [this](const std::shared_ptr<PXDBaseRequest>& request) { return answerWithPage(request); };
   }
 
-  corvane::test::TestServer portal_{corvane::test::TestServerOptions{.name = "portal"}};
+  corvane::test::PortalPage portal_;
 };
 
 TEST_F(NonJSONAnswersTest, AListedRequestTakesAPageForAnAnswerAndTellsNothing) {
-  ASSERT_FALSE(PXDNonJSONAnswers::table().empty());
-  for (const NonJSONAnswers::Row& row : PXDNonJSONAnswers::table()) {
-    SCOPED_TRACE(std::string(row.request));
-    auto maker = makers().find(std::string(row.request));
-    ASSERT_NE(maker, makers().end()) << "the table's row has no maker in this test";
-    auto request = maker->second();
-    ASSERT_EQ(request->className(), row.request);
-    EXPECT_EQ(request->answerForm(), RequestAnswer::Form::ReadByCaller);
-    auto [outcome, told] = answerWithPage(request);
-    EXPECT_FALSE(outcome.error) << outcome.error->localizedDescription();
-    EXPECT_EQ(outcome.statusCode(), 200);
-    EXPECT_FALSE(RequestAnswer::parse(outcome.data));
-    EXPECT_TRUE(told.empty()) << told.front();
-  }
-  EXPECT_EQ(makers().size(), PXDNonJSONAnswers::table().size());
+  corvane::test::expectListedRequestsReadAPageAndTellNothing(PXDNonJSONAnswers::table(), makers(), answering());
 }
 
 TEST_F(NonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndTellsIt) {
-  auto request = PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new");
-  ASSERT_FALSE(NonJSONAnswers::find(PXDNonJSONAnswers::table(), request->className()));
-  auto [outcome, told] = answerWithPage(request);
-  EXPECT_TRUE(RequestAnswer::isUnreadableAnswerError(outcome.error));
-  EXPECT_EQ(told.size(), 1u);
+  corvane::test::expectUnlistedRequestTellsThePage<PXDBaseRequest>(
+      PXDNonJSONAnswers::table(), PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering());
 }
 
-
 TEST_F(NonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {
-  const NonJSONAnswers::Row* row = NonJSONAnswers::find(PXDNonJSONAnswers::table(), "PXDRenameRequest");
-  ASSERT_TRUE(row);
-  ASSERT_EQ(row->shows, NonJSONAnswers::Shows::Success);
   auto request = PXDRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "memo.txt", "1");
   request->setOldName("notes.txt");
-  const ns::URLRequest built(portal_.url("/page"));
-  RequestOutcome outcome = request->sendRequestAndWait(built);
-  auto result = request->sendSynchronousRequest_rename_data_error_response_relation(built, outcome.data, outcome.error,
-                                                                                   outcome.response, nullptr);
-  EXPECT_TRUE(result.renamed);
+  EXPECT_TRUE(corvane::test::renameTakesThePageForDone(PXDNonJSONAnswers::table(), request, portal_));
   ns::RunLoop::main().drain();
   EXPECT_TRUE(storeNotices().empty());
 }

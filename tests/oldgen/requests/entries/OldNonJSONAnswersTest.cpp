@@ -25,6 +25,7 @@
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
 #include "tests/oldgen/requests/entries/ListingFixture.h"
+#include "tests/support/NonJSONAnswerChecks.h"
 
 namespace {
 
@@ -53,17 +54,12 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
 
 class OldNonJSONAnswersTest : public ListingFixture {
  protected:
-  void SetUp() override {
-    ListingFixture::SetUp();
-    portal_.on("/page", "", [](const ServerRequest&, ServerResponse& out) { out.portalPage(200); });
-  }
-  // The request's run answered 200 with a portal's page (by a server of
-  // its own, which serves that page only), its check run on what came
-  // back, and what the person was told (notices and alerts).
-  std::pair<RequestOutcome, std::vector<std::string>> answerWithPage(const std::shared_ptr<KMBaseRequest>& request) {
+  // The page as the request's answer, and what its check told of it
+  // (notices and alerts).
+  corvane::test::PageAnswer answerWithPage(const std::shared_ptr<KMBaseRequest>& request) {
     const std::size_t shown = notices().size();
     const std::size_t checked = performer().recorded().size();
-    RequestOutcome outcome = request->sendRequestAndWait(ns::URLRequest(portal_.url("/page")));
+    RequestOutcome outcome = request->sendRequestAndWait(portal_.request());
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     const auto now = notices();
     std::vector<std::string> told(now.begin() + static_cast<long>(shown), now.end());
@@ -72,47 +68,26 @@ class OldNonJSONAnswersTest : public ListingFixture {
       if (calls[i].rfind("network:", 0) != 0) told.push_back(calls[i]);
     return {outcome, told};
   }
+  std::function<corvane::test::PageAnswer(const std::shared_ptr<KMBaseRequest>&)> answering() {
+    return [this](const std::shared_ptr<KMBaseRequest>& request) { return answerWithPage(request); };
+  }
 
-  corvane::test::TestServer portal_{corvane::test::TestServerOptions{.name = "portal"}};
+  corvane::test::PortalPage portal_;
 };
 
 TEST_F(OldNonJSONAnswersTest, AListedRequestTakesAPageForAnAnswerAndTellsNothing) {
-  ASSERT_FALSE(KMNonJSONAnswers::table().empty());
-  for (const NonJSONAnswers::Row& row : KMNonJSONAnswers::table()) {
-    SCOPED_TRACE(std::string(row.request));
-    auto maker = makers().find(std::string(row.request));
-    ASSERT_NE(maker, makers().end()) << "the table's row has no maker in this test";
-    auto request = maker->second();
-    ASSERT_EQ(request->className(), row.request);
-    EXPECT_EQ(request->answerForm(), RequestAnswer::Form::ReadByCaller);
-    auto [outcome, told] = answerWithPage(request);
-    EXPECT_FALSE(outcome.error) << outcome.error->localizedDescription();
-    EXPECT_EQ(outcome.statusCode(), 200);
-    EXPECT_FALSE(RequestAnswer::parse(outcome.data));
-    EXPECT_TRUE(told.empty()) << told.front();
-  }
-  EXPECT_EQ(makers().size(), KMNonJSONAnswers::table().size());
+  corvane::test::expectListedRequestsReadAPageAndTellNothing(KMNonJSONAnswers::table(), makers(), answering());
 }
 
 TEST_F(OldNonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndTellsIt) {
-  auto request = KMCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new");
-  ASSERT_FALSE(NonJSONAnswers::find(KMNonJSONAnswers::table(), request->className()));
-  auto [outcome, told] = answerWithPage(request);
-  EXPECT_TRUE(RequestAnswer::isUnreadableAnswerError(outcome.error));
-  EXPECT_EQ(told.size(), 1u);
+  corvane::test::expectUnlistedRequestTellsThePage<KMBaseRequest>(
+      KMNonJSONAnswers::table(), KMCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering());
 }
 
 TEST_F(OldNonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {
-  const NonJSONAnswers::Row* row = NonJSONAnswers::find(KMNonJSONAnswers::table(), "KMRenameRequest");
-  ASSERT_TRUE(row);
-  ASSERT_EQ(row->shows, NonJSONAnswers::Shows::Success);
   auto request = KMRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "memo.txt", "1");
   request->setOldName("notes.txt");
-  const ns::URLRequest built(portal_.url("/page"));
-  RequestOutcome outcome = request->sendRequestAndWait(built);
-  auto result = request->sendSynchronousRequest_rename_data_error_response_relation(built, outcome.data, outcome.error,
-                                                                                   outcome.response, nullptr);
-  EXPECT_TRUE(result.renamed);
+  EXPECT_TRUE(corvane::test::renameTakesThePageForDone(KMNonJSONAnswers::table(), request, portal_));
   EXPECT_TRUE(notices().empty());
 }
 
