@@ -5,6 +5,7 @@
 
 #include "common/request/BaseRequestCore.h"
 #include "common/request/RequestTableCheck.h"
+#include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
@@ -130,11 +131,23 @@ std::vector<Row> renditionRows() {
   };
 }
 
+bool namesStorageRequest(const RequestOutcome& outcome) {
+  return DownloadSteps::parseTicketAnswer(outcome.data).has_value();
+}
+
+std::vector<Row> downloadRows() {
+  // Asked once: the download's own map decides what follows a failed stage.
+  return {
+      {kDownloadTicket, namesStorageRequest, 0, 1, Road::Download},
+      {kWatermarkStage, namesStorageRequest, 0, 1, Road::Download},
+  };
+}
+
 std::vector<Row> accountRows() { return {{kSignIn, namesSession, 0, 1, Road::Account}}; }
 
 std::vector<Row> allRows() {
   std::vector<Row> rows = uploadRows();
-  for (auto more : {renditionRows(), accountRows()}) rows.insert(rows.end(), more.begin(), more.end());
+  for (auto more : {renditionRows(), downloadRows(), accountRows()}) rows.insert(rows.end(), more.begin(), more.end());
   return rows;
 }
 

@@ -31,9 +31,13 @@ inline constexpr std::string_view kVideoThumbnail = "playthumbnail";
 inline constexpr std::string_view kLargeRendition = "large rendition";
 // The account sign-in ("/auth1" "getnew").
 inline constexpr std::string_view kSignIn = "getnew";
+// A download's stages: its ticket ("osdownload") and, for a watermarked
+// copy, the watermark server's.
+inline constexpr std::string_view kDownloadTicket = "osdownload";
+inline constexpr std::string_view kWatermarkStage = "watermark stage";
 
 // Which road sends a row's request.
-enum class Road { Upload, Rendition, Account };
+enum class Road { Upload, Rendition, Account, Download };
 
 enum class Verdict {
   Success,
@@ -85,8 +89,10 @@ inline Verdict judge(const Table& table, std::string_view request, const Request
 // The rows both generations' upload roads share; a generation's table
 // starts from them.
 std::vector<Row> uploadRows();
-// The renditions' and the sign-in's rows, the same in both generations.
+// The renditions', the download stages' and the sign-in's rows, the same
+// in both generations.
 std::vector<Row> renditionRows();
+std::vector<Row> downloadRows();
 std::vector<Row> accountRows();
 // All of them: what a generation's table holds unless it differs.
 std::vector<Row> allRows();
@@ -109,6 +115,8 @@ bool isFileObject(const RequestOutcome& outcome);
 // A rendition's bytes: not empty, and no page, error document or errcode
 // in place of a picture.
 bool isPicture(const RequestOutcome& outcome);
+// A download stage's answer: the storage request it hands on.
+bool namesStorageRequest(const RequestOutcome& outcome);
 // A sign-in's answer: a JSON object naming the new session's "tokenid".
 bool namesSession(const RequestOutcome& outcome);
 
