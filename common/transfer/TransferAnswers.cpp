@@ -143,7 +143,14 @@ std::vector<Row> downloadRows() {
   };
 }
 
-std::vector<Row> accountRows() { return {{kSignIn, namesSession, 0, 1, Road::Account}}; }
+bool answersAtAll(const RequestOutcome&) { return true; }
+
+std::vector<Row> accountRows() {
+  return {
+      {kSignIn, namesSession, 0, 1, Road::Account},
+      {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
+  };
+}
 
 std::vector<Row> allRows() {
   std::vector<Row> rows = uploadRows();

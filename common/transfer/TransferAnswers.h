@@ -29,8 +29,9 @@ inline constexpr std::string_view kEndedFileCheck = "metadata";
 inline constexpr std::string_view kThumbnail = "thumbnail";
 inline constexpr std::string_view kVideoThumbnail = "playthumbnail";
 inline constexpr std::string_view kLargeRendition = "large rendition";
-// The account sign-in ("/auth1" "getnew").
+// The account sign-in ("/auth1" "getnew") and the token's refresh.
 inline constexpr std::string_view kSignIn = "getnew";
+inline constexpr std::string_view kTokenRefresh = "refreshtoken";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -117,6 +118,8 @@ bool isFileObject(const RequestOutcome& outcome);
 bool isPicture(const RequestOutcome& outcome);
 // A download stage's answer: the storage request it hands on.
 bool namesStorageRequest(const RequestOutcome& outcome);
+// Any answer without an error code (the refresh reads nothing of its body).
+bool answersAtAll(const RequestOutcome& outcome);
 // A sign-in's answer: a JSON object naming the new session's "tokenid".
 bool namesSession(const RequestOutcome& outcome);
 
