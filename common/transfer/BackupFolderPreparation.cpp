@@ -142,7 +142,7 @@ bool isErrorAnswer(const std::optional<ns::Value>& answer) {
          (answer->dictionary().contains("errcode") || answer->dictionary().contains("errmsg"));
 }
 
-// A refusal the Part's rows do not word: the server's message, or the
+// A refusal without a text of its own here: the server's message, or the
 // backup's own failure text when it gave none (it answered: never the
 // failed connection's text).
 void noticeRefusal(DataStoreCore& store, const std::optional<ns::Value>& answer) {
