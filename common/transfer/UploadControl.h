@@ -25,8 +25,6 @@ namespace UploadControl {
 // Delays counted from the call that asks for them, in seconds.
 inline constexpr double kRestartFirstCheck = 0.6;
 inline constexpr double kRestartSecondCheck = 3.6;
-// The old generation's wait before the next upload starts (the new one
-// starts it at once).
 inline constexpr double kNextUploadDelay = 0.5;
 // The server's errcode for a file it holds none of.
 inline constexpr std::int64_t kNoSuchFile = 404006;

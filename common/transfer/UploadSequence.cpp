@@ -588,7 +588,7 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
 
   UploadControl::removeFinishedUploadFiles(store.tempUpaloadUrl(), driver.exportedSource(), record->fileUrl(),
                                            driver.appGroup());
-  // The lists show it, and the next upload starts.
+  // The lists show it; half a second later the next upload starts.
   driver.showFinishedUpload(record);
   driver.setRowsLocked(false);
   return ended;

@@ -90,8 +90,8 @@ class UploadDriverHands {
   // The staging files and an extra export, removed after the end.
   virtual std::optional<std::string> exportedSource() const { return std::nullopt; }
   virtual std::string appGroup() const = 0;
-  // The finished file reaches the document lists (main queue), and the next
-  // upload starts (the old generation's half a second later).
+  // The finished file reaches the document lists (main queue), and the
+  // next upload starts half a second later.
   virtual void showFinishedUpload(const std::shared_ptr<DocUpload>& record) = 0;
   // The road's ask for the file an end made (its metadata), made before the
   // record is finished; nothing where the road asks none.

@@ -39,9 +39,7 @@ void PXDFileObjectUploader::showFinishedUpload(const std::shared_ptr<DocUpload>&
   auto self = shared_from_this();
   auto main = ns::DispatchQueue::main();
   main->async([self, record] { self->uploadFileListIfNeeded(record); });
-  // The next waiting upload starts at once: a wait here would be paid again
-  // by every file of a batch (a picker's pictures).
-  main->async([] {
+  main->after(UploadControl::kNextUploadDelay, [] {
     if (auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue())
       queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
   });

@@ -245,12 +245,13 @@ TEST_F(UploadCompletionTest, ACompletedUploadIsOneFinishedFileDatedByTheStorageR
   // A relaunch finds nothing in flight: the record is not uploaded again.
   EXPECT_FALSE(PXDFileObjectUploader::init()->getIsUploading());
 
-  // The next waiting upload is asked for once, at once (the clock standing
-  // still), on the upload queue: a batch's files follow one another without
-  // a wait.
+  // The next waiting upload is asked for 0.5 s later, on the upload queue.
+  world_.recorded.clear();
   settle();
-  EXPECT_EQ(nextUploadAsks(), 1u);
-  ns::Clock::advance(1);
+  ns::Clock::advance(0.49);
+  settle();
+  EXPECT_EQ(nextUploadAsks(), 0u);
+  ns::Clock::advance(0.02);
   settle();
   EXPECT_EQ(nextUploadAsks(), 1u);
 }
