@@ -33,12 +33,18 @@ function(corvane_package)
             /usr/share/nodejs/pdfjs-dist/build NO_DEFAULT_PATH REQUIRED)
   # Carried made small: a page receives and reads them at every open.
   find_program(CORVANE_NODE NAMES node nodejs REQUIRED)
+  # Changed first where it reads and decodes pictures
+  # (tools/change-pdf-viewer.cjs says why).
   set(pdfjs ${PROJECT_BINARY_DIR}/pdfjs/pdf.js ${PROJECT_BINARY_DIR}/pdfjs/pdf.worker.js)
+  set(changed ${PROJECT_BINARY_DIR}/pdfjs-changed)
   add_custom_command(OUTPUT ${pdfjs}
+    COMMAND ${CORVANE_NODE} ${PROJECT_SOURCE_DIR}/tools/change-pdf-viewer.cjs ${changed}
+            ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
             ${CORVANE_NODE} ${PROJECT_SOURCE_DIR}/tools/minify-scripts.cjs ${PROJECT_BINARY_DIR}/pdfjs
-            ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js
+            ${changed}/pdf.js ${changed}/pdf.worker.js
     DEPENDS ${CORVANE_PDFJS_DIR}/pdf.js ${CORVANE_PDFJS_DIR}/pdf.worker.js ${PROJECT_SOURCE_DIR}/tools/minify-scripts.cjs
+            ${PROJECT_SOURCE_DIR}/tools/change-pdf-viewer.cjs
     COMMENT "Making the PDF viewer's scripts small"
     VERBATIM)
 

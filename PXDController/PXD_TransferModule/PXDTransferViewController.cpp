@@ -310,8 +310,7 @@ void PXDTransferViewController::isShowFlagOfDownloadAndUpload() {
 bool PXDTransferViewController::shouldShowRedByAutoSavePhoto() {
   auto store = PXDData::sharedInstance();
   if (!store->isAutoSavePhotoOpen() && !store->isAutoSaveVideoOpen()) return false;
-  auto rows = PXDAutoSaveObjectUploader::shareManger()->fetchRequestDocPhotoArray_fetchType(2, std::nullopt);
-  return rows && !rows->empty();
+  return PXDAutoSaveObjectUploader::shareManger()->countOfKind(2, std::nullopt) > 0;
 }
 
 std::int64_t PXDTransferViewController::getTransferUnCompletedList() {

@@ -51,7 +51,7 @@ std::shared_ptr<ui::Button> PXDUploadViewController::headerView() {
   headerView_ = buildAutoSaveHeader(width);
   changeAutoSaveNumberLeft();
   // A paused engine with work left says so from the start.
-  if (PXDAutoSaveObjectUploader::shareManger()->isCanceled() && !getPhotoNeedUploadCount().empty()) {
+  if (PXDAutoSaveObjectUploader::shareManger()->isCanceled() && getPhotoNeedUploadCount() > 0) {
     changeStatusImageWith(2);
     changeAutoSaveStatusTxtWith(2);
   }
@@ -98,14 +98,12 @@ void PXDUploadViewController::reMoveHeader() {
 
 // ---------------------------------------------------------------- states
 
-std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDUploadViewController::getPhotoNeedUploadCount() {
-  return PXDAutoSaveObjectUploader::shareManger()
-      ->fetchRequestDocPhotoArray_fetchType(kAutoSaveRowsToUpload, std::nullopt)
-      .value_or(std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
+std::size_t PXDUploadViewController::getPhotoNeedUploadCount() {
+  return PXDAutoSaveObjectUploader::shareManger()->countOfKind(kAutoSaveRowsToUpload, std::nullopt);
 }
 
 void PXDUploadViewController::changeAutoSaveNumberLeft() {
-  const std::size_t left = getPhotoNeedUploadCount().size();
+  const std::size_t left = getPhotoNeedUploadCount();
   auto self = sharedAs<PXDUploadViewController>();
   ns::DispatchQueue::main()->async([self, left] {
     if (left == 0) {

@@ -114,8 +114,8 @@ class PXDUploadViewController : public PXDTableViewController,
   void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
                                                                  std::int64_t status,
                                                                  std::function<bool()> stillShown = nullptr);
-  // The backup rows still to upload.
-  std::vector<std::shared_ptr<DocPhotoAutoUpload>> getPhotoNeedUploadCount();
+  // How many backup rows are still to upload.
+  std::size_t getPhotoNeedUploadCount();
   // The ring's button: pause or resume the backup.
   void autoChangeStatus(const std::shared_ptr<ui::Button>& button);
   // A tap on the header: the backup folder in the document browser.

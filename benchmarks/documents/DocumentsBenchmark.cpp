@@ -7,8 +7,9 @@
 // cannot be shown (an empty docx, a picture named .docx, a docx and an xlsx
 // saved with a password, a malformed PDF) to the failure text, an empty
 // docx also while the office program converts in every child; a docx whose
-// main part inflates to 1.5 GiB to its failure text, and a PDF of 150 MB to
-// its first page. For these the browser is started, and the office
+// main part inflates to 1.5 GiB to its failure text, a PDF of 150 MB to
+// its first page, and a 38 MB PDF of twelve full-page pictures to its first
+// page (from the storage, and as the kept copy of its docx). For these the browser is started, and the office
 // program's profile made, before anything is timed.
 // After a launch, as a person meets it: the program's browser has not
 // started and nothing was opened before; the launch readies the browser once
@@ -22,6 +23,7 @@
 // back to the list and the preview left ends its work. Counters:
 //   open_ms               the median time to the first page drawn
 //   open_min_ms, open_max_ms  the fastest and the slowest of them
+//   first_open_ms         after a launch, the process's first open
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
 //   failed_ms             the median time to the failure text (with
@@ -32,7 +34,8 @@
 //   build-release/benchmarks/documents/documents_benchmark
 //
 // CORVANE_BENCHMARK_PACKAGE names another built package to run (an earlier
-// build's, side by side).
+// build's, side by side). CORVANE_BENCHMARK_DOCUMENTS names a folder where
+// the documents are made once and taken from by later runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -173,8 +176,14 @@ corvane::test::OrgEntry hosted(const std::string& name) {
 World& world() {
   static World* w = [] {
     auto* made = new World;
-    const std::string maker = std::string(CORVANE_SOURCE_DIR) + "/tools/documents/make-documents --benchmark '" +
-                              made->documents.path() + "'";
+    std::string maker = std::string(CORVANE_SOURCE_DIR) + "/tools/documents/make-documents --benchmark '" +
+                        made->documents.path() + "'";
+    if (const char* kept = std::getenv("CORVANE_BENCHMARK_DOCUMENTS"); kept && *kept) {
+      const std::string folder = std::string("'") + kept + "'";
+      maker = "{ test -e " + folder + "/twelve-pictures.pdf || " + std::string(CORVANE_SOURCE_DIR) +
+              "/tools/documents/make-documents --benchmark " + folder + "; } && cp " + folder + "/* '" +
+              made->documents.path() + "'";
+    }
     if (std::system(maker.c_str()) != 0) throw std::runtime_error("the documents could not be made: " + maker);
     made->server = signedInLocalCorvane(made->home, [](corvane::test::TestCorvane& server) { server.addDownloadResources(); });
     if (const char* package = std::getenv("CORVANE_BENCHMARK_PACKAGE"); package && *package)
@@ -380,6 +389,19 @@ void large_pdf_open(benchmark::State& state) {
 }
 BENCHMARK(large_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A PDF of pictures as the office program writes it (38 MB, twelve pages,
+// each a full-page picture, one resource dictionary for all of them): its
+// first page drawn, from the storage, and as the kept copy of the docx it
+// was made of (converted once, untimed).
+void pictures_pdf_open(benchmark::State& state) { run(state, "twelve-pictures.pdf", false); }
+void pictures_docx_kept_open(benchmark::State& state) {
+  warm();
+  openToFirstPage(hosted("twelve-pictures.docx"));
+  run(state, "twelve-pictures.docx", false);
+}
+BENCHMARK(pictures_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pictures_docx_kept_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The first PDF preview after a launch: each open is the first of a
 // program whose browser had not started. The first open is also the home's
 // first PDF (nothing of the viewer compiled is kept yet).
@@ -393,6 +415,8 @@ void pdfAfterLaunch(benchmark::State& state, bool readied) {
     times.push_back(openToFirstPage(file, kFirstPageDrawnWithText));
     state.SetIterationTime(times.back());
   }
+  // The process's first: as a program launched for the first time meets it.
+  if (!times.empty()) state.counters["first_open_ms"] = times.front() * 1000;
   countMilliseconds(state, "open", times);
 }
 void pdf_open_after_launch(benchmark::State& state) { pdfAfterLaunch(state, true); }

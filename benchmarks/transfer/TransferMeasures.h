@@ -88,15 +88,22 @@ inline double median(std::vector<double> v) {
 // Runs curl with these arguments (after "curl") to its end: its wall time,
 // and curl's own processor time and peak resident memory. curl is started
 // by measured_run, so that its peak is not this process's (see there).
-inline Run runCurlWith(const std::vector<std::string>& arguments) {
+inline Run runCurlWith(const std::vector<std::string>& arguments);
+
+// The same for any program (a path or a name on the search path).
+inline Run runProgramWith(const std::string& program, const std::vector<std::string>& arguments);
+
+inline Run runCurlWith(const std::vector<std::string>& arguments) { return runProgramWith("curl", arguments); }
+
+inline Run runProgramWith(const std::string& program, const std::vector<std::string>& arguments) {
   int report[2];
-  require(pipe2(report, O_CLOEXEC) == 0, "no pipe for curl's figures");
+  require(pipe2(report, O_CLOEXEC) == 0, "no pipe for the figures");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The write end, without close-on-exec, under another number in the child.
   const int childEnd = report[1] == 3 ? 4 : 3;
   posix_spawn_file_actions_adddup2(&actions, report[1], childEnd);
-  std::vector<std::string> args = {CORVANE_MEASURED_RUN, std::to_string(childEnd), "curl"};
+  std::vector<std::string> args = {CORVANE_MEASURED_RUN, std::to_string(childEnd), program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -107,7 +114,7 @@ inline Run runCurlWith(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
   ::close(report[1]);
   if (spawned != 0) ::close(report[0]);
-  require(spawned == 0, "curl cannot be started");
+  require(spawned == 0, program + " cannot be started");
   std::string line;
   char buffer[128];
   for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) != 0;) {
@@ -117,14 +124,14 @@ inline Run runCurlWith(const std::vector<std::string>& arguments) {
   }
   ::close(report[0]);
   int status = 0;
-  require(waitpid(pid, &status, 0) == pid, "curl was lost");
+  require(waitpid(pid, &status, 0) == pid, program + " was lost");
   Run run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "curl failed");
+  require(WIFEXITED(status) && WEXITSTATUS(status) == 0, program + " failed");
   int code = -1;
   double user = 0, system = 0, peakKiB = 0;
   require(std::sscanf(line.c_str(), "%d %lf %lf %lf", &code, &user, &system, &peakKiB) == 4 && code == 0,
-          "curl's figures are missing");
+          program + "'s figures are missing");
   run.cpuSeconds = user + system;
   run.peakMiB = peakKiB / 1024.0;
   return run;

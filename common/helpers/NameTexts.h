@@ -20,7 +20,8 @@ namespace nametexts {
   X(ShareText, "the QR share card's name")                                              \
   X(Alert, "an alert quoting a name")                                                   \
   X(Toast, "a passing notice quoting a name")                                           \
-  X(CommentPrompt, "the comment field's prompt answering a person")
+  X(CommentPrompt, "the comment field's prompt answering a person")                   \
+  X(CommentRow, "a comment's line naming its commenter and whom it answers")
 
 enum class Place {
 #define CORVANE_NAME_PLACE(place, what) place,

@@ -1,5 +1,6 @@
 #include "common/metadata/CommentCell.h"
 
+#include "common/helpers/NameTexts.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/metadata/CommentRules.h"
 #include "platform/foundation/DateFormatter.h"
@@ -48,9 +49,10 @@ void CommentCellCore::setCellData() {
   ui::AttributedString text(header, plain);
   ui::TextAttributes coloured;
   coloured.foregroundColor = kCommentNameColour;
-  const std::string commentator = model->commentator.value_or("");
+  // The names as the header draws them, whose lengths the colours follow.
+  const std::string commentator = nametexts::shown(nametexts::Place::CommentRow, model->commentator.value_or(""));
   text.addAttributes_range(coloured, 0, ns::utf16Length(commentator));
-  const std::string answerto = model->answerto.value_or("");
+  const std::string answerto = nametexts::shown(nametexts::Place::CommentRow, model->answerto.value_or(""));
   if (!answerto.empty()) {
     const std::size_t length = ns::utf16Length(answerto);
     const std::size_t total = text.length();

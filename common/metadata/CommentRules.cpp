@@ -11,8 +11,8 @@
 namespace commentrules {
 
 std::string headerText(std::string_view commentator, std::string_view answerto, std::string_view answerFormat) {
-  if (answerto.empty()) return std::string(commentator);
-  return fillTextPlaceholders(answerFormat, {std::string(commentator), std::string(answerto)});
+  if (answerto.empty()) return nametexts::shown(nametexts::Place::CommentRow, commentator);
+  return nametexts::quoting(nametexts::Place::CommentRow, answerFormat, {std::string(commentator), std::string(answerto)});
 }
 
 double textColumnWidth(bool isPhone, double screenWidth) { return isPhone ? screenWidth - 80 : 240; }

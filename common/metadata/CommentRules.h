@@ -20,7 +20,8 @@ inline constexpr std::size_t kCounterCap = 9999;
 
 // ---- the row
 // The header line: the author alone, or the looked-up "%@ 回复 %@ :" filled
-// with author and answered name when the comment answers somebody.
+// with author and answered name when the comment answers somebody, each
+// name drawn on its one line.
 std::string headerText(std::string_view commentator, std::string_view answerto, std::string_view answerFormat);
 // The text column: the screen's width minus 80 on a phone, 240 elsewhere.
 double textColumnWidth(bool isPhone, double screenWidth);

@@ -9,7 +9,8 @@
 namespace StoreFiles {
 
 std::vector<std::string> legacyCacheRoots(const std::optional<std::string>& account,
-                                          const std::optional<std::string>& ename) {
+                                          const std::optional<std::string>& ename, bool holdsTheUsersEarlierFiles) {
+  if (!holdsTheUsersEarlierFiles) return {};
   const std::string caches = ns::Sandbox::cachesDirectory();
   return {caches + "/" + CachePaths::legacyFolderName(account, account),
           caches + "/" + CachePaths::legacyFolderName(account, ename)};

@@ -14,9 +14,11 @@
 namespace StoreFiles {
 
 // Library/Caches/"%@@%@" of the account twice, then of the account and the
-// enterprise name: where earlier versions kept the user's cache. Read only.
+// enterprise name: where earlier versions kept the user's cache. Read only,
+// and only by the account that holds the user's earlier files (they knew no
+// server: another server's account of the same name finds none).
 std::vector<std::string> legacyCacheRoots(const std::optional<std::string>& account,
-                                          const std::optional<std::string>& ename);
+                                          const std::optional<std::string>& ename, bool holdsTheUsersEarlierFiles);
 // The file URL text of the path under the root.
 std::string fileURLText(const std::string& path);
 // For reading: the file URL text under the main root when a file is there,

@@ -100,6 +100,20 @@ TreeFetch::Records TreeFetch::runTemplate(const std::shared_ptr<cd::ManagedObjec
   return records;
 }
 
+std::size_t TreeFetch::countTemplate(const std::shared_ptr<cd::ManagedObjectContext>& context, std::string_view name) {
+  std::size_t n = 0;
+  if (!context) return n;
+  context->performBlockAndWait([&] {
+    auto model = context->managedObjectModel();
+    if (auto request = model ? model->fetchRequestTemplateForName(name) : std::nullopt) {
+      ns::ErrorPtr error;
+      n = context->countForFetchRequest_error(*request, &error);
+      if (error) ns::Log("Count " + std::string(name) + " failed: " + error->localizedDescription());
+    }
+  });
+  return n;
+}
+
 TreeFetch::Records TreeFetch::runSingleTemplate(const std::shared_ptr<cd::ManagedObjectContext>& privateContext,
                                                 const std::shared_ptr<cd::ManagedObjectContext>& mainContext,
                                                 std::string_view name,

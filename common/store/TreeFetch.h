@@ -34,6 +34,10 @@ class TreeFetch {
   // context (its lock, or a block of its own queue).
   static Records runTemplateInPlace(const std::shared_ptr<cd::ManagedObjectContext>& context, std::string_view name,
                                     const std::optional<ns::Dictionary>& variables);
+  // How many records the template (without variables) gives, counted by the
+  // store without reading them; 0 for an unknown template. Inside the
+  // context's perform-and-wait.
+  static std::size_t countTemplate(const std::shared_ptr<cd::ManagedObjectContext>& context, std::string_view name);
   // Runs on the private context; exactly one match (new) or the first of
   // any (old) comes back as the main context's record of it, anything else
   // as an empty list.

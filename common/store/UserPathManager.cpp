@@ -106,13 +106,28 @@ std::string UserPathManager<G>::userIdComponent() {
   return CachePaths::idComponent(currentUserId(G));
 }
 
+namespace {
+
+// The user id, or the user at its server where another account of that id
+// holds the user's folder.
+std::string accountId(StoreGeneration generation) {
+  const std::string user = currentUserId(generation);
+  const auto server = currentServer(generation);
+  if (!server || ownsUserFolder(documentsFolder() + "/" + CachePaths::idComponent(user), *server)) return user;
+  return user + "@" + *server;
+}
+
+}  // namespace
+
+template <StoreGeneration G>
+bool UserPathManager<G>::holdsTheUsersEarlierFiles() {
+  const auto server = currentServer(G);
+  return !server || ownsUserFolder(documentsFolder() + "/" + CachePaths::idComponent(currentUserId(G)), *server);
+}
+
 template <StoreGeneration G>
 std::string UserPathManager<G>::accountComponent() {
-  const std::string user = currentUserId(G);
-  const auto server = currentServer(G);
-  if (!server || ownsUserFolder(documentsFolder() + "/" + CachePaths::idComponent(user), *server))
-    return CachePaths::idComponent(user);
-  return CachePaths::idComponent(user + "@" + *server);
+  return CachePaths::idComponent(accountId(G));
 }
 
 template <StoreGeneration G>
@@ -139,7 +154,7 @@ ns::URL UserPathManager<G>::getRecentFilesInfoURL()
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getUserPhotoSaveInfoURL() {
-  return getUserLibraryURL().URLByAppendingPathComponent(CachePaths::idFileName(currentUserId(G), ".txt"));
+  return getUserLibraryURL().URLByAppendingPathComponent(CachePaths::idFileName(accountId(G), ".txt"));
 }
 
 template <StoreGeneration G>

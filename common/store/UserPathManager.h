@@ -10,7 +10,7 @@
 //   Documents/Data.txt, Documents/FolderStruct.sqlite, Documents/UniversalMessage.sqlite
 //   Documents/History.plist              the old generation's recent files
 //   Documents/<account>/Caches           the account's file cache
-//   Library/<user id>.txt                the user's photo-backup file
+//   Library/<account>.txt                the account's photo-backup file
 //   Caches/shareMessageCache/<account>   the account's message pictures
 //   Caches/tempUplaod
 //   Caches/imageTempUpload, Caches/imageAutoTempUpload   (new generation)
@@ -62,6 +62,10 @@ class UserPathManager {
   static std::string userIdComponent();
   // The account as the cache folders spell it: one path component.
   static std::string accountComponent();
+  // Whether the files an earlier version kept for the user alone (its
+  // caches under Library/Caches) are this account's: those of the account
+  // that holds the user's folder.
+  static bool holdsTheUsersEarlierFiles();
 
   // Where the signed-in user's id is read at each call: the generation's
   // data store installs its sUserId. None: "(null)".

@@ -4,9 +4,11 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
+#include "common/store/TreeFetch.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "common/transfer/UploadControl.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/ManagedObjectModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,6 +22,31 @@ namespace engineScan = AlbumBackupScan;
 
 std::int64_t albumEngineReachability() {
   return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+}
+
+// The earliest record of a template's rows as the store orders them, one
+// row read: by creation date, equals in the order they were stored, and a
+// record without a date only when none has one.
+std::shared_ptr<DocPhotoAutoUpload> earliestRowOf(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                  const std::string& name) {
+  std::shared_ptr<DocPhotoAutoUpload> row;
+  context->performBlockAndWait([&] {
+    auto model = context->managedObjectModel();
+    auto request = model ? model->fetchRequestTemplateForName(name) : std::nullopt;
+    if (!request) return;
+    cd::FetchRequest dated = *request;
+    const cd::Predicate hasDate = cd::Expression::keyPath("uploadDate") != ns::Value();
+    dated.setPredicate(request->predicate() ? (*request->predicate() && hasDate) : hasDate);
+    dated.setSortDescriptors({cd::SortDescriptor("uploadDate", true)});
+    dated.setFetchLimit(1);
+    auto found = context->executeFetchRequest_error(dated);
+    if (found.empty()) {
+      request->setFetchLimit(1);
+      found = context->executeFetchRequest_error(*request);
+    }
+    if (!found.empty()) row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(found.front());
+  });
+  return row;
 }
 
 }  // namespace
@@ -86,14 +113,22 @@ std::shared_ptr<DocPhotoAutoUpload> AlbumBackupEngine::getIsUploading() const {
   return rows && !rows->empty() ? rows->front() : nullptr;
 }
 
-std::shared_ptr<DocPhotoAutoUpload> AlbumBackupEngine::getIsWaiting() const {
-  auto rows = fetchRequestDocPhotoArray_fetchType(3, std::nullopt);
-  return rows ? engineScan::earliest(*rows) : nullptr;
+std::shared_ptr<DocPhotoAutoUpload> AlbumBackupEngine::getIsWaiting() const { return earliestOfKind(3); }
+
+std::shared_ptr<DocPhotoAutoUpload> AlbumBackupEngine::getIsPaused() const { return earliestOfKind(6); }
+
+std::shared_ptr<DocPhotoAutoUpload> AlbumBackupEngine::earliestOfKind(std::int64_t kind) const {
+  const DataStoreCore& store = engineStore();
+  const auto name = engineScan::rowsTemplate(kind, std::nullopt, store.isAutoSavePhotoOpen(), store.isAutoSaveVideoOpen());
+  auto context = recordContext();
+  if (!name || !context) return nullptr;
+  return earliestRowOf(context, *name);
 }
 
-std::shared_ptr<DocPhotoAutoUpload> AlbumBackupEngine::getIsPaused() const {
-  auto rows = fetchRequestDocPhotoArray_fetchType(6, std::nullopt);
-  return rows ? engineScan::earliest(*rows) : nullptr;
+std::size_t AlbumBackupEngine::countOfKind(std::int64_t kind, const std::optional<std::string>& type) const {
+  const DataStoreCore& store = engineStore();
+  const auto name = engineScan::rowsTemplate(kind, type, store.isAutoSavePhotoOpen(), store.isAutoSaveVideoOpen());
+  return name ? TreeFetch::countTemplate(recordContext(), *name) : 0;
 }
 
 void AlbumBackupEngine::setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status) {

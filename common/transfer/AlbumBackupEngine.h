@@ -115,6 +115,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The waiting (0, 10, 11) / paused record created first, or null.
   std::shared_ptr<DocPhotoAutoUpload> getIsWaiting() const;
   std::shared_ptr<DocPhotoAutoUpload> getIsPaused() const;
+  // How many rows fetchRequestDocPhotoArray_fetchType would give, counted by
+  // the store (0 where it gives nothing).
+  std::size_t countOfKind(std::int64_t kind, const std::optional<std::string>& type) const;
   // Kind 1 uploading, 2 still to upload, 3 waiting, 6 paused, 7 succeeded,
   // 8 all; type "photo", "video", "isAll", or nothing for the kinds whose
   // backup is switched on. Nothing for an unknown kind, or with no type
@@ -295,6 +298,8 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record);
   void setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status);
   void tellHeaderStatusOnMain(std::int64_t code);
+  // The record of that kind created first, one row read.
+  std::shared_ptr<DocPhotoAutoUpload> earliestOfKind(std::int64_t kind) const;
 
   std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
   std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;

@@ -171,7 +171,6 @@ bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, c
   road.addAutoUploadRequest(holder);
   auto urlRequest = UploadStepFrame::partURLRequest(request, answer, body, cacheFilePath);
   if (!urlRequest) return false;
-  urlRequest->setCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
   // The parts before this one are on the disk before its bytes go: a kill
   // while it is on its way sends none of them again.
   static_cast<UploadStepSender&>(request).awaitRecordSaves();

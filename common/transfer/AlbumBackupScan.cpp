@@ -178,22 +178,6 @@ std::optional<std::string> rowsTemplate(std::int64_t kind, const std::optional<s
   return "FETCH_DOCPHOTOAUTOUPLOAD" + infix + suffix;
 }
 
-std::shared_ptr<DocPhotoAutoUpload> earliest(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows) {
-  std::shared_ptr<DocPhotoAutoUpload> pick;
-  std::optional<double> pickTime;
-  for (const auto& row : rows) {
-    if (!row) continue;
-    const auto date = row->uploadDate();
-    // A record without a date sorts last.
-    const double t = date ? date->timeIntervalSince1970() : HUGE_VAL;
-    if (!pick || t < *pickTime) {
-      pick = row;
-      pickTime = t;
-    }
-  }
-  return pick;
-}
-
 NetworkStep networkStepFor(std::int64_t reachability, bool wifiOnly) {
   switch (reachability) {
     case 0: return NetworkStep::ParkForNetwork;

@@ -111,10 +111,6 @@ std::size_t makeFailedRecordsWaitAgain(const std::shared_ptr<cd::ManagedObjectCo
 std::optional<std::string> rowsTemplate(std::int64_t kind, const std::optional<std::string>& type, bool photoBackupOn,
                                         bool videoBackupOn);
 
-// The record with the earliest creation date (the first of equals); null for
-// none.
-std::shared_ptr<DocPhotoAutoUpload> earliest(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows);
-
 // What the network lets the next record do.
 enum class NetworkStep { ParkForNetwork, ParkForWiFi, Start, Nothing };
 // Reachability 0 none, 1 cellular, 2 Wi-Fi.

@@ -8,7 +8,6 @@ ns::URLSessionConfiguration backgroundConfiguration(const std::string& identifie
   configuration.setSessionSendsLaunchEvents(true);
   configuration.setAllowsCellularAccess(true);
   configuration.setDiscretionary(false);
-  configuration.setRequestCachePolicy(ns::NSURLRequestUseProtocolCachePolicy);
   configuration.setHTTPMaximumConnectionsPerHost(1);
   return configuration;
 }

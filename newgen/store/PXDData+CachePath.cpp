@@ -16,7 +16,7 @@ std::string userCacheRoot() { return PXDUserPathManager::getFileCacheURLWithForc
 
 std::vector<std::string> legacyCacheRoots() {
   auto data = PXDData::sharedInstance();
-  return StoreFiles::legacyCacheRoots(data->sAccount(), data->sEname());
+  return StoreFiles::legacyCacheRoots(data->sAccount(), data->sEname(), PXDUserPathManager::holdsTheUsersEarlierFiles());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 
@@ -76,7 +77,8 @@ std::optional<std::string> KMData::getAbsolutePathWithRelativePath_pathHandleTyp
     // Reading: a copy only the caches of earlier versions still hold is
     // found there.
     auto store = sharedInstance();
-    return StoreFiles::readingFileURL(root, StoreFiles::legacyCacheRoots(store->sAccount(), store->sEname()),
+    return StoreFiles::readingFileURL(root, StoreFiles::legacyCacheRoots(store->sAccount(), store->sEname(),
+                                                                    KMUserPathManager::holdsTheUsersEarlierFiles()),
                                       *relativePath);
   }
   const std::string path = CachePaths::pathUnderRoot(root, *relativePath);

@@ -15,6 +15,7 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -33,18 +34,10 @@ constexpr ns::TimeInterval kStartDelay = 0.2;
 
 std::string documentsFolder() { return ns::Sandbox::home() + "/Documents"; }
 
-// Library/<user id>.txt; nothing without a user.
+// The account's photo-backup file; nothing without a user.
 std::optional<std::string> photoInfoPath(const std::optional<std::string>& userId) {
   if (!userId || userId->empty()) return std::nullopt;
-  const std::string library = ns::Sandbox::home() + "/Library";
-  auto fm = ns::FileManager::defaultManager();
-  if (!fm->fileExistsAtPath(library)) {
-    ns::Dictionary attributes;
-    attributes.set(ns::NSFileProtectionKey, ns::NSFileProtectionComplete);
-    fm->createDirectoryAtPath_withIntermediateDirectories_attributes_error(library, true, attributes, nullptr);
-  }
-  // The id comes from the server: it names exactly one file.
-  return library + "/" + CachePaths::idFileName(*userId, ".txt");
+  return KMUserPathManager::getUserPhotoSaveInfoURL().path();
 }
 
 std::optional<std::int64_t> microsecondsOf(const ns::Value& value) {

@@ -37,7 +37,8 @@ TreeMerge::Tree oldMergeTree() {
 
 std::vector<std::string> oldCacheRoots() {
   auto store = KMData::sharedInstance();
-  std::vector<std::string> roots = StoreFiles::legacyCacheRoots(store->sAccount(), store->sEname());
+  std::vector<std::string> roots = StoreFiles::legacyCacheRoots(store->sAccount(), store->sEname(),
+                                                                  KMUserPathManager::holdsTheUsersEarlierFiles());
   roots.insert(roots.begin(), KMUserPathManager::getFileCacheURLWithForceCreate(false).path());
   return roots;
 }

@@ -107,9 +107,8 @@ void KMDownloadRequest::cancelRequest() {
 }
 
 std::shared_ptr<ns::URLSession> KMDownloadRequest::getBackgroundSession() {
-  auto configuration = TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, 10);
-  configuration.setRequestCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
-  return DownloadSessionRun::backgroundSession(*this, configuration, selfPtr());
+  return DownloadSessionRun::backgroundSession(
+      *this, TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, 10), selfPtr());
 }
 
 // ---- the background session's events

@@ -983,12 +983,72 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
 
   // Records changed in memory are judged as they are in memory; every other
   // record as the store has it.
-  std::vector<StoredRow> rows;
-  if (!s->fetchRows(q, 0, 0, true, rows, error)) return false;
   struct Hit {
     ManagedObject* object;
     std::vector<ns::Value> keys;
   };
+  auto order = [](const ManagedObject* o) {
+    const ObjectState& st = *o->state_;
+    return std::make_pair(st.pk ? st.pk : std::numeric_limits<std::int64_t>::max(), st.serial);
+  };
+  auto sortHits = [&](std::vector<Hit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
+      for (std::size_t i = 0; i < q.sortKeys.size(); ++i) {
+        int cmp = compareForSort(a.keys[i], b.keys[i], q.sortKeys[i].collation);
+        if (cmp != 0) return q.sortKeys[i].ascending ? cmp < 0 : cmp > 0;
+      }
+      return order(a.object) < order(b.object);
+    });
+  };
+  auto liveHit = [&](ManagedObject* o) -> std::optional<Hit> {
+    if (!o || o->state_->deleted) return std::nullopt;
+    if (q.condition) {
+      auto v = evaluate(*q.condition, o);
+      if (!v || !*v) return std::nullopt;
+    }
+    Hit hit{o, {}};
+    for (const auto& key : q.sortKeys) hit.keys.push_back(*valueAt(o, key.path).value);
+    return hit;
+  };
+
+  // A count, or a fetch of the first few, of one entity's own rows reads
+  // from the store only what can be in the answer: the rows the records
+  // changed in memory hide, and the first rows beyond them.
+  if (q.joins.empty() && q.entities.size() == 1 && *q.entities.begin() == entity && (countOnly || limit)) {
+    std::vector<std::int64_t> hiddenKeys;
+    std::vector<Hit> live;
+    if (auto c = changed_.find(entity); c != changed_.end())
+      for (std::uint64_t serial : c->second) {
+        ManagedObject* o = get(serial);
+        if (!o) continue;
+        if (o->state_->pk) hiddenKeys.push_back(o->state_->pk);
+        if (auto hit = liveHit(o)) live.push_back(std::move(*hit));
+      }
+    if (countOnly) {
+      std::int64_t stored = 0;
+      std::vector<std::int64_t> hiddenMatching;
+      if (!s->countRows(q, stored, error) || !s->keysMatching(q, hiddenKeys, hiddenMatching, error)) return false;
+      const std::size_t total = static_cast<std::size_t>(stored) - hiddenMatching.size() + live.size();
+      count = total > offset ? total - offset : 0;
+      if (limit) count = std::min(count, limit);
+      return true;
+    }
+    std::vector<StoredRow> rows;
+    if (!s->fetchRows(q, offset + limit + hiddenKeys.size(), 0, true, rows, error)) return false;
+    const std::set<std::int64_t> hidden(hiddenKeys.begin(), hiddenKeys.end());
+    std::vector<Hit> hits = std::move(live);
+    for (auto& row : rows)
+      if (!hidden.count(row.pk)) hits.push_back(Hit{materialize(*entity, row), std::move(row.extras)});
+    sortHits(hits);
+    const std::size_t begin = std::min(offset, hits.size());
+    const std::size_t end = std::min(hits.size(), begin + limit);
+    count = end - begin;
+    for (std::size_t i = begin; i < end; ++i) out.push_back(hits[i].object);
+    return true;
+  }
+
+  std::vector<StoredRow> rows;
+  if (!s->fetchRows(q, 0, 0, true, rows, error)) return false;
   std::vector<Hit> hits;
   std::vector<std::pair<ManagedObject*, std::vector<ns::Value>>> stored;
   for (auto& row : rows) stored.emplace_back(materialize(*entity, row), std::move(row.extras));
@@ -1012,28 +1072,9 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
   }
   for (auto& [o, keys] : stored)
     if (!affected.count(o->state_->serial)) hits.push_back(Hit{o, std::move(keys)});
-  for (std::uint64_t serial : affected) {
-    ManagedObject* o = get(serial);
-    if (!o || o->state_->deleted) continue;
-    if (q.condition) {
-      auto v = evaluate(*q.condition, o);
-      if (!v || !*v) continue;
-    }
-    Hit hit{o, {}};
-    for (const auto& key : q.sortKeys) hit.keys.push_back(*valueAt(o, key.path).value);
-    hits.push_back(std::move(hit));
-  }
-  auto order = [](const ManagedObject* o) {
-    const ObjectState& st = *o->state_;
-    return std::make_pair(st.pk ? st.pk : std::numeric_limits<std::int64_t>::max(), st.serial);
-  };
-  std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
-    for (std::size_t i = 0; i < q.sortKeys.size(); ++i) {
-      int cmp = compareForSort(a.keys[i], b.keys[i], q.sortKeys[i].collation);
-      if (cmp != 0) return q.sortKeys[i].ascending ? cmp < 0 : cmp > 0;
-    }
-    return order(a.object) < order(b.object);
-  });
+  for (std::uint64_t serial : affected)
+    if (auto hit = liveHit(get(serial))) hits.push_back(std::move(*hit));
+  sortHits(hits);
   std::size_t begin = std::min(offset, hits.size());
   std::size_t end = limit ? std::min(hits.size(), begin + limit) : hits.size();
   count = end - begin;

@@ -635,7 +635,7 @@ bool SQLiteStore::countRows(const CompiledQuery& q, std::int64_t& count, ns::Err
 
 bool SQLiteStore::eachKeyChunk(const std::string& head, const std::vector<std::int64_t>& keys,
                                const std::function<void(sqlite3_stmt*)>& row, const std::string& what,
-                               ns::ErrorPtr* error) {
+                               ns::ErrorPtr* error, const std::vector<ns::Value>* leading) {
   for (std::size_t start = 0; start < keys.size(); start += kChunk) {
     std::size_t n = std::min(kChunk, keys.size() - start);
     std::string sql = head + " IN (";
@@ -644,7 +644,10 @@ bool SQLiteStore::eachKeyChunk(const std::string& head, const std::vector<std::i
     sqlite3_stmt* s = statement(sql, error, StoreIOError);
     if (!s) return false;
     Use use{s};
-    for (std::size_t i = 0; i < n; ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), keys[start + i]);
+    int at = 1;
+    if (leading)
+      for (const auto& v : *leading) bindValue(s, at++, v);
+    for (std::size_t i = 0; i < n; ++i) sqlite3_bind_int64(s, at++, keys[start + i]);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
     if (rc != SQLITE_DONE) {
@@ -662,6 +665,15 @@ bool SQLiteStore::rootKeysReaching(const CompiledQuery& q, const std::string& al
   return eachKeyChunk(
       "SELECT t0._pk " + q.from + " WHERE " + alias + "._pk", keys,
       [&](sqlite3_stmt* s) { out.push_back(sqlite3_column_int64(s, 0)); }, "cannot fetch " + q.entity->name(), error);
+}
+
+bool SQLiteStore::keysMatching(const CompiledQuery& q, const std::vector<std::int64_t>& keys,
+                               std::vector<std::int64_t>& out, ns::ErrorPtr* error) {
+  std::lock_guard<std::mutex> lock(m_);
+  return eachKeyChunk(
+      "SELECT t0._pk " + q.from + " WHERE " + (q.where.empty() ? std::string() : "(" + q.where + ") AND ") + "t0._pk",
+      keys, [&](sqlite3_stmt* s) { out.push_back(sqlite3_column_int64(s, 0)); }, "cannot fetch " + q.entity->name(),
+      error, &q.bindings);
 }
 
 bool SQLiteStore::loadRows(const EntityDescription& entity, const std::vector<std::int64_t>& keys,

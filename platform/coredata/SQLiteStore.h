@@ -100,6 +100,9 @@ class SQLiteStore {
   // alias is one of the keys given.
   bool rootKeysReaching(const CompiledQuery& q, const std::string& alias, const std::vector<std::int64_t>& keys,
                         std::vector<std::int64_t>& out, ns::ErrorPtr* error);
+  // Those of the keys whose rows the query's predicate takes.
+  bool keysMatching(const CompiledQuery& q, const std::vector<std::int64_t>& keys, std::vector<std::int64_t>& out,
+                    ns::ErrorPtr* error);
   bool loadRows(const EntityDescription& entity, const std::vector<std::int64_t>& keys, std::vector<StoredRow>& rows,
                 ns::ErrorPtr* error);
   // Keys of the rows of the key-holding side whose link is the target.
@@ -124,9 +127,11 @@ class SQLiteStore {
   bool readRow(sqlite3_stmt* s, const EntityDescription& entity, std::size_t extras, StoredRow& row);
   // The error of a failed statement; a damaged file always says so.
   void failed(int rc, long code, const std::string& what, ns::ErrorPtr* error);
-  // Runs "head IN (?, ...)" over the keys, a chunk at a time.
+  // Runs "head IN (?, ...)" over the keys, a chunk at a time, the leading
+  // values (the head's own) bound first.
   bool eachKeyChunk(const std::string& head, const std::vector<std::int64_t>& keys,
-                    const std::function<void(sqlite3_stmt*)>& row, const std::string& what, ns::ErrorPtr* error);
+                    const std::function<void(sqlite3_stmt*)>& row, const std::string& what, ns::ErrorPtr* error,
+                    const std::vector<ns::Value>* leading = nullptr);
   bool execute(const std::string& sql, ns::ErrorPtr* error, long failCode);
   const Layout& layout(const EntityDescription& entity) const;
   std::uint64_t contentStampLocked();

@@ -95,6 +95,8 @@ class URLRequest {
   }
   bool timeoutIntervalWasSet() const { return timeoutSet_; }
 
+  // Read by a web view's load of a page, whose answers its site data keeps;
+  // a URL session keeps none and asks the server whatever this says.
   URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
   void setCachePolicy(URLRequestCachePolicy p) { cachePolicy_ = p; }
   bool allowsCellularAccess() const { return allowsCellular_; }

@@ -57,8 +57,6 @@ class URLSessionConfiguration {
   void setSessionSendsLaunchEvents(bool on) { sendsLaunchEvents_ = on; }
   bool isDiscretionary() const { return discretionary_; }
   void setDiscretionary(bool on) { discretionary_ = on; }
-  URLRequestCachePolicy requestCachePolicy() const { return cachePolicy_; }
-  void setRequestCachePolicy(URLRequestCachePolicy p) { cachePolicy_ = p; }
   // The custom URL-protocol classes offered to this session's tasks, by
   // class name (none by default). Loading itself does not consult them: a
   // session carries them for whoever registered them.
@@ -74,7 +72,6 @@ class URLSessionConfiguration {
   bool allowsCellular_ = true;
   bool sendsLaunchEvents_ = true;
   bool discretionary_ = false;
-  URLRequestCachePolicy cachePolicy_ = NSURLRequestUseProtocolCachePolicy;
   std::vector<std::string> protocolClasses_;
 };
 

@@ -227,14 +227,9 @@ void AssetsLibrary::assetForURL_resultBlock_failureBlock(const std::string& url,
   withAccess(
       [url, result] {
         LibraryAssetPtr found;
-        if (auto id = idOfAssetURL(url)) {
-          for (const Asset& a : PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets()) {
-            if (idPieceOf(a.localIdentifier) == *id) {
-              found = std::make_shared<LibraryAsset>(a);
-              break;
-            }
-          }
-        }
+        if (auto id = idOfAssetURL(url))
+          if (auto a = PhotoLibrary::sharedPhotoLibrary()->assetWithIdentifierPiece(*id))
+            found = std::make_shared<LibraryAsset>(*a);
         ns::DispatchQueue::main()->async([result, found] {
           if (result) result(found);
         });

@@ -95,12 +95,10 @@ FetchResult<Asset> Asset::fetchAssetsInAssetCollection_options(const AssetCollec
 FetchResult<Asset> Asset::fetchAssetsWithLocalIdentifiers_options(const std::vector<std::string>& identifiers,
                                                                   const FetchOptions* options) {
   if (!photo_fetch_detail::readingAllowed()) return {};
-  const std::vector<Asset> all = PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets();
+  auto library = PhotoLibrary::sharedPhotoLibrary();
   std::vector<Asset> found;
-  for (const std::string& id : identifiers) {
-    auto it = std::find_if(all.begin(), all.end(), [&](const Asset& a) { return a.localIdentifier == id; });
-    if (it != all.end()) found.push_back(*it);
-  }
+  for (const std::string& id : identifiers)
+    if (auto asset = library->assetWithLocalIdentifier(id)) found.push_back(std::move(*asset));
   return FetchResult<Asset>(photo_fetch_detail::filtered(std::move(found), options));
 }
 

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UUID.h"
@@ -32,11 +40,46 @@ struct ChangeRequest::Step {
 struct PhotoLibrary::Index {
   std::vector<Asset> assets;
   std::vector<AssetCollection> albums;
+  // Each writing of the index whole is the next; the changes recorded after
+  // it name it, and those of an earlier one are already in it.
+  long long generation = 0;
 };
 
 namespace {
 
 constexpr const char* kIndexName = "Library.plist";
+// What changed since the index was last written whole, a record per change
+// appended: a change then writes what it changed, not the whole library.
+// The index is written whole again once the changes outgrow it.
+constexpr const char* kJournalName = "Library.changes";
+constexpr std::uint64_t kJournalFloor = 256u << 10;
+// A library of tens of thousands of assets has an index of tens of MiB; the
+// general limit of kept files would leave it unread.
+constexpr std::uint64_t kIndexLimit = 1ull << 30;
+
+// What tells one index file from another: a change replaces the file.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::string& path) {
+  struct stat st {};
+  FileIdentity id;
+  if (::lstat(path.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = static_cast<std::int64_t>(st.st_size);
+  id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return id;
+}
 
 std::mutex& authorizationMutex() {
   static std::mutex m;
@@ -119,6 +162,28 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
 }
 
 }  // namespace
+
+struct PhotoLibrary::Kept {
+  std::string path;
+  FileIdentity identity;
+  FileIdentity journalIdentity;
+  // An index file that is there but cannot be read: nothing is shown, and
+  // no change may replace it.
+  bool unreadable = false;
+  // The changes end in a record cut short (a write that did not end): the
+  // next change writes the index whole, as read.
+  bool journalTorn = false;
+  Index index;
+  // Positions in index.assets.
+  std::vector<std::size_t> oldestFirst;
+  std::unordered_map<std::string, std::size_t> byIdentifier;
+  std::unordered_map<std::string, std::size_t> byPiece;
+
+  const Asset* find(const std::string& identifier) const {
+    auto it = byIdentifier.find(identifier);
+    return it == byIdentifier.end() ? nullptr : &index.assets[it->second];
+  }
+};
 
 // ------------------------------------------------------------------ changes
 
@@ -224,14 +289,24 @@ void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)>
 
 std::string PhotoLibrary::libraryFolder() { return ns::Sandbox::home() + "/Media/PhotoLibrary"; }
 
-PhotoLibrary::Index PhotoLibrary::readIndex() const {
-  Index index;
-  const std::string folder = libraryFolder();
-  auto file = ns::dictionaryWithContentsOfOwnFile(folder + "/" + kIndexName);
-  if (!file) return index;
-  for (const ns::Value& v : file->get("assets").array())
+bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& path, Index& index) {
+  ns::ErrorPtr error;
+  auto data = ns::File::readOwnFile(path, kIndexLimit, &error);
+  if (!data) {
+    if (ns::File::isMissingFileError(error)) return true;
+    ns::Log("the photo library index is not read: " + (error ? error->localizedDescription() : std::string("unreadable")));
+    return false;
+  }
+  auto root = data->empty() ? std::nullopt : ns::PropertyList::propertyListWithData(*data);
+  if (!root || !root->isDictionary()) {
+    ns::Log("the photo library index is not read: it holds no property-list dictionary");
+    return false;
+  }
+  const ns::Dictionary& file = root->dictionary();
+  index.generation = file.get("generation").integerValue();
+  for (const ns::Value& v : file.get("assets").array())
     if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));
-  for (const ns::Value& v : file->get("albums").array()) {
+  for (const ns::Value& v : file.get("albums").array()) {
     if (!v.isDictionary()) continue;
     AssetCollection album;
     album.localIdentifier = v.dictionary().get("id").stringValue();
@@ -239,7 +314,181 @@ PhotoLibrary::Index PhotoLibrary::readIndex() const {
     for (const ns::Value& id : v.dictionary().get("assets").array()) album.assetIdentifiers.push_back(id.stringValue());
     index.albums.push_back(std::move(album));
   }
-  return index;
+  return true;
+}
+
+namespace {
+
+std::vector<AssetCollection> albumsFrom(const ns::Array& list) {
+  std::vector<AssetCollection> albums;
+  for (const ns::Value& v : list) {
+    if (!v.isDictionary()) continue;
+    AssetCollection album;
+    album.localIdentifier = v.dictionary().get("id").stringValue();
+    album.localizedTitle = v.dictionary().get("title").stringValue();
+    for (const ns::Value& id : v.dictionary().get("assets").array()) album.assetIdentifiers.push_back(id.stringValue());
+    albums.push_back(std::move(album));
+  }
+  return albums;
+}
+
+ns::Array albumRecords(const std::vector<AssetCollection>& albums) {
+  ns::Array out;
+  for (const AssetCollection& c : albums) {
+    ns::Array ids;
+    for (const std::string& id : c.assetIdentifiers) ids.push_back(ns::Value(id));
+    out.push_back(ns::Value(ns::Dictionary{{"id", c.localIdentifier}, {"title", c.localizedTitle}, {"assets", ids}}));
+  }
+  return out;
+}
+
+// Appends one record ("<length>\n<property list>\n") and flushes it to the
+// disk; a write that fails leaves the file as it was.
+bool appendRecord(const std::string& path, const ns::Data& record) {
+  const std::string head = std::to_string(record.size()) + "\n";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = ok;
+  const off_t before = ok ? st.st_size : 0;
+  auto writeAll = [&](const std::uint8_t* p, std::size_t n) {
+    while (ok && n > 0) {
+      const ssize_t w = ::write(fd, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+      } else {
+        p += w;
+        n -= static_cast<std::size_t>(w);
+      }
+    }
+  };
+  writeAll(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+  writeAll(record.data(), record.size());
+  writeAll(reinterpret_cast<const std::uint8_t*>("\n"), 1);
+  if (ok) ok = ::fdatasync(fd) == 0;
+  if (!ok && regular) (void)::ftruncate(fd, before);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool PhotoLibrary::readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn) {
+  ns::ErrorPtr error;
+  auto data = ns::File::readOwnFile(path, kIndexLimit, &error);
+  if (!data) {
+    if (ns::File::isMissingFileError(error)) return true;
+    ns::Log("the photo library's changes are not read: " +
+            (error ? error->localizedDescription() : std::string("unreadable")));
+    return false;
+  }
+  std::unordered_map<std::string, std::size_t> at;
+  at.reserve(index.assets.size());
+  for (std::size_t i = 0; i < index.assets.size(); ++i) at.emplace(index.assets[i].localIdentifier, i);
+  std::vector<bool> gone(index.assets.size(), false);
+  const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t eol = bytes.find('\n', pos);
+    std::size_t length = 0;
+    bool good = eol != std::string_view::npos && eol > pos && eol - pos <= 12;
+    for (std::size_t i = pos; good && i < eol; ++i) {
+      if (bytes[i] < '0' || bytes[i] > '9')
+        good = false;
+      else
+        length = length * 10 + static_cast<std::size_t>(bytes[i] - '0');
+    }
+    good = good && eol + 1 + length < bytes.size() && bytes[eol + 1 + length] == '\n';
+    auto record = good ? ns::PropertyList::propertyListWithData(bytes.substr(eol + 1, length)) : std::nullopt;
+    if (!record || !record->isDictionary()) {
+      torn = true;
+      break;
+    }
+    pos = eol + 1 + length + 1;
+    const ns::Dictionary& change = record->dictionary();
+    // Recorded before the index was last written whole: already in it.
+    if (change.get("generation").integerValue() != index.generation) continue;
+    for (const ns::Value& v : change.get("put").array()) {
+      if (!v.isDictionary()) continue;
+      Asset a = assetFrom(v.dictionary(), folder);
+      auto it = at.find(a.localIdentifier);
+      if (it != at.end()) {
+        index.assets[it->second] = std::move(a);
+      } else {
+        at.emplace(a.localIdentifier, index.assets.size());
+        index.assets.push_back(std::move(a));
+        gone.push_back(false);
+      }
+    }
+    for (const ns::Value& v : change.get("drop").array()) {
+      auto it = at.find(v.stringValue());
+      if (it == at.end()) continue;
+      gone[it->second] = true;
+      at.erase(it);
+    }
+    if (change.get("albums").isArray()) index.albums = albumsFrom(change.get("albums").array());
+  }
+  std::size_t left = 0;
+  for (std::size_t i = 0; i < index.assets.size(); ++i) {
+    if (gone[i]) continue;
+    if (left != i) index.assets[left] = std::move(index.assets[i]);
+    ++left;
+  }
+  index.assets.resize(left);
+  return true;
+}
+
+void PhotoLibrary::keep(Index index) const {
+  auto made = std::make_shared<Kept>();
+  made->path = libraryFolder() + "/" + kIndexName;
+  made->identity = identityOf(made->path);
+  made->journalIdentity = identityOf(libraryFolder() + "/" + kJournalName);
+  made->index = std::move(index);
+  const std::vector<Asset>& assets = made->index.assets;
+  made->oldestFirst.resize(assets.size());
+  made->byIdentifier.reserve(assets.size());
+  for (std::size_t i = 0; i < assets.size(); ++i) {
+    made->oldestFirst[i] = i;
+    // The first of two with one identifier is the one found, as before.
+    made->byIdentifier.emplace(assets[i].localIdentifier, i);
+  }
+  std::stable_sort(made->oldestFirst.begin(), made->oldestFirst.end(), [&](std::size_t a, std::size_t b) {
+    return assets[a].creationDate.timeIntervalSince1970() < assets[b].creationDate.timeIntervalSince1970();
+  });
+  made->byPiece.reserve(assets.size());
+  for (std::size_t i : made->oldestFirst) {
+    const std::string& id = assets[i].localIdentifier;
+    made->byPiece.emplace(id.substr(0, id.find('/')), i);
+  }
+  kept_ = std::move(made);
+}
+
+std::shared_ptr<const PhotoLibrary::Kept> PhotoLibrary::kept() const {
+  const std::string folder = libraryFolder();
+  const std::string path = folder + "/" + kIndexName;
+  const std::string journal = folder + "/" + kJournalName;
+  const FileIdentity now = identityOf(path);
+  if (kept_ && kept_->path == path && kept_->identity == now && kept_->journalIdentity == identityOf(journal))
+    return kept_;
+  ++indexReads_;
+  Index index;
+  bool torn = false;
+  const bool read = readIndexFile(folder, path, index) && readJournalFile(folder, journal, index, torn);
+  keep(read ? std::move(index) : Index{});
+  if (!read || torn) {
+    auto marked = std::make_shared<Kept>(*kept_);
+    marked->unreadable = !read;
+    marked->journalTorn = torn;
+    kept_ = std::move(marked);
+  }
+  return kept_;
+}
+
+std::uint64_t PhotoLibrary::indexReadCount() const {
+  std::lock_guard lock(mutex_);
+  return indexReads_;
 }
 
 bool PhotoLibrary::writeIndex(const Index& index) const {
@@ -250,8 +499,41 @@ bool PhotoLibrary::writeIndex(const Index& index) const {
     for (const std::string& id : c.assetIdentifiers) ids.push_back(ns::Value(id));
     albums.push_back(ns::Value(ns::Dictionary{{"id", c.localIdentifier}, {"title", c.localizedTitle}, {"assets", ids}}));
   }
-  return ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"assets", assets}, {"albums", albums}}),
-                                    libraryFolder() + "/" + kIndexName);
+  return ns::writeToFile_atomically(
+      ns::Value(ns::Dictionary{{"assets", assets}, {"albums", albums}, {"generation", index.generation}}),
+      libraryFolder() + "/" + kIndexName);
+}
+
+bool PhotoLibrary::store(const Kept& before, Index& index, const std::vector<std::string>& touched,
+                         const std::vector<std::string>& droppedIds, bool albumsChanged) const {
+  const std::string journal = libraryFolder() + "/" + kJournalName;
+  const std::set<std::string> dropped(droppedIds.begin(), droppedIds.end());
+  std::set<std::string> wanted;
+  for (const std::string& id : touched)
+    if (!dropped.count(id)) wanted.insert(id);
+  ns::Array put, drop;
+  for (const Asset& a : index.assets)
+    if (wanted.count(a.localIdentifier)) put.push_back(ns::Value(assetRecord(a)));
+  for (const std::string& id : droppedIds) drop.push_back(ns::Value(id));
+  ns::Dictionary change{{"put", put}, {"drop", drop}, {"generation", index.generation}};
+  if (albumsChanged) change.set("albums", albumRecords(index.albums));
+  auto record = ns::PropertyList::dataWithPropertyList_format(ns::Value(change), ns::PropertyListFormat::XML);
+  const std::uint64_t indexBytes = before.identity.exists ? static_cast<std::uint64_t>(before.identity.size) : 0;
+  const std::uint64_t journalBytes =
+      before.journalIdentity.exists ? static_cast<std::uint64_t>(before.journalIdentity.size) : 0;
+  const bool whole = !record || before.journalTorn || !before.identity.exists ||
+                     journalBytes + record->size() > std::max(kJournalFloor, indexBytes);
+  if (!whole) return appendRecord(journal, *record);
+  // Written whole, the index holds every change: those recorded before it
+  // are passed over from now on, so the changes file may go, or stay.
+  ++index.generation;
+  if (!writeIndex(index)) {
+    --index.generation;
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(journal, ec);
+  return true;
 }
 
 ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
@@ -261,7 +543,12 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
   if (!files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(folder, true))
     return failure(error::writeFailed, "the photo library folder cannot be made");
 
-  Index index = readIndex();
+  const auto before = kept();
+  if (before->unreadable) return failure(error::writeFailed, "the photo library index cannot be read");
+  Index index = before->index;
+  // What the change touched, for its record among the changes.
+  std::vector<std::string> touched, droppedIds;
+  bool albumsChanged = false;
   std::vector<std::string> written;  // removed again when the change fails
   std::vector<std::string> dropped;  // removed once the index no longer names them
   auto undo = [&](ns::ErrorPtr e) {
@@ -281,6 +568,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
     if (!files->createFileAtPath_contents_attributes(a.path, bytes))
       return failure(error::writeFailed, "the asset could not be written");
     written.push_back(a.path);
+    touched.push_back(a.localIdentifier);
     index.assets.push_back(std::move(a));
     return nullptr;
   };
@@ -347,6 +635,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         }
         a.fileName = a.resources.front().fileName;
         a.path = a.resources.front().path;
+        touched.push_back(a.localIdentifier);
         index.assets.push_back(std::move(a));
         break;
       }
@@ -356,6 +645,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         made.localIdentifier = step->identifier;
         made.localizedTitle = step->title;
         index.albums.push_back(std::move(made));
+        albumsChanged = true;
         break;
       }
       case Kind::Properties: {
@@ -368,6 +658,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         if (p.pixelWidth) it->pixelWidth = *p.pixelWidth;
         if (p.pixelHeight) it->pixelHeight = *p.pixelHeight;
         if (p.cloudOnly) it->cloudOnly = *p.cloudOnly;
+        touched.push_back(it->localIdentifier);
         break;
       }
       case Kind::AddToAlbum: {
@@ -378,6 +669,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
           if (std::find(c->assetIdentifiers.begin(), c->assetIdentifiers.end(), id) == c->assetIdentifiers.end())
             c->assetIdentifiers.push_back(id);
         }
+        albumsChanged = true;
         break;
       }
       case Kind::Delete:
@@ -389,13 +681,17 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
           for (const AssetResource& r : it->resources)
             if (r.path != it->path) dropped.push_back(r.path);
           index.assets.erase(it);
-          for (AssetCollection& c : index.albums) std::erase(c.assetIdentifiers, id);
+          droppedIds.push_back(id);
+          for (AssetCollection& c : index.albums)
+            if (std::erase(c.assetIdentifiers, id)) albumsChanged = true;
         }
         break;
     }
     if (e) return undo(e);
   }
-  if (!writeIndex(index)) return undo(failure(error::writeFailed, "the photo library index cannot be written"));
+  if (!store(*before, index, touched, droppedIds, albumsChanged))
+    return undo(failure(error::writeFailed, "the photo library index cannot be written"));
+  keep(std::move(index));
   for (const std::string& path : dropped) files->removeItemAtPath_error(path);
   return nullptr;
 }
@@ -430,36 +726,49 @@ bool PhotoLibrary::performChangesAndWait_error(ChangeBlock changes, ns::ErrorPtr
 
 std::vector<Asset> PhotoLibrary::fetchAllAssets() const {
   std::lock_guard lock(mutex_);
-  std::vector<Asset> assets = readIndex().assets;
-  std::stable_sort(assets.begin(), assets.end(), [](const Asset& a, const Asset& b) {
-    return a.creationDate.timeIntervalSince1970() < b.creationDate.timeIntervalSince1970();
-  });
+  const auto k = kept();
+  std::vector<Asset> assets;
+  assets.reserve(k->oldestFirst.size());
+  for (std::size_t i : k->oldestFirst) assets.push_back(k->index.assets[i]);
   return assets;
 }
 
 std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) const {
-  std::vector<Asset> assets = fetchAllAssets();
-  std::erase_if(assets, [type](const Asset& a) { return a.mediaType != type; });
+  std::lock_guard lock(mutex_);
+  const auto k = kept();
+  std::vector<Asset> assets;
+  for (std::size_t i : k->oldestFirst)
+    if (k->index.assets[i].mediaType == type) assets.push_back(k->index.assets[i]);
   return assets;
 }
 
 std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& identifier) const {
-  for (const Asset& a : fetchAllAssets())
-    if (a.localIdentifier == identifier) return a;
+  std::lock_guard lock(mutex_);
+  if (const Asset* a = kept()->find(identifier)) return *a;
   return std::nullopt;
+}
+
+std::optional<Asset> PhotoLibrary::assetWithIdentifierPiece(const std::string& piece) const {
+  std::lock_guard lock(mutex_);
+  const auto k = kept();
+  auto it = k->byPiece.find(piece);
+  if (it == k->byPiece.end()) return std::nullopt;
+  return k->index.assets[it->second];
 }
 
 std::vector<AssetCollection> PhotoLibrary::fetchAssetCollections() const {
   std::lock_guard lock(mutex_);
-  return readIndex().albums;
+  return kept()->index.albums;
 }
 
 std::vector<Asset> PhotoLibrary::fetchAssetsInAssetCollection(const std::string& collectionIdentifier) const {
+  std::lock_guard lock(mutex_);
+  const auto k = kept();
   std::vector<Asset> found;
-  for (const AssetCollection& c : fetchAssetCollections()) {
+  for (const AssetCollection& c : k->index.albums) {
     if (c.localIdentifier != collectionIdentifier) continue;
     for (const std::string& id : c.assetIdentifiers)
-      if (auto a = assetWithLocalIdentifier(id)) found.push_back(*a);
+      if (const Asset* a = k->find(id)) found.push_back(*a);
   }
   return found;
 }

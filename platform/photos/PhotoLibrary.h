@@ -2,9 +2,10 @@
 // creation dates and media types, user albums, and the user's permission.
 //
 // The library is a folder of the application's sandbox (<home>/Media/
-// PhotoLibrary): the asset files and one index property list, which every
-// change replaces atomically. Changes are made in change blocks that run on
-// the library's own serial queue and apply all or nothing.
+// PhotoLibrary): the asset files, one index property list, replaced
+// atomically, and the changes made since it was written, a record appended
+// for each (one cut short is left out). Changes are made in change blocks
+// that run on the library's own serial queue and apply all or nothing.
 #pragma once
 
 #include <cstdint>
@@ -177,6 +178,11 @@ class PhotoLibrary {
   std::vector<AssetCollection> fetchAssetCollections() const;
   std::vector<Asset> fetchAssetsInAssetCollection(const std::string& collectionIdentifier) const;
 
+  // How often this process has read and parsed the index file: once for
+  // each change of the library made elsewhere (its own changes keep what
+  // they wrote), whatever is looked up in between.
+  std::uint64_t indexReadCount() const;
+
   PhotoLibrary();
   ~PhotoLibrary();
 
@@ -184,11 +190,29 @@ class PhotoLibrary {
   friend class CloudDownloads;
   friend class AssetsLibrary;
   struct Index;
-  Index readIndex() const;
+  // The index as last read or written, its assets oldest first and by
+  // identifier; read again only when the file is another one (with mutex_).
+  struct Kept;
+  std::shared_ptr<const Kept> kept() const;
+  // False for a file there that cannot be read; a missing one is empty.
+  static bool readIndexFile(const std::string& folder, const std::string& path, Index& index);
+  // The changes recorded since, applied in order; `torn` when the last is
+  // cut short (it is left out).
+  static bool readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn);
+  // The change's record appended to the changes, or the index written whole
+  // once they outgrow it (or cannot be added to).
+  bool store(const Kept& before, Index& index, const std::vector<std::string>& touched,
+             const std::vector<std::string>& droppedIds, bool albumsChanged) const;
+  // The oldest asset whose identifier begins with this piece and a "/" (or
+  // is the piece), as asset URLs name them.
+  std::optional<Asset> assetWithIdentifierPiece(const std::string& piece) const;
+  void keep(Index index) const;
   bool writeIndex(const Index& index) const;
   ns::ErrorPtr apply(const ChangeRequest& request);
 
   mutable std::mutex mutex_;
+  mutable std::shared_ptr<const Kept> kept_;
+  mutable std::uint64_t indexReads_ = 0;
   std::shared_ptr<ns::DispatchQueue> queue_;
 };
 

@@ -172,8 +172,10 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   driver->inflight.clear();
   driver->networkIds.clear();
   driver->ranges.clear();
-  for (auto& [id, task] : driver->fetches) task->cancel();
+  for (auto& [id, task] : driver->fetches)
+    if (task) task->cancel();
   driver->fetches.clear();
+  driver->keepingAnswers.clear();
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,6 +86,29 @@ bool unfitForThePage(const ns::HTTPURLResponse& answer);
 
 // Our URL loading's side of a page's requests (PageNetworkAnswers.cpp).
 class Loader;
+
+// The documents of page loads that ask for kept data, by address, for the
+// next such load of that address, which asks the server nothing. In memory
+// only, within a bound, the least recently taken going first, and without
+// the cookies they set; the removal of the site data takes them all. Main
+// thread only.
+class KeptAnswers {
+ public:
+  struct Answer {
+    ns::HTTPURLResponsePtr response;
+    std::shared_ptr<const ns::Data> body;
+  };
+  static constexpr std::size_t kMostBytes = 64u << 20;
+  std::optional<Answer> find(const std::string& url);
+  void keep(const std::string& url, ns::HTTPURLResponsePtr response, const ns::Data& body);
+  void clear();
+
+ private:
+  std::list<std::pair<std::string, Answer>> answers_;  // the last taken first
+  std::size_t bytes_ = 0;
+};
+KeptAnswers& keptAnswers();
+
 // What of an answer's body was kept as it came: never more than one answer
 // carries.
 struct Received {
@@ -114,6 +138,12 @@ struct TargetRouter {
   // they are no page's, and outlive the page that started them.
   std::map<std::string, std::string> workers;
   std::vector<std::function<void()>> workersGone;  // wait until there are none
+  // Loads waiting for workers of their origin that no shown page holds.
+  struct WorkersEnding {
+    std::set<std::string> targets;
+    std::function<void()> then;
+  };
+  std::vector<std::shared_ptr<WorkersEnding>> workersEnding;
 };
 TargetRouter& targetRouter();
 void routeTargets();
@@ -133,6 +163,12 @@ bool claimKeptPage(const std::shared_ptr<PageDriver>& driver);
 void closeWhatPagesLeft(std::function<void()> then);
 // Whether a worker of one of these origins runs in the browser.
 bool workerOfOrigins(const std::set<std::string>& origins);
+// A view's load of the address begins once every worker of its origin that
+// no page shown in a view holds any more (one a page that went started, in
+// any of its documents) has ended, or the bound for that is spent: the new
+// page never meets it. `then` runs at once when there is none, else on the
+// main queue.
+void endWorkersLeftFor(const std::string& url, std::function<void()> then);
 // The browser named (empty: did not add) a handler script of a kept page
 // whose view went before the name came; `round` tells which script it was.
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
@@ -184,7 +220,13 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::map<long, double> contextStarts;          // when each document began, on the program's clock
   std::map<long, std::set<double>> grants;       // the due times each document waits for
   std::string readRoot;  // the folder the committed file page may read
+  // Our loading of each request in flight; none for one answered from a
+  // kept answer.
   std::map<std::string, ns::URLSessionDataTaskPtr> fetches;
+  // Loads of the view's document whose answer is kept for a later one.
+  std::set<std::string> keepingAnswers;
+  // The address of the view's document when its load takes kept answers.
+  std::string keptPageAddress;
   std::map<std::string, std::string> chainOrigins;  // request id -> origin of the first request of its chain
   std::shared_ptr<ns::URLSession> session;
   std::shared_ptr<Loader> loader;
@@ -316,6 +358,8 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
               const std::string& redirectedFrom, bool document, bool script = false);
   void fetched(const std::string& requestId, bool document, bool package, const std::string& url, Received received,
                ns::URLResponsePtr response, ns::ErrorPtr error);
+  void answerKept(const std::string& requestId, bool viewsDocument, bool package, const std::string& url,
+                  const KeptAnswers::Answer& kept);
   void deliver(const std::string& requestId, bool package, const ns::HTTPURLResponsePtr& http, const ns::Data& body,
                std::optional<std::string> contentRange = std::nullopt,
                const std::vector<std::pair<std::string, std::string>>& added = {});

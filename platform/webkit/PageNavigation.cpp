@@ -63,7 +63,10 @@ void PageDriver::load(const Navigation& navigation, const std::string& url, std:
       auto me = weak.lock();
       if (!me || !me->view || !me->isCurrent(navigation)) return;
       if (!ready) return me->engineFailed(me->lastFailure);
-      me->navigate();
+      endWorkersLeftFor(me->nav->url, [weak, navigation] {
+        auto page = weak.lock();
+        if (page && page->view && page->isCurrent(navigation)) page->navigate();
+      });
     });
   };
   if (state == State::Ready) return releasePage(start);
@@ -334,8 +337,10 @@ void PageDriver::terminated(Ending ending) {
     // The next target is laid out at the view's size anew.
     lastMetrics = json();
   }
-  for (auto& [id, task] : fetches) task->cancel();
+  for (auto& [id, task] : fetches)
+    if (task) task->cancel();
   fetches.clear();
+  keepingAnswers.clear();
   stopSchemeTasks();
   dialogGone();
   inflight.clear();

@@ -62,7 +62,58 @@ std::optional<std::pair<HTTPCookie, bool>> parseSetCookie(const std::string& hea
   return std::make_pair(cookie, expired);
 }
 
+// The policies under which a load takes a kept answer.
+bool takesKeptAnswer(ns::URLRequestCachePolicy policy) {
+  return policy == ns::NSURLRequestReturnCacheDataElseLoad || policy == ns::NSURLRequestReturnCacheDataDontLoad;
+}
+
+// An answer that may be kept: the whole document, which the server did not
+// forbid to store.
+bool mayBeKept(const ns::HTTPURLResponse& http) {
+  if (http.statusCode() != 200) return false;
+  const auto control = http.valueForHTTPHeaderField("Cache-Control");
+  return !control || lower(*control).find("no-store") == std::string::npos;
+}
+
 }  // namespace
+
+KeptAnswers& keptAnswers() {
+  static KeptAnswers kept;
+  return kept;
+}
+
+std::optional<KeptAnswers::Answer> KeptAnswers::find(const std::string& url) {
+  auto it = std::find_if(answers_.begin(), answers_.end(), [&](const auto& a) { return a.first == url; });
+  if (it == answers_.end()) return std::nullopt;
+  answers_.splice(answers_.begin(), answers_, it);
+  return answers_.front().second;
+}
+
+void KeptAnswers::keep(const std::string& url, ns::HTTPURLResponsePtr response, const ns::Data& body) {
+  auto it = std::find_if(answers_.begin(), answers_.end(), [&](const auto& a) { return a.first == url; });
+  if (it != answers_.end()) {
+    bytes_ -= it->second.body->size();
+    answers_.erase(it);
+  }
+  if (!response || body.size() > kMostBytes / 2) return;
+  // Its cookies were set when it came: the page taking it again sets none.
+  ns::HTTPHeaderFields headers;
+  for (const auto& [name, value] : response->headerFields().fields())
+    if (!ns::equalsIgnoringCase(name, "Set-Cookie")) headers.add(name, value);
+  auto stored = std::make_shared<ns::HTTPURLResponse>(response->URLString(), response->statusCode(),
+                                                      response->HTTPVersion(), std::move(headers));
+  answers_.emplace_front(url, Answer{std::move(stored), std::make_shared<const ns::Data>(body)});
+  bytes_ += body.size();
+  while (bytes_ > kMostBytes) {
+    bytes_ -= answers_.back().second.body->size();
+    answers_.pop_back();
+  }
+}
+
+void KeptAnswers::clear() {
+  answers_.clear();
+  bytes_ = 0;
+}
 
 // Our URL loading's side of a page's requests: redirects come back to the
 // browser, which follows them as a page would; trust challenges go to the
@@ -293,6 +344,19 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
     out.setValue_forHTTPHeaderField(text, name);
   }
   copyBody(request, out);
+  const bool viewsDocument = document && nav && nav->requestId == requestId;
+  if (viewsDocument)
+    keptPageAddress = nav->request && method == "GET" && takesKeptAnswer(nav->request->cachePolicy()) ? url : "";
+  if (!keptPageAddress.empty() && url == keptPageAddress && (viewsDocument || (!document && method == "GET"))) {
+    if (auto kept = keptAnswers().find(url)) return answerKept(requestId, viewsDocument, package, url, *kept);
+    if (viewsDocument && nav->request->cachePolicy() == ns::NSURLRequestReturnCacheDataDontLoad) {
+      chainOrigins.erase(requestId);
+      refuse(requestId, "Aborted");
+      return failNavigation(nav->navigation,
+                            urlError(ns::NSURLErrorResourceUnavailable, url, "Nothing is kept, and loading is not allowed"));
+    }
+    if (viewsDocument) keepingAnswers.insert(requestId);
+  }
   if (!session) {
     loader = std::make_shared<Loader>(weak_from_this());
     session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
@@ -306,8 +370,35 @@ void PageDriver::answer(const std::string& requestId, const json& request, const
   task->resume();
 }
 
+// The view's document from what an earlier load kept, as if it had come
+// (its delegate asked as for any); and the page made of it reads that
+// address from it too (a media's page, whose player asks in parts).
+void PageDriver::answerKept(const std::string& requestId, bool viewsDocument, bool package, const std::string& url,
+                            const KeptAnswers::Answer& kept) {
+  if (viewsDocument) {
+    fetches[requestId] = nullptr;
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    ns::DispatchQueue::main()->async([weak, requestId, package, url, kept] {
+      if (auto self = weak.lock()) self->fetched(requestId, true, package, url, Received{*kept.body}, kept.response, nullptr);
+    });
+    return;
+  }
+  chainOrigins.erase(requestId);
+  const ns::Data& whole = *kept.body;
+  auto asked = ranges.find(requestId);
+  if (asked == ranges.end()) return deliver(requestId, package, kept.response, whole);
+  const ByteRange range = asked->second;
+  ranges.erase(asked);
+  const std::uint64_t from = std::min<std::uint64_t>(range.first, whole.size());
+  const std::uint64_t to = std::max(from, std::min<std::uint64_t>(range.last.value_or(whole.size()) + 1, whole.size()));
+  deliverPart(requestId, package, kept.response,
+              ns::Data(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.begin() + static_cast<std::ptrdiff_t>(to)),
+              range, whole.size());
+}
+
 void PageDriver::fetched(const std::string& requestId, bool document, bool package, const std::string& url,
                          Received received, ns::URLResponsePtr response, ns::ErrorPtr error) {
+  const bool keepsAnswer = keepingAnswers.erase(requestId) > 0;
   if (!fetches.erase(requestId) || !view) return;
   const bool mainDocument = document && nav && nav->requestId == requestId;
   auto http = ns::asHTTPURLResponse(response);
@@ -349,7 +440,7 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
   const std::optional<Navigation> navigation = main ? std::optional<Navigation>(nav->navigation) : std::nullopt;
   std::weak_ptr<PageDriver> weak = shared_from_this();
   askResponse(NavigationResponse{http->URLString(), static_cast<int>(http->statusCode()), main},
-              [weak, requestId, package, http, body, navigation](NavigationResponsePolicy policy) {
+              [weak, requestId, package, url, http, body, navigation, keepsAnswer](NavigationResponsePolicy policy) {
                 auto self = weak.lock();
                 if (!self || !self->view) return;
                 if (navigation && !self->isCurrent(*navigation)) return self->refuse(requestId);
@@ -369,6 +460,7 @@ void PageDriver::fetched(const std::string& requestId, bool document, bool packa
                                                                                {"NSErrorFailingURLStringKey", ns::Value(http->URLString())}}));
                   return;
                 }
+                if (keepsAnswer && mayBeKept(*http)) keptAnswers().keep(url, http, body);
                 self->deliver(requestId, package, http, body);
                 if (navigation) self->nav->responded = true;
               });

@@ -2,7 +2,9 @@
 // other (a page's popup) closed and offered to its opener's UI delegate.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
@@ -14,6 +16,9 @@ namespace wk::detail {
 namespace {
 
 using json = nlohmann::json;
+
+// How long (real seconds) a load waits for the workers a gone page left.
+constexpr double kWorkersEndLimitSeconds = 3;
 
 void closeTarget(const std::string& targetId) { Browser::shared().send("Target.closeTarget", {{"targetId", targetId}}, ""); }
 
@@ -84,6 +89,13 @@ void workerGone(std::uint64_t generation, const std::string& target) {
   if (generation != router.generation) return;
   if (target.empty()) router.workers.clear();
   else router.workers.erase(target);
+  std::erase_if(router.workersEnding, [&](const std::shared_ptr<TargetRouter::WorkersEnding>& ending) {
+    if (target.empty()) ending->targets.clear();
+    else ending->targets.erase(target);
+    if (!ending->targets.empty()) return false;
+    if (auto then = std::exchange(ending->then, nullptr)) ns::DispatchQueue::main()->async(std::move(then));
+    return true;
+  });
   if (!router.workers.empty()) return;
   auto waiting = std::exchange(router.workersGone, {});
   for (auto& then : waiting) then();
@@ -95,6 +107,32 @@ bool workerOfOrigins(const std::set<std::string>& origins) {
   for (const auto& [target, origin] : targetRouter().workers)
     if (origins.count(origin)) return true;
   return false;
+}
+
+void endWorkersLeftFor(const std::string& url, std::function<void()> then) {
+  auto& router = targetRouter();
+  const std::string origin = originOfURL(url);
+  auto ending = std::make_shared<TargetRouter::WorkersEnding>();
+  for (const auto& [target, workerOrigin] : router.workers) {
+    if (origin.empty() || workerOrigin != origin) continue;
+    bool held = false;
+    for (const auto& [id, weak] : router.views)
+      if (auto driver = weak.lock(); driver && driver->view)
+        for (const auto& [frame, shown] : driver->frameURLs) held = held || originOfURL(shown) == origin;
+    if (!held) ending->targets.insert(target);
+  }
+  if (ending->targets.empty() || !Browser::shared().isRunning()) return then();
+  ending->then = std::move(then);
+  router.workersEnding.push_back(ending);
+  for (const auto& target : ending->targets) closeTarget(target);
+  // One that does not end within the bound is left.
+  std::thread([ending, seconds = kWorkersEndLimitSeconds] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    ns::DispatchQueue::main()->async([ending] {
+      std::erase(targetRouter().workersEnding, ending);
+      if (auto next = std::exchange(ending->then, nullptr)) next();
+    });
+  }).detach();
 }
 
 TargetRouter& targetRouter() {

@@ -53,6 +53,7 @@ void WebsiteDataStore::removeAllWebsiteData(std::function<void()> completionHand
   followBrowser();
   owed_.insert(origins_.begin(), origins_.end());
   origins_.clear();
+  detail::keptAnswers().clear();
   // A page kept for the next view and the browser's workers hold what the
   // storage does not (a renderer's cache, a worker's state): they go first.
   // Answered on a later turn, whatever there is to do.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "common/preview/ConvertedPreviewPDF.h"
 #include "common/store/CachePaths.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/foundation/URL.h"
 
 namespace accountcaches {
 
@@ -73,6 +75,7 @@ void expectEveryCacheKeyedByTheAccount(const SignIn& signIn, const std::string& 
                                           CachePaths::relativeCachePath(name, docid, CachePaths::kThumbnailIconCache));
        }},
       {"a converted preview copy", [&] { return ConvertedPreviewPDF::convertedPath(fileCache(), docid, rev); }},
+      {"the photo-backup file", [] { return PathManager::getUserPhotoSaveInfoURL().path(); }},
       {"a message's picture",
        [&] {
          return PathManager::getShareMessageURLWithForceCreate(true).path() + "/" +
@@ -105,22 +108,41 @@ void expectEveryCacheKeyedByTheAccount(const SignIn& signIn, const std::string& 
   }
 }
 
-// The file cache an earlier version kept for the user alone stays where it
-// is, the first account to ask for it taking it, copies and all; another
-// account of the same user id starts empty, and the first keeps its copies.
-template <class PathManager>
-void expectTheUsersEarlierCacheGoesToOneAccount(const SignIn& signIn, const std::string& home) {
+// The files an earlier version kept for the user alone stay where they are,
+// the first account to ask for them taking them, copies and all: the user's
+// file cache, its caches under Library/Caches (read only) and its
+// photo-backup file. Another account of the same user id starts empty and
+// reads none of them, and the first keeps them. Copies are read through the
+// generation's store, its account "alice" of "corp".
+template <class PathManager, class Store>
+void expectTheUsersEarlierCacheGoesToOneAccount(const SignIn& signIn, const std::string& home,
+                                                const std::shared_ptr<Store>& store) {
+  store->setSAccount("alice");
+  store->setSEname("corp");
+  const std::string earlierRoot = home + "/Library/Caches/" + CachePaths::legacyFolderName("alice", "corp");
+  const auto read = [&](const std::string& relative) {
+    return ns::URL::URLWithString(*store->getAbsolutePathWithRelativePath_pathHandleType(relative, 0))->path();
+  };
   const std::string earlier = home + "/Documents/7/Caches/A1B2/downloadCache/report.docx";
   put(earlier, "kept");
+  const std::string relative = CachePaths::relativeCachePath("older.docx", "gns://A1B2/C3D4", CachePaths::kDownloadCache);
+  put(CachePaths::pathUnderRoot(earlierRoot, relative), "kept before the file cache moved");
+  put(home + "/Library/7.txt", "the photo backup's");
   signIn("127.0.0.1:4431", "7");
   EXPECT_EQ(PathManager::getFileCacheURLWithForceCreate(false).path(), home + "/Documents/7/Caches");
+  EXPECT_EQ(contents(read(relative)), "kept before the file cache moved");
+  EXPECT_EQ(contents(PathManager::getUserPhotoSaveInfoURL().path()), "the photo backup's");
   signIn("127.0.0.1:4432", "7");
   const std::string second = PathManager::getFileCacheURLWithForceCreate(true).path();
   EXPECT_NE(second, home + "/Documents/7/Caches");
   EXPECT_FALSE(std::filesystem::exists(second + "/A1B2/downloadCache/report.docx"));
+  EXPECT_FALSE(std::filesystem::exists(read(relative))) << read(relative);
+  EXPECT_FALSE(std::filesystem::exists(PathManager::getUserPhotoSaveInfoURL().path()));
   signIn("127.0.0.1:4431", "7");
   EXPECT_EQ(contents(PathManager::getFileCacheURLWithForceCreate(false).path() + "/A1B2/downloadCache/report.docx"),
             "kept");
+  EXPECT_EQ(contents(read(relative)), "kept before the file cache moved");
+  EXPECT_EQ(contents(PathManager::getUserPhotoSaveInfoURL().path()), "the photo backup's");
 }
 
 }  // namespace accountcaches

@@ -16,6 +16,7 @@
 #include "common/sharing/VisitorPickingViews.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableViewCell.h"
+#include "tests/common/NameQuotingError.h"
 #include "tests/common/PackageFixture.h"
 
 namespace {
@@ -28,23 +29,11 @@ void labelTexts(const ui::View& view, std::vector<std::string>& into) {
   for (const auto& sub : view.subviews()) labelTexts(*sub, into);
 }
 
-// An answer whose row quotes the request's "name" in an alert or a notice.
+// What the error table's row quoting the request's "name" shows, in an
+// alert or a notice.
 std::string quotedByTheErrorTable(const std::string& name, bool notice) {
-  const ErrorClass raised =
-      notice ? ErrorClass::KMRequestIsLockedException : ErrorClass::KMRequestUserNotCompletedRealNameException;
-  ErrcodeRow row = ErrorTables::row({403031}, raised, TextSpec::fixed("无法删除文件\"%@\"，您的访问权限不足", {"name"}));
-  const ErrorTable table = ErrorTables::base()
-                               ->withRows({row})
-                               .withOtherCodes(ErrorTables::row({}, ErrorClass::KMRequestOtherException))
-                               .withReactions({notice ? ErrorTables::notice(raised) : ErrorTables::alert(raised)})
-                               .named("names");
-  ErrorAnswer a;
-  const std::string body = R"({"errcode":403031,"errmsg":"server"})";
-  a.data = ns::Data(body.begin(), body.end());
-  a.statusCode = 200;
-  a.reachability = 2;
-  a.arguments = ns::Dictionary{{"name", name}};
-  const ErrorDecision d = ErrorMapping::decide(a, table, ErrorMapping::localizerFor(StoreGeneration::New));
+  const auto error = nametest::nameQuotingError(name, notice);
+  const ErrorDecision d = ErrorMapping::decide(error.answer, *error.table, ErrorMapping::localizerFor(StoreGeneration::New));
   if (d.reaction.empty()) return "(nothing shown)";
   return notice ? d.reaction.back().notice.text : d.reaction.back().alert.message;
 }
@@ -71,6 +60,11 @@ const std::map<Place, std::function<std::vector<std::string>(const std::string&)
        }},
       {Place::Alert, [](const std::string& name) { return std::vector<std::string>{quotedByTheErrorTable(name, false)}; }},
       {Place::Toast, [](const std::string& name) { return std::vector<std::string>{quotedByTheErrorTable(name, true)}; }},
+      {Place::CommentRow,
+       [](const std::string& name) {
+         return std::vector<std::string>{commentrules::headerText(name, "", "%@ 回复 %@ :"),
+                                         commentrules::headerText(name, name, "%@ 回复 %@ :")};
+       }},
       {Place::CommentPrompt,
        [](const std::string& name) { return std::vector<std::string>{commentrules::answer("", "回复 %@:", name).placeholder}; }},
   };

@@ -685,32 +685,26 @@ std::string binaryPresentation(const PresentationTexts& texts, const std::vector
   return compoundFile(plus({{u"PowerPoint Document", deck}, {u"Current User", pptRecord(0, 0x0FF6, current)}}, extra));
 }
 
-std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes) {
-  std::vector<std::string> objects;
-  const std::size_t pages = pageTexts.size();
-  // 1 catalog, 2 pages, 3 font, then a page and its contents per text.
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (std::size_t i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  for (std::size_t i = 0; i < pages; ++i) {
-    std::string text;
-    for (char c : pageTexts[i]) {
-      if (c == '(' || c == ')' || c == '\\') text += '\\';
-      text += c;
-    }
-    const std::string stream = "BT /F1 28 Tf 60 700 Td (" + text + ") Tj ET";
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " +
-                      std::to_string(5 + 2 * i) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+namespace {
+
+std::string pdfText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == '\\') escaped += '\\';
+    escaped += c;
   }
-  if (unusedBytes > 0) {
-    std::string unused(unusedBytes, '\0');
-    for (std::size_t i = 0; i < unusedBytes; ++i) unused[i] = static_cast<char>('A' + (i * 7919 + i / 251) % 26);
-    objects.push_back("<< /Length " + std::to_string(unusedBytes) + " >>\nstream\n" + unused + "\nendstream");
-  }
+  return escaped;
+}
+
+std::string unusedStream(std::size_t bytes) {
+  std::string unused(bytes, '\0');
+  for (std::size_t i = 0; i < bytes; ++i) unused[i] = static_cast<char>('A' + (i * 7919 + i / 251) % 26);
+  return "<< /Length " + std::to_string(bytes) + " >>\nstream\n" + unused + "\nendstream";
+}
+
+// The objects numbered from 1, the table that finds them and the trailer;
+// where each object's text starts.
+std::string pdfOfObjects(const std::vector<std::string>& objects, std::vector<std::size_t>* startsOut = nullptr) {
   std::string out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -726,7 +720,81 @@ std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t u
   }
   out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
+  if (startsOut) *startsOut = std::move(offsets);
   return out;
+}
+
+}  // namespace
+
+std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes) {
+  std::vector<std::string> objects;
+  const std::size_t pages = pageTexts.size();
+  // 1 catalog, 2 pages, 3 font, then a page and its contents per text.
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (std::size_t i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  for (std::size_t i = 0; i < pages; ++i) {
+    const std::string stream = "BT /F1 28 Tf 60 700 Td (" + pdfText(pageTexts[i]) + ") Tj ET";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                      "/Contents " +
+                      std::to_string(5 + 2 * i) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+  }
+  if (unusedBytes > 0) objects.push_back(unusedStream(unusedBytes));
+  return pdfOfObjects(objects);
+}
+
+PdfOfPictures pdfOfPictures(const std::vector<PdfPicture>& pictures, std::size_t gapBytes) {
+  std::vector<std::string> objects;
+  const std::size_t pages = pictures.size();
+  // 1 catalog, 2 pages, 3 font, 4 the resources all pages name, a page and
+  // its contents per picture, then per picture: the gap before it, the
+  // picture, and its mask (or nothing).
+  const std::size_t firstPicture = 5 + 2 * pages;
+  auto pictureObject = [&](std::size_t i) { return firstPicture + 3 * i + 1; };
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids, names;
+  for (std::size_t i = 0; i < pages; ++i) {
+    kids += std::to_string(5 + 2 * i) + " 0 R ";
+    names += "/Im" + std::to_string(i + 1) + " " + std::to_string(pictureObject(i)) + " 0 R ";
+  }
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  objects.push_back("<< /Font << /F1 3 0 R >> /XObject << " + names + ">> >>");
+  for (std::size_t i = 0; i < pages; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string stream = "q 612 0 0 672 0 0 cm /Im" + n + " Do Q BT /F1 28 Tf 60 712 Td (" +
+                               pdfText("Picture " + n) + ") Tj ET";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 4 0 R /Contents " +
+                      std::to_string(6 + 2 * i) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+  }
+  for (std::size_t i = 0; i < pages; ++i) {
+    const PdfPicture& picture = pictures[i];
+    const std::string size = "/Width " + std::to_string(picture.width) + " /Height " + std::to_string(picture.height);
+    objects.push_back(unusedStream(gapBytes));
+    objects.push_back("<< /Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceRGB /BitsPerComponent 8 " +
+                      (picture.filter.empty() ? "" : "/Filter /" + picture.filter + " ") + picture.extra +
+                      (picture.softMask.empty() ? "" : " /SMask " + std::to_string(pictureObject(i) + 1) + " 0 R") +
+                      " /Length " + std::to_string(picture.bytes.size()) + " >>\nstream\n" + picture.bytes +
+                      "\nendstream");
+    objects.push_back(picture.softMask.empty()
+                          ? "null"
+                          : "<< /Type /XObject /Subtype /Image " + size +
+                                " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                                std::to_string(picture.softMask.size()) + " >>\nstream\n" + picture.softMask +
+                                "\nendstream");
+  }
+  PdfOfPictures made;
+  std::vector<std::size_t> starts;
+  made.bytes = pdfOfObjects(objects, &starts);
+  for (std::size_t i = 0; i < pages; ++i) {
+    const std::size_t at = pictureObject(i) - 1;
+    made.pictureSpans.emplace_back(starts[at], at + 2 < starts.size() ? starts[at + 2] : made.bytes.size());
+  }
+  return made;
 }
 
 }  // namespace corvane::test

@@ -80,4 +80,27 @@ std::string passwordProtectedOfficeDocument();
 // reads the start and the end, never that object.
 std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t unusedBytes = 0);
 
+// A picture a page of pdfOfPictures fills: the stream's bytes as the PDF
+// holds them, filtered by `filter` ("DCTDecode"), or 8-bit RGB samples
+// without one; `extra` is more of its dictionary ("/Decode [...]"), and
+// `softMask`, when given, 8-bit grey samples of its soft mask.
+struct PdfPicture {
+  std::string bytes;
+  int width = 0, height = 0;
+  std::string filter = {};
+  std::string extra = {};
+  std::string softMask = {};
+};
+struct PdfOfPictures {
+  std::string bytes;
+  // Where each picture's stream (and its mask's) lies: [first, end).
+  std::vector<std::pair<std::size_t, std::size_t>> pictureSpans;
+};
+// A PDF as office programs write one of pictures: page N shows "Picture N"
+// over picture N, which fills the rest of the page, and every page names the
+// same resources, whose /XObject lists all the pictures. `gapBytes` of an
+// object no page uses lie before each picture, so that pictures lie that far
+// apart, and the first that far from the start.
+PdfOfPictures pdfOfPictures(const std::vector<PdfPicture>& pictures, std::size_t gapBytes);
+
 }  // namespace corvane::test

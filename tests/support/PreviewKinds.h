@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Image.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/webkit/WebView.h"
 #include "tests/support/OfficeDocuments.h"
@@ -204,6 +208,139 @@ inline void expectAConvertedCopyPastThePageCapShown(
   EXPECT_EQ(ql::DocumentConverter::shared().childrenStarted(), children) << "the kept copy is shown";
   EXPECT_LE(tickets() - ticketsBefore, 2u) << "the view's and its copy's tickets, none per range";
   EXPECT_EQ(std::filesystem::file_size(copy, ec), bytes.size()) << "the copy stays as it was";
+}
+
+// The colour at the middle of page `n`'s picture as the page drew it on its
+// canvas ("r,g,b"), or "" while it has none.
+inline std::string pdfPictureColour(wk::WebView& view, int n) {
+  std::optional<ns::Value> colour;
+  view.evaluateJavaScript_completionHandler(
+      "(function () { var c = document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+          "\"] canvas'); if (!c) return '';"
+          " var d = c.getContext('2d').getImageData(Math.floor(c.width / 2), Math.floor(c.height * 0.6), 1, 1).data;"
+          " return d[0] + ',' + d[1] + ',' + d[2]; })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { colour = v; });
+  ns::RunLoop::main().runUntil([&] { return colour.has_value(); });
+  return colour->isString() ? colour->string() : std::string();
+}
+
+// Whether "r,g,b" is within a few steps of the colour (JPEG's rounding).
+inline bool closeToColour(const std::string& drawn, int red, int green, int blue) {
+  int r = -1, g = -1, b = -1;
+  if (std::sscanf(drawn.c_str(), "%d,%d,%d", &r, &g, &b) != 3) return false;
+  return std::abs(r - red) <= 8 && std::abs(g - green) <= 8 && std::abs(b - blue) <= 8;
+}
+
+// A PDF of pictures as office programs write one (every page names the same
+// resources, which list all pages' pictures), read in ranges: each page
+// shows its own picture, however it is stored (JPEG the browser decodes, one
+// with a decode array or a soft mask, which it must not, and plain samples),
+// and every page is reached by scrolling down to it; a page far from the
+// screen has its picture read only when it comes near, not with the first
+// page. Also as an office document's kept copy. `open` shows the file in the
+// generation's preview screen; `copyOf` is where the generation keeps the
+// file's copy.
+inline void expectAPdfOfPicturesShowsEachPagesOwnPicture(
+    TestCorvane& server, const std::string& folder,
+    const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open,
+    const std::function<std::string(const OrgEntry&)>& copyOf) {
+  struct Shown {
+    int red, green, blue;
+  };
+  const auto jpeg = [](int red, int green, int blue) {
+    auto picture = ui::Image::imageWithColor(ui::Color::colorWithRed_green_blue_alpha(red / 255.0, green / 255.0,
+                                                                                      blue / 255.0, 1),
+                                             {64, 64}, 1);
+    const ns::Data bytes = picture->JPEGRepresentation(0.95);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const auto samples = [](int side, int red, int green, int blue) {
+    std::string bytes;
+    for (int i = 0; i < side * side; ++i) bytes += {static_cast<char>(red), static_cast<char>(green), static_cast<char>(blue)};
+    return bytes;
+  };
+  // Plain samples large enough that reading a corner of one is not reading it.
+  const int large = 512;
+  const std::vector<std::pair<PdfPicture, Shown>> rows = {
+      {{jpeg(200, 30, 30), 64, 64, "DCTDecode"}, {200, 30, 30}},
+      {{jpeg(40, 60, 200), 64, 64, "DCTDecode", "/Decode [1 0 1 0 1 0]"}, {215, 195, 55}},
+      {{jpeg(220, 200, 40), 64, 64, "DCTDecode", "", std::string(64 * 64, '\0')}, {255, 255, 255}},
+      {{samples(large, 30, 160, 60), large, large}, {30, 160, 60}},
+      {{samples(large, 200, 40, 200), large, large}, {200, 40, 200}},
+      {{samples(large, 40, 200, 200), large, large}, {40, 200, 200}},
+  };
+  std::vector<PdfPicture> pictures;
+  for (const auto& row : rows) pictures.push_back(row.first);
+  const PdfOfPictures pdf = pdfOfPictures(pictures, std::size_t(3) << 19);
+  const int pages = static_cast<int>(rows.size());
+
+  const auto expectEveryPageReached = [&](const std::shared_ptr<wk::WebView>& view) {
+    wk::WebView& web = *view;
+    for (int n = 1; n <= pages; ++n) {
+      SCOPED_TRACE("page " + std::to_string(n));
+      std::optional<ns::Value> top;
+      web.evaluateJavaScript_completionHandler(
+          "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) + "\"]').getBoundingClientRect().top",
+          [&](const ns::Value& v, const std::optional<ns::Error>&) { top = v; });
+      ns::RunLoop::main().runUntil([&] { return top.has_value(); });
+      if (top->isNumber() && top->doubleValue() > 1) ui::Automation::scroll(view, {0, top->doubleValue()});
+      const std::string text = "Picture " + std::to_string(n);
+      ns::RunLoop::main().runUntil([&] { return pdfPageDrawn(web, n, text) || pageShowsFailure(web); });
+      ASSERT_TRUE(pdfPageDrawn(web, n, text)) << pageStatus(web);
+      const Shown& shown = rows[static_cast<std::size_t>(n - 1)].second;
+      const std::string drawn = pdfPictureColour(web, n);
+      EXPECT_TRUE(closeToColour(drawn, shown.red, shown.green, shown.blue))
+          << drawn << " where " << shown.red << "," << shown.green << "," << shown.blue << " is shown";
+    }
+  };
+
+  auto file = server.organisation().addFile(folder, "pictures.pdf", pdf.bytes);
+  auto web = open(file);
+  ASSERT_TRUE(web);
+  // Shown: the first page drawn, and the pages near it, and the page says so.
+  ns::RunLoop::main().runUntil([&] {
+    return (pdfPageDrawn(*web, 1, "Picture 1") && pageStatus(*web) != "Loading…") || pageShowsFailure(*web);
+  });
+  ASSERT_FALSE(pageShowsFailure(*web)) << pageStatus(*web);
+  // What was read by the time the preview shows: of a page not drawn yet,
+  // the picture's place (its object, not what it holds).
+  const auto requests = server.storageRequests(file.docid);
+  int far = 0;
+  for (int n = 1; n <= pages; ++n) {
+    const auto [first, end] = pdf.pictureSpans[static_cast<std::size_t>(n - 1)];
+    if (pdfPageDrawn(*web, n) || end - first < (std::size_t(256) << 10)) continue;
+    ++far;
+    std::vector<std::pair<std::size_t, std::size_t>> read;
+    for (const auto& request : requests) {
+      unsigned long long from = 0, to = 0;
+      if (std::sscanf(request.header("Range").c_str(), "bytes=%llu-%llu", &from, &to) != 2) continue;
+      const std::size_t a = std::max<std::size_t>(from, first), b = std::min<std::size_t>(to + 1, end);
+      if (a < b) read.emplace_back(a, b);
+    }
+    std::sort(read.begin(), read.end());
+    std::size_t covered = 0, reached = first;
+    for (const auto& [a, b] : read) {
+      if (b > reached) covered += b - std::max(a, reached);
+      reached = std::max(reached, b);
+    }
+    EXPECT_LT(covered, (end - first) / 2) << "picture " << n << " was read before its page came near";
+  }
+  EXPECT_GT(far, 0) << "some page lies far from the screen";
+  expectEveryPageReached(web);
+
+  // The same document as an office document's kept copy.
+  auto office = server.organisation().addFile(folder, "pictures.docx", "kept as its copy");
+  const std::string copy = copyOf(office);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
+  {
+    std::ofstream out(copy, std::ios::binary);
+    out.write(pdf.bytes.data(), static_cast<std::streamsize>(pdf.bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+  auto kept = open(office);
+  ASSERT_TRUE(kept);
+  expectEveryPageReached(kept);
 }
 
 // Fetches of the document cut as a network cuts them: the page shows its

@@ -90,12 +90,16 @@ constexpr time_t kSocketTimeoutSeconds = 120;
 // loop is slow to run.
 constexpr int kListenBacklog = 1024;
 
+// This connection's request arrived and its answer is not yet written.
+thread_local bool tCarrying = false;
+
 // One thread per connection, joined on shutdown: an idle server keeps no
 // worker threads, and a held answer never keeps another request waiting.
 class ConnectionThreads : public httplib::TaskQueue {
  public:
-  ConnectionThreads(std::atomic<std::size_t>& live, std::atomic<std::size_t>& accepted)
-      : live_(live), accepted_(accepted) {}
+  ConnectionThreads(std::atomic<std::size_t>& live, std::atomic<std::size_t>& accepted,
+                    std::atomic<std::size_t>& carrying)
+      : live_(live), accepted_(accepted), carrying_(carrying) {}
   ~ConnectionThreads() override { shutdown(); }
 
   // Called once for each accepted connection.
@@ -107,6 +111,8 @@ class ConnectionThreads : public httplib::TaskQueue {
     ++live_;
     threads_.emplace(id, std::thread([this, id, fn = std::move(fn)] {
       fn();
+      // A connection that ended before its answer was written carries none.
+      if (std::exchange(tCarrying, false)) --carrying_;
       std::lock_guard<std::mutex> l(mu_);
       finished_.push_back(id);
       --live_;
@@ -141,6 +147,7 @@ class ConnectionThreads : public httplib::TaskQueue {
 
   std::atomic<std::size_t>& live_;
   std::atomic<std::size_t>& accepted_;
+  std::atomic<std::size_t>& carrying_;
   std::mutex mu_;
   std::uint64_t next_ = 0;
   std::map<std::uint64_t, std::thread> threads_;
@@ -443,6 +450,10 @@ struct TestServer::Impl {
   std::atomic<bool> listenerDone{false};
   std::atomic<std::size_t> liveConnections{0};
   std::atomic<std::size_t> acceptedConnections{0};
+  // Connections carrying a request (from its arrival until its answer is
+  // ready to go), and the most at one time.
+  std::atomic<std::size_t> carrying{0};
+  std::atomic<std::size_t> mostCarrying{0};
   int port = 0;
   int listeningSocket = -1;
 
@@ -1139,7 +1150,7 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   }
   if (!d.server->is_valid()) throw std::runtime_error("TestServer " + d.options.name + ": bad TLS setup");
 
-  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections, d.acceptedConnections); };
+  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections, d.acceptedConnections, d.carrying); };
   // One answer per connection unless asked: nothing idles in a worker. A kept
   // connection waits for its client's next request as long as a read may
   // take; stopping ends it.
@@ -1157,14 +1168,29 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
     d.listeningSocket = sock;
   });
   d.server->set_pre_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
+    if (!std::exchange(tCarrying, true)) {
+      const std::size_t now = ++d.carrying;
+      for (std::size_t seen = d.mostCarrying.load(); seen < now && !d.mostCarrying.compare_exchange_weak(seen, now);) {
+      }
+    }
     d.preRoute(req);
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.dispatch(req, res); };
+  // A request is carried until its answer is ready to go: its client cannot
+  // have it before then.
+  const auto answered = [&d] {
+    if (std::exchange(tCarrying, false)) --d.carrying;
+  };
+  auto handler = [&d, answered](const httplib::Request& req, httplib::Response& res) {
+    d.dispatch(req, res);
+    answered();
+  };
   d.server->Get(".*", handler);
   // Bodies are read by the dispatcher, which chooses memory or a file.
-  auto reading = [&d](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+  auto reading = [&d, answered](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
     d.dispatchReading(req, res, reader);
+    answered();
   };
   d.server->Post(".*", reading);
   d.server->Put(".*", reading);
@@ -1498,6 +1524,8 @@ std::size_t TestServer::largestBodyChunk() const {
 }
 
 std::size_t TestServer::connectionCount() const { return impl_->acceptedConnections.load(); }
+
+std::size_t TestServer::mostConnectionsAtOnce() const { return impl_->mostCarrying.load(); }
 
 std::size_t TestServer::threadCount() const {
   return impl_->liveConnections.load() + (impl_->listenerDone ? 0 : 1);

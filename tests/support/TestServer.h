@@ -362,6 +362,10 @@ class TestServer {
   std::size_t threadCount() const;
   // Connections the server has accepted since it started.
   std::size_t connectionCount() const;
+  // The most connections carrying a request at one time since it started:
+  // each from its request's arrival (a held one all the while it is held)
+  // until its answer is ready to go, or the connection ends without one.
+  std::size_t mostConnectionsAtOnce() const;
 
   struct Impl;
 

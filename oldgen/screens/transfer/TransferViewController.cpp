@@ -6,6 +6,7 @@
 #include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TreeFetch.h"
 #include "common/transfer/TransferClearing.h"
 #include "common/transfer/TransferListPage.h"
 #include "common/transfer/TransferTabDot.h"
@@ -44,7 +45,8 @@ ui::Rect underlineFrameBelow(const ui::View& button) {
 }
 
 bool hasRows(std::string_view fetchName) {
-  return !KMData::getFetchResultWithFetchName_withFetchVariables(fetchName, std::nullopt).empty();
+  auto op = KMData::sharedInstance()->coreDataOperator();
+  return op && TreeFetch::countTemplate(op->managedObjectContext(), fetchName) > 0;
 }
 
 }  // namespace

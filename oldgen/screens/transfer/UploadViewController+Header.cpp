@@ -68,7 +68,7 @@ std::shared_ptr<ui::Button> UploadViewController::headerView() {
   headerView_ = buildAutoSaveHeader(width);
   changeAutoSaveNumberLeft();
   // A paused backup with work left says so from the start.
-  if (KMAutoSaveObjectUploader::shareManger()->isCanceled() && !getPhotoNeedUploadCount().empty()) {
+  if (KMAutoSaveObjectUploader::shareManger()->isCanceled() && getPhotoNeedUploadCount() > 0) {
     changeStatusImageWith(AlbumBackupScan::kPaused);
     changeAutoSaveStatusTxtWith(AlbumBackupScan::kPaused);
   }
@@ -124,19 +124,12 @@ void UploadViewController::reMoveHeader() {
 
 // ---------------------------------------------------------------- count and states
 
-std::vector<std::shared_ptr<DocPhotoAutoUpload>> UploadViewController::getPhotoNeedUploadCount() {
-  auto store = KMData::sharedInstance();
-  std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
-  const auto name = AlbumBackupScan::rowsTemplate(kBackupRowsToUpload, std::nullopt, store->isAutoSavePhotoOpen(),
-                                                  store->isAutoSaveVideoOpen());
-  if (!name) return rows;
-  for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(*name, std::nullopt))
-    if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
-  return rows;
+std::size_t UploadViewController::getPhotoNeedUploadCount() {
+  return KMAutoSaveObjectUploader::shareManger()->countOfKind(kBackupRowsToUpload, std::nullopt);
 }
 
 void UploadViewController::changeAutoSaveNumberLeft() {
-  const std::size_t left = getPhotoNeedUploadCount().size();
+  const std::size_t left = getPhotoNeedUploadCount();
   autoSaveNumberLeft_ = left;
   auto self = sharedAs<UploadViewController>();
   onMainQueue([self, left] {

@@ -134,7 +134,7 @@ class UploadViewController : public KMTableViewController,
   // backup is on) and shows the count, or the end of the backup.
   void changeAutoSaveNumberLeft();
   std::size_t autoSaveNumberLeft() const { return autoSaveNumberLeft_; }
-  std::vector<std::shared_ptr<DocPhotoAutoUpload>> getPhotoNeedUploadCount();
+  std::size_t getPhotoNeedUploadCount();
   // The header's state codes: -1 failed, 0 waiting, 1 finished, 2 paused,
   // 3 uploading, 10 waiting for Wi-Fi, 11 waiting for a network; others
   // change nothing (any thread; the views change on the main queue).

@@ -638,6 +638,12 @@ TEST_F(PreviewDocuments, AnOfficeDocumentsCopyPastTheLargestAnswerShowsItsFirstP
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); });
 }
 
+TEST_F(PreviewDocuments, APdfOfPicturesShowsEachPagesOwnPictureReadAsItsPageComesNear) {
+  corvane::test::expectAPdfOfPicturesShowsEachPagesOwnPicture(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); });
+}
+
 TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
   corvane::test::expectCutFetchesToShowTheFailureText(
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });

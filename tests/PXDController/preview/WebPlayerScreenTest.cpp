@@ -310,4 +310,27 @@ TEST_F(WebPlayer, OnTheEngineIdleComesBackWhileTheMediaPlays) {
   corvane::test::expectIdleWhileTheMediaPlays(*web);
 }
 
+// On the real engine the screen's cache policy takes what a play kept: the
+// same address played again is answered from it, the page and the media's
+// parts alike, and the server is asked nothing; another session's address
+// is another answer, asked of the server.
+TEST_F(WebPlayer, OnTheEngineASecondPlayOfTheAddressAsksTheServerNothing) {
+  corvane::test::TestServer server(corvane::test::TestServerOptions{.name = "vlsp", .prefix = "/v1"});
+  const std::string address = server.url("/file", "play") + "&userid=u-7&tokenid=" + kToken + "&docid=kept";
+  const auto playOnce = [&](const std::string& at, const std::string& picture) {
+    auto web = presentOnTheEngine(server, at, 2);
+    ASSERT_TRUE(web && web->runsInBrowser());
+    corvane::test::expectPlayingTheBrowsersTestMedia(*web, picture);
+    window->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::settle();
+  };
+  playOnce(address, "web-player-first-play");
+  const std::size_t firstPlay = server.requestsFor("/file", "play").size();
+  ASSERT_GE(firstPlay, 1u);
+  playOnce(address, "web-player-second-play");
+  EXPECT_EQ(server.requestsFor("/file", "play").size(), firstPlay) << "the second play is the kept one";
+  playOnce(server.url("/file", "play") + "&userid=u-8&tokenid=other-session&docid=kept", "web-player-other-session");
+  EXPECT_GT(server.requestsFor("/file", "play").size(), firstPlay);
+}
+
 }  // namespace

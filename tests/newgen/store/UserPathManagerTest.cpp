@@ -69,7 +69,7 @@ TEST_F(AccountPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) 
 }
 
 TEST_F(AccountPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
-  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(signIn, home());
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(signIn, home(), PXDData::sharedInstance());
 }
 
 TEST_F(UserPathManagerTest, FoldersAreMadeOnlyWhenAsked) {

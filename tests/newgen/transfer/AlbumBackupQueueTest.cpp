@@ -334,6 +334,54 @@ TEST_F(AlbumBackupQueueTest, PausedRecordsAndOneLeftUploadingGoBeforeWaitingOnes
   (void)left;
 }
 
+// The next record is the earliest of its kind as the store orders them (the
+// first stored of equal dates, one without a date last) and is picked reading
+// a single row, however many wait.
+TEST_F(AlbumBackupQueueTest, TheEarliestRecordIsPickedReadingOneRow) {
+  record("B", scan::kWaiting, 20);
+  record("A1", scan::kWaitingForNetwork, 10);
+  auto undated = record("N", scan::kWaiting, 0);
+  undated->setUploadDate(std::nullopt);
+  context_->save();
+  record("A2", scan::kWaiting, 10);
+  auto video = record("V", scan::kWaiting, 5);
+  video->setPropertyType(2);  // the video backup is off
+  context_->save();
+  record("C", scan::kWaitingForWiFi, 30);
+  record("S", scan::kSucceeded, 1);
+  for (int i = 0; i < 40; ++i) record("Z" + std::to_string(i), scan::kWaiting, 100 + i);
+
+  std::vector<std::string> picked;
+  for (;;) {
+    context_->reset();
+    auto next = engine()->getIsWaiting();
+    EXPECT_LE(context_->registeredObjects().size(), 1u);
+    if (!next) break;
+    picked.push_back(next->docName().value_or(""));
+    next->setStatus(scan::kSucceeded);
+    context_->save();
+    if (picked.size() == 4) {
+      // What was left uploading or paused is picked the same way.
+      auto paused = record("P", scan::kPaused, 50);
+      record("P0", scan::kPaused, 40);
+      context_->reset();
+      auto first = engine()->getIsPaused();
+      EXPECT_LE(context_->registeredObjects().size(), 1u);
+      ASSERT_TRUE(first);
+      EXPECT_EQ(first->docName(), "P0");
+      (void)paused;
+    }
+  }
+  std::vector<std::string> expected = {"A1", "A2", "B", "C"};
+  for (int i = 0; i < 40; ++i) expected.push_back("Z" + std::to_string(i));
+  expected.push_back("N");
+  EXPECT_EQ(picked, expected);
+  // Counted by the store: the two paused photos are left, and the video
+  // kind, asked by name, holds its one record.
+  EXPECT_EQ(engine()->countOfKind(2, std::nullopt), 2u);
+  EXPECT_EQ(engine()->countOfKind(8, std::string("video")), 1u);
+}
+
 TEST_F(AlbumBackupQueueTest, TheNetworkDecidesWhetherTheNextRecordStartsOrWaits) {
   struct Case {
     ns::NetworkKind network;

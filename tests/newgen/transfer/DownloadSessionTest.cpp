@@ -39,6 +39,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/StagingWriteFaults.h"
+#include "tests/support/SessionConnections.h"
 #include "tests/support/TestServer.h"
 #include "tests/newgen/transfer/DownloadCacheFile.h"
 
@@ -201,6 +202,8 @@ class DownloadSessionTest : public DownloadFixture {
 
 // ---- the session
 
+// Of its settings, what the session does on the wire is tested there: the
+// one connection per host by what the server sees.
 TEST_F(DownloadSessionTest, OneSessionPerProcessWithTheDownloadSettings) {
   auto other = PXDDownloadRequest::init();
   EXPECT_EQ(other->getBackgroundSession(), session_);
@@ -211,9 +214,8 @@ TEST_F(DownloadSessionTest, OneSessionPerProcessWithTheDownloadSettings) {
   EXPECT_TRUE(c.sessionSendsLaunchEvents());
   EXPECT_TRUE(c.allowsCellularAccess());
   EXPECT_FALSE(c.isDiscretionary());
-  EXPECT_EQ(c.requestCachePolicy(), ns::NSURLRequestUseProtocolCachePolicy);
-  EXPECT_EQ(c.HTTPMaximumConnectionsPerHost(), 1);
   EXPECT_EQ(session_->delegateQueue(), std::static_pointer_cast<ns::Executor>(ns::DispatchQueue::main()));
+  corvane::test::expectOneConnectionPerHost(session_);
 }
 
 // ---- progress

@@ -32,6 +32,7 @@
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/newgen/transfer/UploadStoreReset.h"
+#include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/JudgeFaultRows.h"
@@ -145,6 +146,12 @@ bool settled(const std::shared_ptr<DocUpload>& record) {
   const std::int64_t status = record->status().value_or(0);
   return status == statusValue(DocUploadStatus::Finished) || status == statusValue(DocUploadStatus::Paused) ||
          status == statusValue(DocUploadStatus::Failed);
+}
+
+// The background upload session sends one part at a time to a host, over
+// its one connection.
+TEST_F(UploadDriverTest, TheBackgroundSessionHoldsOneConnectionPerHost) {
+  corvane::test::expectOneConnectionPerHost(PXDUploadRequest::init()->backgroundSession(), corvane::test::Sent::Uploads);
 }
 
 TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETag) {

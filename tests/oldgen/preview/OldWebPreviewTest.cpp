@@ -495,6 +495,20 @@ TEST_F(OldWebPreviewTest, OnTheEngineAnOfficeDocumentsCopyPastTheLargestAnswerSh
       [&](const corvane::test::OrgEntry& f) { return copyOf(f); });
 }
 
+// A PDF of pictures whose pages all name every picture: each page shows its
+// own, a far page's read only as it comes near, in the old page as in the new.
+TEST_F(OldWebPreviewTest, OnTheEngineAPdfOfPicturesShowsEachPagesOwnPictureReadAsItsPageComesNear) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectAPdfOfPicturesShowsEachPagesOwnPicture(
+      server(), docid("Alice/Documents"),
+      [&](const corvane::test::OrgEntry& f) {
+        return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+      },
+      [&](const corvane::test::OrgEntry& f) { return copyOf(f); });
+}
+
 // Where the network cuts a fetch the old page shows its own failure text,
 // as the new one does, never the browser's words.
 TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureText) {

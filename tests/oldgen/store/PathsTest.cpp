@@ -132,7 +132,7 @@ TEST_F(OldPathsTest, EveryCacheIsKeptForTheAccountNotTheIdsAServerHandsOut) {
 }
 
 TEST_F(OldPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
-  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<KMUserPathManager>(kSignIn, home());
+  accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<KMUserPathManager>(kSignIn, home(), KMData::sharedInstance());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "oldgen/transfer/KMDownloadRequest.h"
 #include "tests/oldgen/tabs/OldTabsFixture.h"
 #include "tests/oldgen/transfer/HeldDownloads.h"
+#include "tests/support/SessionConnections.h"
 
 namespace {
 
@@ -179,13 +180,12 @@ TEST_F(OldBackgroundSessionTest, TheLoadingMakesTheOneBackgroundSessionWithABare
   EXPECT_EQ(session->configuration().identifier(), KMDownloadRequest::kBackgroundSessionIdentifier);
   EXPECT_TRUE(session->configuration().isBackground());
   EXPECT_EQ(session->configuration().timeoutIntervalForRequest(), 10);
-  EXPECT_EQ(session->configuration().HTTPMaximumConnectionsPerHost(), 1);
-  EXPECT_EQ(session->configuration().requestCachePolicy(), ns::NSURLRequestReloadIgnoringLocalCacheData);
   EXPECT_EQ(session->delegateQueue(), ns::DispatchQueue::main());
   // The bare request of the loading stays the delegate.
   ASSERT_TRUE(std::dynamic_pointer_cast<KMDownloadRequest>(session->delegate()));
   EXPECT_NE(session->delegate(), std::static_pointer_cast<ns::URLSessionDelegate>(later));
   EXPECT_EQ(KMDownloadRequest::init()->getBackgroundSession(), session);
+  corvane::test::expectOneConnectionPerHost(session);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/GoingRun.h"
+#include "tests/support/SessionConnections.h"
 
 namespace {
 
@@ -211,6 +212,12 @@ TEST_F(OldUploadRequestTest, ASmallFileGoesThroughEveryStep) {
     EXPECT_EQ(sent[0].body, step.body ? text(jsonBytes(*step.body)) : std::string()) << step.method;
   }
   EXPECT_EQ(recordStatus(), kUploading);
+}
+
+// The old generation's background session sends one part at a time to a
+// host, over its one connection.
+TEST_F(OldUploadRequestTest, TheBackgroundSessionHoldsOneConnectionPerHost) {
+  corvane::test::expectOneConnectionPerHost(KMUploadRequest::init()->backgroundSession(), corvane::test::Sent::Uploads);
 }
 
 // The part goes on the old generation's background session, as a PUT whose

@@ -256,6 +256,74 @@ TEST_F(TreeStoreTest, UnsavedChangesCountAsTheyAreInMemory) {
   EXPECT_EQ(rowCount("DocRelation"), 12);
 }
 
+// A count, or a fetch of the first few, while records are changed in memory
+// answers as the whole fetch does, reading from the store only the rows the
+// changes hide and the first ones beyond them.
+TEST_F(TreeStoreTest, AFirstFewWithUnsavedChangesReadOnlyTheRowsThatCanBeInTheAnswer) {
+  auto detail = [&](const std::string& name, long long size, double modified) {
+    auto d = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocDetail", context);
+    d->setValue_forKey(name, "docName");
+    d->setValue_forKey(size, "dataSize");
+    if (modified > 0) d->setValue_forKey(ns::Value(ns::Date::dateWithTimeIntervalSince1970(modified)), "modified");
+    return d;
+  };
+  constexpr int kStored = 300;
+  for (int i = 0; i < kStored; ++i) detail("d" + std::to_string(i), i % 3, 1000 + (i * 7919) % kStored);
+  ASSERT_TRUE(context->save());
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  auto named = [&](const std::string& name) {
+    FetchRequest r("DocDetail");
+    r.setPredicate(Expression::keyPath("docName") == ns::Value(name));
+    return context->executeFetchRequest_error(r).at(0);
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"a new first one", [&] { detail("new", 0, 1); }},
+      {"the first one leaves the predicate", [&] { named("d0")->setValue_forKey(1, "dataSize"); }},
+      {"a late one becomes the first", [&] { named("d297")->setValue_forKey(ns::Value(ns::Date::dateWithTimeIntervalSince1970(2)), "modified"); }},
+      {"the first one deleted", [&] { context->deleteObject(named("d0")); }},
+      {"one without a date joins", [&] { named("d1")->setValue_forKey(0, "dataSize"); detail("undated", 0, 0); }},
+  };
+  using V = std::vector<std::string>;
+  auto names = [](const Objects& objects) {
+    V out;
+    for (const auto& o : objects) out.push_back(o->valueForKey("docName").stringValue());
+    return out;
+  };
+  for (const Change& change : changes) {
+    for (bool ascending : {true, false}) {
+      for (auto [offset, limit] : {std::pair<std::size_t, std::size_t>{0, 1}, {0, 5}, {3, 4}}) {
+        SCOPED_TRACE(std::string(change.what) + (ascending ? " ascending" : " descending") + " offset " +
+                     std::to_string(offset) + " limit " + std::to_string(limit));
+        context->rollback();
+        context->reset();
+        change.make();
+        FetchRequest request("DocDetail");
+        request.setPredicate(Expression::keyPath("dataSize") == ns::Value(0LL));
+        request.setSortDescriptors({SortDescriptor("modified", ascending)});
+        const std::size_t before = context->registeredObjects().size();
+        request.setFetchOffset(offset);
+        request.setFetchLimit(limit);
+        const V few = names(context->executeFetchRequest_error(request));
+        const std::size_t count = context->countForFetchRequest_error(request);
+        // Read: what the change touched, the rows it hides and the few.
+        EXPECT_LE(context->registeredObjects().size(), before + offset + limit + 2);
+        request.setFetchOffset(0);
+        request.setFetchLimit(0);
+        const V all = names(context->executeFetchRequest_error(request));
+        const V expected(all.begin() + std::min(offset, all.size()), all.begin() + std::min(offset + limit, all.size()));
+        EXPECT_EQ(few, expected);
+        EXPECT_EQ(count, expected.size());
+        EXPECT_EQ(context->countForFetchRequest_error(request), all.size());
+      }
+    }
+  }
+}
+
 TEST_F(TreeStoreTest, AFetchedRecordIsTheOneTheContextHolds) {
   auto a = addEntry(context, "gns://A", "a", 1, nullptr);
   ASSERT_TRUE(context->save());

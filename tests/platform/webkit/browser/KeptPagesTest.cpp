@@ -352,8 +352,8 @@ TEST_F(KeptPages, APageThatCouldRunOnIsClosedAndWhatItStartedEndsWithIt) {
   }
 }
 
-// A page that starts something, then perhaps goes to another page of its
-// own origin, leaves its documents behind: nothing of any of them runs on
+// A page that starts something, then perhaps goes (or its view takes it) to
+// another page of its own origin, leaves its documents behind: nothing of any of them runs on
 // into the next view's page, kept or not (no worker it started, no lock it
 // held, no connection it opened), from the next view's first script on.
 TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
@@ -375,6 +375,7 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
   struct Case {
     const char* what;
     std::string script;  // run in the first view; `window.done`, or "/other" shown, once it took effect
+    bool viewGoesAway = false;  // then the view itself loads another page of the origin
   };
   const std::string away = "location.href = '/other';";
   const std::vector<Case> cases = {
@@ -391,6 +392,13 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
        "var w = new Worker('/worker.js'); w.onmessage = function () { " + away + " }"},
       {"an event source, then another page",
        "window.events = new EventSource('/events'); events.onmessage = function () { " + away + " }"},
+      {"a lock held for ever, then the view loads another page",
+       "navigator.locks.request('held', function () { window.done = true; return new Promise(function () {}); })",
+       true},
+      {"a shared worker, then the view loads another page",
+       "var w = new SharedWorker('/shared.js', 'w'); w.port.onmessage = function () { window.done = true; };"
+       "w.port.postMessage('set USER-A-SECRET')",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -400,6 +408,12 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
     evaluate(*first, "window.done = false; " + c.script + "; 0");
     waitForPageCondition(*first, "window.done === true || (location.pathname === '/other' &&"
                                  " document.readyState === 'complete')");
+    if (c.viewGoesAway) {
+      firstProbe->events.clear();
+      ASSERT_TRUE(first->loadRequest(server.urlForPath("/other")));
+      firstProbe->waitForEnd();
+      ASSERT_EQ(firstProbe->events.back(), "finish");
+    }
     first.reset();
 
     auto secondProbe = std::make_shared<PageProbe>();

@@ -1,0 +1,457 @@
+// Album backup and album-picker uploads as the photo library grows: the
+// new generation's engines against the local Corvane (corvane-test-server in
+// a process of its own, so the figures are the client's alone), at 100,
+// 1,000 and 10,000 pictures. Each case and size runs in a fresh process of
+// this program: the pictures go into an empty library (timed: "put"), then
+//   backup  the photo backup is switched on and backs the library up, from
+//           the scan to the last picture confirmed; at the end each picture
+//           must be stored exactly once (its record backed up with a file
+//           of its own, and the folder on the server holding each name once)
+//   picker  the newest pictures (100, or all of a smaller library) are
+//           picked and uploaded one after another as the album picker adds
+//           them to the upload list
+//   launch  a signed-in home whose photo backup is on and holds that many
+//           waiting backup records is launched (the program itself, in a
+//           process of its own, to its first screen): its processor time,
+//           wall time and peak resident memory (size 0: an empty home)
+// and prints, per item, the client's processor time and the wall time, and
+// the process's peak resident memory.
+//
+//   build-release/benchmarks/scale/scale_album [--sizes=100,1000,10000]
+//       [--cases=backup,picker,launch] [--window=N]
+//
+// --window=N times only the first N pictures of each backup (the library
+// still holds them all): the cost per picture of a long backup without
+// waiting for its end; nothing is then checked for being stored once.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "benchmarks/ScratchDir.h"
+#include "benchmarks/transfer/EngineSignIn.h"
+#include "benchmarks/transfer/ServerProcess.h"
+#include "benchmarks/transfer/TransferMeasures.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/transfer/AlbumBackupScan.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
+#include "newgen/transfer/PXDUploadRequest.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Image.h"
+#include "shell/Target_PXDTransfer.h"
+#include "shell/Target_PXDUpload.h"
+#include "tests/app/SignInScripts.h"
+
+extern char** environ;
+
+namespace {
+
+using transfer_measures::processorSeconds;
+using transfer_measures::require;
+using transfer_measures::ServerProcess;
+
+constexpr std::int64_t kSucceeded = 1;
+constexpr std::int64_t kFailed = -1;
+// Pictures put into the library by one change.
+constexpr int kPutBatch = 100;
+constexpr int kPickerPictures = 100;
+
+struct Figures {
+  double cpu = 0;
+  double wall = 0;
+};
+
+struct Clock {
+  double cpu = processorSeconds(RUSAGE_SELF);
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  Figures per(int items) const {
+    return {(processorSeconds(RUSAGE_SELF) - cpu) / items,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count() / items};
+  }
+};
+
+double peakMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+
+// Records of the entity whose status is one of these, as stored: counted on
+// a context of its own, so that the watching reads nothing the program's
+// own context holds.
+std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64_t> statuses) {
+  static const auto context = [] {
+    auto made = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+    made->setPersistentStoreCoordinator(treeContext()->persistentStoreCoordinator());
+    return made;
+  }();
+  std::size_t n = 0;
+  context->performBlockAndWait([&] {
+    ns::Array values;
+    for (auto s : statuses) values.push_back(ns::Value(static_cast<long long>(s)));
+    cd::FetchRequest request(entity);
+    request.setPredicate(cd::Expression::keyPath("status").in(values));
+    n = context->countForFetchRequest_error(request);
+  });
+  return n;
+}
+
+// Runs the main queue until `done`, asked every quarter of a second (each
+// ask is a count of the store), failing when nothing moves for a minute.
+template <class Done, class Progress>
+void runUntil(Done done, Progress progress, const char* what) {
+  auto last = progress();
+  auto moved = std::chrono::steady_clock::now();
+  while (!done()) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < until)
+      ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.25));
+    const auto now = progress();
+    if (now != last) {
+      last = now;
+      moved = std::chrono::steady_clock::now();
+    }
+    require(std::chrono::steady_clock::now() - moved < std::chrono::seconds(60), what);
+  }
+}
+
+struct Setup {
+  ScratchDir dir;
+  std::unique_ptr<ServerProcess> server;
+  std::string picture;
+};
+
+void startAndSignIn(Setup& s) {
+  const std::string package = s.dir.file("package");
+  const std::string home = s.dir.file("home");
+  std::filesystem::create_directories(package);
+  std::filesystem::create_directories(home);
+  std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
+  std::vector<std::string> arguments = {"--server-version", transfer_measures::kServerVersion, "--password",
+                                        transfer_measures::kPassword, "--sign-in-key-file",
+                                        package + "/public_key.der", "--keep-connections"};
+  if (std::filesystem::is_directory("/dev/shm")) arguments.insert(arguments.end(), {"--content-folder", "/dev/shm"});
+  s.server = std::make_unique<ServerProcess>(arguments);
+  require(!s.server->home.empty(), "the server named no library for uploads");
+  transfer_measures::signInEngine(*s.server, package, home);
+  Target_PXDTransfer::registerWithRouter();
+  Target_PXDUpload::registerWithRouter();
+  // As the launch makes them, before any transfer.
+  PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  PXDUploadRequest::init()->backgroundSession();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  // A small photograph's bytes, one file for every picture.
+  s.picture = s.dir.file("picture.jpg");
+  auto image = ui::Image::imageWithColor(ui::Color::colorWithRed_green_blue_alpha(0.2, 0.5, 0.8, 1), {64, 48}, 1);
+  const ns::Data bytes = image->JPEGRepresentation(0.9);
+  std::ofstream(s.picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+}
+
+// `count` pictures into the library, kPutBatch a change, each a second
+// older than the next.
+Figures putPictures(const Setup& s, int count) {
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  Clock clock;
+  for (int made = 0; made < count; made += kPutBatch) {
+    ns::ErrorPtr error;
+    const bool ok = library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          for (int i = made; i < std::min(count, made + kPutBatch); ++i) {
+            const std::string id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0,
+                                                                          {{ph::AssetResourceType::Photo, s.picture}});
+            ph::AssetProperties p;
+            p.creationDate = ns::Date::dateWithTimeIntervalSince1970(1600000000.0 + i);
+            p.pixelWidth = 64;
+            p.pixelHeight = 48;
+            r.setProperties_forAsset(p, id);
+          }
+        },
+        &error);
+    require(ok, "the pictures cannot be put into the library");
+  }
+  return clock.per(count);
+}
+
+// The names of the files in alice's library on the server, by name.
+std::map<std::string, int> filesOnServer(const Setup& s) {
+  const std::string answer = s.dir.file("list.json");
+  const std::string url = "http://127.0.0.1:" + std::to_string(s.server->ports.at("vlsp")) +
+                          "/v1/dir?method=list&tokenid=" + PXDRequestManager::sharedManager()->tokenID().value_or("");
+  const std::string body = "{\"docid\":\"" + s.server->home + "\",\"attr\":true}";
+  const std::string command = "curl -sS --fail -o '" + answer + "' -H 'Content-Type: application/json' --data-binary '" +
+                              body + "' '" + url + "'";
+  require(std::system(command.c_str()) == 0, "the folder cannot be listed");
+  std::ifstream in(answer);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto listed = ns::JSONSerialization::JSONObjectWithData_options_error(text.str());
+  require(listed && listed->isDictionary(), "the folder's listing is unreadable");
+  std::map<std::string, int> names;
+  for (const ns::Value& f : (*listed)["files"].array()) ++names[f["name"].stringValue()];
+  return names;
+}
+
+// Each picture of the library stored once: one backed-up record per
+// picture, each with a file of its own, and the folder holding each of
+// their names once.
+void checkStoredOnce(const Setup& s, int count) {
+  auto context = treeContext();
+  std::set<std::string> assets, docids;
+  std::vector<std::string> names;
+  context->performBlockAndWait([&] {
+    for (const auto& object : context->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) {
+      auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object);
+      require(row && row->status() == kSucceeded, "a record is not backed up");
+      assets.insert(row->fileUrl().value_or(""));
+      docids.insert(row->docID().value_or(""));
+      names.push_back(row->docName().value_or(""));
+    }
+  });
+  require(names.size() == static_cast<std::size_t>(count) && assets.size() == names.size() &&
+              docids.size() == names.size() && !docids.count(""),
+          "the records are not one backed-up file per picture");
+  const auto onServer = filesOnServer(s);
+  for (const auto& name : names) {
+    auto it = onServer.find(name);
+    require(it != onServer.end() && it->second == 1, "the folder does not hold " + name + " exactly once");
+  }
+  std::size_t pictures = 0;
+  for (const auto& [name, n] : onServer)
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") pictures += static_cast<std::size_t>(n);
+  require(pictures == static_cast<std::size_t>(count), "the folder holds other pictures than the library's");
+}
+
+void printResult(const char* name, int size, int items, const Figures& put, const Figures& run, const char* note) {
+  std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %s\n", name, size, items, run.cpu, run.wall, put.cpu, put.wall,
+              peakMiB(), note);
+  std::fflush(stdout);
+}
+
+int runBackup(int size, int window) {
+  Setup s;
+  startAndSignIn(s);
+  const Figures put = putPictures(s, size);
+  auto store = PXDData::sharedInstance();
+  store->setIsAutoSavePhotoOpen(true);
+  store->setIsAutoSaveVideoOpen(false);
+  store->setIsAutoSaveWiFiOnly(false);
+  auto engine = PXDAutoSaveObjectUploader::shareManger();
+  engine->setUploadPathID(s.server->home);
+  const int target = window > 0 ? std::min(window, size) : size;
+  Clock clock;
+  engine->checkAlbumForStartBackupType("isAll");
+  auto ended = [] { return countWithStatus("DocPhotoAutoUpload", {kSucceeded, kFailed}); };
+  runUntil([&] { return ended() >= static_cast<std::size_t>(target); }, ended, "the backup stopped moving");
+  const Figures run = clock.per(target);
+  require(countWithStatus("DocPhotoAutoUpload", {kFailed}) == 0, "a picture failed");
+  const bool whole = target == size;
+  if (whole) {
+    // The last one's end settles before the check.
+    runUntil([&] { return !engine->roadInFlight(); }, ended, "the backup did not settle");
+    checkStoredOnce(s, size);
+  }
+  printResult("backup", size, target, put, run, whole ? "stored-once" : "window");
+  return 0;
+}
+
+int runPicker(int size) {
+  Setup s;
+  startAndSignIn(s);
+  const Figures put = putPictures(s, size);
+  const auto all = ph::PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets();
+  const int picked = std::min<int>(kPickerPictures, static_cast<int>(all.size()));
+  auto context = treeContext();
+  Clock clock;
+  // As the picker's finish adds them: a record per picture, saved, then the
+  // upload list's start on its queue.
+  context->performBlockAndWait([&] {
+    for (int i = 0; i < picked; ++i) {
+      const ph::Asset& asset = all[all.size() - 1 - static_cast<std::size_t>(i)];
+      auto record = std::dynamic_pointer_cast<DocUpload>(
+          cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName, context));
+      record->setDocName(asset.fileName);
+      record->setParentDocID(s.server->home);
+      record->setFileUrl(asset.localIdentifier);
+      record->setStatus(0);
+      record->setUploadDate(ns::Date::date());
+      record->setFileDate(asset.creationDate);
+      record->setDataSize(static_cast<std::int64_t>(std::filesystem::file_size(asset.path)));
+    }
+    context->save();
+  });
+  auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue();
+  require(queue != nullptr, "the upload list has no queue");
+  queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
+  auto ended = [] { return countWithStatus("DocUpload", {kSucceeded, kFailed}); };
+  runUntil([&] { return ended() >= static_cast<std::size_t>(picked); }, ended, "the uploads stopped moving");
+  const Figures run = clock.per(picked);
+  require(countWithStatus("DocUpload", {kFailed}) == 0, "an upload failed");
+  printResult("picker", size, picked, put, run, "-");
+  return 0;
+}
+
+// The program in a process of its own (through measured_run, so that the
+// peak is its own), with the script; its figures.
+transfer_measures::Run runProgram(const std::string& home, const std::string& package, const std::string& script) {
+  std::ofstream(home + ".script") << script;
+  return transfer_measures::runProgramWith(CORVANE_PROGRAM, {"--virtual-clock", "--home", home, "--resources", package,
+                                                             "--script", home + ".script"});
+}
+
+int runLaunch(int size) {
+  Setup s;
+  const std::string package = s.dir.file("package");
+  std::filesystem::copy(CORVANE_PACKAGE_DIR, package, std::filesystem::copy_options::recursive);
+  s.server = std::make_unique<ServerProcess>(std::vector<std::string>{
+      "--server-version", transfer_measures::kServerVersion, "--sign-in-key-file", package + "/public_key.der",
+      "--keep-connections"});
+  const std::string home = s.dir.file("home");
+  namespace fs = std::filesystem;
+  fs::create_directories(home + "/Documents");
+  require(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                              {"korp", s.server->ports.at("korp")},
+                                                              {"vlspformat", s.server->ports.at("vlsp")},
+                                                              {"UseHttps", false}}),
+                                     home + "/Documents/Data.txt"),
+          "the settings cannot be written");
+  fs::permissions(home + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(home + "/Documents/Data.txt", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  // Signed in, the photo backup switched on: what a person did earlier.
+  runProgram(home, package,
+             std::string(corvane::test::kNewSignInScript) +
+                 "tap 我的\nidle\ntap 设置\nidle\ntap 备份设置\nidle\ntoggle class:Switch#1\npick 确定\nidle\n");
+  // The records a backup of that many pictures left waiting.
+  ns::Sandbox::setHome(home);
+  auto context = treeContext();
+  context->performBlockAndWait([&] {
+    for (int i = 0; i < size; ++i) {
+      auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(
+          cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocPhotoAutoUpload::kEntityName,
+                                                                                        context));
+      row->setDocName("IMG_" + std::to_string(10000 + i) + ".JPG");
+      row->setFileUrl("waiting-" + std::to_string(i) + "/L0/001");
+      row->setPropertyType(1);
+      row->setStatus(0);
+      row->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1600000000.0 + i));
+    }
+    require(context->save(), "the records cannot be stored");
+  });
+  const auto run = runProgram(home, package, "dump\n");
+  std::printf("RESULT launch %d 1 %.6f %.6f 0 0 %.1f -\n", size, run.cpuSeconds, run.seconds, run.peakMiB);
+  std::fflush(stdout);
+  return 0;
+}
+
+// This program again for one case, its RESULT line read back.
+std::string runChild(const char* self, const std::string& kase, int size, int window) {
+  int out[2];
+  require(pipe2(out, O_CLOEXEC) == 0, "no pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::vector<std::string> args = {self, "--case=" + kase, "--size=" + std::to_string(size),
+                                   "--window=" + std::to_string(window)};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  require(spawned == 0, "the case cannot be started");
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto at = text.find("RESULT ");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return {};
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string piece; std::getline(in, piece, by);)
+    if (!piece.empty()) out.push_back(piece);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ns::setLogSink([](const std::string&) {});
+  std::map<std::string, std::string> options = {
+      {"sizes", "100,1000,10000"}, {"cases", "backup,picker,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const auto eq = a.find('=');
+    if (a.rfind("--", 0) != 0 || eq == std::string::npos || !options.count(a.substr(2, eq - 2))) {
+      std::fprintf(stderr, "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,launch] [--window=N]\n", argv[0]);
+      return 2;
+    }
+    options[a.substr(2, eq - 2)] = a.substr(eq + 1);
+  }
+  const int window = std::stoi(options["window"]);
+  try {
+    if (options["case"] == "backup") return runBackup(std::stoi(options["size"]), window);
+    if (options["case"] == "picker") return runPicker(std::stoi(options["size"]));
+    if (options["case"] == "launch") return runLaunch(std::stoi(options["size"]));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", options["case"].c_str(), e.what());
+    return 1;
+  }
+  std::printf("%-7s %7s %6s %12s %12s %12s %12s %9s  %s\n", "case", "size", "items", "cpu_ms/item", "wall_ms/item",
+              "put_cpu_ms", "put_wall_ms", "peak_MiB", "check");
+  for (const auto& kase : split(options["cases"], ',')) {
+    auto sizes = split(options["sizes"], ',');
+    // A launch is set beside that of an empty home.
+    if (kase == "launch") sizes.insert(sizes.begin(), "0");
+    for (const auto& size : sizes) {
+      const std::string line = runChild(argv[0], kase, std::stoi(size), window);
+      if (line.empty()) {
+        std::printf("%-7s %7s  failed\n", kase.c_str(), size.c_str());
+        std::fflush(stdout);
+        continue;
+      }
+      std::istringstream in(line);
+      std::string tag, name, note;
+      int n = 0, items = 0;
+      double cpu = 0, wall = 0, putCpu = 0, putWall = 0, peak = 0;
+      in >> tag >> name >> n >> items >> cpu >> wall >> putCpu >> putWall >> peak >> note;
+      std::printf("%-7s %7d %6d %12.2f %12.2f %12.3f %12.3f %9.1f  %s\n", name.c_str(), n, items, cpu * 1e3, wall * 1e3,
+                  putCpu * 1e3, putWall * 1e3, peak, note.c_str());
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
