@@ -306,7 +306,8 @@ struct Mapping {
   // table's row for the server's internal error tells it, in the base
   // table's words where that row would show the server's (absent) text.
   void unreadableAnswer() {
-    const ErrcodeRow* row = table.rowForCode(ErrorTables::kServerInternalError, answer.isFolder, false);
+    const ErrcodeRow* row = table.unreadableAnswerRow ? &*table.unreadableAnswerRow
+                                                      : table.rowForCode(ErrorTables::kServerInternalError, answer.isFolder, false);
     if (!row || row->message.source == TextSpec::Source::ServerMessage) row = &ErrorTables::serverInternalErrorRow();
     applyRow(row);
     // The body is no answer to hand on, whatever the reaction keeps.

@@ -351,6 +351,9 @@ struct ErrorTable {
   // the server's failure in an Upload or ErrorCode reading too: the row of
   // the server's internal error tells it, never the failed connection's.
   bool unreadableAnswerIsServerFailure = false;
+  // The row that tells an answer the request cannot read, in the request's
+  // own failure words; none: the row of the server's internal error.
+  std::optional<ErrcodeRow> unreadableAnswerRow;
   // A failed run without answer data is told apart as usual, but nothing
   // is raised or shown.
   bool transportFailureWithoutDataIsSilent = false;

@@ -390,6 +390,8 @@ ErrorTable makeSignIn(bool isLoginPage, bool isSms) {
       fixed({404030}, C::KMRequestDualFactorException, "动态密码服务器未设置，请联系管理员"),
       fixed({500001}, C::KMRequestServerInternalErrorException, "无法连接服务器"),
   };
+  // A server that answered a sign-in without a session did not fail to connect.
+  t.unreadableAnswerRow = fixed({}, C::KMRequestServerInternalErrorException, ErrorTables::kSignInFailedText);
 
   // The password offers: the initial password's opens at once; the expired
   // and weak ones first leave the code screen when it is in front.

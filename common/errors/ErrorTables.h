@@ -69,6 +69,9 @@ class ErrorTables {
   // The server's internal error: KMRequestServerInternalErrorException with
   // "无法连接服务器", as the base table has it.
   static constexpr std::int64_t kServerInternalError = 500001;
+  // What a sign-in answered without a session tells (the server answered:
+  // no failed connection).
+  static constexpr const char* kSignInFailedText = "登录失败";
   static const ErrcodeRow& serverInternalErrorRow();
 
   // Rows and reactions the tables share, for request classes' own tables.

@@ -99,6 +99,11 @@ int readTicket(const std::optional<ns::Data>& data, const ns::URLResponsePtr& re
     return 502;
   request->storage = PXUtility::requestWithTimeout(kStorageTimeout, ticket->storage.url, ticket->storage.methodCode,
                                                    ticket->storage.headFields, std::nullopt);
+  // The fetch writes no more than the document holds: its ticket's size, or
+  // without one the most any copy is made from.
+  request->storage.setAnswerLengthLimit(ticket->size && *ticket->size > 0
+                                            ? *ticket->size
+                                            : static_cast<std::int64_t>(ql::DocumentConverter::kMostInflatedBytes));
   return 0;
 }
 

@@ -46,9 +46,10 @@ ns::Array keptRows(const ns::Array& rows, std::string_view list);
 // The same taking the rows' values (a large listing is not copied).
 ns::Array keptRows(ns::Array&& rows, std::string_view list);
 
-// The most of an answer a request of a JSON form reads into memory: many
-// times a listing of a hundred thousand rows. Bytes have no bound here.
-inline constexpr std::int64_t kLongestJSONAnswer = std::int64_t{128} << 20;
+// The most of an answer a request of a JSON form reads into memory: the
+// engine's bound of every answer held in memory (many times a listing of a
+// hundred thousand rows). Bytes have no bound of their own here.
+inline constexpr std::int64_t kLongestJSONAnswer = ns::URLRequest::kLongestAnswerInMemory;
 std::int64_t longestAnswerOf(Form form);
 // The request as a run sends it for an answer of the form.
 ns::URLRequest boundedFor(ns::URLRequest request, Form form);

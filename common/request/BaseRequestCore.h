@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/request/AnswerReading.h"
+#include "common/request/NonJSONAnswers.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URLRequest.h"
@@ -108,7 +109,13 @@ class BaseRequestCore : public ns::Object {
   // it. A run answered otherwise ends as failed, with the body and
   // RequestAnswer::unreadableAnswerError, so that no caller takes it for an
   // empty result and the request's check tells the server's failure.
-  virtual RequestAnswer::Form answerForm() const { return RequestAnswer::Form::JSONOrEmpty; }
+  // A request its generation's table of non-JSON answers lists reads any
+  // body itself (NonJSONAnswers).
+  virtual RequestAnswer::Form answerForm() const {
+    return NonJSONAnswers::formOf(nonJSONAnswers(), className(), RequestAnswer::Form::JSONOrEmpty);
+  }
+  // The generation's table of the requests whose 200 may be no JSON.
+  virtual NonJSONAnswers::Table nonJSONAnswers() const { return {}; }
   // Into and out of the generation's live-request list.
   void joinLiveList();
   void leaveLiveList();

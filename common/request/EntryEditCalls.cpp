@@ -128,9 +128,10 @@ RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& rel
   return context;
 }
 
-bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+             RequestAnswer::Form form) {
   return !error && RequestOutcome{std::nullopt, response, nullptr}.statusCode() == 200 &&
-         RequestAnswer::isReadable(data, RequestAnswer::Form::JSONOrEmpty) && !RequestTableCheck::errcodeOf(data);
+         RequestAnswer::isReadable(data, form) && !RequestTableCheck::errcodeOf(data);
 }
 
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message) {

@@ -52,8 +52,10 @@ RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& rel
                                          const std::string& changeToName, const std::string& gns,
                                          const std::optional<ns::Data>& data, const EntryCheck::LockQuery& query);
 // The server renamed the entry: status 200 without a transport error and
-// without "errcode" (a returned body alone does not say so).
-bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+// without "errcode", with a body the request's answer form reads (a
+// returned body alone does not say so).
+bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+             RequestAnswer::Form form);
 // The failure notice, looked up in the store's language, 0.6 seconds later
 // from the main queue.
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message);

@@ -2,8 +2,13 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/request/AnswerReading.h"
+#include "common/transfer/AlbumBackupErrorTable.h"
+#include "common/transfer/StepRetries.h"
+#include "common/transfer/UploadParts.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/coredata/EntityDescription.h"
@@ -130,52 +135,149 @@ void isUserFrozen(BackupFolderHost& host, std::int64_t flag, std::function<void(
   });
 }
 
+namespace {
+
+bool isErrorAnswer(const std::optional<ns::Value>& answer) {
+  return answer && answer->isDictionary() &&
+         (answer->dictionary().contains("errcode") || answer->dictionary().contains("errmsg"));
+}
+
+// A refusal without a text of its own here: the server's message, or the
+// backup's own failure text when it gave none (it answered: never the
+// failed connection's text).
+void noticeRefusal(DataStoreCore& store, const std::optional<ns::Value>& answer) {
+  std::optional<std::string> message;
+  if (answer && answer->isDictionary()) message = textOf((*answer)["errmsg"]);
+  noticeLater(store, message && !message->empty() ? *message : AlbumBackupErrors::kBackupFailedText);
+}
+
+// The lookup, tried again while it answers without proof; the completion
+// gets the last answer.
+void lookUpJudged(BackupFolderHost& host, const std::string& namePath, int tried,
+                  std::function<void(std::optional<ns::Value>, long, FolderAnswer)> completion) {
+  BackupFolderHost* h = &host;
+  host.lookUpAlbum(namePath, [h, namePath, tried, completion](std::optional<ns::Value> answer, long status) {
+    const FolderAnswer judged = judgeLookup(answer, status);
+    if (judged == FolderAnswer::Unproven && StepRetries::triesAgain(tried + 1, folderStepTries())) {
+      ns::Log("album backup folder: the lookup answered no entry; it is asked again");
+      ns::dispatchAfter(StepRetries::delayAfter(tried + 1), ns::DispatchQueue::global(),
+                        [h, namePath, tried, completion] { lookUpJudged(*h, namePath, tried + 1, completion); });
+      return;
+    }
+    completion(std::move(answer), status, judged);
+  });
+}
+
+// The same, waited for (on a queue of its own, never the request queue).
+std::pair<std::optional<ns::Value>, FolderAnswer> lookUpJudgedNow(BackupFolderHost& host, const std::string& namePath) {
+  struct Wait {
+    std::mutex m;
+    std::optional<ns::Value> answer;
+    FolderAnswer judged = FolderAnswer::NoAnswer;
+    ns::Semaphore done;
+  };
+  auto wait = std::make_shared<Wait>();
+  lookUpJudged(host, namePath, 0, [wait](std::optional<ns::Value> answer, long, FolderAnswer judged) {
+    {
+      std::lock_guard lock(wait->m);
+      wait->answer = std::move(answer);
+      wait->judged = judged;
+    }
+    wait->done.signal();
+  });
+  wait->done.wait();
+  std::lock_guard lock(wait->m);
+  return {wait->answer, wait->judged};
+}
+
+}  // namespace
+
+FolderAnswer judgeLookup(const std::optional<ns::Value>& answer, long status) {
+  if (status == 0) return FolderAnswer::NoAnswer;
+  if (isErrorAnswer(answer)) {
+    const auto code = codeOf(*answer);
+    return code == 404006 ? FolderAnswer::Missing : FolderAnswer::Refused;
+  }
+  // A gateway's page in place of the server: it was not reached.
+  if (!RequestAnswer::isAnswerStatus(status)) return FolderAnswer::NoAnswer;
+  if (answer && answer->isDictionary() && textOf((*answer)["docid"]).value_or("") != "" &&
+      (*answer)["size"].isNumber())
+    return FolderAnswer::Entry;
+  return FolderAnswer::Unproven;
+}
+
+FolderAnswer judgeCreation(const std::optional<ns::Value>& answer, long status) {
+  if (status == 0) return FolderAnswer::NoAnswer;
+  if (isErrorAnswer(answer) || !RequestAnswer::isAnswerStatus(status)) return FolderAnswer::Refused;
+  if (answer && answer->isDictionary() && textOf((*answer)["docid"]).value_or("") != "") return FolderAnswer::Entry;
+  return FolderAnswer::Unproven;
+}
+
+int folderStepTries() { return UploadParts::kJoinAttempts; }
+
 void libraryID(BackupFolderHost& host, std::int64_t flag,
                std::function<void(std::optional<std::string> docID)> completion) {
   DataStoreCore* store = &host.folderStore();
-  host.lookUpLibrary(store->sPName().value_or(""), [store, flag, completion](std::optional<ns::Value> answer) {
-    if (!answer || !answer->isDictionary()) {
-      noticeLater(*store, "无法连接服务器");
-      return completion(std::string());
-    }
-    const auto code = codeOf(*answer);
-    if (code == 403024) noticeLater(*store, flag == 1 ? "无法开启自动备份，您的个人文档已被关闭" : "您的个人文档已被关闭");
-    if (code == 501002) noticeLater(*store, "当前服务器不支持相册备份");
-    completion(textOf((*answer)["docid"]));
-  });
+  lookUpJudged(host, store->sPName().value_or(""), 0,
+               [store, flag, completion](std::optional<ns::Value> answer, long, FolderAnswer judged) {
+                 switch (judged) {
+                   case FolderAnswer::Entry: return completion(textOf((*answer)["docid"]));
+                   case FolderAnswer::NoAnswer:
+                   case FolderAnswer::Missing:
+                     noticeLater(*store, "无法连接服务器");
+                     return completion(std::string());
+                   case FolderAnswer::Unproven:
+                     noticeLater(*store, AlbumBackupErrors::kBackupFailedText);
+                     return completion(std::string());
+                   case FolderAnswer::Refused: break;
+                 }
+                 const auto code = codeOf(*answer);
+                 if (code == 403024) {
+                   noticeLater(*store, flag == 1 ? "无法开启自动备份，您的个人文档已被关闭" : "您的个人文档已被关闭");
+                 } else if (code == 501002) {
+                   noticeLater(*store, "当前服务器不支持相册备份");
+                 } else {
+                   noticeRefusal(*store, answer);
+                 }
+                 completion(std::string());
+               });
 }
 
 void albumFolderID(BackupFolderHost& host, const std::string& libraryID,
                    std::function<void(std::optional<std::string> docID)> completion) {
   const std::string namePath = albumNamePath(host.folderStore());
   BackupFolderHost* h = &host;
-  host.lookUpAlbum(namePath, [h, libraryID, namePath, completion](std::optional<ns::Value> answer, long status) {
-    if (answer && !answer->isDictionary()) answer.reset();
+  lookUpJudged(host, namePath, 0, [h, libraryID, namePath, completion](std::optional<ns::Value> answer, long,
+                                                                       FolderAnswer judged) {
     DataStoreCore& store = h->folderStore();
-    // The waits below need the request queue to go on delivering: they run
-    // on a queue of their own.
-    if (answer && codeOf(*answer) == 404006) {
-      ns::DispatchQueue::global()->async([h, libraryID, namePath, completion] {
-        completion(makeAlbumFolder(*h, libraryID, namePath));
-      });
-      return;
-    }
-    if (!answer || (status != 200 && !answer->dictionary().contains("errmsg"))) {
-      noticeLater(store, "无法连接服务器");
-      return completion(std::nullopt);
+    switch (judged) {
+      case FolderAnswer::Missing:
+        // The waits below need the request queue to go on delivering: they
+        // run on a queue of their own.
+        ns::DispatchQueue::global()->async([h, libraryID, namePath, completion] {
+          completion(makeAlbumFolder(*h, libraryID, namePath));
+        });
+        return;
+      case FolderAnswer::NoAnswer:
+        noticeLater(store, "无法连接服务器");
+        return completion(std::nullopt);
+      case FolderAnswer::Unproven:
+        noticeLater(store, AlbumBackupErrors::kBackupFailedText);
+        return completion(std::nullopt);
+      case FolderAnswer::Refused: {
+        const auto code = codeOf(*answer);
+        if (code == 403065) {
+          noticeLater(store, "无法创建备份目录，您的密级权限不足");
+        } else if (code == 401009 || code == 401010 || code == 401001) {
+          signOutFor(*h, *code);
+        } else {
+          noticeRefusal(store, answer);
+        }
+        return completion(std::nullopt);
+      }
+      case FolderAnswer::Entry: break;
     }
     const ns::Dictionary& entry = answer->dictionary();
-    if (entry.contains("errmsg")) {
-      const auto code = codeOf(*answer);
-      if (code == 403065) {
-        noticeLater(store, "无法创建备份目录，您的密级权限不足");
-      } else if (code == 401009 || code == 401010 || code == 401001) {
-        signOutFor(*h, *code);
-      } else {
-        noticeLater(store, textOf(entry.get("errmsg")).value_or(""));
-      }
-      return completion(std::nullopt);
-    }
     if (entry.get("size").integerValue() < 0) {
       h->setAlbumFolderDic(entry);
       return completion(textOf(entry.get("docid")));
@@ -190,15 +292,37 @@ void albumFolderID(BackupFolderHost& host, const std::string& libraryID,
 
 std::optional<std::string> makeAlbumFolder(BackupFolderHost& host, const std::string& libraryID,
                                            const std::string& namePath) {
-  auto answer = host.createAlbum(libraryID, namePath);
-  if (!answer || !answer->isDictionary() || answer->dictionary().contains("errmsg") ||
-      (*answer)["size"].integerValue() >= 0)
-    return std::nullopt;
-  host.setAlbumFolderDic(answer->dictionary());
-  auto id = textOf((*answer)["docid"]);
-  if (isEmptyID(id)) return std::nullopt;
-  host.showNewAlbumRow(*id);
-  return id;
+  DataStoreCore& store = host.folderStore();
+  for (int tried = 0;;) {
+    const BackupFolderHost::CreationAnswer created = host.createAlbum(libraryID);
+    const FolderAnswer creation = judgeCreation(created.answer, created.status);
+    if (created.told || (creation != FolderAnswer::Entry && creation != FolderAnswer::Unproven)) return std::nullopt;
+    // An answer that proves nothing may still have made the folder: it is
+    // looked up before any second creation, which would make a numbered
+    // folder beside it.
+    auto [answer, found] = lookUpJudgedNow(host, namePath);
+    if (found == FolderAnswer::Entry && (*answer)["size"].integerValue() < 0) {
+      host.setAlbumFolderDic(answer->dictionary());
+      auto id = textOf((*answer)["docid"]);
+      host.showNewAlbumRow(*id);
+      return id;
+    }
+    if (found == FolderAnswer::NoAnswer) {
+      noticeLater(store, "无法连接服务器");
+      return std::nullopt;
+    }
+    if (found == FolderAnswer::Refused) {
+      noticeRefusal(store, answer);
+      return std::nullopt;
+    }
+    ++tried;
+    if (!StepRetries::triesAgain(tried, folderStepTries())) {
+      noticeLater(store, AlbumBackupErrors::kBackupFailedText);
+      return std::nullopt;
+    }
+    ns::Log("album backup folder: its creation left no folder; it is made again");
+    ns::Semaphore().wait(StepRetries::delayAfter(tried));
+  }
 }
 
 bool isFolderListing(const std::optional<ns::Value>& listing) {

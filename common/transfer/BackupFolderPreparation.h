@@ -32,19 +32,22 @@ class BackupFolderHost {
   // ---- the generation's requests
   // The signed-in user's record ("userMessage"), or nothing.
   virtual void askUserRecord(std::function<void(std::optional<ns::Value> record)> completion) = 0;
-  // The entry at the name path, its refusal ("errcode", "errmsg"), or
-  // nothing (404006 among them).
-  virtual void lookUpLibrary(const std::string& namePath,
-                             std::function<void(std::optional<ns::Value> answer)> completion) = 0;
   // The entry at the name path as the server answered it: the parsed body
-  // (nothing when none) and the status.
+  // (nothing when none or not JSON) and the status (0: no answer). The
+  // library and the backup folder are looked up alike.
   virtual void lookUpAlbum(const std::string& namePath,
                            std::function<void(std::optional<ns::Value> answer, long status)> completion) = 0;
   // Waits for the rename of the file holding the folder's name.
   virtual bool renameAlbumHolder(const ns::Dictionary& fileInfo) = 0;
-  // Waits for the new folder; then the folder's entry, looked up again, or
-  // nothing.
-  virtual std::optional<ns::Value> createAlbum(const std::string& libraryID, const std::string& namePath) = 0;
+  // Waits for the folder's creation: its answer as the lookup's. A failed
+  // creation (no answer, a status that is no success, an "errcode") has
+  // been told by the creation's own check, and `told` says so.
+  struct CreationAnswer {
+    std::optional<ns::Value> answer;
+    long status = 0;
+    bool told = false;
+  };
+  virtual CreationAnswer createAlbum(const std::string& libraryID) = 0;
   // The new folder's row in the list the documents tab shows.
   virtual void showNewAlbumRow(const std::string& folderID) = 0;
   // The folder's listing (nothing: no body) or false when it failed.
@@ -78,6 +81,17 @@ void switchOn(BackupFolderHost& host, Completion completion);
 // The account, the library and the folder again; the folder becomes the
 // engine's upload folder. Every failure pauses the backup before NO.
 void recreate(BackupFolderHost& host, std::function<void(bool ok)> completion);
+
+// What an answer of the preparation's lookups and creation is. A success
+// status proves nothing by itself: a lookup is answered only by an entry (a
+// "docid" and a numeric "size"), a creation only by the new folder's
+// object; an empty object, a page or an error document under 200 is tried
+// again as every upload step is (kFolderStepTries in all, with the steps'
+// growing wait), then told as the backup's failure.
+enum class FolderAnswer { Entry, Missing, Refused, Unproven, NoAnswer };
+FolderAnswer judgeLookup(const std::optional<ns::Value>& answer, long status);
+FolderAnswer judgeCreation(const std::optional<ns::Value>& answer, long status);
+int folderStepTries();
 
 // Whether an answer is the folder's listing (its "files" or "dirs"): a 200
 // with an errcode, an empty object or any other body says nothing of what

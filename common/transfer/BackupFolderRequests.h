@@ -33,12 +33,6 @@ class BackupFolderRequestHost : public BackupFolderHost {
     request->sendAsyncRequestWithCompletion(
         [completion](std::optional<ns::Value> record) { completion(std::move(record)); });
   }
-  void lookUpLibrary(const std::string& namePath, std::function<void(std::optional<ns::Value>)> completion) override {
-    auto request = LookupRequest::initWithNamePath(namePath);
-    request->setNotCheckError(true);
-    request->sendAsyncRequestWithCompletion(
-        [completion](std::optional<ns::Value> answer, std::optional<ns::Value>) { completion(std::move(answer)); });
-  }
   void lookUpAlbum(const std::string& namePath,
                    std::function<void(std::optional<ns::Value>, long)> completion) override {
     auto request = LookupRequest::initWithNamePath(namePath);
@@ -55,19 +49,23 @@ class BackupFolderRequestHost : public BackupFolderHost {
         });
   }
   bool renameAlbumHolder(const ns::Dictionary& fileInfo) override { return renameHolder(fileInfo); }
-  std::optional<ns::Value> createAlbum(const std::string& libraryID, const std::string& namePath) override {
+  CreationAnswer createAlbum(const std::string& libraryID) override {
     auto request = CreateRequest::initWithGNS_folderName(libraryID, BackupFolderPreparation::kAlbumFolderName);
     auto built = request->sendRequestNativeSync();
-    if (!built) return std::nullopt;
+    if (!built) return {std::nullopt, 0, false};
     RequestOutcome outcome = request->sendRequestAndWait(*built);
-    if (!outcome.isSuccess()) {
+    CreationAnswer created{RequestAnswer::parse(outcome.data), outcome.statusCode(), false};
+    if (BackupFolderPreparation::judgeCreation(created.answer, created.status) ==
+        BackupFolderPreparation::FolderAnswer::Unproven)
+      return created;
+    if (!outcome.isSuccess() || BackupFolderPreparation::judgeCreation(created.answer, created.status) !=
+                                    BackupFolderPreparation::FolderAnswer::Entry) {
       request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-      return std::nullopt;
+      created.told = true;
+      return created;
     }
     request->afterSend(ns::Value());
-    auto lookup = LookupRequest::initWithNamePath(namePath);
-    lookup->setNotCheckError(true);
-    return lookup->sendRequestNativeSyncResult();
+    return created;
   }
   void listAlbum(const std::string& folderID,
                  std::function<void(bool, std::optional<ns::Value>)> completion) override {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/request/BaseRequestCore.h"
 #include "common/store/CachePaths.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/ResumeFile.h"
@@ -47,7 +48,11 @@ void continueAfterStage(DownloadStageHost& host, Stage stage, bool success, cons
     return;
   }
   if (!success) return;
-  auto answer = DownloadSteps::parseTicketAnswer(data);
+  const std::string_view asked = stage == Stage::Ticket ? TransferAnswers::kDownloadTicket : TransferAnswers::kWatermarkStage;
+  auto answer = TransferAnswers::judge(host.stageAnswers(), asked, RequestOutcome{data, response, error}) ==
+                        TransferAnswers::Verdict::Success
+                    ? DownloadSteps::parseTicketAnswer(data)
+                    : std::nullopt;
   if (!answer) {
     // No storage request to go on with (a portal's page, an empty object):
     // the stage failed, told as the bad server answer it is.

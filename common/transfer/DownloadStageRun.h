@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/TransferAnswers.h"
 #include "common/errors/ErrorMapping.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLSession.h"
@@ -46,6 +47,8 @@ class DownloadStageHost {
   // against the probe.
   virtual std::int64_t mappedStatus() const = 0;
   virtual std::shared_ptr<DownloadStageHost> stageHostPtr() = 0;
+  // The generation's judge of the stages' answers.
+  virtual const TransferAnswers::Table& stageAnswers() const = 0;
 
   // ---- the generation's store
   virtual DataStoreCore& stageStore() = 0;

@@ -49,19 +49,18 @@ bool releaseThumbnailList(RenditionHost& host) {
   return true;
 }
 
-// A 200 whose body is a refusal (a page, an error document, an errcode)
-// and no picture.
-bool refusesWithOK(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
-  if (!data || data->empty()) return false;
-  const std::string_view head(reinterpret_cast<const char*>(data->data()), std::min<std::size_t>(data->size(), 4096));
-  return StorageAnswer::isRefusalInPlaceOfPicture(response, head);
+// The judge's word on a rendition's answer: its picture, or none.
+bool isRendition(RenditionHost& host, std::string_view request, const std::optional<ns::Data>& data,
+                 const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  return TransferAnswers::judge(host.renditionAnswers(), request, RequestOutcome{data, response, error}) ==
+         TransferAnswers::Verdict::Success;
 }
 
 void smallThumbnailDidEnd(RenditionHost& host, RenditionKind kind, const std::optional<ns::Data>& data,
                           const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   showActivityIndicator(false);
   if (RequestOutcome{std::nullopt, response, error}.isSuccess()) {
-    const bool picture = data && !data->empty() && !refusesWithOK(data, response);
+    const bool picture = isRendition(host, methodOf(kind), data, response, error);
     // An empty answer, or a refusal, is no thumbnail: the record fails, so
     // it is asked again later instead of showing no picture.
     if (!picture) markFailed(host, host.renditionThumbnail(), false);
@@ -89,17 +88,12 @@ void previewDidEnd(RenditionHost& host, const std::optional<ns::Data>& data, con
     host.tellPreview(std::nullopt, false);
     return;
   }
-  // A refusal answered with 200 goes through the rows as the refusal it is.
-  if (refusesWithOK(data, response)) {
+  // An answer that is no picture fails: stored, it would stand as a good
+  // preview and never be asked for again. A refusal answered with 200 goes
+  // through the rows as the refusal it is.
+  if (!isRendition(host, TransferAnswers::kLargeRendition, data, response, error)) {
     markFailed(host, host.renditionPreview(), false);
-    host.mapPreviewFailure(data, response, error);
-    host.tellPreview(std::nullopt, false);
-    return;
-  }
-  // An empty rendition is a failure too: stored, it would stand as a good
-  // preview and never be asked for again.
-  if (!data || data->empty()) {
-    markFailed(host, host.renditionPreview(), false);
+    if (data && !data->empty()) host.mapPreviewFailure(data, response, error);
     host.tellPreview(std::nullopt, false);
     return;
   }
@@ -167,10 +161,10 @@ void sendShareThumbnail(RenditionHost& host, std::string_view method, ShareThumb
   request.setTimeoutInterval(kThumbnailTimeout);
   // The completion holds the request: the panels keep no reference to it.
   host.runDataTask(request, std::string(kThumbnailHandleType),
-                   [self = host.renditionHostPtr(), handler = std::move(handler)](
+                   [self = host.renditionHostPtr(), asked = methodOf(*kind), handler = std::move(handler)](
                        std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-                     if (!RequestOutcome{std::nullopt, response, error}.isSuccess() || !data || data->empty() ||
-                         refusesWithOK(data, response))
+                     if (!RequestOutcome{std::nullopt, response, error}.isSuccess() ||
+                         !isRendition(*self, asked, data, response, error))
                        return;
                      if (handler) handler(*data);
                    });

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
@@ -58,6 +59,8 @@ class RenditionHost {
   virtual void leaveLiveRequests() = 0;
 
   // ---- the generation's outcomes
+  // The generation's judge of the renditions' answers.
+  virtual const TransferAnswers::Table& renditionAnswers() const = 0;
   // The failed thumbnail counts as the server being out of reach.
   virtual bool thumbnailOutOfReach(RenditionKind kind, const ns::ErrorPtr& error) = 0;
   // The large rendition's error map (its record's state, the user's message).

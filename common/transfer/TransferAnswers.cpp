@@ -5,6 +5,7 @@
 
 #include "common/request/BaseRequestCore.h"
 #include "common/request/RequestTableCheck.h"
+#include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
@@ -38,6 +39,13 @@ const Row* Table::find(std::string_view request) const {
 const Row& Table::row(std::string_view request) const {
   if (const Row* r = find(request)) return *r;
   throw std::logic_error(std::string(generation) + " lists no answer of " + std::string(request));
+}
+
+std::vector<Row> Table::rowsOf(Road road) const {
+  std::vector<Row> of;
+  for (const Row& r : rows)
+    if (r.road == road) of.push_back(r);
+  return of;
 }
 
 int Table::triesOf(std::string_view request) const {
@@ -101,6 +109,53 @@ bool isFileObject(const RequestOutcome& outcome) {
   auto answer = objectOf(outcome);
   if (!answer || answer->contains("errcode")) return false;
   return isText(*answer, "rev") || answer->get("size").isNumber();
+}
+
+bool isPicture(const RequestOutcome& outcome) {
+  if (!outcome.data || outcome.data->empty()) return false;
+  const std::string_view head = textOf(outcome.data).substr(0, 4096);
+  return !StorageAnswer::isRefusalInPlaceOfPicture(outcome.response, head);
+}
+
+bool namesSession(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && isText(*answer, "tokenid");
+}
+
+std::vector<Row> renditionRows() {
+  // Asked once: a rendition that failed is asked again when it is next shown.
+  return {
+      {kThumbnail, isPicture, 0, 1, Road::Rendition},
+      {kVideoThumbnail, isPicture, 0, 1, Road::Rendition},
+      {kLargeRendition, isPicture, 0, 1, Road::Rendition},
+  };
+}
+
+bool namesStorageRequest(const RequestOutcome& outcome) {
+  return DownloadSteps::parseTicketAnswer(outcome.data).has_value();
+}
+
+std::vector<Row> downloadRows() {
+  // Asked once: the download's own map decides what follows a failed stage.
+  return {
+      {kDownloadTicket, namesStorageRequest, 0, 1, Road::Download},
+      {kWatermarkStage, namesStorageRequest, 0, 1, Road::Download},
+  };
+}
+
+bool answersAtAll(const RequestOutcome&) { return true; }
+
+std::vector<Row> accountRows() {
+  return {
+      {kSignIn, namesSession, 0, 1, Road::Account},
+      {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
+  };
+}
+
+std::vector<Row> allRows() {
+  std::vector<Row> rows = uploadRows();
+  for (auto more : {renditionRows(), downloadRows(), accountRows()}) rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
 }
 
 std::vector<Row> uploadRows() {

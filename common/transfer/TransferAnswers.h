@@ -1,7 +1,8 @@
-// The one judge of what an upload road's request got back. Each generation
-// hands its own table: a row for every request its upload roads send (the
-// file-service steps, the storage's part and join, the ask for the file
-// after the end), with the answer that counts as that request's success
+// The one judge of what a transfer's or a session's request got back. Each
+// generation hands its own table: a row for every request its upload roads
+// send (the file-service steps, the storage's part and join, the ask for
+// the file after the end), its renditions and its sign-in, with the answer
+// that counts as that request's success
 // (its status, its shape, the header that proves it) and its retry rule.
 // Every other answer is the request's failure: the server's refusal for the
 // step's error rows, an answer that proves nothing for the retry, or no
@@ -23,6 +24,21 @@ inline constexpr std::string_view kStoragePart = "storage part";
 inline constexpr std::string_view kStorageJoin = "storage join";
 // The ask for the file an end made (the file service's "metadata").
 inline constexpr std::string_view kEndedFileCheck = "metadata";
+// The renditions: a picture's and a video's small thumbnail, a picture's
+// large rendition (asked with "thumbnail" as well).
+inline constexpr std::string_view kThumbnail = "thumbnail";
+inline constexpr std::string_view kVideoThumbnail = "playthumbnail";
+inline constexpr std::string_view kLargeRendition = "large rendition";
+// The account sign-in ("/auth1" "getnew") and the token's refresh.
+inline constexpr std::string_view kSignIn = "getnew";
+inline constexpr std::string_view kTokenRefresh = "refreshtoken";
+// A download's stages: its ticket ("osdownload") and, for a watermarked
+// copy, the watermark server's.
+inline constexpr std::string_view kDownloadTicket = "osdownload";
+inline constexpr std::string_view kWatermarkStage = "watermark stage";
+
+// Which road sends a row's request.
+enum class Road { Upload, Rendition, Account, Download };
 
 enum class Verdict {
   Success,
@@ -48,6 +64,7 @@ struct Row {
   // Tries in all of a request that answered without proof, before its
   // failure is told.
   int tries = 1;
+  Road road = Road::Upload;
 };
 
 struct Table {
@@ -60,6 +77,8 @@ struct Table {
   const Row* find(std::string_view request) const;
   // Tries in all of the request (the shared rule for one nobody listed).
   int triesOf(std::string_view request) const;
+  // The rows of one road, in their order.
+  std::vector<Row> rowsOf(Road road) const;
 };
 
 // The verdict of the row on one outcome.
@@ -71,6 +90,13 @@ inline Verdict judge(const Table& table, std::string_view request, const Request
 // The rows both generations' upload roads share; a generation's table
 // starts from them.
 std::vector<Row> uploadRows();
+// The renditions', the download stages' and the sign-in's rows, the same
+// in both generations.
+std::vector<Row> renditionRows();
+std::vector<Row> downloadRows();
+std::vector<Row> accountRows();
+// All of them: what a generation's table holds unless it differs.
+std::vector<Row> allRows();
 
 // ---- the proofs, for the rows and their tests
 // The step's JSON object names what the step hands on.
@@ -87,5 +113,14 @@ bool provesJoin(const RequestOutcome& outcome);
 // The server holds the file: the file's own object (no "errcode"; its
 // "rev" or "size").
 bool isFileObject(const RequestOutcome& outcome);
+// A rendition's bytes: not empty, and no page, error document or errcode
+// in place of a picture.
+bool isPicture(const RequestOutcome& outcome);
+// A download stage's answer: the storage request it hands on.
+bool namesStorageRequest(const RequestOutcome& outcome);
+// Any answer without an error code (the refresh reads nothing of its body).
+bool answersAtAll(const RequestOutcome& outcome);
+// A sign-in's answer: a JSON object naming the new session's "tokenid".
+bool namesSession(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

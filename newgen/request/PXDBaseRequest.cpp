@@ -1,5 +1,7 @@
 #include "newgen/request/PXDBaseRequest.h"
 
+#include "newgen/request/PXDNonJSONAnswers.h"
+
 #include "common/helpers/PXUtility.h"
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
@@ -218,3 +220,5 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
   dataTask->resume();
   return dataTask;
 }
+
+NonJSONAnswers::Table PXDBaseRequest::nonJSONAnswers() const { return PXDNonJSONAnswers::table(); }

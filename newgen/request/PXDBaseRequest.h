@@ -54,6 +54,7 @@ class PXDBaseRequest : public BaseRequestCore, public std::enable_shared_from_th
   // it. A class that takes part in cancelling overrides this.
   virtual kit::ClassTokenPtr requestClass() const { return classToken(); }
   std::string className() const override { return "PXDBaseRequest"; }
+  NonJSONAnswers::Table nonJSONAnswers() const override;
 
   // ---- per-request state: BaseRequestCore's
 

@@ -1,5 +1,7 @@
 #include "newgen/transfer/PXDDownloadRequest.h"
 
+#include "newgen/transfer/PXDTransferAnswers.h"
+
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
@@ -272,3 +274,5 @@ void PXDDownloadRequest::showAtOpenScreen(const std::string& text) {
 }
 
 void PXDDownloadRequest::showFailureNotice(const std::string& text) { failureNotice(text); }
+
+const TransferAnswers::Table& PXDDownloadRequest::stageAnswers() const { return PXDTransferAnswers::table(); }

@@ -165,6 +165,7 @@ class PXDDownloadRequest : public PXDBaseRequest,
   void setWatermarkSent(bool on) override { isNeedDownloadWaterMark_ = on; }
   std::int64_t mappedStatus() const override { return mappedStatus_.load(); }
   std::shared_ptr<DownloadStageHost> stageHostPtr() override;
+  const TransferAnswers::Table& stageAnswers() const override;
   DataStoreCore& stageStore() override;
   const DownloadStageTimes& stageTimes() const override;
   void performOnTree(const std::function<void()>& block) override;

@@ -1,5 +1,7 @@
 #include "newgen/transfer/PXDPreviewDownloadRequest.h"
 
+#include "newgen/transfer/PXDTransferAnswers.h"
+
 #include <utility>
 
 #include "common/request/BaseRequestCore.h"
@@ -148,3 +150,5 @@ void PXDPreviewDownloadRequest::checkDataException_withResponse_withError(const 
     // next save.
     RenditionRun::setPreviewStatus(*this, *status);
 }
+
+const TransferAnswers::Table& PXDPreviewDownloadRequest::renditionAnswers() const { return PXDTransferAnswers::table(); }

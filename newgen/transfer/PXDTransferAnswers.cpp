@@ -3,7 +3,7 @@
 namespace PXDTransferAnswers {
 
 const TransferAnswers::Table& table() {
-  static const TransferAnswers::Table answers{"new generation", TransferAnswers::uploadRows()};
+  static const TransferAnswers::Table answers{"new generation", TransferAnswers::allRows()};
   return answers;
 }
 

@@ -1,5 +1,7 @@
 #include "oldgen/request/KMBaseRequest.h"
 
+#include "oldgen/request/KMNonJSONAnswers.h"
+
 #include "common/helpers/PXUtility.h"
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
@@ -283,3 +285,5 @@ void KMBaseRequest::checkDataUploadException_withError(const std::optional<ns::D
   if (!data && !error) return;
   checkWithTable(KMErrorTables::upload(), data, nullptr, error, false);
 }
+
+NonJSONAnswers::Table KMBaseRequest::nonJSONAnswers() const { return KMNonJSONAnswers::table(); }

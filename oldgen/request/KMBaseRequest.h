@@ -62,6 +62,7 @@ class KMBaseRequest : public BaseRequestCore,
   // The request's own class, for the manager's cancelRequest.
   virtual kit::ClassTokenPtr requestClass() const { return classToken(); }
   std::string className() const override { return "KMBaseRequest"; }
+  NonJSONAnswers::Table nonJSONAnswers() const override;
 
   // ---- the connection's state
   // Where the connection's events run; made with the request.

@@ -1,5 +1,7 @@
 #include "oldgen/transfer/KMDownloadRequest.h"
 
+#include "oldgen/transfer/KMTransferAnswers.h"
+
 #include "common/transfer/TransferRun.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/FileServiceCall.h"
@@ -356,3 +358,5 @@ void KMDownloadRequest::finishedAtList(const std::shared_ptr<DocRelation>& relat
 void KMDownloadRequest::showDownloadCompleteAlert() {
   if (auto list = TransferViewController::sharedManager()->downloadController()) list->showDownloadCompleteAlert();
 }
+
+const TransferAnswers::Table& KMDownloadRequest::stageAnswers() const { return KMTransferAnswers::table(); }

@@ -151,6 +151,7 @@ class KMDownloadRequest : public KMBaseRequest,
   void setWatermarkSent(bool on) override { isNeedDownloadWaterMark_ = on; }
   std::int64_t mappedStatus() const override { return mappedStatus_.load(); }
   std::shared_ptr<DownloadStageHost> stageHostPtr() override;
+  const TransferAnswers::Table& stageAnswers() const override;
   DataStoreCore& stageStore() override;
   const DownloadStageTimes& stageTimes() const override;
   void performOnTree(const std::function<void()>& block) override;

@@ -1,5 +1,7 @@
 #include "oldgen/transfer/KMPreviewDownloadRequest.h"
 
+#include "oldgen/transfer/KMTransferAnswers.h"
+
 #include <utility>
 
 #include "common/model/FolderStructEntities.h"
@@ -162,3 +164,5 @@ void KMPreviewDownloadRequest::checkDataException_withResponse_withError(const s
     // next save.
     RenditionRun::setPreviewStatus(*this, *status);
 }
+
+const TransferAnswers::Table& KMPreviewDownloadRequest::renditionAnswers() const { return KMTransferAnswers::table(); }

@@ -99,6 +99,7 @@ class KMPreviewDownloadRequest : public KMBaseRequest, public RenditionHost {
                    Completion completion) override;
   void joinLiveRequests() override;
   void leaveLiveRequests() override;
+  const TransferAnswers::Table& renditionAnswers() const override;
   bool thumbnailOutOfReach(RenditionKind kind, const ns::ErrorPtr& error) override;
   void mapPreviewFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                          const ns::ErrorPtr& error) override {

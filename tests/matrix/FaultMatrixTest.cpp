@@ -34,14 +34,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-sign-in", "korp /auth1 getnew", "empty",
-     "not done (refused) and nothing told"},
-    {"new-sign-in", "korp /auth1 getnew", "emptyobj",
-     "not done (refused) and nothing told"},
-    {"new-sign-in", "korp /auth1 getnew", "html",
-     "not done (refused) and nothing told"},
-    {"new-sign-in", "korp /auth1 getnew", "xml",
-     "not done (refused) and nothing told"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it

@@ -9,6 +9,7 @@
 #include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDSignInChecks.h"
 #include "newgen/requests/account/PXDUnwaitedSend.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
@@ -25,12 +26,6 @@ long statusOf(const ns::URLResponsePtr& response) {
 
 // An empty body is no answer: there is nothing to read or store.
 bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
-
-// The answer names the new session's token, which every later query carries.
-bool hasSessionToken(const ns::Value& answer) {
-  const ns::Value& token = answer["tokenid"];
-  return answer.isDictionary() && token.isString() && !token.string().empty();
-}
 
 ns::ErrorPtr timedOut() {
   return ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut);
@@ -198,7 +193,8 @@ std::optional<ns::Value> PXDLoginRequest::afterSend(const std::optional<ns::Data
   }
   // An answer without a token opens no session: it counts as one that is not
   // JSON, so nothing of it is stored.
-  if (answer && !hasSessionToken(*answer)) answer.reset();
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kSignIn);
+  if (answer && !row.proves(RequestOutcome{body, nullptr, nullptr})) answer.reset();
   if (auto delegate = loginDelegate())
     delegate->PXDLoginRequestDidFinished(std::static_pointer_cast<PXDLoginRequest>(shared_from_this()));
   return answer;
@@ -227,9 +223,10 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
     std::optional<ns::Value> result;
     if (error || statusOf(response) != 200) {
       self->checkDataException_withResponse_withError(data, response, error);
-    } else if (hasBody(data)) {
+    } else {
       try {
-        result = self->afterSend(data);
+        if (hasBody(data)) result = self->afterSend(data);
+        if (!result) self->tellNoSession(data, response);
       } catch (const KMRequestProductionException&) {
         self->checkDataException_withResponse_withError(data, response, error);
       }
@@ -287,6 +284,7 @@ void PXDLoginRequest::sendAsyncRequestWithCompletion(LoginCompletion completion)
             errorInfo = RequestAnswer::parse(data);
           }
         }
+        if (!result && !errorInfo) self->tellNoSession(data, response);
       } else {
         self->checkDataException_withResponse_withError(data, response, error);
         errorInfo = RequestAnswer::parse(data);
@@ -337,6 +335,12 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
     if (auto delegate = self->loginDelegate()) delegate->canGoValidcodePage();
   });
   return true;
+}
+
+void PXDLoginRequest::tellNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
+  // A 200 that opens no session (no body, no JSON, no token) leaves the
+  // person signed out: it is told as the server's failure, never silently.
+  checkDataException_withResponse_withError(data.value_or(ns::Data{}), response, RequestAnswer::unreadableAnswerError());
 }
 
 void PXDLoginRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -6,9 +6,9 @@
 // The same request asks the server to send a sign-in code ("sendauthvcode").
 //
 // Every send ends exactly once: a success gives the sign-in answer ("userid",
-// "tokenid"); a failure (transport error, a status other than 200, or an
-// answer carrying "errcode" under status 200) runs the class's checker and
-// gives no result.
+// "tokenid"); a failure (transport error, a status other than 200, an
+// answer carrying "errcode" under status 200, or a 200 that names no
+// session) runs the class's checker and gives no result.
 #pragma once
 
 #include <functional>
@@ -123,6 +123,9 @@ class PXDLoginRequest : public PXDBaseRequest {
   // Starts the sign-in's own session; the handler runs on its serial queue.
   void startLoginTask(const ns::URLRequest& request, ns::DataTaskCompletionHandler handler);
   std::shared_ptr<OstrandRSA> rsa();
+  // A status 200 that opened no session, handed to the checker as an
+  // answer that could not be read.
+  void tellNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response);
 
   mutable std::mutex fieldsMutex_;
   std::string account_;

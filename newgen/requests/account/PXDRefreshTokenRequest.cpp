@@ -1,5 +1,6 @@
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"
 
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
@@ -180,7 +181,8 @@ void PXDRefreshTokenRequest::runHandOverCheck(const ns::URLRequest& request,
 }
 
 bool PXDRefreshTokenRequest::isRefreshed(const PXDRequestOutcome& outcome) {
-  return outcome.isSuccess() && !PXDRequestTableCheck::errcodeOf(outcome.data);
+  return outcome.isSuccess() && TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kTokenRefresh,
+                                                       outcome) == TransferAnswers::Verdict::Success;
 }
 
 void PXDRefreshTokenRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

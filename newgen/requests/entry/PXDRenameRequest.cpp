@@ -88,7 +88,7 @@ PXDRenameRequest::Result PXDRenameRequest::sendSynchronousRequest_rename_data_er
   ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
   Result result;
   result.body = decision.result;
-  result.renamed = EntryEditCalls::renamed(data, response, error);
+  result.renamed = EntryEditCalls::renamed(data, response, error, answerForm());
   return result;
 }
 

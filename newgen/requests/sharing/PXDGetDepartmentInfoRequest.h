@@ -23,8 +23,6 @@ class PXDGetDepartmentInfoRequest : public PXDSharingRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDGetDepartmentInfoRequest"; }
-  // A level answered with a body that is no JSON object is an empty level.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::ReadByCaller; }
 
   std::string gns() const;
   void setGns(std::string gns);

@@ -100,7 +100,7 @@ KMRenameRequest::Result KMRenameRequest::sendSynchronousRequest_rename_data_erro
   ErrorDecision decision = checkWithTable(errorTable(), data, response, error, true, context);
   Result result;
   result.body = decision.result;
-  result.renamed = EntryEditCalls::renamed(data, response, error);
+  result.renamed = EntryEditCalls::renamed(data, response, error, answerForm());
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
+#include "platform/uikit/NavigationController.h"
 
 const CloudAccountForm::Variant RegisterViewController::kVariant = {
     .title = "注册",

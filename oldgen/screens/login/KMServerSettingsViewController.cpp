@@ -7,6 +7,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/store/KMData.h"
+#include "platform/uikit/NavigationController.h"
 
 std::string KMServerSettingsTraits::localized(std::string_view key) {
   return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);

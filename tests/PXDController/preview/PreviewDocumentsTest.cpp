@@ -674,6 +674,28 @@ TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
 }
 
+// A storage that answers the document's fetch with a body that never ends
+// is read no further than the document's ticket says it holds.
+TEST_F(PreviewDocuments, AnEndlessFetchOfAnOfficeDocumentStopsAtItsSize) {
+  auto file = corvane::test::seedPreviewKind(server(), folder_, corvane::test::previewPageKinds()[1]);
+  auto& storage = server().storage();
+  bool faulted = false;
+  for (const auto& row : storage.routeRows()) {
+    if (row.resource != "/objects/*" || row.verb != "GET" || !row.header.empty()) continue;
+    storage.faultRoute(row, corvane::test::AnswerFault::Endless);
+    faulted = true;
+  }
+  ASSERT_TRUE(faulted);
+  storage.clearRequests();
+  auto web = open(file)->webView();
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pageShowsFailure(*web); });
+  EXPECT_EQ(corvane::test::pageStatus(*web), "Loading failed");
+  EXPECT_FALSE(std::filesystem::exists(convertedCopy(file)));
+  // What the connection held besides: far below what the storage would send.
+  EXPECT_LT(storage.bodyBytesSent(), file.content.size() + (std::uint64_t{32} << 20));
+  storage.clearFaults();
+}
+
 TEST_F(PreviewDocuments, WithoutAConverterAnOfficeDocumentEndsInTheFailureText) {
   ql::DocumentConverter::setProgramPath("/nonexistent/office-program");
   ASSERT_FALSE(ql::DocumentConverter::available());

@@ -61,7 +61,8 @@ TEST_F(SecurityDevice, FailuresGiveNothingAfterTheCheck) {
          f.korp().on("/auth1", "validatesecuritydevice",
                      [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("ok"); });
        },
-       {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}, {}},
+       // Nothing, and nothing told: the sign-in screen only ends its wait.
+       {}, {}},
       {"disabled device",
        [](CertifyFixture& f) {
          f.korp().answerError("/auth1", "validatesecuritydevice", 401, 401009, "device disabled");

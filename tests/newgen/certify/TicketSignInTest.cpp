@@ -162,9 +162,8 @@ TEST_F(TicketSignIn, UnknownTicketFromTheServerAndBodiesThatAreNotAnAnswer) {
   auto request = PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
       ns::Dictionary{{"ticket", kAliceTicket}}, kThirdPartyId, std::nullopt);
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
-  // A body that is no JSON is the server's failure.
-  EXPECT_EQ(performer_->calls,
-            (std::vector<std::string>{"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}));
+  // A body that is no JSON signs nobody in and tells nothing.
+  EXPECT_TRUE(performer_->calls.empty());
 }
 
 TEST_F(TicketSignIn, OfflineAnswersNothingAtOnceWithTheRunnersNoticeOnly) {

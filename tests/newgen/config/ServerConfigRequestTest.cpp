@@ -163,15 +163,13 @@ TEST_F(ServerConfigRequestTest, WaitingFormFailuresReturnNothingAfterTheCheck) {
   }
 }
 
-// An answer that is no JSON is the server's failure: nothing, and the check
-// tells it.
-TEST_F(ServerConfigRequestTest, WaitingFormGivesNothingForAnAnswerThatIsNoJSONAndTellsTheServersFailure) {
+// An answer that is no JSON gives nothing, and nothing is told.
+TEST_F(ServerConfigRequestTest, WaitingFormGivesNothingForAnAnswerThatIsNoJSONAndTellsNothing) {
   korp().on("/auth1", "getconfig", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("not json");
   });
   EXPECT_FALSE(std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew());
-  EXPECT_EQ(performer_->calls(), (std::vector<std::string>{
-                                     "network:1", "notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}));
+  EXPECT_EQ(performer_->calls(), std::vector<std::string>{});
 }
 
 TEST_F(ServerConfigRequestTest, WaitingFormIsAnsweredAtOnceWhileTheServerIsMarkedUnreachable) {

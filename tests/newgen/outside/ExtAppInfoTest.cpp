@@ -85,8 +85,8 @@ TEST_F(ExtAppInfo, ThePortAndTypeInitialiserBuildsThePlainRequest) {
   EXPECT_EQ(plain->timeoutInterval(), 3);
 }
 
-// Answers without a usable address open nothing and show nothing; one that
-// is no JSON is the server's failure, told.
+// Answers without a usable address open nothing and show nothing, one that
+// is no JSON among them.
 TEST_F(ExtAppInfo, AnswersWithoutAUsableAddressOpenNothingAndShowNothing) {
   const ns::Value bodies[] = {
       ns::Value(ns::Dictionary{{"other", 1}}),
@@ -103,9 +103,7 @@ TEST_F(ExtAppInfo, AnswersWithoutAUsableAddressOpenNothingAndShowNothing) {
   answerText("<html>not json</html>", 200);
   run();
   EXPECT_TRUE(openedURLs().empty());
-  // Its table tells every failure without a code of its own as a jump that
-  // failed.
-  EXPECT_EQ(performer_->calls, std::vector<std::string>{"alert:" + loc("提示") + "|" + loc("跳转失败") + "|" + loc("确定")});
+  EXPECT_TRUE(performer_->calls.empty());
   EXPECT_TRUE(storeNotices().empty());
 }
 

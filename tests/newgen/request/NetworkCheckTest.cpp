@@ -92,15 +92,13 @@ TEST_F(NetworkCheck, TheServerConfigurationIsFetchedAndWaitedFor) {
   EXPECT_FALSE(store().getServerConfig());
   const std::vector<std::string> told = {"network:1", "alert:提示|broken|好"};
   EXPECT_EQ(checked->calls, told);
-  // An answer that is no JSON gives nothing as well, and the check tells
-  // the server's failure.
+  // An answer that is no JSON gives nothing as well, and tells nothing.
   korp().on("/auth1", "getconfig", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("not json");
   });
   checked->calls.clear();
   EXPECT_FALSE(store().getServerConfig());
-  EXPECT_EQ(checked->calls, (std::vector<std::string>{
-                                "network:1", "notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}));
+  EXPECT_EQ(checked->calls, std::vector<std::string>{});
   PXDRequestTableCheck::setPerformer(nullptr);
   // Marked unreachable: answered before the wait begins.
   store().setSIsAvailableNetwork(false);

@@ -177,9 +177,8 @@ TEST_F(RenameRequest, AnswersThatAreNotRefusals) {
     bool renamed;
   } cases[] = {
       {"200 without errcode", std::string("{\"name\":\"x.txt\"}"), ok, {}, true, true},
-      // A body that is no JSON is the server's failure: nothing is renamed.
-      {"200 with a body that is not JSON", std::string("done"), ok,
-       {noticeLine(ErrorTables::serverInternalErrorRow().message.key)}, false, false},
+      // Without an error code a 200 is the rename done, whatever its body.
+      {"200 with a body that is not JSON", std::string("done"), ok, {}, true, true},
       {"200 without a body", std::nullopt, ok, {}, false, true},
       // An "errcode" of 0 is a refusal like any other.
       {"errcode 0 with 200", std::string("{\"errcode\":0,\"errmsg\":\"零\"}"), ok, {stopLine("零")}, false, false},

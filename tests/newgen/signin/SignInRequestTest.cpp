@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/store/PXDData.h"
@@ -186,7 +187,8 @@ TEST_F(SignInRequestTest, EveryFailureEndsTheCompletionOnceWithoutAResult) {
 }
 
 // A 200 answer that names no token opens no session: both forms end as for
-// an answer that is not JSON, with neither result nor error information.
+// an answer that is not JSON, with neither result nor error information,
+// and the person is told the sign-in failed (the server answered).
 TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSession) {
   const std::string alice = server().organisation().userByAccount("alice")->id;
   const struct {
@@ -203,10 +205,14 @@ TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSession) {
     SCOPED_TRACE(c.name);
     korp().failWith("/auth1", "getnew", 200, c.answer);
     auto delegate = std::make_shared<RecordingLoginDelegate>();
+    const std::size_t shown = notices().size();
     LoginResult out = signInAliceTelling(delegate);
     EXPECT_EQ(out.calls, 1);
     EXPECT_FALSE(out.result);
     EXPECT_FALSE(out.errorInfo);
+    const auto now = notices();
+    EXPECT_EQ(std::vector<std::string>(now.begin() + static_cast<long>(shown), now.end()),
+              std::vector<std::string>{std::string(ErrorTables::kSignInFailedText) + "|哭脸"});
     // Told as for any answer without an error code.
     EXPECT_EQ(delegate->finished.load(), 1);
     EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());

@@ -1164,7 +1164,7 @@ TEST_P(AlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AlbumBackupJudgeTest, ::testing::ValuesIn(PXDTransferAnswers::table().rows),
+INSTANTIATE_TEST_SUITE_P(Rows, AlbumBackupJudgeTest, ::testing::ValuesIn(PXDTransferAnswers::table().rowsOf(TransferAnswers::Road::Upload)),
                          [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // A repeated completion answered "complete already" (403014) settles the

@@ -19,6 +19,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/newgen/session/RecordingTargets.h"
+#include "tests/support/FolderStepFaults.h"
 
 namespace {
 
@@ -284,6 +285,67 @@ TEST_F(AlbumFolderRecreationTest, TheRecreationRoadPausesTheBackupOnEveryFailure
   ASSERT_TRUE(folder);
   EXPECT_EQ(engine->uploadPathID(), std::optional<std::string>(folder->docid));
   EXPECT_FALSE(engine->isCanceled());
+}
+
+
+TEST_F(AlbumFolderRecreationTest, AFolderStepAnsweredWithoutItsAnswerIsAskedAgainAndThenTold) {
+  using namespace corvane::test;
+  // The waits between the tries pass as soon as nothing else runs.
+  struct AutoAdvance {
+    AutoAdvance() { ns::Clock::setAutoAdvance(true); }
+    ~AutoAdvance() { ns::Clock::setAutoAdvance(false); }
+  };
+  auto advancing = std::make_unique<AutoAdvance>();
+  auto engine = PXDAutoSaveObjectUploader::shareManger();
+  for (const FolderStepRow& step : kFolderSteps) {
+    for (const FolderFaultRow& fault : kFolderFaults) {
+      for (const bool duringBackup : {false, true}) {
+        SCOPED_TRACE(std::string(step.name) + " " + fault.stem + (duringBackup ? " during a backup" : " switching on"));
+        server().addEntryResources();
+        if (auto old = org().entryAtNamePath("Alice/我的相册")) org().remove(old->docid);
+        const char* path = step.step == FolderStep::LibraryLookup ? "Alice" : "Alice/我的相册";
+        if (step.step == FolderStep::Creation) {
+          server().vlsp().on("/dir", "create", [answer = fault.answer](const ServerRequest&, ServerResponse& out) { answer(out); });
+        } else {
+          answerLookup(path, fault.answer);
+        }
+        engine->setIsCanceled(false);
+        const auto before = namesUnderAlice();
+        const std::size_t shownBefore = storeNotices().size();
+        const std::size_t checkedBefore = performer_->calls.size();
+        server().vlsp().clearRequests();
+        RoadEnd end = duringBackup ? recreate() : turnOn();
+        ns::Clock::advance(PXDprepareForAutoSaveTool::kNoticeDelay);
+        ns::RunLoop::main().drain();
+        EXPECT_EQ(end.calls, 1);
+        EXPECT_FALSE(end.success);
+        EXPECT_EQ(namesUnderAlice(), before);
+        std::size_t asked = 0;
+        if (step.step == FolderStep::Creation) {
+          asked = server().vlsp().requestsFor("/dir", "create").size();
+        } else {
+          for (const auto& r : server().vlsp().requestsFor("/file", "getinfobypath"))
+            if (r.json["namepath"].stringValue() == path) ++asked;
+        }
+        EXPECT_EQ(asked, folderStepRequests(fault));
+        auto notices = storeNotices();
+        const std::vector<std::string> told(notices.begin() + static_cast<long>(shownBefore), notices.end());
+        if (auto notice = folderStepNotice(step.step, fault)) {
+          EXPECT_EQ(told, std::vector<std::string>{*notice});
+        } else {
+          // The creation's own check told it.
+          EXPECT_EQ(performer_->calls.size(), checkedBefore + 1);
+        }
+        if (duringBackup) EXPECT_TRUE(engine->isCanceled());
+      }
+    }
+  }
+  advancing.reset();
+  // Answered again as it should be, the folder is made once.
+  server().addEntryResources();
+  engine->setIsCanceled(false);
+  EXPECT_TRUE(recreate().success);
+  EXPECT_EQ(namesUnderAlice().count("我的相册"), 1u);
 }
 
 }  // namespace

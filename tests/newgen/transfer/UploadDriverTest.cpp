@@ -907,7 +907,7 @@ TEST_P(UploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UploadJudgeTest, ::testing::ValuesIn(PXDTransferAnswers::table().rows),
+INSTANTIATE_TEST_SUITE_P(Rows, UploadJudgeTest, ::testing::ValuesIn(PXDTransferAnswers::table().rowsOf(TransferAnswers::Road::Upload)),
                          [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // A join the storage did not make (a 200 with its error document, an

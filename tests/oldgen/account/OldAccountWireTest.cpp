@@ -176,15 +176,13 @@ TEST_F(OldAccountWire, AnImageCodeIsListedWhileAskedAndWaitsSevenSeconds) {
   late.drop();
 }
 
-TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndTellsTheServersFailure) {
+TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndTellsNothing) {
   korp().on("/auth1", "getvcode", [](const ServerRequest&, ServerResponse& out) { out.text("<html/>", "text/html", 200); });
   auto result = startCodeFetch(KMGetVcodeRequest::initWithUUID(""));
   waitFor([&] { return result->calls.load() > 0; });
   ns::RunLoop::main().drain();
   EXPECT_FALSE(result->answer);
-  const auto told = performer().recorded();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos) << told[0];
+  EXPECT_TRUE(performer().recorded().empty());
   EXPECT_TRUE(notices().empty());
 }
 

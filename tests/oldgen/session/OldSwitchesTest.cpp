@@ -177,14 +177,13 @@ TEST_F(OldSwitches, TheShareLinkSwitchesFollowTheAnswerAndOpenWithoutOne) {
        },
        false,
        {true, false, false, true}},
-      // A 200 answer that is neither a JSON object nor a list is the
-      // server's failure: all four open, as for a refusal.
+      // A 200 answer that is no JSON object names no switch: all four close.
       {"an answer that is no JSON object",
        [](corvane::test::TestServer& korp, KMData&) {
          korp.answerJSON("/perm1", "getsharedocconfig", ns::Value(std::string("enabled")));
        },
-       false,
-       {true, true, true, true}},
+       true,
+       {false, false, false, false}},
       // A list is no object: it closes all four.
       {"a list",
        [](corvane::test::TestServer& korp, KMData&) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/ErrorTables.h"
+#include "oldgen/request/KMNonJSONAnswers.h"
 #include "tests/oldgen/sharing/OldSharingSubjects.h"
 
 namespace {
@@ -187,10 +188,13 @@ TEST_F(OldSharingMaps, OddBodiesReadAsTheirShapeSays) {
     for (const std::string& subject : member ? kMembers : kMaps) {
       for (const auto& c : cases) {
         SCOPED_TRACE(subject + ": " + c.name);
-        Checked checked = answered(member ? memberSubject(subject) : mapSubject(subject), c.body, c.status);
+        Subject made = member ? memberSubject(subject) : mapSubject(subject);
+        // A request whose 200 may be no JSON reads it as an answer.
+        const bool readsAnyBody = NonJSONAnswers::find(KMNonJSONAnswers::table(), made.request->className());
+        Checked checked = answered(std::move(made), c.body, c.status);
         Lines expected = c.shown;
         if (c.connection) expected = {connectionText(subject, member, *c.connection)};
-        if (c.serverFailure) {
+        if (c.serverFailure && !readsAnyBody) {
           ASSERT_EQ(checked.calls.size(), 1u);
           EXPECT_NE(checked.calls[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos)
               << checked.calls[0];

@@ -853,7 +853,7 @@ TEST_P(OldAlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OldAlbumBackupJudgeTest, ::testing::ValuesIn(KMTransferAnswers::table().rows),
+INSTANTIATE_TEST_SUITE_P(Rows, OldAlbumBackupJudgeTest, ::testing::ValuesIn(KMTransferAnswers::table().rowsOf(TransferAnswers::Road::Upload)),
                          [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // A library of photos and videos, backed up from the first scan on: every

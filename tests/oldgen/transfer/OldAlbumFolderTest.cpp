@@ -16,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/requests/entries/ListingFixture.h"
+#include "tests/support/FolderStepFaults.h"
 #include "tests/support/ListingAnswers.h"
 #include "tests/support/TempDir.h"
 
@@ -377,6 +378,65 @@ TEST_F(OldAlbumFolderTest, TheFolderMadeAgainBecomesTheUploadFolder) {
   engine->setUploadPathID(std::nullopt);
   store().initPhotoInfoFromFile();
   EXPECT_EQ(engine->uploadPathID(), std::optional<std::string>(folder->docid));
+}
+
+
+TEST_F(OldAlbumFolderTest, AFolderStepAnsweredWithoutItsAnswerIsAskedAgainAndThenTold) {
+  using namespace corvane::test;
+  // The waits between the tries pass as soon as nothing else runs.
+  struct AutoAdvance {
+    AutoAdvance() { ns::Clock::setAutoAdvance(true); }
+    ~AutoAdvance() { ns::Clock::setAutoAdvance(false); }
+  };
+  auto advancing = std::make_unique<AutoAdvance>();
+  auto engine = KMAutoSaveObjectUploader::shareManger();
+  for (const FolderStepRow& step : kFolderSteps) {
+    for (const FolderFaultRow& fault : kFolderFaults) {
+      for (const int flag : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << step.name << " " << fault.stem << ", flag " << flag);
+        corvane().addEntryResources();
+        if (auto old = org().entryAtNamePath("Alice/我的相册")) org().remove(old->docid);
+        const char* path = step.step == FolderStep::LibraryLookup ? "Alice" : "Alice/我的相册";
+        if (step.step == FolderStep::Creation) {
+          vlsp().on("/dir", "create", [answer = fault.answer](const ServerRequest&, ServerResponse& out) { answer(out); });
+        } else {
+          answerLookup(path, fault.answer);
+        }
+        engine->setIsCanceled(false);
+        const auto before = namesUnderAlice();
+        const std::size_t shownBefore = notices().size();
+        const std::size_t checkedBefore = performer().recorded().size();
+        vlsp().clearRequests();
+        OldFolderEnd end = run(flag);
+        EXPECT_EQ(end.calls, 1);
+        EXPECT_FALSE(end.success);
+        EXPECT_EQ(namesUnderAlice(), before);
+        std::size_t asked = 0;
+        if (step.step == FolderStep::Creation) {
+          asked = vlsp().requestsFor("/dir", "create").size();
+        } else {
+          for (const auto& r : vlsp().requestsFor("/file", "getinfobypath"))
+            if (r.json["namepath"].stringValue() == path) ++asked;
+        }
+        EXPECT_EQ(asked, folderStepRequests(fault));
+        auto shown = notices();
+        const std::vector<std::string> told(shown.begin() + static_cast<long>(shownBefore), shown.end());
+        if (auto notice = folderStepNotice(step.step, fault)) {
+          EXPECT_EQ(told, std::vector<std::string>{*notice});
+        } else {
+          // The creation's own check told it.
+          EXPECT_EQ(performer().recorded().size(), checkedBefore + 1);
+        }
+        EXPECT_EQ(engine->isCanceled(), flag == 2);
+      }
+    }
+  }
+  advancing.reset();
+  // Answered again as it should be, the folder is made once.
+  corvane().addEntryResources();
+  engine->setIsCanceled(false);
+  EXPECT_TRUE(run(2).success);
+  EXPECT_EQ(namesUnderAlice().count("我的相册"), 1u);
 }
 
 }  // namespace

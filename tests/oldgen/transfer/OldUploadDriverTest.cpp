@@ -415,7 +415,7 @@ TEST_P(OldUploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OldUploadJudgeTest, ::testing::ValuesIn(KMTransferAnswers::table().rows),
+INSTANTIATE_TEST_SUITE_P(Rows, OldUploadJudgeTest, ::testing::ValuesIn(KMTransferAnswers::table().rowsOf(TransferAnswers::Road::Upload)),
                          [](const auto& info) { return corvane::test::judgeTestName(info.param); });
 
 // An older server may refuse a step with status 200 and its errcode: that is

@@ -1,0 +1,34 @@
+#include "oldgen/request/KMNonJSONAnswers.h"
+
+namespace KMNonJSONAnswers {
+
+namespace {
+
+using NonJSONAnswers::Row;
+using NonJSONAnswers::Shows;
+
+constexpr Row kRows[] = {
+    // A 200 without an error code is the rename done, whatever its body.
+    {"KMRenameRequest", Shows::Success},
+    {"KMGetServerConfigRequest", Shows::Nothing},
+    {"KMLogoutThirdpartyReuqest", Shows::Nothing},
+    {"KMGetUserOpRequest", Shows::Nothing},
+    {"KMGetUserAccountMessageRequest", Shows::Nothing},
+    {"KMUnitCertifyRequest", Shows::Nothing},
+    {"KMGetVcodeRequest", Shows::Nothing},
+    {"KMSecondSecurityDeviceCertifyRequest", Shows::Nothing},
+    // Nothing found.
+    {"KMDepartmentSearchRequest", Shows::EmptyList},
+    {"KMGetDepartmentInfoRequest", Shows::EmptyList},
+    // The sharing maps take such a 200 for a success; the screens then find
+    // no rights, no link and no template in it.
+    {"KMGetShareLinkAuthorityRequest", Shows::Nothing},
+    {"KMGetSharedLinkRequest", Shows::Nothing},
+    {"KMGetShareLinkTemplateRequest", Shows::Nothing},
+};
+
+}  // namespace
+
+NonJSONAnswers::Table table() { return kRows; }
+
+}  // namespace KMNonJSONAnswers

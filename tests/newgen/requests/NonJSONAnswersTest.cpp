@@ -1,0 +1,97 @@
+// The new generation's requests whose 200 may be no JSON (its table of
+// them): such an answer reaches the caller as an answer, and the request's
+// check tells nothing of it; a request the table does not list takes the
+// same page for the server's failure.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "newgen/requests/account/PXDRefreshTokenRequest.h"
+#include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
+#include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDUnitCertifyRequest.h"
+#include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
+#include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
+#include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
+#include "newgen/requests/account/PXDGetOAuthRequest.h"
+#include "newgen/requests/account/PXDGetVcodeRequest.h"
+#include "newgen/request/PXDNonJSONAnswers.h"
+#include "newgen/requests/entry/PXDCreateFolderRequest.h"
+#include "newgen/requests/entry/PXDRenameRequest.h"
+#include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
+#include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/NonJSONAnswerChecks.h"
+
+namespace {
+
+using corvane::test::ServerRequest;
+using corvane::test::ServerResponse;
+
+// A maker for every row of the table: a new row needs one here.
+const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& makers() {
+  static const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>> all = {
+      {"PXDGetDepartmentInfoRequest", [] { return PXDGetDepartmentInfoRequest::initWithGNS_AndMethod("", "getroots"); }},
+      {"PXDRenameRequest", [] { return PXDRenameRequest::initWithGNS_changeToName_ondup("gns://A/B", "b.txt", "1"); }},
+      {"PXDRefreshTokenRequest", [] { return std::make_shared<PXDRefreshTokenRequest>(); }},
+      {"PXDCheckVersionUpdateRequest", [] { return PXDCheckVersionUpdateRequest::initWithVersion("6.0.0"); }},
+      {"PXDGetExtAppInfoRequest", [] { return std::make_shared<PXDGetExtAppInfoRequest>(); }},
+      {"PXDGetServerConfigRequest", [] { return PXDGetServerConfigRequest::initWithPort(9998); }},
+      {"PXDUnitCertifyRequest", [] { return std::make_shared<PXDUnitCertifyRequest>(); }},
+      {"PXDSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<PXDSecondSecurityDeviceCertifyRequest>(); }},
+      {"PXDLogoutThirdpartyReuqest", [] { return PXDLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
+      {"PXDGetDownloadUrlRequest", [] { return std::make_shared<PXDGetDownloadUrlRequest>(); }},
+      {"PXDGetOAuthRequest", [] { return std::make_shared<PXDGetOAuthRequest>(); }},
+      {"PXDGetVcodeRequest", [] { return PXDGetVcodeRequest::initWithUUID("uuid-1"); }},
+  };
+  return all;
+}
+
+class NonJSONAnswersTest : public EntryRequestFixture {
+ protected:
+  // What the person was told since `since` (notices and alerts).
+  std::vector<std::string> toldSince(std::size_t notices, std::size_t checked) {
+    ns::RunLoop::main().drain();
+    std::vector<std::string> told;
+    const auto shown = storeNotices();
+    told.insert(told.end(), shown.begin() + static_cast<long>(notices), shown.end());
+    for (std::size_t i = checked; i < performer_->calls.size(); ++i)
+      if (performer_->calls[i].rfind("network:", 0) != 0) told.push_back(performer_->calls[i]);
+    return told;
+  }
+  // The page as the request's answer, and what its check told of it.
+  corvane::test::PageAnswer answerWithPage(const std::shared_ptr<PXDBaseRequest>& request) {
+    const std::size_t notices = storeNotices().size();
+    const std::size_t checked = performer_->calls.size();
+    RequestOutcome outcome = request->sendRequestAndWait(portal_.request());
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return {outcome, toldSince(notices, checked)};
+  }
+  std::function<corvane::test::PageAnswer(const std::shared_ptr<PXDBaseRequest>&)> answering() {
+    return [this](const std::shared_ptr<PXDBaseRequest>& request) { return answerWithPage(request); };
+  }
+
+  corvane::test::PortalPage portal_;
+};
+
+TEST_F(NonJSONAnswersTest, AListedRequestTakesAPageForAnAnswerAndTellsNothing) {
+  corvane::test::expectListedRequestsReadAPageAndTellNothing(PXDNonJSONAnswers::table(), makers(), answering());
+}
+
+TEST_F(NonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndTellsIt) {
+  corvane::test::expectUnlistedRequestTellsThePage<PXDBaseRequest>(
+      PXDNonJSONAnswers::table(), PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering());
+}
+
+TEST_F(NonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {
+  auto request = PXDRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "memo.txt", "1");
+  request->setOldName("notes.txt");
+  EXPECT_TRUE(corvane::test::renameTakesThePageForDone(PXDNonJSONAnswers::table(), request, portal_));
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(storeNotices().empty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The old generation's requests whose 200 may be no JSON (its table of
+// them): such an answer reaches the caller as an answer, and the request's
+// check tells nothing of it; a request the table does not list takes the
+// same page for the server's failure. The old rename takes it for done.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "oldgen/request/KMNonJSONAnswers.h"
+#include "oldgen/requests/account/KMGetServerConfigRequest.h"
+#include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
+#include "oldgen/requests/account/KMGetUserOpRequest.h"
+#include "oldgen/requests/account/KMGetVcodeRequest.h"
+#include "oldgen/requests/account/KMLogoutThirdpartyReuqest.h"
+#include "oldgen/requests/account/KMSecondSecurityDeviceCertifyRequest.h"
+#include "oldgen/requests/account/KMUnitCertifyRequest.h"
+#include "oldgen/requests/entries/KMCreateFolderRequest.h"
+#include "oldgen/requests/entries/KMRenameRequest.h"
+#include "oldgen/requests/sharing/KMDepartmentSearchRequest.h"
+#include "oldgen/requests/sharing/KMGetDepartmentInfoRequest.h"
+#include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
+#include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
+#include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
+#include "tests/oldgen/requests/entries/ListingFixture.h"
+#include "tests/support/NonJSONAnswerChecks.h"
+
+namespace {
+
+using corvane::test::ServerRequest;
+using corvane::test::ServerResponse;
+
+// A maker for every row of the table: a new row needs one here.
+const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& makers() {
+  static const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>> all = {
+      {"KMRenameRequest", [] { return KMRenameRequest::initWithGNS_changeToName_ondup("gns://A/B", "b.txt", "1"); }},
+      {"KMGetServerConfigRequest", [] { return KMGetServerConfigRequest::init(); }},
+      {"KMLogoutThirdpartyReuqest", [] { return KMLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
+      {"KMGetUserOpRequest", [] { return KMGetUserOpRequest::init(); }},
+      {"KMGetUserAccountMessageRequest", [] { return KMGetUserAccountMessageRequest::init(); }},
+      {"KMUnitCertifyRequest", [] { return std::make_shared<KMUnitCertifyRequest>(); }},
+      {"KMGetVcodeRequest", [] { return KMGetVcodeRequest::initWithUUID("uuid-1"); }},
+      {"KMSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<KMSecondSecurityDeviceCertifyRequest>(); }},
+      {"KMDepartmentSearchRequest", [] { return KMDepartmentSearchRequest::initWithKey("ali"); }},
+      {"KMGetDepartmentInfoRequest", [] { return KMGetDepartmentInfoRequest::initWithGNS_AndMethod("", "getroots"); }},
+      {"KMGetShareLinkAuthorityRequest", [] { return std::make_shared<KMGetShareLinkAuthorityRequest>(); }},
+      {"KMGetSharedLinkRequest", [] { return KMGetSharedLinkRequest::initWithGNS("gns://A/B"); }},
+      {"KMGetShareLinkTemplateRequest", [] { return std::make_shared<KMGetShareLinkTemplateRequest>(); }},
+  };
+  return all;
+}
+
+class OldNonJSONAnswersTest : public ListingFixture {
+ protected:
+  // The page as the request's answer, and what its check told of it
+  // (notices and alerts).
+  corvane::test::PageAnswer answerWithPage(const std::shared_ptr<KMBaseRequest>& request) {
+    const std::size_t shown = notices().size();
+    const std::size_t checked = performer().recorded().size();
+    RequestOutcome outcome = request->sendRequestAndWait(portal_.request());
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    const auto now = notices();
+    std::vector<std::string> told(now.begin() + static_cast<long>(shown), now.end());
+    const auto calls = performer().recorded();
+    for (std::size_t i = checked; i < calls.size(); ++i)
+      if (calls[i].rfind("network:", 0) != 0) told.push_back(calls[i]);
+    return {outcome, told};
+  }
+  std::function<corvane::test::PageAnswer(const std::shared_ptr<KMBaseRequest>&)> answering() {
+    return [this](const std::shared_ptr<KMBaseRequest>& request) { return answerWithPage(request); };
+  }
+
+  corvane::test::PortalPage portal_;
+};
+
+TEST_F(OldNonJSONAnswersTest, AListedRequestTakesAPageForAnAnswerAndTellsNothing) {
+  corvane::test::expectListedRequestsReadAPageAndTellNothing(KMNonJSONAnswers::table(), makers(), answering());
+}
+
+TEST_F(OldNonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndTellsIt) {
+  corvane::test::expectUnlistedRequestTellsThePage<KMBaseRequest>(
+      KMNonJSONAnswers::table(), KMCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering());
+}
+
+TEST_F(OldNonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {
+  auto request = KMRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "memo.txt", "1");
+  request->setOldName("notes.txt");
+  EXPECT_TRUE(corvane::test::renameTakesThePageForDone(KMNonJSONAnswers::table(), request, portal_));
+  EXPECT_TRUE(notices().empty());
+}
+
+}  // namespace
