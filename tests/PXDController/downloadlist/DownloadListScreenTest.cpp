@@ -530,8 +530,9 @@ TEST_P(DownloadListTest, APausedDownloadsLateProgressLeavesTheSummaryRowAndTheDo
   auto session = store_->backgroundSession();
   ASSERT_TRUE(task && session);
   // Drawn afresh, the summary row shows what the engine has received, not
-  // the record's saved count.
-  ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+  // the record's saved count. Every byte sent before the hold is in first, so
+  // the count cannot move between the drawing and the check.
+  ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() >= 100 * 1024; });
   refresh();
   ASSERT_TRUE(list_->currentCell());
   EXPECT_NE(store_->totalLenDownloaded(), d->downloadedSize().value_or(0));
