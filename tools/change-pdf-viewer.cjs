@@ -162,7 +162,10 @@ async function pictureAtHand(xref, raw) {
     return;
   }
   try {
-    for (;;) {
+    // A range that came and still leaves the object missing will never
+    // complete it: the picture is then left to the page's own reading.
+    let asked = "";
+    for (let tries = 0; tries < 64; tries++) {
       let object;
       try {
         object = xref.fetch(raw);
@@ -170,6 +173,11 @@ async function pictureAtHand(xref, raw) {
         if (!(ex instanceof _core_utils.MissingDataException)) {
           return;
         }
+        const range = ex.begin + "-" + ex.end;
+        if (range === asked) {
+          return;
+        }
+        asked = range;
         await xref.stream.manager.requestRange(ex.begin, ex.end);
         continue;
       }
