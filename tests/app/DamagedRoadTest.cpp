@@ -1,0 +1,303 @@
+// What the program keeps on the roads a plain launch does not take (the
+// background sessions' task records, a download's partial file and resume
+// file, an upload's records, the thumbnails), each file of it damaged in
+// each way before the next launch, which takes the road again: the transfer
+// goes on to its end or the list tells where it stands and a tap takes it on;
+// the thumbnail is drawn again; what a link named is neither read nor
+// changed; no run takes the memory a damaged file could make it take. The
+// files are found as the program left them, so a new one joins by itself.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/uikit/Image.h"
+#include "tests/app/HomeDamage.h"
+#include "tests/app/SignInScripts.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestCorvane.h"
+
+namespace damaged_roads {
+
+namespace fs = std::filesystem;
+using corvane::test::Damage;
+using corvane::test::KeptFile;
+using corvane::test::TestCorvane;
+
+// The road that makes the files, and takes them again after the relaunch.
+enum class KeptRoad {
+  Downloading,     // the program quit while a download's answer was half in
+  DownloadPaused,  // the download was paused half in, then the program quit
+  Uploading,       // the program quit while a part of an upload was at the storage
+  Thumbnail,       // a picture's row drew the server's thumbnail of it
+};
+const char* nameOf(KeptRoad road) {
+  switch (road) {
+    case KeptRoad::Downloading: return "Downloading";
+    case KeptRoad::DownloadPaused: return "DownloadPaused";
+    case KeptRoad::Uploading: return "Uploading";
+    case KeptRoad::Thumbnail: return "Thumbnail";
+  }
+  return "";
+}
+using Row = std::tuple<KeptRoad, Damage>;
+
+constexpr std::size_t kDownloadSize = 6u << 20;
+constexpr std::size_t kInBeforeQuit = 1u << 20;
+constexpr auto kBound = std::chrono::seconds(90);
+
+std::string textOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class DamagedRoadTest : public testing::TestWithParam<Row> {
+ protected:
+  DamagedRoadTest() {
+    corvane::test::TestCorvaneOptions options;
+    options.https = true;
+    server = std::make_unique<TestCorvane>(options);
+    const auto& keys = corvane::test::sharedPasswordKeyPair();
+    server->addSigningInClientResources(keys.privateKeyPem());
+    server->addDownloadResources();
+    server->addUploadResources();
+    fs::copy(CORVANE_RESOURCES_DIR, package, fs::copy_options::recursive);
+    std::ofstream(package + "/public_key.der", std::ios::binary)
+        .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
+               static_cast<std::streamsize>(keys.certificateDer().size()));
+    std::ofstream(ca) << corvane::test::sharedTestCA().certificatePem();
+    // The last rows of alice's own library: its option button is the front-most.
+    const std::string library = server->organisation().entryAtNamePath("Alice")->docid;
+    download = server->addDownloadFile(library, "zz-transfer.bin", kDownloadSize, "r1");
+    // Only the thumbnail's road shows a picture: the others take no road
+    // that would draw its thumbnail again.
+    if (road() == KeptRoad::Thumbnail) {
+      const int w = 240, h = 160;
+      std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+      for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i / 4 % w);
+      const ns::Data png = ui::Image(w, h, 1, std::move(pixels)).PNGRepresentation();
+      server->organisation().addFile(library, "zz-picture.png",
+                                     std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    }
+    std::mt19937 random(11);
+    std::string bytes(6u << 20, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    std::ofstream(upload, std::ios::binary) << bytes;
+
+    fs::create_directories(home + "/Documents");
+    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(home + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                    {"korp", server->korp().port()},
+                                                                    {"vlspformat", server->vlsp().port()},
+                                                                    {"UseHttps", true}}),
+                                           home + "/Documents/Data.txt"));
+  }
+
+  std::string command(const std::string& n) const {
+    return "SSL_CERT_FILE=" + quoted(ca) + " timeout 120 " + quoted(CORVANE_PROGRAM) + " --home " + quoted(home) +
+           " --virtual-clock --resources " + quoted(package) + " > " + quoted(dir.file("out-" + n)) + " 2> " +
+           quoted(dir.file("err-" + n));
+  }
+  Ran ended(FILE* p, const std::string& n) {
+    const int st = pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, textOf(dir.file("out-" + n)), textOf(dir.file("err-" + n))};
+  }
+  // A run of the script to its end.
+  Ran runScript(const std::string& script) {
+    const std::string n = std::to_string(++runs);
+    std::ofstream(dir.file("script-" + n)) << script;
+    FILE* p = popen((command(n) + " --script " + quoted(dir.file("script-" + n))).c_str(), "r");
+    return p ? ended(p, n) : Ran{};
+  }
+  // A run typed line by line: `lines`, then, once the hold caught its
+  // request, `then` and "quit".
+  Ran runUntilHeld(const std::string& lines, const corvane::test::TestServer::Hold& hold, const std::string& then) {
+    const std::string n = std::to_string(++runs);
+    FILE* p = popen(command(n).c_str(), "w");
+    if (!p) return {};
+    std::fputs(lines.c_str(), p);
+    std::fflush(p);
+    const bool held = hold.waitUntilHeld(1, std::chrono::duration_cast<std::chrono::milliseconds>(kBound));
+    std::fputs((then + "quit\n").c_str(), p);
+    std::fflush(p);
+    Ran r = ended(p, n);
+    if (!held) r.status = -2;
+    return r;
+  }
+
+  // The first run: signs in and makes the road's files.
+  void makeTheFiles() {
+    const std::string toLibrary = std::string(corvane::test::kNewSignInScript) + "tap Alice\nidle\ntap path:0/0/2\n";
+    const std::string toDownload = toLibrary + "tap tag:1234\nidle\ntap tag:1\nwait 1\n";
+    Ran r;
+    switch (road()) {
+      case KeptRoad::Downloading: {
+        auto hold = server->holdStorage(download.docid, kInBeforeQuit);
+        r = runUntilHeld(toDownload, hold, "");
+        hold.drop();
+        break;
+      }
+      case KeptRoad::DownloadPaused: {
+        auto hold = server->holdStorage(download.docid, kInBeforeQuit);
+        r = runUntilHeld(toDownload, hold, "tap 传输\ntap 正在下载(1)\ntap 全部暂停\nidle\ndump\n");
+        hold.drop();
+        break;
+      }
+      case KeptRoad::Uploading: {
+        auto hold = server->holdUploadPart(1);
+        r = runUntilHeld(toLibrary + "openin " + upload + "\nidle\ntap 上传\nwait 1\n", hold, "");
+        hold.drop();
+        break;
+      }
+      case KeptRoad::Thumbnail:
+        r = runScript(toLibrary + "idle\ndump\n");
+        break;
+    }
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    if (road() == KeptRoad::Thumbnail) {
+      ASSERT_NO_FATAL_FAILURE(expectThumbnailDrawn(r.out));
+    }
+  }
+
+  // The relaunch takes the road again; what it ends on.
+  void takeTheRoadAgain() {
+    Ran r;
+    switch (road()) {
+      case KeptRoad::Downloading:
+      case KeptRoad::DownloadPaused:
+        r = runScript("idle\nwait 2\nidle\ntap 传输\nidle\ndump\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        if (r.out.find("\"下载完成(1)\"") == std::string::npos) {
+          // Not gone on by itself: the list tells where it stands, and a tap
+          // starts it.
+          EXPECT_NE(r.out.find("zz-transfer.bin"), std::string::npos) << r.out;
+          r = runScript("idle\ntap 传输\nidle\ntap 正在下载(1)\nidle\ntap 全部开始\nidle\nback\nidle\ndump\n");
+          ASSERT_EQ(r.status, 0) << r.err << r.out;
+        }
+        EXPECT_NE(r.out.find("\"下载完成(1)\""), std::string::npos) << r.out;
+        EXPECT_TRUE(server->matchesHostedContent(download.docid, downloaded())) << downloaded();
+        break;
+      case KeptRoad::Uploading: {
+        r = runScript("idle\ntap 传输\nidle\ntap 上传列表\nidle\ntap 正在上传(1)\nidle\ntap 全部开始\nidle\nback\nidle\ndump\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        EXPECT_NE(r.out.find("\"上传完成(1)\""), std::string::npos) << r.err << r.out;
+        const auto uploads = server->uploads();
+        ASSERT_FALSE(uploads.empty());
+        EXPECT_TRUE(server->matchesUploadedContent(uploads.back().docid, upload));
+        break;
+      }
+      case KeptRoad::Thumbnail:
+        r = runScript("idle\ntap Alice\nidle\nwait 1\nidle\ndump\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        ASSERT_NO_FATAL_FAILURE(expectThumbnailDrawn(r.out));
+        break;
+    }
+  }
+
+  // The picture's row shows a thumbnail (its frame), not the kind's icon.
+  static void expectThumbnailDrawn(const std::string& out) {
+    const auto name = out.rfind("\"zz-picture.png\"");
+    ASSERT_NE(name, std::string::npos) << out;
+    const auto line = out.rfind("ImageView (", name);
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.compare(line, 27, "ImageView (14,14,40,40) [im"), 0) << out.substr(line, name - line);
+  }
+
+  // Where the finished download lies: the one file of its name in the home.
+  std::string downloaded() const {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->path().filename() == "zz-transfer.bin" && it->is_regular_file()) return it->path().string();
+    return {};
+  }
+
+  KeptRoad road() const { return std::get<0>(GetParam()); }
+
+  corvane::test::TempDir dir;
+  const std::string package = dir.file("package");
+  const std::string home = dir.file("home");
+  const std::string ca = dir.file("ca.pem");
+  const std::string upload = dir.file("zz-upload.bin");
+  std::unique_ptr<TestCorvane> server;
+  corvane::test::OrgEntry download;
+  int runs = 0;
+};
+
+TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain) {
+  const Damage damage = std::get<1>(GetParam());
+  ASSERT_NO_FATAL_FAILURE(makeTheFiles());
+  // The document an upload sends, copied in as the person handed it over,
+  // is theirs and not a cache of the program's: damaged, the upload may
+  // only fail.
+  const auto kept = corvane::test::keptFiles(home, dir.file("elsewhere"), [&](const std::string& path) {
+    return fs::path(path).filename() == fs::path(upload).filename();
+  });
+  std::string names;
+  for (const KeptFile& k : kept) names += k.path.substr(home.size()) + "\n";
+  // What the road is there for: the files it keeps.
+  auto keeps = [&](const char* part) { return names.find(part) != std::string::npos; };
+  switch (road()) {
+    case KeptRoad::Downloading:
+      EXPECT_TRUE(keeps("/BackgroundSessions/") && keeps("/tmp/download-")) << names;
+      break;
+    case KeptRoad::DownloadPaused: EXPECT_TRUE(keeps(".resume\n") && keeps("/tmp/download-")) << names; break;
+    case KeptRoad::Uploading: EXPECT_TRUE(keeps("/BackgroundSessions/")) << names; break;
+    case KeptRoad::Thumbnail: EXPECT_TRUE(keeps("/zz-picture.png\n")) << names; break;
+  }
+  SCOPED_TRACE("kept:\n" + names);
+  for (const KeptFile& k : kept) ASSERT_NO_FATAL_FAILURE(corvane::test::damage(k, damage)) << k.path;
+
+  ASSERT_NO_FATAL_FAILURE(takeTheRoadAgain());
+  for (const KeptFile& k : kept) {
+    corvane::test::expectElsewhereUntouched(k, damage);
+    // What was damaged went, or was made again: no pipe, link or gigabyte stays.
+    struct stat after {};
+    if (::lstat(k.path.c_str(), &after) != 0) continue;
+    EXPECT_TRUE(S_ISREG(after.st_mode)) << k.path << ": " << std::oct << after.st_mode;
+    EXPECT_LT(after.st_size, 1 << 30) << k.path;
+  }
+  // The most any one program of the runs took: a file read whole would take its gigabyte.
+  rusage used{};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &used), 0);
+  EXPECT_LT(used.ru_maxrss, 768L << 10) << "KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedRoadTest,
+                         testing::Combine(testing::Values(KeptRoad::Downloading, KeptRoad::DownloadPaused,
+                                                          KeptRoad::Uploading, KeptRoad::Thumbnail),
+                                          testing::ValuesIn(corvane::test::kDamages)),
+                         [](const auto& info) {
+                           return std::string(nameOf(std::get<0>(info.param))) + "_" +
+                                  corvane::test::testNameOf(corvane::test::nameOf(std::get<1>(info.param)));
+                         });
+
+}  // namespace damaged_roads
