@@ -1356,7 +1356,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedHomeTest, testing::ValuesIn(kHomeFiles), 
   return name;
 });
 
-// What the program kept in its caches on a road that opens an office
+// What the program kept in its caches and its temporary folder on a road that opens an office
 // document (its converted copy, the viewer's compiled scripts, whatever else
 // it keeps there), every file of it damaged in one way before the next
 // launch: the road that opens the document again shows it, the copy is
@@ -1371,9 +1371,7 @@ TEST_P(DamagedCacheTest, TheRoadThatOpensAnOfficeDocumentShowsItAgain) {
   const ProgramRun made = runRoad(std::string(kNewSignInScript) + "idle\ntap Alice\nidle\ntap path:0/0/2\n"
                                   "tap Samples\nidle\ntap report.docx\nidle\nexpect \"Quarterly report\"\n", "home");
   ASSERT_EQ(made.status, 0) << made.err << made.out;
-  const auto kept = corvane::test::keptFiles(dir.file("home"), dir.file("elsewhere"), [](const std::string& path) {
-    return path.find("/Caches/") == std::string::npos;
-  });
+  const auto kept = corvane::test::keptFiles(dir.file("home"), dir.file("elsewhere"));
   const auto copy = std::find_if(kept.begin(), kept.end(), [](const corvane::test::KeptFile& k) {
     return fs::path(k.path).parent_path().filename() == ConvertedPreviewPDF::kCacheType;
   });
