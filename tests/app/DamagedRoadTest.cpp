@@ -44,6 +44,7 @@ enum class KeptRoad {
   Downloading,     // the program quit while a download's answer was half in
   DownloadPaused,  // the download was paused half in, then the program quit
   Uploading,       // the program quit while a part of an upload was at the storage
+  UploadedDocument,  // the same, and only the document it sends is damaged
   Thumbnail,       // a picture's row drew the server's thumbnail of it
 };
 const char* nameOf(KeptRoad road) {
@@ -51,6 +52,7 @@ const char* nameOf(KeptRoad road) {
     case KeptRoad::Downloading: return "Downloading";
     case KeptRoad::DownloadPaused: return "DownloadPaused";
     case KeptRoad::Uploading: return "Uploading";
+    case KeptRoad::UploadedDocument: return "UploadedDocument";
     case KeptRoad::Thumbnail: return "Thumbnail";
   }
   return "";
@@ -171,7 +173,8 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         hold.drop();
         break;
       }
-      case KeptRoad::Uploading: {
+      case KeptRoad::Uploading:
+      case KeptRoad::UploadedDocument: {
         auto hold = server->holdUploadPart(1);
         r = runUntilHeld(toLibrary + "openin " + upload + "\nidle\ntap 上传\nwait 1\n", hold, "");
         hold.drop();
@@ -205,13 +208,23 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         EXPECT_NE(r.out.find("\"下载完成(1)\""), std::string::npos) << r.out;
         EXPECT_TRUE(server->matchesHostedContent(download.docid, downloaded())) << downloaded();
         break;
-      case KeptRoad::Uploading: {
+      case KeptRoad::Uploading:
+      case KeptRoad::UploadedDocument: {
         r = runScript("idle\ntap 传输\nidle\ntap 上传列表\nidle\ntap 正在上传(1)\nidle\ntap 全部开始\nidle\nback\nidle\ndump\n");
         ASSERT_EQ(r.status, 0) << r.err << r.out;
-        EXPECT_NE(r.out.find("\"上传完成(1)\""), std::string::npos) << r.err << r.out;
         const auto uploads = server->uploads();
         ASSERT_FALSE(uploads.empty());
-        EXPECT_TRUE(server->matchesUploadedContent(uploads.back().docid, upload));
+        const bool whole = server->matchesUploadedContent(uploads.back().docid, upload);
+        if (road() == KeptRoad::Uploading) {
+          EXPECT_NE(r.out.find("\"上传完成(1)\""), std::string::npos) << r.err << r.out;
+          EXPECT_TRUE(whole);
+        } else {
+          // No document of the planned length in its place: the list tells
+          // the upload failed, and the storage joined nothing in its name.
+          EXPECT_NE(r.out.find("\"上传失败\""), std::string::npos) << r.err << r.out;
+          for (const auto& u : uploads) EXPECT_NE(u.phase, TestCorvane::UploadPhase::Ended) << u.name;
+          EXPECT_FALSE(whole);
+        }
         break;
       }
       case KeptRoad::Thumbnail:
@@ -259,7 +272,7 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
   // is theirs and not a cache of the program's: damaged, the upload may
   // only fail.
   const auto kept = corvane::test::keptFiles(home, dir.file("elsewhere"), [&](const std::string& path) {
-    return fs::path(path).filename() == fs::path(upload).filename();
+    return (fs::path(path).filename() == fs::path(upload).filename()) != (road() == KeptRoad::UploadedDocument);
   });
   std::string names;
   for (const KeptFile& k : kept) names += k.path.substr(home.size()) + "\n";
@@ -271,6 +284,7 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
       break;
     case KeptRoad::DownloadPaused: EXPECT_TRUE(keeps(".resume\n") && keeps("/tmp/download-")) << names; break;
     case KeptRoad::Uploading: EXPECT_TRUE(keeps("/BackgroundSessions/")) << names; break;
+    case KeptRoad::UploadedDocument: EXPECT_TRUE(keeps("/zz-upload.bin\n")) << names; break;
     case KeptRoad::Thumbnail: EXPECT_TRUE(keeps("/zz-picture.png\n")) << names; break;
   }
   SCOPED_TRACE("kept:\n" + names);
@@ -279,9 +293,10 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
   ASSERT_NO_FATAL_FAILURE(takeTheRoadAgain());
   for (const KeptFile& k : kept) {
     corvane::test::expectElsewhereUntouched(k, damage);
-    // What was damaged went, or was made again: no pipe, link or gigabyte stays.
+    // What was damaged went, or was made again: no pipe, link or gigabyte
+    // stays. The sent document is the person's, and stays as it is.
     struct stat after {};
-    if (::lstat(k.path.c_str(), &after) != 0) continue;
+    if (road() == KeptRoad::UploadedDocument || ::lstat(k.path.c_str(), &after) != 0) continue;
     EXPECT_TRUE(S_ISREG(after.st_mode)) << k.path << ": " << std::oct << after.st_mode;
     EXPECT_LT(after.st_size, 1 << 30) << k.path;
   }
@@ -293,7 +308,8 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRoadTest,
                          testing::Combine(testing::Values(KeptRoad::Downloading, KeptRoad::DownloadPaused,
-                                                          KeptRoad::Uploading, KeptRoad::Thumbnail),
+                                                          KeptRoad::Uploading, KeptRoad::UploadedDocument,
+                                                          KeptRoad::Thumbnail),
                                           testing::ValuesIn(corvane::test::kDamages)),
                          [](const auto& info) {
                            return std::string(nameOf(std::get<0>(info.param))) + "_" +
