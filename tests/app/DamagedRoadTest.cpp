@@ -45,6 +45,7 @@ enum class KeptRoad {
   DownloadPaused,  // the download was paused half in, then the program quit
   Uploading,       // the program quit while a part of an upload was at the storage
   UploadedDocument,  // the same, and only the document it sends is damaged
+  OldUploading,      // the old generation's upload, as Uploading
   Thumbnail,       // a picture's row drew the server's thumbnail of it
 };
 const char* nameOf(KeptRoad road) {
@@ -53,6 +54,7 @@ const char* nameOf(KeptRoad road) {
     case KeptRoad::DownloadPaused: return "DownloadPaused";
     case KeptRoad::Uploading: return "Uploading";
     case KeptRoad::UploadedDocument: return "UploadedDocument";
+    case KeptRoad::OldUploading: return "OldUploading";
     case KeptRoad::Thumbnail: return "Thumbnail";
   }
   return "";
@@ -82,7 +84,8 @@ struct Ran {
 class DamagedRoadTest : public testing::TestWithParam<Row> {
  protected:
   DamagedRoadTest() {
-    corvane::test::TestCorvaneOptions options;
+    corvane::test::TestCorvaneOptions options =
+        road() == KeptRoad::OldUploading ? corvane::test::oldGenerationServer() : corvane::test::TestCorvaneOptions{};
     options.https = true;
     server = std::make_unique<TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
@@ -180,6 +183,13 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         hold.drop();
         break;
       }
+      case KeptRoad::OldUploading: {
+        auto hold = server->holdUploadPart(1);
+        r = runUntilHeld(std::string(corvane::test::kOldSignInScript) + "openin " + upload + "\nidle\ntap 上传\nwait 1\n",
+                         hold, "");
+        hold.drop();
+        break;
+      }
       case KeptRoad::Thumbnail:
         r = runScript(toLibrary + "idle\ndump\n");
         break;
@@ -209,13 +219,17 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         EXPECT_TRUE(server->matchesHostedContent(download.docid, downloaded())) << downloaded();
         break;
       case KeptRoad::Uploading:
-      case KeptRoad::UploadedDocument: {
-        r = runScript("idle\ntap 传输\nidle\ntap 上传列表\nidle\ntap 正在上传(1)\nidle\ntap 全部开始\nidle\nback\nidle\ndump\n");
+      case KeptRoad::UploadedDocument:
+      case KeptRoad::OldUploading: {
+        // The new list starts all from its running list, the old from its own.
+        r = runScript(road() == KeptRoad::OldUploading
+                          ? "idle\ntap 传输\nidle\ntap 上传列表\nidle\ntap 全部开始\nidle\ndump\n"
+                          : "idle\ntap 传输\nidle\ntap 上传列表\nidle\ntap 正在上传(1)\nidle\ntap 全部开始\nidle\nback\nidle\ndump\n");
         ASSERT_EQ(r.status, 0) << r.err << r.out;
         const auto uploads = server->uploads();
         ASSERT_FALSE(uploads.empty());
         const bool whole = server->matchesUploadedContent(uploads.back().docid, upload);
-        if (road() == KeptRoad::Uploading) {
+        if (road() != KeptRoad::UploadedDocument) {
           EXPECT_NE(r.out.find("\"上传完成(1)\""), std::string::npos) << r.err << r.out;
           EXPECT_TRUE(whole);
         } else {
@@ -283,7 +297,8 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
       EXPECT_TRUE(keeps("/BackgroundSessions/") && keeps("/tmp/download-")) << names;
       break;
     case KeptRoad::DownloadPaused: EXPECT_TRUE(keeps(".resume\n") && keeps("/tmp/download-")) << names; break;
-    case KeptRoad::Uploading: EXPECT_TRUE(keeps("/BackgroundSessions/")) << names; break;
+    case KeptRoad::Uploading:
+    case KeptRoad::OldUploading: EXPECT_TRUE(keeps("/BackgroundSessions/")) << names; break;
     case KeptRoad::UploadedDocument: EXPECT_TRUE(keeps("/zz-upload.bin\n")) << names; break;
     case KeptRoad::Thumbnail: EXPECT_TRUE(keeps("/zz-picture.png\n")) << names; break;
   }
@@ -309,7 +324,7 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRoadTest,
                          testing::Combine(testing::Values(KeptRoad::Downloading, KeptRoad::DownloadPaused,
                                                           KeptRoad::Uploading, KeptRoad::UploadedDocument,
-                                                          KeptRoad::Thumbnail),
+                                                          KeptRoad::OldUploading, KeptRoad::Thumbnail),
                                           testing::ValuesIn(corvane::test::kDamages)),
                          [](const auto& info) {
                            return std::string(nameOf(std::get<0>(info.param))) + "_" +
