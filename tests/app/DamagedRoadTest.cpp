@@ -8,9 +8,12 @@
 // files are found as the program left them, so a new one joins by itself.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -144,18 +147,45 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
   }
   // A run typed line by line: `lines`, then, once the hold caught its
   // request, `then` and "quit".
-  Ran runUntilHeld(const std::string& lines, const corvane::test::TestServer::Hold& hold, const std::string& then) {
+  // With `partial`, "quit" waits until the download's partial file holds
+  // some of what the storage sent.
+  Ran runUntilHeld(const std::string& lines, const corvane::test::TestServer::Hold& hold, const std::string& then,
+                   bool partial = false) {
     const std::string n = std::to_string(++runs);
     FILE* p = popen(command(n).c_str(), "w");
     if (!p) return {};
     std::fputs(lines.c_str(), p);
     std::fflush(p);
-    const bool held = hold.waitUntilHeld(1, std::chrono::duration_cast<std::chrono::milliseconds>(kBound));
+    bool held = hold.waitUntilHeld(1, std::chrono::duration_cast<std::chrono::milliseconds>(kBound));
+    if (held && partial) held = partialHoldsBytes();
     std::fputs((then + "quit\n").c_str(), p);
     std::fflush(p);
     Ran r = ended(p, n);
     if (!held) r.status = -2;
     return r;
+  }
+
+  // Waits, on each change of the temporary folder, until a partial download
+  // file there holds bytes; false when the bound passes first.
+  bool partialHoldsBytes() const {
+    const std::string tmp = home + "/tmp";
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ::inotify_add_watch(watch, tmp.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
+    const auto until = std::chrono::steady_clock::now() + kBound;
+    bool holds = false;
+    while (!holds && std::chrono::steady_clock::now() < until) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(tmp, ec))
+        if (e.path().filename().string().starts_with("download-") && e.is_regular_file(ec) && e.file_size(ec) > 0)
+          holds = true;
+      pollfd changed{watch, POLLIN, 0};
+      if (!holds) ::poll(&changed, 1, 200);
+      char events[4096];
+      while (::read(watch, events, sizeof events) > 0) {
+      }
+    }
+    ::close(watch);
+    return holds;
   }
 
   // The first run: signs in and makes the road's files.
@@ -166,13 +196,13 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
     switch (road()) {
       case KeptRoad::Downloading: {
         auto hold = server->holdStorage(download.docid, kInBeforeQuit);
-        r = runUntilHeld(toDownload, hold, "");
+        r = runUntilHeld(toDownload, hold, "", true);
         hold.drop();
         break;
       }
       case KeptRoad::DownloadPaused: {
         auto hold = server->holdStorage(download.docid, kInBeforeQuit);
-        r = runUntilHeld(toDownload, hold, "tap 传输\ntap 正在下载(1)\ntap 全部暂停\nidle\ndump\n");
+        r = runUntilHeld(toDownload, hold, "tap 传输\ntap 正在下载(1)\ntap 全部暂停\nidle\ndump\n", true);
         hold.drop();
         break;
       }

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +53,9 @@ inline std::string garbageBytes(std::size_t size) {
   return bytes;
 }
 
+// 2000-01-01, the time a copy elsewhere was last read.
+inline constexpr time_t kLongAgo = 946684800;
+
 // A file a run kept in a cache or the temporary folder, and what a link in
 // its place names: a copy of it outside the home, readable by nobody.
 struct KeptFile {
@@ -89,6 +94,9 @@ inline std::vector<KeptFile> keptFiles(const std::string& home, const std::strin
 inline void damage(const KeptFile& k, Damage d) {
   namespace fs = std::filesystem;
   std::ofstream(k.elsewhere, std::ios::binary) << k.bytes;
+  // Read long ago: a read through a link marks it read now.
+  const timespec times[2] = {{kLongAgo, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, k.elsewhere.c_str(), times, 0), 0);
   fs::permissions(k.elsewhere, fs::perms::none);
   fs::remove(k.path);
   auto put = [&](const std::string& bytes) { std::ofstream(k.path, std::ios::binary) << bytes; };
@@ -110,13 +118,16 @@ inline void damage(const KeptFile& k, Damage d) {
   }
 }
 
-// What a link in the file's place named was neither read into the home,
-// changed nor written through.
+// What a link in the file's place named was neither read, changed nor
+// written through (where the volume keeps the times of reads).
 inline void expectElsewhereUntouched(const KeptFile& k, Damage d) {
   namespace fs = std::filesystem;
   SCOPED_TRACE(k.path);
   EXPECT_EQ(fs::status(k.elsewhere).permissions(), fs::perms::none);
   EXPECT_EQ(fs::file_size(k.elsewhere), k.bytes.size());
+  struct stat st {};
+  ASSERT_EQ(::stat(k.elsewhere.c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, kLongAgo) << "what the link named was read";
   if (d == Damage::LinkToFolder) {
     EXPECT_TRUE(fs::is_empty(k.elsewhere + "-folder"));
   }
