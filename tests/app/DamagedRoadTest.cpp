@@ -50,6 +50,7 @@ enum class KeptRoad {
   UploadedDocument,  // the same, and only the document it sends is damaged
   OldUploading,      // the old generation's upload, as Uploading
   Thumbnail,       // a picture's row drew the server's thumbnail of it
+  OldThumbnail,    // the same in the old generation
 };
 const char* nameOf(KeptRoad road) {
   switch (road) {
@@ -59,6 +60,7 @@ const char* nameOf(KeptRoad road) {
     case KeptRoad::UploadedDocument: return "UploadedDocument";
     case KeptRoad::OldUploading: return "OldUploading";
     case KeptRoad::Thumbnail: return "Thumbnail";
+    case KeptRoad::OldThumbnail: return "OldThumbnail";
   }
   return "";
 }
@@ -88,7 +90,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
  protected:
   DamagedRoadTest() {
     corvane::test::TestCorvaneOptions options =
-        road() == KeptRoad::OldUploading ? corvane::test::oldGenerationServer() : corvane::test::TestCorvaneOptions{};
+        isOld() ? corvane::test::oldGenerationServer() : corvane::test::TestCorvaneOptions{};
     options.https = true;
     server = std::make_unique<TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
@@ -105,7 +107,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
     download = server->addDownloadFile(library, "zz-transfer.bin", kDownloadSize, "r1");
     // Only the thumbnail's road shows a picture: the others take no road
     // that would draw its thumbnail again.
-    if (road() == KeptRoad::Thumbnail) {
+    if (road() == KeptRoad::Thumbnail || road() == KeptRoad::OldThumbnail) {
       const int w = 240, h = 160;
       std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
       for (std::size_t i = 0; i < pixels.size(); ++i)
@@ -223,9 +225,12 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
       case KeptRoad::Thumbnail:
         r = runScript(toLibrary + "idle\ndump\n");
         break;
+      case KeptRoad::OldThumbnail:
+        r = runScript(std::string(corvane::test::kOldSignInScript) + "tap text:Alice\nidle\ndump\n");
+        break;
     }
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    if (road() == KeptRoad::Thumbnail) {
+    if (road() == KeptRoad::Thumbnail || road() == KeptRoad::OldThumbnail) {
       ASSERT_NO_FATAL_FAILURE(expectThumbnailDrawn(r.out));
     }
   }
@@ -272,7 +277,9 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         break;
       }
       case KeptRoad::Thumbnail:
-        r = runScript("idle\ntap Alice\nidle\nwait 1\nidle\ndump\n");
+      case KeptRoad::OldThumbnail:
+        r = runScript(road() == KeptRoad::Thumbnail ? "idle\ntap Alice\nidle\nwait 1\nidle\ndump\n"
+                                                    : "idle\ntap text:Alice\nidle\nwait 1\nidle\ndump\n");
         ASSERT_EQ(r.status, 0) << r.err << r.out;
         ASSERT_NO_FATAL_FAILURE(expectThumbnailDrawn(r.out));
         break;
@@ -298,6 +305,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
   }
 
   KeptRoad road() const { return std::get<0>(GetParam()); }
+  bool isOld() const { return road() == KeptRoad::OldUploading || road() == KeptRoad::OldThumbnail; }
 
   corvane::test::TempDir dir;
   const std::string package = dir.file("package");
@@ -330,7 +338,8 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
     case KeptRoad::Uploading:
     case KeptRoad::OldUploading: EXPECT_TRUE(keeps("/BackgroundSessions/")) << names; break;
     case KeptRoad::UploadedDocument: EXPECT_TRUE(keeps("/zz-upload.bin\n")) << names; break;
-    case KeptRoad::Thumbnail: EXPECT_TRUE(keeps("/zz-picture.png\n")) << names; break;
+    case KeptRoad::Thumbnail:
+    case KeptRoad::OldThumbnail: EXPECT_TRUE(keeps("/zz-picture.png\n")) << names; break;
   }
   SCOPED_TRACE("kept:\n" + names);
   for (const KeptFile& k : kept) ASSERT_NO_FATAL_FAILURE(corvane::test::damage(k, damage)) << k.path;
@@ -354,7 +363,8 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRoadTest,
                          testing::Combine(testing::Values(KeptRoad::Downloading, KeptRoad::DownloadPaused,
                                                           KeptRoad::Uploading, KeptRoad::UploadedDocument,
-                                                          KeptRoad::OldUploading, KeptRoad::Thumbnail),
+                                                          KeptRoad::OldUploading, KeptRoad::Thumbnail,
+                                                          KeptRoad::OldThumbnail),
                                           testing::ValuesIn(corvane::test::kDamages)),
                          [](const auto& info) {
                            return std::string(nameOf(std::get<0>(info.param))) + "_" +
