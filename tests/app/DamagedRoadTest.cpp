@@ -4,8 +4,9 @@
 // each way before the next launch, which takes the road again: the transfer
 // goes on to its end or the list tells where it stands and a tap takes it on;
 // the thumbnail is drawn again; what a link named is neither read nor
-// changed; no run takes the memory a damaged file could make it take. The
-// files are found as the program left them, so a new one joins by itself.
+// changed; no run takes the memory a damaged file could make it take. Both
+// generations; the files are found as the program left them, so a new one
+// joins by itself.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -44,18 +45,20 @@ using corvane::test::TestCorvane;
 
 // The road that makes the files, and takes them again after the relaunch.
 enum class KeptRoad {
-  Downloading,     // the program quit while a download's answer was half in
-  DownloadPaused,  // the download was paused half in, then the program quit
-  Uploading,       // the program quit while a part of an upload was at the storage
+  Downloading,       // the program quit while a download's answer was half in
+  DownloadPaused,    // the download was paused half in, then the program quit
+  OldDownloading,    // the old generation's download, as Downloading
+  Uploading,         // the program quit while a part of an upload was at the storage
   UploadedDocument,  // the same, and only the document it sends is damaged
   OldUploading,      // the old generation's upload, as Uploading
-  Thumbnail,       // a picture's row drew the server's thumbnail of it
-  OldThumbnail,    // the same in the old generation
+  Thumbnail,         // a picture's row drew the server's thumbnail of it
+  OldThumbnail,      // the same in the old generation
 };
 const char* nameOf(KeptRoad road) {
   switch (road) {
     case KeptRoad::Downloading: return "Downloading";
     case KeptRoad::DownloadPaused: return "DownloadPaused";
+    case KeptRoad::OldDownloading: return "OldDownloading";
     case KeptRoad::Uploading: return "Uploading";
     case KeptRoad::UploadedDocument: return "UploadedDocument";
     case KeptRoad::OldUploading: return "OldUploading";
@@ -202,6 +205,15 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         hold.drop();
         break;
       }
+      case KeptRoad::OldDownloading: {
+        auto hold = server->holdStorage(download.docid, kInBeforeQuit);
+        r = runUntilHeld(std::string(corvane::test::kOldSignInScript) +
+                             "tap text:Alice\nidle\nlongpress text:zz-transfer.bin\nidle\ntap 更多操作...\nidle\n"
+                             "panel 1\nwait 1\n",
+                         hold, "", true);
+        hold.drop();
+        break;
+      }
       case KeptRoad::DownloadPaused: {
         auto hold = server->holdStorage(download.docid, kInBeforeQuit);
         r = runUntilHeld(toDownload, hold, "tap 传输\ntap 正在下载(1)\ntap 全部暂停\nidle\ndump\n", true);
@@ -241,6 +253,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
     switch (road()) {
       case KeptRoad::Downloading:
       case KeptRoad::DownloadPaused:
+      case KeptRoad::OldDownloading:
         r = runScript("idle\nwait 2\nidle\ntap 传输\nidle\ndump\n");
         ASSERT_EQ(r.status, 0) << r.err << r.out;
         if (r.out.find("\"下载完成(1)\"") == std::string::npos) {
@@ -305,7 +318,9 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
   }
 
   KeptRoad road() const { return std::get<0>(GetParam()); }
-  bool isOld() const { return road() == KeptRoad::OldUploading || road() == KeptRoad::OldThumbnail; }
+  bool isOld() const {
+    return road() == KeptRoad::OldDownloading || road() == KeptRoad::OldUploading || road() == KeptRoad::OldThumbnail;
+  }
 
   corvane::test::TempDir dir;
   const std::string package = dir.file("package");
@@ -332,6 +347,7 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
   auto keeps = [&](const char* part) { return names.find(part) != std::string::npos; };
   switch (road()) {
     case KeptRoad::Downloading:
+    case KeptRoad::OldDownloading:
       EXPECT_TRUE(keeps("/BackgroundSessions/") && keeps("/tmp/download-")) << names;
       break;
     case KeptRoad::DownloadPaused: EXPECT_TRUE(keeps(".resume\n") && keeps("/tmp/download-")) << names; break;
@@ -362,6 +378,7 @@ TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain)
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRoadTest,
                          testing::Combine(testing::Values(KeptRoad::Downloading, KeptRoad::DownloadPaused,
+                                                          KeptRoad::OldDownloading,
                                                           KeptRoad::Uploading, KeptRoad::UploadedDocument,
                                                           KeptRoad::OldUploading, KeptRoad::Thumbnail,
                                                           KeptRoad::OldThumbnail),
