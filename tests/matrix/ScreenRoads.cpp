@@ -2,8 +2,15 @@
 // fault matrix: each in the screen suites' own world, set up as a test of
 // theirs sets it up.
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/TableView.h"
+#include "shell/Target_PXDDownload.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/matrix/Roads.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
@@ -23,8 +30,9 @@ void collectTexts(const ui::ViewPtr& view, std::vector<std::string>& out) {
 class BrowserWorld : public browsertest::BrowserFixture {
  public:
   BrowserWorld() { SetUp(); }
-  ~BrowserWorld() override { TearDown(); }
   void TestBody() override {}
+  using BrowserFixture::context;
+  using BrowserFixture::targets;
   using BrowserFixture::docid;
   using BrowserFixture::names;
   using BrowserFixture::notices;
@@ -34,6 +42,29 @@ class BrowserWorld : public browsertest::BrowserFixture {
   using BrowserFixture::server;
   using BrowserFixture::top;
   static std::string text(const char* key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+  // The rows' pictures come through the program's own download module,
+  // which the browser suites leave out.
+  void fetchThumbnails() {
+    store->setConvertThumnailArr({});
+    store->setIsConverttingThumnail(false);
+    Target_PXDDownload::registerWithRouter();
+    withDownloader_ = true;
+  }
+  bool thumbnailsAtRest() const { return store->convertThumnailArr().empty() && !store->isConverttingThumnail(); }
+  static std::optional<std::string> cacheFile(const std::string& relative) {
+    return PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
+  }
+  static std::shared_ptr<ui::TableView> tableOf(const std::shared_ptr<PXDCategoryTableViewController>& screen) {
+    return screen ? screen->tableView() : nullptr;
+  }
+  static std::shared_ptr<ui::ImageView> rowPicture(const ui::TableViewCellPtr& cell) {
+    auto row = std::dynamic_pointer_cast<PXDCategoryCell>(cell);
+    return row ? row->leftImageView() : nullptr;
+  }
+  ~BrowserWorld() override;
+
+ private:
+  bool withDownloader_ = false;
 };
 
 class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
@@ -41,6 +72,7 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
   OldBrowserWorld() { SetUp(); }
   ~OldBrowserWorld() override { TearDown(); }
   void TestBody() override {}
+  using OldBrowserFixture::context;
   using OldBrowserFixture::docid;
   using OldBrowserFixture::names;
   using OldBrowserFixture::notices;
@@ -50,7 +82,27 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
   using OldBrowserFixture::server;
   using OldBrowserFixture::top;
   static std::string text(const char* key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+  void fetchThumbnails() {
+    store->setConvertThumnailArr({});
+    store->setIsConverttingThumnail(false);
+  }
+  bool thumbnailsAtRest() const { return store->convertThumnailArr().empty() && !store->isConverttingThumnail(); }
+  static std::optional<std::string> cacheFile(const std::string& relative) {
+    return KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
+  }
+  static std::shared_ptr<ui::TableView> tableOf(const std::shared_ptr<yvCategoryTableViewController>& screen) {
+    return screen ? screen->tableView() : nullptr;
+  }
+  static std::shared_ptr<ui::ImageView> rowPicture(const ui::TableViewCellPtr& cell) {
+    auto row = std::dynamic_pointer_cast<yvCategoryCell>(cell);
+    return row ? row->leftImageView() : nullptr;
+  }
 };
+
+BrowserWorld::~BrowserWorld() {
+  if (withDownloader_) kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDownload");
+  TearDown();
+}
 
 // The documents tab opened, then alice's library and its "Documents"
 // folder tapped as a person taps them: the top level's and each folder's
@@ -58,6 +110,7 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
 template <class World>
 class Listing : public MatrixRoad {
  public:
+  explicit Listing(std::vector<std::string> path = {"Alice", "Documents"}) : path_(std::move(path)) {}
   std::vector<MatrixService> services() override {
     TestCorvane& c = w_.server();
     return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}};
@@ -68,8 +121,8 @@ class Listing : public MatrixRoad {
     ui::Automation::finishAnimations();
     ui::Automation::settle();
     if (!screen_ || !screen_->isViewLoaded() || !screen_->isNotRefresh()) return false;
-    if (taps_ == kPath.size()) return true;
-    auto row = ui::Automation::findOrNull(ui::ViewQuery::text(kPath[taps_]));
+    if (taps_ == path_.size()) return true;
+    auto row = ui::Automation::findOrNull(ui::ViewQuery::text(path_[taps_]));
     // A listing without the row is where the road ends.
     if (!row) return true;
     try {
@@ -94,7 +147,9 @@ class Listing : public MatrixRoad {
     ui::Automation::finishAnimations();
     ui::Automation::settle();
     RoadOutcome out;
-    const std::string folder = w_.docid("Alice/Documents");
+    std::string namePath;
+    for (const auto& name : path_) namePath += (namePath.empty() ? "" : "/") + name;
+    const std::string folder = w_.docid(namePath);
     std::vector<std::string> held;
     for (const auto& e : w_.org().children(folder)) held.push_back(e.name);
     std::sort(held.begin(), held.end());
@@ -112,7 +167,7 @@ class Listing : public MatrixRoad {
         if (t != empty) out.texts.push_back("page:" + t);
     }
     // The folder is listed as held, with nothing said against it.
-    out.toldDone = taps_ == kPath.size() && out.texts.empty();
+    out.toldDone = taps_ == path_.size() && out.texts.empty();
     for (const auto& t : cover_) out.texts.push_back("cover:" + t);
     out.identical = shown == held;
     out.state = "after " + std::to_string(taps_) + " taps, " + std::to_string(shown.size()) + " rows" +
@@ -122,13 +177,156 @@ class Listing : public MatrixRoad {
     return out;
   }
 
- private:
-  static inline const std::vector<std::string> kPath = {"Alice", "Documents"};
+ protected:
+  const std::vector<std::string> path_;
   World w_;
   decltype(w_.openTopLevel()) screen_;
   std::size_t taps_ = 0;
   std::string blocked_;
   std::vector<std::string> cover_;
+};
+
+// A place the stores give as a file URL or a path, as a path.
+std::optional<std::string> localPath(const std::optional<std::string>& place) {
+  if (!place) return std::nullopt;
+  auto url = ns::URL::URLWithString(*place);
+  return url && url->isFileURL() ? url->path() : *place;
+}
+
+// The same folder holding a picture, whose row asks for its thumbnail as
+// it is drawn: done once the row shows the server's picture, stored as it
+// came; the type icon in its place tells the person there is none.
+template <class World>
+class Thumbnails : public Listing<World> {
+  using Listing<World>::w_;
+  using Listing<World>::screen_;
+
+ public:
+  Thumbnails() {
+    w_.fetchThumbnails();
+    // Red above, blue below: a picture no icon passes for.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide * kSide * 4), 255);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      const bool top = i / 4 < static_cast<std::size_t>(kSide * kSide / 2);
+      pixels[i + 0] = top ? 255 : 0;
+      pixels[i + 1] = 0;
+      pixels[i + 2] = top ? 0 : 255;
+    }
+    sent_ = std::make_shared<ui::Image>(static_cast<int>(kSide), static_cast<int>(kSide), 1, std::move(pixels));
+    const ns::Data png = sent_->PNGRepresentation();
+    picture_ = w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(png.begin(), png.end())).docid;
+  }
+  ~Thumbnails() override { ns::RunLoop::main().runUntil([&] { return w_.thumbnailsAtRest(); }); }
+  bool settled() override { return Listing<World>::settled() && w_.thumbnailsAtRest(); }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Listing<World>::outcome();
+    const bool listed = out.toldDone && out.identical;
+    std::shared_ptr<DocThumbnail> stored;
+    for (const auto& object : w_.context->executeFetchRequest_error(DocThumbnail::fetchRequest()))
+      if (auto t = std::dynamic_pointer_cast<DocThumbnail>(object); t && t->docID() == picture_) stored = t;
+    const bool kept = stored && stored->status() == 2;
+    const auto file = kept && stored->cachePath() ? localPath(World::cacheFile(*stored->cachePath())) : std::nullopt;
+    const auto held = file ? ns::File::read(*file) : std::nullopt;
+    // Stored as drawn again from what came: the same picture.
+    const bool samePicture = held && samePixels(ui::Image::imageWithData(*held), sent_);
+    const auto shown = rowPicture();
+    const bool showsPicture = shown && shown->size() == ui::Size{kSide, kSide};
+    out.toldDone = listed && (kept || showsPicture);
+    out.identical = listed && kept && samePicture && showsPicture;
+    if (listed && !showsPicture) out.texts.push_back(std::string("icon:") + (shown ? shown->name() : "none"));
+    out.state += std::string(", thumbnail ") + (stored ? "status " + std::to_string(stored->status().value_or(-1)) : "none") +
+                 (showsPicture ? ", shown" : "") + (kept && !samePicture ? ", stored another picture" : "");
+    return out;
+  }
+
+ private:
+  static constexpr const char* kName = "shot.png";
+  static constexpr double kSide = 37;
+  // What the picture's row shows in its picture place.
+  ui::ImagePtr rowPicture() {
+    auto table = World::tableOf(screen_);
+    if (!table) return nullptr;
+    const auto rows = w_.names(screen_);
+    const auto at = std::find(rows.begin(), rows.end(), kName);
+    if (at == rows.end()) return nullptr;
+    auto view = World::rowPicture(table->cellForRowAtIndexPath(ui::IndexPath(0, at - rows.begin())));
+    return view ? view->image() : nullptr;
+  }
+  static bool samePixels(const ui::ImagePtr& a, const ui::ImagePtr& b) {
+    if (!a || !b || a->pixelWidth() != b->pixelWidth() || a->pixelHeight() != b->pixelHeight()) return false;
+    const auto& pa = a->pixels();
+    const auto& pb = b->pixels();
+    if (pa.size() != pb.size()) return false;
+    // A lossy drawing blurs the edge between the colours, nothing more.
+    std::uint64_t off = 0;
+    for (std::size_t i = 0; i < pa.size(); ++i) off += static_cast<std::uint64_t>(std::abs(int(pa[i]) - int(pb[i])));
+    return off < 8 * pa.size();
+  }
+  ui::ImagePtr sent_;
+  std::string picture_;
+};
+
+// Alice's "Media" folder opened as above, then its video's row tapped as a
+// person plays it: the play state asked of the file service, then the
+// online player opened on the video's play address.
+class NewPlay : public Listing<BrowserWorld> {
+  using Base = Listing<BrowserWorld>;
+
+ public:
+  NewPlay() : Base({"Alice", "Media"}) {}
+  bool settled() override {
+    if (!tapped_) {
+      if (!Base::settled()) return false;
+      auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(kVideo)) : nullptr;
+      if (!row) return true;
+      // A person reads the list before a tap, past its guard against a
+      // second tap.
+      ns::Clock::advance(1);
+      ns::RunLoop::main().drain();
+      try {
+        ui::Automation::tap(row);
+      } catch (const std::exception& covered) {
+        blocked_ = covered.what();
+        return true;
+      }
+      tapped_ = true;
+      return false;
+    }
+    ui::Automation::finishAnimations();
+    return player() || alertShown() || PXDRequestManager::sharedManager()->requests().empty();
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Base::outcome();
+    const bool listed = out.toldDone && out.identical;
+    const std::string url = player() ? player()->screen->values.get("url").stringValue() : std::string();
+    const std::string docid = w_.docid(std::string("Alice/Media/") + kVideo);
+    out.toldDone = listed && player();
+    // The address plays the video itself, from the file service or (for a
+    // server of unknown version) the streaming host the world's media
+    // resources name. A docid ends in its own 32 hex digits, which no
+    // encoding changes.
+    const std::string own = docid.substr(docid.rfind('/') + 1);
+    bool served = false;
+    for (const int port : {w_.server().vlsp().port(), kStreamPort})
+      served = served || url.rfind("http://127.0.0.1:" + std::to_string(port) + "/", 0) == 0;
+    out.identical = out.toldDone && !own.empty() && served && url.find("method=play") != std::string::npos &&
+                    url.find(own) != std::string::npos;
+    if (alertShown()) {
+      std::vector<std::string> alert;
+      collectTexts(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")), alert);
+      for (const auto& t : alert) out.texts.push_back("alert:" + t);
+    }
+    out.state += std::string(tapped_ ? ", video tapped" : ", video not tapped") + (player() ? ", player on " + url : "");
+    return out;
+  }
+
+ private:
+  static constexpr const char* kVideo = "clip.mp4";
+  // The streaming port TestCorvane::addMediaResources names by default.
+  static constexpr int kStreamPort = 9080;
+  const browsertest::RouterCall* player() const { return w_.targets.last("PXDAVPlayerController"); }
+  static bool alertShown() { return ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")) != nullptr; }
+  bool tapped_ = false;
 };
 
 }  // namespace
@@ -137,6 +335,9 @@ std::vector<RoadKind> screenRoads() {
   return {
       {"new-listing", [] { return std::make_unique<Listing<BrowserWorld>>(); }},
       {"old-listing", [] { return std::make_unique<Listing<OldBrowserWorld>>(); }},
+      {"new-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>(); }},
+      {"old-thumbnails", [] { return std::make_unique<Thumbnails<OldBrowserWorld>>(); }},
+      {"new-play", [] { return std::make_unique<NewPlay>(); }},
   };
 }
 
