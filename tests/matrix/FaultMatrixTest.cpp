@@ -34,6 +34,30 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
+    {"old-sign-in", "korp /auth1 getconfig", "empty", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
+    {"old-sign-in", "korp /auth1 getconfig", "html", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
+    {"old-sign-in", "korp /auth1 getconfig", "xml", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "empty", "a 200 that opens no session ends the busy state with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "html", "a 200 that opens no session ends the busy state with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "xml", "a 200 that opens no session ends the busy state with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "errcode", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "ok404006", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
+    {"old-sign-in", "korp /user get", "empty", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "errcode", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "html", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "ok404006", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "xml", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"new-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
+    {"old-form-upload", "vlsp /file upload", "endless", "memory rose by over 500 MiB: the old connection copies all it holds at each chunk of a 128 MiB answer"},
+};
+
+// Cells that hang the test process on the program as it stands, so that
+// they cannot run at all (what they showed): each is a fault to mend. The
+// matrix reports them, as open cells, and runs the rest.
+const std::vector<OpenCell> kCellsThatHang = {
+    {"old-form-upload", "vlsp /file upload", "noanswer",
+     "the form's sender waits on the upload queue for the connection's end with a wait the virtual clock cannot "
+     "see, so the time-out never comes"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -195,6 +219,10 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
     const auto found = routesByName().find(route);
     ASSERT_NE(found, routesByName().end()) << route;
     if (!faultBelongs(fault.fault, found->second.first, found->second.second)) continue;
+    if (const OpenCell* hangs = cellIn(kCellsThatHang, road.name, route, fault.stem)) {
+      reportCell(road.name, route, fault.stem, {std::string("not run: ") + hangs->seen});
+      continue;
+    }
     const std::vector<std::string> broken = runCell(road, clean, route, fault.fault);
     const OpenCell* open = cellIn(kOpenCells, road.name, route, fault.stem);
     if (cellIn(kUnstableCells, road.name, route, fault.stem)) {
@@ -251,9 +279,12 @@ TEST(FaultMatrixReach, EveryRouteOfTheTablesIsAskedBySomeRoad) {
 TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
   std::vector<OpenCell> all = kOpenCells;
   all.insert(all.end(), kUnstableCells.begin(), kUnstableCells.end());
+  all.insert(all.end(), kCellsThatHang.begin(), kCellsThatHang.end());
   for (const OpenCell& cell : all) {
-    EXPECT_FALSE(cellIn(kOpenCells, cell.road, cell.route, cell.fault) && cellIn(kUnstableCells, cell.road, cell.route, cell.fault))
-        << cell.road << " / " << cell.route << " / " << cell.fault << " is on both lists";
+    const int lists = (cellIn(kOpenCells, cell.road, cell.route, cell.fault) ? 1 : 0) +
+                      (cellIn(kUnstableCells, cell.road, cell.route, cell.fault) ? 1 : 0) +
+                      (cellIn(kCellsThatHang, cell.road, cell.route, cell.fault) ? 1 : 0);
+    EXPECT_EQ(lists, 1) << cell.road << " / " << cell.route << " / " << cell.fault << " is on more than one list";
     bool road = false;
     for (const RoadKind& r : roads()) road = road || std::string(r.name) == cell.road;
     bool fault = false;
