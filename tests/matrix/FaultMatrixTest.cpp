@@ -48,6 +48,7 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-sign-in", "korp /user get", "ok404006", "the user's record answered 200 without one ends the sign-in with nothing told"},
     {"old-sign-in", "korp /user get", "xml", "the user's record answered 200 without one ends the sign-in with nothing told"},
     {"new-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
+    {"new-preview", "vlsp /file metadata", "empty", "the metadata read before the download, answered 200 with no body, stops the opening with nothing told"},
     {"old-form-upload", "vlsp /file upload", "endless", "memory rose by over 500 MiB: the old connection copies all it holds at each chunk of a 128 MiB answer"},
 };
 

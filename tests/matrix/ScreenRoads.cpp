@@ -5,15 +5,21 @@
 #include <cstdlib>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableView.h"
+#include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "platform/webkit/WebView.h"
 #include "shell/Target_PXDDownload.h"
+#include "shell/Target_WebPreviewModule.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/matrix/Roads.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/PreviewKinds.h"
+#include "tests/support/WebPages.h"
 
 namespace corvane::test {
 
@@ -61,10 +67,27 @@ class BrowserWorld : public browsertest::BrowserFixture {
     auto row = std::dynamic_pointer_cast<PXDCategoryCell>(cell);
     return row ? row->leftImageView() : nullptr;
   }
+  // Documents open in the program's own web preview, its pages in the
+  // browser engine, as the preview suites open them.
+  void openInWebPreview() {
+    // The pages with what they load: the built package.
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    store->setLanguageType(3);
+    withPreview_ = true;
+    corvane::test::runPagesInBrowser();
+    server().addDownloadResources();
+    kit::Router::sharedInstance().unregisterTargetClass("Target_WebPreviewModule");
+    Target_WebPreviewModule::registerWithRouter();
+  }
+  // The web preview on top of the documents tab, if one is.
+  std::shared_ptr<PXDPreviewWebViewController> webPreview() const {
+    return tab ? std::dynamic_pointer_cast<PXDPreviewWebViewController>(tab->topViewController()) : nullptr;
+  }
   ~BrowserWorld() override;
 
  private:
   bool withDownloader_ = false;
+  bool withPreview_ = false;
 };
 
 class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
@@ -101,6 +124,7 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
 
 BrowserWorld::~BrowserWorld() {
   if (withDownloader_) kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDownload");
+  if (withPreview_) store->setLanguageType(std::nullopt);
   TearDown();
 }
 
@@ -329,6 +353,82 @@ class NewPlay : public Listing<BrowserWorld> {
   bool tapped_ = false;
 };
 
+// A text document of the folder tapped as a person opens it: the open
+// road's checks, its download, then the web preview's page. Done once the
+// page shows the document's first line; the same as held once it shows
+// every line.
+class NewPreview : public Listing<BrowserWorld> {
+  using Base = Listing<BrowserWorld>;
+
+ public:
+  NewPreview() {
+    w_.openInWebPreview();
+    w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(kLines[0]) + "\n" + kLines[1] + "\n" + kLines[2] + "\n");
+  }
+  bool settled() override {
+    if (!tapped_) {
+      if (!Base::settled()) return false;
+      auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(kName)) : nullptr;
+      if (!row) return true;
+      // A person reads the list before a tap, past its guard against a
+      // second tap.
+      ns::Clock::advance(1);
+      ns::RunLoop::main().drain();
+      try {
+        ui::Automation::tap(row);
+      } catch (const std::exception& covered) {
+        blocked_ = covered.what();
+        return true;
+      }
+      tapped_ = true;
+      return false;
+    }
+    ui::Automation::finishAnimations();
+    if (alertShown()) return true;
+    const auto web = webView();
+    // No preview yet: the road rests once nothing of the opening is asked.
+    if (!web) return PXDRequestManager::sharedManager()->requests().empty();
+    // The page works in the browser engine, on its own time: waited for as
+    // the preview suites wait for it.
+    try {
+      ns::RunLoop::main().runUntil(
+          [&] { return corvane::test::pageShows(*web, kLines[0]) || corvane::test::pageShowsFailure(*web); });
+    } catch (const ns::DispatchError&) {
+      return true;
+    }
+    return true;
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Base::outcome();
+    const bool listed = out.toldDone && out.identical;
+    const auto web = webView();
+    bool all = web != nullptr;
+    for (const char* line : kLines) all = all && corvane::test::pageShows(*web, line);
+    const bool failed = web && corvane::test::pageShowsFailure(*web);
+    out.toldDone = listed && web && !failed && corvane::test::pageShows(*web, kLines[0]);
+    out.identical = out.toldDone && all;
+    if (failed) out.texts.push_back("page:failure");
+    if (alertShown()) {
+      std::vector<std::string> alert;
+      collectTexts(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")), alert);
+      for (const auto& t : alert) out.texts.push_back("alert:" + t);
+    }
+    out.state += std::string(tapped_ ? ", document tapped" : ", document not tapped") + (web ? ", preview shown" : "") +
+                 (failed ? ", its failure" : "");
+    return out;
+  }
+
+ private:
+  static constexpr const char* kName = "note.txt";
+  static constexpr const char* kLines[] = {"The first line of the note", "a second line", "and the last one"};
+  std::shared_ptr<wk::WebView> webView() const {
+    auto screen = w_.webPreview();
+    return screen ? screen->webView() : nullptr;
+  }
+  static bool alertShown() { return ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")) != nullptr; }
+  bool tapped_ = false;
+};
+
 }  // namespace
 
 std::vector<RoadKind> screenRoads() {
@@ -338,6 +438,7 @@ std::vector<RoadKind> screenRoads() {
       {"new-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>(); }},
       {"old-thumbnails", [] { return std::make_unique<Thumbnails<OldBrowserWorld>>(); }},
       {"new-play", [] { return std::make_unique<NewPlay>(); }},
+      {"new-preview", [] { return std::make_unique<NewPreview>(); }},
   };
 }
 
