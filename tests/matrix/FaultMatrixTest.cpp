@@ -6,7 +6,10 @@
 // (tools/fault-matrix).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -205,6 +208,34 @@ void reportCell(const std::string& road, const std::string& route, const std::st
                                      << seen << "\"},\n";
 }
 
+// The routes a road asks without a fault. Every test of the cross-section
+// needs those of the roads before its own: each is run once for this build
+// of the matrix, and what it asked is kept beside the program for the
+// other tests (each its own process).
+std::set<std::string> reachedWithoutAFault(const RoadKind& road) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto stamp = ec ? 0 : std::filesystem::last_write_time(program, ec).time_since_epoch().count();
+  const std::filesystem::path kept =
+      program.parent_path() / "fault-matrix-reach" / std::to_string(stamp) / (std::string(road.name) + ".txt");
+  std::set<std::string> reached;
+  if (std::ifstream in(kept); !ec && in) {
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) reached.insert(line);
+    if (!reached.empty()) return reached;
+  }
+  CleanRun clean = runClean(road);
+  if (!clean.broken.empty() || ec) return clean.reached;
+  std::filesystem::create_directories(kept.parent_path(), ec);
+  const std::filesystem::path partial = kept.string() + "." + std::to_string(::getpid());
+  {
+    std::ofstream out(partial);
+    for (const auto& route : clean.reached) out << route << "\n";
+  }
+  std::filesystem::rename(partial, kept, ec);
+  return clean.reached;
+}
+
 class FaultMatrixTest : public testing::TestWithParam<std::tuple<std::size_t, AnswerFaultRow>> {};
 
 TEST_P(FaultMatrixTest, EveryCellHolds) {
@@ -215,7 +246,7 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
   std::set<std::string> routes = clean.reached;
   if (!fullMatrix())
     for (std::size_t earlier = 0; earlier < index; ++earlier)
-      for (const std::string& route : runClean(roads()[earlier]).reached) routes.erase(route);
+      for (const std::string& route : reachedWithoutAFault(roads()[earlier])) routes.erase(route);
   for (const std::string& route : routes) {
     const auto found = routesByName().find(route);
     ASSERT_NE(found, routesByName().end()) << route;

@@ -290,32 +290,50 @@ class Thumbnails : public Listing<World> {
   std::string picture_;
 };
 
+// A folder of the new documents tab listed as above, then one of its rows
+// tapped as a person opens a file.
+class OpeningRoad : public Listing<BrowserWorld> {
+ public:
+  explicit OpeningRoad(std::vector<std::string> path = {"Alice", "Documents"}) : Listing(std::move(path)) {}
+
+ protected:
+  // Once the folder is listed, the row showing `name` tapped, after a
+  // person's look at the list (past its guard against a second tap): true
+  // when the road ends here (no such row, or something covers it).
+  bool tapOnceListed(const std::string& name) {
+    if (!Listing::settled()) return false;
+    auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(name)) : nullptr;
+    if (!row) return true;
+    ns::Clock::advance(1);
+    ns::RunLoop::main().drain();
+    try {
+      ui::Automation::tap(row);
+    } catch (const std::exception& covered) {
+      blocked_ = covered.what();
+      return true;
+    }
+    tapped_ = true;
+    return false;
+  }
+  static bool alertShown() { return ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")) != nullptr; }
+  static void addAlertTexts(RoadOutcome& out) {
+    std::vector<std::string> alert;
+    collectTexts(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")), alert);
+    for (const auto& t : alert) out.texts.push_back("alert:" + t);
+  }
+  bool tapped_ = false;
+};
+
 // Alice's "Media" folder opened as above, then its video's row tapped as a
 // person plays it: the play state asked of the file service, then the
 // online player opened on the video's play address.
-class NewPlay : public Listing<BrowserWorld> {
-  using Base = Listing<BrowserWorld>;
+class NewPlay : public OpeningRoad {
+  using Base = OpeningRoad;
 
  public:
   NewPlay() : Base({"Alice", "Media"}) {}
   bool settled() override {
-    if (!tapped_) {
-      if (!Base::settled()) return false;
-      auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(kVideo)) : nullptr;
-      if (!row) return true;
-      // A person reads the list before a tap, past its guard against a
-      // second tap.
-      ns::Clock::advance(1);
-      ns::RunLoop::main().drain();
-      try {
-        ui::Automation::tap(row);
-      } catch (const std::exception& covered) {
-        blocked_ = covered.what();
-        return true;
-      }
-      tapped_ = true;
-      return false;
-    }
+    if (!tapped_) return tapOnceListed(kVideo);
     ui::Automation::finishAnimations();
     return player() || alertShown() || PXDRequestManager::sharedManager()->requests().empty();
   }
@@ -335,11 +353,7 @@ class NewPlay : public Listing<BrowserWorld> {
       served = served || url.rfind("http://127.0.0.1:" + std::to_string(port) + "/", 0) == 0;
     out.identical = out.toldDone && !own.empty() && served && url.find("method=play") != std::string::npos &&
                     url.find(own) != std::string::npos;
-    if (alertShown()) {
-      std::vector<std::string> alert;
-      collectTexts(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")), alert);
-      for (const auto& t : alert) out.texts.push_back("alert:" + t);
-    }
+    addAlertTexts(out);
     out.state += std::string(tapped_ ? ", video tapped" : ", video not tapped") + (player() ? ", player on " + url : "");
     return out;
   }
@@ -349,16 +363,14 @@ class NewPlay : public Listing<BrowserWorld> {
   // The streaming port TestCorvane::addMediaResources names by default.
   static constexpr int kStreamPort = 9080;
   const browsertest::RouterCall* player() const { return w_.targets.last("PXDAVPlayerController"); }
-  static bool alertShown() { return ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")) != nullptr; }
-  bool tapped_ = false;
 };
 
 // A text document of the folder tapped as a person opens it: the open
 // road's checks, its download, then the web preview's page. Done once the
 // page shows the document's first line; the same as held once it shows
 // every line.
-class NewPreview : public Listing<BrowserWorld> {
-  using Base = Listing<BrowserWorld>;
+class NewPreview : public OpeningRoad {
+  using Base = OpeningRoad;
 
  public:
   NewPreview() {
@@ -366,23 +378,7 @@ class NewPreview : public Listing<BrowserWorld> {
     w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(kLines[0]) + "\n" + kLines[1] + "\n" + kLines[2] + "\n");
   }
   bool settled() override {
-    if (!tapped_) {
-      if (!Base::settled()) return false;
-      auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(kName)) : nullptr;
-      if (!row) return true;
-      // A person reads the list before a tap, past its guard against a
-      // second tap.
-      ns::Clock::advance(1);
-      ns::RunLoop::main().drain();
-      try {
-        ui::Automation::tap(row);
-      } catch (const std::exception& covered) {
-        blocked_ = covered.what();
-        return true;
-      }
-      tapped_ = true;
-      return false;
-    }
+    if (!tapped_) return tapOnceListed(kName);
     ui::Automation::finishAnimations();
     if (alertShown()) return true;
     const auto web = webView();
@@ -408,11 +404,7 @@ class NewPreview : public Listing<BrowserWorld> {
     out.toldDone = listed && web && !failed && corvane::test::pageShows(*web, kLines[0]);
     out.identical = out.toldDone && all;
     if (failed) out.texts.push_back("page:failure");
-    if (alertShown()) {
-      std::vector<std::string> alert;
-      collectTexts(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")), alert);
-      for (const auto& t : alert) out.texts.push_back("alert:" + t);
-    }
+    addAlertTexts(out);
     out.state += std::string(tapped_ ? ", document tapped" : ", document not tapped") + (web ? ", preview shown" : "") +
                  (failed ? ", its failure" : "");
     return out;
@@ -425,8 +417,6 @@ class NewPreview : public Listing<BrowserWorld> {
     auto screen = w_.webPreview();
     return screen ? screen->webView() : nullptr;
   }
-  static bool alertShown() { return ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")) != nullptr; }
-  bool tapped_ = false;
 };
 
 }  // namespace
