@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,7 +216,8 @@ void reportCell(const std::string& road, const std::string& route, const std::st
 std::set<std::string> reachedWithoutAFault(const RoadKind& road) {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const auto stamp = ec ? 0 : std::filesystem::last_write_time(program, ec).time_since_epoch().count();
+  const auto stamp = static_cast<std::uint64_t>(
+      ec ? 0 : std::filesystem::last_write_time(program, ec).time_since_epoch().count());
   const std::filesystem::path kept =
       program.parent_path() / "fault-matrix-reach" / std::to_string(stamp) / (std::string(road.name) + ".txt");
   std::set<std::string> reached;
