@@ -53,16 +53,18 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-sign-in", "korp /user get", "xml", "the user's record answered 200 without one ends the sign-in with nothing told"},
     {"new-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
     {"new-preview", "vlsp /file metadata", "empty", "the metadata read before the download, answered 200 with no body, stops the opening with nothing told"},
-    {"old-form-upload", "vlsp /file upload", "endless", "memory rose by over 500 MiB: the old connection copies all it holds at each chunk of a 128 MiB answer"},
 };
 
-// Cells that hang the test process on the program as it stands, so that
-// they cannot run at all (what they showed): each is a fault to mend. The
-// matrix reports them, as open cells, and runs the rest.
-const std::vector<OpenCell> kCellsThatHang = {
+// Cells that hang the test process on the program as it stands, or hold
+// it for minutes, so that they are not run (what they showed): each is a
+// fault to mend. The matrix reports them, as open cells, and runs the rest.
+const std::vector<OpenCell> kCellsNotRun = {
     {"old-form-upload", "vlsp /file upload", "noanswer",
      "the form's sender waits on the upload queue for the connection's end with a wait the virtual clock cannot "
      "see, so the time-out never comes"},
+    {"old-form-upload", "vlsp /file upload", "endless",
+     "memory rose by over 500 MiB in 90 s or more: the old connection copies all it holds at each chunk of a "
+     "128 MiB answer"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -253,8 +255,8 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
     const auto found = routesByName().find(route);
     ASSERT_NE(found, routesByName().end()) << route;
     if (!faultBelongs(fault.fault, found->second.first, found->second.second)) continue;
-    if (const OpenCell* hangs = cellIn(kCellsThatHang, road.name, route, fault.stem)) {
-      reportCell(road.name, route, fault.stem, {std::string("not run: ") + hangs->seen});
+    if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
+      reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
       continue;
     }
     const std::vector<std::string> broken = runCell(road, clean, route, fault.fault);
@@ -313,11 +315,11 @@ TEST(FaultMatrixReach, EveryRouteOfTheTablesIsAskedBySomeRoad) {
 TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
   std::vector<OpenCell> all = kOpenCells;
   all.insert(all.end(), kUnstableCells.begin(), kUnstableCells.end());
-  all.insert(all.end(), kCellsThatHang.begin(), kCellsThatHang.end());
+  all.insert(all.end(), kCellsNotRun.begin(), kCellsNotRun.end());
   for (const OpenCell& cell : all) {
     const int lists = (cellIn(kOpenCells, cell.road, cell.route, cell.fault) ? 1 : 0) +
                       (cellIn(kUnstableCells, cell.road, cell.route, cell.fault) ? 1 : 0) +
-                      (cellIn(kCellsThatHang, cell.road, cell.route, cell.fault) ? 1 : 0);
+                      (cellIn(kCellsNotRun, cell.road, cell.route, cell.fault) ? 1 : 0);
     EXPECT_EQ(lists, 1) << cell.road << " / " << cell.route << " / " << cell.fault << " is on more than one list";
     bool road = false;
     for (const RoadKind& r : roads()) road = road || std::string(r.name) == cell.road;

@@ -498,14 +498,15 @@ class OldSignIn : public MatrixRoad {
     std::string live;
     for (const auto& r : KMRequestManager::sharedManager()->requests()) live += (live.empty() ? "" : " ") + r->className();
     out.state = std::string(tapped_ ? "tapped" : "not tapped") + (w_.isBusy() ? ", busy" : "") +
-                (live.empty() ? "" : ", live: " + live) + ", told: " + std::to_string(out.texts.size()) + (out.texts.empty() ? "" : " " + out.texts[0]) +
-                (w_.shownTabs() ? ", main interface" : "") + (blocked_.empty() ? "" : ", " + blocked_);
+                (live.empty() ? "" : ", live: " + live) + ", told: " + std::to_string(out.texts.size()) +
+                (out.texts.empty() ? "" : " " + out.texts[0]) + (w_.shownTabs() ? ", main interface" : "") +
+                (blocked_.empty() ? "" : ", " + blocked_);
     return out;
   }
 
  private:
   static constexpr int kMostAlerts = 5;
-  // The texts shown in any window that were not there before the tap.
+  // The texts shown in any window that the screen did not show at first.
   std::vector<std::string> newTexts() const {
     std::set<std::string> now;
     for (const auto& window : ui::Application::sharedApplication().windows()) shownTexts(window, now);
@@ -531,8 +532,9 @@ std::vector<RoadKind> oldGenerationRoads() {
       {"old-album-backup", [] { return std::make_unique<OldAlbumBackup>(); }},
       {"old-download", [] { return std::make_unique<OldDownload>(); }},
       {"old-form-upload", [] { return std::make_unique<OldShareIn>(true); }},
-      {"old-sign-in", [] { return std::make_unique<OldSignIn>(); }},
   };
 }
+
+std::unique_ptr<MatrixRoad> oldSignInScreenRoad() { return std::make_unique<OldSignIn>(); }
 
 }  // namespace corvane::test

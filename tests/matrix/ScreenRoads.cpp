@@ -429,6 +429,7 @@ std::vector<RoadKind> screenRoads() {
       {"old-thumbnails", [] { return std::make_unique<Thumbnails<OldBrowserWorld>>(); }},
       {"new-play", [] { return std::make_unique<NewPlay>(); }},
       {"new-preview", [] { return std::make_unique<NewPreview>(); }},
+      {"old-sign-in", [] { return oldSignInScreenRoad(); }},
   };
 }
 
