@@ -31,7 +31,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
-#include "tests/newgen/transfer/UploadStoreReset.h"
+#include "tests/support/UploadStoreReset.h"
 #include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
