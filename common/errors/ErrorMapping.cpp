@@ -75,6 +75,22 @@ const ErrcodeRow* ErrorTable::rowForCode(std::int64_t code, bool isFolder, bool 
   return nullptr;
 }
 
+ErrcodeRow ErrorTable::unreadableAnswerRowFor(bool isFolder, const std::string& generationText) const {
+  const ErrcodeRow* own = unreadableAnswerRow ? &*unreadableAnswerRow
+                                              : rowForCode(ErrorTables::kServerInternalError, isFolder, false);
+  ErrcodeRow row = own ? *own : ErrorTables::serverInternalErrorRow();
+  // Words of the row's own, fixed or made: kept unless they name a failed
+  // connection, which this was not.
+  const bool ownWords = (row.message.source == TextSpec::Source::Fixed &&
+                         row.message.key != ErrorTables::serverInternalErrorRow().message.key) ||
+                        row.message.source == TextSpec::Source::Composed;
+  if (!ownWords && !generationText.empty()) {
+    row.message = TextSpec::fixed(generationText);
+    row.textOnlyWhenRaised = false;
+  }
+  return row;
+}
+
 ErrorAction ErrorAction::networkAvailable(bool available) {
   ErrorAction a;
   a.kind = Kind::SetNetworkAvailable;
@@ -303,13 +319,11 @@ struct Mapping {
   }
 
   // An answer the request cannot read failed on the server's side: the
-  // table's row for the server's internal error tells it, in the base
-  // table's words where that row would show the server's (absent) text.
+  // table's row for it tells it, in the generation's words where that row
+  // would show the server's (absent) text or a failed connection's.
   void unreadableAnswer() {
-    const ErrcodeRow* row = table.unreadableAnswerRow ? &*table.unreadableAnswerRow
-                                                      : table.rowForCode(ErrorTables::kServerInternalError, answer.isFolder, false);
-    if (!row || row->message.source == TextSpec::Source::ServerMessage) row = &ErrorTables::serverInternalErrorRow();
-    applyRow(row);
+    const ErrcodeRow row = table.unreadableAnswerRowFor(answer.isFolder, answer.answeredFailureText.value_or(""));
+    applyRow(&row);
     // The body is no answer to hand on, whatever the reaction keeps.
     d.result.reset();
   }
@@ -417,9 +431,25 @@ struct Mapping {
     return true;
   }
 
+  // The server answered, with nothing the request can read, or the run or
+  // its caller marked the answer so: the server's own error object still
+  // goes to its row; anything else is told by unreadableAnswer, whatever
+  // the table reads, never as a failed connection or a success. Only the
+  // table of cancelled runs reads nothing but the transport.
+  bool answeredUnreadably() {
+    if (table.reading == AnswerReading::TransportOnly) return false;
+    const bool marked = RequestAnswer::isUnreadableAnswerError(answer.error);
+    const bool unreadableBody = table.reading == AnswerReading::Standard && !answer.error && answer.data &&
+                                RequestAnswer::isUnreadableAnswer(answer.statusCode, answer.data, answer.answerForm);
+    if (!marked && !unreadableBody) return false;
+    if (!serverErrcode()) unreadableAnswer();
+    return true;
+  }
+
   void run() {
     d.strDeviceMsg = answer.strDeviceMsg;
     if (table.networkAvailableFirst) d.beforeRaise.push_back(ErrorAction::networkAvailable(true));
+    if (answeredUnreadably()) return;
     if (bodilessFailure()) return;
     switch (table.reading) {
       case AnswerReading::TransportOnly:
@@ -443,12 +473,6 @@ struct Mapping {
         }
         if (serverErrcode()) return;
         // A run that failed on its way is no answer to read.
-        if (answer.statusCode == 200 &&
-            (RequestAnswer::isUnreadableAnswerError(answer.error) ||
-             (!answer.error && !RequestAnswer::isReadable(answer.data, answer.answerForm)))) {
-          unreadableAnswer();
-          return;
-        }
         if (answer.statusCode == 200 && !(answer.error && table.failureWithBodyIsTransport)) {
           d.outcome = ErrorDecision::Outcome::Success;
           d.result = answer.data;
@@ -463,10 +487,6 @@ struct Mapping {
         d.outcome = ErrorDecision::Outcome::Silent;
         if (!answer.data && !answer.error) return;
         if (serverErrcode()) return;
-        if (table.unreadableAnswerIsServerFailure && RequestAnswer::isUnreadableAnswerError(answer.error)) {
-          unreadableAnswer();
-          return;
-        }
         long code = answer.error ? answer.error->code() : 0;
         if (code == 0) return;
         errcodeRows(code);
@@ -513,9 +533,14 @@ ErrorDecision ErrorMapping::react(std::optional<ErrorClass> caught, std::string 
 
 ErrorChecker::ErrorChecker(std::shared_ptr<const ErrorTable> table, std::shared_ptr<ErrorDecisionPerformer> performer,
                            StoreGeneration generation)
-    : table_(std::move(table)), performer_(std::move(performer)), localize_(ErrorMapping::localizerFor(generation)) {}
+    : table_(std::move(table)),
+      performer_(std::move(performer)),
+      localize_(ErrorMapping::localizerFor(generation)),
+      generation_(generation) {}
 
 ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
+  if (!answer.answeredFailureText)
+    answer.answeredFailureText = DataStoreCore::forGeneration(generation_).answeredFailureText();
   if (!answer.batchValue) {
     std::shared_ptr<ErrorDecisionPerformer> performer = performer_;
     answer.batchValue = [performer](std::string_view name) { return performer->batchValue(name); };

@@ -62,9 +62,14 @@ struct ErrorAnswer {
   std::optional<std::string> requestFlag;
   // What a 200 answer's body must be (the request's answerForm): a body the
   // request cannot read, or one its run or caller marked so
-  // (RequestAnswer::unreadableAnswerError), is the server's failure (the
-  // table's 500001 row), never a success.
+  // (RequestAnswer::unreadableAnswerError), is the server's failure
+  // (ErrorTable::unreadableAnswerRowFor), never a success nor a failed
+  // connection.
   RequestAnswer::Form answerForm = RequestAnswer::Form::JSONOrEmpty;
+  // What the request's generation tells of such an answer where its table
+  // has no words of its own (DataStoreCore::answeredFailureText; an
+  // ErrorChecker fills it in from its generation's store).
+  std::optional<std::string> answeredFailureText;
   // The entry the request works on is a folder (its data size is -1).
   bool isFolder = false;
   // Texts a request's own rows fill into their messages, by name
@@ -347,12 +352,13 @@ struct ErrorTable {
   // So does an "errcode" of null, an array or an object, which cannot be
   // read as a number.
   bool unreadableErrcodeFailsReading = false;
-  // An answer marked unreadable (RequestAnswer::unreadableAnswerError) is
-  // the server's failure in an Upload or ErrorCode reading too: the row of
-  // the server's internal error tells it, never the failed connection's.
-  bool unreadableAnswerIsServerFailure = false;
-  // The row that tells an answer the request cannot read, in the request's
-  // own failure words; none: the row of the server's internal error.
+  // The row that tells an answer the request cannot read (or one marked
+  // so, RequestAnswer::unreadableAnswerError), in the request's own failure
+  // words; none: the table's row of the server's internal error. Either is
+  // told in its own words only where they are neither the server's (there
+  // are none) nor a failed connection's: then in the generation's
+  // (ErrorAnswer::answeredFailureText). Every reading but TransportOnly
+  // tells such an answer so.
   std::optional<ErrcodeRow> unreadableAnswerRow;
   // A failed run without answer data is told apart as usual, but nothing
   // is raised or shown.
@@ -376,6 +382,10 @@ struct ErrorTable {
   std::vector<ReactionRow> reactions;
   // Every other platform exception.
   ReactionRow otherException;
+
+  // The row that tells an answer the request could not read, in the words
+  // it is told with (generationText: the generation's answered failure).
+  ErrcodeRow unreadableAnswerRowFor(bool isFolder, const std::string& generationText) const;
 
   // The same table with rows placed before its own (so they win for their
   // codes and entry kinds).
@@ -563,4 +573,5 @@ class ErrorChecker {
   std::shared_ptr<ErrorDecisionPerformer> performer_;
   std::shared_ptr<ErrorBatchDelegate> batchDelegate_;
   Localizer localize_;
+  StoreGeneration generation_;
 };

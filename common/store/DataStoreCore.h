@@ -166,6 +166,10 @@ class DataStoreCore : public StoreWorkingState {
   // The text for the key in the chosen language (the package's language
   // folder and its "Localizable" table), otherwise in the package's default
   // table; the key itself when no text exists. The table is not consulted.
+  // What the generation's checks tell of a server that answered with
+  // nothing its request can read (source text): the server answered, so
+  // never a failed connection's words. Empty for a store of no generation.
+  virtual std::string answeredFailureText() const { return {}; }
   std::string getLocalizableStringForKey_withTable(std::string_view key,
                                                    std::optional<std::string_view> table = std::nullopt) const;
   // The name the organisation gives the package ("KAppName" of the OEM

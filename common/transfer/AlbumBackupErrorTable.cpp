@@ -123,7 +123,6 @@ ErrorTable makeAlbumBackupTable() {
   // The generic handler names no class: every exception outside the rows.
   t.otherException.caught.reset();
   t.storesServerMessage = true;
-  t.unreadableAnswerIsServerFailure = true;
   return t;
 }
 

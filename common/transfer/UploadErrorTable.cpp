@@ -132,7 +132,6 @@ ErrorTable makeUploadStepsTable() {
                      .withoutReactions({ErrorClass::KMConnectionFailedException, ErrorClass::KMRequestNotSpaceQuotaException,
                                         ErrorClass::KMRequestNotHandleAuthorizationException, ErrorClass::KMRequestFileNotExistException})
                      .named("uploadSteps");
-  t.unreadableAnswerIsServerFailure = true;
   // A cancelled run (no reason to tell) leaves the record to whoever
   // cancelled it.
   ReactionRow cancelled = ErrorTables::notice(ErrorClass::KMConnectionFailedException);

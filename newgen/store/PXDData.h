@@ -83,6 +83,12 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   RequestManagerCore* sessionRequestManager() const override;
 
  public:
+  // The words the generation's checks give a server whose answer is no
+  // success (the status class's general text).
+  static constexpr const char* kAnsweredFailureText = "服务器状态异常，请稍后重试";
+  std::string answeredFailureText() const override { return kAnsweredFailureText; }
+
+ public:
 
   // ---- the settings file, the keychain items and the photo-backup file
   // Reads the settings file (Documents/"Data.txt"; missing or unreadable:

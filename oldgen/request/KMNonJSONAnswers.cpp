@@ -25,6 +25,9 @@ constexpr Row kRows[] = {
     {"KMGetShareLinkAuthorityRequest", Shows::Nothing},
     {"KMGetSharedLinkRequest", Shows::Nothing},
     {"KMGetShareLinkTemplateRequest", Shows::Nothing},
+    // The share screens read the link or the host from any 200 and only log
+    // an answer that names neither.
+    {"KMCreateSharedLinkRequest", Shows::Nothing},
 };
 
 }  // namespace

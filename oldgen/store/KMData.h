@@ -182,6 +182,12 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // The session setters copy into the old request manager.
   RequestManagerCore* sessionRequestManager() const override;
 
+ public:
+  // The words the generation's checks give a server whose answer is no
+  // success (the status class's general text).
+  static constexpr const char* kAnsweredFailureText = "服务器状态异常，请稍后重试";
+  std::string answeredFailureText() const override { return kAnsweredFailureText; }
+
  private:
   LockedValue<bool> enable_dirozorododuFlag_;
   std::mutex queuesMutex_;

@@ -2,13 +2,19 @@
 // (TestServer::faultRoute): what a broken server, a storage in front of the
 // file service, a proxy or a captive portal gives back instead of the route's
 // answer. Each kind is a row with a stem for test names and the routes it
-// belongs to; kAnswerFaults lists them all.
+// belongs to; kAnswerFaults lists them all. The faults that put a 200 body
+// in place of an answer are what every row of a generation's judge table
+// (TransferAnswers) is tried with.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/transfer/TransferAnswers.h"
 
 namespace corvane::test {
 
@@ -38,14 +44,17 @@ struct AnswerFaultRow {
   const char* stem;
   AnswerFault fault;
   FaultScope scope;
+  // A 200 whose body stands in place of the route's answer and proves
+  // nothing of it.
+  bool bodyInPlace = false;
 };
 
 inline constexpr AnswerFaultRow kAnswerFaults[] = {
-    {"errcode", AnswerFault::ErrcodeWithOK, FaultScope::Any},
-    {"emptyobj", AnswerFault::EmptyObject, FaultScope::Any},
-    {"xml", AnswerFault::XmlError, FaultScope::Any},
-    {"html", AnswerFault::HtmlPage, FaultScope::Any},
-    {"empty", AnswerFault::EmptyBody, FaultScope::Any},
+    {"errcode", AnswerFault::ErrcodeWithOK, FaultScope::Any, true},
+    {"emptyobj", AnswerFault::EmptyObject, FaultScope::Any, true},
+    {"xml", AnswerFault::XmlError, FaultScope::Any, true},
+    {"html", AnswerFault::HtmlPage, FaultScope::Any, true},
+    {"empty", AnswerFault::EmptyBody, FaultScope::Any, true},
     {"endless", AnswerFault::Endless, FaultScope::Any},
     {"noetag", AnswerFault::WithoutETag, FaultScope::Storage},
     {"e403014", AnswerFault::AlreadyComplete, FaultScope::Service},
@@ -73,4 +82,42 @@ inline const AnswerFaultRow& answerFaultRow(AnswerFault fault) {
 
 inline std::string_view answerFaultStem(AnswerFault fault) { return answerFaultRow(fault).stem; }
 
+// The rows of kAnswerFaults whose 200 body stands in place of the answer.
+inline std::vector<AnswerFaultRow> bodiesInPlaceOfAnswers() {
+  std::vector<AnswerFaultRow> rows;
+  for (const auto& row : kAnswerFaults)
+    if (row.bodyInPlace) rows.push_back(row);
+  return rows;
+}
+
+// ---- a judge table's rows, each tried with each body in place
+// (TestCorvane::answerJudgedRequestWith puts one on the row's route)
+
+// A test name of a row (its request's name has spaces) and a file name of
+// a row and a body.
+inline std::string judgeTestName(const TransferAnswers::Row& row) {
+  std::string name(row.request);
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+}
+inline std::string judgeFileName(const TransferAnswers::Row& row, const AnswerFaultRow& body, const char* extension) {
+  return judgeTestName(row) + "-" + body.stem + extension;
+}
+
+// What the person is told once the road comes to rest: the server said
+// there is no such file (the end's own row), or the road's failure text;
+// the server answered, so never a failed connection's.
+inline std::string judgeNotice(const TransferAnswers::Row& row, const AnswerFaultRow& body,
+                               const std::string& failureText) {
+  if (body.fault == AnswerFault::ErrcodeWithOK && row.request == TransferAnswers::kEndedFileCheck)
+    return "notice:上传失败，目标文件夹不存在|哭脸";
+  return "notice:" + failureText + "|哭脸";
+}
+
 }  // namespace corvane::test
+
+// Tests are named by the row's request.
+namespace TransferAnswers {
+inline void PrintTo(const Row& row, std::ostream* out) { *out << row.request; }
+}  // namespace TransferAnswers

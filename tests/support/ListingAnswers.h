@@ -130,7 +130,7 @@ struct ListingReads {
   static std::string serverErrorNotice(Store& store) { return "notice:" + baseToast(store); }
   // The toast of the base text, as the store shows it.
   static std::string baseToast(Store& store) {
-    return store.getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) + "|哭脸";
+    return store.getLocalizableStringForKey_withTable(store.answeredFailureText()) + "|哭脸";
   }
   static std::size_t storedChildren(const std::string& folderID) {
     return Store::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",

@@ -60,14 +60,19 @@ void expectListedRequestsReadAPageAndTellNothing(
 }
 
 // A request the table does not list takes the page for the server's
-// failure, and its check tells it once.
+// failure, and its check tells it once, in the generation's words for a
+// server that answered (never a failed connection's).
 template <class Request>
 void expectUnlistedRequestTellsThePage(NonJSONAnswers::Table table, const std::shared_ptr<Request>& request,
-                                       const std::function<PageAnswer(const std::shared_ptr<Request>&)>& answerWithPage) {
+                                       const std::function<PageAnswer(const std::shared_ptr<Request>&)>& answerWithPage,
+                                       const std::string& generationWords) {
   ASSERT_FALSE(NonJSONAnswers::find(table, request->className()));
+  ASSERT_FALSE(generationWords.empty());
   auto [outcome, told] = answerWithPage(request);
   EXPECT_TRUE(RequestAnswer::isUnreadableAnswerError(outcome.error));
-  EXPECT_EQ(told.size(), 1u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told.front().find(generationWords), std::string::npos) << told.front();
+  EXPECT_EQ(told.front().find("无法连接服务器"), std::string::npos) << told.front();
 }
 
 // The rename's row says a success; its examination of the page's outcome

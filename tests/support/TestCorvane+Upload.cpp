@@ -7,6 +7,9 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "common/transfer/TransferAnswers.h"
+#include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadSteps.h"
 #include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/StepFailures.h"
@@ -664,6 +667,51 @@ bool TestCorvane::matchesUploadedContent(const std::string& docid, const std::st
     joined = state.byUploadid.at(id->second).joined;
   }
   return joined && joined->sameBytesAs(localPath);
+}
+
+void TestCorvane::answerJudgedRequestWith(std::string_view request, AnswerFault body) {
+  TestServer* server = &vlsp();
+  std::string resource(UploadSteps::kResource), method(request);
+  bool routed = false;
+  for (std::string_view step : {UploadSteps::kPartMinSize, UploadSteps::kInitMultiUpload, UploadSteps::kUploadPart,
+                                UploadSteps::kCompleteUpload, UploadSteps::kEndUpload,
+                                TransferAnswers::kEndedFileCheck})
+    routed = routed || request == step;
+  if (request == TransferAnswers::kStoragePart || request == TransferAnswers::kStorageJoin) {
+    server = &storage();
+    resource = request == TransferAnswers::kStoragePart ? uploadPartPattern() : uploadCompletionPattern();
+    method.clear();
+    routed = true;
+  }
+  if (!routed) throw std::logic_error("no route of the local server for the judge row " + std::string(request));
+  switch (body) {
+    case AnswerFault::XmlError:
+      server->failWith(resource, method, 200,
+                       ns::Value("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>InternalError</Code>"
+                                 "<Message>We encountered an internal error.</Message></Error>\n"),
+                       "application/xml");
+      return;
+    case AnswerFault::ErrcodeWithOK:
+      server->failWith(resource, method, 200,
+                       ns::Value(ns::Dictionary{
+                           {"errcode", request == TransferAnswers::kEndedFileCheck ? UploadControl::kNoSuchFile : 500001},
+                           {"errmsg", "server refuses"}}));
+      return;
+    case AnswerFault::EmptyObject: server->failWith(resource, method, 200, ns::Value(ns::Dictionary{})); return;
+    case AnswerFault::HtmlPage:
+      server->failWith(resource, method, 200,
+                       ns::Value("<!DOCTYPE html><html><head><title>Sign in</title></head><body>portal</body></html>"),
+                       "text/html");
+      return;
+    case AnswerFault::EmptyBody: server->failWith(resource, method, 200, ns::Value(std::string())); return;
+    default:
+      throw std::logic_error("the fault " + std::string(answerFaultStem(body)) + " is no body in place of an answer");
+  }
+}
+
+void TestCorvane::clearJudgedRequestFaults() {
+  vlsp().clearFaults();
+  storage().clearFaults();
 }
 
 }  // namespace corvane::test

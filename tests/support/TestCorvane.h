@@ -636,6 +636,15 @@ class TestCorvane {
   static std::string uploadPartPattern(int part = 0);
   // The same for the storage completions.
   static std::string uploadCompletionPattern();
+  // The request of a row of a judge table (TransferAnswers) answered 200
+  // with the body in place of the answer (AnswerFaults.h), on the row's
+  // route, until clearJudgedRequestFaults (the storage answers it without an
+  // ETag). Its errcode body says there is no such file to the check after
+  // an end, the server's internal error to every other request. A row with
+  // no route here is a programming error (std::logic_error): no request of
+  // the table goes untried.
+  void answerJudgedRequestWith(std::string_view request, AnswerFault body);
+  void clearJudgedRequestFaults();
   std::vector<ServerRequest> uploadPartRequests() const;
   // What the server knows of an upload, by the new file's docid.
   struct UploadedPart {

@@ -68,6 +68,8 @@ ErrorTable makeSignIn() {
   offers.erase(offers.begin());  // the wrong password keeps the frame's text
   t = t.withReactions(std::move(offers));
   t.removesRequestFromLiveList = false;
+  // A server that answered a sign-in without a session did not fail to connect.
+  t.unreadableAnswerRow = fixedRow({}, C::KMRequestServerInternalErrorException, ErrorTables::kSignInFailedText);
   return t;
 }
 

@@ -9,6 +9,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -99,14 +100,25 @@ std::optional<ns::URLRequest> KMLoginRequest::buildRequest() {
   return request;
 }
 
-std::optional<ns::Value> KMLoginRequest::answerOf(const std::optional<ns::Data>& data) {
-  if (!data) return std::nullopt;
-  try {
-    return afterSend(data);
-  } catch (const ns::Exception& e) {
-    ns::Log(std::string("sign-in: the answer carries an error: ") + e.reason());
-    return std::nullopt;
+std::optional<ns::Value> KMLoginRequest::answerOf(const RequestOutcome& outcome) {
+  std::optional<ns::Value> answer;
+  if (outcome.data) {
+    try {
+      answer = afterSend(outcome.data);
+    } catch (const ns::Exception& e) {
+      ns::Log(std::string("sign-in: the answer carries an error: ") + e.reason());
+      return std::nullopt;
+    }
   }
+  if (TransferAnswers::judge(KMTransferAnswers::table(), TransferAnswers::kSignIn, outcome) ==
+      TransferAnswers::Verdict::Success)
+    return answer;
+  // A 200 that opens no session (no body, no JSON, no token) leaves the
+  // person signed out: it is told as the server's failure, never taken for
+  // a session nor passed over in silence.
+  checkDataException_withResponse_withError(outcome.data.value_or(ns::Data{}), outcome.response,
+                                            RequestAnswer::unreadableAnswerError());
+  return std::nullopt;
 }
 
 std::optional<ns::Value> KMLoginRequest::sendRequestNativeSyncResult() {
@@ -121,7 +133,7 @@ std::optional<ns::Value> KMLoginRequest::sendRequestNativeSyncResult() {
                                                                                      outcome.error);
                                      return std::nullopt;
                                    }
-                                   return self->answerOf(outcome.data);
+                                   return self->answerOf(outcome);
                                  });
 }
 
@@ -143,7 +155,7 @@ void KMLoginRequest::sendAsyncRequestWithCompletion(SignInCompletion completion)
         ns::DispatchQueue::main()->async([self, completion, outcome] {
           logStatus(outcome);
           if (outcome.isSuccess()) {
-            auto result = self->answerOf(outcome.data);
+            auto result = self->answerOf(outcome);
             if (completion) completion(result, std::nullopt);
             return;
           }

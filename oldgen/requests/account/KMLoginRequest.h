@@ -74,7 +74,7 @@ class KMLoginRequest : public KMBaseRequest {
   std::optional<ns::URLRequest> buildRequest();
   // afterSend inside a completion: a raised production error ends as no
   // result.
-  std::optional<ns::Value> answerOf(const std::optional<ns::Data>& data);
+  std::optional<ns::Value> answerOf(const RequestOutcome& outcome);
 
   std::string account_, password_, vcode_, uuid_;
   bool isOAuth_ = false;

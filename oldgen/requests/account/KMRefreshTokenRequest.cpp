@@ -3,6 +3,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
 #include "oldgen/requests/account/KMUnwaitedSend.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::optional<ns::URLRequest> KMRefreshTokenRequest::sendRequestNativeSync() {
   ns::Array built = beforeSend();
   ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
       built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
-  sendWithoutWaiting(std::static_pointer_cast<KMBaseRequest>(shared_from_this()), request);
+  sendWithoutWaiting(std::static_pointer_cast<KMBaseRequest>(shared_from_this()), request, isRefreshed);
   return std::nullopt;
 }
 
@@ -54,6 +55,11 @@ ns::URLRequest KMRefreshTokenRequest::getMutableURLRequtestUserID_tokenID_ip_por
       requestStringWithRequestMethod_port_params_ip_useHttps(openapiVersion() + "/auth1", port, refreshParams(), ip,
                                                              useHttps),
       0, std::nullopt, bodyDataWithJsonParams(refreshBody(userID, tokenID)));
+}
+
+bool KMRefreshTokenRequest::isRefreshed(const RequestOutcome& outcome) {
+  return outcome.isSuccess() && TransferAnswers::judge(KMTransferAnswers::table(), TransferAnswers::kTokenRefresh,
+                                                       outcome) == TransferAnswers::Verdict::Success;
 }
 
 void KMRefreshTokenRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

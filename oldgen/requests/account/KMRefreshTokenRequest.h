@@ -33,6 +33,9 @@ class KMRefreshTokenRequest : public KMBaseRequest {
                                                                       const std::string& tokenID,
                                                                       const std::string& ip, std::int64_t port,
                                                                       bool useHttps);
+  // The refresh's answer as the generation's judge takes it: any 200 but
+  // one carrying an "errcode".
+  static bool isRefreshed(const RequestOutcome& outcome);
   // The account check; a connection failure is not told.
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,

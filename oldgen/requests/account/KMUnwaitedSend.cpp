@@ -2,14 +2,17 @@
 
 #include "platform/foundation/URLSession.h"
 
-void sendWithoutWaiting(const std::shared_ptr<KMBaseRequest>& request, const ns::URLRequest& built) {
+void sendWithoutWaiting(const std::shared_ptr<KMBaseRequest>& request, const ns::URLRequest& built,
+                        std::function<bool(const RequestOutcome&)> answered) {
   // No delegate: the server's certificate meets the platform's standard
   // evaluation.
   auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
       ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
   auto task = session->dataTaskWithRequest_completionHandler(
-      built, [request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess())
+      built, [request, answered = std::move(answered)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                       ns::ErrorPtr error) {
+        const RequestOutcome outcome{data, response, error};
+        if (!(answered ? answered(outcome) : outcome.isSuccess()))
           request->checkDataException_withResponse_withError(data, response, error);
         request->leaveLiveList();
       });

@@ -1,10 +1,14 @@
 // Old account requests nobody waits for: each goes on a URL session of its
 // own, a failed answer goes to the request's own check on that session's
 // queue, and the request leaves the live list when the exchange has ended.
+// Failed is what `answered` does not take (none: anything but a 200 without
+// an error).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "oldgen/request/KMBaseRequest.h"
 
-void sendWithoutWaiting(const std::shared_ptr<KMBaseRequest>& request, const ns::URLRequest& built);
+void sendWithoutWaiting(const std::shared_ptr<KMBaseRequest>& request, const ns::URLRequest& built,
+                        std::function<bool(const RequestOutcome&)> answered = nullptr);

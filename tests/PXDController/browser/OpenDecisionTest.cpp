@@ -11,6 +11,7 @@
 #include "common/views/PXDSingleAlertView.h"
 #include "common/browser/OpenDecision.h"
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/AlertView.h"
@@ -285,7 +286,7 @@ TEST_F(OpenDecisionTest, APermissionOrMetadataAnswerThatIsNoJSONIsToldAndOpensNo
     bool permission;
   } cases[] = {{"the permission check", true}, {"the metadata", false}};
   const std::string serverError =
-      store->getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key);
+      store->getLocalizableStringForKey_withTable(PXDData::sharedInstance()->answeredFailureText());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto zip = file("bundle.zip");

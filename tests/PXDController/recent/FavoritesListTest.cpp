@@ -3,6 +3,7 @@
 // answers the page keeps out, the prevent view, the refresh roads and the
 // view mode, and the server's comment switch.
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -184,7 +185,7 @@ TEST_F(FavoritesList, AFailedListKeepsThePageAndTheErrorIsTheRequestsToTell) {
 TEST_F(FavoritesList, AnAnswerThatIsNoListIsToldAndThePageKeepsWhatItHolds) {
   const std::string baseToast = "notice:" +
                                 store->getLocalizableStringForKey_withTable(
-                                    ErrorTables::serverInternalErrorRow().message.key) +
+                                    PXDData::sharedInstance()->answeredFailureText()) +
                                 "|哭脸";
   const struct {
     const char* what;

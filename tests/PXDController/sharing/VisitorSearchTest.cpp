@@ -7,6 +7,7 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "platform/foundation/JSON.h"
 #include "tests/PXDController/sharing/VisitorFlowFixture.h"
@@ -285,7 +286,7 @@ TEST_F(VisitorSearch, AnAnswerThatIsNoJSONIsTheServersFailureAndKeepsTheList) {
   type(search, "a");
   EXPECT_EQ(names(search->tableView()), expectedFor("S"));
   ASSERT_EQ(shown().size(), 1u);
-  EXPECT_NE(shown()[0].find(pxdscreen::localized(ErrorTables::serverInternalErrorRow().message.key)), std::string::npos)
+  EXPECT_NE(shown()[0].find(pxdscreen::localized(PXDData::sharedInstance()->answeredFailureText())), std::string::npos)
       << shown()[0];
 }
 

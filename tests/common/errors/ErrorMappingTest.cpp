@@ -273,22 +273,29 @@ TEST_F(ErrorMappingTest, AnswersThatAreNotFailures) {
 
 // A 200 whose body the request cannot read (no JSON, or no object where an
 // object is read; or one its caller found no answer in) is the server's
-// failure in the words of the table's row for it, or of the base table's
-// where the table has none or that row would show the server's absent
-// text; the body is no result, whatever the reaction hands on.
+// failure in the words of the table's row for it, or in the generation's
+// where the table has none or that row would show the server's absent text
+// or a failed connection's; the body is no result, whatever the reaction
+// hands on.
 TEST_F(ErrorMappingTest, AnAnswerTheRequestCannotReadIsTheServersFailure) {
   using Form = RequestAnswer::Form;
-  const std::string baseText = ErrorTables::serverInternalErrorRow().message.key;
+  const std::string generationWords = "这一代的话";
   const auto withoutRow = std::make_shared<const ErrorTable>(ErrorTables::base()->withoutCodes({500001}));
   const auto serverWords = std::make_shared<const ErrorTable>(ErrorTables::base()->withRows(
       {ErrorTables::row({500001}, ErrorClass::KMRequestServerInternalErrorException)}));
   ErrcodeRow ownRow = ErrorTables::row({500001}, ErrorClass::KMRequestServerInternalErrorException,
                                        TextSpec::fixed("服务器出错了"));
   const auto ownWords = std::make_shared<const ErrorTable>(ErrorTables::base()->withRows({ownRow}));
+  ErrorTable ownUnreadable = *ErrorTables::base();
+  ownUnreadable.unreadableAnswerRow =
+      ErrorTables::row({}, ErrorClass::KMRequestServerInternalErrorException, TextSpec::fixed("读不懂"));
+  ErrorTable connectionWordsUnreadable = *ErrorTables::base();
+  connectionWordsUnreadable.unreadableAnswerRow = ErrorTables::serverInternalErrorRow();
   const struct {
     const char* body;
     Form form;
     bool markedUnreadable;
+    long status = 200;
   } answers[] = {
       {"<!DOCTYPE html><html><body>Sign in</body></html>", Form::JSONOrEmpty, false},
       {"{\"dirs\": [", Form::JSONOrEmpty, false},
@@ -296,25 +303,32 @@ TEST_F(ErrorMappingTest, AnAnswerTheRequestCannotReadIsTheServersFailure) {
       {"[]", Form::Object, false},
       {"", Form::Object, false},
       {"{\"result\": 0}", Form::Object, true},
+      // The runners' rule holds for 201 as for 200.
+      {"<Error><Code>InternalError</Code></Error>", Form::JSONOrEmpty, false, 201},
+      {"", Form::JSONOrEmpty, true, 201},
   };
   const struct {
     const char* what;
     std::shared_ptr<const ErrorTable> table;
     std::string text;
   } tables[] = {
-      {"the base table", ErrorTables::base(), baseText},
-      {"a table without the row", withoutRow, baseText},
-      {"a row in the server's words", serverWords, baseText},
+      {"the base table", ErrorTables::base(), generationWords},
+      {"a table without the row", withoutRow, generationWords},
+      {"a row in the server's words", serverWords, generationWords},
       {"a row of its own words", ownWords, "服务器出错了"},
+      {"a row for unreadable answers", std::make_shared<const ErrorTable>(ownUnreadable), "读不懂"},
+      {"a row for them in a failed connection's words",
+       std::make_shared<const ErrorTable>(connectionWordsUnreadable), generationWords},
   };
   for (const auto& t : tables) {
     for (const auto& answer : answers) {
-      SCOPED_TRACE(std::string(t.what) + ", body " + answer.body);
+      SCOPED_TRACE(std::string(t.what) + ", body " + answer.body + ", status " + std::to_string(answer.status));
       ErrorAnswer a;
       a.data = bytes(answer.body);
-      a.statusCode = 200;
+      a.statusCode = answer.status;
       a.reachability = 2;
       a.answerForm = answer.form;
+      a.answeredFailureText = generationWords;
       if (answer.markedUnreadable) a.error = RequestAnswer::unreadableAnswerError();
       Run run = check(t.table, a);
       EXPECT_EQ(run.calls, Lines{notice(t.text)});
@@ -324,6 +338,60 @@ TEST_F(ErrorMappingTest, AnAnswerTheRequestCannotReadIsTheServersFailure) {
       EXPECT_FALSE(run.decision.result);
     }
   }
+}
+
+// However a table reads its answers, one marked unreadable by its run or its
+// caller (with its body, with an empty one cut at its bound, with none) is
+// the server's failure told in the generation's words, never a failed
+// connection nor silence; the server's own error object in it still goes
+// to its row. Only the check of cancelled runs reads nothing but the
+// transport.
+TEST_F(ErrorMappingTest, EveryReadingTellsAMarkedUnreadableAnswerInTheGenerationsWords) {
+  const std::string generationWords = "这一代的话";
+  const struct {
+    const char* what;
+    std::shared_ptr<const ErrorTable> table;
+    bool hasServerFailureReaction;
+  } tables[] = {
+      {"standard", ErrorTables::base(), true},
+      {"account", ErrorTables::account(), true},
+      {"old synchronous", ErrorTables::oldSynchronous(), true},
+      {"upload reading", ErrorTables::upload(), false},
+      {"probe", ErrorTables::probe(), true},
+  };
+  const std::optional<ns::Data> bodies[] = {bytes("<html>portal</html>"), ns::Data{}, std::nullopt};
+  for (const auto& t : tables) {
+    for (const auto& body : bodies) {
+      SCOPED_TRACE(std::string(t.what) + (body ? " with " + std::to_string(body->size()) + " bytes" : " without body"));
+      ErrorAnswer a;
+      a.data = body;
+      a.statusCode = 200;
+      a.reachability = 2;
+      a.error = RequestAnswer::unreadableAnswerError();
+      a.answeredFailureText = generationWords;
+      Run run = check(t.table, a);
+      EXPECT_EQ(run.decision.outcome, ErrorDecision::Outcome::Caught);
+      EXPECT_EQ(run.decision.raised, ErrorClass::KMRequestServerInternalErrorException);
+      EXPECT_EQ(run.decision.reason, generationWords);
+      ASSERT_FALSE(run.calls.empty());
+      const std::string& told = run.calls.back();
+      EXPECT_NE(told.find(generationWords), std::string::npos) << told;
+      EXPECT_EQ(told.find("无法连接服务器"), std::string::npos) << told;
+      if (t.hasServerFailureReaction) EXPECT_EQ(told, notice(generationWords));
+    }
+    SCOPED_TRACE(std::string(t.what) + " with the server's error object");
+    ErrorAnswer a = errcodeAnswer(403002);
+    a.error = RequestAnswer::unreadableAnswerError();
+    a.answeredFailureText = generationWords;
+    EXPECT_EQ(check(t.table, a).decision.errcode, 403002);
+  }
+  ErrorAnswer a;
+  a.data = bytes("<html>portal</html>");
+  a.statusCode = 200;
+  a.reachability = 2;
+  a.error = RequestAnswer::unreadableAnswerError();
+  a.answeredFailureText = generationWords;
+  EXPECT_EQ(check(ErrorTables::baseCheck(), a).decision.outcome, ErrorDecision::Outcome::Silent);
 }
 
 TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable) {

@@ -6,6 +6,7 @@
 
 #include "newgen/requests/metadata/PXDGetDocWaterConfigRequest.h"
 #include "newgen/requests/metadata/PXDServerTimeRequest.h"
+#include "newgen/store/PXDData.h"
 #include "tests/newgen/metadata/MetadataFixture.h"
 
 namespace {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A body without "errcode": only status 200 with JSON is silent; a
         // 200 with a body that is no JSON is the server's failure.
         CommonCase{"HtmlWith200", kCommonHtml, 200, 0, Net::WiFi, true, C::KMRequestServerInternalErrorException,
-                   "无法连接服务器", {alert("无法连接服务器")}, "无法连接服务器"},
+                   PXDData::kAnsweredFailureText, {alert(PXDData::kAnsweredFailureText)}, PXDData::kAnsweredFailureText},
         CommonCase{"HtmlWith500", kCommonHtml, 500, 0, Net::WiFi, true, C::KMConnectionFailedException, "无法连接服务器",
                    {box("无法连接服务器")}, "earlier"},
         CommonCase{"ObjectWith201", "{\"time\":1}", 201, 0, Net::WiFi, true, C::KMConnectionFailedException,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
@@ -26,7 +27,7 @@ class WatermarkRequests : public MetadataFixture {
   }
 
   // How the watermark requests tell an answer that is no JSON.
-  static std::string serverFailure() { return notice(ErrorTables::serverInternalErrorRow().message.key); }
+  static std::string serverFailure() { return notice(PXDData::sharedInstance()->answeredFailureText()); }
 
   static ns::Dictionary edited() {
     ns::Dictionary settings = corvane::test::TestCorvane::defaultDocWatermarkConfig();
@@ -170,7 +171,7 @@ TEST_F(WatermarkRequests, ASavedSettingIsTheServersAndTheCallerIsToldSo) {
       {"EmptyObject", ns::Value(ns::Dictionary{}), 200, ns::Value(ns::Dictionary{}), {}},
       // A page in place of the answer: nobody knows the setting was saved.
       {"NotJSON", ns::Value(std::string("<html>ok</html>")), 200, std::nullopt,
-       {alert(ErrorTables::serverInternalErrorRow().message.key)}},
+       {alert(PXDData::sharedInstance()->answeredFailureText())}},
       {"ErrorObjectWith200", ns::Value(ns::Dictionary{{"errcode", 403002}}), 200,
        ns::Value(ns::Dictionary{{"errcode", 403002}}), {}},
       {"NoRight", ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", kServerText}}), 500, std::nullopt,

@@ -18,6 +18,7 @@
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "newgen/requests/recycle/PXDRecycleGetSuggestNameRequest.h"
 #include "newgen/requests/recycle/PXDRecycleListRequest.h"
+#include "newgen/store/PXDData.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "tests/common/views/NoticeBoxTexts.h"
@@ -602,7 +603,7 @@ TEST_F(OtherChecks, TheSuggestedNameTellsTheFrozenCodesInItsOwnWords) {
               [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text(body); });
     EXPECT_FALSE(PXDRecycleGetSuggestNameRequest::initWithGNS(file)->sendRequestNativeSyncResult());
     ns::RunLoop::main().drain();
-    EXPECT_EQ(calls(), *body ? Lines{notice(kNoServer)} : Lines{});
+    EXPECT_EQ(calls(), *body ? Lines{notice(PXDData::sharedInstance()->answeredFailureText())} : Lines{});
   }
 }
 

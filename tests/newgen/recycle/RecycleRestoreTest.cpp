@@ -8,6 +8,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "tests/newgen/recycle/RecycleFixture.h"
 
@@ -295,7 +296,7 @@ TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndGoesOnWithTheN
          vlsp().on("/recycle", "getsuggestname",
                    [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("<html>"); });
        },
-       {notice(ErrorTables::serverInternalErrorRow().message.key), nextRestore(1)}},
+       {notice(PXDData::sharedInstance()->answeredFailureText()), nextRestore(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

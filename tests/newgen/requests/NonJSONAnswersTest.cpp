@@ -23,6 +23,7 @@
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
+#include "newgen/store/PXDData.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
 
@@ -83,7 +84,8 @@ TEST_F(NonJSONAnswersTest, AListedRequestTakesAPageForAnAnswerAndTellsNothing) {
 
 TEST_F(NonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndTellsIt) {
   corvane::test::expectUnlistedRequestTellsThePage<PXDBaseRequest>(
-      PXDNonJSONAnswers::table(), PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering());
+      PXDNonJSONAnswers::table(), PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering(),
+      PXDData::sharedInstance()->answeredFailureText());
 }
 
 TEST_F(NonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {

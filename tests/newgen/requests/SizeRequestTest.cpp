@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
@@ -65,7 +66,7 @@ TEST_F(SizeRequest, TheWaitingFormAnswersTheObjectOrGivesUpAfterThreeSeconds) {
   vlsp().failWith("/dir", "size", 200, ns::Value("<html>ok</html>"));
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
   EXPECT_EQ(performer_->calls,
-            std::vector<std::string>{"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"});
+            std::vector<std::string>{"notice:" + PXDData::sharedInstance()->answeredFailureText() + "|哭脸"});
   performer_->calls.clear();
   vlsp().clearFaults();
 

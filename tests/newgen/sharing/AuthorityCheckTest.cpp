@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/sharing/SharingFixture.h"
@@ -117,7 +118,7 @@ TEST_F(AuthorityCheck, TheWaitingFormReturnsTheAnswerAsItCame) {
     EXPECT_EQ(timesLive(request.get()), 0u);
   }
   // Only the body that is no JSON was a failure: the server's.
-  EXPECT_EQ(seen(), Lines{notice(ErrorTables::serverInternalErrorRow().message.key)});
+  EXPECT_EQ(seen(), Lines{notice(PXDData::sharedInstance()->answeredFailureText())});
 }
 
 TEST_F(AuthorityCheck, CopyAndMoveGoOnWithoutAnswerAndWithoutMessage) {

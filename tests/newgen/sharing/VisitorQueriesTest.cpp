@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/errors/ErrorTables.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
 #include "newgen/requests/sharing/PXDGetInterLinkTemplateRequest.h"
@@ -264,7 +265,7 @@ TEST_F(VisitorQueries, TheOwnerQuerySendsItselfAndAnswersOnce) {
       {"an empty body", [](auto& k) { k.on("/owner", "check", [](const auto&, Out& out) { out.status = 200; }); },
        std::nullopt, {}},
       {"no JSON", [](auto& k) { k.on("/owner", "check", [](const auto&, Out& out) { out.text("yes"); }); },
-       std::nullopt, {alert(ErrorTables::serverInternalErrorRow().message.key)}},
+       std::nullopt, {alert(PXDData::sharedInstance()->answeredFailureText())}},
       {"a frozen account", [](auto& k) { k.answerError("/owner", "check", 403, 403171, kServerText); }, std::nullopt,
        {alert("无法执行上传操作，您的账号已被冻结")}},
   };

@@ -39,7 +39,7 @@
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
-#include "tests/support/JudgeFaultRows.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
@@ -1114,22 +1114,22 @@ class AlbumBackupJudgeTest : public AlbumBackupAssetTest,
 TEST_P(AlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp) {
   const TransferAnswers::Row& row = GetParam();
   unsigned seed = 60;
-  for (const auto& b : corvane::test::kJudgeBodies) {
+  for (const auto& b : corvane::test::bodiesInPlaceOfAnswers()) {
     const std::string name = corvane::test::judgeFileName(row, b, ".MOV");
     SCOPED_TRACE(name);
     performer_->calls.clear();
     notices_.clear();
     const std::string source = writeAssetFile(name, 5000, ++seed);
     auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
-    corvane::test::answerRowWith(corvane_, row.request, b.body);
+    corvane_.answerJudgedRequestWith(row.request, b.fault);
     // A refusal's row (the server's internal error) pauses the backup.
-    const bool pauses = b.body == corvane::test::JudgeBody::Errcode && row.request != TransferAnswers::kEndedFileCheck &&
+    const bool pauses = b.fault == corvane::test::AnswerFault::ErrcodeWithOK && row.request != TransferAnswers::kEndedFileCheck &&
                         row.request != TransferAnswers::kStoragePart && row.request != TransferAnswers::kStorageJoin;
     startAsset(record);
     ASSERT_TRUE(corvane::test::advanceIdleUntil(
         [&] { return pauses ? engine_->isCanceled() : record->status() == kStatusFailed; }, 60));
     corvane::test::runAllWorkWithin(30);
-    corvane::test::clearJudgeFaults(corvane_);
+    corvane_.clearJudgedRequestFaults();
     EXPECT_NE(record->status(), kStatusSucceeded);
     if (row.request != TransferAnswers::kEndedFileCheck) EXPECT_EQ(endedFilesNamed(name), 0u);
     EXPECT_FALSE(context_->hasChanges());

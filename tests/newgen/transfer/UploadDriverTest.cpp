@@ -35,7 +35,7 @@
 #include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
-#include "tests/support/JudgeFaultRows.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
@@ -881,19 +881,19 @@ class UploadJudgeTest : public UploadDriverTest, public ::testing::WithParamInte
 
 TEST_P(UploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold) {
   const TransferAnswers::Row& row = GetParam();
-  for (const auto& b : corvane::test::kJudgeBodies) {
+  for (const auto& b : corvane::test::bodiesInPlaceOfAnswers()) {
     const std::string name = corvane::test::judgeFileName(row, b, ".bin");
     SCOPED_TRACE(name);
     performer_->calls.clear();
     const std::string path = writeSource(home_.file("Documents/" + name), 5000);
     auto record = uploadRecord(name, fileURL(path), 5000);
-    corvane::test::answerRowWith(corvane_, row.request, b.body);
+    corvane_.answerJudgedRequestWith(row.request, b.fault);
     start(record);
     ASSERT_TRUE(corvane::test::advanceIdleUntil([&] { return settled(record); }, corvane::test::restWithin()));
     drainUploadQueue();
     corvane::test::runAllWorkWithin(30);
     drainUploadQueue();
-    corvane::test::clearJudgeFaults(corvane_);
+    corvane_.clearJudgedRequestFaults();
     EXPECT_NE(record->status(), statusValue(DocUploadStatus::Finished));
     EXPECT_FALSE(record->uploadDate());
     EXPECT_EQ(performer_->calls, std::vector<std::string>{corvane::test::judgeNotice(row, b, "上传失败")});

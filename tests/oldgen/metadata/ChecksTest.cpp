@@ -11,6 +11,7 @@
 
 #include "common/AppServices.h"
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/requests/account/KMLogoutAccountRequest.h"
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
@@ -267,10 +268,10 @@ std::vector<CheckCase> transportCases(Kind kind) {
       make("OkWithoutCode", "{\"comments\":[]}", 200, nullptr, Net::WiFi, {}),
       // A 200 that is no JSON is the server's failure.
       make("OkNotJson", "<html>ok</html>", 200, nullptr, Net::WiFi,
-           {toast(ErrorTables::serverInternalErrorRow().message.key)}),
+           {toast(KMData::sharedInstance()->answeredFailureText())}),
       // So is an array: no class name reaches the user.
       make("JsonArray", "[{\"errcode\":401003}]", 400, nullptr, Net::WiFi,
-           {toast(ErrorTables::serverInternalErrorRow().message.key)}),
+           {toast(KMData::sharedInstance()->answeredFailureText())}),
       make("CodeWithoutMessage", "{\"errcode\":403047}", 403, nullptr, Net::WiFi, {alert("")}),
   };
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/screens/comments/CommentTableViewCell.h"
@@ -185,7 +186,7 @@ TEST_F(OldCommentScreen, AnAnswerThatIsNoJSONIsTheServersFailureAndTheScreenStay
   EXPECT_EQ(alertMessage(), "<none>") << "no word of the feature being off";
   const auto told = performer().recorded();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(KMData::sharedInstance()->answeredFailureText()), std::string::npos) << told[0];
 }
 
 TEST_F(OldCommentScreen, TheCounterTurnsRedAbove300AndSendingWaitsUntilItFits) {

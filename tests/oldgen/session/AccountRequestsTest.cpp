@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "common/errors/ErrorTables.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
 #include "oldgen/requests/account/KMDeviceOperationRequest.h"
@@ -128,6 +129,60 @@ TEST_F(OldSignIn, AnErrcodeUnderStatus200IsNoResultAndNoReport) {
   EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
 }
 
+// A 200 that opens no session (no JSON object, no token) is no sign-in:
+// both sends give no result and tell the sign-in's failure once, never a
+// failed connection, and the request leaves the live list.
+TEST_F(OldSignIn, AnAnswerThatOpensNoSessionIsNoResultAndToldAsTheSignInsFailure) {
+  const struct {
+    const char* name;
+    ns::Value body;
+    const char* type;
+  } cases[] = {
+      {"empty object", ns::Value(ns::Dictionary{}), nullptr},
+      {"user id only", ns::Value(ns::Dictionary{{"userid", user_.id}}), nullptr},
+      {"empty token", ns::Value(ns::Dictionary{{"userid", user_.id}, {"tokenid", ""}}), nullptr},
+      {"portal page", ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html"},
+      {"storage error", ns::Value("<?xml version=\"1.0\"?><Error><Code>InternalError</Code></Error>"),
+       "application/xml"},
+      {"empty body", ns::Value(std::string()), "application/json"},
+  };
+  const std::vector<std::string> told{"notice:" + std::string(ErrorTables::kSignInFailedText) + "|哭脸"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type)
+      korp().failWith("/auth1", "getnew", 200, c.body, c.type);
+    else
+      korp().failWith("/auth1", "getnew", 200, c.body);
+    performer().calls.clear();
+    EXPECT_FALSE(KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "")
+                     ->sendRequestNativeSyncResult());
+    EXPECT_EQ(performer().recorded(), told);
+
+    performer().calls.clear();
+    int calls = 0;
+    std::optional<ns::Value> result;
+    KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "")
+        ->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> r, std::optional<ns::Value>) {
+          ++calls;
+          result = std::move(r);
+        });
+    waitFor([&] { return calls > 0; });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(performer().recorded(), told);
+    EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
+    korp().clearFaults();
+  }
+  // The session itself still signs in.
+  performer().calls.clear();
+  auto answer = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "")
+                    ->sendRequestNativeSyncResult();
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE((*answer)["tokenid"].stringValue().empty());
+  EXPECT_TRUE(performer().recorded().empty());
+}
+
 TEST_F(OldSignIn, APasswordTheKeyCannotTakeIsNotSent) {
   auto request = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, std::string(200, 'x'), "", "");
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
@@ -181,6 +236,31 @@ TEST_F(OldSignIn, TheRefreshCarriesTheSessionInItsBodyOrTheGivenOne) {
       "u-other", "t-other", "10.9.8.7", 4443, true);
   EXPECT_EQ(handedOver.URLString().rfind("https://10.9.8.7:4443/", 0), 0u);
   EXPECT_DOUBLE_EQ(handedOver.timeoutInterval(), 3);
+}
+
+// The refresh reads nothing of a 200, but one carrying an "errcode" is the
+// server's refusal, told by the refresh's check; a page is not.
+TEST_F(OldSignIn, TheRefreshIsJudgedByItsRowAnErrcodeUnder200IsToldAPageIsNot) {
+  const std::string token = corvane().organisation().signIn(user_.id);
+  store().setSUserId(user_.id);
+  store().setSTokenId(token);
+  const auto refreshOnce = [&](std::size_t sent) {
+    performer().calls.clear();
+    EXPECT_FALSE(KMRefreshTokenRequest::init()->sendRequestNativeSync());
+    urltest::pollUntil([&] { return korp().requestsFor("/auth1", "refreshtoken").size() == sent &&
+                           KMRequestManager::sharedManager()->requests().empty(); });
+    ns::RunLoop::main().drain();
+    return performer().recorded();
+  };
+  korp().failWith("/auth1", "refreshtoken", 200,
+                  ns::Value(ns::Dictionary{{"errcode", 499999}, {"errmsg", "服务器忙"}}));
+  const auto refused = refreshOnce(1);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused.front().find("服务器忙"), std::string::npos) << refused.front();
+  korp().failWith("/auth1", "refreshtoken", 200, ns::Value("<html><body>portal</body></html>"), "text/html");
+  EXPECT_TRUE(refreshOnce(2).empty());
+  EXPECT_TRUE(KMRefreshTokenRequest::isRefreshed(RequestOutcome{
+      ns::Data{}, std::make_shared<ns::HTTPURLResponse>("", 200, "", ns::HTTPHeaderFields()), nullptr}));
 }
 
 TEST_F(OldSignIn, TheEraseAcknowledgementNamesTheDevice) {

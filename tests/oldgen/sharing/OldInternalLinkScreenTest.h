@@ -28,6 +28,8 @@ class OldInternalLinkScreenTest : public viewtest::ScreenTest {
     using OldSharingFixture::corvane;
     using OldSharingFixture::docid;
     using OldSharingFixture::korp;
+    using OldSharingFixture::notices;
+    using OldSharingFixture::recorder;
     using OldSharingFixture::SetUp;
     using OldSharingFixture::store;
     using OldSharingFixture::TearDown;

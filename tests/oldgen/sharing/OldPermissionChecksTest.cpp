@@ -7,6 +7,7 @@
 
 #include "common/AppServices.h"
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
 #include "oldgen/requests/sharing/KMSetInterLinkPermRequest.h"
@@ -196,7 +197,7 @@ TEST_F(OldPermissionChecks, AGrantWithoutAnObjectGivesNothing) {
     const auto told = shown();
     if (*body) {
       ASSERT_EQ(told.size(), 1u);
-      EXPECT_NE(told[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos) << told[0];
+      EXPECT_NE(told[0].find(KMData::sharedInstance()->answeredFailureText()), std::string::npos) << told[0];
     } else {
       EXPECT_TRUE(told.empty());
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "oldgen/request/KMNonJSONAnswers.h"
 #include "tests/oldgen/sharing/OldSharingSubjects.h"
 
@@ -196,7 +197,7 @@ TEST_F(OldSharingMaps, OddBodiesReadAsTheirShapeSays) {
         if (c.connection) expected = {connectionText(subject, member, *c.connection)};
         if (c.serverFailure && !readsAnyBody) {
           ASSERT_EQ(checked.calls.size(), 1u);
-          EXPECT_NE(checked.calls[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos)
+          EXPECT_NE(checked.calls[0].find(KMData::sharedInstance()->answeredFailureText()), std::string::npos)
               << checked.calls[0];
         } else {
           EXPECT_EQ(checked.calls, expected);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "oldgen/requests/sharing/KMDepartmentSearchRequest.h"
 #include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
@@ -220,7 +221,7 @@ TEST_F(OldSharingWritesChecks, OddBodiesReadAsTheirShapeSays) {
   // text, never the platform's reason, and nothing thrown out.
   const std::string baseText = "notice:" +
                                KMData::sharedInstance()->getLocalizableStringForKey_withTable(
-                                   ErrorTables::serverInternalErrorRow().message.key) +
+                                   KMData::sharedInstance()->answeredFailureText()) +
                                "|哭脸";
   for (const char* body :
        {R"([{"errcode":403173}])", R"({"errcode":null,"errmsg":"x"})", R"({"errcode":[403173],"errmsg":"x"})"}) {

@@ -1,9 +1,16 @@
 // The old visitor picking against the old local server: the department tree
 // one level per screen, the shared bar that keeps the choices across levels
 // and the search and hands them to the internal-link screen, and the search
-// with its late answers and blank texts.
+// with its late answers and blank texts, and the requests whose answer that
+// is no JSON is an empty list.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "oldgen/request/KMNonJSONAnswers.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/sharing/KMAddVisitorController.h"
 #include "oldgen/screens/sharing/KMAddVisitorTool.h"
@@ -225,6 +232,67 @@ TEST_F(OldVisitorPicking, TheSearchDropsALateAnswerSendsNothingForSpacesAndLists
   quiet();
   EXPECT_EQ(searched().size(), 2u);
   EXPECT_TRUE(search->resultArray().empty());
+}
+
+// Every request of the old table whose answer that is no JSON is an empty
+// list: its caller, answered 200 with a portal's page, lists nothing of it
+// and tells nothing. A row the table gains needs its caller here.
+TEST_F(OldVisitorPicking, EveryRequestWhosePageIsAnEmptyListShowsNoneAndTellsNothing) {
+  auto root = openTree();
+  ASSERT_TRUE(root);
+  const auto page = [&](const std::string& resource, const std::string& method) {
+    fixture.korp().failWith(resource, method, 200,
+                            ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html");
+  };
+  // What the caller lists once its request was answered with the page.
+  const std::map<std::string, std::function<std::size_t()>> callers = {
+      {"KMGetDepartmentInfoRequest",
+       [&]() -> std::size_t {
+         page("/department", "getsubdeps");
+         page("/department", "getsubusers");
+         auto level = enter("Corvane");
+         if (!level) return 1;
+         const std::size_t rows = level->depArr().size() + level->userArr().size() +
+                                  static_cast<std::size_t>(level->tableView_numberOfRowsInSection(*level->tableView(), 0));
+         stack->popViewControllerAnimated(false);
+         settle();
+         return rows;
+       }},
+      {"KMDepartmentSearchRequest",
+       [&]() -> std::size_t {
+         page("/department", "search");
+         auto search = openSearch(top_());
+         if (!search) return 1;
+         type(search, "e");
+         EXPECT_EQ(searched(), std::vector<std::string>{"e"});
+         const std::size_t rows = search->resultArray().size();
+         stack->popViewControllerAnimated(false);
+         settle();
+         return rows;
+       }},
+  };
+  // What the checks told: their alerts and notices, not the network flag.
+  const auto told = [&] {
+    std::vector<std::string> out;
+    for (const auto& call : fixture.recorder().recorded())
+      if (call.rfind("network:", 0) != 0) out.push_back(call);
+    return out;
+  };
+  std::size_t emptyListRows = 0;
+  for (const NonJSONAnswers::Row& row : KMNonJSONAnswers::table()) {
+    if (row.shows != NonJSONAnswers::Shows::EmptyList) continue;
+    ++emptyListRows;
+    SCOPED_TRACE(std::string(row.request));
+    auto caller = callers.find(std::string(row.request));
+    ASSERT_NE(caller, callers.end()) << "the table's row has no caller in this test";
+    const auto toldBefore = told();
+    const std::size_t noticed = fixture.notices().size();
+    EXPECT_EQ(caller->second(), 0u);
+    EXPECT_EQ(told(), toldBefore);
+    EXPECT_EQ(fixture.notices().size(), noticed) << testing::PrintToString(fixture.notices());
+    fixture.korp().clearFaults();
+  }
+  EXPECT_EQ(emptyListRows, callers.size());
 }
 
 }  // namespace

@@ -46,7 +46,7 @@
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/BackupStopRows.h"
-#include "tests/support/JudgeFaultRows.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
@@ -793,7 +793,7 @@ class OldAlbumBackupJudgeTest : public OldAlbumBackupEngineTest,
 TEST_P(OldAlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp) {
   const TransferAnswers::Row& row = GetParam();
   double createdAt = 1760005000;
-  for (const auto& b : corvane::test::kJudgeBodies) {
+  for (const auto& b : corvane::test::bodiesInPlaceOfAnswers()) {
     const std::string stem = corvane::test::judgeFileName(row, b, "");
     SCOPED_TRACE(stem);
     engine()->setIsCanceled(true);
@@ -806,13 +806,13 @@ TEST_P(OldAlbumBackupJudgeTest, AnAnswerThatProvesNothingNeverBacksThePictureUp)
     ASSERT_TRUE(picture && next);
     const std::vector<std::string> noticesBefore = notices();
     const std::vector<std::string> shownBefore = performer().recorded();
-    const bool pauses = b.body == corvane::test::JudgeBody::Errcode && row.request != TransferAnswers::kEndedFileCheck &&
+    const bool pauses = b.fault == corvane::test::AnswerFault::ErrcodeWithOK && row.request != TransferAnswers::kEndedFileCheck &&
                         row.request != TransferAnswers::kStoragePart && row.request != TransferAnswers::kStorageJoin;
-    corvane::test::answerRowWith(corvane(), row.request, b.body);
+    corvane().answerJudgedRequestWith(row.request, b.fault);
     engine()->autoSaveStart();
     ASSERT_TRUE(corvane::test::advanceIdleUntil(
         [&] { return pauses ? engine()->isCanceled() : statusOf(picture) == kOldRowFailed; }, 60));
-    corvane::test::clearJudgeFaults(corvane());
+    corvane().clearJudgedRequestFaults();
     corvane::test::runAllWorkWithin(30);
     if (row.request != TransferAnswers::kEndedFileCheck) EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
     const std::string told = store().getLocalizableStringForKey_withTable("自动备份失败");

@@ -28,7 +28,7 @@
 #include "platform/photos/AssetsLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
-#include "tests/support/JudgeFaultRows.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
@@ -372,13 +372,13 @@ class OldUploadJudgeTest : public OldUploadDriverTest,
 
 TEST_P(OldUploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold) {
   const TransferAnswers::Row& row = GetParam();
-  for (const auto& b : corvane::test::kJudgeBodies) {
+  for (const auto& b : corvane::test::bodiesInPlaceOfAnswers()) {
     const std::string name = corvane::test::judgeFileName(row, b, ".bin");
     SCOPED_TRACE(name);
     const std::vector<std::string> shownBefore = performer().recorded();
     const std::string path = writeSource(name, 5000);
     auto record = uploadRecord(name, fileURL(path), 5000);
-    corvane::test::answerRowWith(corvane(), row.request, b.body);
+    corvane().answerJudgedRequestWith(row.request, b.fault);
     start(record);
     auto settled = [&] {
       const std::int64_t status = statusOf(record);
@@ -388,7 +388,7 @@ TEST_P(OldUploadJudgeTest, AnAnswerThatProvesNothingLeavesTheUploadUndoneAndTold
     ASSERT_TRUE(corvane::test::advanceIdleUntil(settled, corvane::test::restWithin()));
     corvane::test::runAllWorkWithin(30);
     drainUploadQueue();
-    corvane::test::clearJudgeFaults(corvane());
+    corvane().clearJudgedRequestFaults();
     EXPECT_NE(statusOf(record), statusValue(DocUploadStatus::Finished));
     std::vector<std::string> expected = shownBefore;
     expected.push_back(corvane::test::judgeNotice(row, b, "上传失败"));

@@ -9,6 +9,7 @@
 #include "common/AppServices.h"
 #include "common/views/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "oldgen/requests/entries/KMEntryErrorTables.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -151,10 +152,10 @@ TEST_F(OldEntryMap, BodiesWithoutACodeAndOddBodies) {
       {"errcode without errmsg", R"({"errcode":403047})", 403, {"alert:提示||好"}},
       // Nor is an array, whose reading fails: no class name reaches the user.
       {"a JSON array", R"([{"errcode":401003}])", 400,
-       {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}},
+       {"notice:" + KMData::sharedInstance()->answeredFailureText() + "|哭脸"}},
       // The server's failure, not an answer.
       {"not JSON under 200", "<html>ok</html>", 200,
-       {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}},
+       {"notice:" + KMData::sharedInstance()->answeredFailureText() + "|哭脸"}},
       {"not JSON under 502", "<html>down</html>", 502, {"notice:无法连接服务器|哭脸"}},
   };
   for (const auto& c : cases) {

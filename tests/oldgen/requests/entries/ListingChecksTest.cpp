@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/requests/entries/KMGetEntryTypeDataRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequest.h"
@@ -294,7 +295,7 @@ TEST_F(ListingFixture, AnArrayAnswerIsToldInTheBaseTextByBothFolderListingChecks
     ASSERT_EQ(all.size(), before + 1);
     EXPECT_EQ(all.back(), "notice:" +
                               KMData::sharedInstance()->getLocalizableStringForKey_withTable(
-                                  ErrorTables::serverInternalErrorRow().message.key) +
+                                  KMData::sharedInstance()->answeredFailureText()) +
                               "|哭脸");
     EXPECT_FALSE(isLive(request.get()));
   }

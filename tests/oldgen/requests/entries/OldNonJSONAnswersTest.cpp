@@ -19,11 +19,13 @@
 #include "oldgen/requests/account/KMUnitCertifyRequest.h"
 #include "oldgen/requests/entries/KMCreateFolderRequest.h"
 #include "oldgen/requests/entries/KMRenameRequest.h"
+#include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
 #include "oldgen/requests/sharing/KMDepartmentSearchRequest.h"
 #include "oldgen/requests/sharing/KMGetDepartmentInfoRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
+#include "oldgen/store/KMData.h"
 #include "tests/oldgen/requests/entries/ListingFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
 
@@ -48,6 +50,7 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMGetShareLinkAuthorityRequest", [] { return std::make_shared<KMGetShareLinkAuthorityRequest>(); }},
       {"KMGetSharedLinkRequest", [] { return KMGetSharedLinkRequest::initWithGNS("gns://A/B"); }},
       {"KMGetShareLinkTemplateRequest", [] { return std::make_shared<KMGetShareLinkTemplateRequest>(); }},
+      {"KMCreateSharedLinkRequest", [] { return KMCreateSharedLinkRequest::initWithGNS("gns://A/B"); }},
   };
   return all;
 }
@@ -81,7 +84,8 @@ TEST_F(OldNonJSONAnswersTest, AListedRequestTakesAPageForAnAnswerAndTellsNothing
 
 TEST_F(OldNonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndTellsIt) {
   corvane::test::expectUnlistedRequestTellsThePage<KMBaseRequest>(
-      KMNonJSONAnswers::table(), KMCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering());
+      KMNonJSONAnswers::table(), KMCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "new"), answering(),
+      KMData::sharedInstance()->answeredFailureText());
 }
 
 TEST_F(OldNonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {

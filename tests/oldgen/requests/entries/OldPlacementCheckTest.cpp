@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/ErrorTables.h"
+#include "oldgen/store/KMData.h"
 #include "tests/oldgen/requests/entries/OldPlacementFixture.h"
 
 using namespace oldplacement;
@@ -292,7 +293,7 @@ TEST_F(OldPlacementCheck, AnAnswerTheCopyCannotReadEndsItOnTheBaseText) {
       return o;
     });
     EXPECT_EQ(seen, (Lines{"end", noticeLine(store().getLocalizableStringForKey_withTable(
-                                      ErrorTables::serverInternalErrorRow().message.key))}));
+                                      KMData::sharedInstance()->answeredFailureText()))}));
   }
 }
 
