@@ -21,20 +21,26 @@ class DownloadStopAndGoTest : public DownloadListFixture {
   void networkBecomes(ns::NetworkKind kind) {
     delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   }
+  // The download started from the list, its body held once its first
+  // bytes are in.
+  corvane::test::TestServer::Hold startWithItsBodyHeld(const std::shared_ptr<DocDownload>& d) {
+    auto held = corvane_.holdStorage(*d->docID(), 100 * 1024);
+    list_->startDownload();
+    runStartDelays();
+    EXPECT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    return held;
+  }
+  static constexpr std::uint64_t kSize = 600 * 1024;
   std::shared_ptr<AppDelegate> delegate_ =
       std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
 };
 
 TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloadGoesOnToTheFile) {
-  const std::int64_t size = 600 * 1024;
-  auto d = hostedRecord("net.bin", static_cast<std::uint64_t>(size), S::Waiting, 1);
+  auto d = hostedRecord("net.bin", kSize, S::Waiting, 1);
   refresh();
   {
-    auto held = corvane_.holdStorage(*d->docID(), 100 * 1024);
-    list_->startDownload();
-    runStartDelays();
-    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    auto held = startWithItsBodyHeld(d);
     auto task = store_->downloadingTask();
     ASSERT_TRUE(task);
     // The connection goes with the network; the cut reaches the session in
@@ -76,15 +82,10 @@ TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloa
 // nothing; the next sign-in's start of downloads takes it up first and it
 // goes on from what it kept to a byte-exact copy.
 TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSignInTakesItOnToTheFile) {
-  const std::int64_t size = 600 * 1024;
-  auto d = hostedRecord("signout.bin", static_cast<std::uint64_t>(size), S::Waiting, 1);
+  auto d = hostedRecord("signout.bin", kSize, S::Waiting, 1);
   refresh();
   {
-    auto held = corvane_.holdStorage(*d->docID(), 100 * 1024);
-    list_->startDownload();
-    runStartDelays();
-    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    auto held = startWithItsBodyHeld(d);
     auto task = store_->downloadingTask();
     ASSERT_TRUE(task);
     store_->handleWithLogoutWithoutClearCache();
