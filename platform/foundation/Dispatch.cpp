@@ -510,11 +510,6 @@ bool Clock::advanceToNext() {
   return true;
 }
 
-namespace {
-// Far below any wait the program schedules, far above a sum's rounding.
-constexpr double kSameMoment = 1e-9;
-}  // namespace
-
 void Clock::advance(TimeInterval dt) {
   auto& g = detail::global();
   const bool onMain = isMainThread();
@@ -524,13 +519,10 @@ void Clock::advance(TimeInterval dt) {
     if (!g.virtualClock) throw DispatchError("Clock::advance needs the virtual clock");
     target = g.vnow.load() + (dt > 0 ? dt : 0);
   }
-  // Steps that add up to a deadline reach it whatever their sum rounds to
-  // (0.15 + 0.15 after 3 s falls short of 3 s + 0.3).
-  const double reached = target + kSameMoment;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(g.m);
-      if (g.entries.empty() || g.entries.begin()->first.first > reached) {
+      if (g.entries.empty() || g.entries.begin()->first.first > target) {
         if (g.vnow.load() < target) g.vnow.store(target);
         g.changed();
         break;
