@@ -16,6 +16,7 @@
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadList.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDUploadList.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -180,6 +181,7 @@ bool PXDUploadViewController::removeUploadRecord(const std::shared_ptr<DocUpload
   hands.context = uploadControlListContext();
   hands.appGroup = ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig());
   hands.forgetFileUrl = [](const std::string& url) { PXDData::delNoWifiLimitTask(url); };
+  hands.stagingFolder = [] { return PXDUserPathManager::getFileUploadTempURLWithForceCreate(false).path(); };
   return UploadList::removeUploadRecord(record, hands);
 }
 

@@ -50,6 +50,9 @@ void SignOutRoads::conformLogout(SignOutSteps& steps) {
   if (auto upload = steps.uploadInFlight()) {
     upload->setProgress(static_cast<double>(steps.store().uploadProgress()));
     upload->setUploadedSize(steps.store().uploadedLength());
+    // Nothing sends it once the session ends: its row says paused, and a
+    // tap after the next sign-in takes it on from its parts.
+    if (upload->status() == statusValue(DocUploadStatus::Uploading)) upload->setStatus(statusValue(DocUploadStatus::Paused));
   }
   steps.saveTree();
   steps.pausePreview();

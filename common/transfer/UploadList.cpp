@@ -7,6 +7,8 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadParts.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
@@ -86,6 +88,17 @@ bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalH
   UploadControl::removeSharedInSource(fileUrl, hands.appGroup);
   if (hands.copyPath && hands.deleteCopy)
     if (auto path = hands.copyPath(fileUrl)) hands.deleteCopy(ns::URL::URLWithString(*path));
+  // A part staged for a later resume has no use once the row is gone.
+  if (hands.stagingFolder && hands.context) {
+    std::string staged;
+    hands.context->performBlockAndWait([&] {
+      staged = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*record), record->parentDocID(),
+                                                    record->docName());
+    });
+    auto files = ns::FileManager::defaultManager();
+    if (const std::string folder = hands.stagingFolder(); !folder.empty() && !staged.empty())
+      if (files->fileExistsAtPath(folder + "/" + staged)) files->removeItemAtPath_error(folder + "/" + staged);
+  }
   if (hands.context) hands.context->performBlockAndWait([&] { hands.context->deleteObject(record); });
   if (fileUrl && hands.forgetFileUrl) hands.forgetFileUrl(*fileUrl);
   return inFlight;

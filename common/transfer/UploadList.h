@@ -54,10 +54,12 @@ struct RemovalHands {
   std::string appGroup;
   // What else the store keeps by the record's file URL; may be empty.
   std::function<void(const std::string&)> forgetFileUrl;
+  // The generation's folder of staged parts; may be empty.
+  std::function<std::string()> stagingFolder;
 };
 // An upload in flight is paused first; then the shared-in source (only in
-// the Inbox or the App Group), the copy and the record go. The caller
-// saves. YES when it was in flight.
+// the Inbox or the App Group), the copy, the part staged for it and the
+// record go. The caller saves. YES when it was in flight.
 bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands);
 
 // ---- sizes

@@ -1,5 +1,6 @@
 #include "common/views/openSwipeTableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Log.h"
@@ -14,6 +15,8 @@ namespace {
 // at 0 (normal) and one for a shifted one (editing); 0 until measured.
 double gPinnedNormalX = 0;
 double gPinnedEditX = 0;
+// The ring's place from the row's right edge.
+constexpr double kRingInset = 44;
 
 const ui::Color kNameColor{0.2, 0.2, 0.2, 1};
 const ui::Color kSubColor{155 / 255.0, 155 / 255.0, 155 / 255.0, 1};
@@ -125,7 +128,7 @@ openSwipeTableViewCell::openSwipeTableViewCell(ui::TableViewCellStyle style, std
   moreButton_->setTag(kMoreButtonTag);
   moreButton_->setExclusiveTouch(true);
 
-  progressView_ = MyDefineProgressView::initWithFrame(ui::RectMake(Wc - 44, 16, 36, 36));
+  progressView_ = MyDefineProgressView::initWithFrame(ui::RectMake(Wc - kRingInset, 16, 36, 36));
   progressView_->setHidden(true);
   progressView_->setTag(kProgressViewTag);
   controlProgressBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -177,7 +180,10 @@ void openSwipeTableViewCell::layoutSubviews() {
   double& pinned = editMode ? gPinnedEditX : gPinnedNormalX;
   ui::Rect progress = progressView_->frame();
   if (pinned == 0) pinned = editMode ? progress.minX() - contentX : progress.minX();
-  progress.origin.x = pinned;
+  // A row narrower than the one that pinned the ring (the screen turned
+  // since) keeps the ring, and its button, where the row lays it out.
+  const double insideRow = bounds().width() - contentX - kRingInset;
+  progress.origin.x = insideRow > 0 ? std::min(pinned, insideRow) : pinned;
   progressView_->setFrame(progress);
 
   originalCenter_ = content->frame().width() / 2;

@@ -24,19 +24,10 @@ namespace {
 // The sound, its holder and the transfer flag change together.
 std::recursive_mutex& soundMutex() { return TransferControl::flagMutex(); }
 
-// Documents/<user id>/Caches; the id comes from the server and names one
-// folder.
-std::string userCacheRoot(bool create) {
-  const std::string root = ns::Sandbox::home() + "/Documents/" +
-                           CachePaths::idComponent(KMData::sharedInstance()->sUserId().value_or("(null)")) +
-                           "/Caches";
-  if (create) {
-    ns::Dictionary attributes{{ns::NSFileProtectionKey, ns::NSFileProtectionComplete}};
-    ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
-        root, true, attributes, nullptr);
-  }
-  return root;
-}
+// The user's cache folder as the path manager names it, so that a copy is
+// read where the screens that keep it put it (the account's own folder when
+// another server's account holds the user's).
+std::string userCacheRoot(bool create) { return KMUserPathManager::getFileCacheURLWithForceCreate(create).path(); }
 
 using StoreFiles::fileURLText;
 

@@ -145,4 +145,26 @@ void expectTheUsersEarlierCacheGoesToOneAccount(const SignIn& signIn, const std:
   EXPECT_EQ(contents(PathManager::getUserPhotoSaveInfoURL().path()), "the photo backup's");
 }
 
+// A copy the store names by its relative path (written, and read again) lies
+// in the cache folder the path manager gives the account, for the second
+// account of a user id as for the first: the screens that keep a copy and
+// the transfers that read it meet at one file.
+template <class PathManager, class Store>
+void expectTheStoresCopiesLieInTheAccountsCache(const SignIn& signIn, const std::shared_ptr<Store>& store) {
+  const std::string relative = CachePaths::relativeCachePath("sent.pdf", "gns://A1B2/C3D4", CachePaths::kDownloadCache);
+  const auto pathOf = [&](std::int64_t handleType) {
+    return ns::URL::URLWithString(*store->getAbsolutePathWithRelativePath_pathHandleType(relative, handleType))->path();
+  };
+  for (const char* server : {"127.0.0.1:4431", "127.0.0.1:4432"}) {
+    SCOPED_TRACE(server);
+    signIn(server, "7");
+    const std::string folder = PathManager::getFileCacheURLWithForceCreate(true).path();
+    const std::string written = pathOf(1);
+    EXPECT_EQ(written, CachePaths::pathUnderRoot(folder, relative));
+    put(written, server);
+    EXPECT_EQ(pathOf(2), written);
+    EXPECT_EQ(contents(pathOf(0)), server);
+  }
+}
+
 }  // namespace accountcaches

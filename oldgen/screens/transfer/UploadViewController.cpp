@@ -17,6 +17,7 @@
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -461,6 +462,7 @@ bool UploadViewController::removeUploadRecord(const std::shared_ptr<DocUpload>& 
   hands.deleteCopy = [](const std::optional<ns::URL>& url) { KMData::deleteUploadFileIfPathIsExist(url); };
   hands.context = uploadListContext();
   hands.appGroup = ShareInUploadScreen::appGroupName(KMData::sharedInstance()->OEMConfig());
+  hands.stagingFolder = [] { return KMUserPathManager::getFileUploadTempURLWithForceCreate(false).path(); };
   return UploadList::removeUploadRecord(record, hands);
 }
 

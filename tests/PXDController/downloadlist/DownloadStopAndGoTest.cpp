@@ -3,6 +3,7 @@
 // delegate's handler: the summary row says the wait within a second, the
 // engine holds it, and the download goes on by itself from what it kept to
 // a byte-exact copy when the network returns.
+#include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
@@ -20,20 +21,26 @@ class DownloadStopAndGoTest : public DownloadListFixture {
   void networkBecomes(ns::NetworkKind kind) {
     delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   }
+  // The download started from the list, its body held once its first
+  // bytes are in.
+  corvane::test::TestServer::Hold startWithItsBodyHeld(const std::shared_ptr<DocDownload>& d) {
+    auto held = corvane_.holdStorage(*d->docID(), 100 * 1024);
+    list_->startDownload();
+    runStartDelays();
+    EXPECT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    return held;
+  }
+  static constexpr std::uint64_t kSize = 600 * 1024;
   std::shared_ptr<AppDelegate> delegate_ =
       std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
 };
 
 TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloadGoesOnToTheFile) {
-  const std::int64_t size = 600 * 1024;
-  auto d = hostedRecord("net.bin", static_cast<std::uint64_t>(size), S::Waiting, 1);
+  auto d = hostedRecord("net.bin", kSize, S::Waiting, 1);
   refresh();
   {
-    auto held = corvane_.holdStorage(*d->docID(), 100 * 1024);
-    list_->startDownload();
-    runStartDelays();
-    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    auto held = startWithItsBodyHeld(d);
     auto task = store_->downloadingTask();
     ASSERT_TRUE(task);
     // The connection goes with the network; the cut reaches the session in
@@ -67,6 +74,52 @@ TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloa
   ns::RunLoop::main().drain();
   ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "stopped at " << stopped << ", shown " << shown;
   EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+}
+
+// A sign-out that keeps the user's files, in the middle of the body: the
+// download stops within a second as stopped by the sign-out (7), its
+// received bytes kept for the resume, the held answer's rest changing
+// nothing; the next sign-in's start of downloads takes it up first and it
+// goes on from what it kept to a byte-exact copy.
+TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSignInTakesItOnToTheFile) {
+  auto d = hostedRecord("signout.bin", kSize, S::Waiting, 1);
+  refresh();
+  {
+    auto held = startWithItsBodyHeld(d);
+    auto task = store_->downloadingTask();
+    ASSERT_TRUE(task);
+    store_->handleWithLogoutWithoutClearCache();
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+    EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
+    held.release();
+    ui::Automation::settleTransfers();
+  }
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
+  // Nothing runs for it.
+  if (auto task = store_->downloadingTask()) EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
+  const std::int64_t kept = d->downloadedSize().value_or(0);
+  EXPECT_GT(kept, 0);
+
+  // The same account signs in again; its tab bar starts the downloads.
+  store_->setIsIPDisabled(false);
+  store_->setSFlagIsLogin(true);
+  PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+  for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+    ui::Automation::settleTransfers();
+    if (statusOf(d) == statusValue(S::Finished)) break;
+    ns::Clock::advance(1);
+  }
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
+  EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+  const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID()));
+  ASSERT_FALSE(gets.empty());
+  EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);

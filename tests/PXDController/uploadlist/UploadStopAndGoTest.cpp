@@ -1,9 +1,11 @@
 // Stops of an ordinary upload in the middle of a part, on the upload list
 // as a person sees it: the network lost and back through the application
-// delegate's handler, and a sign-out and the next sign-in. The row says the
-// stop within a second, the engine holds that state, and the upload goes on
-// from it to a byte-exact file.
+// delegate's handler, the running section's 全部暂停, a sign-out and the
+// next sign-in, and the running row's deletion. The row says the stop
+// within a second, the engine holds that state, and the upload goes on from
+// it to a byte-exact file.
 #include <fstream>
+#include <optional>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,19 +20,27 @@
 namespace uploadlisttest {
 namespace {
 
-enum class UploadStop { NetworkLost };
+enum class UploadStop { NetworkLost, PauseAll, SignOut, Deletion };
+enum class UploadGoOn { NetworkBack, StartAll, SignInAndTap, UploadedAgain };
 
 struct UploadStopRow {
   UploadStop way;
   const char* name;
-  // What the record holds once the stop is shown.
-  DocUploadStatus stopped;
+  // What the record holds once the stop is shown; the deleted row holds
+  // nothing.
+  std::optional<DocUploadStatus> stopped;
+  UploadGoOn goOn;
 };
 
 void PrintTo(const UploadStopRow& row, std::ostream* os) { *os << row.name; }
 
 constexpr UploadStopRow kUploadStopRows[] = {
-    {UploadStop::NetworkLost, "NetworkLost", DocUploadStatus::WaitingForNetwork},
+    {UploadStop::NetworkLost, "NetworkLost", DocUploadStatus::WaitingForNetwork, UploadGoOn::NetworkBack},
+    {UploadStop::PauseAll, "PauseAll", DocUploadStatus::Paused, UploadGoOn::StartAll},
+    {UploadStop::SignOut, "SignOut", DocUploadStatus::Paused, UploadGoOn::SignInAndTap},
+    // The running section is one summary row: its deletion takes every
+    // running record with it.
+    {UploadStop::Deletion, "Deletion", std::nullopt, UploadGoOn::UploadedAgain},
 };
 
 class UploadStopAndGoTest : public UploadListFixture {
@@ -38,6 +48,13 @@ class UploadStopAndGoTest : public UploadListFixture {
   void SetUp() override {
     UploadListFixture::SetUp();
     delegate_ = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  }
+  void TearDown() override {
+    store_->setAccountInvalidFlag(false);
+    store_->setIsIPDisabled(false);
+    store_->setSFlagIsLogin(true);
+    if (header_) header_->removeFromSuperview();
+    UploadListFixture::TearDown();
   }
   void networkBecomes(ns::NetworkKind kind) {
     delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
@@ -54,29 +71,90 @@ class UploadStopAndGoTest : public UploadListFixture {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
+  std::shared_ptr<DocUpload> patternRecord(const std::string& name, std::int64_t size, double date) {
+    const std::string path = writePattern(name, static_cast<std::size_t>(size));
+    auto u = record(name, DocUploadStatus::Waiting, date, size);
+    u->setFileUrl(ns::URL::fileURLWithPath(path).absoluteString());
+    context_->save();
+    return u;
+  }
   std::int64_t statusOf(const std::shared_ptr<DocUpload>& u) { return u->status().value_or(-99); }
+  // The running section's header with its all button, on the window as the
+  // table shows it.
+  std::shared_ptr<ui::Button> allButton() {
+    if (header_) header_->removeFromSuperview();
+    header_ = list_->getHeaderViewWithSection_type(0, 2);
+    window->addSubview(header_);
+    return std::dynamic_pointer_cast<ui::Button>(header_->viewWithTag(PXDUploadViewController::kAllHandleButtonTag));
+  }
+  void tapControlOfFirstRow() {
+    auto cell = cellAt(0, 0);
+    ASSERT_TRUE(cell);
+    list_->didSelectedBtnToControlProgressWithBtn_withCell(cell->controlProgressBtn(), *cell);
+  }
+  bool finished(const std::shared_ptr<DocUpload>& u) {
+    return u->status().value_or(-99) == statusValue(DocUploadStatus::Finished);
+  }
+  void runUntilFinished(const std::shared_ptr<DocUpload>& u) {
+    for (int second = 0; second < 60 && !finished(u); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(u)) break;
+      ns::Clock::advance(1);
+    }
+  }
+  bool uploadedWhole(const std::shared_ptr<DocUpload>& u) {
+    const std::string path = ns::URL::URLWithString(u->fileUrl().value_or(""))->path();
+    return u->docID() && corvane_.matchesUploadedContent(*u->docID(), path);
+  }
 
   std::shared_ptr<AppDelegate> delegate_;
+  std::shared_ptr<ui::View> header_;
 };
 
+// Each stop in the middle of a part, as a person or the device makes it:
+// the row says the stop within a second, drawn from what the record holds;
+// the part's late progress and its held answer change neither the row nor
+// the engine; and the upload goes on from the stop to a byte-exact file
+// (a deleted row leaves nothing behind, and the next upload goes on).
 TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToTheFile) {
+  double date = 100;
   for (const UploadStopRow& row : kUploadStopRows) {
     SCOPED_TRACE(row.name);
     const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-    const std::string path = writePattern(std::string("stop-") + row.name + ".bin", static_cast<std::size_t>(size));
-    auto u = record(std::string("stop-") + row.name + ".bin", DocUploadStatus::Waiting, 100, size);
-    u->setFileUrl(ns::URL::fileURLWithPath(path).absoluteString());
-    context_->save();
+    auto u = patternRecord(std::string("stop-") + row.name + ".bin", size, date);
+    auto waiting = row.way == UploadStop::Deletion ? patternRecord(std::string("next-") + row.name + ".bin", 5000, date + 1)
+                                                   : nullptr;
+    date += 10;
     refreshForced();
+    std::size_t uploadsBefore = 0;
+    std::string opened;
+    std::string stateShown, bytesShown;
+    std::string staging;
     {
       auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
       list_->delayStartUpload(u);
       ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      uploadsBefore = corvane_.uploads().size();
+      opened = u->docID().value_or("");
+      auto session = store_->uploadBackgroundSession();
+      auto part = store_->checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+      // Progress the session hands on while the stop comes: its draws wait
+      // on the main queue behind the stop.
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
       switch (row.way) {
         case UploadStop::NetworkLost:
           // The connections go with the network.
           networkBecomes(ns::NetworkKind::None);
           held.drop();
+          break;
+        case UploadStop::PauseAll: ui::Automation::tap(allButton()); break;
+        case UploadStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
+        case UploadStop::Deletion:
+          ASSERT_EQ(list_->tableView()->swipeRowAtIndexPath({0, 0}), std::vector<std::string>{"清除"});
+          ASSERT_TRUE(list_->tableView()->chooseSwipeAction("清除"));
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
@@ -84,27 +162,73 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
         ui::Automation::settle();
       }
       drainUploadQueue();
-      EXPECT_EQ(statusOf(u), statusValue(row.stopped));
-      // The row as drawn says what the record holds.
-      auto shownNow = list_->currentCell();
-      ASSERT_TRUE(shownNow);
-      const std::string stateShown = shownNow->statusLabel()->text();
-      refreshForced();
+      // The engine holds the stop; the row as drawn says what it holds.
+      if (row.stopped) {
+        EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        auto shownNow = list_->currentCell();
+        ASSERT_TRUE(shownNow);
+        stateShown = shownNow->statusLabel()->text();
+        bytesShown = shownNow->subStoreLabel()->text();
+        refreshForced();
+        EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
+        EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+        EXPECT_NE(stateShown, "");
+      } else {
+        for (const auto& gone : {u, waiting}) EXPECT_TRUE(gone->isDeleted() || !gone->managedObjectContext());
+        EXPECT_FALSE(std::filesystem::exists(staging)) << "the staged part goes with the row";
+        EXPECT_EQ(rows(0), 0);
+      }
+      // Late progress and the held answer after the stop change nothing.
+      const std::int64_t counted = store_->uploadedLength();
+      if (row.stopped) {
+        ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+        EXPECT_EQ(store_->uploadedLength(), counted);
+      }
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+    ui::Automation::settle();
+    if (row.stopped) {
+      EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+      ASSERT_TRUE(list_->currentCell());
       EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
-      EXPECT_NE(stateShown, "");
+      EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
     }
-    switch (row.way) {
-      case UploadStop::NetworkLost: networkBecomes(ns::NetworkKind::WiFi); break;
+
+    switch (row.goOn) {
+      case UploadGoOn::NetworkBack: networkBecomes(ns::NetworkKind::WiFi); break;
+      case UploadGoOn::StartAll:
+        ns::Clock::advance(1.1);
+        ui::Automation::tap(allButton());
+        break;
+      case UploadGoOn::SignInAndTap:
+        // The same account signs in again and the person taps the row.
+        store_->setAccountInvalidFlag(false);
+        store_->setIsIPDisabled(false);
+        store_->setSFlagIsLogin(true);
+        showWindow(tabs_);
+        refreshForced();
+        tapControlOfFirstRow();
+        break;
+      case UploadGoOn::UploadedAgain: break;
     }
-    for (int second = 0; second < 60 && statusOf(u) != statusValue(DocUploadStatus::Finished); ++second) {
-      ui::Automation::settleTransfers();
-      drainUploadQueue();
-      if (statusOf(u) == statusValue(DocUploadStatus::Finished)) break;
-      ns::Clock::advance(1);
+    auto goesOn = u;
+    if (row.goOn == UploadGoOn::UploadedAgain) {
+      // The held answer of the deleted upload ended nothing; the same file
+      // queued again is sent whole.
+      ASSERT_TRUE(corvane_.uploadOf(opened));
+      EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+      goesOn = patternRecord(std::string("again-") + row.name + ".bin", size, date);
+      refreshForced();
+      list_->delayStartUpload(goesOn);
     }
-    ASSERT_EQ(statusOf(u), statusValue(DocUploadStatus::Finished));
-    ASSERT_FALSE(corvane_.uploads().empty());
-    EXPECT_TRUE(corvane_.matchesUploadedContent(corvane_.uploads().back().docid, path));
+    runUntilFinished(goesOn);
+    ASSERT_TRUE(finished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(uploadedWhole(goesOn));
+    // A stopped upload goes on where it stopped, never opened anew.
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + (row.goOn == UploadGoOn::UploadedAgain ? 1 : 0));
+    if (header_) header_->removeFromSuperview();
+    header_ = nullptr;
   }
 }
 

@@ -108,6 +108,31 @@ TEST_F(SwipeCellTest, TheFirstLayoutPinsEveryCellsProgressCircle) {
   EXPECT_EQ(second->progressView()->frame().minX(), 331);
 }
 
+// A phone started on its side pins the ring for its long side; turned
+// upright, its rows are narrower than that pin, and the ring with its
+// button stays inside the row, where a tap reaches it, in both modes.
+TEST_F(SwipeCellTest, AfterTheScreenTurnsTheRingStaysInsideTheRowAndItsButtonIsTapped) {
+  viewtest::usePhone(812, 375);
+  rowOfWidth(812);
+  viewtest::usePhone(375, 812);
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "editing" : "normal");
+    auto row = rowOfWidth(375);
+    if (editing) {
+      row->setEditing_animated(true, false);
+      row->setNeedsLayout();
+      row->layoutIfNeeded();
+    }
+    row->progressView()->setHidden(false);
+    const ui::Rect ring = row->progressView()->convertRect_toView(row->progressView()->bounds(), row.get());
+    EXPECT_GE(ring.minX(), 0);
+    EXPECT_LE(ring.maxX(), row->bounds().width());
+    ui::Automation::tap(row->controlProgressBtn());
+    EXPECT_EQ(row->hooks, std::vector<std::string>{"progress"});
+    row->removeFromSuperview();
+  }
+}
+
 TEST_F(SwipeCellTest, OptionButtonsLieInTheLeftThreeQuarters) {
   struct Case {
     std::size_t count;

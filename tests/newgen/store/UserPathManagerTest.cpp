@@ -72,6 +72,10 @@ TEST_F(AccountPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
   accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<PXDUserPathManager>(signIn, home(), PXDData::sharedInstance());
 }
 
+TEST_F(AccountPathsTest, TheStoresCopiesLieInTheAccountsCache) {
+  accountcaches::expectTheStoresCopiesLieInTheAccountsCache<PXDUserPathManager>(signIn, PXDData::sharedInstance());
+}
+
 TEST_F(UserPathManagerTest, FoldersAreMadeOnlyWhenAsked) {
   signIn("1001");
   fs::remove_all(home() + "/Documents");

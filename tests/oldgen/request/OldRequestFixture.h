@@ -21,6 +21,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/AlertBox.h"
+#include "platform/uikit/Application.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/common/request/RecordedRun.h"
 #include "tests/support/TestCorvane.h"
@@ -84,6 +86,8 @@ class OldRequestFixture : public testing::Test {
     store_->setUploadBackgroundSession(nullptr);
     store_->setIsAlertAppeared(false);
     store_->setSFlagIsLogin(true);
+    // A network change an earlier test made and no failure took up.
+    store_->setIsNetChanged(false);
     store_->clearRecordedSignOutCalls();
     // The new store's flag, which nothing here may change.
     PXDData::sharedInstance()->setSIsAvailableNetwork(true);
@@ -97,6 +101,9 @@ class OldRequestFixture : public testing::Test {
   void TearDown() override {
     KMRequestManager::sharedManager()->cancelAllRequests();
     ns::RunLoop::main().drain();
+    // An alert a test left open would cover the next test's screen.
+    for (const auto& shown : ui::Application::sharedApplication().windows())
+      if (auto alert = std::dynamic_pointer_cast<ui::AlertWindow>(shown)) alert->close();
     KMBaseRequest::setPerformer(nullptr);
     store_->setNoticePresenter(nullptr);
     store_->setSIsAvailableNetwork(true);

@@ -135,4 +135,8 @@ TEST_F(OldPathsTest, TheUsersEarlierCacheGoesToTheFirstAccountOnly) {
   accountcaches::expectTheUsersEarlierCacheGoesToOneAccount<KMUserPathManager>(kSignIn, home(), KMData::sharedInstance());
 }
 
+TEST_F(OldPathsTest, TheStoresCopiesLieInTheAccountsCache) {
+  accountcaches::expectTheStoresCopiesLieInTheAccountsCache<KMUserPathManager>(kSignIn, KMData::sharedInstance());
+}
+
 }  // namespace

@@ -125,7 +125,9 @@ TEST_F(OldOpenInOverlayTest, MobileDataAboveTheLimitIsWarnedOfFirst) {
     }
     pass(OpenInOverlay::kShowDelay / 2);
     EXPECT_FALSE(overlayShows()) << "the overlay waits its moment";
-    pass(OpenInOverlay::kShowDelay / 2);
+    // A hair over the rest: two halves can sum to just short of the
+    // delay, as the clock stands after earlier tests.
+    pass(OpenInOverlay::kShowDelay / 2 + 1e-6);
     EXPECT_TRUE(overlayShows());
     ASSERT_TRUE(entry->docDownload()) << "the download is asked for";
     // The case's download runs to its end within it: still running, its

@@ -5,6 +5,7 @@
 // back and shows what went wrong; the root chooser opens a kind's root.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +67,15 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
       navigation->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();
     ns::RunLoop::main().drain();
+    // An upload a case queued stops with it, its delayed start too: its
+    // saves would otherwise land in the next case's tree.
+    ns::Clock::advance(2);
+    drainUploadQueue();
+    KMData::pauseUpload_Preview();
+    drainUploadQueue();
+    store->setCurrentDocUpload(nullptr);
+    store->setUploadRequestArr({});
+    store->setIsUploadCancelled(false);
     screen->setUploadPathID(std::nullopt);
     screen->setSharedName(std::nullopt);
     screen->setPathName(std::nullopt);
@@ -73,6 +83,13 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
     OldBrowserFixture::TearDown();
   }
 
+  // The upload queue's work done, including what it asked of the main queue.
+  static void drainUploadQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    TransferViewController::sharedManager()->upQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
   static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
   static std::string cacheRoot() { return KMUserPathManager::getFileCacheURLWithForceCreate(true).path(); }
   static std::string cacheInbox() { return cacheRoot() + "/com.talvio.Corvane-Inbox"; }

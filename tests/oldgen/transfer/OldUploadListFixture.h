@@ -53,6 +53,8 @@ class OldUploadListFixture : public OldRequestFixture {
     context_ = store().coreDataOperator()->managedObjectContext();
     treerecords::clearTree(context_);
     resetUploadState();
+    // A hub an earlier suite's engine drew keeps that suite's header.
+    TransferViewController::destorySingleton();
     list_ = TransferViewController::sharedManager()->uploadController();
     navigation_ = ui::NavigationController::initWithRootViewController(list_);
     tabs_ = std::make_shared<ui::TabBarController>();

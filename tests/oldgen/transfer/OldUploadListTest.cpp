@@ -1,8 +1,11 @@
 // The old upload list against the old local Corvane: its two sections and
 // their headers, what each running row shows for its state, the empty page,
 // the live progress of the running row, the row control by state and
-// network with its 0.7 s guard, pause all / start all, and swipe deletion.
+// network with its 0.7 s guard, pause all / start all, swipe deletion, and
+// each stop in the middle of a part going on to the file.
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "common/transfer/UploadList.h"
 #include "oldgen/store/KMData.h"
@@ -480,50 +483,156 @@ TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUpload
 // changes through the application delegate's handler as the program has
 // them: the row says the wait within a second, the engine holds it, and the
 // upload goes on by itself to the whole file when the network returns.
-TEST_F(OldUploadListTest, ANetworkLossShowsItsWaitWithinASecondAndTheUploadGoesOnToTheFile) {
-  useNetwork(K::WiFi, false);
+enum class OldUploadStop { NetworkLost, PauseAll, SignOut, Deletion };
+
+struct OldUploadStopRow {
+  OldUploadStop way;
+  const char* name;
+  // What the record holds once the stop is shown; the deleted row holds
+  // nothing, and the next waiting row goes on.
+  std::optional<S> stopped;
+};
+
+void PrintTo(const OldUploadStopRow& row, std::ostream* os) { *os << row.name; }
+
+constexpr OldUploadStopRow kOldUploadStopRows[] = {
+    {OldUploadStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
+    {OldUploadStop::PauseAll, "PauseAll", S::Paused},
+    {OldUploadStop::SignOut, "SignOut", S::Paused},
+    {OldUploadStop::Deletion, "Deletion", std::nullopt},
+};
+
+// Each stop in the middle of a part, as a person or the device makes it:
+// the row says the stop within a second, drawn from what the record holds;
+// the part's late progress and its held answer change neither the row nor
+// the engine; and the upload goes on from where it stopped to a byte-exact
+// file, by the network's return or a tap (after the next sign-in), or, for
+// a deleted row, the next waiting upload does, the deleted row leaving no
+// staged part behind.
+TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToTheFile) {
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   ASSERT_TRUE(delegate);
   auto networkBecomes = [&](K kind) {
     delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   };
-  const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-  auto u = record("net.bin", S::Waiting, 1, size);
-  refreshForced();
-  {
-    auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
-    tapControl(0);
-    ns::Clock::advance(0.21);
-    drainUploadQueue();
-    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-    // The connection goes with the network.
-    networkBecomes(K::None);
-    held.drop();
-    for (int tenth = 0; tenth < 10; ++tenth) {
-      ns::Clock::advance(0.1);
-      ui::Automation::settle();
+  std::shared_ptr<ui::View> header;
+  auto tapAll = [&] {
+    if (header) header->removeFromSuperview();
+    header = list_->getHeaderViewWithSection(0);
+    window_->addSubview(header);
+    std::shared_ptr<ui::Button> button;
+    for (const auto& sub : header->subviews())
+      if (sub->tag() == UploadViewController::kAllHandleButtonTag) button = std::dynamic_pointer_cast<ui::Button>(sub);
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
+  };
+  const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  double date = 1;
+  for (const OldUploadStopRow& row : kOldUploadStopRows) {
+    SCOPED_TRACE(row.name);
+    useNetwork(K::WiFi, false);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = record(std::string("stop-") + row.name + ".bin", S::Waiting, date, size);
+    auto next = row.way == OldUploadStop::Deletion ? record(std::string("next-") + row.name + ".bin", S::Waiting, date + 1, 5000)
+                                                   : nullptr;
+    date += 10;
+    refreshForced();
+    std::size_t opened = 0;
+    std::string stateShown, bytesShown, staging;
+    {
+      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      drainUploadQueue();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = corvane().uploads().size();
+      auto session = store().uploadBackgroundSession();
+      auto part = store().checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
+      // Progress the session hands on while the stop comes.
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+      switch (row.way) {
+        case OldUploadStop::NetworkLost:
+          // The connection goes with the network.
+          networkBecomes(K::None);
+          held.drop();
+          break;
+        case OldUploadStop::PauseAll: tapAll(); break;
+        case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+        case OldUploadStop::Deletion:
+          list_->tableView_commitEditingStyle_forRowAtIndexPath(*list_->tableView(),
+                                                                ui::TableViewCellEditingStyle::Delete, {0, 0});
+          break;
+      }
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      // Signed out, the list is off screen until the next sign-in shows it.
+      if (row.way == OldUploadStop::SignOut) refreshForced();
+      if (row.stopped) {
+        EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        ASSERT_TRUE(cellAt(0, 0));
+        stateShown = cellAt(0, 0)->subTextLable()->text();
+        bytesShown = cellAt(0, 0)->subStoreLabel()->text();
+        refreshForced();
+        EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
+        EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+        EXPECT_NE(stateShown, "");
+        // Late progress after the stop counts nothing.
+        const std::int64_t counted = store().uploadedLength();
+        ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+        EXPECT_EQ(store().uploadedLength(), counted);
+      } else {
+        EXPECT_FALSE(isStored(u));
+        EXPECT_FALSE(std::filesystem::exists(staging)) << "the staged part goes with the row";
+      }
     }
+    ns::RunLoop::main().drain();
     drainUploadQueue();
-  }
-  const std::int64_t stopped = statusOf(u);
-  EXPECT_NE(stopped, statusValue(S::Uploading));
-  EXPECT_NE(stopped, statusValue(S::Failed));
-  ASSERT_TRUE(cellAt(0, 0));
-  const std::string shown = cellAt(0, 0)->subTextLable()->text();
-  refreshForced();
-  EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), shown);
-  EXPECT_NE(shown, "");
+    ui::Automation::settle();
+    if (row.stopped) {
+      EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+      ASSERT_TRUE(cellAt(0, 0));
+      EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
+      EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+    }
 
-  networkBecomes(K::WiFi);
-  for (int second = 0; second < 60 && statusOf(u) != statusValue(S::Finished); ++second) {
-    ui::Automation::settleTransfers();
-    drainUploadQueue();
-    if (statusOf(u) == statusValue(S::Finished)) break;
-    ns::Clock::advance(1);
+    switch (row.way) {
+      case OldUploadStop::NetworkLost: networkBecomes(K::WiFi); break;
+      case OldUploadStop::PauseAll:
+        ns::Clock::advance(UploadViewController::kControlGuard);
+        tapAll();
+        break;
+      case OldUploadStop::SignOut:
+        // The same account signs in again and the person taps the row.
+        store().setAccountInvalidFlag(false);
+        store().setIsIPDisabled(false);
+        store().setSFlagIsLogin(true);
+        window_->setRootViewController(tabs_);
+        window_->makeKeyAndVisible();
+        refreshForced();
+        ns::Clock::advance(UploadViewController::kControlGuard);
+        tapControl(0);
+        break;
+      case OldUploadStop::Deletion: break;
+    }
+    const auto goesOn = next ? next : u;
+    for (int second = 0; second < 60 && !finished(goesOn); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(goesOn)) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(finished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
+    // The stopped upload went on where it stopped, never opened anew.
+    EXPECT_EQ(corvane().uploads().size(), opened + (next ? 1 : 0));
+    EXPECT_TRUE(corvane().matchesUploadedContent(goesOn->docID().value_or(""),
+                                                 ns::URL::URLWithString(goesOn->fileUrl().value_or(""))->path()));
+    if (header) header->removeFromSuperview();
+    header = nullptr;
   }
-  ASSERT_EQ(statusOf(u), statusValue(S::Finished)) << "stopped at " << stopped << ", shown " << shown;
-  ASSERT_FALSE(corvane().uploads().empty());
-  EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads().back().docid, home_.file("Documents/net.bin")));
 }
 
 }  // namespace
