@@ -32,35 +32,106 @@ struct Link {
   bool none() const { return pk == 0 && serial == 0; }
 };
 
+// A record's attribute values, by attribute index. Only the attributes that
+// were ever given a value take room: a listed entry sets a few of its many.
+// A reference handed out holds until the next value is set.
+class AttributeValues {
+ public:
+  AttributeValues() = default;
+  AttributeValues(const AttributeValues&) = delete;
+  AttributeValues& operator=(const AttributeValues&) = delete;
+  // Every value nil; `places` (one an attribute) is where the record keeps
+  // the position of each value, 0 for none.
+  void bind(std::uint16_t* places, std::size_t count) {
+    places_ = places;
+    count_ = count;
+  }
+  std::size_t size() const { return count_; }
+  const ns::Value& operator[](std::size_t i) const { return places_[i] ? kept_[places_[i] - 1] : nil(); }
+  // The value's own place, made when it has none.
+  ns::Value& slot(std::size_t i);
+  // All values at once, by attribute index.
+  void assign(const std::vector<ns::Value>& all);
+  void assign(std::vector<ns::Value>&& all);
+  std::vector<ns::Value> all() const;
+  void clear();
+  static const ns::Value& nil();
+
+ private:
+  std::vector<ns::Value> kept_;
+  std::uint16_t* places_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// The other side of one relationship as far as it is known: unknown, or the
+// serials of the records on it. None or one is kept in place, as it is for
+// nearly every to-one side; more take a list of their own.
+class RelatedSerials {
+ public:
+  RelatedSerials() = default;
+  ~RelatedSerials() { forget(); }
+  RelatedSerials(const RelatedSerials&) = delete;
+  RelatedSerials& operator=(const RelatedSerials&) = delete;
+
+  bool known() const { return kind_ != Kind::Unknown; }
+  explicit operator bool() const { return known(); }
+  std::span<const std::uint64_t> serials() const;
+  void forget();
+  void assign(std::vector<std::uint64_t>&& serials);
+  void setOne(std::uint64_t serial);
+  // Known sides only.
+  void add(std::uint64_t serial);
+  void remove(std::uint64_t serial);
+
+ private:
+  enum class Kind : std::uint8_t { Unknown, None, One, Many };
+  Kind kind_ = Kind::Unknown;
+  union {
+    std::uint64_t one_;
+    std::vector<std::uint64_t>* many_;
+  };
+};
+
 struct ObjectState {
   const EntityDescription* entity = nullptr;
   std::uint64_t serial = 0;
   std::int64_t pk = 0;          // 0 until saved
   std::uint64_t temporary = 0;  // its number while unsaved
-  long insertIndex = -1;        // its place among a save's inserts
+  std::int64_t version = 0;
+  std::int32_t insertIndex = -1;  // its place among a save's inserts
   bool registered = false;
   bool fault = false;
   bool missing = false;  // no row was found for it
   bool inserted = false;
   bool deleted = false;
   bool touched = false;  // only the other side of a link changed
-  std::int64_t version = 0;
-  std::vector<ns::Value> values;
-  // The values as stored; empty while they are the values themselves.
+  AttributeValues values;
+  // The values as stored (all of them); empty while they are the values
+  // themselves.
   std::vector<ns::Value> committed;
-  // By attribute and by relationship, all in one block of the record's own
-  // (a merge makes records by the thousand).
-  std::span<char> valueChanged;
-  std::span<Link> links;  // key-holding relationships
-  std::span<std::int64_t> committedLinks;
-  std::span<char> linkChanged;
-  std::vector<std::optional<std::vector<std::uint64_t>>> related;  // the other sides, cached
+  // By attribute and by key-holding relationship (sideIndex), all in one
+  // block of the record's own (a merge makes records by the thousand).
+  std::span<char> valueChanged() const { return {chars(), entity->attributes().size()}; }
+  std::span<Link> links() const { return {reinterpret_cast<Link*>(slots_.get()), entity->keyHoldingCount()}; }
+  std::span<std::int64_t> committedLinks() const {
+    return {reinterpret_cast<std::int64_t*>(slots_.get() + entity->keyHoldingCount() * sizeof(Link)),
+            entity->keyHoldingCount()};
+  }
+  std::span<char> linkChanged() const { return {chars() + entity->attributes().size(), entity->keyHoldingCount()}; }
+  Link& link(const RelationshipDescription& r) const { return links()[r.sideIndex()]; }
+  // The other sides of relationships (by sideIndex), cached.
+  RelatedSerials& related(const RelationshipDescription& r) const { return related_[r.sideIndex()]; }
+  void forgetRelated() const;
   bool hasStoredChanges() const;
-  // Cleared flags and links for that many attributes and relationships.
-  void makeSlots(std::size_t attributes, std::size_t relationships);
+  // Cleared flags, nil values, no links and nothing known of the other
+  // sides, for the entity (set first).
+  void makeSlots();
 
  private:
+  std::size_t linkBytes() const { return entity->keyHoldingCount() * (sizeof(Link) + sizeof(std::int64_t)); }
+  char* chars() const { return reinterpret_cast<char*>(slots_.get() + linkBytes()); }
   std::unique_ptr<std::byte[]> slots_;
+  std::unique_ptr<RelatedSerials[]> related_;
 };
 
 class ContextCore : public std::enable_shared_from_this<ContextCore> {
@@ -138,10 +209,10 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   bool linkPointsAt(const Link& link, const ManagedObject* target) const;
   ManagedObject* resolve(ManagedObject* o, const RelationshipDescription& r);
   ManagedObject* findLinked(const Link& link, const RelationshipDescription& r) const;
-  const std::vector<std::uint64_t>& related(ManagedObject* o, const RelationshipDescription& r);
+  std::span<const std::uint64_t> related(ManagedObject* o, const RelationshipDescription& r);
   // Caches the other side from the store's keys of it and the changes in memory.
-  const std::vector<std::uint64_t>& fillRelated(ManagedObject* o, const RelationshipDescription& r,
-                                                const std::vector<std::int64_t>& storedKeys);
+  std::span<const std::uint64_t> fillRelated(ManagedObject* o, const RelationshipDescription& r,
+                                             const std::vector<std::int64_t>& storedKeys);
   void prefetchRelationship(const std::vector<ManagedObject*>& objects, const RelationshipDescription& r);
   void prefetchPaths(const std::vector<ManagedObject*>& objects, const std::vector<std::string_view>& paths);
   ManagedObject* toOneTarget(ManagedObject* o, const RelationshipDescription& r);

@@ -806,7 +806,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     sqlite3_bind_int64(s, at++, outcome.insertedKeys[i]);
     const std::size_t attributes = op.entity->attributes().size();
     for (std::size_t a = 0; a < attributes; ++a) bindValue(s, at++, *changes.insertValues[op.firstValue + a]);
-    for (std::size_t r : l.keyRelations) bindLink(s, at++, changes.insertLinks[op.firstLink + r]);
+    for (std::size_t k = 0; k < l.keyRelations.size(); ++k) bindLink(s, at++, changes.insertLinks[op.firstLink + k]);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) return fail(rc, "cannot insert into " + op.entity->name());
   }

@@ -45,8 +45,9 @@ struct LinkValue {
 // change set.
 struct InsertOp {
   const EntityDescription* entity = nullptr;
-  // Where its values (by attribute index) and links (by relationship index)
-  // begin in the change set's lists of them: a save may insert thousands.
+  // Where its values (by attribute index) and links (one per key-holding
+  // relationship, in the relationships' order) begin in the change set's
+  // lists of them: a save may insert thousands.
   std::size_t firstValue = 0;
   std::size_t firstLink = 0;
 };
