@@ -96,22 +96,6 @@ void AttributeValues::assign(const std::vector<ns::Value>& all) {
     if (!all[i].isNil()) slot(i) = all[i];
 }
 
-void AttributeValues::assign(std::vector<ns::Value>&& all) {
-  clear();
-  const auto held = static_cast<std::size_t>(
-      std::count_if(all.begin(), all.end(), [](const ns::Value& v) { return !v.isNil(); }));
-  if (kept_.capacity() < held) kept_.reserve(held);
-  for (std::size_t i = 0; i < count_ && i < all.size(); ++i)
-    if (!all[i].isNil()) slot(i) = std::move(all[i]);
-}
-
-std::vector<ns::Value> AttributeValues::all() const {
-  std::vector<ns::Value> out(count_);
-  for (std::size_t i = 0; i < count_; ++i)
-    if (places_[i]) out[i] = kept_[places_[i] - 1];
-  return out;
-}
-
 std::span<const std::uint64_t> RelatedSerials::serials() const {
   switch (kind_) {
     case Kind::One:
@@ -370,7 +354,7 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
   st.fault = false;
   st.missing = false;
   st.version = row.version;
-  bool kept = false;
+  st.forgetCommitted();
   const auto valueChanged = st.valueChanged();
   if (wasFault) {
     // Nothing was set on a fault: its values are the row's, with room for
@@ -380,17 +364,14 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
   } else {
     for (std::size_t i = 0; i < st.values.size(); ++i) {
       if (!keepLocalChanges || !valueChanged[i]) {
-        if (!row.attributes[i].isNil() || !st.values[i].isNil()) st.values.slot(i) = row.attributes[i];
+        st.values.set(i, row.attributes[i]);
         valueChanged[i] = 0;
       } else {
-        kept = true;
+        // A change kept over the row: the row is what it goes back to.
+        st.committed.emplace_back(static_cast<std::uint32_t>(i), row.attributes[i]);
       }
     }
   }
-  if (kept)
-    st.committed = row.attributes;
-  else
-    st.committed.clear();
   const auto links = st.links();
   const auto committedLinks = st.committedLinks();
   const auto linkChanged = st.linkChanged();
@@ -799,8 +780,9 @@ void ContextCore::setValue(ManagedObject* o, ns::Value v, std::string_view key) 
   ObjectState& st = *o->state_;
   const ns::Value& now = st.values[a.index()];
   if (now.type() == kept.type() && now == kept) return;
-  // The stored values are kept apart once one of them changes.
-  if (st.committed.empty() && !st.inserted) st.committed = st.values.all();
+  // The stored value is kept apart when it first changes.
+  if (!st.inserted && !st.valueChanged()[a.index()])
+    st.committed.emplace_back(static_cast<std::uint32_t>(a.index()), now);
   st.values.slot(a.index()) = std::move(kept);
   st.valueChanged()[a.index()] = 1;
   markUpdated(o);
@@ -1406,7 +1388,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   };
   for (const auto& o : inserts) {
     ObjectState& st = *o->state_;
-    st.committed.clear();
+    st.forgetCommitted();
     std::ranges::fill(st.valueChanged(), 0);
     commitLinks(st, true);
     st.touched = false;
@@ -1423,7 +1405,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     }
     st.version = outcome.updatedVersions[i];
     std::ranges::fill(st.valueChanged(), 0);
-    st.committed.clear();
+    st.forgetCommitted();
     commitLinks(st, false);
     st.touched = false;
     if (outcome.conflicted[i]) conflicted.push_back(updates[i]);
@@ -1485,8 +1467,8 @@ void ContextCore::rollback() {
     ManagedObject* o = get(serial);
     if (!o) continue;
     ObjectState& st = *o->state_;
-    if (!st.committed.empty()) st.values.assign(std::move(st.committed));
-    st.committed.clear();
+    for (auto& [index, stored] : st.committed) st.values.set(index, std::move(stored));
+    st.forgetCommitted();
     std::ranges::fill(st.valueChanged(), 0);
     const auto links = st.links();
     const auto committedLinks = st.committedLinks();
@@ -1520,6 +1502,7 @@ void ContextCore::refresh(ManagedObject* o, bool mergeChanges) {
     st.missing = true;
     if (!mergeChanges) {
       st.values.clear();
+      st.forgetCommitted();
       std::ranges::fill(st.valueChanged(), 0);
       std::ranges::fill(st.linkChanged(), 0);
       st.touched = false;

@@ -50,10 +50,12 @@ class AttributeValues {
   const ns::Value& operator[](std::size_t i) const { return places_[i] ? kept_[places_[i] - 1] : nil(); }
   // The value's own place, made when it has none.
   ns::Value& slot(std::size_t i);
+  // Sets the value; a nil one takes no room where it had none.
+  void set(std::size_t i, ns::Value value) {
+    if (!value.isNil() || places_[i]) slot(i) = std::move(value);
+  }
   // All values at once, by attribute index.
   void assign(const std::vector<ns::Value>& all);
-  void assign(std::vector<ns::Value>&& all);
-  std::vector<ns::Value> all() const;
   void clear();
   static const ns::Value& nil();
 
@@ -106,9 +108,11 @@ struct ObjectState {
   bool deleted = false;
   bool touched = false;  // only the other side of a link changed
   AttributeValues values;
-  // The values as stored (all of them); empty while they are the values
-  // themselves.
-  std::vector<ns::Value> committed;
+  // The stored values of the attributes changed in memory, by attribute
+  // index; nothing for the others, whose values are the stored ones.
+  std::vector<std::pair<std::uint32_t, ns::Value>> committed;
+  // The changes are written or dropped: nothing kept for them.
+  void forgetCommitted() { std::vector<std::pair<std::uint32_t, ns::Value>>().swap(committed); }
   // By attribute and by key-holding relationship (sideIndex), all in one
   // block of the record's own (a merge makes records by the thousand).
   std::span<char> valueChanged() const { return {chars(), entity->attributes().size()}; }

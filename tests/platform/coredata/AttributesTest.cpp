@@ -173,8 +173,13 @@ TEST_F(TreeStoreTest, AFewValuesSetInAnyOrderReadBackAsGivenAndTheRestAsNil) {
   expected["attr"] = "12";
   expected["viewMode"] = "nil";
   EXPECT_EQ(everyValue(detail), expected);
-  context->refreshObject_mergeChanges(detail, false);
+  // The change kept over the file's row goes back to the row.
+  context->rollback();
   expected["docName"] = saved.at("docName");
+  EXPECT_EQ(everyValue(detail), expected);
+  set("rev", ns::Value("r2"));
+  context->refreshObject_mergeChanges(detail, false);
+  expected["rev"] = "nil";
   EXPECT_EQ(everyValue(detail), expected);
 }
 
