@@ -1278,29 +1278,20 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   inserts.reserve(inserted_.size());
   changes.inserts.reserve(inserted_.size());
   changes.updates.reserve(updated_.size());
-  std::size_t values = 0, links = 0;
+  std::size_t links = 0;
   for (std::uint64_t serial : inserted_) {
     ManagedObject* o = get(serial);
     o->state_->insertIndex = static_cast<std::int32_t>(inserts.size());
-    values += o->state_->values.size();
     links += o->state_->links().size();
     inserts.push_back(o->shared_from_this());
   }
-  changes.insertValues.reserve(values);
   changes.insertLinks.reserve(links);
   auto linkValue = [&](const Link& l) {
-    LinkValue v;
-    if (l.serial) {
-      ManagedObject* t = get(l.serial);
-      if (!t) return v;
-      if (t->state_->inserted)
-        v.insertIndex = t->state_->insertIndex;
-      else
-        v.pk = t->state_->pk;
-      return v;
-    }
-    v.pk = l.pk;
-    return v;
+    if (!l.serial) return LinkValue::stored(l.pk);
+    ManagedObject* t = get(l.serial);
+    if (!t) return LinkValue();
+    if (t->state_->inserted) return LinkValue::inserted(static_cast<std::size_t>(t->state_->insertIndex));
+    return LinkValue::stored(t->state_->pk);
   };
   // A kept value binds as its SQLite form; a transformable one is made into it.
   auto written = [&](const AttributeDescription& a, const ns::Value& v, ns::ErrorPtr* e) -> const ns::Value* {
@@ -1312,13 +1303,11 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     const ObjectState& st = *o->state_;
     InsertOp op;
     op.entity = st.entity;
-    op.firstValue = changes.insertValues.size();
-    op.firstLink = changes.insertLinks.size();
+    op.values = &st.values;
     for (const auto& a : st.entity->attributes()) {
+      if (a->attributeType() != AttributeType::Transformable) continue;
       ns::ErrorPtr e;
-      const ns::Value* v = written(*a, st.values[a->index()], &e);
-      if (!v) return fail(e);
-      changes.insertValues.push_back(v);
+      if (!written(*a, st.values[a->index()], &e)) return fail(e);
     }
     // By key-holding relationship (sideIndex), in the relationships' order.
     for (const Link& link : st.links()) changes.insertLinks.push_back(linkValue(link));

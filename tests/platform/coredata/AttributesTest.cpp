@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ValueTransformer.h"
@@ -181,6 +183,33 @@ TEST_F(TreeStoreTest, AFewValuesSetInAnyOrderReadBackAsGivenAndTheRestAsNil) {
   context->refreshObject_mergeChanges(detail, false);
   expected["rev"] = "nil";
   EXPECT_EQ(everyValue(detail), expected);
+}
+
+// Archived values of many records saved at once each reach their own row,
+// whichever of the records hold none.
+TEST_F(TreeStoreTest, ArchivedValuesOfRecordsSavedTogetherEachReachTheirOwnRow) {
+  const std::vector<std::optional<ns::Array>> tags = {
+      ns::Array{ns::Value("a")}, std::nullopt, ns::Array{ns::Value("b"), ns::Value("c")}, std::nullopt,
+      ns::Array{}};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    auto search = insert(context, "SearchDocDetail");
+    search->setValue_forKey(static_cast<double>(i), "score");
+    if (tags[i]) search->setValue_forKey(*tags[i], "tags");
+    // A record of another kind between them.
+    insert(context, "DocDownload")->setValue_forKey(static_cast<long long>(i), "status");
+  }
+  ASSERT_TRUE(context->save());
+  auto reader = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  auto read = reader->executeFetchRequest_error(cd::FetchRequest("SearchDocDetail"), nullptr);
+  ASSERT_EQ(read.size(), tags.size());
+  for (const auto& record : read) {
+    const auto i = static_cast<std::size_t>(record->doubleForKey("score"));
+    ASSERT_LT(i, tags.size());
+    if (tags[i])
+      EXPECT_EQ(record->valueForKey("tags"), ns::Value(*tags[i])) << i;
+    else
+      EXPECT_TRUE(record->valueForKey("tags").isNil()) << i;
+  }
 }
 
 TEST_F(TreeStoreTest, ArchivedValuesOfTheWrongKindAreRefusedAndReadAsNil) {
