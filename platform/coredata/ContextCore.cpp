@@ -368,7 +368,7 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
         valueChanged[i] = 0;
       } else {
         // A change kept over the row: the row is what it goes back to.
-        st.committed.emplace_back(static_cast<std::uint32_t>(i), row.attributes[i]);
+        st.keepCommitted(i, row.attributes[i]);
       }
     }
   }
@@ -782,7 +782,7 @@ void ContextCore::setValue(ManagedObject* o, ns::Value v, std::string_view key) 
   if (now.type() == kept.type() && now == kept) return;
   // The stored value is kept apart when it first changes.
   if (!st.inserted && !st.valueChanged()[a.index()])
-    st.committed.emplace_back(static_cast<std::uint32_t>(a.index()), now);
+    st.keepCommitted(a.index(), now);
   st.values.slot(a.index()) = std::move(kept);
   st.valueChanged()[a.index()] = 1;
   markUpdated(o);
@@ -1274,7 +1274,9 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   ChangeSet changes;
-  std::vector<std::shared_ptr<ManagedObject>> inserts, updates, touchedOnly, deletes;
+  // The context holds every insert throughout: a save may insert thousands.
+  std::vector<ManagedObject*> inserts;
+  std::vector<std::shared_ptr<ManagedObject>> updates, touchedOnly, deletes;
   inserts.reserve(inserted_.size());
   changes.inserts.reserve(inserted_.size());
   changes.updates.reserve(updated_.size());
@@ -1283,7 +1285,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     ManagedObject* o = get(serial);
     o->state_->insertIndex = static_cast<std::int32_t>(inserts.size());
     links += o->state_->links().size();
-    inserts.push_back(o->shared_from_this());
+    inserts.push_back(o);
   }
   changes.insertLinks.reserve(links);
   auto linkValue = [&](const Link& l) {
@@ -1435,7 +1437,8 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
   if (!saveObservers.empty() && !changes.empty()) {
     ManagedObjectContext::SavedChanges saved;
-    saved.inserted = std::move(inserts);
+    saved.inserted.reserve(inserts.size());
+    for (ManagedObject* o : inserts) saved.inserted.push_back(o->shared_from_this());
     saved.deleted = std::move(deletes);
     saved.deleted.insert(saved.deleted.end(), vanished.begin(), vanished.end());
     for (auto& o : updates)
@@ -1456,7 +1459,8 @@ void ContextCore::rollback() {
     ManagedObject* o = get(serial);
     if (!o) continue;
     ObjectState& st = *o->state_;
-    for (auto& [index, stored] : st.committed) st.values.set(index, std::move(stored));
+    if (st.committed)
+      for (auto& [index, stored] : *st.committed) st.values.set(index, std::move(stored));
     st.forgetCommitted();
     std::ranges::fill(st.valueChanged(), 0);
     const auto links = st.links();

@@ -77,10 +77,16 @@ struct ObjectState {
   bool touched = false;  // only the other side of a link changed
   AttributeValues values;
   // The stored values of the attributes changed in memory, by attribute
-  // index; nothing for the others, whose values are the stored ones.
-  std::vector<std::pair<std::uint32_t, ns::Value>> committed;
+  // index; nothing for the others, whose values are the stored ones, and
+  // no room at all while nothing changed.
+  using Committed = std::vector<std::pair<std::uint32_t, ns::Value>>;
+  std::unique_ptr<Committed> committed;
+  void keepCommitted(std::size_t attribute, const ns::Value& stored) {
+    if (!committed) committed = std::make_unique<Committed>();
+    committed->emplace_back(static_cast<std::uint32_t>(attribute), stored);
+  }
   // The changes are written or dropped: nothing kept for them.
-  void forgetCommitted() { std::vector<std::pair<std::uint32_t, ns::Value>>().swap(committed); }
+  void forgetCommitted() { committed.reset(); }
   // By attribute and by key-holding relationship (sideIndex), all in one
   // block of the record's own (a merge makes records by the thousand).
   std::span<char> valueChanged() const { return {chars(), entity->attributes().size()}; }
