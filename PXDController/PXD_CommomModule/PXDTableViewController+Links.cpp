@@ -175,17 +175,25 @@ void PXDTableViewController::checkFavoriteFileWithArray(
     favoriteCheckEnded();
     return;
   }
+  // The ids are in the body now; a large folder's are many megabytes.
+  request->setCheckArray({});
   auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // Only the marks go on: a large folder's answer is gone before the
+        // tree takes them.
         std::optional<ns::Value> answer;
         if (PXDRequestOutcome{data, response, error}.isSuccess() && data && !data->empty())
           answer = RequestAnswer::parse(data);
-        ns::DispatchQueue::main()->async([self, answer = std::move(answer)] {
+        data.reset();
+        std::optional<std::vector<browser::FavoriteMark>> marks;
+        if (answer) marks = browser::favoriteMarksOf(std::move(*answer));
+        answer.reset();
+        ns::DispatchQueue::main()->async([self, marks = std::move(marks)] {
           // A failed check says nothing: the marks stay as they were.
-          if (answer)
-            self->changeFavoriteStatusWithArray(*answer);
+          if (marks)
+            self->changeFavoriteStatusWithMarks(*marks);
           else
             self->favoriteCheckEnded();
         });
@@ -193,7 +201,10 @@ void PXDTableViewController::checkFavoriteFileWithArray(
 }
 
 void PXDTableViewController::changeFavoriteStatusWithArray(const ns::Value& answer) {
-  browser::applyFavoriteMarks(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(),
-                              browser::favoriteMarksOf(answer));
+  changeFavoriteStatusWithMarks(browser::favoriteMarksOf(answer));
+}
+
+void PXDTableViewController::changeFavoriteStatusWithMarks(const std::vector<browser::FavoriteMark>& marks) {
+  browser::applyFavoriteMarks(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), marks);
   favoriteCheckEnded();
 }

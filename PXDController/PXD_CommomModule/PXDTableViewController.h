@@ -40,6 +40,9 @@
 namespace cd {
 class ManagedObject;
 }
+namespace browser {
+struct FavoriteMark;
+}
 class DocRelation;
 namespace ThumbnailQueue {
 class DriverHost;
@@ -248,6 +251,7 @@ class PXDTableViewController : public ui::ViewController,
   void checkFavoriteFileWithArray(const std::vector<std::vector<std::shared_ptr<DocRelation>>>& lists);
   // The check's answer applied on the main queue.
   void changeFavoriteStatusWithArray(const ns::Value& answer);
+  void changeFavoriteStatusWithMarks(const std::vector<browser::FavoriteMark>& marks);
   // A subclass shows the rows again: after a favourite changed, and at the
   // end of every favourites check (its current view). Nothing here.
   virtual void reloadAfterFavoriteChange() {}

@@ -19,14 +19,19 @@ std::vector<std::string> favoriteCheckIds(const std::vector<std::vector<std::sha
   return ids;
 }
 
-std::vector<FavoriteMark> favoriteMarksOf(const ns::Value& answer) {
+std::vector<FavoriteMark> favoriteMarksOf(const ns::Value& answer) { return favoriteMarksOf(ns::Value(answer)); }
+
+std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer) {
   std::vector<FavoriteMark> marks;
-  if (!answer.isArray()) return marks;
-  for (const ns::Value& item : answer.array()) {
-    if (!item.isDictionary()) continue;
-    const ns::Value id = item.dictionary().get("docid");
-    if (!id.isString()) continue;
-    marks.push_back({id.stringValue(), item.dictionary().get("favorited").integerValue() != 0});
+  ns::Array* items = answer.arrayPtr();
+  if (!items) return marks;
+  marks.reserve(items->size());
+  for (ns::Value& item : *items) {
+    ns::Dictionary* fields = item.dictionaryPtr();
+    ns::Value* id = fields ? fields->find("docid") : nullptr;
+    if (id && id->isString())
+      marks.push_back({std::move(*id->stringPtr()), fields->get("favorited").integerValue() != 0});
+    item = ns::Value();
   }
   return marks;
 }

@@ -29,6 +29,9 @@ struct FavoriteMark {
 };
 // The check answer's items that name an entry ("docid" and "favorited").
 std::vector<FavoriteMark> favoriteMarksOf(const ns::Value& answer);
+// The same, taking the answer apart as it goes: a large folder's answer
+// never stands beside all of its marks.
+std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer);
 
 // Sets each named entry's mark where it differs from the answer; entries
 // the tree does not hold are skipped. One fetch for all the ids and one save

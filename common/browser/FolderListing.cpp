@@ -73,9 +73,12 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& gi
   host->listingSucceeded();
 }
 
-void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
+void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given) {
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->folderEntries(given.data);
+  // A listing read is all a success needs of its body: a large folder's is
+  // many megabytes, gone before the tree grows by it.
+  if (entries) given.data.reset();
   // Not copied: a large folder's answer is many megabytes.
   std::optional<RequestOutcome> unreadable;
   if (given.isSuccess() && !entries && !docIDOf(host).value_or("").empty()) unreadable = given.asUnreadable();
@@ -88,8 +91,8 @@ void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& 
       host->endListing();
       return;
     }
-    if (entries->isArray() && reachable(host)) host->mergeChildren(entries->array());
-    // The tree holds the entries now; the rows are read from it.
+    // The tree takes the entries over; the rows are read from it.
+    if (entries->isArray() && reachable(host)) host->mergeChildren(std::move(*entries->arrayPtr()));
     entries.reset();
     host->readCachedRows(false);
     host->listingSucceeded();
@@ -194,13 +197,13 @@ void downRefresh(const Host& host) {
 void getFakeCategoryEntryRequest(const Host& host, bool isRefresh) {
   host->setIsNotRefresh(false);
   host->sendListing(true, isRefresh,
-                    [host, isRefresh](const RequestOutcome& answer) { rootListingEnded(host, isRefresh, answer); });
+                    [host, isRefresh](RequestOutcome& answer) { rootListingEnded(host, isRefresh, answer); });
 }
 
 void listRequest(const Host& host, bool isRefresh) {
   host->setIsNotRefresh(false);
   host->sendListing(false, isRefresh,
-                    [host, isRefresh](const RequestOutcome& answer) { folderListingEnded(host, isRefresh, answer); });
+                    [host, isRefresh](RequestOutcome& answer) { folderListingEnded(host, isRefresh, answer); });
 }
 
 void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {

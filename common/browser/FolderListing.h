@@ -77,8 +77,9 @@ class FolderListingHost {
 
   // ---- the server and the store
   // Sends the root list (`roots`) or the folder list; `answered` runs once,
-  // on the main queue. A request that cannot be built ends the listing.
-  virtual void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) = 0;
+  // on the main queue, and may take what it no longer needs out of the
+  // outcome. A request that cannot be built ends the listing.
+  virtual void sendListing(bool roots, bool isRefresh, std::function<void(RequestOutcome&)> answered) = 0;
   // The request's own reporting of a failed answer: the root list's refresh
   // check (`refreshCheck`) or plain check; the folder list's re-listing
   // check (`isRefresh`) or plain check.
@@ -87,9 +88,10 @@ class FolderListingHost {
   // The answers' entry arrays (nothing without a readable body).
   virtual std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const = 0;
   virtual std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const = 0;
-  // Into the tree, against the cached roots or the folder's cached children.
+  // Into the tree, against the cached roots or the folder's cached children
+  // (whose entries the merge takes over and frees as it goes).
   virtual void mergeRoots(const ns::Array& entries) = 0;
-  virtual void mergeChildren(const ns::Array& entries) = 0;
+  virtual void mergeChildren(ns::Array&& entries) = 0;
   // "没有权限执行此操作"; the level's cached rows leave the tree.
   virtual void dropUnpermittedRows() = 0;
   // The folder is taken off its parent and the tree saved.

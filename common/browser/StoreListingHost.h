@@ -38,7 +38,7 @@ class StoreListingHost : public FolderListingHost {
   }
   bool timeoutOverAnyConnection() const override { return Traits::timeoutOverAnyConnection; }
 
-  void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
+  void sendListing(bool roots, bool isRefresh, std::function<void(RequestOutcome&)> answered) override {
     const std::string handleType = Traits::listingHandleType(isRefresh);
     if (roots) {
       rootRequest_ = std::make_shared<typename Traits::RootListRequest>();
@@ -72,11 +72,12 @@ class StoreListingHost : public FolderListingHost {
     Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
         entries, listedFolder(), old, Traits::rootMergeDeletesOld(isTopMostFloor()));
   }
-  void mergeChildren(const ns::Array& entries) override {
+  void mergeChildren(ns::Array&& entries) override {
     auto folder = listedFolder();
     auto old = Store::getFetchResultWithFetchName_withFetchVariables(
         "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", folder->docID().value_or("")}});
-    Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, folder, old, true);
+    Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(std::move(entries), folder, old,
+                                                                                     true);
   }
   void detachListedFolder() override {
     listedFolder()->setParent(nullptr);
@@ -88,7 +89,7 @@ class StoreListingHost : public FolderListingHost {
   // the flow on the main queue.
   template <class Request>
   void send(const std::shared_ptr<Request>& request, const std::string& handleType,
-            std::function<void(const RequestOutcome&)> answered) {
+            std::function<void(RequestOutcome&)> answered) {
     const bool sent = sendBuiltRequest(request, 0, handleType, std::string("0"),
                                        [answered = std::move(answered)](RequestOutcome answer) {
                                          ns::DispatchQueue::main()->async(

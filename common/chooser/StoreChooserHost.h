@@ -98,16 +98,17 @@ class StoreChooserHost : public DestinationChooserHost {
   virtual Records entryMergeRecords(const std::shared_ptr<DocRelation>& level) const { return childrenOf(level); }
 
  private:
-  using TreeMerge = void (*)(const ns::Array&, const std::shared_ptr<DocRelation>&, Records&, bool);
   // An answer's entries under the level, against the records `against`
-  // gives; nothing without entries or connection. False without entries.
-  template <class Against>
-  static bool merge(const std::optional<ns::Value>& entries, const std::shared_ptr<DocRelation>& level,
-                    bool reachable, Against against, TreeMerge into) {
+  // gives, by the store's merge `into`; nothing without entries or
+  // connection. False without entries.
+  template <class Against, class Into>
+  static bool merge(std::optional<ns::Value> entries, const std::shared_ptr<DocRelation>& level, bool reachable,
+                    Against against, Into into) {
     if (!entries) return false;
     if (!reachable) return true;
     Records old = against();
-    into(entries->array(), level, old, false);
+    // Handed over, not copied: a folder's listing may be large.
+    into(entries->isArray() ? std::move(*entries->arrayPtr()) : ns::Array(), level, old, false);
     return true;
   }
 };

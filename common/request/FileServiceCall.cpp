@@ -46,9 +46,7 @@ ns::URLRequest bodilessPost(const std::string& urlString, double timeout) {
 
 ns::URLRequest postOf(const ns::Array& built, double timeout) {
   if (built.size() < 2) return bodilessPost(built.at(0).stringValue(), timeout);
-  ns::URLRequest request = post(built.at(0).stringValue(), built.at(1).dictionary());
-  request.setTimeoutInterval(timeout);
-  return request;
+  return postPair(built, timeout);
 }
 
 }  // namespace FileServiceCall

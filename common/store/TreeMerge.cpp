@@ -561,10 +561,18 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
   // Signed out (or nowhere to list into): the listing is ignored whole, so
   // it cannot take the folder's children with it.
   if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
-  onContextQueue(context, [&] { mergeFolderListingHere(tree, entries, folder, oldChildren, deleteOld); });
+  onContextQueue(context, [&] { mergeFolderListingHere(tree, entries, nullptr, folder, oldChildren, deleteOld); });
 }
 
-void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entries,
+void TreeMerge::mergeFolderListing(const Tree& tree, ns::Array&& entries, const std::shared_ptr<DocRelation>& folder,
+                                   Records& oldChildren, bool deleteOld) {
+  const auto& context = tree.context;
+  if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
+  onContextQueue(context, [&] { mergeFolderListingHere(tree, entries, &entries, folder, oldChildren, deleteOld); });
+}
+
+// `freed`, when given, is `entries` itself: each entry goes once merged.
+void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entries, ns::Array* freed,
                                        const std::shared_ptr<DocRelation>& folder, Records& oldChildren,
                                        bool deleteOld) {
   const auto& context = tree.context;
@@ -614,6 +622,7 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
       }
       if (oldOf[i] == OldNodes::npos) unmatched.emplace_back(*ids[i]);
     }
+    std::unordered_set<std::string_view>().swap(newIDs);
     TreeIndex index(context, unmatched);
     // What a rename reaches, read for all the renamed nodes at once.
     TreeMerge::Records renamed;
@@ -631,9 +640,16 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
     }
     if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
     std::vector<MadeNode> made;
+    // The ids of the entries new to the folder, in the listing's order, as
+    // the merge keeps them: the new nodes' index and records outlive each
+    // entry.
+    auto nextUnmatched = unmatched.cbegin();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const auto& id = ids[i];
-      if (!id) continue;
+      if (!ids[i]) {
+        if (freed) (*freed)[i] = ns::Value();
+        continue;
+      }
+      const std::string_view id = oldOf[i] == OldNodes::npos ? std::string_view(*nextUnmatched++) : *ids[i];
       const ns::Dictionary* entry = entries[i].dictionaryPtr();
       auto name = shownNameOf(entry->get("name"));
       auto rev = mergeTextOf(entry->get("rev"));
@@ -649,20 +665,24 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
         if (detail->attr() != attr) detail->setAttr(attr);
         dropRootDetail(context, *detail);
         old.keep(oldOf[i]);
-      } else if (auto found = index.find(*id)) {
+      } else if (auto found = index.find(id)) {
         if (!found->parent()) found->setParent(folder);
         auto detail = mergeDetailOf(context, found);
         dropRootDetail(context, *detail);
         fillListedDetail(*detail, *entry);
       } else {
         auto node = insertRecord<DocRelation>(context);
-        node->setDocID(std::string(*id));
+        node->setDocID(std::string(id));
         node->setParent(folder);
         auto detail = insertRecord<DocDetail>(context);
         fillListedDetail(*detail, *entry);
         node->setDocDetail(detail);
-        if (tree.rules.madeFolderEntryTakesRecords) made.push_back({*id, node.get()});
-        index.add(node, *id);
+        if (tree.rules.madeFolderEntryTakesRecords) made.push_back({id, node.get()});
+        index.add(node, id);
+      }
+      if (freed) {
+        ids[i].reset();
+        (*freed)[i] = ns::Value();
       }
     }
     takeRecordsOfTheirIDs(context, made);

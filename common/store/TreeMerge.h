@@ -103,6 +103,10 @@ class TreeMerge {
   // out.
   static void mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
                                  Records& oldChildren, bool deleteOld);
+  // The same, freeing each entry once it is in the tree: a large folder's
+  // listing never stands beside all of its records.
+  static void mergeFolderListing(const Tree& tree, ns::Array&& entries, const std::shared_ptr<DocRelation>& folder,
+                                 Records& oldChildren, bool deleteOld);
   // The library list, or a group placeholder's part of it (`screen` is a
   // library root "/" or a placeholder). Multi-level ids make their levels
   // (placeholders where the listing lacks them) under the library root of
@@ -144,7 +148,7 @@ class TreeMerge {
 
  private:
   // The merges' work, on the context's queue.
-  static void mergeFolderListingHere(const Tree& tree, const ns::Array& entries,
+  static void mergeFolderListingHere(const Tree& tree, const ns::Array& entries, ns::Array* freed,
                                      const std::shared_ptr<DocRelation>& folder, Records& oldChildren, bool deleteOld);
   static void mergeTopLevelListingHere(const Tree& tree, const ns::Array& entries,
                                        const std::shared_ptr<DocRelation>& screen, Records& oldNodes, bool deleteOld);

@@ -15,8 +15,8 @@ TreeMerge::Tree tree() {
 }  // namespace
 
 void PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
-    const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation) {
-  TreeMerge::mergeFolderListing(tree(), entries, parentDoc, oldArray, deleteOldRelation);
+    ns::Array entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation) {
+  TreeMerge::mergeFolderListing(tree(), std::move(entries), parentDoc, oldArray, deleteOldRelation);
 }
 
 void PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(

@@ -611,7 +611,7 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // A folder's listing; oldArray holds the folder's children and loses the
   // matched ones.
   static void updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
-      const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+      ns::Array entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
   // The library list (parentDoc a library root "/" or a group placeholder).
   static void updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
       const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);

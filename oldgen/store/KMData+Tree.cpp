@@ -48,8 +48,8 @@ std::vector<std::string> oldCacheRoots() {
 // ---- merges
 
 void KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
-    const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation) {
-  TreeMerge::mergeFolderListing(oldMergeTree(), entries, parentDoc, oldArray, deleteOldRelation);
+    ns::Array entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation) {
+  TreeMerge::mergeFolderListing(oldMergeTree(), std::move(entries), parentDoc, oldArray, deleteOldRelation);
 }
 
 void KMData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(

@@ -229,7 +229,7 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Listing merges (main queue; one save each). oldArray loses the matched
   // rows.
   static void updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
-      const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+      ns::Array entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
   static void updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
       const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
 

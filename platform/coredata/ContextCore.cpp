@@ -67,21 +67,116 @@ void logError(const std::string& what, const ns::ErrorPtr& error) {
 
 }  // namespace
 
-bool ObjectState::hasStoredChanges() const {
-  return std::find(valueChanged.begin(), valueChanged.end(), 1) != valueChanged.end() ||
-         std::find(linkChanged.begin(), linkChanged.end(), 1) != linkChanged.end();
+const ns::Value& AttributeValues::nil() {
+  static const ns::Value none;
+  return none;
 }
 
-void ObjectState::makeSlots(std::size_t attributes, std::size_t relationships) {
+ns::Value& AttributeValues::slot(std::size_t i) {
+  if (places_[i]) return kept_[places_[i] - 1];
+  // One more at a time: a record sets a few values once, and room for more
+  // than it holds would stay with it.
+  if (kept_.size() == kept_.capacity()) kept_.reserve(kept_.size() + 1);
+  kept_.emplace_back();
+  places_[i] = static_cast<std::uint16_t>(kept_.size());
+  return kept_.back();
+}
+
+void AttributeValues::clear() {
+  kept_.clear();
+  std::fill(places_, places_ + count_, std::uint16_t{0});
+}
+
+void AttributeValues::assign(const std::vector<ns::Value>& all) {
+  clear();
+  const auto held = static_cast<std::size_t>(
+      std::count_if(all.begin(), all.end(), [](const ns::Value& v) { return !v.isNil(); }));
+  if (kept_.capacity() < held) kept_.reserve(held);
+  for (std::size_t i = 0; i < count_ && i < all.size(); ++i)
+    if (!all[i].isNil()) slot(i) = all[i];
+}
+
+std::span<const std::uint64_t> RelatedSerials::serials() const {
+  switch (kind_) {
+    case Kind::One:
+      return {&one_, 1};
+    case Kind::Many:
+      return {many_->data(), many_->size()};
+    default:
+      return {};
+  }
+}
+
+void RelatedSerials::forget() {
+  if (kind_ == Kind::Many) delete many_;
+  kind_ = Kind::Unknown;
+}
+
+void RelatedSerials::assign(std::vector<std::uint64_t>&& serials) {
+  forget();
+  if (serials.empty()) {
+    kind_ = Kind::None;
+  } else if (serials.size() == 1) {
+    setOne(serials.front());
+  } else {
+    many_ = new std::vector<std::uint64_t>(std::move(serials));
+    kind_ = Kind::Many;
+  }
+}
+
+void RelatedSerials::setOne(std::uint64_t serial) {
+  forget();
+  one_ = serial;
+  kind_ = Kind::One;
+}
+
+void RelatedSerials::add(std::uint64_t serial) {
+  switch (kind_) {
+    case Kind::Unknown:
+      return;
+    case Kind::None:
+      setOne(serial);
+      return;
+    case Kind::One:
+      assign({one_, serial});
+      return;
+    case Kind::Many:
+      many_->push_back(serial);
+      return;
+  }
+}
+
+void RelatedSerials::remove(std::uint64_t serial) {
+  if (kind_ == Kind::One && one_ == serial) {
+    kind_ = Kind::None;
+  } else if (kind_ == Kind::Many) {
+    std::erase(*many_, serial);
+    if (many_->size() < 2) {
+      std::vector<std::uint64_t> rest = std::move(*many_);
+      assign(std::move(rest));
+    }
+  }
+}
+
+bool ObjectState::hasStoredChanges() const {
+  const auto values = valueChanged(), keys = linkChanged();
+  return std::find(values.begin(), values.end(), 1) != values.end() ||
+         std::find(keys.begin(), keys.end(), 1) != keys.end();
+}
+
+void ObjectState::forgetRelated() const {
+  for (std::size_t i = 0; i < entity->otherSideCount(); ++i) related_[i].forget();
+}
+
+void ObjectState::makeSlots() {
   static_assert(std::is_trivially_copyable_v<Link> && alignof(Link) >= alignof(std::int64_t));
-  // Zeroed bytes are cleared flags, no keys and empty links.
-  const std::size_t linkBytes = relationships * sizeof(Link), keyBytes = relationships * sizeof(std::int64_t);
-  slots_ = std::make_unique<std::byte[]>(linkBytes + keyBytes + attributes + relationships);
-  std::byte* at = slots_.get();
-  links = {reinterpret_cast<Link*>(at), relationships};
-  committedLinks = {reinterpret_cast<std::int64_t*>(at + linkBytes), relationships};
-  valueChanged = {reinterpret_cast<char*>(at + linkBytes + keyBytes), attributes};
-  linkChanged = {reinterpret_cast<char*>(at + linkBytes + keyBytes + attributes), relationships};
+  // Zeroed bytes are cleared flags, no keys, empty links and nil values.
+  const std::size_t attributes = entity->attributes().size(), keys = entity->keyHoldingCount();
+  const std::size_t flags = linkBytes() + attributes + keys;
+  const std::size_t placesAt = flags + flags % alignof(std::uint16_t);
+  slots_ = std::make_unique<std::byte[]>(placesAt + attributes * sizeof(std::uint16_t));
+  values.bind(reinterpret_cast<std::uint16_t*>(slots_.get() + placesAt), attributes);
+  if (entity->otherSideCount()) related_ = std::make_unique<RelatedSerials[]>(entity->otherSideCount());
 }
 
 ContextCore::ContextCore(ConcurrencyType type, std::weak_ptr<ManagedObjectContext> owner)
@@ -175,10 +270,7 @@ std::shared_ptr<ManagedObject> ContextCore::makeInstance(const EntityDescription
   st.entity = &entity;
   st.serial = nextSerial_++;
   st.registered = true;
-  std::size_t na = entity.attributes().size(), nr = entity.relationships().size();
-  st.values.assign(na, ns::Value());
-  st.makeSlots(na, nr);
-  st.related.assign(nr, std::nullopt);
+  st.makeSlots();
   objects_.emplace(st.serial, object);
   return object;
 }
@@ -249,7 +341,7 @@ bool ContextCore::ensureLoaded(ManagedObject* o) {
   if (rows.empty()) {
     st.fault = false;
     st.missing = true;
-    for (auto& r : st.related) r.reset();
+    st.forgetRelated();
     return false;
   }
   applyRow(o, rows.front(), true);
@@ -262,44 +354,51 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
   st.fault = false;
   st.missing = false;
   st.version = row.version;
-  bool kept = false;
-  for (std::size_t i = 0; i < st.values.size(); ++i) {
-    if (wasFault || !keepLocalChanges || !st.valueChanged[i]) {
-      st.values[i] = row.attributes[i];
-      st.valueChanged[i] = 0;
-    } else {
-      kept = true;
+  st.forgetCommitted();
+  const auto valueChanged = st.valueChanged();
+  if (wasFault) {
+    // Nothing was set on a fault: its values are the row's, with room for
+    // those it holds only.
+    st.values.assign(row.attributes);
+    std::fill(valueChanged.begin(), valueChanged.end(), 0);
+  } else {
+    for (std::size_t i = 0; i < st.values.size(); ++i) {
+      if (!keepLocalChanges || !valueChanged[i]) {
+        st.values.set(i, row.attributes[i]);
+        valueChanged[i] = 0;
+      } else {
+        // A change kept over the row: the row is what it goes back to.
+        st.keepCommitted(i, row.attributes[i]);
+      }
     }
   }
-  if (kept)
-    st.committed = row.attributes;
-  else
-    st.committed.clear();
+  const auto links = st.links();
+  const auto committedLinks = st.committedLinks();
+  const auto linkChanged = st.linkChanged();
   for (const auto& r : st.entity->relationships()) {
     if (!r->storesForeignKey()) continue;
-    std::size_t i = r->index();
-    std::int64_t stored = row.links[i];
-    st.committedLinks[i] = stored;
+    std::size_t i = r->sideIndex();
+    std::int64_t stored = row.links[r->index()];
+    committedLinks[i] = stored;
     if (wasFault) {
-      st.links[i] = Link{stored, 0};
-      st.linkChanged[i] = 0;
+      links[i] = Link{stored, 0};
+      linkChanged[i] = 0;
       continue;
     }
-    if (keepLocalChanges && st.linkChanged[i]) continue;
-    const Link& current = st.links[i];
+    if (keepLocalChanges && linkChanged[i]) continue;
+    const Link current = links[i];
     bool same = current.serial ? (get(current.serial) && linkKey(current) == stored) : current.pk == stored;
     if (!same) {
       invalidateInverse(findLinked(current, *r), *r);
-      st.links[i] = Link{stored, 0};
+      links[i] = Link{stored, 0};
       invalidateInverse(findStored(*r->destinationEntity(), stored), *r);
     }
-    st.linkChanged[i] = 0;
+    linkChanged[i] = 0;
   }
   if (!keepLocalChanges) st.touched = false;
   // What other records point at it is known as long as nobody else wrote to
   // the store (followStore); a record read afresh or reset works it out again.
-  if (wasFault || !keepLocalChanges)
-    for (auto& r : st.related) r.reset();
+  if (wasFault || !keepLocalChanges) st.forgetRelated();
   settle(o);
 }
 
@@ -348,7 +447,7 @@ ManagedObject* ContextCore::findLinked(const Link& link, const RelationshipDescr
 }
 
 ManagedObject* ContextCore::resolve(ManagedObject* o, const RelationshipDescription& r) {
-  Link& link = o->state_->links[r.index()];
+  Link& link = o->state_->link(r);
   if (link.serial) return get(link.serial);
   if (!link.pk) return nullptr;
   ManagedObject* target = registerStored(*r.destinationEntity(), link.pk);
@@ -356,10 +455,10 @@ ManagedObject* ContextCore::resolve(ManagedObject* o, const RelationshipDescript
   return target;
 }
 
-const std::vector<std::uint64_t>& ContextCore::related(ManagedObject* o, const RelationshipDescription& r) {
+std::span<const std::uint64_t> ContextCore::related(ManagedObject* o, const RelationshipDescription& r) {
   ObjectState& st = *o->state_;
-  auto& cache = st.related[r.index()];
-  if (cache) return *cache;
+  auto& cache = st.related(r);
+  if (cache.known()) return cache.serials();
   std::vector<std::int64_t> keys;
   if (st.pk) {
     ns::ErrorPtr error;
@@ -369,10 +468,10 @@ const std::vector<std::uint64_t>& ContextCore::related(ManagedObject* o, const R
   return fillRelated(o, r, keys);
 }
 
-const std::vector<std::uint64_t>& ContextCore::fillRelated(ManagedObject* o, const RelationshipDescription& r,
-                                                           const std::vector<std::int64_t>& storedKeys) {
+std::span<const std::uint64_t> ContextCore::fillRelated(ManagedObject* o, const RelationshipDescription& r,
+                                                        const std::vector<std::int64_t>& storedKeys) {
   ObjectState& st = *o->state_;
-  auto& cache = st.related[r.index()];
+  auto& cache = st.related(r);
   const RelationshipDescription& inverse = *r.inverseRelationship();
   const EntityDescription& dest = *r.destinationEntity();
   std::vector<std::uint64_t> out;
@@ -382,7 +481,7 @@ const std::vector<std::uint64_t>& ContextCore::fillRelated(ManagedObject* o, con
     if (other) {
       const ObjectState& os = *other->state_;
       if (os.deleted) continue;
-      if (!os.fault && os.linkChanged[inverse.index()] && !linkPointsAt(os.links[inverse.index()], o)) continue;
+      if (!os.fault && os.linkChanged()[inverse.sideIndex()] && !linkPointsAt(os.link(inverse), o)) continue;
     } else {
       other = registerStored(dest, k);
     }
@@ -395,12 +494,12 @@ const std::vector<std::uint64_t>& ContextCore::fillRelated(ManagedObject* o, con
       ManagedObject* other = get(serial);
       if (!other || seen.count(serial)) continue;
       const ObjectState& os = *other->state_;
-      if (os.deleted || os.fault || !os.linkChanged[inverse.index()]) continue;
-      if (linkPointsAt(os.links[inverse.index()], o)) out.push_back(serial);
+      if (os.deleted || os.fault || !os.linkChanged()[inverse.sideIndex()]) continue;
+      if (linkPointsAt(os.link(inverse), o)) out.push_back(serial);
     }
   }
-  cache = std::move(out);
-  return *cache;
+  cache.assign(std::move(out));
+  return cache.serials();
 }
 
 void ContextCore::prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects,
@@ -464,7 +563,7 @@ void ContextCore::prefetchRelationship(const std::vector<ManagedObject*>& object
     for (ManagedObject* o : objects) {
       const ObjectState& st = *o->state_;
       if (st.missing) continue;
-      const Link& link = st.links[r.index()];
+      const Link& link = st.link(r);
       if (!link.serial && link.pk) keys.push_back(link.pk);
     }
     loadMissing(dest, keys);
@@ -475,7 +574,7 @@ void ContextCore::prefetchRelationship(const std::vector<ManagedObject*>& object
   std::vector<std::int64_t> targets;
   for (ManagedObject* o : objects) {
     const ObjectState& st = *o->state_;
-    if (st.pk && !st.missing && !st.related[r.index()]) targets.push_back(st.pk);
+    if (st.pk && !st.missing && !st.related(r).known()) targets.push_back(st.pk);
   }
   if (targets.empty()) return;
   std::vector<StoredRow> rows;
@@ -494,7 +593,7 @@ void ContextCore::prefetchRelationship(const std::vector<ManagedObject*>& object
   static const std::vector<std::int64_t> kNone;
   for (ManagedObject* o : objects) {
     const ObjectState& st = *o->state_;
-    if (!st.pk || st.missing || st.related[r.index()]) continue;
+    if (!st.pk || st.missing || st.related(r).known()) continue;
     auto it = keysByTarget.find(st.pk);
     fillRelated(o, r, it == keysByTarget.end() ? kNone : it->second);
   }
@@ -503,8 +602,7 @@ void ContextCore::prefetchRelationship(const std::vector<ManagedObject*>& object
 ManagedObject* ContextCore::toOneTarget(ManagedObject* o, const RelationshipDescription& r) {
   ensureLoaded(o);
   if (r.storesForeignKey()) return resolve(o, r);
-  const auto& serials = related(o, r);
-  for (std::uint64_t s : serials)
+  for (std::uint64_t s : related(o, r))
     if (ManagedObject* t = get(s)) return t;
   return nullptr;
 }
@@ -516,14 +614,13 @@ std::vector<ManagedObject*> ContextCore::targetsOf(ManagedObject* o, const Relat
     if (ManagedObject* t = resolve(o, r)) out.push_back(t);
     return out;
   }
-  std::vector<std::uint64_t> serials = related(o, r);
-  for (std::uint64_t s : serials)
+  for (std::uint64_t s : related(o, r))
     if (ManagedObject* t = get(s)) out.push_back(t);
   return out;
 }
 
 void ContextCore::invalidateInverse(ManagedObject* target, const RelationshipDescription& r) {
-  if (target && r.inverseRelationship()) target->state_->related[r.inverseRelationship()->index()].reset();
+  if (target && r.inverseRelationship()) target->state_->related(*r.inverseRelationship()).forget();
 }
 
 void ContextCore::settle(ManagedObject* o) {
@@ -551,42 +648,42 @@ void ContextCore::touch(ManagedObject* o) {
 
 void ContextCore::setLink(ManagedObject* o, const RelationshipDescription& r, ManagedObject* target) {
   ObjectState& st = *o->state_;
-  std::size_t i = r.index();
-  if (linkPointsAt(st.links[i], target)) return;
+  std::size_t i = r.sideIndex();
+  if (linkPointsAt(st.link(r), target)) return;
   const RelationshipDescription* inverse = r.inverseRelationship();
-  ManagedObject* old = findLinked(st.links[i], r);
+  ManagedObject* old = findLinked(st.link(r), r);
   if (target && inverse && !inverse->isToMany()) {
     // One to one: the target's present partner lets go of it.
-    std::vector<std::uint64_t> partners = related(target, *inverse);
+    const auto known = related(target, *inverse);
+    const std::vector<std::uint64_t> partners(known.begin(), known.end());
     for (std::uint64_t p : partners) {
       ManagedObject* partner = get(p);
       if (!partner || partner == o) continue;
       ensureLoaded(partner);
-      partner->state_->links[i] = Link();
-      partner->state_->linkChanged[i] = 1;
+      partner->state_->links()[i] = Link();
+      partner->state_->linkChanged()[i] = 1;
       markUpdated(partner);
     }
   }
-  st.links[i] = target ? Link{target->state_->pk, target->state_->serial} : Link();
-  st.linkChanged[i] = 1;
+  st.links()[i] = target ? Link{target->state_->pk, target->state_->serial} : Link();
+  st.linkChanged()[i] = 1;
   markUpdated(o);
   if (inverse) {
     // Known inverses follow at once, so that building a tree never has to
     // work them out again.
     const std::uint64_t serial = st.serial;
     if (old) {
-      if (auto& cache = old->state_->related[inverse->index()])
-        cache->erase(std::remove(cache->begin(), cache->end(), serial), cache->end());
+      old->state_->related(*inverse).remove(serial);
       touch(old);
     }
     if (target) {
       // The link did not point at the target, so its other side cannot hold
       // the record yet: no search through a folder of thousands.
-      if (auto& cache = target->state_->related[inverse->index()]) {
+      if (auto& cache = target->state_->related(*inverse); cache.known()) {
         if (!inverse->isToMany())
-          *cache = {serial};
+          cache.setOne(serial);
         else
-          cache->push_back(serial);
+          cache.add(serial);
       }
       touch(target);
     }
@@ -600,7 +697,8 @@ void ContextCore::setToOneRelation(ManagedObject* o, const RelationshipDescripti
     return;
   }
   const RelationshipDescription& inverse = *r.inverseRelationship();
-  std::vector<std::uint64_t> partners = related(o, r);
+  const auto known = related(o, r);
+  const std::vector<std::uint64_t> partners(known.begin(), known.end());
   for (std::uint64_t p : partners) {
     ManagedObject* partner = get(p);
     if (!partner || partner == target) continue;
@@ -614,8 +712,7 @@ void ContextCore::setToOneRelation(ManagedObject* o, const RelationshipDescripti
 }
 
 void ContextCore::dropCaches() {
-  for (auto& [serial, object] : objects_)
-    for (auto& r : object->state_->related) r.reset();
+  for (auto& [serial, object] : objects_) object->state_->forgetRelated();
 }
 
 void ContextCore::followStore() {
@@ -681,12 +778,13 @@ void ContextCore::setValue(ManagedObject* o, ns::Value v, std::string_view key) 
   if (!writable(o)) return;
   ensureLoaded(o);
   ObjectState& st = *o->state_;
-  ns::Value& slot = st.values[a.index()];
-  if (slot.type() == kept.type() && slot == kept) return;
-  // The stored values are kept apart once one of them changes.
-  if (st.committed.empty() && !st.inserted) st.committed = st.values;
-  slot = std::move(kept);
-  st.valueChanged[a.index()] = 1;
+  const ns::Value& now = st.values[a.index()];
+  if (now.type() == kept.type() && now == kept) return;
+  // The stored value is kept apart when it first changes.
+  if (!st.inserted && !st.valueChanged()[a.index()])
+    st.keepCommitted(a.index(), now);
+  st.values.slot(a.index()) = std::move(kept);
+  st.valueChanged()[a.index()] = 1;
   markUpdated(o);
 }
 
@@ -726,7 +824,7 @@ void ContextCore::removeToMany(ManagedObject* o, const std::shared_ptr<ManagedOb
   if (!t || !writable(o)) return;
   ensureLoaded(t);
   const RelationshipDescription& inverse = *r.inverseRelationship();
-  if (linkPointsAt(t->state_->links[inverse.index()], o)) setLink(t, inverse, nullptr);
+  if (linkPointsAt(t->state_->link(inverse), o)) setLink(t, inverse, nullptr);
 }
 
 void ContextCore::setToMany(ManagedObject* o, const std::vector<std::shared_ptr<ManagedObject>>& targets,
@@ -762,12 +860,12 @@ std::shared_ptr<ManagedObject> ContextCore::insertNew(std::string_view entityNam
   for (const auto& a : e->attributes()) {
     // Most attributes have no default: their slot is nil already.
     if (a->defaultValue().isNilOrNull()) continue;
-    st.values[a->index()] = valueForAttribute(*a, a->defaultValue());
-    st.valueChanged[a->index()] = st.values[a->index()].isNil() ? 0 : 1;
+    st.values.slot(a->index()) = valueForAttribute(*a, a->defaultValue());
+    st.valueChanged()[a->index()] = st.values[a->index()].isNil() ? 0 : 1;
   }
   // Nothing points at a new record yet.
   for (const auto& r : e->relationships())
-    if (!r->storesForeignKey()) st.related[r->index()].emplace();
+    if (!r->storesForeignKey()) st.related(*r).assign({});
   // The newest serial goes last.
   inserted_.emplace_hint(inserted_.end(), st.serial);
   auto& changed = changed_[e];
@@ -811,7 +909,7 @@ void ContextCore::deleteWithCascades(ManagedObject* o, std::vector<std::shared_p
             touch(t);
           } else if (!t->state_->deleted) {
             ensureLoaded(t);
-            if (linkPointsAt(t->state_->links[inverse->index()], o)) setLink(t, *inverse, nullptr);
+            if (linkPointsAt(t->state_->link(*inverse), o)) setLink(t, *inverse, nullptr);
           }
           break;
         case DeleteRule::Deny:
@@ -1176,33 +1274,26 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   ChangeSet changes;
-  std::vector<std::shared_ptr<ManagedObject>> inserts, updates, touchedOnly, deletes;
+  // The context holds every insert throughout: a save may insert thousands.
+  std::vector<ManagedObject*> inserts;
+  std::vector<std::shared_ptr<ManagedObject>> updates, touchedOnly, deletes;
   inserts.reserve(inserted_.size());
   changes.inserts.reserve(inserted_.size());
   changes.updates.reserve(updated_.size());
-  std::size_t values = 0, links = 0;
+  std::size_t links = 0;
   for (std::uint64_t serial : inserted_) {
     ManagedObject* o = get(serial);
-    o->state_->insertIndex = static_cast<long>(inserts.size());
-    values += o->state_->values.size();
-    links += o->state_->links.size();
-    inserts.push_back(o->shared_from_this());
+    o->state_->insertIndex = static_cast<std::int32_t>(inserts.size());
+    links += o->state_->links().size();
+    inserts.push_back(o);
   }
-  changes.insertValues.reserve(values);
   changes.insertLinks.reserve(links);
   auto linkValue = [&](const Link& l) {
-    LinkValue v;
-    if (l.serial) {
-      ManagedObject* t = get(l.serial);
-      if (!t) return v;
-      if (t->state_->inserted)
-        v.insertIndex = t->state_->insertIndex;
-      else
-        v.pk = t->state_->pk;
-      return v;
-    }
-    v.pk = l.pk;
-    return v;
+    if (!l.serial) return LinkValue::stored(l.pk);
+    ManagedObject* t = get(l.serial);
+    if (!t) return LinkValue();
+    if (t->state_->inserted) return LinkValue::inserted(static_cast<std::size_t>(t->state_->insertIndex));
+    return LinkValue::stored(t->state_->pk);
   };
   // A kept value binds as its SQLite form; a transformable one is made into it.
   auto written = [&](const AttributeDescription& a, const ns::Value& v, ns::ErrorPtr* e) -> const ns::Value* {
@@ -1214,17 +1305,14 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     const ObjectState& st = *o->state_;
     InsertOp op;
     op.entity = st.entity;
-    op.firstValue = changes.insertValues.size();
-    op.firstLink = changes.insertLinks.size();
+    op.values = &st.values;
     for (const auto& a : st.entity->attributes()) {
+      if (a->attributeType() != AttributeType::Transformable) continue;
       ns::ErrorPtr e;
-      const ns::Value* v = written(*a, st.values[a->index()], &e);
-      if (!v) return fail(e);
-      changes.insertValues.push_back(v);
+      if (!written(*a, st.values[a->index()], &e)) return fail(e);
     }
-    changes.insertLinks.resize(op.firstLink + st.links.size());
-    for (const auto& r : st.entity->relationships())
-      if (r->storesForeignKey()) changes.insertLinks[op.firstLink + r->index()] = linkValue(st.links[r->index()]);
+    // By key-holding relationship (sideIndex), in the relationships' order.
+    for (const Link& link : st.links()) changes.insertLinks.push_back(linkValue(link));
     changes.inserts.push_back(op);
   }
   for (std::uint64_t serial : updated_) {
@@ -1239,15 +1327,15 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     op.pk = st.pk;
     op.expectedVersion = st.version;
     for (const auto& a : st.entity->attributes()) {
-      if (!st.valueChanged[a->index()]) continue;
+      if (!st.valueChanged()[a->index()]) continue;
       ns::ErrorPtr e;
       const ns::Value* v = written(*a, st.values[a->index()], &e);
       if (!v) return fail(e);
       op.attributes.emplace_back(a->index(), v);
     }
     for (const auto& r : st.entity->relationships())
-      if (r->storesForeignKey() && st.linkChanged[r->index()])
-        op.links.emplace_back(r->index(), linkValue(st.links[r->index()]));
+      if (r->storesForeignKey() && st.linkChanged()[r->sideIndex()])
+        op.links.emplace_back(r->index(), linkValue(st.link(*r)));
     changes.updates.push_back(std::move(op));
     updates.push_back(o->shared_from_this());
   }
@@ -1278,19 +1366,21 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     byKey_[{st.entity->index(), st.pk}] = st.serial;
   }
   auto commitLinks = [&](ObjectState& st, bool all) {
-    for (const auto& r : st.entity->relationships()) {
-      std::size_t i = r->index();
-      if (!r->storesForeignKey() || (!all && !st.linkChanged[i])) continue;
-      std::int64_t key = linkKey(st.links[i]);
-      st.links[i].pk = key;
-      st.committedLinks[i] = key;
-      st.linkChanged[i] = 0;
+    const auto links = st.links();
+    const auto committedLinks = st.committedLinks();
+    const auto linkChanged = st.linkChanged();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      if (!all && !linkChanged[i]) continue;
+      std::int64_t key = linkKey(links[i]);
+      links[i].pk = key;
+      committedLinks[i] = key;
+      linkChanged[i] = 0;
     }
   };
   for (const auto& o : inserts) {
     ObjectState& st = *o->state_;
-    st.committed.clear();
-    std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
+    st.forgetCommitted();
+    std::ranges::fill(st.valueChanged(), 0);
     commitLinks(st, true);
     st.touched = false;
   }
@@ -1305,8 +1395,8 @@ bool ContextCore::save(ns::ErrorPtr* error) {
       continue;
     }
     st.version = outcome.updatedVersions[i];
-    std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
-    st.committed.clear();
+    std::ranges::fill(st.valueChanged(), 0);
+    st.forgetCommitted();
     commitLinks(st, false);
     st.touched = false;
     if (outcome.conflicted[i]) conflicted.push_back(updates[i]);
@@ -1334,12 +1424,12 @@ bool ContextCore::save(ns::ErrorPtr* error) {
       if (st.fault) continue;
       for (const auto& r : st.entity->relationships()) {
         if (!r->storesForeignKey()) continue;
-        Link& l = st.links[r->index()];
+        Link& l = st.link(*r);
         bool gone = l.serial ? get(l.serial) == nullptr : (l.pk && removedKeys[r->destinationEntity()].count(l.pk));
         if (gone) {
           l = Link();
-          st.committedLinks[r->index()] = 0;
-          st.linkChanged[r->index()] = 0;
+          st.committedLinks()[r->sideIndex()] = 0;
+          st.linkChanged()[r->sideIndex()] = 0;
         }
       }
     }
@@ -1347,7 +1437,8 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
   if (!saveObservers.empty() && !changes.empty()) {
     ManagedObjectContext::SavedChanges saved;
-    saved.inserted = std::move(inserts);
+    saved.inserted.reserve(inserts.size());
+    for (ManagedObject* o : inserts) saved.inserted.push_back(o->shared_from_this());
     saved.deleted = std::move(deletes);
     saved.deleted.insert(saved.deleted.end(), vanished.begin(), vanished.end());
     for (auto& o : updates)
@@ -1368,11 +1459,14 @@ void ContextCore::rollback() {
     ManagedObject* o = get(serial);
     if (!o) continue;
     ObjectState& st = *o->state_;
-    if (!st.committed.empty()) st.values = std::move(st.committed);
-    st.committed.clear();
-    std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
-    for (std::size_t i = 0; i < st.links.size(); ++i) st.links[i] = Link{st.committedLinks[i], 0};
-    std::fill(st.linkChanged.begin(), st.linkChanged.end(), 0);
+    if (st.committed)
+      for (auto& [index, stored] : *st.committed) st.values.set(index, std::move(stored));
+    st.forgetCommitted();
+    std::ranges::fill(st.valueChanged(), 0);
+    const auto links = st.links();
+    const auto committedLinks = st.committedLinks();
+    for (std::size_t i = 0; i < links.size(); ++i) links[i] = Link{committedLinks[i], 0};
+    std::ranges::fill(st.linkChanged(), 0);
     st.deleted = false;
     st.touched = false;
   }
@@ -1400,12 +1494,13 @@ void ContextCore::refresh(ManagedObject* o, bool mergeChanges) {
     st.fault = false;
     st.missing = true;
     if (!mergeChanges) {
-      std::fill(st.values.begin(), st.values.end(), ns::Value());
-      std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
-      std::fill(st.linkChanged.begin(), st.linkChanged.end(), 0);
+      st.values.clear();
+      st.forgetCommitted();
+      std::ranges::fill(st.valueChanged(), 0);
+      std::ranges::fill(st.linkChanged(), 0);
       st.touched = false;
     }
-    for (auto& r : st.related) r.reset();
+    st.forgetRelated();
     settle(o);
     return;
   }

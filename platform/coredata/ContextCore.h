@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/coredata/AttributeValues.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/coredata/QueryCompiler.h"
 #include "platform/coredata/SQLiteStore.h"
@@ -32,35 +33,83 @@ struct Link {
   bool none() const { return pk == 0 && serial == 0; }
 };
 
+// The other side of one relationship as far as it is known: unknown, or the
+// serials of the records on it. None or one is kept in place, as it is for
+// nearly every to-one side; more take a list of their own.
+class RelatedSerials {
+ public:
+  RelatedSerials() = default;
+  ~RelatedSerials() { forget(); }
+  RelatedSerials(const RelatedSerials&) = delete;
+  RelatedSerials& operator=(const RelatedSerials&) = delete;
+
+  bool known() const { return kind_ != Kind::Unknown; }
+  explicit operator bool() const { return known(); }
+  std::span<const std::uint64_t> serials() const;
+  void forget();
+  void assign(std::vector<std::uint64_t>&& serials);
+  void setOne(std::uint64_t serial);
+  // Known sides only.
+  void add(std::uint64_t serial);
+  void remove(std::uint64_t serial);
+
+ private:
+  enum class Kind : std::uint8_t { Unknown, None, One, Many };
+  Kind kind_ = Kind::Unknown;
+  union {
+    std::uint64_t one_;
+    std::vector<std::uint64_t>* many_;
+  };
+};
+
 struct ObjectState {
   const EntityDescription* entity = nullptr;
   std::uint64_t serial = 0;
   std::int64_t pk = 0;          // 0 until saved
   std::uint64_t temporary = 0;  // its number while unsaved
-  long insertIndex = -1;        // its place among a save's inserts
+  std::int64_t version = 0;
+  std::int32_t insertIndex = -1;  // its place among a save's inserts
   bool registered = false;
   bool fault = false;
   bool missing = false;  // no row was found for it
   bool inserted = false;
   bool deleted = false;
   bool touched = false;  // only the other side of a link changed
-  std::int64_t version = 0;
-  std::vector<ns::Value> values;
-  // The values as stored; empty while they are the values themselves.
-  std::vector<ns::Value> committed;
-  // By attribute and by relationship, all in one block of the record's own
-  // (a merge makes records by the thousand).
-  std::span<char> valueChanged;
-  std::span<Link> links;  // key-holding relationships
-  std::span<std::int64_t> committedLinks;
-  std::span<char> linkChanged;
-  std::vector<std::optional<std::vector<std::uint64_t>>> related;  // the other sides, cached
+  AttributeValues values;
+  // The stored values of the attributes changed in memory, by attribute
+  // index; nothing for the others, whose values are the stored ones, and
+  // no room at all while nothing changed.
+  using Committed = std::vector<std::pair<std::uint32_t, ns::Value>>;
+  std::unique_ptr<Committed> committed;
+  void keepCommitted(std::size_t attribute, const ns::Value& stored) {
+    if (!committed) committed = std::make_unique<Committed>();
+    committed->emplace_back(static_cast<std::uint32_t>(attribute), stored);
+  }
+  // The changes are written or dropped: nothing kept for them.
+  void forgetCommitted() { committed.reset(); }
+  // By attribute and by key-holding relationship (sideIndex), all in one
+  // block of the record's own (a merge makes records by the thousand).
+  std::span<char> valueChanged() const { return {chars(), entity->attributes().size()}; }
+  std::span<Link> links() const { return {reinterpret_cast<Link*>(slots_.get()), entity->keyHoldingCount()}; }
+  std::span<std::int64_t> committedLinks() const {
+    return {reinterpret_cast<std::int64_t*>(slots_.get() + entity->keyHoldingCount() * sizeof(Link)),
+            entity->keyHoldingCount()};
+  }
+  std::span<char> linkChanged() const { return {chars() + entity->attributes().size(), entity->keyHoldingCount()}; }
+  Link& link(const RelationshipDescription& r) const { return links()[r.sideIndex()]; }
+  // The other sides of relationships (by sideIndex), cached.
+  RelatedSerials& related(const RelationshipDescription& r) const { return related_[r.sideIndex()]; }
+  void forgetRelated() const;
   bool hasStoredChanges() const;
-  // Cleared flags and links for that many attributes and relationships.
-  void makeSlots(std::size_t attributes, std::size_t relationships);
+  // Cleared flags, nil values, no links and nothing known of the other
+  // sides, for the entity (set first).
+  void makeSlots();
 
  private:
+  std::size_t linkBytes() const { return entity->keyHoldingCount() * (sizeof(Link) + sizeof(std::int64_t)); }
+  char* chars() const { return reinterpret_cast<char*>(slots_.get() + linkBytes()); }
   std::unique_ptr<std::byte[]> slots_;
+  std::unique_ptr<RelatedSerials[]> related_;
 };
 
 class ContextCore : public std::enable_shared_from_this<ContextCore> {
@@ -138,10 +187,10 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   bool linkPointsAt(const Link& link, const ManagedObject* target) const;
   ManagedObject* resolve(ManagedObject* o, const RelationshipDescription& r);
   ManagedObject* findLinked(const Link& link, const RelationshipDescription& r) const;
-  const std::vector<std::uint64_t>& related(ManagedObject* o, const RelationshipDescription& r);
+  std::span<const std::uint64_t> related(ManagedObject* o, const RelationshipDescription& r);
   // Caches the other side from the store's keys of it and the changes in memory.
-  const std::vector<std::uint64_t>& fillRelated(ManagedObject* o, const RelationshipDescription& r,
-                                                const std::vector<std::int64_t>& storedKeys);
+  std::span<const std::uint64_t> fillRelated(ManagedObject* o, const RelationshipDescription& r,
+                                             const std::vector<std::int64_t>& storedKeys);
   void prefetchRelationship(const std::vector<ManagedObject*>& objects, const RelationshipDescription& r);
   void prefetchPaths(const std::vector<ManagedObject*>& objects, const std::vector<std::string_view>& paths);
   ManagedObject* toOneTarget(ManagedObject* o, const RelationshipDescription& r);

@@ -95,6 +95,9 @@ class RelationshipDescription {
   const RelationshipDescription* inverseRelationship() const { return inverse_; }
   // Whether this side's table holds the key column of the link.
   bool storesForeignKey() const { return storesKey_; }
+  // Position among the entity's relationships of the same side (key-holding
+  // or not): a record keeps room for each side's own only.
+  std::size_t sideIndex() const { return sideIndex_; }
 
  private:
   friend class EntityDescription;
@@ -110,6 +113,7 @@ class RelationshipDescription {
   const EntityDescription* destination_ = nullptr;
   const RelationshipDescription* inverse_ = nullptr;
   bool storesKey_ = false;
+  std::size_t sideIndex_ = 0;
   const ManagedObjectModel* model_ = nullptr;
 };
 
@@ -132,6 +136,10 @@ class EntityDescription {
   const std::vector<std::unique_ptr<RelationshipDescription>>& relationships() const { return relationships_; }
   const AttributeDescription* attributeNamed(std::string_view name) const;
   const RelationshipDescription* relationshipNamed(std::string_view name) const;
+  // Resolved with the model: how many relationships hold the key of their
+  // link, and how many are the other sides.
+  std::size_t keyHoldingCount() const { return keyHolding_; }
+  std::size_t otherSideCount() const { return relationships_.size() - keyHolding_; }
 
   // The context's model entity of that name; nullptr when there is none.
   static const EntityDescription* entityForName_inManagedObjectContext(
@@ -143,10 +151,12 @@ class EntityDescription {
       std::string_view name, const std::shared_ptr<ManagedObjectContext>& context);
 
  private:
+  friend class ManagedObjectModel;
   void checkMutable() const;
   std::string name_;
   const ManagedObjectModel* model_;
   std::size_t index_;
+  std::size_t keyHolding_ = 0;
   std::vector<std::unique_ptr<AttributeDescription>> attributes_;
   std::vector<std::unique_ptr<RelationshipDescription>> relationships_;
   // Looked up by any text without making a string of it.

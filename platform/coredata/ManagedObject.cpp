@@ -138,9 +138,9 @@ ns::Dictionary ManagedObject::changedValues() const {
   std::lock_guard<std::recursive_mutex> lock(core_->mutex);
   const detail::ObjectState& st = *state_;
   for (const auto& a : st.entity->attributes())
-    if (st.valueChanged[a->index()]) out.set(a->name(), st.values[a->index()].isNil() ? ns::Value::null() : st.values[a->index()]);
+    if (st.valueChanged()[a->index()]) out.set(a->name(), st.values[a->index()].isNil() ? ns::Value::null() : st.values[a->index()]);
   for (const auto& r : st.entity->relationships())
-    if (r->storesForeignKey() && st.linkChanged[r->index()]) out.set(r->name(), ns::Value::null());
+    if (r->storesForeignKey() && st.linkChanged()[r->sideIndex()]) out.set(r->name(), ns::Value::null());
   return out;
 }
 

@@ -136,6 +136,9 @@ bool ManagedObjectModel::finalize(ns::ErrorPtr* error) {
         r->storesKey_ = mine < theirs;
       }
     }
+    std::size_t keys = 0, others = 0;
+    for (const auto& r : entity->relationships()) r->sideIndex_ = r->storesKey_ ? keys++ : others++;
+    entity->keyHolding_ = keys;
   }
   for (const auto& [name, request] : templates_) {
     if (!entityNamed(request.entityName()))

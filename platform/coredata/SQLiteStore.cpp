@@ -763,10 +763,10 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     return false;
   };
   auto bindLink = [&](sqlite3_stmt* s, int index, const LinkValue& link) {
-    if (link.insertIndex >= 0)
-      sqlite3_bind_int64(s, index, outcome.insertedKeys[static_cast<std::size_t>(link.insertIndex)]);
-    else if (link.pk)
-      sqlite3_bind_int64(s, index, link.pk);
+    if (link.isInserted())
+      sqlite3_bind_int64(s, index, outcome.insertedKeys[link.insertIndex()]);
+    else if (link.pk())
+      sqlite3_bind_int64(s, index, link.pk());
     else
       sqlite3_bind_null(s, index);
   };
@@ -788,6 +788,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
   }
   for (const auto& op : changes.inserts) outcome.insertedKeys.push_back(next[op.entity]++);
 
+  std::size_t nextLink = 0, transformed = 0;
   for (std::size_t i = 0; i < changes.inserts.size(); ++i) {
     const InsertOp& op = changes.inserts[i];
     Layout& l = layouts_[op.entity->index()];
@@ -804,9 +805,12 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     Use use{s};
     int at = 1;
     sqlite3_bind_int64(s, at++, outcome.insertedKeys[i]);
-    const std::size_t attributes = op.entity->attributes().size();
-    for (std::size_t a = 0; a < attributes; ++a) bindValue(s, at++, *changes.insertValues[op.firstValue + a]);
-    for (std::size_t r : l.keyRelations) bindLink(s, at++, changes.insertLinks[op.firstLink + r]);
+    for (const auto& a : op.entity->attributes()) {
+      const ns::Value& v = (*op.values)[a->index()];
+      const bool made = a->attributeType() == AttributeType::Transformable && !v.isNilOrNull();
+      bindValue(s, at++, made ? changes.transformed[transformed++] : v);
+    }
+    for (std::size_t k = 0; k < l.keyRelations.size(); ++k) bindLink(s, at++, changes.insertLinks[nextLink++]);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) return fail(rc, "cannot insert into " + op.entity->name());
   }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/coredata/AttributeValues.h"
 #include "platform/coredata/ManagedObjectModel.h"
 #include "platform/coredata/PersistentStoreCoordinator.h"
 #include "platform/coredata/QueryCompiler.h"
@@ -33,22 +34,35 @@ struct StoredRow {
   std::vector<ns::Value> extras;      // the query's sort columns, as SQLite gave them
 };
 
-// A link to write: a stored row, or a row inserted by the same save.
-struct LinkValue {
-  std::int64_t pk = 0;
-  long insertIndex = -1;
-  bool isNone() const { return pk == 0 && insertIndex < 0; }
+// A link to write: a stored row (its key), a row inserted by the same save
+// (its place among the inserts) or none, in one word: a save may write
+// thousands.
+class LinkValue {
+ public:
+  static LinkValue stored(std::int64_t pk) { return LinkValue(pk > 0 ? pk : 0); }
+  static LinkValue inserted(std::size_t index) { return LinkValue(-static_cast<std::int64_t>(index) - 1); }
+  LinkValue() = default;
+  bool isNone() const { return word_ == 0; }
+  bool isInserted() const { return word_ < 0; }
+  std::int64_t pk() const { return word_ > 0 ? word_ : 0; }
+  std::size_t insertIndex() const { return static_cast<std::size_t>(-(word_ + 1)); }
+
+ private:
+  explicit LinkValue(std::int64_t word) : word_(word) {}
+  std::int64_t word_ = 0;
 };
 
 // Values to write are the records' own, bound where they are (they bind as
 // their SQLite forms); only transformed ones are made, and kept by the
 // change set.
+// The inserts' links (one per key-holding relationship, in the
+// relationships' order) and transformed values (each transformable
+// attribute's that is not nil, in attribute order) follow each other in the
+// change set's lists of them, insert after insert.
 struct InsertOp {
   const EntityDescription* entity = nullptr;
-  // Where its values (by attribute index) and links (by relationship index)
-  // begin in the change set's lists of them: a save may insert thousands.
-  std::size_t firstValue = 0;
-  std::size_t firstLink = 0;
+  // The record's values: a save may insert thousands.
+  const AttributeValues* values = nullptr;
 };
 
 struct UpdateOp {
@@ -68,7 +82,6 @@ struct ChangeSet {
   std::vector<InsertOp> inserts;
   std::vector<UpdateOp> updates;
   std::vector<DeleteOp> deletes;
-  std::vector<const ns::Value*> insertValues;
   std::vector<LinkValue> insertLinks;
   std::deque<ns::Value> transformed;
   bool empty() const { return inserts.empty() && updates.empty() && deletes.empty(); }

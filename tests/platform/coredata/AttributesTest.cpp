@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ValueTransformer.h"
@@ -112,6 +116,100 @@ TEST_F(TreeStoreTest, ValuesAreKeptInTheAttributesType) {
   EXPECT_THROW(detail->setValue_forKey(ns::Data{1}, "docName"), std::invalid_argument);
   EXPECT_THROW(detail->setValue_forKey(1, "noSuchKey"), std::invalid_argument);
   EXPECT_THROW(detail->valueForKey("docRelation"), std::invalid_argument);
+}
+
+// Every attribute of the record, as it reads: "nil" for none.
+std::map<std::string, std::string> everyValue(const ObjectPtr& object) {
+  std::map<std::string, std::string> out;
+  for (const auto& a : object->entity().attributes()) {
+    const ns::Value v = object->valueForKey(a->name());
+    out[a->name()] = v.isNil() ? "nil" : v.description();
+  }
+  return out;
+}
+
+// A record takes room only for the values it was given; whichever few it
+// holds, set in any order, cleared, rolled back, refreshed or read afresh,
+// each attribute reads what it was last given and the others read nil.
+TEST_F(TreeStoreTest, AFewValuesSetInAnyOrderReadBackAsGivenAndTheRestAsNil) {
+  auto detail = insert(context, "DocDetail");
+  std::map<std::string, std::string> expected = everyValue(detail);
+  auto set = [&](const char* key, ns::Value value) {
+    detail->setValue_forKey(value, key);
+    expected[key] = value.isNilOrNull() ? "nil" : detail->valueForKey(key).description();
+  };
+  // The last attribute first, one cleared again, one set twice.
+  set("isFavorite", ns::Value(true));
+  set("rev", ns::Value("r1"));
+  set("viewMode", ns::Value(3));
+  set("rev", ns::Value());
+  set("docName", ns::Value("a.txt"));
+  set("viewMode", ns::Value(4));
+  EXPECT_EQ(everyValue(detail), expected);
+  ASSERT_TRUE(context->save());
+  EXPECT_EQ(everyValue(detail), expected);
+  const auto saved = expected;
+
+  // Changes after the save: a new value, a cleared one and a changed one,
+  // then rolled back.
+  set("dataSize", ns::Value(7));
+  set("docName", ns::Value());
+  set("isFavorite", ns::Value(false));
+  EXPECT_EQ(everyValue(detail), expected);
+  EXPECT_EQ(detail->changedValues().count(), 3u);
+  context->rollback();
+  EXPECT_EQ(everyValue(detail), saved);
+  EXPECT_FALSE(detail->hasChanges());
+
+  // Read afresh by another coordinator, and refreshed from the file after
+  // somebody else wrote a value the record never held.
+  auto reader = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  cd::FetchRequest all("DocDetail");
+  auto read = reader->executeFetchRequest_error(all, nullptr);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(everyValue(read[0]), saved);
+  rawExec("UPDATE \"DocDetail\" SET \"attr\" = 12, \"view_mode\" = NULL");
+  expected = saved;
+  set("docName", ns::Value("kept.txt"));
+  context->refreshObject_mergeChanges(detail, true);
+  expected["attr"] = "12";
+  expected["viewMode"] = "nil";
+  EXPECT_EQ(everyValue(detail), expected);
+  // The change kept over the file's row goes back to the row.
+  context->rollback();
+  expected["docName"] = saved.at("docName");
+  EXPECT_EQ(everyValue(detail), expected);
+  set("rev", ns::Value("r2"));
+  context->refreshObject_mergeChanges(detail, false);
+  expected["rev"] = "nil";
+  EXPECT_EQ(everyValue(detail), expected);
+}
+
+// Archived values of many records saved at once each reach their own row,
+// whichever of the records hold none.
+TEST_F(TreeStoreTest, ArchivedValuesOfRecordsSavedTogetherEachReachTheirOwnRow) {
+  const std::vector<std::optional<ns::Array>> tags = {
+      ns::Array{ns::Value("a")}, std::nullopt, ns::Array{ns::Value("b"), ns::Value("c")}, std::nullopt,
+      ns::Array{}};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    auto search = insert(context, "SearchDocDetail");
+    search->setValue_forKey(static_cast<double>(i), "score");
+    if (tags[i]) search->setValue_forKey(*tags[i], "tags");
+    // A record of another kind between them.
+    insert(context, "DocDownload")->setValue_forKey(static_cast<long long>(i), "status");
+  }
+  ASSERT_TRUE(context->save());
+  auto reader = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  auto read = reader->executeFetchRequest_error(cd::FetchRequest("SearchDocDetail"), nullptr);
+  ASSERT_EQ(read.size(), tags.size());
+  for (const auto& record : read) {
+    const auto i = static_cast<std::size_t>(record->doubleForKey("score"));
+    ASSERT_LT(i, tags.size());
+    if (tags[i])
+      EXPECT_EQ(record->valueForKey("tags"), ns::Value(*tags[i])) << i;
+    else
+      EXPECT_TRUE(record->valueForKey("tags").isNil()) << i;
+  }
 }
 
 TEST_F(TreeStoreTest, ArchivedValuesOfTheWrongKindAreRefusedAndReadAsNil) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
@@ -318,6 +321,79 @@ TEST_F(TreeStoreTest, RelationshipsReadBeforeSomebodyElsesSaveAreReadAgain) {
   expected.push_back("gns://R/own");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(children(), expected);
+}
+
+// A to-many side kept as none, one or many records changes between those
+// as children come and go, from either end, on records new to the context
+// and on records read from the file alike: each reading gives each child
+// once, where it was last put.
+TEST_F(TreeStoreTest, ChildrenComingAndGoingThroughNoneOneAndManyAreEachReadOnce) {
+  struct Step {
+    const char* child;
+    const char* parent;  // "" for none
+    bool fromParentsEnd;
+    std::vector<std::string> f, g;  // the children of F and G after it, sorted
+  };
+  const std::vector<Step> steps = {
+      {"A", "F", false, {"A"}, {}},
+      {"B", "F", true, {"A", "B"}, {}},
+      {"C", "F", false, {"A", "B", "C"}, {}},
+      {"B", "", false, {"A", "C"}, {}},
+      {"A", "G", true, {"C"}, {"A"}},
+      {"C", "G", false, {}, {"A", "C"}},
+      {"B", "G", true, {}, {"A", "B", "C"}},
+      {"A", "F", false, {"A"}, {"B", "C"}},
+      {"C", "", true, {"A"}, {"B"}},
+  };
+  auto walk = [&](const std::shared_ptr<cd::ManagedObjectContext>& in, std::map<std::string, ObjectPtr> nodes) {
+    auto sorted = [&](const char* id) {
+      auto ids = docIDs(nodes.at(id)->objectsForKey("children"));
+      std::sort(ids.begin(), ids.end());
+      return ids;
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(step.child) + " to \"" + step.parent + "\"");
+      const ObjectPtr child = nodes.at(step.child);
+      const ObjectPtr old = child->objectForKey("parent");
+      const ObjectPtr parent = *step.parent ? nodes.at(step.parent) : nullptr;
+      if (!step.fromParentsEnd)
+        child->setObject_forKey(parent, "parent");
+      else if (parent)
+        parent->addObject_forKey(child, "children");
+      else
+        old->removeObject_forKey(child, "children");
+      EXPECT_EQ(sorted("F"), step.f);
+      EXPECT_EQ(sorted("G"), step.g);
+      EXPECT_EQ(child->objectForKey("parent"), parent);
+    }
+    ASSERT_TRUE(in->save());
+  };
+  // All new to the context.
+  std::map<std::string, ObjectPtr> made;
+  for (const char* id : {"F", "G", "A", "B", "C"}) made[id] = addEntry(context, id, id, 1, nullptr);
+  walk(context, made);
+
+  // Read from the file by a fresh context, every child back under F first.
+  auto reader = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  std::map<std::string, ObjectPtr> read;
+  for (const char* id : {"F", "G", "A", "B", "C"}) read[id] = fetch("FETCH_BY_DOCID", {{"DOCID", id}}, reader).at(0);
+  for (const char* id : {"A", "B", "C"}) read[id]->setObject_forKey(read["F"], "parent");
+  ASSERT_TRUE(reader->save());
+  auto again = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  std::map<std::string, ObjectPtr> stored;
+  for (const char* id : {"F", "G", "A", "B", "C"}) stored[id] = fetch("FETCH_BY_DOCID", {{"DOCID", id}}, again).at(0);
+  EXPECT_EQ(stored["F"]->objectsForKey("children").size(), 3u);
+  // The walk's first step finds A under F already: it starts from F's three.
+  stored["B"]->setObject_forKey(nullptr, "parent");
+  stored["C"]->setObject_forKey(nullptr, "parent");
+  walk(again, stored);
+  auto last = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  auto f = fetch("FETCH_BY_DOCID", {{"DOCID", "F"}}, last).at(0);
+  auto g = fetch("FETCH_BY_DOCID", {{"DOCID", "G"}}, last).at(0);
+  EXPECT_EQ(docIDs(f->objectsForKey("children")), steps.back().f);
+  auto gChildren = docIDs(g->objectsForKey("children"));
+  std::sort(gChildren.begin(), gChildren.end());
+  EXPECT_EQ(gChildren, steps.back().g);
 }
 
 }  // namespace
