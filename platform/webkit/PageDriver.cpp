@@ -193,6 +193,8 @@ void driverLoad(PageDriver& driver, const Navigation& navigation, const std::str
   driver.load(navigation, url, std::move(html), std::move(request));
 }
 
+void driverCompilesAhead(PageDriver& driver) { driver.compilesAhead = true; }
+
 void driverStop(PageDriver& driver) {
   if (driver.nav) {
     driver.nav.reset();

@@ -174,7 +174,7 @@ void endWorkersLeftFor(const std::string& url, std::function<void()> then);
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
 
 // A compiled copy the browser made on our asking, kept for later launches.
-void keepCompiledScript(const std::string& url, const std::string& data);
+void keepCompiledScript(const std::string& url, std::string data);
 // Where the package's large scripts are answered, and their compiled copies
 // handed over before them, in turn and off the main thread.
 std::shared_ptr<ns::DispatchQueue> packageScriptAnswers();
@@ -262,6 +262,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   mutable nlohmann::json lastMetrics;
   std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
   std::set<std::string> seededScripts;      // package scripts offered their compiled copy in this page
+  bool compilesAhead = false;               // it makes the copies kept, and is handed none
 
   // ---- target (PageTargets.cpp)
 
