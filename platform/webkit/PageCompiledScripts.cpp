@@ -150,10 +150,15 @@ std::optional<std::string> packageScript(const std::string& url) {
 
 struct Shared {
   std::mutex m;
-  // The addresses whose copies this process asked the browser to make, and
-  // the session of a page that ran the scripts for itself: it holds what it
-  // compiled for its later documents, and is handed none of it.
-  std::map<std::string, std::string> asked;
+  // The addresses whose copies this process asked the browser to make: the
+  // identity the copy is made for, and the session of a page that ran the
+  // scripts for itself (it holds what it compiled for its later documents,
+  // and is handed none of it).
+  struct Asked {
+    std::string identity;
+    std::string session;
+  };
+  std::map<std::string, Asked> asked;
   // What each page's session was handed, by address (the browser keeps it
   // for the session's later documents): the copy's identity.
   std::map<std::string, std::map<std::string, std::string>> handed;
@@ -239,7 +244,7 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
     }
     {
       std::lock_guard lock(s.m);
-      s.asked[url] = ahead ? std::string() : session;
+      s.asked[url] = {*identity, ahead ? std::string() : session};
     }
     // The script as the browser compiles it at first, not every function of
     // it compiled ahead: a copy of the whole viewer was more than twice the
@@ -250,31 +255,37 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
   });
 }
 
-void keepCompiledScript(const std::string& url, std::string data) {
-  std::string session;
+void keepCompiledScript(const json& produced) {
+  const std::string url = textField(produced, "url");
+  auto field = produced.find("data");
+  if (field == produced.end() || !field->is_string()) return;
+  const std::string& data = field->get_ref<const std::string&>();
+  Shared::Asked asked;
   {
     std::lock_guard lock(shared().m);
     auto it = shared().asked.find(url);
     if (it == shared().asked.end()) return;
-    session = std::move(it->second);
+    asked = std::move(it->second);
     shared().asked.erase(it);
   }
   if (data.empty() || data.size() > kLargestCompiledCopy) return;
   const std::uint64_t browser = Browser::shared().generation();
+  // Made here, read from the message in place: the copy crosses the
+  // program once more, not twice.
+  auto text = std::make_shared<std::string>(keptText(asked.identity, data));
   // On the package scripts' queue: in turn with the copies read there.
   auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
-  packageScriptAnswers()->async([url, data = std::make_shared<std::string>(std::move(data)), keeping, session, browser] {
+  packageScriptAnswers()->async([url, text, keeping, asked = std::move(asked), browser] {
     const auto script = packageScript(url);
     const auto identity = script ? identityOf(*script) : std::nullopt;
-    if (!identity) return;
-    if (!session.empty()) {
+    // The script changed since it was compiled: the copy is not its.
+    if (!identity || *identity != asked.identity) return;
+    if (!asked.session.empty()) {
       auto& s = shared();
       std::lock_guard lock(s.m);
       if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
-      s.handed[session][url] = *identity;
+      s.handed[asked.session][url] = *identity;
     }
-    std::string text = keptText(*identity, *data);
-    *data = std::string();
     std::error_code ec;
     const bool made = std::filesystem::symlink_status(keptFolder(), ec).type() == std::filesystem::file_type::not_found;
     if (!ns::File::ownFolder(keptFolder(), true)) return;
@@ -282,10 +293,10 @@ void keepCompiledScript(const std::string& url, std::string data) {
       std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::replace, ec);
     // Made again when it is missing: no flush to the disk.
-    if (ns::File::writeAtomically(keptPath(*script), text, nullptr, ns::File::Access::OwnerOnly,
+    if (ns::File::writeAtomically(keptPath(*script), *text, nullptr, ns::File::Access::OwnerOnly,
                                   ns::File::Durability::Scratch))
       ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() + " is kept");
-    text = std::string();
+    *text = std::string();
     sweepKeptCopies();
     // The copy came through the program whole, more than once: what it
     // took goes back to the system.

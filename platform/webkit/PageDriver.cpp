@@ -55,7 +55,7 @@ void PageDriver::event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Page.loadEventFired") return loaded();
-  if (method == "Page.compilationCacheProduced") return keepCompiledScript(textField(params, "url"), textField(params, "data"));
+  if (method == "Page.compilationCacheProduced") return keepCompiledScript(params);
   if (method == "Page.frameStoppedLoading") {
     // The document was handed over but the browser did not show it (a
     // type it takes for a download): the load ends here.

@@ -174,7 +174,7 @@ void endWorkersLeftFor(const std::string& url, std::function<void()> then);
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
 
 // A compiled copy the browser made on our asking, kept for later launches.
-void keepCompiledScript(const std::string& url, std::string data);
+void keepCompiledScript(const nlohmann::json& produced);
 // Where the package's large scripts are answered, and their compiled copies
 // handed over before them, in turn and off the main thread.
 std::shared_ptr<ns::DispatchQueue> packageScriptAnswers();

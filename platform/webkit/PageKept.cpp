@@ -191,8 +191,7 @@ void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
 EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session, const std::string& target) {
   return [weak, session, target](const std::string& method, const json& params) {
     // What a page of the package compiled as its view went is kept still.
-    if (method == "Page.compilationCacheProduced")
-      return keepCompiledScript(textField(params, "url"), textField(params, "data"));
+    if (method == "Page.compilationCacheProduced") return keepCompiledScript(params);
     if (method == "Fetch.requestPaused") {
       const std::string request = textField(params, "requestId");
       if (textField(params, "resourceType") == "Document" && textField(params, "frameId") == target) {
