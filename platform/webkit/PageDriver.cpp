@@ -179,13 +179,16 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
+  const bool readied = targetRouter().readied.lock() == driver;
   // A target still being set up goes too; a page at rest is kept for the
   // next view.
-  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone && !keepPage(*driver)) {
+  bool kept = false;
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone && !(kept = keepPage(*driver))) {
     if (driver->state == PageDriver::State::Ready && !driver->sessionId.empty())
       PageDriver::watchClosedPage(driver->targetId, driver->sessionId);
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
   }
+  if (readied) readiedPageWent(kept);
 }
 
 void driverLoad(PageDriver& driver, const Navigation& navigation, const std::string& url,
@@ -193,7 +196,10 @@ void driverLoad(PageDriver& driver, const Navigation& navigation, const std::str
   driver.load(navigation, url, std::move(html), std::move(request));
 }
 
-void driverCompilesAhead(PageDriver& driver) { driver.compilesAhead = true; }
+void driverCompilesAhead(PageDriver& driver) {
+  driver.compilesAhead = true;
+  targetRouter().readied = driver.weak_from_this();
+}
 
 void driverStop(PageDriver& driver) {
   if (driver.nav) {

@@ -207,7 +207,7 @@ void PageDriver::whenReady(std::function<void(bool)> then) {
   ns::DispatchQueue::main()->async([weak] {
     auto self = weak.lock();
     if (!self || !self->view || self->state != State::Starting) return;
-    if (!claimKeptPage(self)) self->makeTarget();
+    if (!claimKeptPage(self) && !awaitReadiedPage(self)) self->makeTarget();
   });
 }
 

@@ -315,9 +315,11 @@ void WebView::readyForFirstPage(const std::vector<std::string>& scripts) {
   }
   auto readied = std::make_shared<ReadiedPage>();
   readied->view = create({0, 0, 320, 480});
-  if (readied->view->driver_) detail::driverCompilesAhead(*readied->view->driver_);
   readied->view->setNavigationDelegate(readied);
-  if (readied->view->loadHTMLString_baseURL(page, "file://" + bundle->resourcePath() + "/")) readiedPage() = readied;
+  if (!readied->view->loadHTMLString_baseURL(page, "file://" + bundle->resourcePath() + "/")) return;
+  readiedPage() = readied;
+  // Once its load started the browser: views that need a page meanwhile wait for this one.
+  if (readied->view->driver_) detail::driverCompilesAhead(*readied->view->driver_);
 }
 
 std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration) {

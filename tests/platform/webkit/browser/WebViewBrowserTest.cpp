@@ -594,6 +594,31 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
   EXPECT_EQ(read.value, ns::Value("200 " + std::to_string(big.size())));
 }
 
+// A view that needs a page while the launch's readied page still loads
+// waits for it and takes it: the browser makes no second page.
+TEST_F(BrowserPages, AViewMadeWhileTheReadiedPageLoadsTakesItOnceLoaded) {
+  endRunningBrowser();
+  std::filesystem::create_directories(package.file("js"));
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/slow.js"), "window.shown = 'slow';" + std::string(130u << 10, ' ')));
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  std::error_code ec;
+  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  wk::WebView::readyForFirstPage({"js/slow.js"});
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(view->title(), "first");
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  nlohmann::json result;
+  ASSERT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result, 10));
+  std::size_t pages = 0;
+  for (const auto& target : result.value("targetInfos", nlohmann::json::array()))
+    pages += target.value("type", "") == "page" && target.value("url", "").starts_with("file:");
+  EXPECT_EQ(pages, 1u) << "the view showed its page in the readied one";
+}
+
 // A launch on a new home readies a page that runs the package's scripts
 // whose copies are not kept: the copy is kept before the first view, which
 // is handed it; a launch on that home then runs none of them ahead, and a
