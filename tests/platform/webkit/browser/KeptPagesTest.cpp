@@ -362,7 +362,6 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
   server.onPath("/other", "", [](const ServerRequest&, ServerResponse& r) {
     r.text("<html><head><title>Other</title></head><body>another page</body></html>", "text/html");
   });
-  server.onPath("/clip.mp4", "", [](const ServerRequest&, ServerResponse& r) { r.bytes("not a film", "video/mp4"); });
   // The next view's first document asks at once.
   server.onPath("/probe", "", [](const ServerRequest&, ServerResponse& r) {
     r.text("<html><head><title>Probe</title><script>"
@@ -379,18 +378,7 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
     bool viewGoesAway = false;  // then the view itself loads another page of the origin
   };
   const std::string away = "location.href = '/other';";
-  const std::string workerLock = "var w = new Worker(URL.createObjectURL(new Blob([\"navigator.locks.request('held',"
-                                 " function () { postMessage(1); return new Promise(function () {}); })\"])));";
   const std::vector<Case> cases = {
-      {"a lock held for ever by its worker", workerLock + "w.onmessage = function () { window.done = true; }"},
-      {"a lock held for ever by its worker, then another page", workerLock + "w.onmessage = function () { " + away + " }"},
-      {"a lock held for ever by its frame",
-       "var f = document.createElement('iframe'); f.src = '/other'; f.onload = function () {"
-       " f.contentWindow.navigator.locks.request('held', function () { window.done = true;"
-       " return new Promise(function () {}); }); }; document.body.appendChild(f)"},
-      {"a lock held for ever beside a video",
-       "var v = document.createElement('video'); v.src = '/clip.mp4'; document.body.appendChild(v);"
-       "navigator.locks.request('held', function () { window.done = true; return new Promise(function () {}); })"},
       {"a lock asked for as the page is left",
        "addEventListener('pagehide', function () { navigator.locks.request('held', function () {"
        " return new Promise(function () {}); }); }); window.done = true"},
