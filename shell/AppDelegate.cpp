@@ -6,6 +6,7 @@
 #include "common/views/SingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/helpers/PackageConfig.h"
+#include "common/preview/PackagePages.h"
 #include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "PXDController/PXD_LoginModule/PXDPXCLoginWebViewController.h"
@@ -26,7 +27,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/webkit/WebView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
@@ -194,7 +194,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   // Not for a program already on its way out or to the background.
   ns::DispatchQueue::main()->async([] {
     if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Active)
-      wk::WebView::readyForFirstPage();
+      readyForFirstPreview();
   });
 
   newVersionInitDeviceMessage();

@@ -51,6 +51,7 @@
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
 #include "benchmarks/ScratchDir.h"
+#include "common/preview/PackagePages.h"
 #include "benchmarks/SignedInStore.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
@@ -224,7 +225,7 @@ void launchedAfresh(bool readied) {
     ns::RunLoop::main().runUntil([&] { return !browser.isRunning() && ns::ActivityToken::liveCount() == 0; });
   }
   if (!readied) return;
-  wk::WebView::readyForFirstPage();
+  readyForFirstPreview();
   double way = 1;
   if (const char* given = std::getenv("CORVANE_BENCHMARK_WAY_TO_TAP"); given && *given) way = std::atof(given);
   const auto tap = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -92,3 +92,8 @@ PackagePageRoute packagePageRoute(const std::string& url, const RequestManagerCo
   }
   return PackagePageRoute::OpenOutside;
 }
+
+void readyForFirstPreview() {
+  // As documentPreview.js loads them.
+  wk::WebView::readyForFirstPage({"pdfjs/pdf.js", "pdfjs/pdf.worker.js"});
+}

@@ -34,6 +34,11 @@ std::string previewFileCall(const RequestManagerCore& manager, bool withUserID, 
                             const std::optional<std::string>& themeDigits, const std::optional<std::string>& name,
                             const std::optional<std::string>& docid);
 
+// Readies the page engine for a launch's first preview: the browser starts,
+// and a page of the package runs the scripts the previews draw PDF with, so
+// that what the browser compiles of them is kept before a document opens.
+void readyForFirstPreview();
+
 // A file URL inside the application package (after its path is standardised).
 bool isPackageFileURL(const std::string& url);
 

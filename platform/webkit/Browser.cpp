@@ -569,9 +569,11 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // Frames of other origins stay in the page's own target, whose
                                    // requests are the ones answered here. The address bar's pop-ups
                                    // are pages of the browser's own, made at its start for a window
-                                   // nobody sees.
+                                   // nobody sees. A document left is kept in no back-forward cache,
+                                   // where a lock or a worker it holds would outlive it into the
+                                   // next view's page.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter,"
-                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup",
+                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup,BackForwardCache",
                                    // A script is compiled on the page's thread, where the engine
                                    // finds what it compiled of the same script before (the kept
                                    // page's renderer keeps it); parsed as it streams in, the

@@ -126,6 +126,8 @@ void ProtocolStream::append(std::string_view bytes) {
     buffer_.erase(0, start_);
     scanned_ -= start_;
     start_ = 0;
+    // A large message (a compiled copy) leaves no buffer of its size behind.
+    if (buffer_.capacity() > (std::size_t(1) << 20) && buffer_.size() < (std::size_t(64) << 10)) buffer_.shrink_to_fit();
   }
   buffer_.append(bytes);
 }

@@ -6,6 +6,7 @@
 // bytes read whole; a page is handed each copy once.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -113,6 +114,25 @@ std::optional<std::string> keptCopy(const std::string& identity, const std::stri
   return std::string(data);
 }
 
+// Whether a copy of the identity is kept, told from its head and size alone
+// (its sum is checked when it is read to be handed over).
+bool keptCopyMatches(const std::string& identity, const std::string& kept) {
+  auto head = ns::File::readOwnRange(kept, 0, identity.size() + 64);
+  struct stat st {};
+  if (!head || head->size() <= identity.size() || ::stat(kept.c_str(), &st) != 0 ||
+      !std::equal(identity.begin(), identity.end(), head->begin()))
+    return false;
+  const std::string rest(head->begin() + static_cast<std::ptrdiff_t>(identity.size()), head->end());
+  const auto space = rest.find(' ');
+  if (space == std::string::npos || rest.find('\n') == std::string::npos) return false;
+  const std::uint64_t expected = identity.size() + rest.find('\n') + 1;
+  try {
+    return expected + std::stoull(rest.substr(0, space)) == static_cast<std::uint64_t>(st.st_size);
+  } catch (...) {
+    return false;
+  }
+}
+
 // The script file of a package page's request, when it lies in the
 // installed package.
 std::optional<std::string> packageScript(const std::string& url) {
@@ -130,8 +150,15 @@ std::optional<std::string> packageScript(const std::string& url) {
 
 struct Shared {
   std::mutex m;
-  // The addresses whose copies this process asked the browser to make.
-  std::set<std::string> asked;
+  // The addresses whose copies this process asked the browser to make: the
+  // identity the copy is made for, and the session of a page that ran the
+  // scripts for itself (it holds what it compiled for its later documents,
+  // and is handed none of it).
+  struct Asked {
+    std::string identity;
+    std::string session;
+  };
+  std::map<std::string, Asked> asked;
   // What each page's session was handed, by address (the browser keeps it
   // for the session's later documents): the copy's identity.
   std::map<std::string, std::map<std::string, std::string>> handed;
@@ -164,6 +191,14 @@ void sweepKeptCopies() {
 
 }  // namespace
 
+bool compiledCopyKept(const std::string& script) {
+  auto bundle = ns::Bundle::mainBundle();
+  if (!bundle) return false;
+  std::error_code ec;
+  const auto path = std::filesystem::weakly_canonical(bundle->resourcePath() + "/" + script, ec);
+  return !ec && std::filesystem::is_regular_file(keptPath(path.string()), ec);
+}
+
 void PageDriver::offerCompiledScript(const std::string& url, const std::string& frameId) {
   if (!fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
   const auto path = packageScript(url);
@@ -172,9 +207,11 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
   // page's other requests (the document's ticket); in turn with the
   // script's own answer, which follows it.
   const std::string name = std::filesystem::path(*path).filename().string();
-  packageScriptAnswers()->async([session = sessionId, url, script = *path, name] {
+  packageScriptAnswers()->async([session = sessionId, url, script = *path, name, ahead = compilesAhead] {
     const auto identity = identityOf(script);
     if (!identity) return;
+    // A page that runs the scripts ahead needs no copy: it only makes one.
+    if (ahead && keptCopyMatches(*identity, keptPath(script))) return;
     auto& s = shared();
     const std::uint64_t browser = Browser::shared().generation();
     bool holdsAnother = false;
@@ -191,9 +228,12 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
     if (auto data = keptCopy(*identity, keptPath(script))) {
       // Before the script's answer: the browser takes it when it compiles.
       Browser::shared().send("Page.addCompilationCache", {{"url", url}, {"data", std::move(*data)}}, session);
-      std::lock_guard lock(s.m);
-      s.handed[session][url] = *identity;
+      {
+        std::lock_guard lock(s.m);
+        s.handed[session][url] = *identity;
+      }
       ns::Log("web page: the browser is handed its compiled copy of " + name);
+      malloc_trim(0);
       return;
     }
     if (holdsAnother) {
@@ -204,7 +244,7 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
     }
     {
       std::lock_guard lock(s.m);
-      s.asked.insert(url);
+      s.asked[url] = {*identity, ahead ? std::string() : session};
     }
     // The script as the browser compiles it at first, not every function of
     // it compiled ahead: a copy of the whole viewer was more than twice the
@@ -215,18 +255,37 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
   });
 }
 
-void keepCompiledScript(const std::string& url, const std::string& data) {
+void keepCompiledScript(const json& produced) {
+  const std::string url = textField(produced, "url");
+  auto field = produced.find("data");
+  if (field == produced.end() || !field->is_string()) return;
+  const std::string& data = field->get_ref<const std::string&>();
+  Shared::Asked asked;
   {
     std::lock_guard lock(shared().m);
-    if (!shared().asked.erase(url)) return;
+    auto it = shared().asked.find(url);
+    if (it == shared().asked.end()) return;
+    asked = std::move(it->second);
+    shared().asked.erase(it);
   }
   if (data.empty() || data.size() > kLargestCompiledCopy) return;
+  const std::uint64_t browser = Browser::shared().generation();
+  // Made here, read from the message in place: the copy crosses the
+  // program once more, not twice.
+  auto text = std::make_shared<std::string>(keptText(asked.identity, data));
   // On the package scripts' queue: in turn with the copies read there.
   auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
-  packageScriptAnswers()->async([url, data, keeping] {
+  packageScriptAnswers()->async([url, text, keeping, asked = std::move(asked), browser] {
     const auto script = packageScript(url);
     const auto identity = script ? identityOf(*script) : std::nullopt;
-    if (!identity) return;
+    // The script changed since it was compiled: the copy is not its.
+    if (!identity || *identity != asked.identity) return;
+    if (!asked.session.empty()) {
+      auto& s = shared();
+      std::lock_guard lock(s.m);
+      if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
+      s.handed[asked.session][url] = *identity;
+    }
     std::error_code ec;
     const bool made = std::filesystem::symlink_status(keptFolder(), ec).type() == std::filesystem::file_type::not_found;
     if (!ns::File::ownFolder(keptFolder(), true)) return;
@@ -234,10 +293,14 @@ void keepCompiledScript(const std::string& url, const std::string& data) {
       std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::replace, ec);
     // Made again when it is missing: no flush to the disk.
-    if (ns::File::writeAtomically(keptPath(*script), keptText(*identity, data), nullptr, ns::File::Access::OwnerOnly,
+    if (ns::File::writeAtomically(keptPath(*script), *text, nullptr, ns::File::Access::OwnerOnly,
                                   ns::File::Durability::Scratch))
       ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() + " is kept");
+    *text = std::string();
     sweepKeptCopies();
+    // The copy came through the program whole, more than once: what it
+    // took goes back to the system.
+    malloc_trim(0);
   });
 }
 

@@ -55,7 +55,7 @@ void PageDriver::event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Page.loadEventFired") return loaded();
-  if (method == "Page.compilationCacheProduced") return keepCompiledScript(textField(params, "url"), textField(params, "data"));
+  if (method == "Page.compilationCacheProduced") return keepCompiledScript(params);
   if (method == "Page.frameStoppedLoading") {
     // The document was handed over but the browser did not show it (a
     // type it takes for a download): the load ends here.
@@ -179,18 +179,26 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   if (driver->session) driver->session->invalidateAndCancel();
   if (!driver->sessionId.empty()) Browser::shared().removeEventHandler(driver->sessionId);
   if (!driver->targetId.empty()) targetRouter().views.erase(driver->targetId);
+  const bool readied = targetRouter().readied.lock() == driver;
   // A target still being set up goes too; a page at rest is kept for the
   // next view.
-  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone && !keepPage(*driver)) {
+  bool kept = false;
+  if (!driver->targetId.empty() && driver->state != PageDriver::State::Gone && !(kept = keepPage(*driver))) {
     if (driver->state == PageDriver::State::Ready && !driver->sessionId.empty())
       PageDriver::watchClosedPage(driver->targetId, driver->sessionId);
     Browser::shared().send("Target.closeTarget", {{"targetId", driver->targetId}}, "");
   }
+  if (readied) readiedPageWent(kept);
 }
 
 void driverLoad(PageDriver& driver, const Navigation& navigation, const std::string& url,
                 std::optional<std::string> html, std::optional<ns::URLRequest> request) {
   driver.load(navigation, url, std::move(html), std::move(request));
+}
+
+void driverCompilesAhead(PageDriver& driver) {
+  driver.compilesAhead = true;
+  targetRouter().readied = driver.weak_from_this();
 }
 
 void driverStop(PageDriver& driver) {

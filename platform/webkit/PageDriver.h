@@ -32,6 +32,12 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver);
 void driverLoad(PageDriver& driver, const Navigation& navigation, const std::string& url,
                 std::optional<std::string> html, std::optional<ns::URLRequest> request = std::nullopt);
 void driverStop(PageDriver& driver);
+// The page runs the package's scripts ahead of the page that needs them:
+// their compiled copies are made when none is kept, and it is handed none.
+void driverCompilesAhead(PageDriver& driver);
+// Whether a compiled copy of the package's script (a path in the package)
+// is kept in the home.
+bool compiledCopyKept(const std::string& script);
 void driverEvaluate(PageDriver& driver, const std::string& script,
                     std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completion);
 // The page scrolls by the offset (false when no page is there to scroll).

@@ -134,6 +134,10 @@ struct TargetRouter {
   std::map<std::string, std::function<void(const std::string&)>> claims;  // target -> waits for its session
   std::map<std::string, std::weak_ptr<PageDriver>> views;                   // target -> the view's page
   std::shared_ptr<KeptPage> kept;                                           // a gone view's page, for the next
+  // The page readied ahead while its view loads it, and the views that
+  // wait to take it once it is kept.
+  std::weak_ptr<PageDriver> readied;
+  std::vector<std::weak_ptr<PageDriver>> awaitingReadied;
   // The browser's own workers (shared, service) -> the origin of each:
   // they are no page's, and outlive the page that started them.
   std::map<std::string, std::string> workers;
@@ -157,6 +161,12 @@ void targetCreated();
 bool keepPage(PageDriver& driver);
 // The view takes the kept page, now or once it is clean (false: none kept).
 bool claimKeptPage(const std::shared_ptr<PageDriver>& driver);
+// The view waits, within a bound, for the page readied ahead that is still
+// loading, and takes it once kept (false: none is being readied).
+bool awaitReadiedPage(const std::shared_ptr<PageDriver>& driver);
+// The readied page's view went: those waiting take the page if it was kept,
+// else make their own.
+void readiedPageWent(bool kept);
 // Nothing of the pages that went reaches the next account: the kept page
 // is closed and the browser's workers are ended; `then` runs on the main
 // queue once they are gone (or the bound for it is spent).
@@ -174,7 +184,7 @@ void endWorkersLeftFor(const std::string& url, std::function<void()> then);
 void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const std::string& scriptId);
 
 // A compiled copy the browser made on our asking, kept for later launches.
-void keepCompiledScript(const std::string& url, const std::string& data);
+void keepCompiledScript(const nlohmann::json& produced);
 // Where the package's large scripts are answered, and their compiled copies
 // handed over before them, in turn and off the main thread.
 std::shared_ptr<ns::DispatchQueue> packageScriptAnswers();
@@ -262,6 +272,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   mutable nlohmann::json lastMetrics;
   std::map<std::string, ByteRange> ranges;  // request id -> the range asked of the server
   std::set<std::string> seededScripts;      // package scripts offered their compiled copy in this page
+  bool compilesAhead = false;               // it makes the copies kept, and is handed none
 
   // ---- target (PageTargets.cpp)
 

@@ -14,6 +14,7 @@
 // pages loaded.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,6 +37,8 @@ std::atomic<double> cleanLimitSeconds{kCleanLimitSeconds};
 // How long (real seconds) before a page's bound those waiting for it make
 // their own page.
 constexpr double kMakeOwnAheadSeconds = 0.3;
+// How long (real seconds) a view waits for the page readied ahead to load.
+constexpr double kAwaitReadiedSeconds = 2;
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
 
@@ -190,6 +193,8 @@ void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
 // not asked of anyone).
 EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session, const std::string& target) {
   return [weak, session, target](const std::string& method, const json& params) {
+    // What a page of the package compiled as its view went is kept still.
+    if (method == "Page.compilationCacheProduced") return keepCompiledScript(params);
     if (method == "Fetch.requestPaused") {
       const std::string request = textField(params, "requestId");
       if (textField(params, "resourceType") == "Document" && textField(params, "frameId") == target) {
@@ -333,6 +338,36 @@ void closeWhatPagesLeft(std::function<void()> then) {
     }).detach();
   }
   ns::DispatchQueue::main()->async(done);
+}
+
+bool awaitReadiedPage(const std::shared_ptr<PageDriver>& driver) {
+  auto& router = targetRouter();
+  auto readied = router.readied.lock();
+  if (!readied || readied == driver || !readied->view || readied->state == PageDriver::State::Gone) return false;
+  router.awaitingReadied.push_back(driver);
+  // One that is not loaded by then is waited for no longer.
+  std::weak_ptr<PageDriver> weak = driver;
+  std::thread([weak] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kAwaitReadiedSeconds));
+    ns::DispatchQueue::main()->async([weak] {
+      auto& waiting = targetRouter().awaitingReadied;
+      const auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.lock() == weak.lock(); });
+      if (it == waiting.end()) return;
+      waiting.erase(it);
+      if (auto self = weak.lock(); self && self->view && self->state == PageDriver::State::Starting) self->makeTarget();
+    });
+  }).detach();
+  return true;
+}
+
+void readiedPageWent(bool kept) {
+  auto& router = targetRouter();
+  router.readied.reset();
+  for (const auto& weak : std::exchange(router.awaitingReadied, {})) {
+    auto driver = weak.lock();
+    if (!driver || !driver->view || driver->state != PageDriver::State::Starting) continue;
+    if (!kept || !claimKeptPage(driver)) driver->makeTarget();
+  }
 }
 
 bool claimKeptPage(const std::shared_ptr<PageDriver>& driver) {

@@ -207,7 +207,7 @@ void PageDriver::whenReady(std::function<void(bool)> then) {
   ns::DispatchQueue::main()->async([weak] {
     auto self = weak.lock();
     if (!self || !self->view || self->state != State::Starting) return;
-    if (!claimKeptPage(self)) self->makeTarget();
+    if (!claimKeptPage(self) && !awaitReadiedPage(self)) self->makeTarget();
   });
 }
 
@@ -260,6 +260,8 @@ void PageDriver::attached(const std::string& session) {
     return;
   }
   sessionId = session;
+  // Another page (its browser started again): it holds none of the copies.
+  seededScripts.clear();
   std::weak_ptr<PageDriver> weak = shared_from_this();
   Browser::shared().setEventHandler(sessionId, [weak, key = messageKey](const std::string& method, const json& params) {
     // Of media and sound only their start counts: the rest would only

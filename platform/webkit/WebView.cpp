@@ -300,15 +300,26 @@ void ReadiedPage::letGo() {
 
 }  // namespace
 
-void WebView::readyForFirstPage() {
+void WebView::readyForFirstPage(const std::vector<std::string>& scripts) {
   if (pageEngine() != PageEngine::Browser || detail::Browser::shared().isRunning() || readiedPage()) return;
   auto bundle = ns::Bundle::mainBundle();
   if (!bundle) return;
+  std::string page = "<!DOCTYPE html><title></title>";
+  for (const std::string& script : scripts) {
+    // A path of the package's own, never text of the page's; one whose copy
+    // is kept is handed to the page that runs it.
+    if (script.empty() || script.front() == '/' || script.find_first_of("\"<>&'\\:?#%") != std::string::npos ||
+        script.find("..") != std::string::npos || detail::compiledCopyKept(script))
+      continue;
+    page += "<script src=\"" + script + "\"></script>";
+  }
   auto readied = std::make_shared<ReadiedPage>();
   readied->view = create({0, 0, 320, 480});
   readied->view->setNavigationDelegate(readied);
-  if (readied->view->loadHTMLString_baseURL("<!DOCTYPE html><title></title>", "file://" + bundle->resourcePath() + "/"))
-    readiedPage() = readied;
+  if (!readied->view->loadHTMLString_baseURL(page, "file://" + bundle->resourcePath() + "/")) return;
+  readiedPage() = readied;
+  // Once its load started the browser: views that need a page meanwhile wait for this one.
+  if (readied->view->driver_) detail::driverCompilesAhead(*readied->view->driver_);
 }
 
 std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration) {

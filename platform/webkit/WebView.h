@@ -256,7 +256,10 @@ class WebView : public ui::View {
   // its first screen is up): the browser starts and a blank page of the
   // package loads in a view of its own, which then goes, its page kept for
   // the next view. Nothing when no browser runs the pages, or one runs.
-  static void readyForFirstPage();
+  // `scripts` (paths in the package) whose compiled copies are not kept yet
+  // are run by that page: what the browser compiles of them is kept, and
+  // handed to the page that first runs them.
+  static void readyForFirstPage(const std::vector<std::string>& scripts = {});
 
   const WebViewConfiguration& configuration() const { return configuration_; }
   std::shared_ptr<NavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }

@@ -627,7 +627,7 @@ TEST_F(PreviewDocuments, AKeptCompiledCopyThatIsDamagedOrAnotherBrowsersIsMadeAg
 }
 
 // A second PDF in the same browser: the page's browser holds the compiled
-// copies it was handed, and is handed none again.
+// copies it made or was handed, and is handed none again.
 TEST_F(PreviewDocuments, AWarmOpenHandsTheBrowserNoCompiledCopyItHolds) {
   const auto guide = corvane::test::previewPageKinds()[0];
   corvane::test::LogLines log;
@@ -635,9 +635,16 @@ TEST_F(PreviewDocuments, AWarmOpenHandsTheBrowserNoCompiledCopyItHolds) {
     auto web = open(corvane::test::seedPreviewKind(server(), folder_, guide))->webView();
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, guide.drawn); });
   };
+  // A new home: the page compiles the viewer for itself, and holds it.
+  std::error_code ec;
+  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
   relaunchBrowser();
   show();
-  ns::RunLoop::main().runUntil([&] { return log.count("is kept") + log.count("handed its compiled copy") == 2; });
+  ns::RunLoop::main().runUntil([&] { return log.count("is kept") == 2; });
+  stack_.reset();
+  ns::RunLoop::main().runUntilIdle();
+  show();
+  EXPECT_EQ(log.count("handed its compiled copy"), 0u) << "the page that made the copies holds them";
   relaunchBrowser();
   show();
   ASSERT_EQ(log.count("handed its compiled copy"), 2u);

@@ -464,6 +464,53 @@ TEST_F(OldPlayers, OnTheEngineTheWebPlayerPlaysThePlayAddressAsItsMedia) {
   corvane::test::expectPlayingTheBrowsersTestMedia(*web, "old-web-player");
 }
 
+// On the real engine the old web player's cache policy takes what a play
+// kept: the player's browser button tapped again opens the same address from
+// it, the page and the media's parts alike, and the page asks the server
+// nothing; a later session's address is another answer, asked of the server.
+TEST_F(OldPlayers, OnTheEngineASecondWebPlayOfTheAddressAsksTheServerNothing) {
+  corvane::test::runPagesInBrowser();
+  const std::string film =
+      addMedia("film.webm", corvane::test::testMedia({.seconds = 2, .width = 160, .height = 120, .webm = true}));
+  // The player beneath reads the same address; only what the page asked
+  // counts, which the browser names itself in.
+  const auto pageAsked = [&] {
+    std::size_t n = 0;
+    for (const auto& r : server_->vlsp().requestsFor("/file", "play")) n += !r.header("User-Agent").empty();
+    return n;
+  };
+  const auto playInTheWebPlayer = [&](const std::string& picture) {
+    ui::Automation::tap(view()->thirdPlayerButton());
+    ui::Automation::finishAnimations();
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+    auto page = stack ? std::dynamic_pointer_cast<KMWebPlayerViewController>(stack->topViewController()) : nullptr;
+    ASSERT_TRUE(page && page->webViewPlayer() && page->webViewPlayer()->runsInBrowser());
+    corvane::test::expectPlayingTheBrowsersTestMedia(*page->webViewPlayer(), picture);
+    ui::Automation::tap(page->leftButton());
+    ui::Automation::finishAnimations();
+    ASSERT_FALSE(screen->presentedViewController());
+  };
+  presentOnPhone(film);
+  playUntilReady();
+  const std::string address = screen->playURL()->absoluteString();
+  playInTheWebPlayer("old-web-player-first-play");
+  const std::size_t firstPlay = pageAsked();
+  ASSERT_GE(firstPlay, 1u);
+  playInTheWebPlayer("old-web-player-second-play");
+  EXPECT_EQ(pageAsked(), firstPlay) << "the second play is the kept one";
+
+  // Signed in again: the player's address carries the new session.
+  window->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
+  ui::Automation::settle();
+  screen->playerView()->stop();
+  store->setSTokenId(server_->signIn("alice"));
+  presentOnPhone(film);
+  playUntilReady();
+  ASSERT_NE(screen->playURL()->absoluteString(), address);
+  playInTheWebPlayer("old-web-player-other-session");
+  EXPECT_GT(pageAsked(), firstPlay);
+}
+
 // While the old web player plays, the program's own work is done: "idle"
 // comes back with the media playing.
 TEST_F(OldPlayers, OnTheEngineIdleComesBackWhileTheWebPlayerPlays) {

@@ -379,6 +379,12 @@ TEST_F(KeptPages, WhatAnyDocumentOfThePageStartedIsGoneBeforeTheNextView) {
   };
   const std::string away = "location.href = '/other';";
   const std::vector<Case> cases = {
+      {"a lock asked for as the page is left",
+       "addEventListener('pagehide', function () { navigator.locks.request('held', function () {"
+       " return new Promise(function () {}); }); }); window.done = true"},
+      {"a lock held, another asked behind it, then another page",
+       "navigator.locks.request('held', function () { navigator.locks.request('held', function () {"
+       " return new Promise(function () {}); }); " + away + " return new Promise(function (r) { setTimeout(r, 20); }); })"},
       {"a lock held for ever", "navigator.locks.request('held', function () { window.done = true;"
                                " return new Promise(function () {}); })"},
       {"a lock held for ever, then another page",

@@ -594,6 +594,76 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
   EXPECT_EQ(read.value, ns::Value("200 " + std::to_string(big.size())));
 }
 
+// A view that needs a page while the launch's readied page still loads
+// waits for it and takes it: the browser makes no second page.
+TEST_F(BrowserPages, AViewMadeWhileTheReadiedPageLoadsTakesItOnceLoaded) {
+  endRunningBrowser();
+  std::filesystem::create_directories(package.file("js"));
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/slow.js"), "window.shown = 'slow';" + std::string(130u << 10, ' ')));
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  std::error_code ec;
+  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  wk::WebView::readyForFirstPage({"js/slow.js"});
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(view->title(), "first");
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  nlohmann::json result;
+  ASSERT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &result, 10));
+  std::size_t pages = 0;
+  for (const auto& target : result.value("targetInfos", nlohmann::json::array()))
+    pages += target.value("type", "") == "page" && target.value("url", "").starts_with("file:");
+  EXPECT_EQ(pages, 1u) << "the view showed its page in the readied one";
+}
+
+// A launch on a new home readies a page that runs the package's scripts
+// whose copies are not kept: the copy is kept before the first view, which
+// is handed it; a launch on that home then runs none of them ahead, and a
+// later document of the view's page is handed nothing it holds.
+TEST_F(BrowserPages, ALaunchOnANewHomeKeepsTheScriptsCopyBeforeTheFirstViewIsHandedIt) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  std::error_code ec;
+  std::filesystem::remove_all(kept, ec);
+  std::filesystem::create_directories(package.file("js"));
+  // Past the size below which a script gets no copy.
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/viewer.js"),
+                                        "window.shown = 'viewer';" + std::string(130u << 10, ' ')));
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  LogLines log;
+  const auto launch = [&] {
+    endRunningBrowser();
+    wk::WebView::readyForFirstPage({"js/viewer.js", "../outside.js", "/etc/passwd"});
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  };
+  const auto show = [&] {
+    probe->events.clear();
+    ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body><script src='js/viewer.js'></script></body></html>",
+                                             "file://" + package.path() + "/"));
+    probe->waitForEnd();
+    ASSERT_EQ(evaluate(*view, "String(window.shown)").value, ns::Value("viewer"));
+  };
+  launch();
+  EXPECT_EQ(log.count("compiled copy of viewer.js is kept"), 1u);
+  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 0u);
+  show();
+  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 1u) << "the first view is handed the copy made ahead";
+
+  launch();
+  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 1u) << "nothing is run ahead on a home that keeps it";
+  show();
+  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 2u);
+  show();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 2u) << "the page holds it";
+  EXPECT_EQ(log.count("compiled copy of viewer.js is kept"), 1u);
+}
+
 // A package script that changes at every load, and that the page names
 // anew each time, keeps one compiled copy in the home: the last replaces
 // the earlier. A script the package no longer holds keeps none.
