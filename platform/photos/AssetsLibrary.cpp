@@ -123,6 +123,22 @@ std::size_t AssetRepresentation::getBytes_fromOffset_length_error(std::uint8_t* 
   return bytes->size();
 }
 
+std::optional<std::uint64_t> AssetRepresentation::copyBytesToFile(std::int64_t offset, std::uint64_t length,
+                                                                  const std::string& target, ns::ErrorPtr* error) const {
+  auto fail = [&](const std::string& why) -> std::optional<std::uint64_t> {
+    if (error) *error = ns::Error::withDescription(kErrorDomain, error::resourceMissing, why);
+    return std::nullopt;
+  };
+  if (asset_.cloudOnly) return fail("the asset's file is not on the device");
+  const auto fileSize = ns::File::ownFileSize(asset_.path);
+  if (!fileSize) return fail("the asset's file is gone");
+  if (offset < 0 || static_cast<std::uint64_t>(offset) > *fileSize ||
+      (length > 0 && static_cast<std::uint64_t>(offset) == *fileSize))
+    return fail("the offset lies beyond the asset's end");
+  return ns::File::copyOwnRangeAtomically(asset_.path, static_cast<std::uint64_t>(offset), length, target, error,
+                                          ns::File::Durability::Scratch);
+}
+
 // ------------------------------------------------------------------ asset
 
 ns::Value LibraryAsset::valueForProperty(const std::string& property) const {
