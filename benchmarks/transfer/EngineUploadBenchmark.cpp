@@ -66,21 +66,31 @@
 #include "benchmarks/transfer/ServerProcess.h"
 #include "benchmarks/transfer/TransferMeasures.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
+#include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "oldgen/requests/account/KMLoginRequest.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
+#include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "shell/Target_PXDTransfer.h"
+#include "shell/Target_PXDUpload.h"
 
 namespace {
 
@@ -108,6 +118,7 @@ constexpr std::int64_t kUploadWaiting = 0;
 constexpr std::int64_t kUploadFinished = 1;
 constexpr std::int64_t kUploadFailed = -1;
 constexpr std::int64_t kUploadPaused = 2;
+constexpr std::int64_t kBackupSucceeded = 1;
 
 constexpr const char* kMemoryFolder = "/dev/shm";
 // The part size the server answers (its default).
@@ -259,6 +270,22 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   s.sessionOwner->backgroundSession();
   s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"), *s.oldTimes);
   signInOldEngine(*s.oldServer, s.dir.file("old-package"));
+  // The album backup of both generations, as the launch readies it: its
+  // routes and sessions, the library open to it, videos only, on any network.
+  Target_PXDTransfer::registerWithRouter();
+  Target_PXDUpload::registerWithRouter();
+  PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  for (DataStoreCore* store : {static_cast<DataStoreCore*>(PXDData::sharedInstance().get()),
+                               static_cast<DataStoreCore*>(KMData::sharedInstance().get())}) {
+    store->setIsAutoSavePhotoOpen(false);
+    store->setIsAutoSaveVideoOpen(true);
+    store->setIsAutoSaveWiFiOnly(false);
+  }
+  PXDAutoSaveObjectUploader::shareManger()->setUploadPathID(s.server->home);
+  KMAutoSaveObjectUploader::shareManger()->setUploadPathID(s.oldServer->home);
 
   for (std::int64_t size : sizes) {
     const std::string path = sources + "/" + uploadSourceName(size);
@@ -358,6 +385,79 @@ Run runOldEngineUpload(std::int64_t size) {
                     });
 }
 
+// Backup records of the context that have ended (backed up or failed).
+std::size_t endedBackupRecords(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  std::size_t n = 0;
+  context->performBlockAndWait([&] {
+    cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
+    request.setPredicate(cd::Expression::keyPath("status").in(
+        ns::Array{ns::Value(static_cast<long long>(kBackupSucceeded)), ns::Value(static_cast<long long>(kUploadFailed))}));
+    n = context->countForFetchRequest_error(request);
+  });
+  return n;
+}
+
+// The album backup of one new video of that size, as a person meets it:
+// the video is put into the library (not timed, a copy of the source), then
+// the engine's scan, its record and the upload to the record backed up;
+// the video leaves the library afterwards. Each run's video is made after
+// the last scan ended, so that the scan takes it alone.
+template <class Scan>
+Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::int64_t size, AnswerTimes& times,
+               Scan scan) {
+  UploadSetup& s = uploadSetup();
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  ++s.uploads;
+  require(library->performChangesAndWait_error(
+              [&](ph::ChangeRequest& r) {
+                id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, 0,
+                                                            {{ph::AssetResourceType::Video, s.sources.at(size)}});
+              },
+              nullptr),
+          "the video cannot be put into the library");
+  const std::size_t before = endedBackupRecords(context);
+
+  resetPeakMemory();
+  const double cpuBefore = processorSeconds(RUSAGE_SELF);
+  const auto start = std::chrono::steady_clock::now();
+  scan();
+  const auto limit = start + std::chrono::seconds(60 + size / (8 * kMiB));
+  while (endedBackupRecords(context) == before) {
+    require(std::chrono::steady_clock::now() < limit, "the album backup did not end in time (1 minute and 1 s per 8 MiB)");
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.25));
+  }
+  Run run;
+  const auto end = std::chrono::steady_clock::now();
+  run.seconds = std::chrono::duration<double>(end - start).count();
+  run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
+  run.peakMiB = peakMemoryMiB();
+  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
+  ns::RunLoop::main().drain();
+  bool backedUp = false;
+  context->performBlockAndWait([&] {
+    cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
+    request.setPredicate(cd::Expression::keyPath("status").in(ns::Array{ns::Value(static_cast<long long>(kBackupSucceeded))}));
+    backedUp = context->countForFetchRequest_error(request) == before + 1;
+  });
+  require(backedUp, "the album backup did not back the video up");
+  s.breakdowns.emplace_back(run.seconds, times.between(start, end));
+  require(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.deleteAssets({id}); }, nullptr),
+          "the video cannot be taken out of the library");
+  return run;
+}
+
+Run runEngineBackup(std::int64_t size) {
+  return timeBackup(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), size, *uploadSetup().times,
+                    [] { PXDAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
+}
+
+Run runOldEngineBackup(std::int64_t size) {
+  return timeBackup(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(), size,
+                    *uploadSetup().oldTimes,
+                    [] { KMAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
+}
+
 // curl PUTs the whole file as part 1 of its own upload, with the part
 // request's header lines.
 Run runCurlUpload(std::int64_t size) {
@@ -442,6 +542,23 @@ void EngineUploadOldRoad(benchmark::State& state) {
   }
 }
 
+// The album backup of either generation against curl: a video of the size
+// backed up from the scan to its record's end.
+template <Run (*Backup)(std::int64_t)>
+void EngineBackupAgainstCurl(benchmark::State& state) {
+  const std::int64_t size = state.range(0) * kMiB;
+  try {
+    runCurlUpload(size);
+    RoadRuns ours;
+    alternateWithCurl(
+        state, size, [&] { return keepingBreakdown(ours, [size] { return Backup(size); }); },
+        [size] { return runCurlUpload(size); });
+    reportFloor(state, size, ours);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
 // Stops the servers, then removes the scratch folder with the sources in it.
 void endSetup() {
   UploadSetup* s = setupInstance();
@@ -456,7 +573,7 @@ void endSetup() {
 
 int main(int argc, char** argv) {
   // A line per task would bury the table.
-  ns::setLogSink([](const std::string&) {});
+  if (!std::getenv("W5U_LOG")) ns::setLogSink([](const std::string&) {});
   // Ours, taken out before the library reads the rest.
   bool withFourGiB = false;
   for (int i = 1; i < argc; ++i) {
@@ -481,6 +598,8 @@ int main(int argc, char** argv) {
   }
   registerBySize("EngineUpload", EngineUploadAgainstCurl, withFourGiB);
   registerBySize("EngineUploadOldRoad", EngineUploadOldRoad, withFourGiB);
+  registerBySize("EngineAlbumBackup", EngineBackupAgainstCurl<runEngineBackup>, withFourGiB);
+  registerBySize("EngineOldAlbumBackup", EngineBackupAgainstCurl<runOldEngineBackup>, withFourGiB);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   endSetup();

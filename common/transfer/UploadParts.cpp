@@ -122,7 +122,8 @@ bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std:
                              ns::ErrorPtr* error) {
   const std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
-  // Scratch, as a file's part: cut again when the upload resumes.
+  // Over the part before it, as a file's part is: cut again when the
+  // upload resumes.
   const auto wanted = static_cast<std::uint64_t>(length);
   const auto copied = representation.copyBytesToFile(partOffset(index, partSize), wanted, stagingPath, error);
   return copied && *copied == wanted;

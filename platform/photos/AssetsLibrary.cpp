@@ -135,8 +135,7 @@ std::optional<std::uint64_t> AssetRepresentation::copyBytesToFile(std::int64_t o
   if (offset < 0 || static_cast<std::uint64_t>(offset) > *fileSize ||
       (length > 0 && static_cast<std::uint64_t>(offset) == *fileSize))
     return fail("the offset lies beyond the asset's end");
-  return ns::File::copyOwnRangeAtomically(asset_.path, static_cast<std::uint64_t>(offset), length, target, error,
-                                          ns::File::Durability::Scratch);
+  return ns::File::copyOwnRangeInPlace(asset_.path, static_cast<std::uint64_t>(offset), length, target, error);
 }
 
 // ------------------------------------------------------------------ asset
