@@ -573,7 +573,7 @@ void endSetup() {
 
 int main(int argc, char** argv) {
   // A line per task would bury the table.
-  if (!std::getenv("W5U_LOG")) ns::setLogSink([](const std::string&) {});
+  ns::setLogSink([](const std::string&) {});
   // Ours, taken out before the library reads the rest.
   bool withFourGiB = false;
   for (int i = 1; i < argc; ++i) {
