@@ -13,7 +13,11 @@
 // road (a server of version 5 in a process of its own, the "com.talvio"
 // session) against the new engine's, alternating the same way; there the
 // ratio is the new road's time / the old one's and new_… counters are the
-// new road's. Counters per size as the download benchmark's:
+// new road's. EngineAlbumBackup and EngineOldAlbumBackup time each
+// generation's album backup of a new video of the size, against curl's PUT
+// of the same file: the video put into the library (not timed), then the
+// scan, its record and the parts to the record backed up. Counters per size
+// as the download benchmark's:
 //   ratio          median of curl's time / the engine's (1 = as fast as curl)
 //   min_ratio      the smallest of those ratios
 //   MiB/s          the engine's median throughput (curl_MiB/s: curl's)
@@ -35,7 +39,8 @@
 //   own_ms_per_part, cpu_ms_per_part
 //                  own_s and the engine's processor time (median) per part
 //                  of the server's part size, to set one size beside another
-// (for EngineUploadOldRoad, of the old road).
+// (for EngineUploadOldRoad, of the old road; for the album backups the
+// steps include the scan's and the folder's).
 //
 //   build-release/benchmarks/transfer/engine_upload_benchmark [--with_4gib]
 //
