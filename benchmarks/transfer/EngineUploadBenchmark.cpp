@@ -314,6 +314,38 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   }
 }
 
+// A run of the engine, timed, and when it began and ended.
+struct Timed {
+  Run run;
+  std::chrono::steady_clock::time_point start, end;
+};
+
+// Starts the engine and runs the main queue until `ended` holds, asked
+// every `period` seconds and bounded (`late` fails it): the run's time,
+// processor time and peak memory. Then the end settles: both generations
+// keep their records in one tree file, and the next upload's start (half a
+// second later) must find nothing of this run to start.
+template <class Start, class Ended>
+Timed timeUntilEnded(std::int64_t size, double period, const char* late, Start start, Ended ended) {
+  Timed timed;
+  resetPeakMemory();
+  const double cpuBefore = processorSeconds(RUSAGE_SELF);
+  timed.start = std::chrono::steady_clock::now();
+  start();
+  const auto limit = timed.start + std::chrono::seconds(60 + size / (8 * kMiB));
+  while (!ended()) {
+    require(std::chrono::steady_clock::now() < limit, late);
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(period));
+  }
+  timed.end = std::chrono::steady_clock::now();
+  timed.run.seconds = std::chrono::duration<double>(timed.end - timed.start).count();
+  timed.run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
+  timed.run.peakMiB = peakMemoryMiB();
+  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
+  ns::RunLoop::main().drain();
+  return timed;
+}
+
 // One upload from the record to the file in the folder, as the upload list
 // starts it; the record goes afterwards, once the next upload's start
 // (half a second after the end) has found nothing to start.
@@ -340,39 +372,23 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
   });
   ++s.uploads;
 
-  resetPeakMemory();
-  const double cpuBefore = processorSeconds(RUSAGE_SELF);
-  const auto start = std::chrono::steady_clock::now();
-  startUpload(record);
-  // Bounded: an engine that never ends its upload fails the benchmark
-  // rather than holding it.
-  const auto limit = start + std::chrono::seconds(60 + size / (8 * kMiB));
-  for (;;) {
-    const std::int64_t status = record->status().value_or(kUploadWaiting);
-    if (status == kUploadFinished || status == kUploadFailed || status == kUploadPaused) break;
-    require(std::chrono::steady_clock::now() < limit, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)");
-    // The status changes on the main queue, whose next item ends this wait:
-    // a short period would only add the wait's own wake-ups to the run.
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.5));
-  }
-  Run run;
-  const auto end = std::chrono::steady_clock::now();
-  run.seconds = std::chrono::duration<double>(end - start).count();
-  run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
-  run.peakMiB = peakMemoryMiB();
-  // Both generations keep their records in one tree file: the other road's
-  // next record must not meet this road's start of the next upload.
-  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
-  ns::RunLoop::main().drain();
+  // The status changes on the main queue, whose next item ends each wait:
+  // a short period would only add the wait's own wake-ups to the run.
+  const Timed timed = timeUntilEnded(
+      size, 0.5, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)", [&] { startUpload(record); },
+      [&] {
+        const std::int64_t status = record->status().value_or(kUploadWaiting);
+        return status == kUploadFinished || status == kUploadFailed || status == kUploadPaused;
+      });
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
-  s.breakdowns.emplace_back(run.seconds, times.between(start, end));
+  s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
 
   context->performBlockAndWait([&] {
     context->deleteObject(record);
     context->save();
   });
-  return run;
+  return timed.run;
 }
 
 Run runEngineUpload(std::int64_t size) {
@@ -423,22 +439,8 @@ Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::in
           "the video cannot be put into the library");
   const std::size_t before = endedBackupRecords(context);
 
-  resetPeakMemory();
-  const double cpuBefore = processorSeconds(RUSAGE_SELF);
-  const auto start = std::chrono::steady_clock::now();
-  scan();
-  const auto limit = start + std::chrono::seconds(60 + size / (8 * kMiB));
-  while (endedBackupRecords(context) == before) {
-    require(std::chrono::steady_clock::now() < limit, "the album backup did not end in time (1 minute and 1 s per 8 MiB)");
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.25));
-  }
-  Run run;
-  const auto end = std::chrono::steady_clock::now();
-  run.seconds = std::chrono::duration<double>(end - start).count();
-  run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
-  run.peakMiB = peakMemoryMiB();
-  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
-  ns::RunLoop::main().drain();
+  const Timed timed = timeUntilEnded(size, 0.25, "the album backup did not end in time (1 minute and 1 s per 8 MiB)",
+                                     scan, [&] { return endedBackupRecords(context) != before; });
   bool backedUp = false;
   context->performBlockAndWait([&] {
     cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
@@ -446,10 +448,10 @@ Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::in
     backedUp = context->countForFetchRequest_error(request) == before + 1;
   });
   require(backedUp, "the album backup did not back the video up");
-  s.breakdowns.emplace_back(run.seconds, times.between(start, end));
+  s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
   require(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.deleteAssets({id}); }, nullptr),
           "the video cannot be taken out of the library");
-  return run;
+  return timed.run;
 }
 
 Run runEngineBackup(std::int64_t size) {
@@ -519,14 +521,17 @@ Run keepingBreakdown(RoadRuns& into, Body run) {
   return r;
 }
 
-void EngineUploadAgainstCurl(benchmark::State& state) {
+// A road of either generation against curl: the upload list's upload of
+// the file, or the album backup of a video of that size.
+template <Run (*Engine)(std::int64_t)>
+void EngineAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
     // A first PUT, not counted: the storage takes curl's file.
     runCurlUpload(size);
     RoadRuns ours;
     alternateWithCurl(
-        state, size, [&] { return keepingBreakdown(ours, [size] { return runEngineUpload(size); }); },
+        state, size, [&] { return keepingBreakdown(ours, [size] { return Engine(size); }); },
         [size] { return runCurlUpload(size); });
     reportFloor(state, size, ours);
   } catch (const std::exception& e) {
@@ -541,23 +546,6 @@ void EngineUploadOldRoad(benchmark::State& state) {
     alternateRuns(
         state, size, [&] { return keepingBreakdown(ours, [size] { return runOldEngineUpload(size); }); },
         [&] { return keepingBreakdown(theirs, [size] { return runEngineUpload(size); }); }, "new");
-    reportFloor(state, size, ours);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-}
-
-// The album backup of either generation against curl: a video of the size
-// backed up from the scan to its record's end.
-template <Run (*Backup)(std::int64_t)>
-void EngineBackupAgainstCurl(benchmark::State& state) {
-  const std::int64_t size = state.range(0) * kMiB;
-  try {
-    runCurlUpload(size);
-    RoadRuns ours;
-    alternateWithCurl(
-        state, size, [&] { return keepingBreakdown(ours, [size] { return Backup(size); }); },
-        [size] { return runCurlUpload(size); });
     reportFloor(state, size, ours);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
@@ -601,10 +589,10 @@ int main(int argc, char** argv) {
     endSetup();
     return 1;
   }
-  registerBySize("EngineUpload", EngineUploadAgainstCurl, withFourGiB);
+  registerBySize("EngineUpload", EngineAgainstCurl<runEngineUpload>, withFourGiB);
   registerBySize("EngineUploadOldRoad", EngineUploadOldRoad, withFourGiB);
-  registerBySize("EngineAlbumBackup", EngineBackupAgainstCurl<runEngineBackup>, withFourGiB);
-  registerBySize("EngineOldAlbumBackup", EngineBackupAgainstCurl<runOldEngineBackup>, withFourGiB);
+  registerBySize("EngineAlbumBackup", EngineAgainstCurl<runEngineBackup>, withFourGiB);
+  registerBySize("EngineOldAlbumBackup", EngineAgainstCurl<runOldEngineBackup>, withFourGiB);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   endSetup();

@@ -170,8 +170,8 @@ TEST_F(AssetsLibraryTest, AnAssetsURLFindsItsFileByteForByte) {
 }
 
 // A link put in the place of an asset's file is no file of the library's:
-// its copy into a file reads nothing of what the link names.
-TEST_F(AssetsLibraryTest, AnAssetsCopyNeverFollowsALinkInItsFilesPlace) {
+// neither its bytes nor its copy into a file read what the link names.
+TEST_F(AssetsLibraryTest, AnAssetsBytesNeverComeThroughALinkInItsFilesPlace) {
   const std::string id = addVideo("linked.mov", 300);
   const std::string elsewhere = home_.file("elsewhere.bin");
   ASSERT_TRUE(ns::File::writeAtomically(elsewhere, std::string(300, 's')));
@@ -179,8 +179,14 @@ TEST_F(AssetsLibraryTest, AnAssetsCopyNeverFollowsALinkInItsFilesPlace) {
   std::filesystem::create_symlink(elsewhere, asset(id).path);
   const Lookup found = lookUp(AssetsLibrary::assetURLOf(asset(id)));
   ASSERT_TRUE(found.asset);
+  auto representation = found.asset->defaultRepresentation();
+  std::vector<std::uint8_t> buffer(300, 0);
+  ns::ErrorPtr readError;
+  EXPECT_EQ(representation->getBytes_fromOffset_length_error(buffer.data(), 0, 300, &readError), 0u);
+  EXPECT_TRUE(readError);
+  EXPECT_EQ(buffer, std::vector<std::uint8_t>(300, 0));
   ns::ErrorPtr error;
-  EXPECT_FALSE(found.asset->defaultRepresentation()->copyBytesToFile(0, 300, home_.file("part.bin"), &error));
+  EXPECT_FALSE(representation->copyBytesToFile(0, 300, home_.file("part.bin"), &error));
   EXPECT_TRUE(error);
   EXPECT_FALSE(std::filesystem::exists(home_.file("part.bin")));
 }
