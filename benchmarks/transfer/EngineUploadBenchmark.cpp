@@ -13,7 +13,11 @@
 // road (a server of version 5 in a process of its own, the "com.talvio"
 // session) against the new engine's, alternating the same way; there the
 // ratio is the new road's time / the old one's and new_… counters are the
-// new road's. Counters per size as the download benchmark's:
+// new road's. EngineAlbumBackup and EngineOldAlbumBackup time each
+// generation's album backup of a new video of the size, against curl's PUT
+// of the same file: the video put into the library (not timed), then the
+// scan, its record and the parts to the record backed up. Counters per size
+// as the download benchmark's:
 //   ratio          median of curl's time / the engine's (1 = as fast as curl)
 //   min_ratio      the smallest of those ratios
 //   MiB/s          the engine's median throughput (curl_MiB/s: curl's)
@@ -35,7 +39,8 @@
 //   own_ms_per_part, cpu_ms_per_part
 //                  own_s and the engine's processor time (median) per part
 //                  of the server's part size, to set one size beside another
-// (for EngineUploadOldRoad, of the old road).
+// (for EngineUploadOldRoad, of the old road; for the album backups the
+// steps include the scan's and the folder's).
 //
 //   build-release/benchmarks/transfer/engine_upload_benchmark [--with_4gib]
 //
@@ -66,21 +71,31 @@
 #include "benchmarks/transfer/ServerProcess.h"
 #include "benchmarks/transfer/TransferMeasures.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
+#include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "oldgen/requests/account/KMLoginRequest.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
+#include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "shell/Target_PXDTransfer.h"
+#include "shell/Target_PXDUpload.h"
 
 namespace {
 
@@ -108,6 +123,7 @@ constexpr std::int64_t kUploadWaiting = 0;
 constexpr std::int64_t kUploadFinished = 1;
 constexpr std::int64_t kUploadFailed = -1;
 constexpr std::int64_t kUploadPaused = 2;
+constexpr std::int64_t kBackupSucceeded = 1;
 
 constexpr const char* kMemoryFolder = "/dev/shm";
 // The part size the server answers (its default).
@@ -259,6 +275,22 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   s.sessionOwner->backgroundSession();
   s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"), *s.oldTimes);
   signInOldEngine(*s.oldServer, s.dir.file("old-package"));
+  // The album backup of both generations, as the launch readies it: its
+  // routes and sessions, the library open to it, videos only, on any network.
+  Target_PXDTransfer::registerWithRouter();
+  Target_PXDUpload::registerWithRouter();
+  PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  for (DataStoreCore* store : {static_cast<DataStoreCore*>(PXDData::sharedInstance().get()),
+                               static_cast<DataStoreCore*>(KMData::sharedInstance().get())}) {
+    store->setIsAutoSavePhotoOpen(false);
+    store->setIsAutoSaveVideoOpen(true);
+    store->setIsAutoSaveWiFiOnly(false);
+  }
+  PXDAutoSaveObjectUploader::shareManger()->setUploadPathID(s.server->home);
+  KMAutoSaveObjectUploader::shareManger()->setUploadPathID(s.oldServer->home);
 
   for (std::int64_t size : sizes) {
     const std::string path = sources + "/" + uploadSourceName(size);
@@ -280,6 +312,38 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
     require(part["authrequest"].isArray(), "the server handed curl no part request");
     s.curlPart[size] = part["authrequest"];
   }
+}
+
+// A run of the engine, timed, and when it began and ended.
+struct Timed {
+  Run run;
+  std::chrono::steady_clock::time_point start, end;
+};
+
+// Starts the engine and runs the main queue until `ended` holds, asked
+// every `period` seconds and bounded (`late` fails it): the run's time,
+// processor time and peak memory. Then the end settles: both generations
+// keep their records in one tree file, and the next upload's start (half a
+// second later) must find nothing of this run to start.
+template <class Start, class Ended>
+Timed timeUntilEnded(std::int64_t size, double period, const char* late, Start start, Ended ended) {
+  Timed timed;
+  resetPeakMemory();
+  const double cpuBefore = processorSeconds(RUSAGE_SELF);
+  timed.start = std::chrono::steady_clock::now();
+  start();
+  const auto limit = timed.start + std::chrono::seconds(60 + size / (8 * kMiB));
+  while (!ended()) {
+    require(std::chrono::steady_clock::now() < limit, late);
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(period));
+  }
+  timed.end = std::chrono::steady_clock::now();
+  timed.run.seconds = std::chrono::duration<double>(timed.end - timed.start).count();
+  timed.run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
+  timed.run.peakMiB = peakMemoryMiB();
+  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
+  ns::RunLoop::main().drain();
+  return timed;
 }
 
 // One upload from the record to the file in the folder, as the upload list
@@ -308,39 +372,23 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
   });
   ++s.uploads;
 
-  resetPeakMemory();
-  const double cpuBefore = processorSeconds(RUSAGE_SELF);
-  const auto start = std::chrono::steady_clock::now();
-  startUpload(record);
-  // Bounded: an engine that never ends its upload fails the benchmark
-  // rather than holding it.
-  const auto limit = start + std::chrono::seconds(60 + size / (8 * kMiB));
-  for (;;) {
-    const std::int64_t status = record->status().value_or(kUploadWaiting);
-    if (status == kUploadFinished || status == kUploadFailed || status == kUploadPaused) break;
-    require(std::chrono::steady_clock::now() < limit, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)");
-    // The status changes on the main queue, whose next item ends this wait:
-    // a short period would only add the wait's own wake-ups to the run.
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.5));
-  }
-  Run run;
-  const auto end = std::chrono::steady_clock::now();
-  run.seconds = std::chrono::duration<double>(end - start).count();
-  run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
-  run.peakMiB = peakMemoryMiB();
-  // Both generations keep their records in one tree file: the other road's
-  // next record must not meet this road's start of the next upload.
-  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
-  ns::RunLoop::main().drain();
+  // The status changes on the main queue, whose next item ends each wait:
+  // a short period would only add the wait's own wake-ups to the run.
+  const Timed timed = timeUntilEnded(
+      size, 0.5, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)", [&] { startUpload(record); },
+      [&] {
+        const std::int64_t status = record->status().value_or(kUploadWaiting);
+        return status == kUploadFinished || status == kUploadFailed || status == kUploadPaused;
+      });
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
-  s.breakdowns.emplace_back(run.seconds, times.between(start, end));
+  s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
 
   context->performBlockAndWait([&] {
     context->deleteObject(record);
     context->save();
   });
-  return run;
+  return timed.run;
 }
 
 Run runEngineUpload(std::int64_t size) {
@@ -356,6 +404,65 @@ Run runOldEngineUpload(std::int64_t size) {
                     [](const std::shared_ptr<DocUpload>& record) {
                       KMFileObjectUploader::init()->startUploadWithDocUpload(record);
                     });
+}
+
+// Backup records of the context that have ended (backed up or failed).
+std::size_t endedBackupRecords(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  std::size_t n = 0;
+  context->performBlockAndWait([&] {
+    cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
+    request.setPredicate(cd::Expression::keyPath("status").in(
+        ns::Array{ns::Value(static_cast<long long>(kBackupSucceeded)), ns::Value(static_cast<long long>(kUploadFailed))}));
+    n = context->countForFetchRequest_error(request);
+  });
+  return n;
+}
+
+// The album backup of one new video of that size, as a person meets it:
+// the video is put into the library (not timed, a copy of the source), then
+// the engine's scan, its record and the upload to the record backed up;
+// the video leaves the library afterwards. Each run's video is made after
+// the last scan ended, so that the scan takes it alone.
+template <class Scan>
+Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::int64_t size, AnswerTimes& times,
+               Scan scan) {
+  UploadSetup& s = uploadSetup();
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  ++s.uploads;
+  require(library->performChangesAndWait_error(
+              [&](ph::ChangeRequest& r) {
+                id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, 0,
+                                                            {{ph::AssetResourceType::Video, s.sources.at(size)}});
+              },
+              nullptr),
+          "the video cannot be put into the library");
+  const std::size_t before = endedBackupRecords(context);
+
+  const Timed timed = timeUntilEnded(size, 0.25, "the album backup did not end in time (1 minute and 1 s per 8 MiB)",
+                                     scan, [&] { return endedBackupRecords(context) != before; });
+  bool backedUp = false;
+  context->performBlockAndWait([&] {
+    cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
+    request.setPredicate(cd::Expression::keyPath("status").in(ns::Array{ns::Value(static_cast<long long>(kBackupSucceeded))}));
+    backedUp = context->countForFetchRequest_error(request) == before + 1;
+  });
+  require(backedUp, "the album backup did not back the video up");
+  s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
+  require(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.deleteAssets({id}); }, nullptr),
+          "the video cannot be taken out of the library");
+  return timed.run;
+}
+
+Run runEngineBackup(std::int64_t size) {
+  return timeBackup(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), size, *uploadSetup().times,
+                    [] { PXDAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
+}
+
+Run runOldEngineBackup(std::int64_t size) {
+  return timeBackup(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(), size,
+                    *uploadSetup().oldTimes,
+                    [] { KMAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
 }
 
 // curl PUTs the whole file as part 1 of its own upload, with the part
@@ -414,14 +521,17 @@ Run keepingBreakdown(RoadRuns& into, Body run) {
   return r;
 }
 
-void EngineUploadAgainstCurl(benchmark::State& state) {
+// A road of either generation against curl: the upload list's upload of
+// the file, or the album backup of a video of that size.
+template <Run (*Engine)(std::int64_t)>
+void EngineAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
     // A first PUT, not counted: the storage takes curl's file.
     runCurlUpload(size);
     RoadRuns ours;
     alternateWithCurl(
-        state, size, [&] { return keepingBreakdown(ours, [size] { return runEngineUpload(size); }); },
+        state, size, [&] { return keepingBreakdown(ours, [size] { return Engine(size); }); },
         [size] { return runCurlUpload(size); });
     reportFloor(state, size, ours);
   } catch (const std::exception& e) {
@@ -479,8 +589,10 @@ int main(int argc, char** argv) {
     endSetup();
     return 1;
   }
-  registerBySize("EngineUpload", EngineUploadAgainstCurl, withFourGiB);
+  registerBySize("EngineUpload", EngineAgainstCurl<runEngineUpload>, withFourGiB);
   registerBySize("EngineUploadOldRoad", EngineUploadOldRoad, withFourGiB);
+  registerBySize("EngineAlbumBackup", EngineAgainstCurl<runEngineBackup>, withFourGiB);
+  registerBySize("EngineOldAlbumBackup", EngineAgainstCurl<runOldEngineBackup>, withFourGiB);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   endSetup();

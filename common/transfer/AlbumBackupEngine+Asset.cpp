@@ -284,7 +284,9 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   const DataStoreCore& store = engineStore();
   auto record = currentUpload();
   if (!isRoadOf(record)) return;
-  removeEnginePartFile(tempUpaloadUrl());
+  // The part goes over the one before it in the same file, which keeps its
+  // pages: that part's task has ended, and the asset's take-up made the file
+  // anew for this run, so no earlier task reads it.
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());

@@ -127,11 +127,13 @@ std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& rep
 bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
                              std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath,
                              ns::ErrorPtr* error) {
-  if (index == 0) return false;
-  const auto bytes =
-      bytesOfRepresentation(representation, partOffset(index, partSize), partLength(index, count, fileSize, partSize));
-  return bytes && ns::File::writeAtomically(stagingPath, ns::File::Bytes(*bytes), error, ns::File::Access::Kept,
-                                            ns::File::Durability::Scratch);
+  const std::int64_t length = partLength(index, count, fileSize, partSize);
+  if (index == 0 || length < 0) return false;
+  // Over the part before it, as a file's part is: cut again when the
+  // upload resumes.
+  const auto wanted = static_cast<std::uint64_t>(length);
+  const auto copied = representation.copyBytesToFile(partOffset(index, partSize), wanted, stagingPath, error);
+  return copied && *copied == wanted;
 }
 
 std::optional<std::string_view> stagingWriteFailureText(const ns::ErrorPtr& error) {

@@ -80,7 +80,7 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
 // when it holds fewer.
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,
                                               std::int64_t length);
-// cutPart out of an album asset's representation.
+// cutPart out of an album asset's representation, in place.
 bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
                              std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath,
                              ns::ErrorPtr* error = nullptr);

@@ -149,7 +149,7 @@ bool PXDAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload& record, s
                                              ns::ErrorPtr* error) {
   const auto source = record.cachePath();
   return source &&
-         UploadParts::cutPart(*source, index, total, size, partSize, partFile, UploadParts::StagingWrite::Replaced, error);
+         UploadParts::cutPart(*source, index, total, size, partSize, partFile, UploadParts::StagingWrite::InPlace, error);
 }
 
 void PXDAutoSaveObjectUploader::assetConfirmed() {

@@ -100,27 +100,43 @@ std::int64_t AssetRepresentation::size() const {
   return static_cast<std::int64_t>(ns::File::size(asset_.path).value_or(0));
 }
 
+namespace {
+
+// Whether the asset's own file (never a link in its place) holds no bytes
+// at offset to read: then the error tells why.
+bool refusesRange(const Asset& asset, std::int64_t offset, std::uint64_t length, ns::ErrorPtr* error) {
+  const char* why = nullptr;
+  const auto fileSize = asset.cloudOnly ? std::nullopt : ns::File::ownFileSize(asset.path);
+  if (asset.cloudOnly)
+    why = "the asset's file is not on the device";
+  else if (!fileSize)
+    why = "the asset's file is gone";
+  else if (offset < 0 || static_cast<std::uint64_t>(offset) > *fileSize ||
+           (length > 0 && static_cast<std::uint64_t>(offset) == *fileSize))
+    why = "the offset lies beyond the asset's end";
+  if (why && error) *error = ns::Error::withDescription(kErrorDomain, error::resourceMissing, why);
+  return why != nullptr;
+}
+
+}  // namespace
+
 std::size_t AssetRepresentation::getBytes_fromOffset_length_error(std::uint8_t* buffer, std::int64_t offset,
                                                                   std::size_t length, ns::ErrorPtr* error) const {
-  auto fail = [&](const std::string& why) -> std::size_t {
-    if (error) *error = ns::Error::withDescription(kErrorDomain, error::resourceMissing, why);
-    return 0;
-  };
-  if (asset_.cloudOnly) return fail("the asset's file is not on the device");
-  const auto fileSize = ns::File::size(asset_.path);
-  if (!fileSize) return fail("the asset's file is gone");
-  if (offset < 0 || static_cast<std::uint64_t>(offset) > *fileSize ||
-      (length > 0 && static_cast<std::uint64_t>(offset) == *fileSize))
-    return fail("the offset lies beyond the asset's end");
-  if (length == 0) return 0;
+  if (refusesRange(asset_, offset, length, error) || length == 0) return 0;
   ns::ErrorPtr readError;
-  auto bytes = ns::File::readRange(asset_.path, static_cast<std::uint64_t>(offset), length, &readError);
+  auto bytes = ns::File::readOwnRange(asset_.path, static_cast<std::uint64_t>(offset), length, &readError);
   if (!bytes) {
     if (error) *error = readError;
     return 0;
   }
   std::copy(bytes->begin(), bytes->end(), buffer);
   return bytes->size();
+}
+
+std::optional<std::uint64_t> AssetRepresentation::copyBytesToFile(std::int64_t offset, std::uint64_t length,
+                                                                  const std::string& target, ns::ErrorPtr* error) const {
+  if (refusesRange(asset_, offset, length, error)) return std::nullopt;
+  return ns::File::copyOwnRangeInPlace(asset_.path, static_cast<std::uint64_t>(offset), length, target, error);
 }
 
 // ------------------------------------------------------------------ asset

@@ -74,6 +74,13 @@ class AssetRepresentation : public ns::Object {
   // beyond the end or the file cannot be read.
   std::size_t getBytes_fromOffset_length_error(std::uint8_t* buffer, std::int64_t offset, std::size_t length,
                                                ns::ErrorPtr* error) const;
+  // The same bytes put over the start of target (a scratch file nobody else
+  // reads, made when missing, which then ends where they do) by the kernel
+  // where it can, without passing through this process, and never through
+  // a link in the asset's place: how many; nothing with an error when the
+  // offset lies beyond the end or a file fails.
+  std::optional<std::uint64_t> copyBytesToFile(std::int64_t offset, std::uint64_t length, const std::string& target,
+                                               ns::ErrorPtr* error) const;
 
  private:
   Asset asset_;

@@ -88,7 +88,7 @@ const Place kPlaces[] = {
     {"newgen/transfer/PXDFileObjectUploader.cpp", "whole or ranged read", 1, "a photo asset's size"},
     {"PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsViewCell.cpp", "whole or ranged read", 1,
      "a photo asset's size"},
-    {"platform/photos/AssetsLibrary.cpp", "whole or ranged read", 5, "the device's photo assets"},
+    {"platform/photos/AssetsLibrary.cpp", "whole or ranged read", 3, "the device's photo assets"},
     {"platform/photos/ImageManager.cpp", "whole or ranged read", 4, "the device's photo assets"},
     {"platform/photos/ImageManager.cpp", "stream", 1, "the device's photo assets"},
     {"platform/photos/PhotoLibrary.cpp", "whole or ranged read", 1, "a picture put into the device's library"},

@@ -145,6 +145,16 @@ TEST_F(AssetsLibraryTest, AnAssetsURLFindsItsFileByteForByte) {
     EXPECT_FALSE(error);
     ASSERT_EQ(n, r.expected);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<long>(n), source.begin() + r.offset));
+    // The same range put into a file holds the same bytes, over what the
+    // file held before.
+    const std::string target = home_.file("part.bin");
+    ASSERT_TRUE(ns::File::writeAtomically(target, std::string(7000, 'x')));
+    const auto copied = representation->copyBytesToFile(r.offset, r.length, target, &error);
+    EXPECT_FALSE(error);
+    ASSERT_EQ(copied, r.expected);
+    const auto written = ns::File::read(target);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, ns::Data(source.begin() + r.offset, source.begin() + r.offset + static_cast<long>(n)));
   }
   // Past the end nothing is read, and the caller is told.
   std::uint8_t byte = 0;
@@ -152,7 +162,33 @@ TEST_F(AssetsLibraryTest, AnAssetsURLFindsItsFileByteForByte) {
     ns::ErrorPtr error;
     EXPECT_EQ(representation->getBytes_fromOffset_length_error(&byte, beyond, 1, &error), 0u) << beyond;
     EXPECT_TRUE(error) << beyond;
+    ns::ErrorPtr copyError;
+    EXPECT_FALSE(representation->copyBytesToFile(beyond, 1, home_.file("beyond.bin"), &copyError)) << beyond;
+    EXPECT_TRUE(copyError) << beyond;
+    EXPECT_FALSE(std::filesystem::exists(home_.file("beyond.bin")));
   }
+}
+
+// A link put in the place of an asset's file is no file of the library's:
+// neither its bytes nor its copy into a file read what the link names.
+TEST_F(AssetsLibraryTest, AnAssetsBytesNeverComeThroughALinkInItsFilesPlace) {
+  const std::string id = addVideo("linked.mov", 300);
+  const std::string elsewhere = home_.file("elsewhere.bin");
+  ASSERT_TRUE(ns::File::writeAtomically(elsewhere, std::string(300, 's')));
+  std::filesystem::remove(asset(id).path);
+  std::filesystem::create_symlink(elsewhere, asset(id).path);
+  const Lookup found = lookUp(AssetsLibrary::assetURLOf(asset(id)));
+  ASSERT_TRUE(found.asset);
+  auto representation = found.asset->defaultRepresentation();
+  std::vector<std::uint8_t> buffer(300, 0);
+  ns::ErrorPtr readError;
+  EXPECT_EQ(representation->getBytes_fromOffset_length_error(buffer.data(), 0, 300, &readError), 0u);
+  EXPECT_TRUE(readError);
+  EXPECT_EQ(buffer, std::vector<std::uint8_t>(300, 0));
+  ns::ErrorPtr error;
+  EXPECT_FALSE(representation->copyBytesToFile(0, 300, home_.file("part.bin"), &error));
+  EXPECT_TRUE(error);
+  EXPECT_FALSE(std::filesystem::exists(home_.file("part.bin")));
 }
 
 // Texts that name no asset of the library answer no asset; without the
@@ -210,6 +246,9 @@ TEST_F(AssetsLibraryTest, ARepresentationWithoutItsFileHasNoURLAndNoBytes) {
     ns::ErrorPtr error;
     EXPECT_EQ(representation->getBytes_fromOffset_length_error(&byte, 0, 1, &error), 0u);
     EXPECT_TRUE(error);
+    ns::ErrorPtr copyError;
+    EXPECT_FALSE(representation->copyBytesToFile(0, 1, home_.file("part.bin"), &copyError));
+    EXPECT_TRUE(copyError);
   }
 }
 
