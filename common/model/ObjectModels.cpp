@@ -133,6 +133,10 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
                         "uploadDate:date", "dataSize:int", "uploadedSize:int", "progress:real", "status:int",
                         "rev:text", "uploadid:text", "currentPartIndex:text", "partsMessageDic:text",
                         "messageDic:archived=messageDic", "isUploadCancelled:flag", "propertyType:int"});
+  // The backup's next record and its counts of what is left, by kind or for
+  // all kinds, read from these rather than from every record.
+  photo.addIndexOver({"propertyType", "status", "uploadDate"});
+  photo.addIndexOver({"status", "uploadDate"});
   addNodeRecord(relation, photo, "docPhotoAutoUpload");
 
   auto& watermark = model.addEntity("DocWaterMark");

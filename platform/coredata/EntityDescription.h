@@ -133,6 +133,12 @@ class EntityDescription {
   const AttributeDescription* attributeNamed(std::string_view name) const;
   const RelationshipDescription* relationshipNamed(std::string_view name) const;
 
+  // An index over two or more of the entity's attributes (added before), in
+  // this order: a query that pins the first ones and sorts by the next reads
+  // only the rows of its answer, and a count of them reads the index alone.
+  EntityDescription& addIndexOver(std::vector<std::string> attributeNames);
+  const std::vector<std::vector<std::string>>& indexesOver() const { return indexesOver_; }
+
   // The context's model entity of that name; nullptr when there is none.
   static const EntityDescription* entityForName_inManagedObjectContext(
       std::string_view name, const std::shared_ptr<ManagedObjectContext>& context);
@@ -149,6 +155,7 @@ class EntityDescription {
   std::size_t index_;
   std::vector<std::unique_ptr<AttributeDescription>> attributes_;
   std::vector<std::unique_ptr<RelationshipDescription>> relationships_;
+  std::vector<std::vector<std::string>> indexesOver_;
   // Looked up by any text without making a string of it.
   struct NameHash {
     using is_transparent = void;
