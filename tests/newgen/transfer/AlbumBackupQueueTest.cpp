@@ -293,7 +293,11 @@ TEST_F(AlbumBackupQueueTest, AKillBetweenTheRecordsAndTheMarksLosesAndResendsNot
   // Killed before the marks were written: the next run has the old mark.
   engine()->setFinishTime(storedMark);
   ns::Clock::advance(1);
+  auto store = context_->persistentStoreCoordinator()->persistentStore();
+  const auto scannedBefore = store->rowsScanned();
   engine()->checkAlbumForStartBackupType("photo");
+  // The scan looks its assets' records up, and the failed ones, by index.
+  EXPECT_EQ(store->rowsScanned() - scannedBefore, 0u);
   auto expected = std::vector<std::string>{first.localIdentifier, second.localIdentifier};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(recordedAssets(), expected);
