@@ -110,6 +110,8 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
   addAttributes(download, {"docID:text", "docName:text", "dataSize:int", "downloadedSize:int", "progress:real",
                            "status:int", "rev:text", "cachePath:text", "downloadDate:date", "cacheType:int",
                            "currentNeedCacheType:int", "handleType:int"});
+  // A download task's events find their record by the document's id.
+  indexAttribute(download, "docID");
   addNodeRecord(relation, download, "docDownload");
 
   auto& upload = model.addEntity("DocUpload");

@@ -22,6 +22,7 @@
 #include "common/transfer/DownloadSchedule.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/ManagedObjectModel.h"
 #include "platform/coredata/PersistentStoreCoordinator.h"
 #include "platform/foundation/Date.h"
 
@@ -83,6 +84,18 @@ inline void checkDownloadListReads(const DownloadListUnderTest& list) {
   context->performBlockAndWait([&] {
     for (const auto& m : table) make(m);
     context->save();
+  });
+  // A task's event finds its record by the document's id through an index.
+  context->performBlockAndWait([&] {
+    auto store = context->persistentStoreCoordinator()->persistentStore();
+    const auto scanned = store->rowsScanned();
+    auto request = context->managedObjectModel()->fetchRequestFromTemplateWithName_substitutionVariables(
+        "FETCH_DOCDOWNLOAD_BY_DOCID", ns::Dictionary{{"DOCID", "dl-e"}});
+    ASSERT_TRUE(request);
+    auto found = context->executeFetchRequest_error(*request);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front(), byID["dl-e"]);
+    EXPECT_EQ(store->rowsScanned() - scanned, 0u);
   });
 
   struct Step {
