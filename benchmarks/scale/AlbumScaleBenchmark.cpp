@@ -24,6 +24,7 @@
 // --window=N times only the first N pictures of each backup (the library
 // still holds them all): the cost per picture of a long backup without
 // waiting for its end; nothing is then checked for being stored once.
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -102,7 +103,12 @@ double peakMiB() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   return 0;
 }
-void startPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// What the put freed is handed back first, so that the case's peak is of
+// what it holds itself.
+void startPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 std::shared_ptr<cd::ManagedObjectContext> treeContext() {
   return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();

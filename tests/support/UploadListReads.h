@@ -27,6 +27,7 @@
 #include "platform/coredata/ManagedObjectModel.h"
 #include "platform/coredata/PersistentStoreCoordinator.h"
 #include "platform/foundation/Date.h"
+#include "tests/support/ListChangeSteps.h"
 
 namespace corvane::test {
 
@@ -98,14 +99,8 @@ inline void checkUploadListReads(const UploadListUnderTest& list) {
     std::function<void()> change;
     bool readsNothing;  // the list's own context saved it
   };
-  auto saved = [&](std::function<void()> change) {
-    return [&context, change] {
-      context->performBlockAndWait([&] {
-        change();
-        context->save();
-      });
-    };
-  };
+  auto saved = [&](std::function<void()> change) { return savedIn(context, std::move(change)); };
+
   const std::vector<Step> steps = {
       {"as made", [] {}, false},
       {"the running one finishes",
@@ -126,14 +121,8 @@ inline void checkUploadListReads(const UploadListUnderTest& list) {
       {"which is rolled back", [&] { context->performBlockAndWait([&] { context->rollback(); }); }, false},
       {"another context finishes one",
        [&] {
-         auto other = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
-         other->setPersistentStoreCoordinator(context->persistentStoreCoordinator());
-         const auto id = byName["up-b"]->objectID();
-         other->performBlockAndWait([&] {
-           auto mine = std::dynamic_pointer_cast<DocUpload>(other->objectWithID(id));
-           ASSERT_TRUE(mine);
-           mine->setStatus(statusValue(S::Finished));
-           ASSERT_TRUE(other->save());
+         changeInAnotherContext<DocUpload>(context, byName["up-b"], [](DocUpload& mine) {
+           mine.setStatus(statusValue(S::Finished));
          });
        },
        false},
