@@ -320,9 +320,11 @@ bool PXDTransferViewController::shouldShowRedByAutoSavePhoto() {
 }
 
 std::int64_t PXDTransferViewController::getTransferUnCompletedList() {
-  auto context = transferTreeContext();
-  return static_cast<std::int64_t>(TreeFetch::countTemplate(context, "FETCH_DOCDOWNLOAD_LOADARR") +
-                                   TreeFetch::countTemplate(context, "FETCH_DOCUPLOAD_UNUPLOADED"));
+  downloadController_->getDownloadList();
+  const auto& sections = downloadController_->downloadArr();
+  const std::size_t downloads = sections.empty() || !sections[0] ? 0 : sections[0]->size();
+  const std::size_t uploads = TreeFetch::countTemplate(transferTreeContext(), "FETCH_DOCUPLOAD_UNUPLOADED");
+  return static_cast<std::int64_t>(downloads + uploads);
 }
 
 // ---------------------------------------------------------------- thumbnails
