@@ -118,7 +118,13 @@ TEST_P(SignOutTest, ClearsKeepsAndSendsWhatTheRoadSays) {
   ns::RunLoop::main().drain();
   ns::Clock::advance(1.5);
   ns::RunLoop::main().drain();
-  if (road.sent.size() > 0) waitFor([&] { return sent().size() >= road.sent.size() && !store().sFlagIsLogin(); });
+  // The server records a request before its route runs: the revocation is
+  // over only once the token is gone.
+  if (road.sent.size() > 0)
+    waitFor([&] {
+      return sent().size() >= road.sent.size() && !store().sFlagIsLogin() &&
+             !server().organisation().userForToken(token_);
+    });
   ns::RunLoop::main().drain();
 
   EXPECT_EQ(sent(), road.sent);
