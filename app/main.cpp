@@ -27,6 +27,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -508,6 +509,12 @@ int main(int argc, char** argv) {
     app.launch();
     ui::Automation::finishAnimations();
   } catch (const std::exception& e) {
+    // Memory or threads that ran out are the machine's, not the application's.
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
+    if (dynamic_cast<const std::bad_alloc*>(&e) ||
+        (system && (system->code() == std::errc::resource_unavailable_try_again ||
+                    system->code() == std::errc::not_enough_memory)))
+      endForGood();
     std::fprintf(stderr, "corvane: the application failed to start: %s\n", e.what());
     return 1;
   }

@@ -39,7 +39,12 @@ void permissionCheckEnded(Host& host, const std::shared_ptr<DocRelation>& entry,
     return;
   }
   std::optional<ns::Dictionary> answer = RequestAnswer::dictionary(data);
-  if (!answer || !answer->get("result").isNumber()) return;
+  if (!answer || !answer->get("result").isNumber()) {
+    // A 200 that gives no decision (an error object, an empty one, no
+    // body) stops the opening: the check's own table tells why.
+    host.permissionCheckFailed(data, response, RequestAnswer::unreadableAnswerError());
+    return;
+  }
   switch (OpenDecision::checkAnswer(answer->get("result").integerValue())) {
     case OpenDecision::CheckAnswer::PreviewRoute:
       host.previewOnly(entry, type);

@@ -59,7 +59,8 @@ void setThumbnail(DriverHost& host, const std::shared_ptr<DocRelation>& entry, c
   if (rowWantsThumbnail(entry, type)) {
     if (storedThumbnailIsUsable(entry, host.revision())) {
       if (tableCell || collectionCell) host.showStored(tableCell, tableCell ? nullptr : collectionCell, entry);
-      return;
+      // A stored picture that could not be shown is gone now: it is made again.
+      if (storedThumbnailIsUsable(entry, host.revision())) return;
     }
     if (controller) queueEntry(controller, entry);
   }

@@ -15,6 +15,7 @@
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageRequest.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -413,10 +414,8 @@ std::optional<std::string> temporaryPathOf(const std::optional<std::string>& nam
 }
 
 std::int64_t fileSizeOf(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return 0;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<std::int64_t>(size);
+  // Only a partial file in its own place counts, never what a link there names.
+  return static_cast<std::int64_t>(ns::File::ownFileSize(path).value_or(0));
 }
 
 void removePartialFileOf(const ns::Data& resumeData) {

@@ -92,6 +92,13 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
              std::int64_t partSize, const std::string& stagingPath, StagingWrite write, ns::ErrorPtr* error) {
   std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
+  // A source grown past the length the upload was planned for is no longer
+  // the document: none of it is sent as the document's (one that shrank
+  // cannot give its parts whole, and fails at the first it lacks).
+  if (const auto size = ns::File::ownFileSize(sourcePath); size && *size > static_cast<std::uint64_t>(fileSize)) {
+    if (error) *error = ns::File::errorForErrno(ESTALE, sourcePath, false);
+    return false;
+  }
   const auto offset = static_cast<std::uint64_t>(partOffset(index, partSize));
   const auto wanted = static_cast<std::uint64_t>(length);
   // Scratch: a part lost with the machine is cut again when the upload resumes.

@@ -1,6 +1,8 @@
 #include "oldgen/transfer/KMUploadRequest.h"
 
+#include "common/errors/KMRequestExceptions.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnswerReading.h"
 #include "common/request/FileServiceCall.h"
 #include "common/transfer/UploadErrorTable.h"
 #include "common/transfer/UploadSteps.h"
@@ -163,10 +165,18 @@ std::optional<ns::Value> KMUploadRequest::sendRequest(const ns::Data& body) {
   setExceptionCache(nullptr);
   sendRequest_isPOST_headFields_body(url, 0, ns::Dictionary{{"Content-Type", "multipart/form-data;boundary=" + boundary()}},
                                      body);
-  auto answer = waitForConnectionAnswer();
+  auto answer = waitForReadableConnectionAnswer();
   if (!answer) return std::nullopt;
   ns::Value parsed = UploadSteps::answerJSONOf(answer);
-  if (parsed.isNil()) return std::nullopt;
+  // An errcode was told as the chunk came; any other answer counts only
+  // with the entry the form made, and is told as unreadable without it.
+  const ns::Dictionary* fields = parsed.isDictionary() ? &parsed.dictionary() : nullptr;
+  const ns::Value* docid = fields ? fields->find("docid") : nullptr;
+  if (fields && fields->find("errcode")) return parsed;
+  if (!docid || !docid->isString() || docid->string().empty()) {
+    checkDataUploadException_withError(std::nullopt, RequestAnswer::unreadableAnswerError());
+    throw KMConnectionFailedException();
+  }
   return parsed;
 }
 

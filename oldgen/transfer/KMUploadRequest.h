@@ -87,7 +87,8 @@ class KMUploadRequest : public KMBaseRequest, public UploadSessionEvents {
   // ---- the form upload ("upload"), for servers without the multipart
   // steps: the multipart form body (made with the request's boundary) on
   // the connection road, whose own check tells a failure; the failure is
-  // then thrown to the caller. The answer, nothing when it is not JSON.
+  // then thrown to the caller. The answer (nothing when the run was
+  // cancelled); one that names no entry nor an errcode is a failure too.
   static constexpr const char* kFormUploadMethod = "upload";
   using KMBaseRequest::sendRequest;
   std::optional<ns::Value> sendRequest(const ns::Data& body);

@@ -672,15 +672,16 @@ bool openDownloadFile(TaskState& t, bool append) {
     return true;
   }
   // Appending to the partial file of an earlier attempt: whatever lies past
-  // the resumed offset goes.
-  int fd = ::open(t.filePath.c_str(), O_WRONLY | O_CLOEXEC);
+  // the resumed offset goes. Only a regular file in its own place, opened
+  // without waiting: never what a link there names.
+  int fd = ::open(t.filePath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     t.writeErrno = errno;
     return false;
   }
   struct stat st {};
   const off_t offset = static_cast<off_t>(t.fileBytes);
-  if (::fstat(fd, &st) != 0 || (st.st_size > offset && ::ftruncate(fd, offset) != 0) ||
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_size > offset && ::ftruncate(fd, offset) != 0) ||
       ::lseek(fd, offset, SEEK_SET) != offset) {
     ::close(fd);
     return false;

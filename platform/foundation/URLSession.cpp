@@ -399,11 +399,21 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
   return r;
 }
 
+// A record being replaced when its process ended (writeAtomically's
+// ".<name>.XXXXXX"): nothing reads it, and the next start removes it.
+bool isLeftoverRecordTemporary(const std::string& name) {
+  return name.size() > 13 && name[0] == '.' && name.compare(name.size() - 12, 6, ".json.") == 0;
+}
+
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core) {
   std::vector<std::shared_ptr<URLSessionTask>> out;
   std::error_code ec;
   if (!File::ownFolder(backgroundRoot(), false) || !File::ownFolder(core->folder, false)) return out;
   for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
+    if (isLeftoverRecordTemporary(entry.path().filename().string())) {
+      std::filesystem::remove(entry.path(), ec);
+      continue;
+    }
     if (entry.path().extension() != ".json") continue;
     auto text = File::readOwnFile(entry.path().string(), File::kRecordLimit);
     auto record = text ? parseTaskRecord(std::string(text->begin(), text->end())) : std::nullopt;
@@ -420,18 +430,20 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     s->uploadFile = record->uploadFile;
     // A file of another length than the task was made with (cut short by a
     // crash) is never sent in its place.
-    if (s->uploadFile && record->uploadLength &&
-        std::filesystem::file_size(*s->uploadFile, ec) != *record->uploadLength) {
+    if (s->uploadFile && record->uploadLength && File::ownFileSize(*s->uploadFile) != *record->uploadLength) {
       ns::Log("background session: an upload whose file changed was not carried over");
       std::filesystem::remove(entry.path(), ec);
       continue;
     }
     if (!record->fileName.empty()) {
       std::string path = Sandbox::temporaryDirectory() + "/" + record->fileName;
-      auto size = std::filesystem::file_size(path, ec);
-      if (!ec) {
+      if (auto size = File::ownFileSize(path)) {
         s->filePath = path;
-        s->fileBytes = static_cast<std::int64_t>(size);
+        s->fileBytes = static_cast<std::int64_t>(*size);
+      } else {
+        // Whatever stands there is none of the session's: the task starts
+        // from the first byte.
+        std::filesystem::remove(path, ec);
       }
     }
     s->etag = record->etag;
@@ -1042,7 +1054,13 @@ void URLSession::removeUnclaimedPartialDownloads(const std::function<std::set<st
     std::lock_guard<std::mutex> lock(held.m);
     for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
       const std::string name = entry.path().filename().string();
-      if (!detail::isPartialFileName(name) || !entry.is_regular_file()) continue;
+      if (!detail::isPartialFileName(name)) continue;
+      // The session makes only regular files: anything else in such a
+      // place is nobody's, and goes, never what a link names.
+      if (entry.symlink_status(ec).type() != std::filesystem::file_type::regular) {
+        candidates.push_back(entry.path());
+        continue;
+      }
       if (kept.count(name) || held.paths.count(entry.path().string())) continue;
       candidates.push_back(entry.path());
     }

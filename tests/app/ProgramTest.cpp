@@ -31,6 +31,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
+#include "tests/app/HomeDamage.h"
 #include "tests/app/SignInScripts.h"
 #include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
@@ -1151,21 +1152,10 @@ TEST_F(ProgramTest, ThePanelAndAlbumPickCommandsNeedTheirScreen) {
 // Each file a signed-in run leaves in its home, damaged in each way before
 // the next launch: what that launch shows first, what the local server is
 // asked, and what stands in the file's place afterwards.
-enum class Damage { Empty, Garbage, WrongTypes, Huge, Pipe, Link, LinkToFolder };
-constexpr Damage kDamages[] = {Damage::Empty, Damage::Garbage, Damage::WrongTypes, Damage::Huge,
-                               Damage::Pipe,  Damage::Link,    Damage::LinkToFolder};
-const char* nameOf(Damage d) {
-  switch (d) {
-    case Damage::Empty: return "empty";
-    case Damage::Garbage: return "garbage";
-    case Damage::WrongTypes: return "wrong types";
-    case Damage::Huge: return "huge";
-    case Damage::Pipe: return "FIFO";
-    case Damage::Link: return "link";
-    case Damage::LinkToFolder: return "link to a folder";
-  }
-  return "";
-}
+using corvane::test::Damage;
+using corvane::test::garbageBytes;
+using corvane::test::kDamages;
+using corvane::test::nameOf;
 
 enum class FileKind { Plist, Keychain, Store, Text };
 // What the relaunch asks of the local server: nothing at all, nothing that
@@ -1208,13 +1198,6 @@ const HomeFileRow kHomeFiles[] = {
     {"Documents/UniversalMessage.sqlite", FileKind::Store, "new", "<PXDServerSettingsViewController>", Asked::Nothing,
      Afterwards::OwnFile},
 };
-
-std::string garbageBytes(std::size_t size) {
-  std::mt19937 random(20261230);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
 
 // A valid file of its kind far larger than the program keeps.
 std::string hugeFile(FileKind kind) {
@@ -1373,7 +1356,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedHomeTest, testing::ValuesIn(kHomeFiles), 
   return name;
 });
 
-// What the program kept in its caches on a road that opens an office
+// What the program kept in its caches and its temporary folder on a road that opens an office
 // document (its converted copy, the viewer's compiled scripts, whatever else
 // it keeps there), every file of it damaged in one way before the next
 // launch: the road that opens the document again shows it, the copy is
@@ -1382,82 +1365,33 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedHomeTest, testing::ValuesIn(kHomeFiles), 
 // as the program left them, so a new one joins by itself. Left out: the
 // face cache (the start tests damage it) and the converter's own slots.
 class DamagedCacheTest : public MainRoadTest, public testing::WithParamInterface<Damage> {};
-void PrintTo(Damage d, std::ostream* os) { *os << nameOf(d); }
 
 TEST_P(DamagedCacheTest, TheRoadThatOpensAnOfficeDocumentShowsItAgain) {
   namespace fs = std::filesystem;
   const ProgramRun made = runRoad(std::string(kNewSignInScript) + "idle\ntap Alice\nidle\ntap path:0/0/2\n"
                                   "tap Samples\nidle\ntap report.docx\nidle\nexpect \"Quarterly report\"\n", "home");
   ASSERT_EQ(made.status, 0) << made.err << made.out;
-  struct Kept {
-    std::string path;
-    std::string bytes;
-    std::string elsewhere;  // what a link in its place names
-  };
-  std::vector<Kept> kept;
-  std::string copy;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir.file("home"), ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string path = it->path().string();
-    if (!it->is_regular_file() || path.find("/Caches/") == std::string::npos ||
-        path.find("/Caches/fontconfig/") != std::string::npos ||
-        path.find("/Caches/DocumentConverter/") != std::string::npos)
-      continue;
-    std::ifstream in(path, std::ios::binary);
-    kept.push_back({path, std::string(std::istreambuf_iterator<char>(in), {}),
-                    dir.file("elsewhere-" + std::to_string(kept.size()))});
-    if (it->path().parent_path().filename() == ConvertedPreviewPDF::kCacheType) copy = path;
-  }
-  ASSERT_FALSE(copy.empty()) << "the road kept the document's copy";
+  const auto kept = corvane::test::keptFiles(dir.file("home"), dir.file("elsewhere"));
+  const auto copy = std::find_if(kept.begin(), kept.end(), [](const corvane::test::KeptFile& k) {
+    return fs::path(k.path).parent_path().filename() == ConvertedPreviewPDF::kCacheType;
+  });
+  ASSERT_NE(copy, kept.end()) << "the road kept the document's copy";
   ASSERT_GT(kept.size(), 1u) << "the road kept the viewer's compiled scripts too";
-  for (const Kept& k : kept) {
-    SCOPED_TRACE(k.path);
-    std::ofstream(k.elsewhere, std::ios::binary) << k.bytes;
-    fs::permissions(k.elsewhere, fs::perms::none);
-    fs::remove(k.path);
-    auto put = [&](const std::string& bytes) { std::ofstream(k.path, std::ios::binary) << bytes; };
-    const std::string head = k.bytes.substr(0, 9);
-    switch (GetParam()) {
-      case Damage::Empty: put(""); break;
-      case Damage::Garbage: put(head + garbageBytes(k.bytes.size())); break;
-      case Damage::WrongTypes: put(k.bytes.substr(0, k.bytes.size() / 3)); break;  // cut short
-      case Damage::Huge:
-        // Its first bytes, then a gigabyte of nothing.
-        put(head);
-        fs::resize_file(k.path, std::uintmax_t(1) << 30);
-        break;
-      case Damage::Pipe: ASSERT_EQ(::mkfifo(k.path.c_str(), 0600), 0); break;
-      case Damage::Link: fs::create_symlink(k.elsewhere, k.path); break;
-      case Damage::LinkToFolder:
-        fs::create_directories(k.elsewhere + "-folder");
-        fs::create_directory_symlink(k.elsewhere + "-folder", k.path);
-        break;
-    }
-  }
+  for (const auto& k : kept) ASSERT_NO_FATAL_FAILURE(corvane::test::damage(k, GetParam())) << k.path;
   const ProgramRun r = runOn(
       "idle\ntap Alice\nidle\ntap Samples\nidle\ntap report.docx\nidle\ndump\nexpect \"Quarterly report\"\n", "home");
   ASSERT_EQ(r.status, 0) << "the road did not end where it should\n" << r.err << r.out;
-  EXPECT_EQ(fs::symlink_status(copy).type(), fs::file_type::regular);
-  const auto original = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.path == copy; });
-  EXPECT_EQ(fs::file_size(copy), original->bytes.size()) << "the copy is made again";
-  for (const Kept& k : kept) {
-    SCOPED_TRACE(k.path);
-    EXPECT_EQ(fs::status(k.elsewhere).permissions(), fs::perms::none);
-    EXPECT_EQ(fs::file_size(k.elsewhere), k.bytes.size());
-    if (GetParam() == Damage::LinkToFolder) EXPECT_TRUE(fs::is_empty(k.elsewhere + "-folder"));
-  }
+  EXPECT_EQ(fs::symlink_status(copy->path).type(), fs::file_type::regular);
+  EXPECT_EQ(fs::file_size(copy->path), copy->bytes.size()) << "the copy is made again";
+  for (const auto& k : kept) corvane::test::expectElsewhereUntouched(k, GetParam());
   // The most any one program of the runs took: a file read whole would take its gigabyte.
   rusage used {};
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &used), 0);
   EXPECT_LT(used.ru_maxrss, 768L << 10) << "KiB";
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedCacheTest, testing::ValuesIn(kDamages), [](const auto& info) {
-  std::string name;
-  for (const char* p = nameOf(info.param); *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCacheTest, testing::ValuesIn(kDamages),
+                         [](const auto& info) { return corvane::test::testNameOf(nameOf(info.param)); });
 
 TEST_F(ProgramTest, BadOptionsAreRefusedWithUsage) {
   const char* cases[] = {"--device watch", "--size 375", "--size 0x10", "--scale 4", "--bogus", "--script",

@@ -131,7 +131,7 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
     const RoadOutcome outcome = road->outcome();
     if (!clean) {
       if (!outcome.toldDone) broken.push_back("not told done without a fault: " + joined(outcome.texts));
-      if (!outcome.identical) broken.push_back("not identical without a fault");
+      if (!outcome.identical) broken.push_back("not identical without a fault (" + outcome.state + ")");
     } else if (outcome.toldDone && !outcome.identical) {
       broken.push_back("told done without a byte-identical file");
     } else if (!outcome.toldDone && outcome.texts.empty()) {

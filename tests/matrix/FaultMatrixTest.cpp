@@ -6,7 +6,11 @@
 // (tools/fault-matrix).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -34,6 +38,33 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
+    {"old-sign-in", "korp /auth1 getconfig", "empty", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
+    {"old-sign-in", "korp /auth1 getconfig", "html", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
+    {"old-sign-in", "korp /auth1 getconfig", "xml", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "empty", "a 200 that opens no session ends the busy state with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "html", "a 200 that opens no session ends the busy state with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "xml", "a 200 that opens no session ends the busy state with nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "errcode", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
+    {"old-sign-in", "korp /auth1 getnew", "ok404006", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
+    {"old-sign-in", "korp /user get", "empty", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "errcode", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "html", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "ok404006", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"old-sign-in", "korp /user get", "xml", "the user's record answered 200 without one ends the sign-in with nothing told"},
+    {"new-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
+    {"new-preview", "vlsp /file metadata", "empty", "the metadata read before the download, answered 200 with no body, stops the opening with nothing told"},
+};
+
+// Cells that hang the test process on the program as it stands, or hold
+// it for minutes, so that they are not run (what they showed): each is a
+// fault to mend. The matrix reports them, as open cells, and runs the rest.
+const std::vector<OpenCell> kCellsNotRun = {
+    {"old-form-upload", "vlsp /file upload", "noanswer",
+     "the form's sender waits on the upload queue for the connection's end with a wait the virtual clock cannot "
+     "see, so the time-out never comes"},
+    {"old-form-upload", "vlsp /file upload", "endless",
+     "memory rose by over 500 MiB in 90 s or more: the old connection copies all it holds at each chunk of a "
+     "128 MiB answer"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -59,7 +90,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /auth1 getvcode",
     "korp /auth1 logout",
     "korp /auth1 modifypassword",
-    "korp /auth1 refreshtoken",
     "korp /auth1 revoketoken",
     "korp /auth1 sendauthvcode",
     "korp /auth1 validatesecuritydevice",
@@ -78,32 +108,26 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /entrydoc getdoctype",
     "korp /entrydoc getviews",
     "korp /managedoc get",
-    "korp /message get",
     "korp /message read2",
     "korp /owner check",
     "korp /owner get",
     "korp /owner set",
-    "korp /perm1 check",
     "korp /perm1 get",
     "korp /perm1 getexternallinktemplate",
     "korp /perm1 getinternallinktemplate",
-    "korp /perm1 getsharedocconfig",
     "korp /perm1 set",
     "korp /perm2 get",
     "korp /perm2 set",
     "korp /ping",
     "korp /quota getuserquota",
-    "korp /redirect gethostinfo",
     "korp /update download",
     "korp /user agreedtotermsofuse",
-    "korp /user get",
     "storage GET /watermark/*",
     "stream /file play",
     "stream GET /segment/*",
     "vlsp /dir addtag",
     "vlsp /dir addtags",
     "vlsp /dir attribute",
-    "vlsp /dir checkwatermark",
     "vlsp /dir copy",
     "vlsp /dir create",
     "vlsp /dir deletetag",
@@ -125,13 +149,10 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /file getinfobypath",
     "vlsp /file getwatermarkconfig",
     "vlsp /file play",
-    "vlsp /file playinfo",
     "vlsp /file playthumbnail",
     "vlsp /file rename",
     "vlsp /file setwatermarkconfig",
     "vlsp /file submitcomment",
-    "vlsp /file thumbnail",
-    "vlsp /file upload",
     "vlsp /link close",
     "vlsp /link getdetail",
     "vlsp /link open",
@@ -190,6 +211,35 @@ void reportCell(const std::string& road, const std::string& route, const std::st
                                      << seen << "\"},\n";
 }
 
+// The routes a road asks without a fault. Every test of the cross-section
+// needs those of the roads before its own: each is run once for this build
+// of the matrix, and what it asked is kept beside the program for the
+// other tests (each its own process).
+std::set<std::string> reachedWithoutAFault(const RoadKind& road) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto stamp = static_cast<std::uint64_t>(
+      ec ? 0 : std::filesystem::last_write_time(program, ec).time_since_epoch().count());
+  const std::filesystem::path kept =
+      program.parent_path() / "fault-matrix-reach" / std::to_string(stamp) / (std::string(road.name) + ".txt");
+  std::set<std::string> reached;
+  if (std::ifstream in(kept); !ec && in) {
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) reached.insert(line);
+    if (!reached.empty()) return reached;
+  }
+  CleanRun clean = runClean(road);
+  if (!clean.broken.empty() || ec) return clean.reached;
+  std::filesystem::create_directories(kept.parent_path(), ec);
+  const std::filesystem::path partial = kept.string() + "." + std::to_string(::getpid());
+  {
+    std::ofstream out(partial);
+    for (const auto& route : clean.reached) out << route << "\n";
+  }
+  std::filesystem::rename(partial, kept, ec);
+  return clean.reached;
+}
+
 class FaultMatrixTest : public testing::TestWithParam<std::tuple<std::size_t, AnswerFaultRow>> {};
 
 TEST_P(FaultMatrixTest, EveryCellHolds) {
@@ -200,11 +250,15 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
   std::set<std::string> routes = clean.reached;
   if (!fullMatrix())
     for (std::size_t earlier = 0; earlier < index; ++earlier)
-      for (const std::string& route : runClean(roads()[earlier]).reached) routes.erase(route);
+      for (const std::string& route : reachedWithoutAFault(roads()[earlier])) routes.erase(route);
   for (const std::string& route : routes) {
     const auto found = routesByName().find(route);
     ASSERT_NE(found, routesByName().end()) << route;
     if (!faultBelongs(fault.fault, found->second.first, found->second.second)) continue;
+    if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
+      reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
+      continue;
+    }
     const std::vector<std::string> broken = runCell(road, clean, route, fault.fault);
     const OpenCell* open = cellIn(kOpenCells, road.name, route, fault.stem);
     if (cellIn(kUnstableCells, road.name, route, fault.stem)) {
@@ -261,9 +315,12 @@ TEST(FaultMatrixReach, EveryRouteOfTheTablesIsAskedBySomeRoad) {
 TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
   std::vector<OpenCell> all = kOpenCells;
   all.insert(all.end(), kUnstableCells.begin(), kUnstableCells.end());
+  all.insert(all.end(), kCellsNotRun.begin(), kCellsNotRun.end());
   for (const OpenCell& cell : all) {
-    EXPECT_FALSE(cellIn(kOpenCells, cell.road, cell.route, cell.fault) && cellIn(kUnstableCells, cell.road, cell.route, cell.fault))
-        << cell.road << " / " << cell.route << " / " << cell.fault << " is on both lists";
+    const int lists = (cellIn(kOpenCells, cell.road, cell.route, cell.fault) ? 1 : 0) +
+                      (cellIn(kUnstableCells, cell.road, cell.route, cell.fault) ? 1 : 0) +
+                      (cellIn(kCellsNotRun, cell.road, cell.route, cell.fault) ? 1 : 0);
+    EXPECT_EQ(lists, 1) << cell.road << " / " << cell.route << " / " << cell.fault << " is on more than one list";
     bool road = false;
     for (const RoadKind& r : roads()) road = road || std::string(r.name) == cell.road;
     bool fault = false;

@@ -29,7 +29,8 @@
 #include "tests/newgen/session/RecordingTargets.h"
 #include "tests/newgen/signin/SignInFixture.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
-#include "tests/newgen/transfer/UploadStoreReset.h"
+#include "tests/support/AlbumBackupEngineReset.h"
+#include "tests/support/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
@@ -348,21 +349,10 @@ class NewAlbumBackup : public MatrixRoad {
   static constexpr std::size_t kSize = 300000;
   // Nothing of an earlier asset in the engine's memory.
   void forgetEngine() {
-    engine_->stopRoad();
+    forgetAlbumBackupRoad(*engine_);
     engine_->setCurrentUpload(nullptr);
-    engine_->setCheckUploadArr({});
-    engine_->setAutoUploadRequestArr({});
-    engine_->setIsCanceled(false);
-    engine_->setUploadRefreshCount(0);
-    engine_->setUploadedLength(0);
-    engine_->setUploadProgress(0);
   }
-  void drainQueue() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    engine_->autoSaveQueue()->async([done] { *done = true; });
-    ns::RunLoop::main().runUntil([done] { return done->load(); });
-    ns::RunLoop::main().drain();
-  }
+  void drainQueue() { drainAlbumBackupQueue(*engine_); }
 
   NewWorld w_;
   TestCorvane corvane_;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -26,12 +27,18 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/ListAutomation.h"
 #include "tests/matrix/Roads.h"
 #include "tests/newgen/TreeRecords.h"
 #include "common/store/ResumeFile.h"
+#include "tests/oldgen/login/KMLoginScreenFixture.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/TemporaryFiles.h"
+#include "tests/support/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 
@@ -107,26 +114,19 @@ class OldWorld {
 };
 
 void resetOldUploadState(KMData& store) {
-  store.setCurrentDocUpload(nullptr);
-  store.setPutDocUpload(nullptr);
-  store.setCheckUploadTask(nullptr);
-  store.setUploadRequestArr({});
-  store.setUploadTimesInfoArr({});
-  store.setPartsMessageDic(std::nullopt);
-  store.setIndexUploadTimes(0);
-  store.setIsUploadCancelled(false);
+  resetUploadStoreState(store);
   store.setIsFirstEnterAPP(false);
-  store.setUploadProgress(0);
-  store.setUploadedLength(0);
 }
 
 // A file of two parts shared into alice's first library through the old
-// driver: its multipart upload, completion, end and the check after it.
+// driver: its multipart upload, completion, end and the check after it. On
+// a server without the multipart steps (`byForm`), the steps' refusal and
+// the whole file sent as one form.
 class OldShareIn : public MatrixRoad {
  public:
-  OldShareIn() {
+  explicit OldShareIn(bool byForm = false) : byForm_(byForm) {
     TestCorvane& corvane = w_.corvane_;
-    corvane.addUploadResources();
+    corvane.addUploadResources({.multipartOffered = !byForm});
     corvane.addEntryResources();
     w_.signIn();
     const std::string alice = corvane.organisation().userByAccount("alice")->id;
@@ -173,9 +173,17 @@ class OldShareIn : public MatrixRoad {
     out.toldDone = statusOf() == statusValue(DocUploadStatus::Finished);
     std::string docid;
     w_.context_->performBlockAndWait([&] { docid = record_->docID().value_or(""); });
-    const auto upload = docid.empty() ? std::nullopt : w_.corvane_.uploadOf(docid);
-    out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
-                    w_.corvane_.matchesUploadedContent(docid, path_);
+    if (byForm_) {
+      // A form keeps no upload: the file is the folder's entry at once.
+      const auto stored = docid.empty() ? std::nullopt : w_.corvane_.organisation().entry(docid);
+      const auto local = ns::File::read(path_);
+      out.identical = stored && stored->parentDocid == folder_ && local &&
+                      stored->contentBytes() == std::string(local->begin(), local->end());
+    } else {
+      const auto upload = docid.empty() ? std::nullopt : w_.corvane_.uploadOf(docid);
+      out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
+                      w_.corvane_.matchesUploadedContent(docid, path_);
+    }
     out.texts = w_.texts();
     out.state = uploadState(statusOf());
     return out;
@@ -183,6 +191,7 @@ class OldShareIn : public MatrixRoad {
 
  private:
   static constexpr std::size_t kSize = 4194304 + 4096;
+  const bool byForm_;
   std::int64_t statusOf() {
     std::int64_t status = 0;
     w_.context_->performBlockAndWait([&] { status = record_->status().value_or(-100); });
@@ -304,21 +313,8 @@ class OldAlbumBackup : public MatrixRoad {
     if (record_) w_.context_->performBlockAndWait([&] { status = record_->status().value_or(-100); });
     return status;
   }
-  void forgetEngine() {
-    engine()->stopRoad();
-    engine()->setCheckUploadArr({});
-    engine()->setAutoUploadRequestArr({});
-    engine()->setIsCanceled(false);
-    engine()->setUploadRefreshCount(0);
-    engine()->setUploadedLength(0);
-    engine()->setUploadProgress(0);
-  }
-  void drainQueue() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    engine()->autoSaveQueue()->async([done] { *done = true; });
-    ns::RunLoop::main().runUntil([done] { return done->load(); });
-    ns::RunLoop::main().drain();
-  }
+  void forgetEngine() { forgetAlbumBackupRoad(*engine()); }
+  void drainQueue() { drainAlbumBackupQueue(*engine()); }
   void clearRecords() {
     treerecords::clearTree(w_.context_);
     w_.context_->performBlockAndWait([&] {
@@ -406,6 +402,128 @@ class OldDownload : public MatrixRoad {
   std::shared_ptr<KMDownloadRequest> request_;
 };
 
+// The old sign-in screen's suites' world, set up as a test of theirs sets
+// it up.
+class OldSignInWorld : public KMLoginScreenFixture {
+ public:
+  OldSignInWorld() {
+    SetUp();
+    // The store's own performer: what the old mappings tell shows on screen.
+    KMBaseRequest::setPerformer(nullptr);
+  }
+  ~OldSignInWorld() override { TearDown(); }
+  void TestBody() override {}
+  using KMLoginScreenFixture::corvane;
+  using KMLoginScreenFixture::isBusy;
+  using KMLoginScreenFixture::kPassword;
+  using KMLoginScreenFixture::notices;
+  using KMLoginScreenFixture::performer;
+  using KMLoginScreenFixture::screen_;
+  using KMLoginScreenFixture::show;
+  using KMLoginScreenFixture::shownTabs;
+  using KMLoginScreenFixture::store;
+  using KMLoginScreenFixture::typeCredentials;
+  using KMLoginScreenFixture::user_;
+  using KMLoginScreenFixture::window_;
+};
+
+// The texts of the labels shown in the window, as a person reads them.
+void shownTexts(const ui::ViewPtr& view, std::set<std::string>& out) {
+  if (!view || !ui::Automation::isShown(*view)) return;
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && !label->text().empty())
+    out.insert(label->text());
+  for (const auto& sub : view->subviews()) shownTexts(sub, out);
+}
+
+// A person opens the old sign-in screen, types the account and password and
+// taps the button once the screen is ready (its configuration come, or
+// nothing more on its way): done once the old main interface shows with
+// the account's own session.
+class OldSignIn : public MatrixRoad {
+ public:
+  std::vector<MatrixService> services() override {
+    TestCorvane& c = w_.corvane();
+    return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}};
+  }
+  void start() override {
+    w_.show();
+    ui::Automation::finishAnimations();
+    // The screen's own texts, which tell nothing.
+    shownTexts(w_.window_, before_);
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    // An alert is read, then closed as a person closes it.
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      for (const auto& t : newTexts()) told_.push_back("alert:" + t);
+      if (++alerts_ > kMostAlerts) return true;
+      const auto cancel = std::find(buttons.begin(), buttons.end(), "取消");
+      ui::ListAutomation::pickAlertButton(cancel != buttons.end() ? *cancel : buttons.front());
+      return false;
+    }
+    if (!tapped_) {
+      if (!w_.screen_->dicConfig() && !KMRequestManager::sharedManager()->requests().empty()) return false;
+      w_.typeCredentials(OldSignInWorld::kAccount, OldSignInWorld::kPassword);
+      tapped_ = true;
+      if (!w_.screen_->buttonLogin()->isEnabled()) return true;
+      try {
+        ui::Automation::tap(w_.screen_->buttonLogin());
+      } catch (const std::exception& covered) {
+        blocked_ = covered.what();
+        return true;
+      }
+      return false;
+    }
+    // A refused sign-in's request may stay on the live list; what the
+    // person sees is the screen no longer busy.
+    return w_.shownTabs() || !w_.isBusy();
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    RoadOutcome out;
+    out.toldDone = w_.shownTabs() && w_.store().sFlagIsLogin();
+    const std::string token = w_.store().sTokenId().value_or("");
+    const auto user = token.empty() ? std::nullopt : w_.corvane().organisation().userForToken(token);
+    out.identical = user && user->id == w_.user_.id && w_.store().sUserId() == w_.user_.id;
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    for (const auto& call : w_.performer().recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) out.texts.push_back(call);
+    // What came on screen after the tap: an alert, a notice drawn in the
+    // window (the main interface's own texts are no telling).
+    out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    if (!out.toldDone)
+      for (const auto& t : newTexts()) out.texts.push_back("screen:" + t);
+    std::string live;
+    for (const auto& r : KMRequestManager::sharedManager()->requests()) live += (live.empty() ? "" : " ") + r->className();
+    out.state = std::string(tapped_ ? "tapped" : "not tapped") + (w_.isBusy() ? ", busy" : "") +
+                (live.empty() ? "" : ", live: " + live) + ", told: " + std::to_string(out.texts.size()) +
+                (out.texts.empty() ? "" : " " + out.texts[0]) + (w_.shownTabs() ? ", main interface" : "") +
+                (blocked_.empty() ? "" : ", " + blocked_);
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  // The texts shown in any window that the screen did not show at first.
+  std::vector<std::string> newTexts() const {
+    std::set<std::string> now;
+    for (const auto& window : ui::Application::sharedApplication().windows()) shownTexts(window, now);
+    std::vector<std::string> out;
+    for (const auto& t : now)
+      if (!before_.count(t)) out.push_back(t);
+    return out;
+  }
+
+  OldSignInWorld w_;
+  bool tapped_ = false;
+  int alerts_ = 0;
+  std::vector<std::string> told_;
+  std::set<std::string> before_;
+  std::string blocked_;
+};
+
 }  // namespace
 
 std::vector<RoadKind> oldGenerationRoads() {
@@ -413,7 +531,10 @@ std::vector<RoadKind> oldGenerationRoads() {
       {"old-share-in", [] { return std::make_unique<OldShareIn>(); }},
       {"old-album-backup", [] { return std::make_unique<OldAlbumBackup>(); }},
       {"old-download", [] { return std::make_unique<OldDownload>(); }},
+      {"old-form-upload", [] { return std::make_unique<OldShareIn>(true); }},
   };
 }
+
+std::unique_ptr<MatrixRoad> oldSignInScreenRoad() { return std::make_unique<OldSignIn>(); }
 
 }  // namespace corvane::test

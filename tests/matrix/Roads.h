@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ std::vector<RoadKind> newGenerationRoads();
 std::vector<RoadKind> oldGenerationRoads();
 // The roads through the screens of each generation.
 std::vector<RoadKind> screenRoads();
+// The old sign-in screen's road, among the screen roads.
+std::unique_ptr<MatrixRoad> oldSignInScreenRoad();
 
 // Writes `size` bytes of a pattern that `seed` chooses to `path` (its
 // folders made): a road's source file; answers the path.

@@ -2,11 +2,24 @@
 // fault matrix: each in the screen suites' own world, set up as a test of
 // theirs sets it up.
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/TableView.h"
+#include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "platform/webkit/WebView.h"
+#include "shell/Target_PXDDownload.h"
+#include "shell/Target_WebPreviewModule.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/matrix/Roads.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/PreviewKinds.h"
+#include "tests/support/WebPages.h"
 
 namespace corvane::test {
 
@@ -23,8 +36,9 @@ void collectTexts(const ui::ViewPtr& view, std::vector<std::string>& out) {
 class BrowserWorld : public browsertest::BrowserFixture {
  public:
   BrowserWorld() { SetUp(); }
-  ~BrowserWorld() override { TearDown(); }
   void TestBody() override {}
+  using BrowserFixture::context;
+  using BrowserFixture::targets;
   using BrowserFixture::docid;
   using BrowserFixture::names;
   using BrowserFixture::notices;
@@ -34,6 +48,46 @@ class BrowserWorld : public browsertest::BrowserFixture {
   using BrowserFixture::server;
   using BrowserFixture::top;
   static std::string text(const char* key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+  // The rows' pictures come through the program's own download module,
+  // which the browser suites leave out.
+  void fetchThumbnails() {
+    store->setConvertThumnailArr({});
+    store->setIsConverttingThumnail(false);
+    Target_PXDDownload::registerWithRouter();
+    withDownloader_ = true;
+  }
+  bool thumbnailsAtRest() const { return store->convertThumnailArr().empty() && !store->isConverttingThumnail(); }
+  static std::optional<std::string> cacheFile(const std::string& relative) {
+    return PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
+  }
+  static std::shared_ptr<ui::TableView> tableOf(const std::shared_ptr<PXDCategoryTableViewController>& screen) {
+    return screen ? screen->tableView() : nullptr;
+  }
+  static std::shared_ptr<ui::ImageView> rowPicture(const ui::TableViewCellPtr& cell) {
+    auto row = std::dynamic_pointer_cast<PXDCategoryCell>(cell);
+    return row ? row->leftImageView() : nullptr;
+  }
+  // Documents open in the program's own web preview, its pages in the
+  // browser engine, as the preview suites open them.
+  void openInWebPreview() {
+    // The pages with what they load: the built package.
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    store->setLanguageType(3);
+    withPreview_ = true;
+    corvane::test::runPagesInBrowser();
+    server().addDownloadResources();
+    kit::Router::sharedInstance().unregisterTargetClass("Target_WebPreviewModule");
+    Target_WebPreviewModule::registerWithRouter();
+  }
+  // The web preview on top of the documents tab, if one is.
+  std::shared_ptr<PXDPreviewWebViewController> webPreview() const {
+    return tab ? std::dynamic_pointer_cast<PXDPreviewWebViewController>(tab->topViewController()) : nullptr;
+  }
+  ~BrowserWorld() override;
+
+ private:
+  bool withDownloader_ = false;
+  bool withPreview_ = false;
 };
 
 class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
@@ -41,6 +95,7 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
   OldBrowserWorld() { SetUp(); }
   ~OldBrowserWorld() override { TearDown(); }
   void TestBody() override {}
+  using OldBrowserFixture::context;
   using OldBrowserFixture::docid;
   using OldBrowserFixture::names;
   using OldBrowserFixture::notices;
@@ -50,7 +105,28 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
   using OldBrowserFixture::server;
   using OldBrowserFixture::top;
   static std::string text(const char* key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+  void fetchThumbnails() {
+    store->setConvertThumnailArr({});
+    store->setIsConverttingThumnail(false);
+  }
+  bool thumbnailsAtRest() const { return store->convertThumnailArr().empty() && !store->isConverttingThumnail(); }
+  static std::optional<std::string> cacheFile(const std::string& relative) {
+    return KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
+  }
+  static std::shared_ptr<ui::TableView> tableOf(const std::shared_ptr<yvCategoryTableViewController>& screen) {
+    return screen ? screen->tableView() : nullptr;
+  }
+  static std::shared_ptr<ui::ImageView> rowPicture(const ui::TableViewCellPtr& cell) {
+    auto row = std::dynamic_pointer_cast<yvCategoryCell>(cell);
+    return row ? row->leftImageView() : nullptr;
+  }
 };
+
+BrowserWorld::~BrowserWorld() {
+  if (withDownloader_) kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDownload");
+  if (withPreview_) store->setLanguageType(std::nullopt);
+  TearDown();
+}
 
 // The documents tab opened, then alice's library and its "Documents"
 // folder tapped as a person taps them: the top level's and each folder's
@@ -58,6 +134,7 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
 template <class World>
 class Listing : public MatrixRoad {
  public:
+  explicit Listing(std::vector<std::string> path = {"Alice", "Documents"}) : path_(std::move(path)) {}
   std::vector<MatrixService> services() override {
     TestCorvane& c = w_.server();
     return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}};
@@ -68,8 +145,8 @@ class Listing : public MatrixRoad {
     ui::Automation::finishAnimations();
     ui::Automation::settle();
     if (!screen_ || !screen_->isViewLoaded() || !screen_->isNotRefresh()) return false;
-    if (taps_ == kPath.size()) return true;
-    auto row = ui::Automation::findOrNull(ui::ViewQuery::text(kPath[taps_]));
+    if (taps_ == path_.size()) return true;
+    auto row = ui::Automation::findOrNull(ui::ViewQuery::text(path_[taps_]));
     // A listing without the row is where the road ends.
     if (!row) return true;
     try {
@@ -94,7 +171,9 @@ class Listing : public MatrixRoad {
     ui::Automation::finishAnimations();
     ui::Automation::settle();
     RoadOutcome out;
-    const std::string folder = w_.docid("Alice/Documents");
+    std::string namePath;
+    for (const auto& name : path_) namePath += (namePath.empty() ? "" : "/") + name;
+    const std::string folder = w_.docid(namePath);
     std::vector<std::string> held;
     for (const auto& e : w_.org().children(folder)) held.push_back(e.name);
     std::sort(held.begin(), held.end());
@@ -112,7 +191,7 @@ class Listing : public MatrixRoad {
         if (t != empty) out.texts.push_back("page:" + t);
     }
     // The folder is listed as held, with nothing said against it.
-    out.toldDone = taps_ == kPath.size() && out.texts.empty();
+    out.toldDone = taps_ == path_.size() && out.texts.empty();
     for (const auto& t : cover_) out.texts.push_back("cover:" + t);
     out.identical = shown == held;
     out.state = "after " + std::to_string(taps_) + " taps, " + std::to_string(shown.size()) + " rows" +
@@ -122,13 +201,222 @@ class Listing : public MatrixRoad {
     return out;
   }
 
- private:
-  static inline const std::vector<std::string> kPath = {"Alice", "Documents"};
+ protected:
+  const std::vector<std::string> path_;
   World w_;
   decltype(w_.openTopLevel()) screen_;
   std::size_t taps_ = 0;
   std::string blocked_;
   std::vector<std::string> cover_;
+};
+
+// A place the stores give as a file URL or a path, as a path.
+std::optional<std::string> localPath(const std::optional<std::string>& place) {
+  if (!place) return std::nullopt;
+  auto url = ns::URL::URLWithString(*place);
+  return url && url->isFileURL() ? url->path() : *place;
+}
+
+// The same folder holding a picture, whose row asks for its thumbnail as
+// it is drawn: done once the row shows the server's picture, stored as it
+// came; the type icon in its place tells the person there is none.
+template <class World>
+class Thumbnails : public Listing<World> {
+  using Listing<World>::w_;
+  using Listing<World>::screen_;
+
+ public:
+  Thumbnails() {
+    w_.fetchThumbnails();
+    // Red above, blue below: a picture no icon passes for.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide * kSide * 4), 255);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      const bool top = i / 4 < static_cast<std::size_t>(kSide * kSide / 2);
+      pixels[i + 0] = top ? 255 : 0;
+      pixels[i + 1] = 0;
+      pixels[i + 2] = top ? 0 : 255;
+    }
+    sent_ = std::make_shared<ui::Image>(static_cast<int>(kSide), static_cast<int>(kSide), 1, std::move(pixels));
+    const ns::Data png = sent_->PNGRepresentation();
+    picture_ = w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(png.begin(), png.end())).docid;
+  }
+  ~Thumbnails() override { ns::RunLoop::main().runUntil([&] { return w_.thumbnailsAtRest(); }); }
+  bool settled() override { return Listing<World>::settled() && w_.thumbnailsAtRest(); }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Listing<World>::outcome();
+    const bool listed = out.toldDone && out.identical;
+    std::shared_ptr<DocThumbnail> stored;
+    for (const auto& object : w_.context->executeFetchRequest_error(DocThumbnail::fetchRequest()))
+      if (auto t = std::dynamic_pointer_cast<DocThumbnail>(object); t && t->docID() == picture_) stored = t;
+    const bool kept = stored && stored->status() == 2;
+    const auto file = kept && stored->cachePath() ? localPath(World::cacheFile(*stored->cachePath())) : std::nullopt;
+    const auto held = file ? ns::File::read(*file) : std::nullopt;
+    // Stored as drawn again from what came: the same picture.
+    const bool samePicture = held && samePixels(ui::Image::imageWithData(*held), sent_);
+    const auto shown = rowPicture();
+    const bool showsPicture = shown && shown->size() == ui::Size{kSide, kSide};
+    out.toldDone = listed && (kept || showsPicture);
+    out.identical = listed && kept && samePicture && showsPicture;
+    if (listed && !showsPicture) out.texts.push_back(std::string("icon:") + (shown ? shown->name() : "none"));
+    out.state += std::string(", thumbnail ") + (stored ? "status " + std::to_string(stored->status().value_or(-1)) : "none") +
+                 (showsPicture ? ", shown" : "") + (kept && !samePicture ? ", stored another picture" : "");
+    return out;
+  }
+
+ private:
+  static constexpr const char* kName = "shot.png";
+  static constexpr double kSide = 37;
+  // What the picture's row shows in its picture place.
+  ui::ImagePtr rowPicture() {
+    auto table = World::tableOf(screen_);
+    if (!table) return nullptr;
+    const auto rows = w_.names(screen_);
+    const auto at = std::find(rows.begin(), rows.end(), kName);
+    if (at == rows.end()) return nullptr;
+    auto view = World::rowPicture(table->cellForRowAtIndexPath(ui::IndexPath(0, at - rows.begin())));
+    return view ? view->image() : nullptr;
+  }
+  static bool samePixels(const ui::ImagePtr& a, const ui::ImagePtr& b) {
+    if (!a || !b || a->pixelWidth() != b->pixelWidth() || a->pixelHeight() != b->pixelHeight()) return false;
+    const auto& pa = a->pixels();
+    const auto& pb = b->pixels();
+    if (pa.size() != pb.size()) return false;
+    // A lossy drawing blurs the edge between the colours, nothing more.
+    std::uint64_t off = 0;
+    for (std::size_t i = 0; i < pa.size(); ++i) off += static_cast<std::uint64_t>(std::abs(int(pa[i]) - int(pb[i])));
+    return off < 8 * pa.size();
+  }
+  ui::ImagePtr sent_;
+  std::string picture_;
+};
+
+// A folder of the new documents tab listed as above, then one of its rows
+// tapped as a person opens a file.
+class OpeningRoad : public Listing<BrowserWorld> {
+ public:
+  explicit OpeningRoad(std::vector<std::string> path = {"Alice", "Documents"}) : Listing(std::move(path)) {}
+
+ protected:
+  // Once the folder is listed, the row showing `name` tapped, after a
+  // person's look at the list (past its guard against a second tap): true
+  // when the road ends here (no such row, or something covers it).
+  bool tapOnceListed(const std::string& name) {
+    if (!Listing::settled()) return false;
+    auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(name)) : nullptr;
+    if (!row) return true;
+    ns::Clock::advance(1);
+    ns::RunLoop::main().drain();
+    try {
+      ui::Automation::tap(row);
+    } catch (const std::exception& covered) {
+      blocked_ = covered.what();
+      return true;
+    }
+    tapped_ = true;
+    return false;
+  }
+  static bool alertShown() { return ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")) != nullptr; }
+  static void addAlertTexts(RoadOutcome& out) {
+    std::vector<std::string> alert;
+    collectTexts(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")), alert);
+    for (const auto& t : alert) out.texts.push_back("alert:" + t);
+  }
+  bool tapped_ = false;
+};
+
+// Alice's "Media" folder opened as above, then its video's row tapped as a
+// person plays it: the play state asked of the file service, then the
+// online player opened on the video's play address.
+class NewPlay : public OpeningRoad {
+  using Base = OpeningRoad;
+
+ public:
+  NewPlay() : Base({"Alice", "Media"}) {}
+  bool settled() override {
+    if (!tapped_) return tapOnceListed(kVideo);
+    ui::Automation::finishAnimations();
+    return player() || alertShown() || PXDRequestManager::sharedManager()->requests().empty();
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Base::outcome();
+    const bool listed = out.toldDone && out.identical;
+    const std::string url = player() ? player()->screen->values.get("url").stringValue() : std::string();
+    const std::string docid = w_.docid(std::string("Alice/Media/") + kVideo);
+    out.toldDone = listed && player();
+    // The address plays the video itself, from the file service or (for a
+    // server of unknown version) the streaming host the world's media
+    // resources name. A docid ends in its own 32 hex digits, which no
+    // encoding changes.
+    const std::string own = docid.substr(docid.rfind('/') + 1);
+    bool served = false;
+    for (const int port : {w_.server().vlsp().port(), kStreamPort})
+      served = served || url.rfind("http://127.0.0.1:" + std::to_string(port) + "/", 0) == 0;
+    out.identical = out.toldDone && !own.empty() && served && url.find("method=play") != std::string::npos &&
+                    url.find(own) != std::string::npos;
+    addAlertTexts(out);
+    out.state += std::string(tapped_ ? ", video tapped" : ", video not tapped") + (player() ? ", player on " + url : "");
+    return out;
+  }
+
+ private:
+  static constexpr const char* kVideo = "clip.mp4";
+  // The streaming port TestCorvane::addMediaResources names by default.
+  static constexpr int kStreamPort = 9080;
+  const browsertest::RouterCall* player() const { return w_.targets.last("PXDAVPlayerController"); }
+};
+
+// A text document of the folder tapped as a person opens it: the open
+// road's checks, its download, then the web preview's page. Done once the
+// page shows the document's first line; the same as held once it shows
+// every line.
+class NewPreview : public OpeningRoad {
+  using Base = OpeningRoad;
+
+ public:
+  NewPreview() {
+    w_.openInWebPreview();
+    w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(kLines[0]) + "\n" + kLines[1] + "\n" + kLines[2] + "\n");
+  }
+  bool settled() override {
+    if (!tapped_) return tapOnceListed(kName);
+    ui::Automation::finishAnimations();
+    if (alertShown()) return true;
+    const auto web = webView();
+    // No preview yet: the road rests once nothing of the opening is asked.
+    if (!web) return PXDRequestManager::sharedManager()->requests().empty();
+    // The page works in the browser engine, on its own time: waited for as
+    // the preview suites wait for it.
+    try {
+      ns::RunLoop::main().runUntil(
+          [&] { return corvane::test::pageShows(*web, kLines[0]) || corvane::test::pageShowsFailure(*web); });
+    } catch (const ns::DispatchError&) {
+      return true;
+    }
+    return true;
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Base::outcome();
+    const bool listed = out.toldDone && out.identical;
+    const auto web = webView();
+    bool all = web != nullptr;
+    for (const char* line : kLines) all = all && corvane::test::pageShows(*web, line);
+    const bool failed = web && corvane::test::pageShowsFailure(*web);
+    out.toldDone = listed && web && !failed && corvane::test::pageShows(*web, kLines[0]);
+    out.identical = out.toldDone && all;
+    if (failed) out.texts.push_back("page:failure");
+    addAlertTexts(out);
+    out.state += std::string(tapped_ ? ", document tapped" : ", document not tapped") + (web ? ", preview shown" : "") +
+                 (failed ? ", its failure" : "");
+    return out;
+  }
+
+ private:
+  static constexpr const char* kName = "note.txt";
+  static constexpr const char* kLines[] = {"The first line of the note", "a second line", "and the last one"};
+  std::shared_ptr<wk::WebView> webView() const {
+    auto screen = w_.webPreview();
+    return screen ? screen->webView() : nullptr;
+  }
 };
 
 }  // namespace
@@ -137,6 +425,11 @@ std::vector<RoadKind> screenRoads() {
   return {
       {"new-listing", [] { return std::make_unique<Listing<BrowserWorld>>(); }},
       {"old-listing", [] { return std::make_unique<Listing<OldBrowserWorld>>(); }},
+      {"new-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>(); }},
+      {"old-thumbnails", [] { return std::make_unique<Thumbnails<OldBrowserWorld>>(); }},
+      {"new-play", [] { return std::make_unique<NewPlay>(); }},
+      {"new-preview", [] { return std::make_unique<NewPreview>(); }},
+      {"old-sign-in", [] { return oldSignInScreenRoad(); }},
   };
 }
 

@@ -32,7 +32,7 @@
 #include "tests/PXDController/TransferListHost.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
-#include "tests/newgen/transfer/UploadStoreReset.h"
+#include "tests/support/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TreeRows.h"

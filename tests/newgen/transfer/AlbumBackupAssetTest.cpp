@@ -35,7 +35,8 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
-#include "tests/newgen/transfer/UploadStoreReset.h"
+#include "tests/support/UploadStoreReset.h"
+#include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/JudgeFaultRows.h"
@@ -92,14 +93,8 @@ class AlbumBackupAssetTest : public DownloadFixture {
 
   // What a launch finds of the engine: nothing of the asset in memory.
   void kill() {
-    engine_->stopRoad();
+    corvane::test::forgetAlbumBackupRoad(*engine_);
     engine_->setCurrentUpload(nullptr);
-    engine_->setCheckUploadArr({});
-    engine_->setAutoUploadRequestArr({});
-    engine_->setIsCanceled(false);
-    engine_->setUploadRefreshCount(0);
-    engine_->setUploadedLength(0);
-    engine_->setUploadProgress(0);
   }
 
   std::string writeAssetFile(const std::string& name, std::size_t size, unsigned seed = 5) {
@@ -158,12 +153,7 @@ class AlbumBackupAssetTest : public DownloadFixture {
     ns::RunLoop::main().runUntil([&] { return record->status() == status; });
     drainBackupQueue();
   }
-  void drainBackupQueue() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    engine_->autoSaveQueue()->async([done] { *done = true; });
-    ns::RunLoop::main().runUntil([done] { return done->load(); });
-    ns::RunLoop::main().drain();
-  }
+  void drainBackupQueue() { corvane::test::drainAlbumBackupQueue(*engine_); }
   // Every event the backup session had queued has been handled, and what
   // they sent to the main queue has run.
   void drainBackupSession() {

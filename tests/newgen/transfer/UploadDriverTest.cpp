@@ -31,7 +31,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
-#include "tests/newgen/transfer/UploadStoreReset.h"
+#include "tests/support/UploadStoreReset.h"
 #include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -278,17 +278,21 @@ TEST_F(UploadDriverTest, ASharedInFileNamedRelativeToTheCacheUploads) {
 }
 
 // A part the source cannot give whole is never asked for: not the first
-// (the file is gone), not a later one (the file shrank below it).
+// (the file is gone), not a later one (the file shrank below it); nor any
+// part of a file grown past the length the upload was made for (its first
+// part is asked for while it is cut, and never sent).
 TEST_F(UploadDriverTest, ALocalSourceGoneWhenAPartIsCutFailsWithoutSendingAPart) {
   struct Row {
     const char* name;
     std::size_t onDisk;  // 0: no file
     std::int64_t recorded;
     std::size_t partsSent;
+    std::size_t partsAsked;
   };
   const Row rows[] = {
-      {"gone.bin", 0, 5000, 0},
-      {"shrunk.bin", 6 * 1024 * 1024, 10 * 1024 * 1024, 1},
+      {"gone.bin", 0, 5000, 0, 0},
+      {"shrunk.bin", 6 * 1024 * 1024, 10 * 1024 * 1024, 1, 1},
+      {"grown.bin", 6 * 1024 * 1024, 5000, 0, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -300,7 +304,7 @@ TEST_F(UploadDriverTest, ALocalSourceGoneWhenAPartIsCutFailsWithoutSendingAPart)
     auto record = uploadRecord(r.name, fileURL(path), r.recorded);
     start(record);
     waitForStatus(record, DocUploadStatus::Failed);
-    EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart) - stepsBefore, r.partsSent);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart) - stepsBefore, r.partsAsked);
     EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, r.partsSent);
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
   }

@@ -44,6 +44,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/JudgeFaultRows.h"
 #include "tests/support/TempDir.h"
@@ -133,21 +134,8 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
   }
 
   // What a launch finds of the engine: nothing of the asset in memory.
-  void kill() {
-    engine()->stopRoad();
-    engine()->setCheckUploadArr({});
-    engine()->setAutoUploadRequestArr({});
-    engine()->setIsCanceled(false);
-    engine()->setUploadRefreshCount(0);
-    engine()->setUploadedLength(0);
-    engine()->setUploadProgress(0);
-  }
-  void drainEngineQueue() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    engine()->autoSaveQueue()->async([done] { *done = true; });
-    waitFor([done] { return done->load(); });
-    ns::RunLoop::main().drain();
-  }
+  void kill() { corvane::test::forgetAlbumBackupRoad(*engine()); }
+  void drainEngineQueue() { corvane::test::drainAlbumBackupQueue(*engine()); }
 
   // A file of size bytes that no other seed repeats, in the library as a
   // picture or a video created at the given second.

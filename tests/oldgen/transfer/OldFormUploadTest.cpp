@@ -27,6 +27,7 @@
 #include "platform/photos/AssetsLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TempDir.h"
 
@@ -229,6 +230,48 @@ TEST_F(OldFormUploadTest, ARefusedFormFailsItsRecordAndTheNextGoesOn) {
                          [](const std::string& call) { return call.find("上传失败，目标文件夹不存在") != std::string::npos; }),
             shown.end());
   EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload), 0u);
+}
+
+// A form answered 200 with a body that names no entry it made is no
+// upload: the record fails, the person is told, and the next goes on.
+TEST_F(OldFormUploadTest, AFormAnsweredWithoutTheEntryItMadeFailsAndIsTold) {
+  using corvane::test::AnswerFault;
+  struct Case {
+    const char* name;
+    std::optional<AnswerFault> fault;
+    ns::Value answer;
+  };
+  const Case cases[] = {
+      {"empty", AnswerFault::EmptyBody, {}},
+      {"emptyObject", AnswerFault::EmptyObject, {}},
+      {"xml", AnswerFault::XmlError, {}},
+      {"html", AnswerFault::HtmlPage, {}},
+      {"editorWithoutDocid", std::nullopt, ns::Value(ns::Dictionary{{"editor", "alice"}, {"rev", "r1"}})},
+  };
+  std::optional<corvane::test::RouteRule> form;
+  for (const auto& row : vlsp().routeRows())
+    if (row.resource == "/file" && row.method == KMUploadRequest::kFormUploadMethod) form = row;
+  ASSERT_TRUE(form);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = performer().recorded().size();
+    if (c.fault)
+      vlsp().faultRoute(*form, *c.fault);
+    else
+      vlsp().answerJSON("/file", KMUploadRequest::kFormUploadMethod, c.answer);
+    const std::string name = std::string(c.name) + ".bin";
+    auto record = uploadRecord(name, writeSource(name, 10), folder_);
+    startNext();
+    waitForStatus(record, DocUploadStatus::Failed);
+    EXPECT_FALSE(record->docID()) << "no entry was named";
+    auto shown = performer().recorded();
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                           [](const std::string& call) { return call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0; }),
+              shown.end())
+        << testing::PrintToString(shown);
+    vlsp().clearFaults();
+  }
 }
 
 // An album asset goes by form as well: its representation's bytes, whole.

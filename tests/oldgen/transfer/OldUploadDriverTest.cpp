@@ -33,6 +33,7 @@
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UploadFaultRows.h"
+#include "tests/support/UploadStoreReset.h"
 
 namespace {
 
@@ -71,17 +72,8 @@ class OldUploadDriverTest : public OldRequestFixture {
 
   // What a launch finds: nothing of the upload in memory.
   void resetUploadState() {
-    store().setCurrentDocUpload(nullptr);
-    store().setPutDocUpload(nullptr);
-    store().setCheckUploadTask(nullptr);
-    store().setUploadRequestArr({});
-    store().setUploadTimesInfoArr({});
-    store().setPartsMessageDic(std::nullopt);
-    store().setIndexUploadTimes(0);
-    store().setIsUploadCancelled(false);
+    corvane::test::resetUploadStoreState(store());
     store().setIsFirstEnterAPP(false);
-    store().setUploadProgress(0);
-    store().setUploadedLength(0);
   }
 
   std::string writeSource(const std::string& name, std::size_t size, unsigned seed = 7) {

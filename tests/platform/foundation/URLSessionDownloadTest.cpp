@@ -2,8 +2,11 @@
 // give the same bytes or are refused when the server's file changed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -414,5 +417,37 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
     ASSERT_TRUE(second->content);
     EXPECT_TRUE(*second->content == f.content) << "the resumed file differs";
     EXPECT_EQ(second->resumedAt, static_cast<std::int64_t>(kept));
+  }
+}
+
+// The partial file the resume data names, replaced by a link or a pipe
+// before the resume: the resume writes through neither (what a link names
+// keeps its bytes; a pipe does not stop it), and it ends with the file
+// whole, or with an error.
+TEST(URLSessionDownloadTest, AResumeWritesIntoNothingButItsOwnPartialFile) {
+  namespace fs = std::filesystem;
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "link");
+    Fixture f;
+    auto resumeData = f.interrupt(400000);
+    ASSERT_TRUE(resumeData);
+    const std::string partial = f.partialOf(*resumeData);
+    const std::string elsewhere = ns::Sandbox::home() + "/elsewhere-" + std::to_string(pipe);
+    const std::string named = f.content.substr(0, 600000);
+    std::ofstream(elsewhere, std::ios::binary) << named;
+    fs::remove(partial);
+    if (pipe)
+      ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
+    else
+      fs::create_symlink(elsewhere, partial);
+    const auto [location, error] = f.resume(*resumeData);
+    if (!error) {
+      ASSERT_TRUE(location);
+      std::ifstream in(*location, std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == f.content);
+    }
+    std::ifstream in(elsewhere, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == named) << "what the link named is unchanged";
+    fs::remove(partial);
   }
 }

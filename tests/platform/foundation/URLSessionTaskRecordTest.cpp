@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
@@ -104,5 +105,51 @@ TEST(URLSessionTaskRecordTest, AValidatorThatIsNoUTF8StopsNeitherTheRecordNorThe
   EXPECT_EQ(recorder->error, nullptr);
   ASSERT_TRUE(recorder->content);
   EXPECT_TRUE(*recorder->content == content);
+  ns::URLSession::simulateRelaunchForTesting();
+}
+
+// What a record names in the temporary folder goes on only from a partial
+// file in its own place: a link there names what is not the session's, and
+// goes with its task starting from the first byte; what is no partial file
+// of the session's under such a name goes at the next sweep; a record being
+// replaced when the process ended is removed at the next start.
+TEST(URLSessionTaskRecordTest, OnlyAPartialFileInItsOwnPlaceIsGoneOnFrom) {
+  namespace fs = std::filesystem;
+  TestServer server;
+  const std::string content = randomBytes(48 * 1024, 7);
+  server.putFile("/files/partial.bin", content);
+  const std::string identifier = "com.corvane.test.partials";
+  const std::string folder = ns::Sandbox::cachesDirectory() + "/BackgroundSessions/" + identifier;
+  const std::string tmp = ns::Sandbox::temporaryDirectory();
+  fs::create_directories(folder);
+  fs::create_directories(tmp);
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere-partial";
+  const std::string named = content.substr(0, 16 * 1024);
+  ASSERT_TRUE(ns::File::writeAtomically(elsewhere, named));
+  fs::create_symlink(elsewhere, tmp + "/download-linked.tmp");
+  ASSERT_EQ(::mkfifo((tmp + "/download-pipe.tmp").c_str(), 0600), 0);
+  ASSERT_TRUE(ns::File::writeAtomically(
+      folder + "/8001.json", R"({"identifier":8001,"kind":"download","url":")" + server.urlForPath("/files/partial.bin") +
+                                 R"(","method":"GET","file":"download-linked.tmp","etag":"","lastModified":"",)"
+                                 R"("description":"linked"})"));
+  ASSERT_TRUE(ns::File::writeAtomically(folder + "/.8002.json.Ab12Cd", "{\"identifier\":8002"));
+  ns::URLSession::simulateRelaunchForTesting();
+
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(identifier);
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, recorder, ns::DispatchQueue::main());
+  ASSERT_EQ(session->allTasks().size(), 1u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/.8002.json.Ab12Cd"))) << "the leftover is removed";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp + "/download-linked.tmp"))) << "the link is put aside";
+  waitUntil([&] { return recorder->allDelivered.load(); });
+  EXPECT_EQ(recorder->error, nullptr);
+  ASSERT_TRUE(recorder->content);
+  EXPECT_TRUE(*recorder->content == content);
+  EXPECT_EQ(server.lastRequest()->header("Range"), "") << "nothing was gone on from";
+  EXPECT_EQ(ns::File::readOwnFile(elsewhere, 1 << 20).value_or(ns::Data{}).size(), named.size())
+      << "what the link named is left alone";
+
+  ns::URLSession::removeUnclaimedPartialDownloads(std::set<std::string>{});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp + "/download-pipe.tmp"))) << "no partial file of the session's";
   ns::URLSession::simulateRelaunchForTesting();
 }

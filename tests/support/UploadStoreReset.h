@@ -1,11 +1,12 @@
-// What a launch finds of the manual upload in the store: nothing in memory.
+// What a launch finds of the manual upload in a store of either
+// generation: nothing in memory.
 #pragma once
 
-#include "newgen/store/PXDData.h"
+#include "common/store/StoreWorkingState.h"
 
 namespace corvane::test {
 
-inline void resetUploadStoreState(PXDData& store) {
+inline void resetUploadStoreState(StoreWorkingState& store) {
   store.setCurrentDocUpload(nullptr);
   store.setPutDocUpload(nullptr);
   store.setCheckUploadTask(nullptr);
