@@ -9,6 +9,8 @@
 #include "common/helpers/PXDUtil.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TreeFetch.h"
 #include "common/transfer/TransferListPage.h"
 #include "common/transfer/TransferTabDot.h"
 #include "common/transfer/VisibleTransferRow.h"
@@ -28,6 +30,11 @@
 #include "platform/uikit/TabBarController.h"
 
 namespace {
+
+std::shared_ptr<cd::ManagedObjectContext> transferTreeContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
 
 ns::SharedInstance<PXDTransferViewController>& transferHubInstance() {
   static ns::SharedInstance<PXDTransferViewController> instance;
@@ -300,8 +307,7 @@ void PXDTransferViewController::isShowFlagOfDownloadAndUpload() {
         self->tabBarController(),
         {[self] {
            return self->downloadController_->hasUnfinishedDownload() ||
-                  !PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt)
-                       .empty();
+                  TreeFetch::countTemplate(transferTreeContext(), "FETCH_DOCUPLOAD_UNUPLOADED") > 0;
          },
          [self] { return self->shouldShowRedByAutoSavePhoto(); }});
   });
@@ -317,8 +323,7 @@ std::int64_t PXDTransferViewController::getTransferUnCompletedList() {
   downloadController_->getDownloadList();
   const auto& sections = downloadController_->downloadArr();
   const std::size_t downloads = sections.empty() || !sections[0] ? 0 : sections[0]->size();
-  const std::size_t uploads =
-      PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt).size();
+  const std::size_t uploads = TreeFetch::countTemplate(transferTreeContext(), "FETCH_DOCUPLOAD_UNUPLOADED");
   return static_cast<std::int64_t>(downloads + uploads);
 }
 

@@ -11,7 +11,6 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/TransferListPage.h"
 #include "newgen/store/PXDData.h"
-#include "newgen/store/PXDFetchTemplateRunner.h"
 #include "newgen/transfer/PXDUploadList.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Log.h"
@@ -31,13 +30,6 @@ constexpr std::int64_t kUploadRowScratchTag = 1234;
 std::shared_ptr<cd::ManagedObjectContext> uploadListContext() {
   auto op = PXDData::sharedInstance()->coreDataOperator();
   return op ? op->managedObjectContext() : nullptr;
-}
-
-DocUploadArray uploadRecordsOfTemplate(const std::shared_ptr<cd::ManagedObjectContext>& context, const char* name) {
-  DocUploadArray records;
-  for (const auto& object : PXDFetchTemplateRunner::runTemplate(context, name, std::nullopt))
-    if (auto record = std::dynamic_pointer_cast<DocUpload>(object)) records.push_back(record);
-  return records;
 }
 
 bool uploadTransferTabSelected() {
@@ -102,17 +94,9 @@ void PXDUploadViewController::refreshDataView() {
 void PXDUploadViewController::getUploadList() {
   auto context = uploadListContext();
   if (!context) return;
-  context->performBlockAndWait([&] {
-    DocUploadArray unfinished = uploadRecordsOfTemplate(context, "FETCH_DOCUPLOAD_UNUPLOADED");
-    DocUploadArray finished = uploadRecordsOfTemplate(context, "FETCH_DOCUPLOAD_UPLOADED");
-    UploadList::sortOldestFirst(unfinished);
-    UploadList::sortNewestFirst(finished);
-    uploadArr_.clear();
-    // The arrays keep their identity: the selection may hold uploadingArr.
-    *uploadingArr_ = std::move(unfinished);
-    *uploadedArr_ = std::move(finished);
-    uploadArr_ = {uploadingArr_, uploadedArr_};
-  });
+  // The arrays keep their identity: the selection may hold uploadingArr.
+  sections_->refresh(context, *uploadingArr_, *uploadedArr_);
+  uploadArr_ = {uploadingArr_, uploadedArr_};
 }
 
 void PXDUploadViewController::getEmptyUploadView() {
@@ -124,7 +108,10 @@ void PXDUploadViewController::getEmptyUploadView() {
   view()->addSubview(emptyView_);
 }
 
-void PXDUploadViewController::removeAllObjects() { uploadArr_.clear(); }
+void PXDUploadViewController::removeAllObjects() {
+  uploadArr_.clear();
+  sections_->forget();
+}
 
 // ---------------------------------------------------------------- table
 

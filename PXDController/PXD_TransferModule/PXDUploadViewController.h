@@ -16,6 +16,7 @@
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "common/transfer/TransferRun.h"
+#include "common/transfer/TransferSections.h"
 #include "common/transfer/UploadList.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "platform/uikit/Button.h"
@@ -203,6 +204,7 @@ class PXDUploadViewController : public PXDTableViewController,
   std::vector<DocUploadArrayPtr> uploadArr_;
   DocUploadArrayPtr uploadingArr_ = std::make_shared<DocUploadArray>();
   DocUploadArrayPtr uploadedArr_ = std::make_shared<DocUploadArray>();
+  std::unique_ptr<TransferSections<DocUpload>> sections_ = std::make_unique<TransferSections<DocUpload>>();
   std::shared_ptr<UploadSelection> selectedUploadIndexPath_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::View> emptyView_;

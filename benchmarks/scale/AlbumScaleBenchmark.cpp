@@ -15,7 +15,8 @@
 //           process of its own, to its first screen): its processor time,
 //           wall time and peak resident memory (size 0: an empty home)
 // and prints, per item, the client's processor time and the wall time, and
-// the process's peak resident memory.
+// the peak resident memory: the put's (the process's up to its end), and the
+// case's own from the put's end to the last item (before any check).
 //
 //   build-release/benchmarks/scale/scale_album [--sizes=100,1000,10000]
 //       [--cases=backup,picker,launch] [--window=N]
@@ -23,6 +24,7 @@
 // --window=N times only the first N pictures of each backup (the library
 // still holds them all): the cost per picture of a long backup without
 // waiting for its end; nothing is then checked for being stored once.
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -92,10 +94,20 @@ struct Clock {
   }
 };
 
+// The process's peak resident memory since it began, or since the last
+// startPeak(): the kernel's high-water mark, which startPeak() sets back to
+// what is resident now.
 double peakMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+// What the put freed is handed back first, so that the case's peak is of
+// what it holds itself.
+void startPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::shared_ptr<cd::ManagedObjectContext> treeContext() {
@@ -248,9 +260,11 @@ void checkStoredOnce(const Setup& s, int count) {
   require(pictures == static_cast<std::size_t>(count), "the folder holds other pictures than the library's");
 }
 
-void printResult(const char* name, int size, int items, const Figures& put, const Figures& run, const char* note) {
-  std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %s\n", name, size, items, run.cpu, run.wall, put.cpu, put.wall,
-              peakMiB(), note);
+// `peaks`: the put's and the run's own.
+void printResult(const char* name, int size, int items, const Figures& put, const Figures& run,
+                 std::pair<double, double> peaks, const char* note) {
+  std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %.1f %s\n", name, size, items, run.cpu, run.wall, put.cpu,
+              put.wall, peaks.first, peaks.second, note);
   std::fflush(stdout);
 }
 
@@ -258,6 +272,8 @@ int runBackup(int size, int window) {
   Setup s;
   startAndSignIn(s);
   const Figures put = putPictures(s, size);
+  const double putPeak = peakMiB();
+  startPeak();
   auto store = PXDData::sharedInstance();
   store->setIsAutoSavePhotoOpen(true);
   store->setIsAutoSaveVideoOpen(false);
@@ -270,6 +286,7 @@ int runBackup(int size, int window) {
   auto ended = [] { return countWithStatus("DocPhotoAutoUpload", {kSucceeded, kFailed}); };
   runUntil([&] { return ended() >= static_cast<std::size_t>(target); }, ended, "the backup stopped moving");
   const Figures run = clock.per(target);
+  const double runPeak = peakMiB();
   require(countWithStatus("DocPhotoAutoUpload", {kFailed}) == 0, "a picture failed");
   const bool whole = target == size;
   if (whole) {
@@ -277,7 +294,7 @@ int runBackup(int size, int window) {
     runUntil([&] { return !engine->roadInFlight(); }, ended, "the backup did not settle");
     checkStoredOnce(s, size);
   }
-  printResult("backup", size, target, put, run, whole ? "stored-once" : "window");
+  printResult("backup", size, target, put, run, {putPeak, runPeak}, whole ? "stored-once" : "window");
   return 0;
 }
 
@@ -285,6 +302,8 @@ int runPicker(int size) {
   Setup s;
   startAndSignIn(s);
   const Figures put = putPictures(s, size);
+  const double putPeak = peakMiB();
+  startPeak();
   const auto all = ph::PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets();
   const int picked = std::min<int>(kPickerPictures, static_cast<int>(all.size()));
   auto context = treeContext();
@@ -312,8 +331,9 @@ int runPicker(int size) {
   auto ended = [] { return countWithStatus("DocUpload", {kSucceeded, kFailed}); };
   runUntil([&] { return ended() >= static_cast<std::size_t>(picked); }, ended, "the uploads stopped moving");
   const Figures run = clock.per(picked);
+  const double runPeak = peakMiB();
   require(countWithStatus("DocUpload", {kFailed}) == 0, "an upload failed");
-  printResult("picker", size, picked, put, run, "-");
+  printResult("picker", size, picked, put, run, {putPeak, runPeak}, "-");
   return 0;
 }
 
@@ -365,7 +385,7 @@ int runLaunch(int size) {
     require(context->save(), "the records cannot be stored");
   });
   const auto run = runProgram(home, package, "dump\n");
-  std::printf("RESULT launch %d 1 %.6f %.6f 0 0 %.1f -\n", size, run.cpuSeconds, run.seconds, run.peakMiB);
+  std::printf("RESULT launch %d 1 %.6f %.6f 0 0 0 %.1f -\n", size, run.cpuSeconds, run.seconds, run.peakMiB);
   std::fflush(stdout);
   return 0;
 }
@@ -430,8 +450,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", options["case"].c_str(), e.what());
     return 1;
   }
-  std::printf("%-7s %7s %6s %12s %12s %12s %12s %9s  %s\n", "case", "size", "items", "cpu_ms/item", "wall_ms/item",
-              "put_cpu_ms", "put_wall_ms", "peak_MiB", "check");
+  std::printf("%-7s %7s %6s %12s %12s %12s %12s %12s %9s  %s\n", "case", "size", "items", "cpu_ms/item", "wall_ms/item",
+              "put_cpu_ms", "put_wall_ms", "put_peak_MiB", "peak_MiB", "check");
   for (const auto& kase : split(options["cases"], ',')) {
     auto sizes = split(options["sizes"], ',');
     // A launch is set beside that of an empty home.
@@ -446,10 +466,10 @@ int main(int argc, char** argv) {
       std::istringstream in(line);
       std::string tag, name, note;
       int n = 0, items = 0;
-      double cpu = 0, wall = 0, putCpu = 0, putWall = 0, peak = 0;
-      in >> tag >> name >> n >> items >> cpu >> wall >> putCpu >> putWall >> peak >> note;
-      std::printf("%-7s %7d %6d %12.2f %12.2f %12.3f %12.3f %9.1f  %s\n", name.c_str(), n, items, cpu * 1e3, wall * 1e3,
-                  putCpu * 1e3, putWall * 1e3, peak, note.c_str());
+      double cpu = 0, wall = 0, putCpu = 0, putWall = 0, putPeak = 0, peak = 0;
+      in >> tag >> name >> n >> items >> cpu >> wall >> putCpu >> putWall >> putPeak >> peak >> note;
+      std::printf("%-7s %7d %6d %12.2f %12.2f %12.3f %12.3f %12.1f %9.1f  %s\n", name.c_str(), n, items, cpu * 1e3,
+                  wall * 1e3, putCpu * 1e3, putWall * 1e3, putPeak, peak, note.c_str());
       std::fflush(stdout);
     }
   }

@@ -48,6 +48,11 @@ void addNodeRecord(cd::EntityDescription& relation, cd::EntityDescription& recor
   record.addRelationship("docRelation", "DocRelation", false).setInverseName(name).setDeleteRule(DeleteRule::Nullify);
 }
 
+void indexAttribute(cd::EntityDescription& entity, std::string_view name) {
+  for (const auto& a : entity.attributes())
+    if (a->name() == name) a->setIndexed(true);
+}
+
 Expression key(const char* path) { return Expression::keyPath(path); }
 Expression var(const char* name) { return Expression::variable(name); }
 Predicate statusIn(const std::vector<int>& states) {
@@ -105,6 +110,8 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
   addAttributes(download, {"docID:text", "docName:text", "dataSize:int", "downloadedSize:int", "progress:real",
                            "status:int", "rev:text", "cachePath:text", "downloadDate:date", "cacheType:int",
                            "currentNeedCacheType:int", "handleType:int"});
+  // A download task's events find their record by the document's id.
+  indexAttribute(download, "docID");
   addNodeRecord(relation, download, "docDownload");
 
   auto& upload = model.addEntity("DocUpload");
@@ -133,6 +140,12 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
                         "uploadDate:date", "dataSize:int", "uploadedSize:int", "progress:real", "status:int",
                         "rev:text", "uploadid:text", "currentPartIndex:text", "partsMessageDic:text",
                         "messageDic:archived=messageDic", "isUploadCancelled:flag", "propertyType:int"});
+  // The backup's next record and its counts of what is left, by kind or for
+  // all kinds, and a scan's look-up of the assets already recorded, read
+  // from these rather than from every record.
+  indexAttribute(photo, "fileUrl");
+  photo.addIndexOver({"propertyType", "status", "uploadDate"});
+  photo.addIndexOver({"status", "uploadDate"});
   addNodeRecord(relation, photo, "docPhotoAutoUpload");
 
   auto& watermark = model.addEntity("DocWaterMark");

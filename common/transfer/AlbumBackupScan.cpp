@@ -1,5 +1,6 @@
 #include "common/transfer/AlbumBackupScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -7,6 +8,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/transfer/AlbumBackupState.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/FetchRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -30,6 +32,23 @@ std::optional<std::int64_t> albumScanNumber(const ns::Value& value) {
     }
   }
   return std::nullopt;
+}
+
+// The identifiers of the assets the store already holds a record of, asked
+// a chunk at a time: only those records are read.
+std::set<std::string> recordedAmong(cd::ManagedObjectContext& context, const std::vector<ph::Asset>& assets) {
+  constexpr std::size_t kChunk = 500;
+  std::set<std::string> recorded;
+  for (std::size_t at = 0; at < assets.size(); at += kChunk) {
+    ns::Array ids;
+    for (std::size_t i = at; i < std::min(assets.size(), at + kChunk); ++i) ids.emplace_back(assets[i].localIdentifier);
+    cd::FetchRequest request = DocPhotoAutoUpload::fetchRequest();
+    request.setPredicate(cd::Expression::keyPath("fileUrl").in(ids));
+    for (const auto& object : context.executeFetchRequest_error(request))
+      if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object))
+        if (auto url = row->fileUrl()) recorded.insert(*url);
+  }
+  return recorded;
 }
 
 }  // namespace
@@ -108,11 +127,7 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> made;
   if (!context) return made;
   context->performBlockAndWait([&] {
-    std::set<std::string> recorded;
-    for (const auto& object : context->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) {
-      if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object))
-        if (auto url = row->fileUrl()) recorded.insert(*url);
-    }
+    std::set<std::string> recorded = recordedAmong(*context, assets);
     for (const ph::Asset& asset : assets) {
       if (recorded.count(asset.localIdentifier)) continue;
       if (folderEntries && !folderEntries->empty() && isInFolderListing(asset, *folderEntries)) continue;
@@ -140,7 +155,9 @@ std::size_t makeFailedRecordsWaitAgain(const std::shared_ptr<cd::ManagedObjectCo
   std::size_t changed = 0;
   if (!context || presentIdentifiers.empty()) return changed;
   context->performBlockAndWait([&] {
-    for (const auto& object : context->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) {
+    cd::FetchRequest failed = DocPhotoAutoUpload::fetchRequest();
+    failed.setPredicate(cd::Expression::keyPath("status") == ns::Value(kFailed));
+    for (const auto& object : context->executeFetchRequest_error(failed)) {
       auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object);
       if (!row || row->status().value_or(kWaiting) != kFailed) continue;
       if (!row->fileUrl() || !presentIdentifiers.count(*row->fileUrl())) continue;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/transfer/TransferSections.h"
+
 namespace cd {
 class ManagedObjectContext;
 }
@@ -30,44 +32,8 @@ std::shared_ptr<DocDownload> firstOf(const std::shared_ptr<cd::ManagedObjectCont
                                      std::string_view templateName, Order order,
                                      const std::vector<std::int64_t>& states = {});
 
-// Which section a record belongs in by its state: the unfinished (waiting,
-// running, paused, waiting for a network or Wi-Fi, failed) or the
-// finished; neither for the others.
-enum class Section { Unfinished, Finished, None };
-Section sectionOf(const DocDownload& record);
-// Whether a comes before b in the section's order; ties by the order the
-// records were stored.
-bool comesBefore(Section section, const DocDownload& a, const DocDownload& b);
-
-// One list's two sections over one context. The first refresh reads both
-// sections whole; later ones take only the records the context saved since,
-// and those it holds changed and unsaved. A write to the store that did not
-// come through the context (another context, another connection) makes the
-// next refresh read whole again.
-class Sections {
- public:
-  Sections() = default;
-  ~Sections();
-  Sections(const Sections&) = delete;
-  Sections& operator=(const Sections&) = delete;
-
-  // Refills the two lists in place: unfinished in queue order, finished
-  // newest first.
-  void refresh(const std::shared_ptr<cd::ManagedObjectContext>& context, Records& unfinished, Records& finished);
-  // The next refresh reads both sections whole.
-  void forget();
-
- private:
-  struct Shared;
-  void watch(const std::shared_ptr<cd::ManagedObjectContext>& context);
-  void readWhole(const std::shared_ptr<cd::ManagedObjectContext>& context, Records& unfinished, Records& finished);
-
-  std::shared_ptr<Shared> shared_;
-  std::weak_ptr<cd::ManagedObjectContext> context_;
-  std::uint64_t observer_ = 0;
-  // Placed by their unsaved state at the last refresh: placed again at the
-  // next, in case that state was rolled back.
-  Records placedUnsaved_;
-};
+// One list's two sections over one context, read only where they changed
+// (TransferSections.h).
+using Sections = TransferSections<DocDownload>;
 
 }  // namespace DownloadLists

@@ -93,6 +93,19 @@ RelationshipDescription& EntityDescription::addRelationship(std::string name, st
   return *relationships_.back();
 }
 
+EntityDescription& EntityDescription::addIndexOver(std::vector<std::string> attributeNames) {
+  checkMutable();
+  if (attributeNames.size() < 2) throw std::invalid_argument("an index over attributes of " + name_ + " needs two or more");
+  for (const auto& name : attributeNames) {
+    const AttributeDescription* a = attributeNamed(name);
+    if (!a) throw std::invalid_argument("entity " + name_ + " has no attribute \"" + name + "\" to index");
+    if (a->attributeType() == AttributeType::Transformable)
+      throw std::invalid_argument(name_ + "." + name + " is transformable and cannot be indexed");
+  }
+  indexesOver_.push_back(std::move(attributeNames));
+  return *this;
+}
+
 const AttributeDescription* EntityDescription::attributeNamed(std::string_view name) const {
   auto it = attributeIndex_.find(name);
   return it == attributeIndex_.end() ? nullptr : attributes_[it->second].get();

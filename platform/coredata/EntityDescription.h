@@ -141,6 +141,12 @@ class EntityDescription {
   std::size_t keyHoldingCount() const { return keyHolding_; }
   std::size_t otherSideCount() const { return relationships_.size() - keyHolding_; }
 
+  // An index over two or more of the entity's attributes (added before), in
+  // this order: a query that pins the first ones and sorts by the next reads
+  // only the rows of its answer, and a count of them reads the index alone.
+  EntityDescription& addIndexOver(std::vector<std::string> attributeNames);
+  const std::vector<std::vector<std::string>>& indexesOver() const { return indexesOver_; }
+
   // The context's model entity of that name; nullptr when there is none.
   static const EntityDescription* entityForName_inManagedObjectContext(
       std::string_view name, const std::shared_ptr<ManagedObjectContext>& context);
@@ -159,6 +165,7 @@ class EntityDescription {
   std::size_t keyHolding_ = 0;
   std::vector<std::unique_ptr<AttributeDescription>> attributes_;
   std::vector<std::unique_ptr<RelationshipDescription>> relationships_;
+  std::vector<std::vector<std::string>> indexesOver_;
   // Looked up by any text without making a string of it.
   struct NameHash {
     using is_transparent = void;

@@ -8,6 +8,7 @@ namespace cd {
 const std::string& PersistentStore::path() const { return store_->path(); }
 const std::string& PersistentStore::identifier() const { return store_->identifier(); }
 std::uint64_t PersistentStore::rowsRead() const { return store_->rowsRead(); }
+std::uint64_t PersistentStore::rowsScanned() const { return store_->rowsScanned(); }
 std::uint64_t PersistentStore::contentStamp() const { return store_->contentStamp(); }
 
 PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<ManagedObjectModel> model)

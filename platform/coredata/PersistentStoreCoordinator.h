@@ -42,6 +42,9 @@ class PersistentStore {
   // Rows this store has read whole from its file so far: what a fetch or a
   // fault cost, to be seen by whoever must keep that small.
   std::uint64_t rowsRead() const;
+  // Rows the file's reads stepped over in a full scan of a table or index,
+  // having no index that leads to their rows.
+  std::uint64_t rowsScanned() const;
   // Changes whenever the file's content may have changed (a save through
   // any context, a commit of another connection).
   std::uint64_t contentStamp() const;

@@ -85,9 +85,25 @@ std::string indexName(const std::string& entity, const std::string& column) {
 
 struct TableSchema {
   std::map<std::string, std::string> columns;  // name -> kind
-  std::set<std::string> indexes;               // indexed column names
+  std::set<std::string> indexes;               // indexed column names, those of one index joined by "+"
   friend bool operator==(const TableSchema&, const TableSchema&) = default;
 };
+
+std::vector<std::string> indexColumns(const std::string& index) {
+  std::vector<std::string> columns;
+  for (std::size_t at = 0;;) {
+    const std::size_t plus = index.find('+', at);
+    columns.push_back(index.substr(at, plus == std::string::npos ? std::string::npos : plus - at));
+    if (plus == std::string::npos) return columns;
+    at = plus + 1;
+  }
+}
+
+bool hasColumnsOf(const TableSchema& t, const std::string& index) {
+  for (const auto& c : indexColumns(index))
+    if (!t.columns.count(c)) return false;
+  return true;
+}
 using Schema = std::map<std::string, TableSchema>;
 
 Schema schemaOf(const ManagedObjectModel& model) {
@@ -102,6 +118,11 @@ Schema schemaOf(const ManagedObjectModel& model) {
       if (!r->storesForeignKey()) continue;
       t.columns[columnName(r->name())] = "link:" + r->destinationEntityName();
       t.indexes.insert(columnName(r->name()));
+    }
+    for (const auto& names : e->indexesOver()) {
+      std::string index;
+      for (const auto& n : names) index += (index.empty() ? "" : "+") + columnName(n);
+      t.indexes.insert(index);
     }
   }
   return schema;
@@ -140,8 +161,10 @@ std::string createTableSql(const std::string& name, const TableSchema& t) {
   return sql + ")";
 }
 
-std::string createIndexSql(const std::string& table, const std::string& column) {
-  return "CREATE INDEX " + indexName(table, column) + " ON " + quoteName(table) + " (" + quoteName(column) + ")";
+std::string createIndexSql(const std::string& table, const std::string& index) {
+  std::string columns;
+  for (const auto& c : indexColumns(index)) columns += (columns.empty() ? "" : ", ") + quoteName(c);
+  return "CREATE INDEX " + indexName(table, index) + " ON " + quoteName(table) + " (" + columns + ")";
 }
 
 // SQL functions and collations: the same code the in-memory evaluation runs.
@@ -263,8 +286,11 @@ ns::Value attributeValue(sqlite3_stmt* s, int column, const AttributeDescription
 // Resets a cached statement however the use ends.
 struct Use {
   sqlite3_stmt* s;
+  // Where a read tells the rows it stepped over in full scans.
+  std::atomic<std::uint64_t>* scanned = nullptr;
   ~Use() {
     if (s) {
+      if (scanned) scanned->fetch_add(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1), std::memory_order_relaxed);
       sqlite3_reset(s);
       sqlite3_clear_bindings(s);
     }
@@ -518,7 +544,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
         }
         const TableSchema& old = it->second;
         for (const auto& c : old.indexes)
-          if (!t.indexes.count(c) || !t.columns.count(c)) ddl.push_back("DROP INDEX IF EXISTS " + indexName(name, c));
+          if (!t.indexes.count(c) || !hasColumnsOf(t, c)) ddl.push_back("DROP INDEX IF EXISTS " + indexName(name, c));
         for (const auto& [c, kind] : old.columns)
           if (!t.columns.count(c))
             ddl.push_back("ALTER TABLE " + quoteName(name) + " DROP COLUMN " + quoteName(c));
@@ -526,7 +552,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
           if (!old.columns.count(c))
             ddl.push_back("ALTER TABLE " + quoteName(name) + " ADD COLUMN " + quoteName(c) + " " + sqlType(kind));
         for (const auto& c : t.indexes)
-          if (!old.indexes.count(c) || !old.columns.count(c)) ddl.push_back(createIndexSql(name, c));
+          if (!old.indexes.count(c) || !hasColumnsOf(old, c)) ddl.push_back(createIndexSql(name, c));
       }
     }
   }
@@ -603,7 +629,7 @@ bool SQLiteStore::eachRow(const CompiledQuery& q, std::size_t limit, std::size_t
   if (paged) sql += " LIMIT ? OFFSET ?";
   sqlite3_stmt* s = statement(sql, error, StoreIOError);
   if (!s) return false;
-  Use use{s};
+  Use use{s, &rowsScanned_};
   int i = 1;
   for (const auto& v : q.bindings) bindValue(s, i++, v);
   if (paged) {
@@ -630,7 +656,7 @@ bool SQLiteStore::countRows(const CompiledQuery& q, std::int64_t& count, ns::Err
   if (!q.where.empty()) sql += " WHERE " + q.where;
   sqlite3_stmt* s = statement(sql, error, StoreIOError);
   if (!s) return false;
-  Use use{s};
+  Use use{s, &rowsScanned_};
   int i = 1;
   for (const auto& v : q.bindings) bindValue(s, i++, v);
   int rc = sqlite3_step(s);
@@ -652,7 +678,7 @@ bool SQLiteStore::eachKeyChunk(const std::string& head, const std::vector<std::i
     sql += ")";
     sqlite3_stmt* s = statement(sql, error, StoreIOError);
     if (!s) return false;
-    Use use{s};
+    Use use{s, &rowsScanned_};
     int at = 1;
     if (leading)
       for (const auto& v : *leading) bindValue(s, at++, v);

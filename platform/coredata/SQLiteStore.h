@@ -139,6 +139,8 @@ class SQLiteStore {
   std::uint64_t contentStamp();
   // Rows read whole from the file so far (fetches, faults, prefetches).
   std::uint64_t rowsRead() const { return rowsRead_.load(std::memory_order_relaxed); }
+  // Rows the reads stepped over in full scans (no index at hand).
+  std::uint64_t rowsScanned() const { return rowsScanned_.load(std::memory_order_relaxed); }
 
  private:
   SQLiteStore() = default;
@@ -167,6 +169,7 @@ class SQLiteStore {
   std::uint64_t saves_ = 0;
   std::uint64_t unreadVersions_ = 0;
   std::atomic<std::uint64_t> rowsRead_{0};
+  std::atomic<std::uint64_t> rowsScanned_{0};
 };
 
 }  // namespace cd::detail

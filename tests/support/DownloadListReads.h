@@ -22,8 +22,10 @@
 #include "common/transfer/DownloadSchedule.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/ManagedObjectModel.h"
 #include "platform/coredata/PersistentStoreCoordinator.h"
 #include "platform/foundation/Date.h"
+#include "tests/support/ListChangeSteps.h"
 
 namespace corvane::test {
 
@@ -84,6 +86,18 @@ inline void checkDownloadListReads(const DownloadListUnderTest& list) {
     for (const auto& m : table) make(m);
     context->save();
   });
+  // A task's event finds its record by the document's id through an index.
+  context->performBlockAndWait([&] {
+    auto store = context->persistentStoreCoordinator()->persistentStore();
+    const auto scanned = store->rowsScanned();
+    auto request = context->managedObjectModel()->fetchRequestFromTemplateWithName_substitutionVariables(
+        "FETCH_DOCDOWNLOAD_BY_DOCID", ns::Dictionary{{"DOCID", "dl-e"}});
+    ASSERT_TRUE(request);
+    auto found = context->executeFetchRequest_error(*request);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front(), byID["dl-e"]);
+    EXPECT_EQ(store->rowsScanned() - scanned, 0u);
+  });
 
   struct Step {
     const char* what;
@@ -91,14 +105,8 @@ inline void checkDownloadListReads(const DownloadListUnderTest& list) {
     bool sameContext;  // only then the redraw may read nothing whole
     std::uint64_t unsaved = 0;  // records changed in memory, judged there
   };
-  auto saved = [&](std::function<void()> change) {
-    return [&context, change] {
-      context->performBlockAndWait([&] {
-        change();
-        context->save();
-      });
-    };
-  };
+  auto saved = [&](std::function<void()> change) { return savedIn(context, std::move(change)); };
+
   const std::vector<Step> steps = {
       {"as made", [] {}, true},
       {"the running one finishes", saved([&] { byID["dl-f"]->setStatus(statusValue(S::Finished)); }), true},
@@ -110,15 +118,9 @@ inline void checkDownloadListReads(const DownloadListUnderTest& list) {
       {"which is rolled back", [&] { context->performBlockAndWait([&] { context->rollback(); }); }, true},
       {"another context finishes one",
        [&] {
-         auto other = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
-         other->setPersistentStoreCoordinator(context->persistentStoreCoordinator());
-         const auto id = byID["dl-b"]->objectID();
-         other->performBlockAndWait([&] {
-           auto mine = std::dynamic_pointer_cast<DocDownload>(other->objectWithID(id));
-           ASSERT_TRUE(mine);
-           mine->setStatus(statusValue(S::Finished));
-           mine->setDownloadDate(ns::Date::dateWithTimeIntervalSince1970(95));
-           ASSERT_TRUE(other->save());
+         changeInAnotherContext<DocDownload>(context, byID["dl-b"], [](DocDownload& mine) {
+           mine.setStatus(statusValue(S::Finished));
+           mine.setDownloadDate(ns::Date::dateWithTimeIntervalSince1970(95));
          });
        },
        false},

@@ -77,8 +77,10 @@ bool TransferViewController::shouldShowRedByAutoSavePhoto() const {
 }
 
 std::size_t TransferViewController::getTransferUnCompletedList() const {
-  return downloadController_->getDownLoadingListArray_docDownload().size() +
-         KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt).size();
+  auto op = KMData::sharedInstance()->coreDataOperator();
+  if (!op) return 0;
+  return TreeFetch::countTemplate(op->managedObjectContext(), "FETCH_DOCDOWNLOAD_LOADARR") +
+         TreeFetch::countTemplate(op->managedObjectContext(), "FETCH_DOCUPLOAD_UNUPLOADED");
 }
 
 void TransferViewController::isShowFlagOfDownloadAndUpload() {

@@ -57,13 +57,6 @@ std::shared_ptr<cd::ManagedObjectContext> uploadListContext() {
   return op ? op->managedObjectContext() : nullptr;
 }
 
-UploadViewController::Records fetchUploads(std::string_view name) {
-  UploadViewController::Records records;
-  for (const auto& row : KMData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt))
-    if (auto record = std::dynamic_pointer_cast<DocUpload>(row)) records.push_back(std::move(record));
-  return records;
-}
-
 std::int64_t uploadStatusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
 
 double pageWidth() { return ui::isPad() ? kPadWidth : ui::Screen::mainScreen().bounds().width(); }
@@ -132,7 +125,7 @@ void UploadViewController::refreshDataView() {
   // scheduler read them. The page redraws only while it can be seen.
   getUploadList();
   if (!shown) return;
-  if (unUploadedList_.empty() && uploadedList_.empty() && !store->isAutoSavePhotoOpen() &&
+  if (uploadArr_[0].empty() && uploadArr_[1].empty() && !store->isAutoSavePhotoOpen() &&
       !store->isAutoSaveVideoOpen()) {
     if (isViewLoaded()) getEmptyUploadView();
   } else if (emptyView_) {
@@ -142,19 +135,7 @@ void UploadViewController::refreshDataView() {
 }
 
 void UploadViewController::getUploadList() {
-  auto read = [this] {
-    auto running = fetchUploads("FETCH_DOCUPLOAD_UNUPLOADED");
-    auto finished = fetchUploads("FETCH_DOCUPLOAD_UPLOADED");
-    UploadList::sortOldestFirst(running);
-    UploadList::sortNewestFirst(finished);
-    unUploadedList_ = std::move(running);
-    uploadedList_ = std::move(finished);
-    uploadArr_ = {unUploadedList_, uploadedList_};
-  };
-  if (auto context = uploadListContext())
-    context->performBlockAndWait(read);
-  else
-    read();
+  sections_->refresh(uploadListContext(), uploadArr_[0], uploadArr_[1]);
 }
 
 void UploadViewController::getEmptyUploadView() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/transfer/TransferRun.h"
+#include "common/transfer/TransferSections.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/uikit/TableView.h"
@@ -58,7 +59,10 @@ class UploadViewController : public KMTableViewController,
   // first fetch (the sign-in steps read the sections as there).
   const std::vector<Records>& uploadArr() const { return uploadArr_; }
   // Empties the sections (no redraw).
-  void removeAllUploads() { uploadArr_ = {Records{}, Records{}}; }
+  void removeAllUploads() {
+    uploadArr_ = {Records{}, Records{}};
+    sections_->forget();
+  }
   std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
   std::shared_ptr<ui::View> emptyView() const { return emptyView_; }
   bool isForceRefresh() const { return isForceRefresh_; }
@@ -185,8 +189,7 @@ class UploadViewController : public KMTableViewController,
   std::weak_ptr<KMTransMultipleDelegate> multipleDelegate_;
   Records selectedUploadIndexPath_;
   std::vector<Records> uploadArr_{Records{}, Records{}};
-  Records unUploadedList_;
-  Records uploadedList_;
+  std::unique_ptr<TransferSections<DocUpload>> sections_ = std::make_unique<TransferSections<DocUpload>>();
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::View> emptyView_;
   std::shared_ptr<yvCategoryCell> currentCell_;

@@ -20,6 +20,7 @@
 #include "platform/uikit/TextLayout.h"
 #include "common/transfer/UploadList.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/UploadListReads.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/GoingRun.h"
@@ -527,6 +528,21 @@ TEST_P(UploadListTest, TheCancelActionReachesAnUploaderMadeOnDemand) {
   EXPECT_TRUE(first->uploadProgressDelegate());
   list_->removeAllObjects();
   EXPECT_EQ(list_->numberOfSectionsInTableView(*list_->tableView()), 0);
+}
+
+// A redraw reads only the records that changed, and draws what a full
+// fetch and sort of every record gives.
+TEST_P(UploadListTest, ARedrawReadsOnlyWhatChangedAndAgreesWithAFullSort) {
+  corvane::test::UploadListUnderTest under;
+  under.context = context_;
+  auto list = list_;
+  under.redraw = [list] {
+    list->setIsForceRefresh(true);
+    list->refreshDataView();
+  };
+  under.unfinished = [list] { return *list->uploadingArr(); };
+  under.finished = [list] { return *list->uploadedArr(); };
+  corvane::test::checkUploadListReads(under);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadListTest, testing::Values(Device{"Phone", false}, Device{"Pad", true}),

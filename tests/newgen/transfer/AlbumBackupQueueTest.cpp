@@ -14,6 +14,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "platform/coredata/PersistentStoreCoordinator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -292,7 +293,11 @@ TEST_F(AlbumBackupQueueTest, AKillBetweenTheRecordsAndTheMarksLosesAndResendsNot
   // Killed before the marks were written: the next run has the old mark.
   engine()->setFinishTime(storedMark);
   ns::Clock::advance(1);
+  auto store = context_->persistentStoreCoordinator()->persistentStore();
+  const auto scannedBefore = store->rowsScanned();
   engine()->checkAlbumForStartBackupType("photo");
+  // The scan looks its assets' records up, and the failed ones, by index.
+  EXPECT_EQ(store->rowsScanned() - scannedBefore, 0u);
   auto expected = std::vector<std::string>{first.localIdentifier, second.localIdentifier};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(recordedAssets(), expected);
@@ -380,6 +385,58 @@ TEST_F(AlbumBackupQueueTest, TheEarliestRecordIsPickedReadingOneRow) {
   // kind, asked by name, holds its one record.
   EXPECT_EQ(engine()->countOfKind(2, std::nullopt), 2u);
   EXPECT_EQ(engine()->countOfKind(8, std::string("video")), 1u);
+}
+
+// Each step of the queue (the record left uploading, the paused and the
+// waiting one to take next, the count of what is left) is read through the
+// store's indexes, for photos alone and for both kinds: no row of a full
+// scan, so a step costs the same however many records there are.
+TEST_F(AlbumBackupQueueTest, TheQueuesStepsReadNoFullScanOfTheRecords) {
+  const std::int64_t states[] = {scan::kSucceeded, scan::kWaiting, scan::kFailed, scan::kWaitingForNetwork,
+                                 scan::kSucceeded, scan::kPaused, scan::kWaitingForWiFi, scan::kSucceeded};
+  context_->performBlockAndWait([&] {
+    for (int i = 0; i < 400; ++i) {
+      auto r = insert<DocPhotoAutoUpload>();
+      r->setDocName("R" + std::to_string(i));
+      r->setFileUrl("asset-R" + std::to_string(i));
+      r->setPropertyType(i % 5 == 0 ? 2 : 1);
+      r->setStatus(states[i % 8]);
+      r->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1000.0 - i));
+    }
+    context_->save();
+  });
+  auto store = context_->persistentStoreCoordinator()->persistentStore();
+  for (const bool videos : {false, true}) {
+    SCOPED_TRACE(videos ? "photos and videos" : "photos");
+    store_->setIsAutoSaveVideoOpen(videos);
+    context_->reset();
+    const auto before = store->rowsScanned();
+    auto uploading = engine()->getIsUploading();
+    auto paused = engine()->getIsPaused();
+    auto waiting = engine()->getIsWaiting();
+    const std::size_t left = engine()->countOfKind(2, std::nullopt);
+    EXPECT_EQ(store->rowsScanned() - before, 0u);
+    // What the steps found is what every record says.
+    std::shared_ptr<DocPhotoAutoUpload> earliestPaused, earliestWaiting;
+    std::size_t needed = 0;
+    for (const auto& row : records()) {
+      if (!videos && row->propertyType() != 1) continue;
+      const std::int64_t status = row->status().value_or(0);
+      auto earlier = [&](const std::shared_ptr<DocPhotoAutoUpload>& than) {
+        return !than || row->uploadDate()->timeIntervalSince1970() < than->uploadDate()->timeIntervalSince1970();
+      };
+      if (status == scan::kPaused && earlier(earliestPaused)) earliestPaused = row;
+      if ((status == scan::kWaiting || status == scan::kWaitingForNetwork || status == scan::kWaitingForWiFi) &&
+          earlier(earliestWaiting))
+        earliestWaiting = row;
+      if (status != scan::kSucceeded) ++needed;
+    }
+    EXPECT_FALSE(uploading);
+    ASSERT_TRUE(paused && waiting);
+    EXPECT_EQ(paused->docName(), earliestPaused->docName());
+    EXPECT_EQ(waiting->docName(), earliestWaiting->docName());
+    EXPECT_EQ(left, needed);
+  }
 }
 
 // The backup's end drawn on the main queue after a new take began (a

@@ -20,6 +20,7 @@
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/UploadListReads.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -633,6 +634,21 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
     if (header) header->removeFromSuperview();
     header = nullptr;
   }
+}
+
+// A redraw reads only the records that changed, and draws what a full
+// fetch and sort of every record gives.
+TEST_F(OldUploadListTest, ARedrawReadsOnlyWhatChangedAndAgreesWithAFullSort) {
+  corvane::test::UploadListUnderTest under;
+  under.context = context_;
+  auto list = list_;
+  under.redraw = [list] {
+    list->setIsForceRefresh(true);
+    list->refreshDataView();
+  };
+  under.unfinished = [list] { return list->uploadArr().at(0); };
+  under.finished = [list] { return list->uploadArr().at(1); };
+  corvane::test::checkUploadListReads(under);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
@@ -53,6 +54,73 @@ TEST_F(StoreFiles, MigrationAddsColumnsAndEntitiesAndKeepsTheRows) {
             (std::vector<std::string>{"someone"}));
   EXPECT_EQ(rowCount("History"), 1);
   EXPECT_EQ(rowCount("DocRelation"), 2);
+}
+
+// An index over attributes is made in a store an earlier model made, and a
+// read that pins its first attribute and sorts by the next, or counts by the
+// first, steps over no row of a full scan; without it, the same reads scan
+// every row.
+TEST_F(StoreFiles, AnIndexOverAttributesIsMadeByMigrationAndReadsWithoutAScan) {
+  context->performBlockAndWait([&] {
+    for (int i = 0; i < 50; ++i) {
+      auto d = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocDownload", context);
+      d->setValue_forKey("gns://D/" + std::to_string(i), "docID");
+      d->setValue_forKey(static_cast<long long>(i % 3), "status");
+      d->setValue_forKey(ns::Date::dateWithTimeIntervalSince1970(1000.0 - i), "downloadDate");
+    }
+    ASSERT_TRUE(context->save());
+  });
+  struct Read {
+    std::string first;
+    std::size_t counted = 0;
+    std::uint64_t scanned = 0;
+  };
+  auto read = [](const std::shared_ptr<cd::ManagedObjectContext>& ctx) {
+    Read out;
+    auto store = ctx->persistentStoreCoordinator()->persistentStore();
+    const auto before = store->rowsScanned();
+    ctx->performBlockAndWait([&] {
+      cd::FetchRequest earliest("DocDownload");
+      earliest.setPredicate(cd::Expression::keyPath("status").in(ns::Array{ns::Value(1), ns::Value(2)}));
+      earliest.setSortDescriptors({cd::SortDescriptor("downloadDate", true)});
+      earliest.setFetchLimit(1);
+      auto found = ctx->executeFetchRequest_error(earliest);
+      if (!found.empty()) out.first = found.front()->stringForKey("docID");
+      cd::FetchRequest counted("DocDownload");
+      counted.setPredicate(cd::Expression::keyPath("status") == ns::Value(0));
+      out.counted = ctx->countForFetchRequest_error(counted);
+    });
+    out.scanned = store->rowsScanned() - before;
+    return out;
+  };
+  const Read without = read(context);
+  EXPECT_EQ(without.first, "gns://D/49");
+  EXPECT_EQ(without.counted, 17u);
+  EXPECT_GE(without.scanned, 90u);
+  closeFixtureStore();
+
+  ns::ErrorPtr error;
+  auto later = openCoordinator({.laterVersion = true}, {}, &error);
+  ASSERT_TRUE(later) << error->localizedDescription();
+  EXPECT_EQ(textColumn("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'DocDownload' AND sql "
+                       "LIKE '%\"status\", \"download_date\"%'")
+                .size(),
+            1u);
+  const Read with = read(makeContext(cd::ConcurrencyType::PrivateQueue, later));
+  EXPECT_EQ(with.first, without.first);
+  EXPECT_EQ(with.counted, without.counted);
+  EXPECT_EQ(with.scanned, 0u);
+
+  // Only attributes the entity has, two or more of them.
+  cd::ManagedObjectModel model;
+  auto& entity = model.addEntity("E");
+  entity.addAttribute("a", cd::AttributeType::Integer64);
+  entity.addAttribute("b", cd::AttributeType::Date);
+  entity.addAttribute("t", cd::AttributeType::Transformable).setValueTransformerName("tags");
+  EXPECT_THROW(entity.addIndexOver({"a"}), std::invalid_argument);
+  EXPECT_THROW(entity.addIndexOver({"a", "c"}), std::invalid_argument);
+  EXPECT_THROW(entity.addIndexOver({"a", "t"}), std::invalid_argument);
+  EXPECT_NO_THROW(entity.addIndexOver({"a", "b"}));
 }
 
 TEST_F(StoreFiles, AStoreOfAnIncompatibleModelIsReportedAndLeftAlone) {

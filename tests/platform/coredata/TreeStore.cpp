@@ -59,6 +59,7 @@ std::shared_ptr<cd::ManagedObjectModel> makeTreeModel(TreeModelOptions options) 
   download.addAttribute("downloadDate", AttributeType::Date);
   download.addAttribute("resumeState", AttributeType::Binary);
   download.addRelationship("docRelation", "DocRelation", false).setInverseName("docDownload");
+  if (options.laterVersion) download.addIndexOver({"status", "downloadDate"});
 
   if (options.laterVersion) {
     auto& history = model->addEntity("History");

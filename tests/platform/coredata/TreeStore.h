@@ -21,7 +21,8 @@ using ObjectPtr = std::shared_ptr<cd::ManagedObject>;
 using Objects = std::vector<ObjectPtr>;
 
 struct TreeModelOptions {
-  // What a later version of the model adds: an attribute and an entity.
+  // What a later version of the model adds: an attribute, an entity and an
+  // index over two attributes.
   bool laterVersion = false;
   // An older file whose docDetail.attr was a text.
   bool attrAsText = false;
