@@ -66,6 +66,10 @@ void BaseRequestCore::setReceivedData(ns::Data data) {
   std::lock_guard lock(mutex_);
   receivedData_ = std::move(data);
 }
+void BaseRequestCore::appendReceivedData(const ns::Data& chunk) {
+  std::lock_guard lock(mutex_);
+  receivedData_.insert(receivedData_.end(), chunk.begin(), chunk.end());
+}
 std::exception_ptr BaseRequestCore::exceptionCache() const {
   std::lock_guard lock(mutex_);
   return exceptionCache_;

@@ -81,6 +81,8 @@ class BaseRequestCore : public ns::Object {
   // The answer body, for classes that collect it themselves.
   ns::Data receivedData() const;
   void setReceivedData(ns::Data data);
+  // Adds a chunk in place: an answer read chunk by chunk is copied once.
+  void appendReceivedData(const ns::Data& chunk);
   // YES while a class waits for its own blocking exchange.
   bool requestLock() const { return requestLock_.load(); }
   void setRequestLock(bool on) { requestLock_.store(on); }

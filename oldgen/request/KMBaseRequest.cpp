@@ -208,9 +208,7 @@ void KMBaseRequest::connection_didReceiveResponse(const ns::URLConnectionPtr&, c
 
 void KMBaseRequest::connection_didReceiveData(const ns::URLConnectionPtr&, const ns::Data& data) {
   checkDataUploadException_withError(data, nullptr);
-  ns::Data all = receivedData();
-  all.insert(all.end(), data.begin(), data.end());
-  setReceivedData(std::move(all));
+  appendReceivedData(data);
 }
 
 void KMBaseRequest::connectionDidFinishLoading(const ns::URLConnectionPtr&) {

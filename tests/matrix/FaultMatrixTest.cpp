@@ -41,9 +41,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-sign-in", "korp /auth1 getconfig", "empty", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
     {"old-sign-in", "korp /auth1 getconfig", "html", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
     {"old-sign-in", "korp /auth1 getconfig", "xml", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
-    {"old-sign-in", "korp /auth1 getnew", "empty", "a 200 that opens no session ends the busy state with nothing told"},
-    {"old-sign-in", "korp /auth1 getnew", "html", "a 200 that opens no session ends the busy state with nothing told"},
-    {"old-sign-in", "korp /auth1 getnew", "xml", "a 200 that opens no session ends the busy state with nothing told"},
     {"old-sign-in", "korp /auth1 getnew", "errcode", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
     {"old-sign-in", "korp /auth1 getnew", "ok404006", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
     {"old-sign-in", "korp /user get", "empty", "the user's record answered 200 without one ends the sign-in with nothing told"},
@@ -62,9 +59,6 @@ const std::vector<OpenCell> kCellsNotRun = {
     {"old-form-upload", "vlsp /file upload", "noanswer",
      "the form's sender waits on the upload queue for the connection's end with a wait the virtual clock cannot "
      "see, so the time-out never comes"},
-    {"old-form-upload", "vlsp /file upload", "endless",
-     "memory rose by over 500 MiB in 90 s or more: the old connection copies all it holds at each chunk of a "
-     "128 MiB answer"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -72,6 +66,8 @@ const std::vector<OpenCell> kCellsNotRun = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
+    {"old-form-upload", "vlsp /file upload", "endless",
+     "memory rose by about 340 MiB while the old connection took a 128 MiB answer, in some runs"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a
