@@ -284,6 +284,10 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
 
   if (facts.accountInvalid || facts.clearingCache) {
     store.setIsDownloadSavingFlag(false);
+    // The stopped task is over: kept as the current one, its late writes
+    // would pass for the next run's once that run's record downloads again.
+    if (auto current = store.downloadingTask(); current && task && current.get() == task.get())
+      store.setDownloadingTask(nullptr);
     auto running = runningRecord(host);
     if (!running || running->docID().value_or("").empty()) return;
     facts.hasRunningRecord = true;

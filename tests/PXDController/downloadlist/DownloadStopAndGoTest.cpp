@@ -3,7 +3,15 @@
 // delegate's handler: the summary row says the wait within a second, the
 // engine holds it, and the download goes on by itself from what it kept to
 // a byte-exact copy when the network returns.
+#include <filesystem>
+#include <optional>
+
 #include "PXDController/PXD_MainModule/PXDTabBarController.h"
+#include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
+#include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
+#include "common/store/ResumeFile.h"
+#include "newgen/store/PXDUserPathManager.h"
+#include "common/helpers/PXDUtil.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
@@ -11,7 +19,10 @@
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "platform/uikit/ListAutomation.h"
+#include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/TemporaryFiles.h"
 
 namespace downloadlisttest {
 namespace {
@@ -84,10 +95,13 @@ TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloa
 TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSignInTakesItOnToTheFile) {
   auto d = hostedRecord("signout.bin", kSize, S::Waiting, 1);
   refresh();
+  ns::URLSessionDownloadTaskPtr task;
+  ns::URLSessionPtr session;
   {
     auto held = startWithItsBodyHeld(d);
-    auto task = store_->downloadingTask();
-    ASSERT_TRUE(task);
+    task = store_->downloadingTask();
+    session = store_->backgroundSession();
+    ASSERT_TRUE(task && session);
     store_->handleWithLogoutWithoutClearCache();
     ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
     for (int tenth = 0; tenth < 10; ++tenth) {
@@ -100,15 +114,34 @@ TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSig
   }
   ns::RunLoop::main().drain();
   EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
-  // Nothing runs for it.
-  if (auto task = store_->downloadingTask()) EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
+  // Nothing runs for it, and the ended task is nobody's current one.
+  EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
+  EXPECT_FALSE(store_->downloadingTask());
   const std::int64_t kept = d->downloadedSize().value_or(0);
   EXPECT_GT(kept, 0);
 
-  // The same account signs in again; its tab bar starts the downloads.
+  // The same account signs in again; its tab bar starts the downloads. The
+  // record runs again while its ticket is held: write events of the task
+  // the sign-out ended, handed on now, are not the new run's.
   store_->setIsIPDisabled(false);
   store_->setSFlagIsLogin(true);
-  PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+  {
+    auto ticket = corvane_.vlsp().hold("/file", "osdownload");
+    PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(ticket, 1));
+    ASSERT_EQ(statusOf(d), statusValue(S::Downloading));
+    refresh();
+    ASSERT_TRUE(list_->currentCell());
+    const std::string shown = list_->currentCell()->subStoreLabel()->text();
+    EXPECT_EQ(shown, PXDDownloadViewController::progressText(kept, PXDDownloadViewController::transferSizeText(kSize)));
+    ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), shown);
+    EXPECT_LE(store_->totalLenDownloaded(), kept);
+    ticket.release();
+  }
   for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
     ui::Automation::settleTransfers();
     if (statusOf(d) == statusValue(S::Finished)) break;
@@ -121,6 +154,208 @@ TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSig
   ASSERT_FALSE(gets.empty());
   EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
 }
+
+// The stops a person makes on the running-downloads screen, in the middle
+// of the body: the header's 全部暂停, and the running row swiped away.
+enum class ScreenStop { PauseAll, Deletion };
+
+struct ScreenStopRow {
+  ScreenStop way;
+  const char* name;
+  // What the record holds once the stop is shown; the deleted row holds
+  // nothing.
+  std::optional<DocDownloadStatus> stopped;
+};
+
+constexpr ScreenStopRow kScreenStopRows[] = {
+    {ScreenStop::PauseAll, "PauseAll", DocDownloadStatus::Paused},
+    {ScreenStop::Deletion, "Deletion", std::nullopt},
+};
+
+class DownloadScreenStopTest : public DownloadStopAndGoTest {
+ protected:
+  void TearDown() override {
+    if (settings_) settings_->view()->removeFromSuperview();
+    DownloadStopAndGoTest::TearDown();
+  }
+  // The running-downloads screen, opened by a tap on the summary row.
+  std::shared_ptr<PXDDownloadingController> openRunningDownloads() {
+    ui::ListAutomation::selectRow(list_->tableView(), {0, 0});
+    ui::Automation::settle();
+    ui::Automation::finishAnimations();
+    return list_->downloadingController();
+  }
+  static std::shared_ptr<ui::Button> allButtonOf(const std::shared_ptr<PXDDownloadingController>& screen) {
+    ui::Automation::settle();
+    auto header = screen->tableView()->headerViewForSection(0);
+    return header ? std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(PXDDownloadViewController::kAllHandleButtonTag))
+                  : nullptr;
+  }
+  static std::shared_ptr<PXDCategoryCell> rowOf(const std::shared_ptr<PXDDownloadingController>& screen) {
+    ui::Automation::settle();
+    return transferlisttest::categoryCellAt(*screen->tableView(), 0, 0);
+  }
+  // What the settings screen says the cache holds, drawn afresh.
+  std::string cacheShown() {
+    if (settings_) settings_->view()->removeFromSuperview();
+    settings_ = PXDDetailSettingController::init();
+    settings_->loadViewIfNeeded();
+    return settings_->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
+  }
+  std::string progressTextOf(const std::shared_ptr<DocDownload>& d) {
+    return PXDDownloadViewController::progressText(
+        d->downloadedSize().value_or(0), PXDDownloadViewController::transferSizeText(d->dataSize().value_or(0)));
+  }
+  bool runUntilFinished(const std::shared_ptr<DocDownload>& d) {
+    for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      if (statusOf(d) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+    return statusOf(d) == statusValue(S::Finished);
+  }
+  std::shared_ptr<PXDDetailSettingController> settings_;
+};
+
+// Each stop of the running row on the running-downloads screen, as a person
+// makes it: within a second the row says the stop, drawn from what the
+// record holds; write events the session hands on after the stop and the
+// held rest of the body change neither the row nor the engine; a pause keeps
+// its bytes (counted in the cache) and 全部开始 takes it on from them, and a
+// deleted row leaves no partial, resume state or copy, the cache counting
+// none of it, while the next download goes on; each to a byte-exact copy.
+TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondAndWhatItKeepsGoesOn) {
+  double date = 10;
+  for (const ScreenStopRow& row : kScreenStopRows) {
+    SCOPED_TRACE(row.name);
+    // The cache holds nothing of earlier rows or suites.
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = hostedRecord(std::string("screen-") + row.name + ".bin", kSize, S::Waiting, date);
+    auto next = row.way == ScreenStop::Deletion
+                    ? hostedRecord(std::string("next-") + row.name + ".bin", 50 * 1024, S::Waiting, date + 1)
+                    : nullptr;
+    date += 10;
+    refresh();
+    const std::string emptyCache = cacheShown();
+    EXPECT_EQ(emptyCache, "当前缓存0B");
+    std::optional<corvane::test::TestServer::Hold> nextHeld;
+    if (next) nextHeld.emplace(corvane_.holdStorage(*next->docID(), 10 * 1024));
+    std::string stateShown, bytesShown;
+    std::int64_t kept = 0;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      auto screen = openRunningDownloads();
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(rowOf(screen));
+      EXPECT_EQ(rowOf(screen)->subTextLable()->text(), "正在下载...");
+      // Write events made before the stop wait on the main queue behind it.
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      switch (row.way) {
+        case ScreenStop::PauseAll: {
+          auto button = allButtonOf(screen);
+          ASSERT_TRUE(button);
+          ASSERT_FALSE(button->isSelected());
+          ui::Automation::tap(button);
+          break;
+        }
+        case ScreenStop::Deletion:
+          ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+                    std::vector<std::string>{"清除"});
+          break;
+      }
+      // The cut reaches the session in its own time; the next download's
+      // held body keeps a transfer in flight, so the clock is moved by hand.
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
+      }
+      // The engine holds the stop; the row as drawn says what it holds.
+      if (row.stopped) {
+        EXPECT_EQ(statusOf(d), statusValue(*row.stopped));
+        EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
+        auto shown = rowOf(screen);
+        ASSERT_TRUE(shown);
+        stateShown = shown->subTextLable()->text();
+        bytesShown = shown->subStoreLabel()->text();
+        EXPECT_EQ(stateShown, "已暂停");
+        EXPECT_EQ(bytesShown, progressTextOf(d));
+        kept = d->downloadedSize().value_or(0);
+        EXPECT_GT(kept, 0);
+        auto button = allButtonOf(screen);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->isSelected()) << "offers 全部开始";
+        // The kept bytes and their resume state are what the cache holds.
+        const std::string resume = ResumeFile::pathForCacheFile(cacheFileOf(d));
+        ASSERT_TRUE(std::filesystem::exists(resume));
+        EXPECT_EQ(cacheShown(),
+                  "当前缓存" + PXDDetailSettingController::cacheSizeText(
+                                   static_cast<std::uint64_t>(kept) + std::filesystem::file_size(resume)));
+      } else {
+        EXPECT_TRUE(d->isDeleted() || !d->managedObjectContext());
+        // Its partial, its resume state and its copy are gone at once; the
+        // next download's bytes under way are no part of the cache.
+        for (const auto& [name, size] : corvane::test::temporaryFilesBesides(tmpBefore))
+          EXPECT_LE(size, 10u * 1024) << name << ": only the next download's bytes under way";
+        EXPECT_EQ(cacheShown(), emptyCache);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(statusOf(next), statusValue(S::Downloading)) << "the next one goes on";
+        auto shown = rowOf(screen);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+        stateShown = shown->subTextLable()->text();
+        EXPECT_EQ(stateShown, "正在下载...");
+      }
+      // Late write events and the held rest after the stop change nothing.
+      const std::int64_t counted = store_->totalLenDownloaded();
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      if (row.stopped) {
+        EXPECT_EQ(statusOf(d), statusValue(*row.stopped));
+        EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+        EXPECT_EQ(store_->totalLenDownloaded(), counted);
+        EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
+        EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);
+      } else {
+        EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+        EXPECT_EQ(cacheShown(), emptyCache);
+      }
+
+      // Going on.
+      auto goesOn = d;
+      if (row.way == ScreenStop::PauseAll) {
+        ns::Clock::advance(1);
+        auto button = allButtonOf(screen);
+        ASSERT_TRUE(button);
+        ui::Automation::tap(button);
+      } else {
+        nextHeld->release();
+        goesOn = next;
+      }
+      ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
+      EXPECT_TRUE(corvane_.matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+      if (row.way == ScreenStop::PauseAll) {
+        const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID()));
+        ASSERT_FALSE(gets.empty());
+        EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+      }
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+      navigation_->popToRootViewControllerAnimated(false);
+      ui::Automation::settle();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DownloadScreenStopTest, testing::Values(kPhone), deviceName);
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);
 
