@@ -1,0 +1,257 @@
+// Stops of a download in the middle of its body on the old download list as
+// a person makes them: a sign-out and the same account's next sign-in, the
+// running section's 全部暂停, and the running row swiped away. The row says
+// the stop within a second, drawn from what the record holds; write events
+// the session hands on after the stop and the held rest of the body change
+// nothing; and the download goes on from the stop (or the next one does) to
+// a byte-exact copy.
+#include <filesystem>
+#include <optional>
+
+#include "common/store/ResumeFile.h"
+#include "common/transfer/UploadList.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
+#include "oldgen/screens/main/KMTabBarController.h"
+#include "platform/uikit/Label.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/LateTransferEvents.h"
+#include "tests/support/TemporaryFiles.h"
+
+namespace {
+
+using S = DocDownloadStatus;
+
+enum class OldStop { SignOut, PauseAll, Deletion };
+
+struct OldStopRow {
+  OldStop way;
+  const char* name;
+  // What the record holds once the stop is shown; the deleted row holds
+  // nothing.
+  std::optional<S> stopped;
+};
+
+constexpr OldStopRow kOldStopRows[] = {
+    {OldStop::SignOut, "SignOut", S::AccountRelogin},
+    {OldStop::PauseAll, "PauseAll", S::Paused},
+    {OldStop::Deletion, "Deletion", std::nullopt},
+};
+
+class OldDownloadStopTest : public OldTransferHubFixture {
+ protected:
+  void SetUp() override {
+    OldTransferHubFixture::SetUp();
+    // A session an earlier suite made goes, with its tasks.
+    store().setBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+  void TearDown() override {
+    store().setSFlagIsLogin(true);
+    OldTransferHubFixture::TearDown();
+    store().setBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+  std::shared_ptr<DownloadViewController> list() const { return hub_->downloadController(); }
+  std::shared_ptr<yvCategoryCell> runningRow() const {
+    list()->refreshDataView();
+    ui::Automation::settle();
+    return std::dynamic_pointer_cast<yvCategoryCell>(
+        list()->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow_inSection(0, 0)));
+  }
+  std::shared_ptr<ui::Button> allButton() const {
+    ui::Automation::settle();
+    auto header = list()->tableView()->headerViewForSection(0);
+    return header ? std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(2000)) : nullptr;
+  }
+  // A hosted file queued on the list, waiting.
+  std::shared_ptr<DocDownload> queued(const std::string& name, std::uint64_t size, double date) {
+    const auto file = corvane().addDownloadFile(folder_, name, size);
+    auto d = recordOf(file);
+    d->setDocName(file.name);
+    d->setStatus(statusValue(S::Waiting));
+    d->docRelation()->docDetail()->setDownloadStatus(statusValue(S::Waiting));
+    d->docRelation()->setParent(folderEntry());
+    d->setDataSize(static_cast<std::int64_t>(size));
+    d->setDownloadDate(ns::Date::dateWithTimeIntervalSince1970(date));
+    context_->save();
+    return d;
+  }
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    return KMData::resumeCacheFilePathOfDownload(d, false).value_or("");
+  }
+  static std::string bytesTextOf(const std::shared_ptr<DocDownload>& d) {
+    return UploadList::sizeText(d->downloadedSize().value_or(0)) + "/" + UploadList::sizeText(d->dataSize().value_or(0));
+  }
+  void runStartDelays() {
+    ns::Clock::advance(0.25);
+    ns::RunLoop::main().drain();
+  }
+  bool runUntilFinished(const std::shared_ptr<DocDownload>& d) {
+    for (int second = 0; second < 60 && d->status() != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      if (d->status() == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    waitFor([&] { return d->status() == statusValue(S::Finished) && !store().downloadingTask(); });
+    ns::RunLoop::main().drain();
+    return d->status() == statusValue(S::Finished);
+  }
+  static constexpr std::uint64_t kSize = 600 * 1024;
+};
+
+// Each stop in the middle of the body: shown within a second from what the
+// record holds, the engine holding it; late write events and the held rest
+// of the body change neither; a stop that keeps its bytes goes on from them
+// (the same account's next sign-in takes up what the sign-out stopped, 全部开始
+// what 全部暂停 stopped) and a deleted row leaves no partial, resume state or
+// copy while the next download goes on, each to a byte-exact copy.
+TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesOnToTheFile) {
+  showHub();
+  double date = 1767225600;
+  for (const OldStopRow& row : kOldStopRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = queued(std::string("old-") + row.name + ".bin", kSize, date);
+    auto next = row.way == OldStop::Deletion ? queued(std::string("next-") + row.name + ".bin", 50 * 1024, date + 1)
+                                             : nullptr;
+    date += 10;
+    std::optional<corvane::test::TestServer::Hold> nextHeld;
+    if (next) nextHeld.emplace(corvane().holdStorage(*next->docID(), 10 * 1024));
+    std::string stateShown, bytesShown;
+    std::int64_t kept = 0;
+    std::string staleCopy;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      ASSERT_TRUE(runningRow());
+      EXPECT_EQ(runningRow()->subTextLable()->text(), "正在下载...");
+      staleCopy = cacheFileOf(d);
+      // Write events made before the stop wait on the main queue behind it.
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      switch (row.way) {
+        case OldStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+        case OldStop::PauseAll: {
+          auto button = allButton();
+          ASSERT_TRUE(button);
+          ASSERT_FALSE(button->isSelected());
+          ui::Automation::tap(button);
+          break;
+        }
+        case OldStop::Deletion:
+          ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+                    std::vector<std::string>{"清除"});
+          break;
+      }
+      // The cut reaches the session in its own time; the next download's
+      // held body keeps a transfer in flight, so the clock is moved by hand.
+      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
+      }
+      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
+      EXPECT_NE(store().downloadingTask(), task) << "the ended task is nobody's current one";
+      if (row.stopped) {
+        EXPECT_EQ(d->status(), statusValue(*row.stopped));
+        kept = d->downloadedSize().value_or(0);
+        EXPECT_GT(kept, 0);
+        EXPECT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
+        auto shown = runningRow();
+        if (row.way == OldStop::SignOut) {
+          // Stopped by the sign-out, it waits for the account's next
+          // sign-in, not among the rows a person starts or pauses.
+          EXPECT_FALSE(shown);
+          EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+        } else {
+          ASSERT_TRUE(shown);
+          stateShown = shown->subTextLable()->text();
+          bytesShown = shown->subStoreLabel()->text();
+          EXPECT_NE(stateShown, "正在下载...");
+        }
+        if (row.way == OldStop::PauseAll) {
+          EXPECT_EQ(stateShown, "已暂停");
+          EXPECT_EQ(bytesShown, bytesTextOf(d));
+          auto button = allButton();
+          ASSERT_TRUE(button);
+          EXPECT_TRUE(button->isSelected()) << "offers 全部开始";
+        }
+      } else {
+        EXPECT_TRUE(d->isDeleted() || !d->managedObjectContext());
+        // Its partial, its resume state and its copy are gone at once.
+        for (const auto& [name, size] : corvane::test::temporaryFilesBesides(tmpBefore))
+          EXPECT_LE(size, 10u * 1024) << name << ": only the next download's bytes under way";
+        EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(staleCopy)));
+        EXPECT_FALSE(std::filesystem::exists(staleCopy));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->status(), statusValue(S::Downloading)) << "the next one goes on";
+        auto shown = runningRow();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 1);
+        stateShown = shown->subTextLable()->text();
+        EXPECT_EQ(stateShown, "正在下载...");
+      }
+      // Late write events and the held rest after the stop change nothing.
+      const std::int64_t counted = store().totalLenDownloaded();
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      if (row.stopped) {
+        EXPECT_EQ(d->status(), statusValue(*row.stopped));
+        EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+        EXPECT_EQ(store().totalLenDownloaded(), counted);
+        if (auto shown = runningRow()) {
+          EXPECT_EQ(shown->subTextLable()->text(), stateShown);
+          EXPECT_EQ(shown->subStoreLabel()->text(), bytesShown);
+        } else {
+          EXPECT_EQ(row.way, OldStop::SignOut);
+        }
+      } else {
+        EXPECT_EQ(runningRow()->subTextLable()->text(), stateShown);
+        EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 1);
+      }
+    }
+
+    // Going on.
+    auto goesOn = d;
+    switch (row.way) {
+      case OldStop::SignOut:
+        // The same account signs in again; its tab bar starts the downloads.
+        store().setAccountInvalidFlag(false);
+        store().setIsIPDisabled(false);
+        store().setSFlagIsLogin(true);
+        KMTabBarController::init()->startDownload();
+        break;
+      case OldStop::PauseAll: {
+        ns::Clock::advance(1);
+        auto button = allButton();
+        ASSERT_TRUE(button);
+        ui::Automation::tap(button);
+        break;
+      }
+      case OldStop::Deletion:
+        nextHeld->release();
+        goesOn = next;
+        break;
+    }
+    ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(corvane().matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    if (row.stopped) {
+      const auto gets = corvane().storageRequests(*d->docID());
+      ASSERT_FALSE(gets.empty());
+      EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    }
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+    nextHeld.reset();
+  }
+}
+
+}  // namespace
