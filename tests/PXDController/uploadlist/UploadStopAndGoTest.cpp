@@ -7,11 +7,15 @@
 #include <fstream>
 #include <optional>
 
+#include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_TransferModule/PXDUploadingController.h"
+#include "common/transfer/UploadList.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -231,6 +235,229 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
     header_ = nullptr;
   }
 }
+
+// The stops of a file another application handed in, uploading from the
+// share-in screen's 上传: the network lost, a sign-out and the next sign-in,
+// the row's own control on the running-uploads screen, and the row swiped
+// away there.
+enum class ShareInStop { NetworkLost, SignOut, RowControl, Deletion };
+
+struct ShareInStopRow {
+  ShareInStop way;
+  const char* name;
+  std::optional<DocUploadStatus> stopped;
+};
+
+constexpr ShareInStopRow kShareInStopRows[] = {
+    {ShareInStop::NetworkLost, "NetworkLost", DocUploadStatus::WaitingForNetwork},
+    {ShareInStop::SignOut, "SignOut", DocUploadStatus::Paused},
+    {ShareInStop::RowControl, "RowControl", DocUploadStatus::Paused},
+    {ShareInStop::Deletion, "Deletion", std::nullopt},
+};
+
+class ShareInStopAndGoTest : public UploadStopAndGoTest {
+ protected:
+  void TearDown() override {
+    if (shareIn_ && shareIn_->presentingViewController()) shareIn_->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    auto screen = PXDshareFileUploadViewController::sharedManger();
+    screen->setSharedUrlAry(std::nullopt);
+    screen->setSharedNameAry(std::nullopt);
+    screen->setUploadPathID(std::nullopt);
+    screen->setPathName(std::nullopt);
+    UploadStopAndGoTest::TearDown();
+  }
+  static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
+  // A file the platform put into the Inbox, handed to the share-in screen
+  // as the application delegate presents it, and sent with 上传: its record.
+  std::shared_ptr<DocUpload> shareIn(const std::string& name, std::size_t size) {
+    std::filesystem::create_directories(inbox());
+    const std::string source = writePattern(name, size);
+    std::filesystem::rename(source, inbox() + "/" + name);
+    auto screen = PXDshareFileUploadViewController::sharedManger();
+    screen->setSharedUrlAry(std::nullopt);
+    screen->setSharedNameAry(std::nullopt);
+    screen->setUploadPathID(std::nullopt);
+    screen->setSharedUrlAry(std::vector<std::string>{ns::URL::fileURLWithPath(inbox() + "/" + name).absoluteString()});
+    screen->setUploadPathID(folder_);
+    shareIn_ = PXDshareFileUploadNavigationController::init();
+    window->rootViewController()->presentViewController_animated_completion(shareIn_, true, nullptr);
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
+    ui::Automation::tap(ui::ViewQuery::text("上传"));
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
+    for (const auto& row : context_->executeFetchRequest_error(DocUpload::fetchRequest()))
+      if (auto u = std::dynamic_pointer_cast<DocUpload>(row); u && u->docName() == name) return u;
+    return nullptr;
+  }
+  // Where the share-in put the received file: in the user's cache.
+  static std::string sourceOf(const std::shared_ptr<DocUpload>& u) {
+    return ns::URL::URLWithString(
+               PXDData::getAbsolutePathWithRelativePath_pathHandleType(u->fileUrl().value_or(""), 2).value_or(""))
+        ->path();
+  }
+  // The running-uploads screen, opened by a tap on the summary row.
+  std::shared_ptr<PXDUploadingController> openRunningUploads() {
+    ui::ListAutomation::selectRow(list_->tableView(), {0, 0});
+    ui::Automation::settle();
+    ui::Automation::finishAnimations();
+    return list_->uploadingController();
+  }
+  static std::shared_ptr<PXDCategoryCell> rowOf(const std::shared_ptr<PXDUploadingController>& screen) {
+    screen->refreshDataView();
+    ui::Automation::settle();
+    return transferlisttest::categoryCellAt(*screen->tableView(), 0, 0);
+  }
+  static void tapControlOf(const std::shared_ptr<PXDUploadingController>& screen) {
+    auto row = rowOf(screen);
+    ASSERT_TRUE(row);
+    ui::Automation::tap(row->controlProgressBtn());
+  }
+  bool uploadedFrom(const std::shared_ptr<DocUpload>& u, const std::string& path) {
+    return u->docID() && corvane_.matchesUploadedContent(*u->docID(), path);
+  }
+  std::shared_ptr<PXDshareFileUploadNavigationController> shareIn_;
+};
+
+// Each stop in the middle of a part of a shared-in file's upload: within a
+// second the row says the stop, drawn from what the record holds; the
+// part's late progress and its held answer change neither the row nor the
+// engine; and the upload goes on from its stop to a byte-exact file (a row
+// swiped away takes the received file and its staged part with it, and the
+// same file handed in again is sent whole).
+TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndItsUploadGoesOnToTheFile) {
+  for (const ShareInStopRow& row : kShareInStopRows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
+    const std::string name = std::string("shared-") + row.name + ".bin";
+    std::size_t uploadsBefore = 0;
+    std::string opened, stateShown, bytesShown, staging, source;
+    std::shared_ptr<DocUpload> u;
+    std::shared_ptr<PXDUploadingController> screen;
+    {
+      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      u = shareIn(name, size);
+      ASSERT_TRUE(u);
+      ASSERT_FALSE(shareIn_->presentingViewController()) << "the share-in screen closed";
+      source = sourceOf(u);
+      ASSERT_TRUE(std::filesystem::exists(source));
+      // The received file is kept aside for the byte check at the end.
+      const std::string kept = home_.file("files/kept-" + name);
+      std::filesystem::copy_file(source, kept, std::filesystem::copy_options::overwrite_existing);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      uploadsBefore = corvane_.uploads().size();
+      opened = u->docID().value_or("");
+      refreshForced();
+      screen = openRunningUploads();
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(rowOf(screen));
+      EXPECT_EQ(rowOf(screen)->subTextLable()->text(), "正在上传...");
+      auto session = store_->uploadBackgroundSession();
+      auto part = store_->checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+      switch (row.way) {
+        case ShareInStop::NetworkLost:
+          networkBecomes(ns::NetworkKind::None);
+          held.drop();
+          break;
+        case ShareInStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
+        case ShareInStop::RowControl: tapControlOf(screen); break;
+        case ShareInStop::Deletion:
+          ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          break;
+      }
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      if (row.way == ShareInStop::SignOut) {
+        // The sign-in screen covers the lists: what they show is checked
+        // once the account is back.
+        EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
+      } else if (row.stopped) {
+        EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        auto shown = screen->tableView()->cellForRowAtIndexPath({0, 0});
+        auto drawn = std::dynamic_pointer_cast<PXDCategoryCell>(shown);
+        ASSERT_TRUE(drawn);
+        stateShown = drawn->subTextLable()->text();
+        bytesShown = drawn->subStoreLabel()->text();
+        // Drawn afresh from the record: the same.
+        EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
+        EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);
+        EXPECT_NE(stateShown, "正在上传...");
+        if (row.way == ShareInStop::RowControl) EXPECT_EQ(stateShown, "已暂停");
+        EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
+      } else {
+        EXPECT_TRUE(u->isDeleted() || !u->managedObjectContext());
+        EXPECT_FALSE(std::filesystem::exists(source)) << "the received file goes with its row";
+        EXPECT_FALSE(std::filesystem::exists(staging)) << "the staged part goes with the row";
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+      }
+      const std::int64_t counted = store_->uploadedLength();
+      if (row.stopped) {
+        ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+        EXPECT_EQ(store_->uploadedLength(), counted);
+      }
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+    ui::Automation::settle();
+    if (row.stopped) EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+    if (row.stopped && row.way != ShareInStop::SignOut) {
+      EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
+      EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);
+    }
+
+    auto goesOn = u;
+    switch (row.way) {
+      case ShareInStop::NetworkLost: networkBecomes(ns::NetworkKind::WiFi); break;
+      case ShareInStop::SignOut:
+        store_->setAccountInvalidFlag(false);
+        store_->setIsIPDisabled(false);
+        store_->setSFlagIsLogin(true);
+        showWindow(tabs_);
+        refreshForced();
+        navigation_->popToRootViewControllerAnimated(false);
+        screen = openRunningUploads();
+        ASSERT_TRUE(screen);
+        stateShown = rowOf(screen)->subTextLable()->text();
+        EXPECT_EQ(stateShown, "已暂停");
+        EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(),
+                  UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
+        ns::Clock::advance(1);
+        tapControlOf(screen);
+        break;
+      case ShareInStop::RowControl:
+        ns::Clock::advance(1);
+        tapControlOf(screen);
+        break;
+      case ShareInStop::Deletion: {
+        // The held answer of the deleted upload ended nothing; the same
+        // file handed in again is sent whole.
+        ASSERT_TRUE(corvane_.uploadOf(opened));
+        EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+        navigation_->popToRootViewControllerAnimated(false);
+        goesOn = shareIn(name, size);
+        ASSERT_TRUE(goesOn);
+        break;
+      }
+    }
+    runUntilFinished(goesOn);
+    ASSERT_TRUE(finished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(uploadedFrom(goesOn, home_.file("files/kept-" + name)));
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + (row.way == ShareInStop::Deletion ? 1 : 0))
+        << "a stopped upload goes on where it stopped, never opened anew";
+    navigation_->popToRootViewControllerAnimated(false);
+    ui::Automation::settle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShareInStopAndGoTest, testing::Values(kPhone), deviceName);
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
 
