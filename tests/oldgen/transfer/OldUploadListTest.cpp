@@ -8,12 +8,14 @@
 #include <ostream>
 
 #include "common/transfer/UploadList.h"
+#include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -633,6 +635,219 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
                                                  ns::URL::URLWithString(goesOn->fileUrl().value_or(""))->path()));
     if (header) header->removeFromSuperview();
     header = nullptr;
+  }
+}
+
+// The stops of a file another application handed in, uploading from the
+// share-in screen's 上传: the network lost, a sign-out and the next sign-in,
+// the row's own control, and the row swiped away.
+enum class OldShareInStop { NetworkLost, SignOut, RowControl, Deletion };
+
+struct OldShareInStopRow {
+  OldShareInStop way;
+  const char* name;
+  std::optional<S> stopped;
+};
+
+constexpr OldShareInStopRow kOldShareInStopRows[] = {
+    {OldShareInStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
+    {OldShareInStop::SignOut, "SignOut", S::Paused},
+    {OldShareInStop::RowControl, "RowControl", S::Paused},
+    {OldShareInStop::Deletion, "Deletion", std::nullopt},
+};
+
+class OldShareInStopTest : public OldUploadListTest {
+ protected:
+  void SetUp() override {
+    OldUploadListTest::SetUp();
+    corvane().addPermissionAndMessageResources();
+    store().setWifiPromptAppeared(true);
+    store().setIsAlertShowedWhileAppStart(true);
+  }
+  void TearDown() override {
+    if (shareIn_ && shareIn_->presentingViewController()) shareIn_->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    auto screen = shareFileUploadViewController::sharedManger();
+    screen->setUploadPathID(std::nullopt);
+    screen->setSharedName(std::nullopt);
+    screen->setPathName(std::nullopt);
+    store().setAccountInvalidFlag(false);
+    store().setSFlagIsLogin(true);
+    OldUploadListTest::TearDown();
+  }
+  static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
+  // A file the platform put into the Inbox, of bytes its size makes,
+  // handed to the share-in screen as the application delegate presents it
+  // and sent with 上传: its record.
+  std::shared_ptr<DocUpload> shareIn(const std::string& name, std::size_t size) {
+    std::filesystem::create_directories(inbox());
+    ns::Data bytes(size);
+    std::uint32_t x = static_cast<std::uint32_t>(size) * 2654435761u;
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    EXPECT_TRUE(ns::File::writeAtomically(inbox() + "/" + name, ns::File::Bytes(bytes)));
+    EXPECT_TRUE(ns::File::writeAtomically(home_.file("kept-" + name), ns::File::Bytes(bytes)));
+    auto screen = shareFileUploadViewController::sharedManger();
+    screen->setUploadPathID(folder_);
+    screen->setSharedName(std::nullopt);
+    screen->setPathName(std::nullopt);
+    screen->setSharedUrl(ns::URL::fileURLWithPath(inbox() + "/" + name).absoluteString());
+    shareIn_ = shareFileUploadNavigationController::initWithNavigationBarClass_toolbarClass(nullptr, nullptr);
+    window_->rootViewController()->presentViewController_animated_completion(shareIn_, true, nullptr);
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
+    auto cell = screen->tableView()->cellForRowAtIndexPath({2, 0});
+    EXPECT_TRUE(cell);
+    if (!cell) return nullptr;
+    std::shared_ptr<ui::Button> button;
+    for (const auto& v : cell->contentView()->subviews())
+      if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) button = b;
+    EXPECT_TRUE(button);
+    if (!button) return nullptr;
+    ui::Automation::tap(button);
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
+    for (const auto& row : context_->executeFetchRequest_error(DocUpload::fetchRequest()))
+      if (auto u = std::dynamic_pointer_cast<DocUpload>(row); u && u->docName() == name) return u;
+    return nullptr;
+  }
+  static std::string sourceOf(const std::shared_ptr<DocUpload>& u) {
+    return ns::URL::URLWithString(
+               KMData::getAbsolutePathWithRelativePath_pathHandleType(u->fileUrl().value_or(""), 2).value_or(""))
+        ->path();
+  }
+  std::shared_ptr<shareFileUploadNavigationController> shareIn_;
+};
+
+// Each stop in the middle of a part of a shared-in file's upload: within a
+// second the row says the stop, drawn from what the record holds; the
+// part's late progress and its held answer change neither the row nor the
+// engine; and the upload goes on from its stop to a byte-exact file (a row
+// swiped away takes the received file and its staged part with it, and the
+// same file handed in again is sent whole).
+TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndItsUploadGoesOnToTheFile) {
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  auto networkBecomes = [&](K kind) { delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind)); };
+  const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  for (const OldShareInStopRow& row : kOldShareInStopRows) {
+    SCOPED_TRACE(row.name);
+    useNetwork(K::WiFi, false);
+    const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
+    const std::string name = std::string("shared-") + row.name + ".bin";
+    std::size_t opened = 0;
+    std::string openedID, stateShown, bytesShown, staging, source;
+    std::shared_ptr<DocUpload> u;
+    {
+      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      u = shareIn(name, size);
+      ASSERT_TRUE(u);
+      ASSERT_FALSE(shareIn_->presentingViewController()) << "the share-in screen closed";
+      source = sourceOf(u);
+      ASSERT_TRUE(std::filesystem::exists(source));
+      drainUploadQueue();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = corvane().uploads().size();
+      openedID = u->docID().value_or("");
+      refreshForced();
+      ASSERT_TRUE(cellAt(0, 0));
+      EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), "正在上传...");
+      auto session = store().uploadBackgroundSession();
+      auto part = store().checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+      switch (row.way) {
+        case OldShareInStop::NetworkLost:
+          networkBecomes(K::None);
+          held.drop();
+          break;
+        case OldShareInStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+        case OldShareInStop::RowControl:
+          ns::Clock::advance(UploadViewController::kControlGuard);
+          ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+          break;
+        case OldShareInStop::Deletion:
+          ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          break;
+      }
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      // Signed out, the list is off screen until the next sign-in shows it.
+      if (row.way == OldShareInStop::SignOut) refreshForced();
+      if (row.stopped) {
+        EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        ASSERT_TRUE(cellAt(0, 0));
+        stateShown = cellAt(0, 0)->subTextLable()->text();
+        bytesShown = cellAt(0, 0)->subStoreLabel()->text();
+        refreshForced();
+        EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
+        EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+        EXPECT_NE(stateShown, "正在上传...");
+        if (row.way != OldShareInStop::NetworkLost) EXPECT_EQ(stateShown, "已暂停");
+        EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
+        const std::int64_t counted = store().uploadedLength();
+        ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+        EXPECT_EQ(store().uploadedLength(), counted);
+      } else {
+        EXPECT_FALSE(isStored(u));
+        EXPECT_FALSE(std::filesystem::exists(source)) << "the received file goes with its row";
+        EXPECT_FALSE(std::filesystem::exists(staging)) << "the staged part goes with the row";
+        EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
+      }
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+    ui::Automation::settle();
+    if (row.stopped) {
+      EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+      ASSERT_TRUE(cellAt(0, 0));
+      EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
+      EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+    }
+
+    auto goesOn = u;
+    switch (row.way) {
+      case OldShareInStop::NetworkLost: networkBecomes(K::WiFi); break;
+      case OldShareInStop::SignOut:
+        // The same account signs in again and the person taps the row.
+        store().setAccountInvalidFlag(false);
+        store().setIsIPDisabled(false);
+        store().setSFlagIsLogin(true);
+        window_->setRootViewController(tabs_);
+        window_->makeKeyAndVisible();
+        refreshForced();
+        ns::Clock::advance(UploadViewController::kControlGuard);
+        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        break;
+      case OldShareInStop::RowControl:
+        ns::Clock::advance(UploadViewController::kControlGuard);
+        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        break;
+      case OldShareInStop::Deletion:
+        // The held answer of the deleted upload ended nothing; the same
+        // file handed in again is sent whole.
+        ASSERT_TRUE(corvane().uploadOf(openedID));
+        EXPECT_NE(corvane().uploadOf(openedID)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+        goesOn = shareIn(name, size);
+        ASSERT_TRUE(goesOn);
+        break;
+    }
+    for (int second = 0; second < 60 && !finished(goesOn); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(goesOn)) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(finished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_EQ(corvane().uploads().size(), opened + (row.way == OldShareInStop::Deletion ? 1 : 0))
+        << "a stopped upload goes on where it stopped, never opened anew";
+    EXPECT_TRUE(corvane().matchesUploadedContent(goesOn->docID().value_or(""), home_.file("kept-" + name)));
   }
 }
 
