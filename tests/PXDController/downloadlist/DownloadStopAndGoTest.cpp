@@ -8,8 +8,13 @@
 
 #include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
+#include "PXDController/PXD_PreviewModule/PXDPhoneNewDetailViewController.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "common/router/RouterParameters.h"
 #include "common/store/ResumeFile.h"
+#include "common/views/PXDNavigationBar.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "common/helpers/PXDUtil.h"
 #include "platform/foundation/Clock.h"
@@ -17,6 +22,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
+#include "shell/Target_DocumentOpenModule.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "platform/uikit/ListAutomation.h"
@@ -354,6 +360,216 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
     }
   }
 }
+
+// The stops of the download the open screen asks for, in the middle of the
+// body: the phone's back button, the network lost, and a sign-out.
+enum class OpenStop { Back, NetworkLost, SignOut };
+
+struct OpenStopRow {
+  OpenStop way;
+  const char* name;
+  DocDownloadStatus stopped;
+};
+
+constexpr OpenStopRow kOpenStopRows[] = {
+    {OpenStop::Back, "Back", DocDownloadStatus::Paused},
+    {OpenStop::NetworkLost, "NetworkLost", DocDownloadStatus::WaitingForNetwork},
+    {OpenStop::SignOut, "SignOut", DocDownloadStatus::AccountRelogin},
+};
+
+class OpenDownloadStopTest : public DownloadStopAndGoTest {
+ protected:
+  using Screen = PXDPhoneNewDetailViewController;
+  void SetUp() override {
+    DownloadStopAndGoTest::SetUp();
+    Target_DocumentOpenModule::registerWithRouter();
+  }
+  void TearDown() override {
+    closeShown();
+    store_->setIsIPDisabled(false);
+    store_->setSFlagIsLogin(true);
+    DownloadStopAndGoTest::TearDown();
+  }
+  // A document of the local Corvane in the tree, as a listing enters it.
+  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size) {
+    const auto file = corvane_.addDownloadFile(folder_, name, size);
+    auto e = corvane::test::entryRow(context_, file.docid);
+    e->docDetail()->setDocName(file.name);
+    e->docDetail()->setRev(file.rev);
+    e->docDetail()->setDataSize(static_cast<std::int64_t>(size));
+    context_->save();
+    return e;
+  }
+  // The open screen as a list's open action makes and presents it: a
+  // document without a download record is fetched anew, one whose download
+  // of this revision stopped goes on.
+  std::shared_ptr<Screen> open(const std::shared_ptr<DocRelation>& e) {
+    closeShown();
+    auto screen = std::dynamic_pointer_cast<Screen>(ModuleRouter::sharedInstance().Action_PXDPhoneNewDetailViewController(
+        ns::Dictionary{{"docRelation", routerRecordValue(e)},
+                       {"isDownload", routerBoolean(true)},
+                       {"isUpdate", routerBoolean(!e->docDownload())},
+                       {"Thumbnail", ns::Value::null()}}));
+    EXPECT_TRUE(screen);
+    if (!screen) return nullptr;
+    PXDTransferViewController::sharedManager()->setViewControllerIPhone(screen);
+    stack_ = std::make_shared<ui::NavigationController>();
+    stack_->pushViewController_animated(screen, false);
+    stack_->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    tabs_->presentViewController_animated_completion(stack_, false, nullptr);
+    ui::Automation::settle();
+    ui::Automation::finishAnimations();
+    return screen;
+  }
+  void closeShown() {
+    if (stack_ && stack_->presentingViewController()) stack_->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    stack_ = nullptr;
+  }
+  static bool indicatorShows(const std::shared_ptr<Screen>& screen) {
+    return screen->downloadFileIndicator() && screen->downloadFileIndicator()->superview() == screen->view();
+  }
+  static bool fileShows(const std::shared_ptr<Screen>& screen) {
+    const bool previewer = screen->previewController() && screen->previewController()->view()->superview() == screen->view();
+    const bool panel = screen->thirdOpenView() && screen->thirdOpenView()->superview() == screen->view();
+    return !indicatorShows(screen) && (previewer || panel);
+  }
+  std::shared_ptr<ui::NavigationController> stack_;
+};
+
+// Each stop of the open screen's download in the middle of its body:
+// within a second the record holds the stop and what the screen still
+// shows says what the record keeps; write events the session hands on
+// after the stop and the held rest change neither; and the download goes on
+// from its kept bytes (opened again, by the network's return, by the next
+// sign-in) to a byte-exact copy the screen shows.
+TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondAndItGoesOnToTheFile) {
+  for (const OpenStopRow& row : kOpenStopRows) {
+    SCOPED_TRACE(row.name);
+    auto e = hostedEntry(std::string("open-") + row.name + ".zip", kSize);
+    const std::string docID = *e->docID();
+    std::shared_ptr<Screen> screen;
+    std::shared_ptr<DocDownload> d;
+    std::string shownText;
+    float shownBar = 0;
+    std::int64_t kept = 0;
+    {
+      auto held = corvane_.holdStorage(docID, 100 * 1024);
+      screen = open(e);
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(indicatorShows(screen));
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+      d = e->docDownload();
+      ASSERT_TRUE(d);
+      // As the open road's metadata read gives it: a copy without watermark.
+      d->setCurrentNeedCacheType(0);
+      context_->save();
+      EXPECT_EQ(statusOf(d), statusValue(S::Downloading));
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      // Write events made before a stop made on the main queue wait there
+      // behind it. (A network loss reaches the session later: events before
+      // it are the run's own, and stand for bytes really written.)
+      if (row.way != OpenStop::NetworkLost) {
+        ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      }
+      switch (row.way) {
+        case OpenStop::Back: {
+          ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+          ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+          break;
+        }
+        case OpenStop::NetworkLost:
+          networkBecomes(ns::NetworkKind::None);
+          held.drop();
+          break;
+        case OpenStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
+      }
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
+      }
+      ui::Automation::finishAnimations();
+      EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+      EXPECT_NE(store_->downloadingTask(), task);
+      kept = d->downloadedSize().value_or(0);
+      EXPECT_GT(kept, 0);
+      EXPECT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
+      if (row.way == OpenStop::Back) {
+        EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+        EXPECT_FALSE(store_->isCommonOpen());
+      } else if (row.way == OpenStop::NetworkLost) {
+        // The screen stays, waiting: its bar claims no more than is kept
+        // (its reports come every few writes, so it may say less).
+        ASSERT_TRUE(indicatorShows(screen));
+        ASSERT_TRUE(screen->slider() && screen->progressLbl());
+        shownText = screen->progressLbl()->text();
+        shownBar = screen->slider()->value();
+        EXPECT_LE(shownBar, static_cast<float>(kept) / static_cast<float>(kSize) + 1e-6f);
+        if (!shownText.empty()) {
+          EXPECT_EQ(shownText, Screen::sizeText(kept, static_cast<std::int64_t>(kSize)));
+        }
+      }
+      const std::int64_t counted = store_->totalLenDownloaded();
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(store_->totalLenDownloaded(), counted);
+      if (row.way == OpenStop::NetworkLost) {
+        EXPECT_EQ(screen->progressLbl()->text(), shownText);
+        EXPECT_FLOAT_EQ(screen->slider()->value(), shownBar);
+      }
+    }
+
+    switch (row.way) {
+      case OpenStop::Back:
+        // Opened again: the download goes on from what it kept.
+        ns::Clock::advance(1);
+        screen = open(e);
+        ASSERT_TRUE(screen);
+        break;
+      case OpenStop::NetworkLost: networkBecomes(ns::NetworkKind::WiFi); break;
+      case OpenStop::SignOut:
+        // The same account signs in again; its tab bar starts the downloads.
+        store_->setIsIPDisabled(false);
+        store_->setSFlagIsLogin(true);
+        PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+        break;
+    }
+    for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      if (statusOf(d) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
+    EXPECT_TRUE(corvane_.matchesHostedContent(docID, cacheFileOf(d)));
+    const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(docID));
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    if (row.way == OpenStop::SignOut) {
+      // Signed in again, the document opens at once from its copy.
+      ns::Clock::advance(1);
+      screen = open(e);
+      ASSERT_TRUE(screen);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OpenDownloadStopTest, testing::Values(kPhone), deviceName);
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadScreenStopTest, testing::Values(kPhone), deviceName);
 

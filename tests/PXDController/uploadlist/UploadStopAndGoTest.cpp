@@ -390,7 +390,9 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
         EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
         EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);
         EXPECT_NE(stateShown, "正在上传...");
-        if (row.way == ShareInStop::RowControl) EXPECT_EQ(stateShown, "已暂停");
+        if (row.way == ShareInStop::RowControl) {
+          EXPECT_EQ(stateShown, "已暂停");
+        }
         EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
       } else {
         EXPECT_TRUE(u->isDeleted() || !u->managedObjectContext());
@@ -407,7 +409,9 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
     ns::RunLoop::main().drain();
     drainUploadQueue();
     ui::Automation::settle();
-    if (row.stopped) EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+    if (row.stopped) {
+      EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+    }
     if (row.stopped && row.way != ShareInStop::SignOut) {
       EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
       EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);

@@ -789,7 +789,9 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
         EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
         EXPECT_NE(stateShown, "正在上传...");
-        if (row.way != OldShareInStop::NetworkLost) EXPECT_EQ(stateShown, "已暂停");
+        if (row.way != OldShareInStop::NetworkLost) {
+          EXPECT_EQ(stateShown, "已暂停");
+        }
         EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
         const std::int64_t counted = store().uploadedLength();
         ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
