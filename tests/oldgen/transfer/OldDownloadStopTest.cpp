@@ -11,11 +11,17 @@
 #include "common/store/ResumeFile.h"
 #include "common/transfer/UploadList.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
+#include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/main/KMTabBarController.h"
+#include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Slider.h"
+#include "shell/AppDelegate.h"
 #include "platform/uikit/Label.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/LateTransferEvents.h"
+#include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
 
 namespace {
@@ -251,6 +257,199 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
     }
     EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
     nextHeld.reset();
+  }
+}
+
+// The stops of the download the old open screen asks for, in the middle of
+// the body: the phone's back button, the network lost, and a sign-out.
+enum class OldOpenStop { Back, NetworkLost, SignOut };
+
+struct OldOpenStopRow {
+  OldOpenStop way;
+  const char* name;
+  S stopped;
+};
+
+constexpr OldOpenStopRow kOldOpenStopRows[] = {
+    {OldOpenStop::Back, "Back", S::Paused},
+    {OldOpenStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
+    {OldOpenStop::SignOut, "SignOut", S::AccountRelogin},
+};
+
+class OldOpenDownloadStopTest : public OldDownloadStopTest {
+ protected:
+  using Screen = KMPhoneNewDetailViewController;
+  void TearDown() override {
+    closeShown();
+    TransferViewController::sharedManager()->setViewControllerIPhone(nullptr);
+    store().setIsCommonOpen(false);
+    store().setOpenDocRelation(nullptr);
+    OldDownloadStopTest::TearDown();
+  }
+  // A hosted document in the tree, as a listing enters it.
+  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size) {
+    const auto file = corvane().addDownloadFile(folder_, name, size);
+    auto relation = insert<DocRelation>();
+    relation->setDocID(file.docid);
+    relation->setParent(folderEntry());
+    auto detail = insert<DocDetail>();
+    detail->setDocName(file.name);
+    detail->setDataSize(static_cast<std::int64_t>(size));
+    detail->setRev(file.rev);
+    relation->setDocDetail(detail);
+    context_->save();
+    return relation;
+  }
+  // The open screen as the browser's open action makes and presents it: a
+  // document without a download record is fetched anew, one whose download
+  // of this revision stopped goes on.
+  std::shared_ptr<Screen> open(const std::shared_ptr<DocRelation>& e) {
+    closeShown();
+    auto screen = Screen::initWithDocRelation_isNeedDownload_isUpdateDocDownload(e, true, !e->docDownload());
+    TransferViewController::sharedManager()->setViewControllerIPhone(screen);
+    stack_ = ui::NavigationController::initWithRootViewController(screen);
+    stack_->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    tabs_->presentViewController_animated_completion(stack_, false, nullptr);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    ui::Automation::finishAnimations();
+    return screen;
+  }
+  void closeShown() {
+    if (stack_ && stack_->presentingViewController()) stack_->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    stack_ = nullptr;
+  }
+  static bool fileShows(const std::shared_ptr<Screen>& screen) {
+    const bool indicator = screen->downloadFileIndicator() && screen->downloadFileIndicator()->superview();
+    const bool previewer = screen->previewController() && screen->previewController()->view()->superview() == screen->view();
+    const bool panel = screen->thirdOpenView() && screen->thirdOpenView()->superview() == screen->view();
+    return !indicator && (previewer || panel);
+  }
+  std::shared_ptr<ui::NavigationController> stack_;
+  std::shared_ptr<AppDelegate> delegate_ =
+      std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+};
+
+// Each stop of the old open screen's download in the middle of its body:
+// within a second the record holds the stop with its bytes kept, and what
+// the screen still shows claims no more than is kept; write events handed
+// on after the stop and the held rest change neither; and the download goes
+// on from its kept bytes (opened again, by the network's return, by the
+// next sign-in) to a byte-exact copy the screen shows.
+TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondAndItGoesOnToTheFile) {
+  showHub();
+  for (const OldOpenStopRow& row : kOldOpenStopRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto e = hostedEntry(std::string("open-") + row.name + ".zip", kSize);
+    const std::string docID = *e->docID();
+    std::shared_ptr<Screen> screen;
+    std::shared_ptr<DocDownload> d;
+    float shownBar = 0;
+    std::int64_t kept = 0;
+    {
+      auto held = corvane().holdStorage(docID, 100 * 1024);
+      screen = open(e);
+      ASSERT_TRUE(screen);
+      EXPECT_TRUE(screen->showsDownloadProgress());
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      d = e->docDownload();
+      ASSERT_TRUE(d);
+      // As the open road's metadata read gives it: a copy without watermark.
+      d->setCurrentNeedCacheType(0);
+      context_->save();
+      EXPECT_EQ(d->status(), statusValue(S::Downloading));
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      // Write events made before a stop made on the main queue wait there
+      // behind it. (A network loss reaches the session later: events before
+      // it are the run's own, and stand for bytes really written.)
+      if (row.way != OldOpenStop::NetworkLost) {
+        ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      }
+      switch (row.way) {
+        case OldOpenStop::Back:
+          ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+          ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+          break;
+        case OldOpenStop::NetworkLost:
+          delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(ns::NetworkKind::None));
+          held.drop();
+          break;
+        case OldOpenStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+      }
+      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
+      }
+      ui::Automation::finishAnimations();
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+      EXPECT_NE(store().downloadingTask(), task);
+      kept = d->downloadedSize().value_or(0);
+      EXPECT_GT(kept, 0);
+      EXPECT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
+      if (row.way == OldOpenStop::Back) {
+        EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+        EXPECT_FALSE(store().isCommonOpen());
+      } else if (row.way == OldOpenStop::NetworkLost) {
+        // The screen stays, waiting: its bar claims no more than is kept.
+        ASSERT_TRUE(screen->showsDownloadProgress());
+        ASSERT_TRUE(screen->slider());
+        shownBar = screen->slider()->value();
+        EXPECT_LE(shownBar, static_cast<float>(kept) / static_cast<float>(kSize) + 1e-6f);
+      }
+      const std::int64_t counted = store().totalLenDownloaded();
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(store().totalLenDownloaded(), counted);
+      if (row.way == OldOpenStop::NetworkLost) {
+        EXPECT_FLOAT_EQ(screen->slider()->value(), shownBar);
+      }
+    }
+
+    switch (row.way) {
+      case OldOpenStop::Back:
+        ns::Clock::advance(1);
+        screen = open(e);
+        ASSERT_TRUE(screen);
+        break;
+      case OldOpenStop::NetworkLost:
+        delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(ns::NetworkKind::WiFi));
+        break;
+      case OldOpenStop::SignOut:
+        // The same account signs in again; its tab bar starts the downloads.
+        store().setAccountInvalidFlag(false);
+        store().setIsIPDisabled(false);
+        store().setSFlagIsLogin(true);
+        KMTabBarController::init()->startDownload();
+        break;
+    }
+    ASSERT_TRUE(runUntilFinished(d)) << "kept " << kept;
+    EXPECT_TRUE(corvane().matchesHostedContent(docID, cacheFileOf(d)));
+    const auto gets = corvane().storageRequests(docID);
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    if (row.way == OldOpenStop::SignOut) {
+      // Signed in again, the document opens at once from its copy.
+      ns::Clock::advance(1);
+      screen = open(e);
+      ASSERT_TRUE(screen);
+    }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+    closeShown();
   }
 }
 
