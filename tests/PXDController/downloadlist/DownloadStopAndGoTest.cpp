@@ -259,6 +259,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       ASSERT_TRUE(screen);
       ASSERT_TRUE(rowOf(screen));
       EXPECT_EQ(rowOf(screen)->subTextLable()->text(), "正在下载...");
+      const std::string copy = cacheFileOf(d);
       // Write events made before the stop wait on the main queue behind it.
       ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
       switch (row.way) {
@@ -309,6 +310,8 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
         // next download's bytes under way are no part of the cache.
         for (const auto& [name, size] : corvane::test::temporaryFilesBesides(tmpBefore))
           EXPECT_LE(size, 10u * 1024) << name << ": only the next download's bytes under way";
+        EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+        EXPECT_FALSE(std::filesystem::exists(copy));
         EXPECT_EQ(cacheShown(), emptyCache);
         ASSERT_TRUE(next);
         EXPECT_EQ(statusOf(next), statusValue(S::Downloading)) << "the next one goes on";
