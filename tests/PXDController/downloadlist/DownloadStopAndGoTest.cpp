@@ -364,6 +364,52 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
   }
 }
 
+// The download list's summary row swiped away in the middle of a body: it
+// stands for every unfinished download, so the running one stops and every
+// record goes at once with its partial, resume state and copy, the cache
+// counting none of it; late writes and the held rest bring nothing back and
+// nothing more is fetched.
+TEST_P(DownloadScreenStopTest, TheSummaryRowsDeletionStopsTheRunningDownloadAndKeepsNothingOfAny) {
+  PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+  const auto tmpBefore = corvane::test::temporaryFiles();
+  auto d = hostedRecord("summary-run.bin", kSize, S::Waiting, 1);
+  auto waiting = hostedRecord("summary-wait.bin", 50 * 1024, S::Waiting, 2);
+  refresh();
+  auto held = startWithItsBodyHeld(d);
+  auto task = store_->downloadingTask();
+  auto session = store_->backgroundSession();
+  ASSERT_TRUE(task && session);
+  const std::string copy = cacheFileOf(d);
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+  ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  for (int tenth = 0; tenth < 10; ++tenth) {
+    ns::Clock::advance(0.1);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+  }
+  const auto check = [&] {
+    for (const auto& gone : {d, waiting}) EXPECT_TRUE(gone->isDeleted() || !gone->managedObjectContext());
+    EXPECT_EQ(rows(0), 0);
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(cacheShown(), "当前缓存0B");
+    EXPECT_FALSE(store_->downloadingTask());
+  };
+  check();
+  const std::size_t gets = corvane_.storage().requestCount();
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+  held.release();
+  ns::RunLoop::main().drain();
+  for (int second = 0; second < 3; ++second) {
+    ns::Clock::advance(1);
+    ui::Automation::settleTransfers();
+  }
+  check();
+  EXPECT_EQ(corvane_.storage().requestCount(), gets) << "nothing more is fetched";
+}
+
 // The stops of the download the open screen asks for, in the middle of the
 // body: the phone's back button, the network lost, and a sign-out.
 enum class OpenStop { Back, NetworkLost, SignOut };
