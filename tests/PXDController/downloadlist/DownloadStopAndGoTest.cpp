@@ -109,7 +109,13 @@ TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSig
     session = store_->backgroundSession();
     ASSERT_TRUE(task && session);
     store_->handleWithLogoutWithoutClearCache();
-    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    // Until the session has ended the task for the engine, not only for
+    // itself, and the sign-out's road has kept its resume state.
+    const std::string resume = ResumeFile::pathForCacheFile(cacheFileOf(d));
+    ns::RunLoop::main().runUntil([&] {
+      return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
+             std::filesystem::exists(resume);
+    });
     for (int tenth = 0; tenth < 10; ++tenth) {
       ns::Clock::advance(0.1);
       ui::Automation::settleTransfers();
@@ -277,7 +283,13 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       }
       // The cut reaches the session in its own time; the next download's
       // held body keeps a transfer in flight, so the clock is moved by hand.
-      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Until the session has ended the task for the engine (its resume state
+      // kept, or the next one started), not only for itself.
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
+               (!row.stopped || (statusOf(d) != statusValue(S::Downloading) &&
+                                 std::filesystem::exists(ResumeFile::pathForCacheFile(copy))));
+      });
       for (int tenth = 0; tenth < 10; ++tenth) {
         ns::Clock::advance(0.1);
         ns::RunLoop::main().drain();
@@ -382,7 +394,7 @@ TEST_P(DownloadScreenStopTest, TheSummaryRowsDeletionStopsTheRunningDownloadAndK
   const std::string copy = cacheFileOf(d);
   ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
   ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
-  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store_->downloadingTask(); });
   for (int tenth = 0; tenth < 10; ++tenth) {
     ns::Clock::advance(0.1);
     ns::RunLoop::main().drain();
@@ -537,7 +549,13 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
           break;
         case OpenStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
       }
-      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Until the session has ended the task for the engine, its resume state
+      // kept: a network loss reaches the record only through it.
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
+               statusOf(d) != statusValue(S::Downloading) &&
+               std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)));
+      });
       for (int tenth = 0; tenth < 10; ++tenth) {
         ns::Clock::advance(0.1);
         ns::RunLoop::main().drain();

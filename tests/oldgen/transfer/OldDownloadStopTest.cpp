@@ -157,7 +157,13 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
       }
       // The cut reaches the session in its own time; the next download's
       // held body keeps a transfer in flight, so the clock is moved by hand.
-      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Until the session has ended the task for the engine (its resume state
+      // kept, or the next one started), not only for itself.
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               (!row.stopped || (d->status() != statusValue(S::Downloading) &&
+                                 std::filesystem::exists(ResumeFile::pathForCacheFile(staleCopy))));
+      });
       for (int tenth = 0; tenth < 10; ++tenth) {
         ns::Clock::advance(0.1);
         ns::RunLoop::main().drain();
@@ -382,7 +388,13 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
           break;
         case OldOpenStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
       }
-      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Until the session has ended the task for the engine, its resume state
+      // kept: a network loss reaches the record only through it.
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               d->status() != statusValue(S::Downloading) &&
+               std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)));
+      });
       for (int tenth = 0; tenth < 10; ++tenth) {
         ns::Clock::advance(0.1);
         ns::RunLoop::main().drain();
