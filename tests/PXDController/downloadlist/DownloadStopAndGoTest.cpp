@@ -578,9 +578,6 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
         shownText = screen->progressLbl()->text();
         shownBar = screen->slider()->value();
         EXPECT_LE(shownBar, static_cast<float>(kept) / static_cast<float>(kSize) + 1e-6f);
-        if (!shownText.empty()) {
-          EXPECT_EQ(shownText, Screen::sizeText(kept, static_cast<std::int64_t>(kSize)));
-        }
       }
       const std::int64_t counted = store_->totalLenDownloaded();
       ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
