@@ -30,7 +30,6 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,35 +117,15 @@ std::shared_ptr<cd::ManagedObjectContext> treeContext() {
   return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
 }
 
-// The store file's last change (modification time and size); nothing while
-// it may still change within the file system's time step.
-std::pair<std::int64_t, std::int64_t> storeStamp() {
-  struct stat st {};
-  const std::string path = PXDData::sharedInstance()->coreDataOperator()->dataBaseURL().path();
-  if (::stat(path.c_str(), &st) != 0) return {0, 0};
-  const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - modified < 100000000) return {0, 0};
-  return {modified, static_cast<std::int64_t>(st.st_size)};
-}
-
 // Records of the entity whose status is one of these, as stored: counted on
 // a context of its own, so that the watching reads nothing the program's
-// own context holds, and only after the store file changed, so that the
-// watching costs next to nothing however long a case waits.
+// own context holds.
 std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64_t> statuses) {
   static const auto context = [] {
     auto made = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
     made->setPersistentStoreCoordinator(treeContext()->persistentStoreCoordinator());
     return made;
   }();
-  std::string key = entity;
-  for (auto s : statuses) key += " " + std::to_string(s);
-  static std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::size_t>> counted;
-  const auto stamp = storeStamp();
-  if (auto it = counted.find(key); it != counted.end() && stamp.first != 0 && it->second.first == stamp)
-    return it->second.second;
   std::size_t n = 0;
   context->performBlockAndWait([&] {
     ns::Array values;
@@ -155,7 +134,6 @@ std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64
     request.setPredicate(cd::Expression::keyPath("status").in(values));
     n = context->countForFetchRequest_error(request);
   });
-  counted[key] = {stamp, n};
   return n;
 }
 
