@@ -10,6 +10,9 @@
 //   picker  the newest pictures (100, or all of a smaller library) are
 //           picked and uploaded one after another as the album picker adds
 //           them to the upload list
+//   put     the put alone, in a process that did nothing before it: its
+//           processor and wall time per picture, the process's peak and the
+//           put's own (above what was resident before it)
 //   launch  a signed-in home whose photo backup is on and holds that many
 //           waiting backup records is launched (the program itself, in a
 //           process of its own, to its first screen): its processor time,
@@ -19,7 +22,7 @@
 // case's own from the put's end to the last item (before any check).
 //
 //   build-release/benchmarks/scale/scale_album [--sizes=100,1000,10000]
-//       [--cases=backup,picker,launch] [--window=N]
+//       [--cases=backup,picker,put,launch] [--window=N]
 //
 // --window=N times only the first N pictures of each backup (the library
 // still holds them all): the cost per picture of a long backup without
@@ -159,6 +162,17 @@ struct Setup {
   std::string picture;
 };
 
+// The library open to the program, and a small photograph's bytes, one file
+// for every picture.
+void preparePictures(Setup& s) {
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  s.picture = s.dir.file("picture.jpg");
+  auto image = ui::Image::imageWithColor(ui::Color::colorWithRed_green_blue_alpha(0.2, 0.5, 0.8, 1), {64, 48}, 1);
+  const ns::Data bytes = image->JPEGRepresentation(0.9);
+  std::ofstream(s.picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+}
+
 void startAndSignIn(Setup& s) {
   const std::string package = s.dir.file("package");
   const std::string home = s.dir.file("home");
@@ -177,13 +191,7 @@ void startAndSignIn(Setup& s) {
   // As the launch makes them, before any transfer.
   PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
   PXDUploadRequest::init()->backgroundSession();
-  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
-  // A small photograph's bytes, one file for every picture.
-  s.picture = s.dir.file("picture.jpg");
-  auto image = ui::Image::imageWithColor(ui::Color::colorWithRed_green_blue_alpha(0.2, 0.5, 0.8, 1), {64, 48}, 1);
-  const ns::Data bytes = image->JPEGRepresentation(0.9);
-  std::ofstream(s.picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+  preparePictures(s);
 }
 
 // `count` pictures into the library, kPutBatch a change, each a second
@@ -337,6 +345,29 @@ int runPicker(int size) {
   return 0;
 }
 
+double residentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+int runPut(int size) {
+  Setup s;
+  const std::string home = s.dir.file("home");
+  std::filesystem::create_directories(home);
+  ns::Sandbox::setHome(home);
+  preparePictures(s);
+  startPeak();
+  const double before = residentMiB();
+  const Figures put = putPictures(s, size);
+  const double peak = peakMiB();
+  require(ph::PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets().size() == static_cast<std::size_t>(size),
+          "the library does not hold every picture");
+  printResult("put", size, size, put, put, {peak, peak - before}, "-");
+  return 0;
+}
+
 // The program in a process of its own (through measured_run, so that the
 // peak is its own), with the script; its figures.
 transfer_measures::Run runProgram(const std::string& home, const std::string& package, const std::string& script) {
@@ -431,12 +462,12 @@ std::vector<std::string> split(const std::string& text, char by) {
 int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   std::map<std::string, std::string> options = {
-      {"sizes", "100,1000,10000"}, {"cases", "backup,picker,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"}};
+      {"sizes", "100,1000,10000"}, {"cases", "backup,picker,put,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto eq = a.find('=');
     if (a.rfind("--", 0) != 0 || eq == std::string::npos || !options.count(a.substr(2, eq - 2))) {
-      std::fprintf(stderr, "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,launch] [--window=N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,put,launch] [--window=N]\n", argv[0]);
       return 2;
     }
     options[a.substr(2, eq - 2)] = a.substr(eq + 1);
@@ -446,6 +477,7 @@ int main(int argc, char** argv) {
     if (options["case"] == "backup") return runBackup(std::stoi(options["size"]), window);
     if (options["case"] == "picker") return runPicker(std::stoi(options["size"]));
     if (options["case"] == "launch") return runLaunch(std::stoi(options["size"]));
+    if (options["case"] == "put") return runPut(std::stoi(options["size"]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", options["case"].c_str(), e.what());
     return 1;

@@ -7,8 +7,30 @@
 #include "common/store/TransferSchedule.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/ManagedObjectModel.h"
 
 namespace {
+
+// The waiting upload the list starts next, one row read: a record without a
+// date first (the first as the store orders them), else the earliest date,
+// equals in the order they were stored.
+std::shared_ptr<DocUpload> earliestWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  auto model = context->managedObjectModel();
+  auto waiting = model ? model->fetchRequestTemplateForName("FETCH_DOCUPLOAD_WAITUPLOAD") : std::nullopt;
+  if (!waiting) return nullptr;
+  auto first = [&](cd::FetchRequest request) -> std::shared_ptr<DocUpload> {
+    request.setFetchLimit(1);
+    auto found = context->executeFetchRequest_error(request);
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<DocUpload>(found.front());
+  };
+  const cd::Predicate undated = cd::Expression::keyPath("uploadDate") == ns::Value();
+  cd::FetchRequest withoutDate = *waiting;
+  withoutDate.setPredicate(waiting->predicate() ? (*waiting->predicate() && undated) : undated);
+  if (auto found = first(withoutDate)) return found;
+  cd::FetchRequest byDate = *waiting;
+  byDate.setSortDescriptors({cd::SortDescriptor("uploadDate", true)});
+  return first(byDate);
+}
 
 template <class T>
 std::vector<std::shared_ptr<T>> fetchOf(TransferHands& hands, std::string_view name) {
@@ -179,17 +201,7 @@ void startUploads(TransferHands& hands) {
   } else {
     std::shared_ptr<DocUpload> oldest;
     if (auto context = hands.treeContext()) {
-      context->performBlockAndWait([&] {
-        auto waiting = fetchOf<DocUpload>(hands, "FETCH_DOCUPLOAD_WAITUPLOAD");
-        // Oldest first; a record without a date counts as oldest.
-        auto earlier = [](const std::shared_ptr<DocUpload>& a, const std::shared_ptr<DocUpload>& b) {
-          auto da = a->uploadDate(), db = b->uploadDate();
-          if (!da || !db) return !da && db;
-          return da->timeIntervalSince1970() < db->timeIntervalSince1970();
-        };
-        auto it = std::min_element(waiting.begin(), waiting.end(), earlier);
-        if (it != waiting.end()) oldest = *it;
-      });
+      context->performBlockAndWait([&] { oldest = earliestWaitingUpload(context); });
     }
     if (oldest)
       applyUploadStep(hands, TransferSchedule::stepForWaitingUpload(net, hands.inCellularList(oldest)), oldest);

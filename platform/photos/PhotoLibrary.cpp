@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -173,15 +174,117 @@ struct PhotoLibrary::Kept {
   // The changes end in a record cut short (a write that did not end): the
   // next change writes the index whole, as read.
   bool journalTorn = false;
+  // Assets in the order they were added. A deleted one keeps its place, no
+  // longer live, until the index is next written whole, so that a change
+  // moves no other asset.
   Index index;
-  // Positions in index.assets.
-  std::vector<std::size_t> oldestFirst;
+  std::vector<bool> live;
+  std::size_t liveCount = 0;
+  // Live positions by (creation date, position): oldest first, ties in the
+  // order they were added.
+  std::set<std::pair<double, std::size_t>> oldestFirst;
+  // The first live asset of each identifier, and the oldest of each piece.
   std::unordered_map<std::string, std::size_t> byIdentifier;
   std::unordered_map<std::string, std::size_t> byPiece;
+  // Some identifier or piece is held twice (only a file written elsewhere
+  // holds that): the lookups are then made again whole after each step.
+  bool repeats = false;
+
+  static std::string pieceOf(const std::string& id) { return id.substr(0, id.find('/')); }
+  static double dateOf(const Asset& a) { return a.creationDate.timeIntervalSince1970(); }
 
   const Asset* find(const std::string& identifier) const {
     auto it = byIdentifier.find(identifier);
     return it == byIdentifier.end() ? nullptr : &index.assets[it->second];
+  }
+  std::optional<std::size_t> positionOf(const std::string& identifier) const {
+    auto it = byIdentifier.find(identifier);
+    if (it == byIdentifier.end()) return std::nullopt;
+    return it->second;
+  }
+
+  void reindex() {
+    oldestFirst.clear();
+    byIdentifier.clear();
+    byPiece.clear();
+    byIdentifier.reserve(liveCount);
+    byPiece.reserve(liveCount);
+    for (std::size_t i = 0; i < index.assets.size(); ++i) {
+      if (!live[i]) continue;
+      oldestFirst.emplace(dateOf(index.assets[i]), i);
+      // The first of two with one identifier is the one found, as before.
+      byIdentifier.emplace(index.assets[i].localIdentifier, i);
+    }
+    for (const auto& [date, i] : oldestFirst) byPiece.emplace(pieceOf(index.assets[i].localIdentifier), i);
+    repeats = byIdentifier.size() != liveCount || byPiece.size() != liveCount;
+  }
+  // The places of deleted assets given up, after the index is written whole.
+  void compact() {
+    if (liveCount == index.assets.size()) return;
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < index.assets.size(); ++i) {
+      if (!live[i]) continue;
+      if (left != i) index.assets[left] = std::move(index.assets[i]);
+      ++left;
+    }
+    index.assets.resize(left);
+    live.assign(left, true);
+    reindex();
+  }
+  // Takes a live asset into the lookups, or finds them all again where it
+  // repeats an identifier or a piece.
+  void enter(std::size_t at) {
+    const Asset& a = index.assets[at];
+    const std::string piece = pieceOf(a.localIdentifier);
+    if (repeats || byIdentifier.count(a.localIdentifier) || byPiece.count(piece)) return reindex();
+    oldestFirst.emplace(dateOf(a), at);
+    byIdentifier.emplace(a.localIdentifier, at);
+    byPiece.emplace(piece, at);
+  }
+  void leave(std::size_t at) {
+    const Asset& a = index.assets[at];
+    if (repeats) return reindex();
+    oldestFirst.erase({dateOf(a), at});
+    byIdentifier.erase(a.localIdentifier);
+    byPiece.erase(pieceOf(a.localIdentifier));
+  }
+
+  std::size_t add(Asset a) {
+    const std::size_t at = index.assets.size();
+    index.assets.push_back(std::move(a));
+    live.push_back(true);
+    ++liveCount;
+    enter(at);
+    return at;
+  }
+  // Undoes the last add.
+  void removeLast() {
+    const std::size_t at = index.assets.size() - 1;
+    live[at] = false;
+    --liveCount;
+    leave(at);
+    index.assets.pop_back();
+    live.pop_back();
+  }
+  void drop(std::size_t at) {
+    live[at] = false;
+    --liveCount;
+    leave(at);
+  }
+  void revive(std::size_t at) {
+    live[at] = true;
+    ++liveCount;
+    enter(at);
+  }
+  // The asset at `at` made to be `changed` (the same identifier).
+  void replace(std::size_t at, Asset changed) {
+    Asset& a = index.assets[at];
+    const double before = dateOf(a), after = dateOf(changed);
+    a = std::move(changed);
+    if (before == after) return;
+    if (repeats) return reindex();
+    oldestFirst.erase({before, at});
+    oldestFirst.emplace(after, at);
   }
 };
 
@@ -446,26 +549,13 @@ void PhotoLibrary::keep(Index index) const {
   made->identity = identityOf(made->path);
   made->journalIdentity = identityOf(libraryFolder() + "/" + kJournalName);
   made->index = std::move(index);
-  const std::vector<Asset>& assets = made->index.assets;
-  made->oldestFirst.resize(assets.size());
-  made->byIdentifier.reserve(assets.size());
-  for (std::size_t i = 0; i < assets.size(); ++i) {
-    made->oldestFirst[i] = i;
-    // The first of two with one identifier is the one found, as before.
-    made->byIdentifier.emplace(assets[i].localIdentifier, i);
-  }
-  std::stable_sort(made->oldestFirst.begin(), made->oldestFirst.end(), [&](std::size_t a, std::size_t b) {
-    return assets[a].creationDate.timeIntervalSince1970() < assets[b].creationDate.timeIntervalSince1970();
-  });
-  made->byPiece.reserve(assets.size());
-  for (std::size_t i : made->oldestFirst) {
-    const std::string& id = assets[i].localIdentifier;
-    made->byPiece.emplace(id.substr(0, id.find('/')), i);
-  }
+  made->live.assign(made->index.assets.size(), true);
+  made->liveCount = made->index.assets.size();
+  made->reindex();
   kept_ = std::move(made);
 }
 
-std::shared_ptr<const PhotoLibrary::Kept> PhotoLibrary::kept() const {
+std::shared_ptr<PhotoLibrary::Kept> PhotoLibrary::kept() const {
   const std::string folder = libraryFolder();
   const std::string path = folder + "/" + kIndexName;
   const std::string journal = folder + "/" + kJournalName;
@@ -477,12 +567,8 @@ std::shared_ptr<const PhotoLibrary::Kept> PhotoLibrary::kept() const {
   bool torn = false;
   const bool read = readIndexFile(folder, path, index) && readJournalFile(folder, journal, index, torn);
   keep(read ? std::move(index) : Index{});
-  if (!read || torn) {
-    auto marked = std::make_shared<Kept>(*kept_);
-    marked->unreadable = !read;
-    marked->journalTorn = torn;
-    kept_ = std::move(marked);
-  }
+  kept_->unreadable = !read;
+  kept_->journalTorn = torn;
   return kept_;
 }
 
@@ -491,48 +577,93 @@ std::uint64_t PhotoLibrary::indexReadCount() const {
   return indexReads_;
 }
 
-bool PhotoLibrary::writeIndex(const Index& index) const {
-  ns::Array assets, albums;
-  for (const Asset& a : index.assets) assets.push_back(ns::Value(assetRecord(a)));
-  for (const AssetCollection& c : index.albums) {
-    ns::Array ids;
-    for (const std::string& id : c.assetIdentifiers) ids.push_back(ns::Value(id));
-    albums.push_back(ns::Value(ns::Dictionary{{"id", c.localIdentifier}, {"title", c.localizedTitle}, {"assets", ids}}));
-  }
-  return ns::writeToFile_atomically(
-      ns::Value(ns::Dictionary{{"assets", assets}, {"albums", albums}, {"generation", index.generation}}),
-      libraryFolder() + "/" + kIndexName);
+std::uint64_t PhotoLibrary::assetRecordsWritten() const {
+  std::lock_guard lock(mutex_);
+  return recordsWritten_;
 }
 
-bool PhotoLibrary::store(const Kept& before, Index& index, const std::vector<std::string>& touched,
-                         const std::vector<std::string>& droppedIds, bool albumsChanged) const {
+namespace {
+
+// A value's XML as it stands inside a property list's root element, and
+// what comes before and after it; nothing when it has no property-list form.
+struct XMLPieces {
+  std::string head, inner, tail;
+};
+std::optional<XMLPieces> xmlPieces(const ns::Value& value) {
+  auto data = ns::PropertyList::dataWithPropertyList_format(value, ns::PropertyListFormat::XML);
+  if (!data) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  std::size_t open = text.find("<plist");
+  open = open == std::string_view::npos ? open : text.find('>', open);
+  const std::size_t close = text.rfind("</plist>");
+  if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return std::nullopt;
+  ++open;
+  if (open < text.size() && text[open] == '\n') ++open;
+  return XMLPieces{std::string(text.substr(0, open)), std::string(text.substr(open, close - open)),
+                   std::string(text.substr(close))};
+}
+
+}  // namespace
+
+bool PhotoLibrary::writeIndex(const Kept& k) const {
+  // Put together a record at a time, each in the form the property list
+  // gives it, so that no second copy of the library is held: the file is
+  // the one property list it always was.
+  auto generation = xmlPieces(ns::Value(k.index.generation));
+  auto albums = xmlPieces(ns::Value(albumRecords(k.index.albums)));
+  if (!generation || !albums) return false;
+  std::string text = generation->head + "<dict>\n<key>assets</key>\n<array>\n";
+  std::uint64_t records = 0;
+  for (std::size_t i = 0; i < k.index.assets.size(); ++i) {
+    if (!k.live[i]) continue;
+    auto record = xmlPieces(ns::Value(assetRecord(k.index.assets[i])));
+    if (!record) return false;
+    text += record->inner;
+    ++records;
+  }
+  text += "</array>\n<key>albums</key>\n" + albums->inner + "<key>generation</key>\n" + generation->inner +
+          "</dict>\n" + generation->tail;
+  recordsWritten_ += records;
+  return ns::File::writeAtomically(libraryFolder() + "/" + kIndexName, std::string_view(text));
+}
+
+bool PhotoLibrary::store(Kept& k, const std::vector<std::string>& touched, const std::vector<std::string>& droppedIds,
+                         bool albumsChanged) const {
   const std::string journal = libraryFolder() + "/" + kJournalName;
-  const std::set<std::string> dropped(droppedIds.begin(), droppedIds.end());
-  std::set<std::string> wanted;
-  for (const std::string& id : touched)
-    if (!dropped.count(id)) wanted.insert(id);
   ns::Array put, drop;
-  for (const Asset& a : index.assets)
-    if (wanted.count(a.localIdentifier)) put.push_back(ns::Value(assetRecord(a)));
+  std::unordered_set<std::string> inRecord;
+  for (const std::string& id : touched) {
+    const Asset* a = k.find(id);
+    if (a && inRecord.insert(id).second) put.push_back(ns::Value(assetRecord(*a)));
+  }
   for (const std::string& id : droppedIds) drop.push_back(ns::Value(id));
-  ns::Dictionary change{{"put", put}, {"drop", drop}, {"generation", index.generation}};
-  if (albumsChanged) change.set("albums", albumRecords(index.albums));
+  const std::size_t records = put.size();
+  ns::Dictionary change{{"put", std::move(put)}, {"drop", std::move(drop)}, {"generation", k.index.generation}};
+  if (albumsChanged) change.set("albums", albumRecords(k.index.albums));
   auto record = ns::PropertyList::dataWithPropertyList_format(ns::Value(change), ns::PropertyListFormat::XML);
-  const std::uint64_t indexBytes = before.identity.exists ? static_cast<std::uint64_t>(before.identity.size) : 0;
-  const std::uint64_t journalBytes =
-      before.journalIdentity.exists ? static_cast<std::uint64_t>(before.journalIdentity.size) : 0;
-  const bool whole = !record || before.journalTorn || !before.identity.exists ||
+  const std::uint64_t indexBytes = k.identity.exists ? static_cast<std::uint64_t>(k.identity.size) : 0;
+  const std::uint64_t journalBytes = k.journalIdentity.exists ? static_cast<std::uint64_t>(k.journalIdentity.size) : 0;
+  const bool whole = !record || k.journalTorn || !k.identity.exists ||
                      journalBytes + record->size() > std::max(kJournalFloor, indexBytes);
-  if (!whole) return appendRecord(journal, *record);
+  if (!whole) {
+    if (!appendRecord(journal, *record)) return false;
+    recordsWritten_ += records;
+    k.journalIdentity = identityOf(journal);
+    return true;
+  }
   // Written whole, the index holds every change: those recorded before it
   // are passed over from now on, so the changes file may go, or stay.
-  ++index.generation;
-  if (!writeIndex(index)) {
-    --index.generation;
+  ++k.index.generation;
+  if (!writeIndex(k)) {
+    --k.index.generation;
     return false;
   }
   std::error_code ec;
   std::filesystem::remove(journal, ec);
+  k.identity = identityOf(k.path);
+  k.journalIdentity = identityOf(journal);
+  k.journalTorn = false;
+  k.compact();
   return true;
 }
 
@@ -543,17 +674,41 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
   if (!files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(folder, true))
     return failure(error::writeFailed, "the photo library folder cannot be made");
 
-  const auto before = kept();
-  if (before->unreadable) return failure(error::writeFailed, "the photo library index cannot be read");
-  Index index = before->index;
+  const auto held = kept();
+  Kept& k = *held;
+  if (k.unreadable) return failure(error::writeFailed, "the photo library index cannot be read");
+  // The change is made on the kept index in place, each step noted so that
+  // a change that fails is taken back: a change costs what it changes.
+  struct Undo {
+    enum class Kind { Added, Changed, Dropped } kind;
+    std::size_t at = 0;
+    Asset before;
+  };
+  std::vector<Undo> undoes;
+  std::optional<std::vector<AssetCollection>> albumsBefore;
   // What the change touched, for its record among the changes.
   std::vector<std::string> touched, droppedIds;
-  bool albumsChanged = false;
   std::vector<std::string> written;  // removed again when the change fails
   std::vector<std::string> dropped;  // removed once the index no longer names them
   auto undo = [&](ns::ErrorPtr e) {
+    for (auto u = undoes.rbegin(); u != undoes.rend(); ++u) {
+      switch (u->kind) {
+        case Undo::Kind::Added: k.removeLast(); break;
+        case Undo::Kind::Changed: k.replace(u->at, std::move(u->before)); break;
+        case Undo::Kind::Dropped: k.revive(u->at); break;
+      }
+    }
+    if (albumsBefore) k.index.albums = std::move(*albumsBefore);
     for (const std::string& path : written) files->removeItemAtPath_error(path);
     return e;
+  };
+  auto changeAlbums = [&] {
+    if (!albumsBefore) albumsBefore = k.index.albums;
+  };
+  auto added = [&](Asset a) {
+    touched.push_back(a.localIdentifier);
+    k.add(std::move(a));
+    undoes.push_back({Undo::Kind::Added, 0, {}});
   };
   auto addAsset = [&](const std::string& id, AssetMediaType type, const ns::Data& bytes, const std::string& ext,
                       int width, int height) -> ns::ErrorPtr {
@@ -568,18 +723,13 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
     if (!files->createFileAtPath_contents_attributes(a.path, bytes))
       return failure(error::writeFailed, "the asset could not be written");
     written.push_back(a.path);
-    touched.push_back(a.localIdentifier);
-    index.assets.push_back(std::move(a));
+    added(std::move(a));
     return nullptr;
   };
   auto album = [&](const std::string& id) -> AssetCollection* {
-    for (AssetCollection& c : index.albums)
+    for (AssetCollection& c : k.index.albums)
       if (c.localIdentifier == id) return &c;
     return nullptr;
-  };
-  auto hasAsset = [&](const std::string& id) {
-    return std::any_of(index.assets.begin(), index.assets.end(),
-                       [&](const Asset& a) { return a.localIdentifier == id; });
   };
 
   for (const auto& step : request.steps()) {
@@ -635,63 +785,70 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         }
         a.fileName = a.resources.front().fileName;
         a.path = a.resources.front().path;
-        touched.push_back(a.localIdentifier);
-        index.assets.push_back(std::move(a));
+        added(std::move(a));
         break;
       }
-      case Kind::Album:
-      {
+      case Kind::Album: {
+        changeAlbums();
         AssetCollection made;
         made.localIdentifier = step->identifier;
         made.localizedTitle = step->title;
-        index.albums.push_back(std::move(made));
-        albumsChanged = true;
+        k.index.albums.push_back(std::move(made));
         break;
       }
       case Kind::Properties: {
-        auto it = std::find_if(index.assets.begin(), index.assets.end(),
-                               [&](const Asset& a) { return a.localIdentifier == step->identifier; });
-        if (it == index.assets.end()) return undo(failure(error::unknownIdentifier, "no such asset"));
+        const auto at = k.positionOf(step->identifier);
+        if (!at) return undo(failure(error::unknownIdentifier, "no such asset"));
+        Asset changed = k.index.assets[*at];
         const AssetProperties& p = step->properties;
-        if (p.creationDate) it->creationDate = *p.creationDate;
-        if (p.duration) it->duration = *p.duration;
-        if (p.pixelWidth) it->pixelWidth = *p.pixelWidth;
-        if (p.pixelHeight) it->pixelHeight = *p.pixelHeight;
-        if (p.cloudOnly) it->cloudOnly = *p.cloudOnly;
-        touched.push_back(it->localIdentifier);
+        if (p.creationDate) changed.creationDate = *p.creationDate;
+        if (p.duration) changed.duration = *p.duration;
+        if (p.pixelWidth) changed.pixelWidth = *p.pixelWidth;
+        if (p.pixelHeight) changed.pixelHeight = *p.pixelHeight;
+        if (p.cloudOnly) changed.cloudOnly = *p.cloudOnly;
+        undoes.push_back({Undo::Kind::Changed, *at, k.index.assets[*at]});
+        k.replace(*at, std::move(changed));
+        touched.push_back(step->identifier);
         break;
       }
       case Kind::AddToAlbum: {
         AssetCollection* c = album(step->identifier);
         if (!c) return undo(failure(error::unknownIdentifier, "no such album"));
-        for (const std::string& id : step->identifiers) {
-          if (!hasAsset(id)) return undo(failure(error::unknownIdentifier, "no such asset"));
-          if (std::find(c->assetIdentifiers.begin(), c->assetIdentifiers.end(), id) == c->assetIdentifiers.end())
-            c->assetIdentifiers.push_back(id);
-        }
-        albumsChanged = true;
+        for (const std::string& id : step->identifiers)
+          if (!k.find(id)) return undo(failure(error::unknownIdentifier, "no such asset"));
+        const std::size_t which = static_cast<std::size_t>(c - k.index.albums.data());
+        changeAlbums();
+        AssetCollection& into = k.index.albums[which];
+        for (const std::string& id : step->identifiers)
+          if (std::find(into.assetIdentifiers.begin(), into.assetIdentifiers.end(), id) == into.assetIdentifiers.end())
+            into.assetIdentifiers.push_back(id);
         break;
       }
       case Kind::Delete:
         for (const std::string& id : step->identifiers) {
-          auto it = std::find_if(index.assets.begin(), index.assets.end(),
-                                 [&](const Asset& a) { return a.localIdentifier == id; });
-          if (it == index.assets.end()) return undo(failure(error::unknownIdentifier, "no such asset"));
-          dropped.push_back(it->path);
-          for (const AssetResource& r : it->resources)
-            if (r.path != it->path) dropped.push_back(r.path);
-          index.assets.erase(it);
+          const auto at = k.positionOf(id);
+          if (!at) return undo(failure(error::unknownIdentifier, "no such asset"));
+          const Asset& gone = k.index.assets[*at];
+          dropped.push_back(gone.path);
+          for (const AssetResource& r : gone.resources)
+            if (r.path != gone.path) dropped.push_back(r.path);
+          k.drop(*at);
+          undoes.push_back({Undo::Kind::Dropped, *at, {}});
           droppedIds.push_back(id);
-          for (AssetCollection& c : index.albums)
-            if (std::erase(c.assetIdentifiers, id)) albumsChanged = true;
+          for (AssetCollection& c : k.index.albums) {
+            if (std::find(c.assetIdentifiers.begin(), c.assetIdentifiers.end(), id) == c.assetIdentifiers.end())
+              continue;
+            const std::size_t which = static_cast<std::size_t>(&c - k.index.albums.data());
+            changeAlbums();
+            std::erase(k.index.albums[which].assetIdentifiers, id);
+          }
         }
         break;
     }
     if (e) return undo(e);
   }
-  if (!store(*before, index, touched, droppedIds, albumsChanged))
+  if (!store(k, touched, droppedIds, albumsBefore.has_value()))
     return undo(failure(error::writeFailed, "the photo library index cannot be written"));
-  keep(std::move(index));
   for (const std::string& path : dropped) files->removeItemAtPath_error(path);
   return nullptr;
 }
@@ -729,7 +886,7 @@ std::vector<Asset> PhotoLibrary::fetchAllAssets() const {
   const auto k = kept();
   std::vector<Asset> assets;
   assets.reserve(k->oldestFirst.size());
-  for (std::size_t i : k->oldestFirst) assets.push_back(k->index.assets[i]);
+  for (const auto& [date, i] : k->oldestFirst) assets.push_back(k->index.assets[i]);
   return assets;
 }
 
@@ -737,7 +894,7 @@ std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) c
   std::lock_guard lock(mutex_);
   const auto k = kept();
   std::vector<Asset> assets;
-  for (std::size_t i : k->oldestFirst)
+  for (const auto& [date, i] : k->oldestFirst)
     if (k->index.assets[i].mediaType == type) assets.push_back(k->index.assets[i]);
   return assets;
 }

@@ -182,6 +182,10 @@ class PhotoLibrary {
   // each change of the library made elsewhere (its own changes keep what
   // they wrote), whatever is looked up in between.
   std::uint64_t indexReadCount() const;
+  // How many asset records this process has written to the library's files:
+  // a change writes those of the assets it made or changed, and the index
+  // written whole (now and then) all of them.
+  std::uint64_t assetRecordsWritten() const;
 
   PhotoLibrary();
   ~PhotoLibrary();
@@ -192,8 +196,9 @@ class PhotoLibrary {
   struct Index;
   // The index as last read or written, its assets oldest first and by
   // identifier; read again only when the file is another one (with mutex_).
+  // A change of this library's own is made on it in place.
   struct Kept;
-  std::shared_ptr<const Kept> kept() const;
+  std::shared_ptr<Kept> kept() const;
   // False for a file there that cannot be read; a missing one is empty.
   static bool readIndexFile(const std::string& folder, const std::string& path, Index& index);
   // The changes recorded since, applied in order; `torn` when the last is
@@ -201,18 +206,19 @@ class PhotoLibrary {
   static bool readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn);
   // The change's record appended to the changes, or the index written whole
   // once they outgrow it (or cannot be added to).
-  bool store(const Kept& before, Index& index, const std::vector<std::string>& touched,
-             const std::vector<std::string>& droppedIds, bool albumsChanged) const;
+  bool store(Kept& kept, const std::vector<std::string>& touched, const std::vector<std::string>& droppedIds,
+             bool albumsChanged) const;
   // The oldest asset whose identifier begins with this piece and a "/" (or
   // is the piece), as asset URLs name them.
   std::optional<Asset> assetWithIdentifierPiece(const std::string& piece) const;
   void keep(Index index) const;
-  bool writeIndex(const Index& index) const;
+  bool writeIndex(const Kept& kept) const;
   ns::ErrorPtr apply(const ChangeRequest& request);
 
   mutable std::mutex mutex_;
-  mutable std::shared_ptr<const Kept> kept_;
+  mutable std::shared_ptr<Kept> kept_;
   mutable std::uint64_t indexReads_ = 0;
+  mutable std::uint64_t recordsWritten_ = 0;
   std::shared_ptr<ns::DispatchQueue> queue_;
 };
 

@@ -466,6 +466,62 @@ TEST_F(TransferControlTest, OldestWaitingUploadIsChosenAndTheUploadBitGoesWhenNo
   EXPECT_EQ(screens_.callsOf("PXDUploadRefreshDataView").size(), 2u);
 }
 
+// The next waiting upload is read alone, from what is stored and what is
+// changed in memory alike: a record without a date first, else the earliest
+// date, equals in the order they were stored.
+TEST_F(TransferControlTest, TheNextWaitingUploadIsTheOldestAndIsReadAlone) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  struct Row {
+    const char* name;
+    std::vector<std::optional<double>> dates;  // in the order stored
+    std::size_t chosen;
+  } rows[] = {
+      {"the earliest date", {300, 100, 200}, 1},
+      {"two of the earliest date: the one stored first", {300, 100, 200, 100}, 1},
+      {"a record without a date before any", {200, std::nullopt, 100, std::nullopt}, 1},
+      {"one alone", {50}, 0},
+  };
+  for (const Row& row : rows) {
+    for (const bool stored : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (stored ? ", stored" : ", in memory"));
+      for (const auto& r : context_->executeFetchRequest_error(DocUpload::fetchRequest())) context_->deleteObject(r);
+      ASSERT_TRUE(context_->save());
+      // Many waiting beyond the candidates, all later than them.
+      std::vector<std::shared_ptr<DocUpload>> made;
+      for (std::size_t i = 0; i < row.dates.size(); ++i) {
+        made.push_back(upload("file:///up/" + std::to_string(i), statusValue(DocUploadStatus::Waiting), 0));
+        if (row.dates[i]) {
+          made.back()->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(*row.dates[i]));
+        } else {
+          made.back()->setUploadDate(std::nullopt);
+        }
+        if (stored) ASSERT_TRUE(context_->save());
+      }
+      for (int i = 0; i < 300; ++i) upload("file:///later/" + std::to_string(i), statusValue(DocUploadStatus::Waiting), 1000 + i);
+      upload("file:///done", statusValue(DocUploadStatus::Finished), 1);
+      const std::string chosenID = *made[row.chosen]->docID();
+      if (stored) {
+        ASSERT_TRUE(context_->save());
+        context_->reset();
+        made.clear();
+      }
+      PXDData::getIsUploadingAndStartUpload();
+      ns::RunLoop::main().drain();
+      std::vector<std::string> started;
+      std::size_t uploadsRead = 0;
+      for (const auto& object : context_->registeredObjects()) {
+        auto u = std::dynamic_pointer_cast<DocUpload>(object);
+        if (!u) continue;
+        ++uploadsRead;
+        if (u->status() == statusValue(DocUploadStatus::WaitingForNetwork)) started.push_back(*u->docID());
+      }
+      EXPECT_EQ(started, std::vector<std::string>{chosenID});
+      // Only the one started was read from the store.
+      if (stored) EXPECT_EQ(uploadsRead, 1u);
+    }
+  }
+}
+
 // ---- pausing at start, at the end and everything at once
 
 TEST_F(TransferControlTest, PauseUploadPreviewStopsPartUploadsAndPausesWaitingAndRunningUploads) {

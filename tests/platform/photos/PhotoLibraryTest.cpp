@@ -3,10 +3,17 @@
 // keep or may not touch.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
@@ -16,6 +23,8 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Image.h"
 #include "tests/support/TempDir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -372,6 +381,319 @@ TEST_F(PhotoLibraryIndexTest, AChangeWritesWhatItChangedAndAFreshReadFindsTheSam
   const auto changes = std::filesystem::exists(changesPath()) ? std::filesystem::file_size(changesPath()) : 0;
   EXPECT_LE(changes, std::max<std::uintmax_t>(256u << 10, std::filesystem::file_size(indexPath())));
   EXPECT_EQ(readAfresh().size(), afterWhole.size() + 400);
+}
+
+// A refused change on a library that holds something takes back each of its
+// steps: what is shown, what a fresh read finds and the files stay as they were.
+TEST_F(PhotoLibraryIndexTest, ARefusedChangeOfAFullLibraryTakesBackEachStep) {
+  ns::Array assets;
+  for (int i = 0; i < 50; ++i) assets.push_back(assetEntry("K" + std::to_string(100 + i) + "/L0/001", 1000 + i));
+  writeIndexFromOutside(assets);
+  std::string album;
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        album = r.creationRequestForAssetCollectionWithTitle("Kept");
+        r.addAssets_toAssetCollection({"K100/L0/001", "K101/L0/001"}, album);
+      },
+      nullptr));
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (const auto& a : library->fetchAllAssets())
+      out.push_back(a.localIdentifier + "@" + std::to_string(a.creationDate.timeIntervalSince1970()) + "/" +
+                    std::to_string(a.pixelWidth));
+    for (const auto& c : library->fetchAssetCollections()) {
+      out.push_back("album " + c.localizedTitle);
+      out.insert(out.end(), c.assetIdentifiers.begin(), c.assetIdentifiers.end());
+    }
+    for (const char* id : {"K100/L0/001", "K120/L0/001", "K149/L0/001"})
+      out.push_back(std::string(id) + (library->assetWithLocalIdentifier(id) ? " found" : " not found"));
+    out.push_back(std::to_string(assetFilesOnDisk()) + " files");
+    return out;
+  };
+  const auto before = shown();
+  const std::string bad = writeText("bad.jpg", "plain text");
+  struct Row {
+    const char* name;
+    std::function<void(ph::ChangeRequest&)> steps;
+  } rows[] = {
+      {"every kind of step, then an unknown asset",
+       [&](ph::ChangeRequest& r) {
+         r.deleteAssets({"K100/L0/001", "K140/L0/001"});
+         ph::AssetProperties p;
+         p.creationDate = ns::Date::dateWithTimeIntervalSince1970(1);
+         p.pixelWidth = 99;
+         r.setProperties_forAsset(p, "K120/L0/001");
+         const std::string made = r.creationRequestForAssetFromImage(redSquare());
+         r.setProperties_forAsset(p, made);
+         r.addAssets_toAssetCollection({made, "K149/L0/001"}, album);
+         r.creationRequestForAssetCollectionWithTitle("Other");
+         r.deleteAssets({made});
+         r.creationRequestForAssetFromImage(redSquare());
+         r.deleteAssets({"nobody/L0/001"});
+       }},
+      {"a redated asset, then a picture that is none",
+       [&](ph::ChangeRequest& r) {
+         ph::AssetProperties p;
+         p.creationDate = ns::Date::dateWithTimeIntervalSince1970(5000);
+         r.setProperties_forAsset(p, "K100/L0/001");
+         r.creationRequestForAssetFromImageAtFileURL(bad);
+       }},
+      {"a deleted asset, then the same again", [&](ph::ChangeRequest& r) { r.deleteAssets({"K149/L0/001", "K149/L0/001"}); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(library->performChangesAndWait_error(row.steps, nullptr));
+    EXPECT_EQ(shown(), before);
+    ns::Sandbox::setHome(previousHome_);
+    library->fetchAllAssets();
+    ns::Sandbox::setHome(home_.path());
+    EXPECT_EQ(shown(), before);
+  }
+
+  // A change whose record cannot be written is taken back as well: the
+  // changes may grow no further (the asset files are smaller than they are).
+  for (int i = 0; i < 20; ++i) {
+    ph::AssetProperties same;
+    same.pixelWidth = 4;
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) { r.setProperties_forAsset(same, "K1" + std::to_string(10 + i) + "/L0/001"); },
+        nullptr));
+  }
+  const auto changesBytes = std::filesystem::file_size(changesPath());
+  ASSERT_GT(changesBytes, 8u << 10);
+  struct rlimit was {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto hadSignal = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit cut = was;
+  cut.rlim_cur = changesBytes;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+  const bool made = library->performChangesAndWait_error(rows[0].steps, nullptr) ||
+                    library->performChangesAndWait_error(
+                        [](ph::ChangeRequest& r) { r.creationRequestForAssetFromImage(redSquare()); }, nullptr);
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  ::signal(SIGXFSZ, hadSignal);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(std::filesystem::file_size(changesPath()), changesBytes);
+  EXPECT_EQ(shown(), before);
+}
+
+// A change writes the records of what it made or changed, whatever the size
+// of the library; the index is written whole only once the changes outgrow
+// it, a few times as the library grows tenfold.
+TEST_F(PhotoLibraryIndexTest, AChangeWritesTheRecordsOfWhatItChangedAtAnySize) {
+  ns::Array assets;
+  for (int i = 0; i < 300; ++i) assets.push_back(assetEntry("S" + std::to_string(1000 + i) + "/L0/001", 1000 + i));
+  writeIndexFromOutside(assets);
+  const std::string picture = writeFile("one.jpg", redSquare()->JPEGRepresentation(0.9));
+  const auto reads = library->indexReadCount();
+  std::size_t size = 300;
+  int whole = 0;
+  for (int change = 0; change < 54; ++change) {
+    const int pictures = change % 3 == 0 ? 1 : 50;
+    const auto written = library->assetRecordsWritten();
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          for (int i = 0; i < pictures; ++i) {
+            const std::string id = r.creationRequestForAssetWithResources(
+                AssetMediaType::Image, 0, {{ph::AssetResourceType::Photo, picture}});
+            ph::AssetProperties p;
+            p.creationDate = ns::Date::dateWithTimeIntervalSince1970(2000.0 + static_cast<double>(size) + i);
+            r.setProperties_forAsset(p, id);
+          }
+        },
+        nullptr));
+    size += static_cast<std::size_t>(pictures);
+    const auto records = library->assetRecordsWritten() - written;
+    if (!std::filesystem::exists(changesPath())) {
+      // Written whole: every asset once, in a file any property-list reader reads.
+      EXPECT_EQ(records, size) << "change " << change;
+      auto file = ns::PropertyList::propertyListWithContentsOfFile(indexPath());
+      ASSERT_TRUE(file && file->isDictionary());
+      EXPECT_EQ(file->dictionary().get("assets").array().size(), size);
+      EXPECT_EQ(file->dictionary().get("assets").array().back()["created"].date().timeIntervalSince1970(),
+                2000.0 + static_cast<double>(size) - 1);
+      EXPECT_TRUE(file->dictionary().get("albums").isArray());
+      EXPECT_GT(file->dictionary().get("generation").integerValue(), 0);
+      ++whole;
+    } else {
+      EXPECT_EQ(records, static_cast<std::uint64_t>(pictures)) << "change " << change;
+    }
+  }
+  EXPECT_EQ(size, 300u + 18 + 36 * 50);
+  EXPECT_GE(whole, 1);
+  EXPECT_LE(whole, 4);
+  // A change read nothing back.
+  EXPECT_EQ(library->indexReadCount(), reads + 1);
+  // A change of one asset or of the albums writes that alone.
+  const auto written = library->assetRecordsWritten();
+  ph::AssetProperties p;
+  p.cloudOnly = true;
+  ASSERT_TRUE(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.setProperties_forAsset(p, "S1000/L0/001"); },
+                                                   nullptr));
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        r.deleteAssets({"S1001/L0/001"});
+        r.creationRequestForAssetCollectionWithTitle("Trip");
+      },
+      nullptr));
+  EXPECT_LE(library->assetRecordsWritten() - written, 1u);
+  ns::Sandbox::setHome(previousHome_);
+  library->fetchAllAssets();
+  ns::Sandbox::setHome(home_.path());
+  EXPECT_EQ(library->fetchAllAssets().size(), size - 1);
+  EXPECT_TRUE(library->assetWithLocalIdentifier("S1000/L0/001")->cloudOnly);
+}
+
+// The changes file cut at any byte reads as the library after the last
+// change it holds whole: nothing of a change cut short, nothing lost before it.
+TEST_F(PhotoLibraryIndexTest, ChangesCutAtAnyByteReadUpToTheLastWholeChange) {
+  writeIndexFromOutside(ns::Array{assetEntry("F1/L0/001", 10), assetEntry("F2/L0/001", 20)});
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (const auto& a : library->fetchAllAssets())
+      out.push_back(a.localIdentifier + "@" + std::to_string(a.creationDate.timeIntervalSince1970()));
+    for (const auto& c : library->fetchAssetCollections()) {
+      out.push_back("album " + c.localizedTitle);
+      out.insert(out.end(), c.assetIdentifiers.begin(), c.assetIdentifiers.end());
+    }
+    return out;
+  };
+  // The library after each change, and where each change's record ends.
+  std::vector<std::vector<std::string>> states{shown()};
+  std::vector<std::uintmax_t> ends{0};
+  std::string album;
+  const std::function<void(ph::ChangeRequest&)> changes[] = {
+      [&](ph::ChangeRequest& r) { r.creationRequestForAssetFromImage(redSquare()); },
+      [&](ph::ChangeRequest& r) {
+        album = r.creationRequestForAssetCollectionWithTitle("Cut");
+        r.addAssets_toAssetCollection({"F1/L0/001"}, album);
+      },
+      [&](ph::ChangeRequest& r) {
+        ph::AssetProperties p;
+        p.creationDate = ns::Date::dateWithTimeIntervalSince1970(30);
+        r.setProperties_forAsset(p, "F1/L0/001");
+      },
+      [&](ph::ChangeRequest& r) { r.deleteAssets({"F2/L0/001"}); },
+      [&](ph::ChangeRequest& r) {
+        r.creationRequestForAssetFromImage(redSquare());
+        r.creationRequestForAssetFromImage(redSquare());
+      },
+  };
+  for (const auto& change : changes) {
+    ASSERT_TRUE(library->performChangesAndWait_error(change, nullptr));
+    states.push_back(shown());
+    ends.push_back(std::filesystem::file_size(changesPath()));
+  }
+  std::ifstream in(changesPath(), std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(whole.size(), ends.back());
+  const auto reads = library->indexReadCount();
+  std::uint64_t cuts = 0;
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    std::size_t last = 0;
+    while (last + 1 < ends.size() && ends[last + 1] <= cut) ++last;
+    {
+      std::ofstream out(changesPath(), std::ios::binary | std::ios::trunc);
+      out.write(whole.data(), static_cast<std::streamsize>(cut));
+    }
+    // Another file than the one kept: read again, once.
+    ns::Sandbox::setHome(previousHome_);
+    library->fetchAllAssets();
+    ns::Sandbox::setHome(home_.path());
+    ++cuts;
+    ASSERT_EQ(shown(), states[last]) << "cut at " << cut << " of " << whole.size();
+  }
+  // Each cut is read once, and so is the other home's library.
+  EXPECT_EQ(library->indexReadCount(), reads + 2 * cuts);
+}
+
+// A library changed by another process that is killed: every picture whose
+// change it was told of is there, whenever the kill comes, and the library
+// reads and takes changes again.
+constexpr const char* kPutterHome = "CORVANE_PHOTO_PUTTER_HOME";
+// Where the putter tells what it made (its output is the test program's).
+constexpr int kToldFd = 3;
+
+TEST_F(PhotoLibraryIndexTest, AKillAfterAPutKeepsThePictureWhereverItComes) {
+  if (const char* home = std::getenv(kPutterHome)) {
+    // The putter: changes of 1 to 40 pictures, each told once made, until killed.
+    ns::Sandbox::setHome(home);
+    const std::string picture = writeFile("put.jpg", redSquare()->JPEGRepresentation(0.9));
+    for (int change = 0;; ++change) {
+      std::vector<std::string> made;
+      const bool ok = library->performChangesAndWait_error(
+          [&](ph::ChangeRequest& r) {
+            for (int i = 0; i < 1 + change * 7 % 40; ++i)
+              made.push_back(r.creationRequestForAssetWithResources(AssetMediaType::Image, 0,
+                                                                    {{ph::AssetResourceType::Photo, picture}}));
+          },
+          nullptr);
+      if (!ok) std::_Exit(3);
+      std::string told;
+      for (const auto& id : made) told += id + "\n";
+      if (::write(kToldFd, told.data(), told.size()) != static_cast<ssize_t>(told.size())) std::_Exit(4);
+    }
+  }
+  const std::string filter = "--gtest_filter=" + std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+                             "." + testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // Killed after so many pictures were told: before and after the index is
+  // first written whole, and among the changes that follow.
+  for (const std::size_t after : {1u, 90u, 700u, 1500u}) {
+    SCOPED_TRACE("killed after " + std::to_string(after) + " pictures");
+    corvane::test::TempDir home;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], kToldFd);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(std::string(kPutterHome) + "=" + home.path());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv{self.data(), const_cast<char*>(filter.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ASSERT_EQ(spawned, 0);
+    std::vector<std::string> told;
+    std::string pending;
+    char buffer[4096];
+    while (told.size() < after) {
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1))
+        told.push_back(pending.substr(0, eol));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the putter ended by itself";
+    ASSERT_GE(told.size(), after);
+
+    ns::Sandbox::setHome(home.path());
+    const auto reads = library->indexReadCount();
+    const auto all = library->fetchAllAssets();
+    std::set<std::string> there;
+    for (const auto& a : all) {
+      there.insert(a.localIdentifier);
+      EXPECT_TRUE(std::filesystem::is_regular_file(a.path)) << a.localIdentifier;
+    }
+    for (const auto& id : told) EXPECT_TRUE(there.count(id)) << id << " was lost";
+    // At most the change in flight besides.
+    EXPECT_LE(all.size(), told.size() + 40);
+    EXPECT_EQ(library->indexReadCount(), reads + 1);
+    ASSERT_TRUE(library->performChangesAndWait_error([](ph::ChangeRequest& r) { r.creationRequestForAssetFromImage(redSquare()); },
+                                                     nullptr));
+    EXPECT_EQ(library->fetchAllAssets().size(), all.size() + 1);
+    ns::Sandbox::setHome(home_.path());
+  }
 }
 
 // An index that is there but cannot be read is never replaced by a change.
