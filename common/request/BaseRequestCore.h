@@ -56,8 +56,9 @@ struct RequestOutcome {
 
 class BaseRequestCore : public ns::Object {
  public:
-  // A wait on the main queue may last this much longer than the request's
-  // own time-out before it gives up.
+  // A sender's wait may last this much longer than its request's own
+  // time-out before it gives up (on the old connection road: past the
+  // time-out's idle time, on either thread).
   static constexpr double kMainQueueWaitMargin = 5;
 
   BaseRequestCore();

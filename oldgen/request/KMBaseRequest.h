@@ -169,7 +169,9 @@ class KMBaseRequest : public BaseRequestCore,
   // run, told by the connection's check and thrown.
   std::optional<ns::Data> waitForReadableConnectionAnswer();
 
-  // The connection's events (the request's own, unless delegate is set).
+  // The connection's events (the request's own, unless delegate is set). A
+  // failure for an answer longer than the request reads is told as an
+  // answer that cannot be read, and what came of it is let go.
   void connection_didReceiveResponse(const ns::URLConnectionPtr& connection, const ns::URLResponsePtr& response) override;
   void connection_didReceiveData(const ns::URLConnectionPtr& connection, const ns::Data& data) override;
   void connection_didSendBodyData_totalBytesWritten_totalBytesExpectedToWrite(const ns::URLConnectionPtr& connection,
