@@ -95,8 +95,16 @@ bool isReadable(const std::optional<ns::Data>& data, Form form) {
 std::int64_t longestAnswerOf(Form form) { return form == Form::Bytes ? 0 : kLongestJSONAnswer; }
 
 ns::URLRequest boundedFor(ns::URLRequest request, Form form) {
-  request.setAnswerLengthLimit(longestAnswerOf(form));
+  // A bound the request was built with only lowers the form's.
+  const std::int64_t own = request.answerLengthLimit();
+  const std::int64_t longest = longestAnswerOf(form);
+  request.setAnswerLengthLimit(own > 0 && (longest == 0 || own < longest) ? own : longest);
   return request;
+}
+
+std::int64_t inMemoryBoundOf(const ns::URLRequest& request) {
+  const std::int64_t own = request.answerLengthLimit();
+  return own > 0 && own < ns::URLRequest::kLongestAnswerInMemory ? own : ns::URLRequest::kLongestAnswerInMemory;
 }
 
 bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error) {

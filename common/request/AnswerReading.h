@@ -51,8 +51,11 @@ ns::Array keptRows(ns::Array&& rows, std::string_view list);
 // hundred thousand rows). Bytes have no bound of their own here.
 inline constexpr std::int64_t kLongestJSONAnswer = ns::URLRequest::kLongestAnswerInMemory;
 std::int64_t longestAnswerOf(Form form);
-// The request as a run sends it for an answer of the form.
+// The request as a run sends it for an answer of the form: the lower of
+// the form's bound and the one it was built with.
 ns::URLRequest boundedFor(ns::URLRequest request, Form form);
+// The most of the request's answer a data run reads into memory.
+std::int64_t inMemoryBoundOf(const ns::URLRequest& request);
 // A run whose answer was longer than its form reads ends as one whose
 // answer could not be read, with no body; true when it did.
 bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error);

@@ -66,9 +66,22 @@ void BaseRequestCore::setReceivedData(ns::Data data) {
   std::lock_guard lock(mutex_);
   receivedData_ = std::move(data);
 }
-void BaseRequestCore::appendReceivedData(const ns::Data& chunk) {
+void BaseRequestCore::appendReceivedData(const ns::Data& chunk, std::int64_t bound) {
   std::lock_guard lock(mutex_);
+  const std::size_t needed = receivedData_.size() + chunk.size();
+  if (needed > receivedData_.capacity() && bound > 0 && needed <= static_cast<std::uint64_t>(bound)) {
+    // The smallest of bound, bound/2, bound/4 ... that holds the answer so
+    // far: the last growth copies half the bound into the whole of it.
+    auto room = static_cast<std::size_t>(bound);
+    while (room / 2 >= needed) room /= 2;
+    receivedData_.reserve(room);
+  }
   receivedData_.insert(receivedData_.end(), chunk.begin(), chunk.end());
+}
+void BaseRequestCore::reserveReceivedData(std::int64_t length, std::int64_t bound) {
+  if (length <= 0 || bound <= 0 || length > bound) return;
+  std::lock_guard lock(mutex_);
+  receivedData_.reserve(static_cast<std::size_t>(length));
 }
 std::exception_ptr BaseRequestCore::exceptionCache() const {
   std::lock_guard lock(mutex_);

@@ -56,8 +56,9 @@ struct RequestOutcome {
 
 class BaseRequestCore : public ns::Object {
  public:
-  // A wait on the main queue may last this much longer than the request's
-  // own time-out before it gives up.
+  // A sender's wait may last this much longer than its request's own
+  // time-out before it gives up (on the old connection road: past the
+  // time-out's idle time, on either thread).
   static constexpr double kMainQueueWaitMargin = 5;
 
   BaseRequestCore();
@@ -82,7 +83,12 @@ class BaseRequestCore : public ns::Object {
   ns::Data receivedData() const;
   void setReceivedData(ns::Data data);
   // Adds a chunk in place: an answer read chunk by chunk is copied once.
-  void appendReceivedData(const ns::Data& chunk);
+  // With the answer's bound (its run reads no further), the buffer grows to
+  // halves of the bound, so that the buffer and the copy a growth makes
+  // never hold more than the bound between them.
+  void appendReceivedData(const ns::Data& chunk, std::int64_t bound = 0);
+  // Room for an answer that says its length, when it lies within the bound.
+  void reserveReceivedData(std::int64_t length, std::int64_t bound);
   // YES while a class waits for its own blocking exchange.
   bool requestLock() const { return requestLock_.load(); }
   void setRequestLock(bool on) { requestLock_.store(on); }

@@ -14,6 +14,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMDataErrorPerformer.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -148,31 +149,45 @@ void KMBaseRequest::sendRequest_isPOST_headFields_body(const std::string& urlStr
   setSucceed(false);
   std::shared_ptr<ns::URLConnectionDelegate> receiver = delegate();
   if (!receiver) receiver = shared_from_this();
-  auto started = ns::URLConnection::initWithRequest_delegate_startImmediately(
-      RequestAnswer::boundedFor(request, answerForm()), receiver, false);
+  const ns::URLRequest bounded = RequestAnswer::boundedFor(request, answerForm());
+  answerBound_.store(RequestAnswer::inMemoryBoundOf(bounded));
+  auto started = ns::URLConnection::initWithRequest_delegate_startImmediately(bounded, receiver, false);
   started->setDelegateQueue(requestQueue_);
   {
     std::lock_guard lock(connectionMutex_);
     connection_ = started;
   }
+  noteConnectionEvent();
   started->start();
 }
 
+void KMBaseRequest::noteConnectionEvent() { lastConnectionEvent_.store(ns::Clock::now()); }
+
+bool KMBaseRequest::waitForConnectionEnd() {
+  double bound = kDefaultTimeout;
+  if (auto running = connection()) bound = running->originalRequest().timeoutInterval();
+  bound += kMainQueueWaitMargin;
+  const bool onMain = ns::isMainThread();
+  while (requestLock()) {
+    const double left = lastConnectionEvent_.load() + bound - ns::Clock::now();
+    if (left <= 0) return false;
+    if (onMain)
+      ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(left));
+    else
+      connectionEnded_.wait(left);
+  }
+  return true;
+}
+
 std::optional<ns::Data> KMBaseRequest::waitForConnectionAnswer() {
-  if (ns::isMainThread()) {
-    double bound = kDefaultTimeout;
-    if (auto running = connection()) bound = running->originalRequest().timeoutInterval();
-    const ns::Date limit = ns::Date::date().dateByAddingTimeInterval(bound + kMainQueueWaitMargin);
-    while (requestLock() && ns::Date::date() < limit) ns::RunLoop::main().runMode_beforeDate(limit);
-    if (requestLock()) {
-      // The connection outlived the bound: it ends here as a failed one.
-      if (auto running = connection()) running->cancel();
-      setExceptionCache(std::make_exception_ptr(KMConnectionFailedException()));
-      setRequestLock(false);
-    }
-  } else {
-    std::unique_lock lock(connectionMutex_);
-    connectionEnded_.wait(lock, [this] { return !requestLock(); });
+  if (!waitForConnectionEnd()) {
+    // Nothing was heard for longer than the time-out: the run ends here as
+    // a failed one, told as the connection's failures are.
+    if (auto running = connection()) running->cancel();
+    ns::Log(className() + ": its connection was silent past its time-out; given up");
+    checkDataUploadException_withError(std::nullopt, timeoutError());
+    setExceptionCache(std::make_exception_ptr(KMConnectionFailedException()));
+    setRequestLock(false);
   }
   liveList().removeRequest(this);
   if (!succeed()) {
@@ -193,6 +208,7 @@ std::optional<ns::Data> KMBaseRequest::waitForReadableConnectionAnswer() {
 }
 
 void KMBaseRequest::connection_didReceiveResponse(const ns::URLConnectionPtr&, const ns::URLResponsePtr& response) {
+  noteConnectionEvent();
   auto http = ns::asHTTPURLResponse(response);
   if (!http) return;
   for (const auto& [name, value] : http->allHeaderFields()) {
@@ -201,14 +217,22 @@ void KMBaseRequest::connection_didReceiveResponse(const ns::URLConnectionPtr&, c
       break;
     }
   }
+  reserveReceivedData(http->expectedContentLength(), answerBound_.load());
   const long status = http->statusCode();
   if (!RequestAnswer::isAnswerStatus(status))
     setExceptionCache(std::make_exception_ptr(KMConnectionStatusCodeException::initWithErrorCode(status)));
 }
 
 void KMBaseRequest::connection_didReceiveData(const ns::URLConnectionPtr&, const ns::Data& data) {
+  noteConnectionEvent();
   checkDataUploadException_withError(data, nullptr);
-  appendReceivedData(data);
+  appendReceivedData(data, answerBound_.load());
+}
+
+void KMBaseRequest::connection_didSendBodyData_totalBytesWritten_totalBytesExpectedToWrite(const ns::URLConnectionPtr&,
+                                                                                          std::int64_t, std::int64_t,
+                                                                                          std::int64_t) {
+  noteConnectionEvent();
 }
 
 void KMBaseRequest::connectionDidFinishLoading(const ns::URLConnectionPtr&) {
@@ -218,6 +242,12 @@ void KMBaseRequest::connectionDidFinishLoading(const ns::URLConnectionPtr&) {
 
 void KMBaseRequest::connection_didFailWithError(const ns::URLConnectionPtr&, ns::ErrorPtr error) {
   auto self = shared_from_this();
+  std::optional<ns::Data> cut;
+  if (RequestAnswer::takeTooLongAsUnreadable(cut, error)) {
+    // What came of it is no answer: nobody reads it, nor holds it.
+    ns::Log(className() + ": its answer is longer than it reads");
+    setReceivedData(std::move(*cut));
+  }
   ns::DispatchQueue::main()->async([self, error] {
     if (error && error->domain() == ns::NSURLErrorDomain) {
       self->checkDataUploadException_withError(std::nullopt, error);
@@ -233,7 +263,7 @@ void KMBaseRequest::endConnectionRun() {
     std::lock_guard lock(connectionMutex_);
     setRequestLock(false);
   }
-  connectionEnded_.notify_all();
+  connectionEnded_.signal();
   // Wakes a sender spinning the main run loop.
   ns::DispatchQueue::main()->async([] {});
 }
@@ -272,6 +302,7 @@ std::optional<ns::Data> KMBaseRequest::sendSynchronousRequest(const ns::URLReque
   ns::ErrorPtr error;
   std::optional<ns::Data> data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(
       RequestAnswer::boundedFor(request, answerForm()), &response, &error);
+  if (RequestAnswer::takeTooLongAsUnreadable(data, error)) ns::Log(className() + ": its answer is longer than it reads");
   ErrorDecision decision = checkWithTable(KMErrorTables::base(), data, response, error, true);
   // The table's way out may keep the list; the send's does not.
   liveList().removeRequest(this);

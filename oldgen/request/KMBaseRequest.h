@@ -15,7 +15,7 @@
 // road.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <memory>
@@ -154,20 +154,30 @@ class KMBaseRequest : public BaseRequestCore,
                                           const std::optional<ns::Dictionary>& headFields,
                                           const std::optional<ns::Data>& body);
   // The sender's wait: until the connection has ended (requestLock NO). On
-  // the main thread the main queue runs meanwhile, for at most the request's
-  // time-out plus kMainQueueWaitMargin; then the connection is cancelled and
-  // a connection failure is recorded. Then: the recorded failure is thrown
-  // when the run did not succeed; no result when it was cancelled;
-  // receivedData otherwise. The request leaves the live list.
+  // the main thread the main queue runs meanwhile. The request's time-out is
+  // idle time: the wait lasts while the connection hears of its answer or
+  // sends its body, and gives up once it has heard nothing for the time-out
+  // plus kMainQueueWaitMargin (its events cannot reach the request); then
+  // the connection is cancelled and a connection failure is told and
+  // recorded. Then: the recorded failure is thrown when the run did not
+  // succeed; no result when it was cancelled; receivedData otherwise. The
+  // request leaves the live list. A delegate that takes the connection's
+  // events takes its end too: the request then hears nothing.
   std::optional<ns::Data> waitForConnectionAnswer();
   // waitForConnectionAnswer, with the answer read as every request reads
   // its own: a 200 whose body is not the form answerForm names is a failed
   // run, told by the connection's check and thrown.
   std::optional<ns::Data> waitForReadableConnectionAnswer();
 
-  // The connection's events (the request's own, unless delegate is set).
+  // The connection's events (the request's own, unless delegate is set). A
+  // failure for an answer longer than the request reads is told as an
+  // answer that cannot be read, and what came of it is let go.
   void connection_didReceiveResponse(const ns::URLConnectionPtr& connection, const ns::URLResponsePtr& response) override;
   void connection_didReceiveData(const ns::URLConnectionPtr& connection, const ns::Data& data) override;
+  void connection_didSendBodyData_totalBytesWritten_totalBytesExpectedToWrite(const ns::URLConnectionPtr& connection,
+                                                                             std::int64_t bytesWritten,
+                                                                             std::int64_t totalBytesWritten,
+                                                                             std::int64_t totalBytesExpected) override;
   void connectionDidFinishLoading(const ns::URLConnectionPtr& connection) override;
   void connection_didFailWithError(const ns::URLConnectionPtr& connection, ns::ErrorPtr error) override;
 
@@ -200,11 +210,21 @@ class KMBaseRequest : public BaseRequestCore,
  private:
   // The connection has ended one way or another.
   void endConnectionRun();
+  // The connection was heard from: its idle time starts again.
+  void noteConnectionEvent();
+  // Until the run has ended (true) or has been idle past its bound (false).
+  bool waitForConnectionEnd();
 
   std::shared_ptr<ns::OperationQueue> requestQueue_;
   mutable std::mutex connectionMutex_;
   ns::URLConnectionPtr connection_;
   std::shared_ptr<ns::URLSessionDownloadTask> downloadTask_;
   std::weak_ptr<ns::URLConnectionDataDelegate> delegate_;
-  std::condition_variable connectionEnded_;
+  // Signalled at each end of a run; a sender off the main thread waits on
+  // it, seen by the process clock.
+  ns::Semaphore connectionEnded_;
+  // Process-clock time of the run's start or its latest event.
+  std::atomic<double> lastConnectionEvent_{0};
+  // The most of the run's answer held in memory.
+  std::atomic<std::int64_t> answerBound_{0};
 };

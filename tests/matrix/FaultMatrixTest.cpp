@@ -56,9 +56,6 @@ const std::vector<OpenCell> kOpenCells = {
 // it for minutes, so that they are not run (what they showed): each is a
 // fault to mend. The matrix reports them, as open cells, and runs the rest.
 const std::vector<OpenCell> kCellsNotRun = {
-    {"old-form-upload", "vlsp /file upload", "noanswer",
-     "the form's sender waits on the upload queue for the connection's end with a wait the virtual clock cannot "
-     "see, so the time-out never comes"},
 };
 
 // Cells that fail in some runs and hold in others on the program as it
@@ -66,8 +63,6 @@ const std::vector<OpenCell> kCellsNotRun = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
-    {"old-form-upload", "vlsp /file upload", "endless",
-     "memory rose by about 340 MiB while the old connection took a 128 MiB answer, in some runs"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a

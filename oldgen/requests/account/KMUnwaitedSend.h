@@ -2,7 +2,9 @@
 // own, a failed answer goes to the request's own check on that session's
 // queue, and the request leaves the live list when the exchange has ended.
 // Failed is what `answered` does not take (none: anything but a 200 without
-// an error).
+// an error). The answer is read no further than the request's bound (its
+// form's, or the lower one it was built with); a longer one fails as an
+// answer that cannot be read.
 #pragma once
 
 #include <functional>

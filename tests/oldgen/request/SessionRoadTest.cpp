@@ -1,9 +1,12 @@
 // The old session road against the old local Corvane: the offline answer by
 // handle type and the probe that ends it, the old store's network flag from
-// every outcome (the new store's untouched), and the old ping's own forms.
+// every outcome (the new store's untouched), the old ping's own forms, and
+// the bound every road of a built request reads its answer to.
 #include <gtest/gtest.h>
 
+#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMPingRequest.h"
+#include "oldgen/requests/account/KMUnwaitedSend.h"
 #include "platform/foundation/Clock.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 
@@ -130,6 +133,74 @@ TEST_F(OldSessionRoad, ThePingsForms) {
   EXPECT_EQ(run.status(), 200);
   // The ping never joins the live list.
   EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
+}
+
+// A request that tells a failed exchange through the old base table.
+class BaseCheckedRequest : public KMBaseRequest {
+ public:
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response,
+                                                 const ns::ErrorPtr& error) override {
+    checkWithTable(KMErrorTables::base(), data, response, error, false);
+  }
+};
+
+// Each road that sends a request built by its class reads the answer no
+// further than the lower of the request's own bound and its form's; one
+// longer is the server's failure, told in the generation's words, never a
+// lost connection, and one within it is taken.
+TEST_F(OldSessionRoad, EveryRoadOfABuiltRequestReadsNoFurtherThanTheRequestsOwnBound) {
+  constexpr std::int64_t kOwnBound = 4096;
+  std::size_t answerBytes = 0;
+  vlsp().on("/runner", "list", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& response) {
+    response.jsonText("{\"padding\":\"" + std::string(answerBytes, 'p') + "\"}");
+  });
+  using Road = std::function<void(const std::shared_ptr<BaseCheckedRequest>&, const ns::URLRequest&)>;
+  const struct {
+    const char* name;
+    Road send;
+  } roads[] = {
+      {"session road",
+       [](const std::shared_ptr<BaseCheckedRequest>& request, const ns::URLRequest& built) {
+         request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+             built, std::nullopt, std::nullopt,
+             [request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+               if (!RequestOutcome{data, response, error}.isSuccess())
+                 request->checkDataException_withResponse_withError(data, response, error);
+             });
+       }},
+      {"synchronous send",
+       [](const std::shared_ptr<BaseCheckedRequest>& request, const ns::URLRequest& built) {
+         request->sendSynchronousRequest(built);
+       }},
+      {"unwaited send",
+       [](const std::shared_ptr<BaseCheckedRequest>& request, const ns::URLRequest& built) {
+         sendWithoutWaiting(request, built);
+       }},
+  };
+  const std::string answered = store().answeredFailureText();
+  ASSERT_FALSE(answered.empty());
+  for (const auto& road : roads) {
+    for (const bool longer : {true, false}) {
+      SCOPED_TRACE(std::string(road.name) + (longer ? ", longer than its bound" : ", within its bound"));
+      performer().calls.clear();
+      answerBytes = longer ? 4 * kOwnBound : kOwnBound / 4;
+      ns::URLRequest built = fileServiceRequest("/runner", "list");
+      built.setAnswerLengthLimit(kOwnBound);
+      auto request = std::make_shared<BaseCheckedRequest>();
+      request->joinLiveList();
+      road.send(request, built);
+      waitFor([&] { return KMRequestManager::sharedManager()->requests().empty(); });
+      ns::RunLoop::main().drain();
+      const std::vector<std::string> told = performer().recorded();
+      if (!longer) {
+        EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
+        continue;
+      }
+      EXPECT_EQ(told.size(), 1u) << testing::PrintToString(told);
+      for (const std::string& call : told) EXPECT_NE(call.find(answered), std::string::npos) << call;
+    }
+  }
 }
 
 }  // namespace

@@ -232,8 +232,10 @@ TEST_F(OldFormUploadTest, ARefusedFormFailsItsRecordAndTheNextGoesOn) {
   EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload), 0u);
 }
 
-// A form answered 200 with a body that names no entry it made is no
-// upload: the record fails, the person is told, and the next goes on.
+// A form answered 200 with a body that names no entry it made, or with one
+// longer than the form reads, is no upload: the record fails, the person is
+// told of the server's failure (not of a lost connection), and the next
+// goes on.
 TEST_F(OldFormUploadTest, AFormAnsweredWithoutTheEntryItMadeFailsAndIsTold) {
   using corvane::test::AnswerFault;
   struct Case {
@@ -246,6 +248,7 @@ TEST_F(OldFormUploadTest, AFormAnsweredWithoutTheEntryItMadeFailsAndIsTold) {
       {"emptyObject", AnswerFault::EmptyObject, {}},
       {"xml", AnswerFault::XmlError, {}},
       {"html", AnswerFault::HtmlPage, {}},
+      {"endless", AnswerFault::Endless, {}},
       {"editorWithoutDocid", std::nullopt, ns::Value(ns::Dictionary{{"editor", "alice"}, {"rev", "r1"}})},
   };
   std::optional<corvane::test::RouteRule> form;
@@ -270,6 +273,7 @@ TEST_F(OldFormUploadTest, AFormAnsweredWithoutTheEntryItMadeFailsAndIsTold) {
                            [](const std::string& call) { return call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0; }),
               shown.end())
         << testing::PrintToString(shown);
+    for (const std::string& call : shown) EXPECT_EQ(call.find("无法连接服务器"), std::string::npos) << call;
     vlsp().clearFaults();
   }
 }
