@@ -572,9 +572,9 @@ std::vector<RoadKind> screenRoads() {
       {"new-play", [] { return std::make_unique<NewPlay>(); }},
       {"new-preview", [] { return std::make_unique<WebPreview<BrowserWorld>>(); }},
       {"old-sign-in", [] { return oldSignInScreenRoad(); }},
+      {"new-video-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>("clip.mp4"); }},
       {"new-online-play", [] { return std::make_unique<OnlinePlay<BrowserWorld>>(); }},
       {"old-online-play", [] { return std::make_unique<OnlinePlay<OldBrowserWorld>>(); }},
-      {"new-video-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>("clip.mp4"); }},
       {"old-preview", [] { return std::make_unique<WebPreview<OldBrowserWorld>>(); }},
   };
   for (RoadKind& road : uploadListRoads()) roads.push_back(std::move(road));
