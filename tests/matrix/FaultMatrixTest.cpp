@@ -63,6 +63,10 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-cloud-password-reset", "cloud /api/user/findpassword", "errcode", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
     {"old-cloud-password-reset", "cloud /api/user/findpassword", "html", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
     {"old-cloud-password-reset", "cloud /api/user/findpassword", "ok404006", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
+    {"new-album-backup-switched-on", "korp /user get", "empty", "the account check before the backup, its record answered 200 with no body, ends the switching on with nothing told"},
+    {"new-album-backup-switched-on", "vlsp /dir list", "cut", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
+    {"new-album-backup-switched-on", "vlsp /dir list", "noanswer", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
+    {"new-album-backup-switched-on", "vlsp /dir list", "reset", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold
@@ -132,7 +136,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /dir addtags",
     "vlsp /dir attribute",
     "vlsp /dir copy",
-    "vlsp /dir create",
     "vlsp /dir deletetag",
     "vlsp /dir getwatermarkconfig",
     "vlsp /dir move",
@@ -149,7 +152,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /file deletecomment",
     "vlsp /file deletetag",
     "vlsp /file getcomment",
-    "vlsp /file getinfobypath",
     "vlsp /file getwatermarkconfig",
     "vlsp /file rename",
     "vlsp /file setwatermarkconfig",

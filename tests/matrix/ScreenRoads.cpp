@@ -579,6 +579,7 @@ std::vector<RoadKind> screenRoads() {
   };
   for (RoadKind& road : uploadListRoads()) roads.push_back(std::move(road));
   for (RoadKind& road : cloudAccountRoads()) roads.push_back(std::move(road));
+  roads.push_back({"new-album-backup-switched-on", [] { return newAlbumBackupSwitchedOnRoad(); }});
   return roads;
 }
 
