@@ -151,35 +151,16 @@ class NewUploadListWorld : public viewtest::ScreenTest {
   std::vector<std::string> notices_;
 };
 
-class NewUploadList : public MatrixRoad {
+// The road on either generation's list: the world holds the list, the
+// record and the services.
+class UploadListRoad : public MatrixRoad {
  public:
-  NewUploadList() {
-    path_ = writePattern(w_.home_.file("files/" + std::string(kName)), kSize, 2246822519u);
-    record_ = insertRow<DocUpload>(w_.context_);
-    record_->setDocName(kName);
-    record_->setParentDocID(w_.folder_);
-    record_->setFileUrl(ns::URL::fileURLWithPath(path_).absoluteString());
-    record_->setDataSize(static_cast<std::int64_t>(kSize));
-    record_->setUploadedSize(0);
-    record_->setProgress(0);
-    record_->setStatus(statusValue(DocUploadStatus::Paused));
-    record_->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1760000000));
-    w_.context_->save();
-    // The list as it appears.
-    w_.list_->setIsForceRefresh(true);
-    w_.list_->refreshDataView();
-    ui::Automation::settle();
-  }
-  ~NewUploadList() override {
-    if (auto task = w_.store_->checkUploadTask()) task->cancel();
-  }
   std::vector<MatrixService> services() override {
-    TestCorvane& c = w_.corvane_;
+    TestCorvane& c = corvane();
     return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}, {"storage", &c.storage()}};
   }
   void start() override {
-    auto cell = std::dynamic_pointer_cast<openSwipeTableViewCell>(
-        w_.list_->tableView()->cellForRowAtIndexPath({0, 0}));
+    auto cell = std::dynamic_pointer_cast<openSwipeTableViewCell>(table()->cellForRowAtIndexPath({0, 0}));
     if (!cell) return;
     askedBefore_ = askedOf(services());
     try {
@@ -191,37 +172,86 @@ class NewUploadList : public MatrixRoad {
   }
   bool settled() override {
     ui::Automation::finishAnimations();
-    const std::int64_t s = record_->status().value_or(-100);
+    const std::int64_t s = status();
     // The upload may go and stop again between two looks: what it asked
     // tells that it went.
     if (s != statusValue(DocUploadStatus::Paused) || askedOf(services()) > askedBefore_) left_ = true;
     return !tapped_ || (left_ && atRest(s));
   }
   RoadOutcome outcome() override {
-    w_.drainQueue();
+    drain();
     ui::Automation::settle();
     RoadOutcome out;
-    const std::vector<std::string> finished = rowNames(w_.list_->tableView(), 1);
+    const std::vector<std::string> finished = rowNames(table(), 1);
     const bool listedFinished = std::find(finished.begin(), finished.end(), kName) != finished.end();
-    out.toldDone = record_->status() == statusValue(DocUploadStatus::Finished) && listedFinished;
-    const std::string docid = record_->docID().value_or("");
-    const auto upload = docid.empty() ? std::nullopt : w_.corvane_.uploadOf(docid);
+    const std::int64_t s = status();
+    out.toldDone = s == statusValue(DocUploadStatus::Finished) && listedFinished;
+    const std::string id = docid();
+    const auto upload = id.empty() ? std::nullopt : corvane().uploadOf(id);
     out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
-                    w_.corvane_.matchesUploadedContent(docid, path_);
-    out.texts = w_.notices();
+                    corvane().matchesUploadedContent(id, path_);
+    out.texts = told();
     for (const auto& t : alertTexts()) out.texts.push_back(t);
-    out.state = uploadState(record_->status()) + (listedFinished ? ", listed finished" : "") + ", row says \"" +
-                rowState(w_.list_->tableView(), 0, 0) + "\"" + (tapped_ ? "" : ", not tapped " + blocked_);
+    out.state = uploadState(s) + (listedFinished ? ", listed finished" : "") + ", row says \"" +
+                rowState(table(), 0, 0) + "\"" + (tapped_ ? "" : ", not tapped " + blocked_);
     return out;
   }
 
- private:
-  NewUploadListWorld w_;
+ protected:
+  // The paused record of the source file at `path`, in `folder`, and the
+  // list drawn as it appears.
+  void addPausedUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::string& folder,
+                       std::string path) {
+    path_ = std::move(path);
+    record_ = insertRow<DocUpload>(context);
+    record_->setDocName(kName);
+    record_->setParentDocID(folder);
+    record_->setFileUrl(ns::URL::fileURLWithPath(path_).absoluteString());
+    record_->setDataSize(static_cast<std::int64_t>(kSize));
+    record_->setUploadedSize(0);
+    record_->setProgress(0);
+    record_->setStatus(statusValue(DocUploadStatus::Paused));
+    record_->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1760000000));
+    context->save();
+  }
+  virtual TestCorvane& corvane() = 0;
+  virtual std::shared_ptr<ui::TableView> table() = 0;
+  virtual std::int64_t status() = 0;
+  virtual std::string docid() = 0;
+  virtual void drain() = 0;
+  // What the person was told.
+  virtual std::vector<std::string> told() = 0;
+
   std::string path_;
   std::shared_ptr<DocUpload> record_;
+
+ private:
   bool tapped_ = false, left_ = false;
   std::size_t askedBefore_ = 0;
   std::string blocked_;
+};
+
+class NewUploadList : public UploadListRoad {
+ public:
+  NewUploadList() {
+    addPausedUpload(w_.context_, w_.folder_, writePattern(w_.home_.file("files/" + std::string(kName)), kSize, 2246822519u));
+    w_.list_->setIsForceRefresh(true);
+    w_.list_->refreshDataView();
+    ui::Automation::settle();
+  }
+  ~NewUploadList() override {
+    if (auto task = w_.store_->checkUploadTask()) task->cancel();
+  }
+
+ private:
+  TestCorvane& corvane() override { return w_.corvane_; }
+  std::shared_ptr<ui::TableView> table() override { return w_.list_->tableView(); }
+  std::int64_t status() override { return record_->status().value_or(-100); }
+  std::string docid() override { return record_->docID().value_or(""); }
+  void drain() override { w_.drainQueue(); }
+  std::vector<std::string> told() override { return w_.notices(); }
+
+  NewUploadListWorld w_;
 };
 
 // The old upload list's suites' world, set up as a test of theirs sets it
@@ -244,76 +274,35 @@ class OldUploadListWorld : public olduploadlisttest::OldUploadListFixture {
   using OldUploadListFixture::store;
 };
 
-class OldUploadList : public MatrixRoad {
+
+class OldUploadList : public UploadListRoad {
  public:
   OldUploadList() {
-    path_ = writePattern(w_.home_.file("Documents/" + std::string(kName)), kSize, 3266489917u);
-    record_ = insertRow<DocUpload>(w_.context_);
-    record_->setDocName(kName);
-    record_->setParentDocID(w_.folder_);
-    record_->setFileUrl(ns::URL::fileURLWithPath(path_).absoluteString());
-    record_->setDataSize(static_cast<std::int64_t>(kSize));
-    record_->setUploadedSize(0);
-    record_->setProgress(0);
-    record_->setStatus(statusValue(DocUploadStatus::Paused));
-    record_->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1760000000));
-    w_.context_->save();
+    addPausedUpload(w_.context_, w_.folder_, writePattern(w_.home_.file("Documents/" + std::string(kName)), kSize, 3266489917u));
     w_.refreshForced();
   }
   ~OldUploadList() override {
     if (auto task = w_.store().checkUploadTask()) task->cancel();
   }
-  std::vector<MatrixService> services() override {
-    TestCorvane& c = w_.corvane();
-    return {{"korp", &c.korp()}, {"vlsp", &c.vlsp()}, {"storage", &c.storage()}};
-  }
-  void start() override {
-    auto cell = std::dynamic_pointer_cast<openSwipeTableViewCell>(
-        w_.list_->tableView()->cellForRowAtIndexPath({0, 0}));
-    if (!cell) return;
-    askedBefore_ = askedOf(services());
-    try {
-      ui::Automation::tap(cell->controlProgressBtn());
-      tapped_ = true;
-    } catch (const std::exception& covered) {
-      blocked_ = covered.what();
-    }
-  }
-  bool settled() override {
-    ui::Automation::finishAnimations();
-    const std::int64_t s = w_.statusOf(record_);
-    if (s != statusValue(DocUploadStatus::Paused) || askedOf(services()) > askedBefore_) left_ = true;
-    return !tapped_ || (left_ && atRest(s));
-  }
-  RoadOutcome outcome() override {
-    w_.drainUploadQueue();
-    ui::Automation::settle();
-    RoadOutcome out;
-    const std::vector<std::string> finished = rowNames(w_.list_->tableView(), 1);
-    const bool listedFinished = std::find(finished.begin(), finished.end(), kName) != finished.end();
-    const std::int64_t s = w_.statusOf(record_);
-    out.toldDone = s == statusValue(DocUploadStatus::Finished) && listedFinished;
-    std::string docid;
-    w_.context_->performBlockAndWait([&] { docid = record_->docID().value_or(""); });
-    const auto upload = docid.empty() ? std::nullopt : w_.corvane().uploadOf(docid);
-    out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
-                    w_.corvane().matchesUploadedContent(docid, path_);
-    out.texts = w_.notices();
-    for (const auto& call : w_.performer().recorded())
-      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) out.texts.push_back(call);
-    for (const auto& t : alertTexts()) out.texts.push_back(t);
-    out.state = uploadState(s) + (listedFinished ? ", listed finished" : "") + ", row says \"" +
-                rowState(w_.list_->tableView(), 0, 0) + "\"" + (tapped_ ? "" : ", not tapped " + blocked_);
-    return out;
-  }
 
  private:
+  TestCorvane& corvane() override { return w_.corvane(); }
+  std::shared_ptr<ui::TableView> table() override { return w_.list_->tableView(); }
+  std::int64_t status() override { return w_.statusOf(record_); }
+  std::string docid() override {
+    std::string id;
+    w_.context_->performBlockAndWait([&] { id = record_->docID().value_or(""); });
+    return id;
+  }
+  void drain() override { w_.drainUploadQueue(); }
+  std::vector<std::string> told() override {
+    std::vector<std::string> texts = w_.notices();
+    for (const auto& call : w_.performer().recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) texts.push_back(call);
+    return texts;
+  }
+
   OldUploadListWorld w_;
-  std::string path_;
-  std::shared_ptr<DocUpload> record_;
-  bool tapped_ = false, left_ = false;
-  std::size_t askedBefore_ = 0;
-  std::string blocked_;
 };
 
 }  // namespace
