@@ -334,7 +334,9 @@ void listAlbumFolder(BackupFolderHost& host, const std::string& folderID, std::f
   BackupFolderHost* h = &host;
   host.listAlbum(folderID, [h, completion](bool ok, std::optional<ns::Value> listing) {
     if (ok && !isFolderListing(listing)) {
+      // The switch goes off again: the person hears why.
       ns::Log("album backup folder: its listing answered no listing");
+      noticeRefusal(h->folderStore(), listing);
       ok = false;
     }
     if (ok) pickPhotoFrom(*h, listing);

@@ -50,6 +50,23 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-sign-in", "korp /user get", "xml", "the user's record answered 200 without one ends the sign-in with nothing told"},
     {"new-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
     {"new-preview", "vlsp /file metadata", "empty", "the metadata read before the download, answered 200 with no body, stops the opening with nothing told"},
+    {"new-online-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
+    {"old-online-play", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the play with nothing told"},
+    {"old-preview", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the opening with nothing told"},
+    {"old-cloud-register", "cloud /user/registed", "empty", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-register", "cloud /user/registed", "emptyobj", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-register", "cloud /user/registed", "errcode", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-register", "cloud /user/registed", "html", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-register", "cloud /user/registed", "ok404006", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-password-reset", "cloud /api/user/findpassword", "empty", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-password-reset", "cloud /api/user/findpassword", "emptyobj", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-password-reset", "cloud /api/user/findpassword", "errcode", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-password-reset", "cloud /api/user/findpassword", "html", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
+    {"old-cloud-password-reset", "cloud /api/user/findpassword", "ok404006", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
+    {"new-album-backup-switched-on", "korp /user get", "empty", "the account check before the backup, its record answered 200 with no body, ends the switching on with nothing told"},
+    {"new-album-backup-switched-on", "vlsp /dir list", "cut", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
+    {"new-album-backup-switched-on", "vlsp /dir list", "noanswer", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
+    {"new-album-backup-switched-on", "vlsp /dir list", "reset", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold
@@ -68,11 +85,7 @@ const std::vector<OpenCell> kUnstableCells = {
 // Routes of the tables that no road of the matrix asks yet: each needs a
 // road. A route listed here that a road asks fails the matrix: take it off.
 const std::vector<const char*> kRoutesWithoutRoad = {
-    "cloud /api/user/findpassword",
-    "cloud /user/findpasswordsms",
     "cloud /user/getuserop",
-    "cloud /user/registed",
-    "cloud /user/sendsmsv2",
     "korp /auth getoauthinfo",
     "korp /auth servertime",
     "korp /auth1 getbythirdparty",
@@ -114,13 +127,10 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /update download",
     "korp /user agreedtotermsofuse",
     "storage GET /watermark/*",
-    "stream /file play",
-    "stream GET /segment/*",
     "vlsp /dir addtag",
     "vlsp /dir addtags",
     "vlsp /dir attribute",
     "vlsp /dir copy",
-    "vlsp /dir create",
     "vlsp /dir deletetag",
     "vlsp /dir getwatermarkconfig",
     "vlsp /dir move",
@@ -137,10 +147,7 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /file deletecomment",
     "vlsp /file deletetag",
     "vlsp /file getcomment",
-    "vlsp /file getinfobypath",
     "vlsp /file getwatermarkconfig",
-    "vlsp /file play",
-    "vlsp /file playthumbnail",
     "vlsp /file rename",
     "vlsp /file setwatermarkconfig",
     "vlsp /file submitcomment",
@@ -233,19 +240,31 @@ std::set<std::string> reachedWithoutAFault(const RoadKind& road) {
 
 class FaultMatrixTest : public testing::TestWithParam<std::tuple<std::size_t, AnswerFaultRow>> {};
 
+// The routes of `reached` whose cells the road runs with the fault: in the
+// cross-section only those no earlier road asks. A route of no table stays,
+// for the test to name.
+std::set<std::string> cellRoutes(std::size_t index, AnswerFault fault, std::set<std::string> reached) {
+  if (!fullMatrix())
+    for (std::size_t earlier = 0; earlier < index; ++earlier)
+      for (const std::string& route : reachedWithoutAFault(roads()[earlier])) reached.erase(route);
+  std::erase_if(reached, [fault](const std::string& route) {
+    const auto found = routesByName().find(route);
+    return found != routesByName().end() && !faultBelongs(fault, found->second.first, found->second.second);
+  });
+  return reached;
+}
+
 TEST_P(FaultMatrixTest, EveryCellHolds) {
   const auto& [index, fault] = GetParam();
   const RoadKind& road = roads().at(index);
+  // A road without a cell of this fault runs nothing more than its run
+  // without a fault, which FaultMatrixReach holds to.
+  if (!fullMatrix() && cellRoutes(index, fault.fault, reachedWithoutAFault(road)).empty())
+    GTEST_SKIP() << "every route of " << road.name << " the fault belongs to is met by an earlier road";
   const CleanRun clean = runClean(road);
   ASSERT_TRUE(clean.broken.empty()) << road.name << " without a fault:" << joined(clean.broken);
-  std::set<std::string> routes = clean.reached;
-  if (!fullMatrix())
-    for (std::size_t earlier = 0; earlier < index; ++earlier)
-      for (const std::string& route : reachedWithoutAFault(roads()[earlier])) routes.erase(route);
-  for (const std::string& route : routes) {
-    const auto found = routesByName().find(route);
-    ASSERT_NE(found, routesByName().end()) << route;
-    if (!faultBelongs(fault.fault, found->second.first, found->second.second)) continue;
+  for (const std::string& route : cellRoutes(index, fault.fault, clean.reached)) {
+    ASSERT_NE(routesByName().find(route), routesByName().end()) << route;
     if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
       reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
       continue;

@@ -15,6 +15,7 @@
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"
+#include "newgen/transfer/PXDprepareForAutoSaveTool.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
@@ -272,10 +273,12 @@ class NewDownload : public MatrixRoad {
 
 // A picture of the album backed up into alice's first library: the backup
 // engine's multipart upload of the asset, its confirmation and the check
-// after it.
+// after it. Switched on afresh (`preparesFolder`), the backup first finds
+// or makes its folder "我的相册" in the personal library, and the picture
+// goes there.
 class NewAlbumBackup : public MatrixRoad {
  public:
-  NewAlbumBackup() {
+  explicit NewAlbumBackup(bool preparesFolder = false) : preparesFolder_(preparesFolder) {
     corvane_.addUploadResources();
     corvane_.addEntryResources();
     // A backup that finds its file gone asks who the user is.
@@ -324,10 +327,24 @@ class NewAlbumBackup : public MatrixRoad {
   }
   void start() override {
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    engine_->setUploadPathID(folder_);
-    engine_->readyToUploadNext();
+    if (!preparesFolder_) return backUpInto(folder_);
+    engine_->setFolderDic(std::nullopt);
+    auto prepared = prepared_;
+    PXDprepareForAutoSaveTool::AlbumDocIDForPhotoAutoSaveCompletionHandler(
+        [prepared](bool success, const std::string& docID) {
+          ns::DispatchQueue::main()->async([prepared, success, docID] {
+            *prepared = success ? std::optional<std::string>(docID) : std::optional<std::string>(std::string());
+          });
+        });
   }
   bool settled() override {
+    if (preparesFolder_ && !backingUp_) {
+      if (!prepared_->has_value()) return false;
+      // A folder that was not found nor made ends the road where it is.
+      if ((*prepared_)->empty()) return true;
+      backUpInto(**prepared_);
+      return false;
+    }
     const auto s = static_cast<DocPhotoAutoUploadStatus>(record_->status().value_or(0));
     return !engine_->roadInFlight() && s != DocPhotoAutoUploadStatus::Uploading && s != DocPhotoAutoUploadStatus::Waiting;
   }
@@ -340,13 +357,31 @@ class NewAlbumBackup : public MatrixRoad {
     const auto upload = docid.empty() ? std::nullopt : corvane_.uploadOf(docid);
     out.identical = upload && upload->phase == TestCorvane::UploadPhase::Ended &&
                     corvane_.matchesUploadedContent(docid, path_);
+    if (preparesFolder_) {
+      const auto album = corvane_.organisation().entryAtNamePath(kAlbumPath);
+      const auto entry = docid.empty() ? std::nullopt : corvane_.organisation().entry(docid);
+      out.identical = out.identical && album && album->isFolder && entry && entry->parentDocid == album->docid;
+    }
     out.texts = w_.texts();
-    out.state = uploadState(static_cast<std::int64_t>(s));
+    out.state = (preparesFolder_ && !backingUp_ ? std::string("folder not prepared, ") : std::string()) +
+                uploadState(static_cast<std::int64_t>(s));
     return out;
   }
 
  private:
   static constexpr std::size_t kSize = 300000;
+  static constexpr const char* kAlbumPath = "Alice/我的相册";
+  void backUpInto(const std::string& folder) {
+    backingUp_ = true;
+    record_->setParentDocID(folder);
+    w_.context_->save();
+    engine_->setUploadPathID(folder);
+    engine_->readyToUploadNext();
+  }
+  const bool preparesFolder_;
+  bool backingUp_ = false;
+  // The preparation's folder once it ended: empty when it failed.
+  std::shared_ptr<std::optional<std::string>> prepared_ = std::make_shared<std::optional<std::string>>();
   // Nothing of an earlier asset in the engine's memory.
   void forgetEngine() {
     forgetAlbumBackupRoad(*engine_);
@@ -419,5 +454,7 @@ std::vector<RoadKind> newGenerationRoads() {
       {"new-sign-in", [] { return std::make_unique<NewSignIn>(); }},
   };
 }
+
+std::unique_ptr<MatrixRoad> newAlbumBackupSwitchedOnRoad() { return std::make_unique<NewAlbumBackup>(true); }
 
 }  // namespace corvane::test

@@ -19,6 +19,14 @@ std::vector<RoadKind> oldGenerationRoads();
 std::vector<RoadKind> screenRoads();
 // The old sign-in screen's road, among the screen roads.
 std::unique_ptr<MatrixRoad> oldSignInScreenRoad();
+// The upload list's roads of both generations, among the screen roads.
+std::vector<RoadKind> uploadListRoads();
+// The cloud edition's account roads, among the screen roads.
+std::vector<RoadKind> cloudAccountRoads();
+// The new album backup switched on afresh, its folder prepared first: the
+// last of the screen roads, whose routes the earlier roads ask already but
+// for the folder's.
+std::unique_ptr<MatrixRoad> newAlbumBackupSwitchedOnRoad();
 
 // Writes `size` bytes of a pattern that `seed` chooses to `path` (its
 // folders made): a road's source file; answers the path.

@@ -12,6 +12,11 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableView.h"
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "common/preview/OnlinePlayerView.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "oldgen/screens/preview/KMPreviewWebViewController.h"
+#include "platform/media/Player.h"
+#include "shell/Target_OnlinePlayerModule.h"
 #include "platform/webkit/WebView.h"
 #include "shell/Target_PXDDownload.h"
 #include "shell/Target_WebPreviewModule.h"
@@ -20,6 +25,7 @@
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 #include "tests/support/PreviewKinds.h"
 #include "tests/support/WebPages.h"
+#include "tests/support/media/TestMedia.h"
 
 namespace corvane::test {
 
@@ -79,10 +85,24 @@ class BrowserWorld : public browsertest::BrowserFixture {
     kit::Router::sharedInstance().unregisterTargetClass("Target_WebPreviewModule");
     Target_WebPreviewModule::registerWithRouter();
   }
-  // The web preview on top of the documents tab, if one is.
-  std::shared_ptr<PXDPreviewWebViewController> webPreview() const {
-    return tab ? std::dynamic_pointer_cast<PXDPreviewWebViewController>(tab->topViewController()) : nullptr;
+  // The page of the web preview on top of the documents tab, if one is.
+  std::shared_ptr<wk::WebView> previewWebView() const {
+    auto screen = tab ? std::dynamic_pointer_cast<PXDPreviewWebViewController>(tab->topViewController()) : nullptr;
+    return screen ? screen->webView() : nullptr;
   }
+  // Videos open in the program's own online player, which plays what the
+  // play addresses serve: the media of the folder's videos.
+  void playInThePlayer(const std::string& folder) {
+    server().addPlayAddressResources();
+    for (const auto& e : org().entriesUnder(docid(folder)))
+      if (!e.isFolder && e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".mp4")
+        server().setPlayMedia(e.docid, corvane::test::testMedia({.seconds = kPlayedSeconds}));
+    kit::Router::sharedInstance().unregisterTargetClass("Target_OnlinePlayerModule");
+    Target_OnlinePlayerModule::registerWithRouter();
+  }
+  static constexpr const char* kPlayerView = "PXDAVPlayerView";
+  static constexpr double kPlayedSeconds = 20;
+  static bool requestsInFlight() { return !PXDRequestManager::sharedManager()->requests().empty(); }
   ~BrowserWorld() override;
 
  private:
@@ -93,7 +113,14 @@ class BrowserWorld : public browsertest::BrowserFixture {
 class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
  public:
   OldBrowserWorld() { SetUp(); }
-  ~OldBrowserWorld() override { TearDown(); }
+  ~OldBrowserWorld() override {
+    TearDown();
+    if (withPreview_) store->setLanguageType(std::nullopt);
+    if (withSession_) {
+      store->setSUserId(previousUser_);
+      store->setSTokenId(previousToken_);
+    }
+  }
   void TestBody() override {}
   using OldBrowserFixture::context;
   using OldBrowserFixture::docid;
@@ -113,6 +140,39 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
   static std::optional<std::string> cacheFile(const std::string& relative) {
     return KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
   }
+  // Videos open in the old online player, which plays what the play
+  // addresses serve, and the opening's checks answer. The configuration
+  // names no version, as a server before the file service's own play
+  // address: the player streams the playlist of the streaming service.
+  void playInThePlayer(const std::string& folder) {
+    server().addPermissionAndMessageResources();
+    server().addMediaResources();
+    serveMediaOf(folder);
+    server().setServerConfigChanges(ns::Dictionary{{"server_version", ns::Value::null()}});
+    useTheSignedInSession();
+  }
+  // Documents open in the old web preview, its pages in the browser engine,
+  // as the old preview suites open them; the old requests go to the server.
+  void openInWebPreview() {
+    store->setLanguageType(3);
+    withPreview_ = true;
+    corvane::test::runPagesInBrowser();
+    server().addPermissionAndMessageResources();
+    server().addMediaResources();
+    server().addDownloadResources();
+    auto manager = KMRequestManager::sharedManager();
+    manager->setIpAddress(std::string("127.0.0.1"));
+    manager->setSPortKORP(server().korp().port());
+    manager->setSPortVLSPFORMAT(server().vlsp().port());
+    useTheSignedInSession();
+  }
+  std::shared_ptr<wk::WebView> previewWebView() const {
+    auto screen = tab ? std::dynamic_pointer_cast<KMPreviewWebViewController>(tab->topViewController()) : nullptr;
+    return screen ? screen->webView() : nullptr;
+  }
+  static constexpr const char* kPlayerView = "KMAVPlayerView";
+  static constexpr double kPlayedSeconds = 20;
+  static bool requestsInFlight() { return !KMRequestManager::sharedManager()->requests().empty(); }
   static std::shared_ptr<ui::TableView> tableOf(const std::shared_ptr<yvCategoryTableViewController>& screen) {
     return screen ? screen->tableView() : nullptr;
   }
@@ -120,6 +180,20 @@ class OldBrowserWorld : public oldbrowsertest::OldBrowserFixture {
     auto row = std::dynamic_pointer_cast<yvCategoryCell>(cell);
     return row ? row->leftImageView() : nullptr;
   }
+
+ private:
+  // The calls that name the store's session name the signed-in one.
+  void useTheSignedInSession() {
+    if (withSession_) return;
+    previousUser_ = store->sUserId();
+    previousToken_ = store->sTokenId();
+    store->setSUserId(KMRequestManager::sharedManager()->userID());
+    store->setSTokenId(KMRequestManager::sharedManager()->tokenID());
+    withSession_ = true;
+  }
+  bool withSession_ = false;
+  bool withPreview_ = false;
+  std::optional<std::string> previousUser_, previousToken_;
 };
 
 BrowserWorld::~BrowserWorld() {
@@ -217,16 +291,17 @@ std::optional<std::string> localPath(const std::optional<std::string>& place) {
   return url && url->isFileURL() ? url->path() : *place;
 }
 
-// The same folder holding a picture, whose row asks for its thumbnail as
-// it is drawn: done once the row shows the server's picture, stored as it
-// came; the type icon in its place tells the person there is none.
+// The same folder holding a picture (or a video, whose thumbnail is a
+// frame the server picks), whose row asks for its thumbnail as it is drawn:
+// done once the row shows the server's picture, stored as it came; the type
+// icon in its place tells the person there is none.
 template <class World>
 class Thumbnails : public Listing<World> {
   using Listing<World>::w_;
   using Listing<World>::screen_;
 
  public:
-  Thumbnails() {
+  explicit Thumbnails(const char* name = "shot.png") : name_(name) {
     w_.fetchThumbnails();
     // Red above, blue below: a picture no icon passes for.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide * kSide * 4), 255);
@@ -238,7 +313,7 @@ class Thumbnails : public Listing<World> {
     }
     sent_ = std::make_shared<ui::Image>(static_cast<int>(kSide), static_cast<int>(kSide), 1, std::move(pixels));
     const ns::Data png = sent_->PNGRepresentation();
-    picture_ = w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(png.begin(), png.end())).docid;
+    picture_ = w_.org().addFile(w_.docid("Alice/Documents"), name_, std::string(png.begin(), png.end())).docid;
   }
   ~Thumbnails() override { ns::RunLoop::main().runUntil([&] { return w_.thumbnailsAtRest(); }); }
   bool settled() override { return Listing<World>::settled() && w_.thumbnailsAtRest(); }
@@ -264,14 +339,14 @@ class Thumbnails : public Listing<World> {
   }
 
  private:
-  static constexpr const char* kName = "shot.png";
+  const std::string name_;
   static constexpr double kSide = 37;
   // What the picture's row shows in its picture place.
   ui::ImagePtr rowPicture() {
     auto table = World::tableOf(screen_);
     if (!table) return nullptr;
     const auto rows = w_.names(screen_);
-    const auto at = std::find(rows.begin(), rows.end(), kName);
+    const auto at = std::find(rows.begin(), rows.end(), name_);
     if (at == rows.end()) return nullptr;
     auto view = World::rowPicture(table->cellForRowAtIndexPath(ui::IndexPath(0, at - rows.begin())));
     return view ? view->image() : nullptr;
@@ -290,18 +365,25 @@ class Thumbnails : public Listing<World> {
   std::string picture_;
 };
 
-// A folder of the new documents tab listed as above, then one of its rows
+// A folder of the documents tab listed as above, then one of its rows
 // tapped as a person opens a file.
-class OpeningRoad : public Listing<BrowserWorld> {
+template <class World>
+class OpeningRoad : public Listing<World> {
+  using Base = Listing<World>;
+
  public:
-  explicit OpeningRoad(std::vector<std::string> path = {"Alice", "Documents"}) : Listing(std::move(path)) {}
+  explicit OpeningRoad(std::vector<std::string> path = {"Alice", "Documents"}) : Base(std::move(path)) {}
 
  protected:
+  using Base::blocked_;
+  using Base::path_;
+  using Base::taps_;
+  using Base::w_;
   // Once the folder is listed, the row showing `name` tapped, after a
   // person's look at the list (past its guard against a second tap): true
   // when the road ends here (no such row, or something covers it).
   bool tapOnceListed(const std::string& name) {
-    if (!Listing::settled()) return false;
+    if (!Base::settled()) return false;
     auto row = taps_ == path_.size() ? ui::Automation::findOrNull(ui::ViewQuery::text(name)) : nullptr;
     if (!row) return true;
     ns::Clock::advance(1);
@@ -327,8 +409,8 @@ class OpeningRoad : public Listing<BrowserWorld> {
 // Alice's "Media" folder opened as above, then its video's row tapped as a
 // person plays it: the play state asked of the file service, then the
 // online player opened on the video's play address.
-class NewPlay : public OpeningRoad {
-  using Base = OpeningRoad;
+class NewPlay : public OpeningRoad<BrowserWorld> {
+  using Base = OpeningRoad<BrowserWorld>;
 
  public:
   NewPlay() : Base({"Alice", "Media"}) {}
@@ -369,21 +451,24 @@ class NewPlay : public OpeningRoad {
 // road's checks, its download, then the web preview's page. Done once the
 // page shows the document's first line; the same as held once it shows
 // every line.
-class NewPreview : public OpeningRoad {
-  using Base = OpeningRoad;
+template <class World>
+class WebPreview : public OpeningRoad<World> {
+  using Base = OpeningRoad<World>;
+  using Base::tapped_;
+  using Base::w_;
 
  public:
-  NewPreview() {
+  WebPreview() {
     w_.openInWebPreview();
     w_.org().addFile(w_.docid("Alice/Documents"), kName, std::string(kLines[0]) + "\n" + kLines[1] + "\n" + kLines[2] + "\n");
   }
   bool settled() override {
-    if (!tapped_) return tapOnceListed(kName);
+    if (!tapped_) return Base::tapOnceListed(kName);
     ui::Automation::finishAnimations();
-    if (alertShown()) return true;
-    const auto web = webView();
+    if (Base::alertShown()) return true;
+    const auto web = w_.previewWebView();
     // No preview yet: the road rests once nothing of the opening is asked.
-    if (!web) return PXDRequestManager::sharedManager()->requests().empty();
+    if (!web) return !World::requestsInFlight();
     // The page works in the browser engine, on its own time: waited for as
     // the preview suites wait for it.
     try {
@@ -397,14 +482,14 @@ class NewPreview : public OpeningRoad {
   RoadOutcome outcome() override {
     RoadOutcome out = Base::outcome();
     const bool listed = out.toldDone && out.identical;
-    const auto web = webView();
+    const auto web = w_.previewWebView();
     bool all = web != nullptr;
     for (const char* line : kLines) all = all && corvane::test::pageShows(*web, line);
     const bool failed = web && corvane::test::pageShowsFailure(*web);
     out.toldDone = listed && web && !failed && corvane::test::pageShows(*web, kLines[0]);
     out.identical = out.toldDone && all;
     if (failed) out.texts.push_back("page:failure");
-    addAlertTexts(out);
+    Base::addAlertTexts(out);
     out.state += std::string(tapped_ ? ", document tapped" : ", document not tapped") + (web ? ", preview shown" : "") +
                  (failed ? ", its failure" : "");
     return out;
@@ -413,24 +498,89 @@ class NewPreview : public OpeningRoad {
  private:
   static constexpr const char* kName = "note.txt";
   static constexpr const char* kLines[] = {"The first line of the note", "a second line", "and the last one"};
-  std::shared_ptr<wk::WebView> webView() const {
-    auto screen = w_.webPreview();
-    return screen ? screen->webView() : nullptr;
+};
+
+// Alice's "Media" folder opened as above, then its video's row tapped as
+// a person plays it, in the generation's own online player: done once the
+// player plays the video; the same as held once its length is the video's.
+template <class World>
+class OnlinePlay : public OpeningRoad<World> {
+  using Base = OpeningRoad<World>;
+  using Base::tapped_;
+  using Base::w_;
+
+ public:
+  OnlinePlay() : Base({"Alice", "Media"}) { w_.playInThePlayer("Alice/Media"); }
+  std::vector<MatrixService> services() override {
+    std::vector<MatrixService> all = Base::services();
+    all.push_back({"stream", &w_.server().stream()});
+    return all;
   }
+  ~OnlinePlay() override {
+    if (auto view = playerView()) view->stop();
+    ns::RunLoop::main().drain();
+  }
+  bool settled() override {
+    if (!tapped_) return Base::tapOnceListed(kVideo);
+    ui::Automation::finishAnimations();
+    if (Base::alertShown()) return true;
+    const auto view = playerView();
+    if (!view) return !World::requestsInFlight();
+    if (!w_.notices().empty()) return true;
+    auto item = view->player() ? view->player()->currentItem() : nullptr;
+    if (!item) return !World::requestsInFlight();
+    if (item->status() == media::PlayerItemStatus::Failed) return true;
+    if (item->status() == media::PlayerItemStatus::ReadyToPlay && view->isPlaying()) {
+      played_ = std::max(played_, view->player()->currentTime().seconds());
+      length_ = view->dur();
+      return played_ >= kPlayedFor;
+    }
+    return false;
+  }
+  RoadOutcome outcome() override {
+    RoadOutcome out = Base::outcome();
+    const bool listed = out.toldDone && out.identical;
+    out.toldDone = listed && played_ >= kPlayedFor;
+    out.identical = out.toldDone && std::abs(length_ - World::kPlayedSeconds) < 0.5;
+    Base::addAlertTexts(out);
+    out.state += std::string(tapped_ ? ", video tapped" : ", video not tapped") +
+                 (playerView() ? ", player shown" : "") + ", played " + std::to_string(played_) + " s of " +
+                 std::to_string(length_);
+    return out;
+  }
+
+ private:
+  static constexpr const char* kVideo = "clip.mp4";
+  // Seconds of the video a person watches before the road counts it played.
+  static constexpr double kPlayedFor = 2;
+  static std::shared_ptr<OnlinePlayerView> playerView() {
+    return std::dynamic_pointer_cast<OnlinePlayerView>(
+        ui::Automation::findOrNull(ui::ViewQuery::className(World::kPlayerView)));
+  }
+  double played_ = 0;
+  double length_ = 0;
 };
 
 }  // namespace
 
 std::vector<RoadKind> screenRoads() {
-  return {
+  std::vector<RoadKind> roads = {
       {"new-listing", [] { return std::make_unique<Listing<BrowserWorld>>(); }},
       {"old-listing", [] { return std::make_unique<Listing<OldBrowserWorld>>(); }},
       {"new-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>(); }},
       {"old-thumbnails", [] { return std::make_unique<Thumbnails<OldBrowserWorld>>(); }},
       {"new-play", [] { return std::make_unique<NewPlay>(); }},
-      {"new-preview", [] { return std::make_unique<NewPreview>(); }},
+      {"new-preview", [] { return std::make_unique<WebPreview<BrowserWorld>>(); }},
       {"old-sign-in", [] { return oldSignInScreenRoad(); }},
+      {"new-video-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>("clip.mp4"); }},
+      {"new-online-play", [] { return std::make_unique<OnlinePlay<BrowserWorld>>(); }},
+      {"old-online-play", [] { return std::make_unique<OnlinePlay<OldBrowserWorld>>(); }},
+      {"old-preview", [] { return std::make_unique<WebPreview<OldBrowserWorld>>(); }},
   };
+  for (RoadKind& road : uploadListRoads()) roads.push_back(std::move(road));
+  for (RoadKind& road : cloudAccountRoads()) roads.push_back(std::move(road));
+  roads.push_back({"new-album-backup-switched-on", [] { return newAlbumBackupSwitchedOnRoad(); }});
+  return roads;
 }
 
 }  // namespace corvane::test

@@ -1,6 +1,8 @@
 #include "tests/support/CloudAccountService.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -109,7 +111,80 @@ TestServerOptions serviceOptions() {
 }
 }  // namespace
 
-CloudAccountService::CloudAccountService() : server_(serviceOptions()) {}
+struct CloudAccountService::State {
+  mutable std::mutex m;
+  std::map<std::string, Account> accounts;
+  std::map<std::string, std::string> codes;
+  int issued = 0;
+};
+
+CloudAccountService::CloudAccountService() : state_(std::make_shared<State>()), server_(serviceOptions()) {
+  answerAsTheService();
+}
+
+void CloudAccountService::answerAsTheService() {
+  auto issueCode = [](State& state, const std::string& mobile) {
+    std::string code = std::to_string(135790 + 1111 * ++state.issued);
+    state.codes[mobile] = code;
+  };
+  auto codeRequest = [state = state_, issueCode](bool registered, const char* refusal) {
+    return [state, issueCode, registered, refusal](const ServerRequest& in, ServerResponse& out) {
+      const std::string mobile = in.formValue("mobile");
+      std::lock_guard lock(state->m);
+      if ((state->accounts.count(mobile) != 0) != registered)
+        return out.json(ns::Value(ns::Dictionary{{"errorMessage", refusal}}));
+      issueCode(*state, mobile);
+      out.json(ns::Value(ns::Dictionary{}));
+    };
+  };
+  server_.onPath("/user/sendsmsv2", "", codeRequest(false, "is registered"));
+  server_.onPath("/user/findpasswordsms", "", codeRequest(true, "Not registered"));
+  // The code last sent to the form's account, used up by the form.
+  auto takesCode = [](State& state, const ServerRequest& in) {
+    auto code = state.codes.find(in.formValue("mobile"));
+    if (code == state.codes.end() || code->second != in.formValue("SMS")) return false;
+    state.codes.erase(code);
+    return true;
+  };
+  server_.onPath("/user/registed", "", [state = state_, takesCode](const ServerRequest& in, ServerResponse& out) {
+    const std::string mobile = in.formValue("mobile");
+    std::lock_guard lock(state->m);
+    if (state->accounts.count(mobile)) return out.json(ns::Value(ns::Dictionary{{"errorMessage", "is registered"}}));
+    if (!takesCode(*state, in)) return out.json(ns::Value(ns::Dictionary{{"errorMessage", "cant find"}}));
+    const std::string n = std::to_string(state->accounts.size() + 1);
+    Account account{in.formValue("password"), "cloud-user-" + n, "cloud-token-" + n};
+    state->accounts[mobile] = account;
+    out.json(ns::Value(ns::Dictionary{{"token", account.token}, {"uuid", account.uuid}}));
+  });
+  server_.onPath("/api/user/findpassword", "", [state = state_, takesCode](const ServerRequest& in, ServerResponse& out) {
+    std::lock_guard lock(state->m);
+    auto account = state->accounts.find(in.formValue("mobile"));
+    if (account == state->accounts.end() || !takesCode(*state, in))
+      return out.json(ns::Value(ns::Dictionary{{"errorMessage", "cant find"}}));
+    account->second.password = in.formValue("password");
+    out.json(ns::Value(ns::Dictionary{{"uuid", account->second.uuid}}));
+  });
+}
+
+void CloudAccountService::addAccount(const std::string& mobile, const std::string& password) {
+  std::lock_guard lock(state_->m);
+  const std::string n = std::to_string(state_->accounts.size() + 1);
+  state_->accounts[mobile] = {password, "cloud-user-" + n, "cloud-token-" + n};
+}
+
+std::optional<CloudAccountService::Account> CloudAccountService::account(const std::string& mobile) const {
+  std::lock_guard lock(state_->m);
+  auto it = state_->accounts.find(mobile);
+  if (it == state_->accounts.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> CloudAccountService::codeSentTo(const std::string& mobile) const {
+  std::lock_guard lock(state_->m);
+  auto it = state_->codes.find(mobile);
+  if (it == state_->codes.end()) return std::nullopt;
+  return it->second;
+}
 
 std::string CloudAccountService::address() const {
   return "https://127.0.0.1:" + std::to_string(server_.port());

@@ -8,6 +8,8 @@
 // key, and a code that does not read back as "mobile" is a violation.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/support/RouteRules.h"
@@ -24,14 +26,39 @@ const TestCertificate& cloudAccountKeyPair();
 // The rows of the service.
 RouteTable cloudAccountRoutes();
 
+// It answers as the service does, from accounts of its own (a test may
+// answer a path in its own way instead):
+// - a code request for an account that may have one (not yet registered
+//   for "/user/sendsmsv2", registered for "/user/findpasswordsms") sends the
+//   account a code of six digits and answers {}; else {"errorMessage": "is
+//   registered"} or {"errorMessage": "Not registered"};
+// - a registration with the code last sent to the account creates it and
+//   answers its "token" and "uuid"; a reset with that code sets the
+//   password and answers the "uuid"; another code is {"errorMessage": "cant
+//   find"}, a registered account's registration {"errorMessage": "is
+//   registered"}.
 class CloudAccountService {
  public:
+  struct Account {
+    std::string password;
+    std::string uuid;
+    std::string token;
+  };
   CloudAccountService();
   TestServer& server() { return server_; }
   // "https://127.0.0.1:<port>": the cloud edition's account-service setting.
   std::string address() const;
 
+  // The service's own answers on its paths again, after a test's.
+  void answerAsTheService();
+  void addAccount(const std::string& mobile, const std::string& password);
+  std::optional<Account> account(const std::string& mobile) const;
+  // The code last sent to the account, as its owner reads it.
+  std::optional<std::string> codeSentTo(const std::string& mobile) const;
+
  private:
+  struct State;
+  std::shared_ptr<State> state_;
   TestServer server_;
 };
 

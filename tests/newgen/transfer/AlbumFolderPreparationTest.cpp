@@ -3,6 +3,7 @@
 // backup engine learns of the folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
@@ -213,16 +214,35 @@ TEST_F(AlbumFolderPreparationTest, AFailedListingStillNamesTheFolder) {
 
 // A 200 that is no listing (an errcode, an empty object, a page) is a
 // failed listing too, never an empty folder whose pictures would all be
-// backed up again.
+// backed up again; the person hears the server's message, else the
+// backup's failure (a body the listing cannot read at all its own check
+// tells).
 TEST_F(AlbumFolderPreparationTest, A200ThatIsNoListingIsAFailedListing) {
   const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
-  for (const char* body : {R"({"errcode":500001,"errmsg":"busy"})", "{}", "<html><body>portal</body></html>"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"errcode":500001,"errmsg":"busy"})", "busy|哭脸"},
+      {"{}", "自动备份失败|哭脸"},
+      {"<html><body>portal</body></html>", nullptr},
+  };
+  for (const auto& [body, told] : cases) {
     SCOPED_TRACE(body);
     server().vlsp().failWith("/dir", "list", 200, ns::Value(std::string(body)));
+    const std::size_t before = storeNotices().size();
+    performer_->calls.clear();
     PreparationEnd end = prepare();
     EXPECT_EQ(end.calls, 1);
     EXPECT_FALSE(end.success);
     EXPECT_EQ(end.docID, album);
+    const auto notices = storeNotices();
+    if (told) {
+      ASSERT_EQ(notices.size(), before + 1);
+      EXPECT_EQ(notices.back(), told);
+    } else {
+      EXPECT_EQ(notices.size(), before);
+      EXPECT_TRUE(std::any_of(performer_->calls.begin(), performer_->calls.end(),
+                              [](const std::string& call) { return call.rfind("notice:", 0) == 0; }))
+          << "the listing's check tells it";
+    }
     server().vlsp().clearFaults();
   }
   // So is a listing longer than any answer is read.
