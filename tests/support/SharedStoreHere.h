@@ -29,19 +29,23 @@ void openSharedStoresHere(Store& store) {
 template <class Store>
 class SharedStoreHome {
  public:
-  explicit SharedStoreHome(Store& store) : previous_(ns::Sandbox::home()) {
+  explicit SharedStoreHome(Store& store) : store_(store), previous_(ns::Sandbox::home()) {
     ns::Sandbox::setHome(home_.path());
     ns::UserDefaults::resetStandardUserDefaults();
     openSharedStoresHere(store);
   }
+  // The store goes back to the stores of the home it had.
   ~SharedStoreHome() {
     ns::Sandbox::setHome(previous_);
     ns::UserDefaults::resetStandardUserDefaults();
+    openSharedStoresHere(store_);
   }
+  const std::string& path() const { return home_.path(); }
   SharedStoreHome(const SharedStoreHome&) = delete;
   SharedStoreHome& operator=(const SharedStoreHome&) = delete;
 
  private:
+  Store& store_;
   TempDir home_;
   std::string previous_;
 };
