@@ -4,7 +4,9 @@
 // next sign-in, and the running row's deletion. The row says the stop
 // within a second, the engine holds that state, and the upload goes on from
 // it to a byte-exact file.
+#include <cerrno>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 #include "platform/foundation/Clock.h"
@@ -14,7 +16,9 @@
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/NetworkChange.h"
 
 namespace uploadlisttest {
@@ -230,6 +234,100 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
     if (header_) header_->removeFromSuperview();
     header_ = nullptr;
   }
+}
+
+// A full disk, as a person meets it on the upload list: too little room
+// when the upload starts, and a disk that refuses the staging of a part on
+// the way. Each shows the device's no-room text within a second and pauses
+// the row, which says so; the progress of a part handed on late changes
+// nothing; and the person's tap, once there is room, takes the upload on
+// from where it stopped to a byte-exact file, never opened anew.
+enum class UploadFullDisk { AtItsStart, OnItsWay };
+
+struct UploadFullDiskRow {
+  UploadFullDisk when;
+  const char* name;
+};
+
+constexpr UploadFullDiskRow kUploadFullDiskRows[] = {
+    {UploadFullDisk::AtItsStart, "AtItsStart"},
+    {UploadFullDisk::OnItsWay, "OnItsWay"},
+};
+
+TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
+  std::vector<std::string> told;
+  std::mutex toldMutex;
+  store_->setNoticePresenter([&](const std::string& text, const std::string& image) {
+    std::lock_guard lock(toldMutex);
+    told.push_back(text + "|" + image);
+  });
+  auto noticesSeen = [&] {
+    std::lock_guard lock(toldMutex);
+    return told;
+  };
+  const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store_->getLocalizableStringForKey_withTable("哭脸");
+  const std::string stagingFolder = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  double date = 500;
+  for (const UploadFullDiskRow& row : kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = patternRecord(std::string("full-") + row.name + ".bin", size, date);
+    date += 10;
+    refreshForced();
+    {
+      std::lock_guard lock(toldMutex);
+      told.clear();
+    }
+    const std::size_t uploadsBefore = corvane_.uploads().size();
+    std::optional<corvane::test::RefusedStagingWrites> refused;
+    if (row.when == UploadFullDisk::AtItsStart) {
+      // Exactly the floor: more is needed.
+      PXDData::setFreeDiskSpaceForTesting(219715200);
+      list_->delayStartUpload(u);
+    } else {
+      refused.emplace(corvane_, stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
+    }
+    ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(DocUploadStatus::Paused); });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+    EXPECT_EQ(noticesSeen(), std::vector<std::string>{noRoom});
+    EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
+    auto shownNow = list_->currentCell();
+    ASSERT_TRUE(shownNow);
+    const std::string stateShown = shownNow->statusLabel()->text();
+    const std::string bytesShown = shownNow->subStoreLabel()->text();
+    refreshForced();
+    EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
+    EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+    EXPECT_NE(stateShown, "");
+    // The last part's progress, handed on late, counts nothing.
+    if (auto part = store_->checkUploadTask()) {
+      const std::int64_t counted = store_->uploadedLength();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(store_->uploadBackgroundSession(), part, 10, 512 * 1024));
+      ui::Automation::settle();
+      EXPECT_EQ(store_->uploadedLength(), counted);
+      EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+    }
+    if (row.when == UploadFullDisk::AtItsStart) {
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing is opened without room";
+    }
+
+    // Room again, and the person's tap on the row.
+    refused.reset();
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    ns::Clock::advance(1.1);
+    refreshForced();
+    tapControlOfFirstRow();
+    runUntilFinished(u);
+    ASSERT_TRUE(finished(u)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(uploadedWhole(u));
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
+  }
+  store_->setNoticePresenter(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
