@@ -241,6 +241,48 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
   }
 }
 
+// The next download, once one has ended: a late write event of the ended
+// download's task, handed on while the next one comes in, changes neither
+// the summary row nor what the engine counts, and both end in byte-exact
+// copies.
+TEST_P(DownloadStopAndGoTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
+  auto first = hostedRecord("first.bin", 3000, S::Waiting, 1);
+  auto second = hostedRecord("second.bin", kSize, S::Waiting, 2);
+  refresh();
+  ns::URLSessionDownloadTaskPtr firstsTask;
+  {
+    auto heldFirst = corvane_.holdStorage(*first->docID(), 1000);
+    list_->startDownload();
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(heldFirst, 1));
+    ns::RunLoop::main().runUntil([&] { return (firstsTask = store_->downloadingTask()) != nullptr; });
+    heldFirst.release();
+  }
+  auto heldSecond = corvane_.holdStorage(*second->docID(), 100 * 1024);
+  ns::RunLoop::main().runUntil([&] { return statusOf(first) == statusValue(S::Finished); });
+  // The next start's delays.
+  runStartDelays();
+  runStartDelays();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldSecond, 1));
+  ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+  ASSERT_EQ(statusOf(first), statusValue(S::Finished));
+  refresh();
+  ASSERT_TRUE(list_->currentCell());
+  const std::string bytesShown = list_->currentCell()->subStoreLabel()->text();
+  const std::int64_t counted = store_->totalLenDownloaded();
+
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(store_->backgroundSession(), firstsTask, 5, 64 * 1024, 3000));
+  ui::Automation::settle();
+  EXPECT_EQ(store_->totalLenDownloaded(), counted);
+  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+
+  heldSecond.release();
+  ns::RunLoop::main().runUntil([&] { return statusOf(second) != statusValue(S::Downloading); });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(statusOf(second), statusValue(S::Finished));
+  for (const auto& d : {first, second}) EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);
 
 }  // namespace

@@ -330,6 +330,49 @@ TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOn
   store_->setNoticePresenter(nullptr);
 }
 
+// The next upload, once one has ended: the late progress of the ended
+// upload's part, handed on while the next one sends, changes neither the
+// next row nor what the engine counts, and both end in byte-exact files.
+TEST_P(UploadStopAndGoTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
+  auto first = patternRecord("first.bin", 5000, 900);
+  auto second = patternRecord("second.bin", 2 * 4 * 1024 * 1024 + 1000, 901);
+  refreshForced();
+  auto heldFirst = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(1));
+  auto heldSecond = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+  list_->delayStartUpload(first);
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldFirst, 1));
+  auto session = store_->uploadBackgroundSession();
+  auto firstsPart = store_->checkUploadTask();
+  ASSERT_TRUE(session && firstsPart);
+  heldFirst.release();
+  runUntilFinished(first);
+  ASSERT_TRUE(finished(first));
+  // The next upload starts a moment after the end of the one before.
+  ns::Clock::advance(1.1);
+  ns::RunLoop::main().drain();
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldSecond, 1));
+  drainUploadQueue();
+  ui::Automation::settle();
+  ASSERT_TRUE(finished(first));
+  ASSERT_EQ(statusOf(second), statusValue(DocUploadStatus::Uploading));
+  refreshForced();
+  ASSERT_TRUE(list_->currentCell());
+  const std::string bytesShown = list_->currentCell()->subStoreLabel()->text();
+  const std::int64_t counted = store_->uploadedLength();
+
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, firstsPart, 10, 512 * 1024));
+  ui::Automation::settle();
+  EXPECT_EQ(store_->uploadedLength(), counted);
+  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+
+  heldSecond.release();
+  runUntilFinished(second);
+  ASSERT_TRUE(finished(second));
+  EXPECT_TRUE(uploadedWhole(first));
+  EXPECT_TRUE(uploadedWhole(second));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
 
 }  // namespace

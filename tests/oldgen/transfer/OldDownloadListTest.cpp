@@ -265,7 +265,7 @@ constexpr FullDiskRow kFullDiskRows[] = {
     {FullDisk::OnItsWay, "OnItsWay", DocDownloadStatus::Paused, true},
 };
 
-class OldDownloadFullDiskTest : public OldDownloadListTest {
+class OldDownloadStopRowsTest : public OldDownloadListTest {
  protected:
   void TearDown() override {
     ns::URLSession::failDownloadWritesForTesting(std::nullopt);
@@ -295,7 +295,7 @@ class OldDownloadFullDiskTest : public OldDownloadListTest {
   }
 };
 
-TEST_F(OldDownloadFullDiskTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsGoOn) {
+TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsGoOn) {
   constexpr std::uint64_t kSize = 600 * 1024;
   constexpr std::int64_t kFullAt = 200 * 1024;
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
@@ -386,6 +386,62 @@ TEST_F(OldDownloadFullDiskTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
     }
     clear();
   }
+}
+
+// The next download, once one has ended: a late write event of the ended
+// download's task, handed on while the next one comes in, changes neither
+// the next row nor what the engine counts, and both end in byte-exact
+// copies.
+TEST_F(OldDownloadStopRowsTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  store().setIsClearCacheFlag(false);
+  DataStoreCore::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
+  showHub();
+  const auto firstFile = corvane().addDownloadFile(folder_, "first.bin", 3000, "r1");
+  const auto secondFile = corvane().addDownloadFile(folder_, "second.bin", 600 * 1024, "r1");
+  auto first = waitingRecordOf(firstFile, 1);
+  auto second = waitingRecordOf(secondFile, 2);
+  list()->refreshDataView();
+  ns::URLSessionDownloadTaskPtr firstsTask;
+  {
+    auto heldFirst = corvane().holdStorage(firstFile.docid, 1000);
+    list()->startDownload();
+    ns::Clock::advance(0.25);
+    ns::RunLoop::main().drain();
+    list()->loadQueue()->sync([] {});
+    ASSERT_TRUE(heldFirst.runMainUntilHeld());
+    ns::RunLoop::main().runUntil([&] { return (firstsTask = store().downloadingTask()) != nullptr; });
+    heldFirst.release();
+  }
+  auto heldSecond = corvane().holdStorage(secondFile.docid, 100 * 1024);
+  ns::RunLoop::main().runUntil([&] { return statusOf(first) == statusValue(DocDownloadStatus::Finished); });
+  // The next start's delays.
+  for (int step = 0; step < 4; ++step) {
+    ns::Clock::advance(0.25);
+    ns::RunLoop::main().drain();
+    list()->loadQueue()->sync([] {});
+  }
+  ASSERT_TRUE(heldSecond.runMainUntilHeld());
+  ns::RunLoop::main().runUntil([&] { return store().totalLenDownloaded() > 0; });
+  list()->refreshDataView();
+  const auto& running = list()->downloadArr()[0];
+  ASSERT_EQ(running.size(), 1u);
+  ASSERT_EQ(running[0], second);
+  const std::string bytesShown = rowAt(0, 0)->subStoreLabel()->text();
+  const std::int64_t counted = store().totalLenDownloaded();
+
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(store().backgroundSession(), firstsTask, 5, 64 * 1024, 3000));
+  ui::Automation::settle();
+  EXPECT_EQ(store().totalLenDownloaded(), counted);
+  EXPECT_EQ(list()->currentCell() ? list()->currentCell()->subStoreLabel()->text() : bytesShown, bytesShown);
+
+  heldSecond.release();
+  ns::RunLoop::main().runUntil([&] { return statusOf(second) != statusValue(DocDownloadStatus::Downloading); });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(statusOf(second), statusValue(DocDownloadStatus::Finished));
+  EXPECT_TRUE(corvane().matchesHostedContent(firstFile.docid, cacheFileOf(first)));
+  EXPECT_TRUE(corvane().matchesHostedContent(secondFile.docid, cacheFileOf(second)));
+  clear();
 }
 
 }  // namespace

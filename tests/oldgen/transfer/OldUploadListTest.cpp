@@ -726,6 +726,63 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
   }
 }
 
+// The next upload, once one has ended: the late progress of the ended
+// upload's part, handed on while the next one sends, changes neither the
+// next row nor what the engine counts, and both end in byte-exact files.
+TEST_F(OldUploadListTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
+  useNetwork(K::WiFi, false);
+  const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  auto first = record("first.bin", S::Waiting, 900, 5000);
+  auto second = record("second.bin", S::Waiting, 901, 2 * 4 * 1024 * 1024 + 1000);
+  refreshForced();
+  auto heldFirst = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(1));
+  auto heldSecond = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+  list_->delayStartUpload(first);
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldFirst, 1));
+  auto session = store().uploadBackgroundSession();
+  auto firstsPart = store().checkUploadTask();
+  ASSERT_TRUE(session && firstsPart);
+  heldFirst.release();
+  for (int s = 0; s < 60 && !finished(first); ++s) {
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    if (finished(first)) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(finished(first));
+  // The next upload starts a moment after the end of the one before.
+  ns::Clock::advance(1.1);
+  ns::RunLoop::main().drain();
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldSecond, 1));
+  drainUploadQueue();
+  ui::Automation::settle();
+  ASSERT_TRUE(finished(first));
+  ASSERT_EQ(statusOf(second), statusValue(S::Uploading));
+  refreshForced();
+  ASSERT_TRUE(cellAt(0, 0));
+  const std::string bytesShown = cellAt(0, 0)->subStoreLabel()->text();
+  const std::int64_t counted = store().uploadedLength();
+
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, firstsPart, 10, 512 * 1024));
+  ui::Automation::settle();
+  EXPECT_EQ(store().uploadedLength(), counted);
+  EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+
+  heldSecond.release();
+  for (int s = 0; s < 60 && !finished(second); ++s) {
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    if (finished(second)) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(finished(second));
+  for (const auto& u : {first, second})
+    EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
+                                                 ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
+}
+
 // A redraw reads only the records that changed, and draws what a full
 // fetch and sort of every record gives.
 TEST_F(OldUploadListTest, ARedrawReadsOnlyWhatChangedAndAgreesWithAFullSort) {
