@@ -123,4 +123,37 @@ inline SeededFile seedUploadFile(TransferKeptFiles::Kind kind, DocUpload& record
   return seeded;
 }
 
+// Every kind the rows' lists name, each kept by a row: all a download row
+// may keep by `paused` (an earlier copy, its resume state and the partial
+// data it names), the copy of `finished`, and what an upload keeps by
+// `ownCopy` (its copy, a staged part) and by `handedOver` (a file another
+// application handed over).
+struct RowsKeepingEveryKind {
+  DocDownload& paused;
+  DocDownload& finished;
+  DocUpload& ownCopy;
+  DocUpload& handedOver;
+};
+
+inline std::vector<SeededFile> seedEveryKind(const RowsKeepingEveryKind& rows, const KeptFilePlaces& places) {
+  using TransferKeptFiles::Kind;
+  std::vector<SeededFile> seeded;
+  std::size_t size = 3000;
+  for (Kind kind : TransferKeptFiles::kDownloadRow) seeded.push_back(seedDownloadFile(kind, rows.paused, size += 1000, places));
+  seeded.push_back(seedDownloadFile(Kind::CachedCopy, rows.finished, 700, places));
+  for (Kind kind : TransferKeptFiles::kUploadRow)
+    seeded.push_back(seedUploadFile(kind, kind == Kind::SharedInSource ? rows.handedOver : rows.ownCopy, size += 1000,
+                                    places));
+  for (const auto& file : seeded) EXPECT_GT(file.bytes, 0u) << TransferKeptFiles::nameOf(file.kind);
+  return seeded;
+}
+
+// What "当前缓存" counts of them.
+inline std::uintmax_t cacheBytesOf(const std::vector<SeededFile>& files, const KeptFilePlaces& places) {
+  std::uintmax_t bytes = 0;
+  for (const auto& file : files)
+    if (countsInTheCache(file, places)) bytes += file.bytes;
+  return bytes;
+}
+
 }  // namespace corvane::test

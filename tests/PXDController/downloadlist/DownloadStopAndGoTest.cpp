@@ -13,6 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
 
@@ -132,21 +133,7 @@ TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSig
 // changes nothing; the queue goes on to the next download, and a download
 // that kept its bytes goes on from them, at the tap on the summary row's
 // control, to a byte-exact copy.
-enum class FullDisk { AtItsStart, FromTheFirstByte, OnItsWay };
-
-struct FullDiskRow {
-  FullDisk when;
-  const char* name;
-  S stopped;
-  // The bytes it received stay for its resume.
-  bool keepsBytes;
-};
-
-constexpr FullDiskRow kFullDiskRows[] = {
-    {FullDisk::AtItsStart, "AtItsStart", S::Failed, false},
-    {FullDisk::FromTheFirstByte, "FromTheFirstByte", S::Paused, false},
-    {FullDisk::OnItsWay, "OnItsWay", S::Paused, true},
-};
+using FullDisk = corvane::test::DownloadFullDisk;
 
 TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsGoOn) {
   constexpr std::uint64_t kFullAt = 200 * 1024;
@@ -154,7 +141,7 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
   const std::string noRoom = std::string(store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新下载")) +
                              "|" + store_->getLocalizableStringForKey_withTable("哭脸");
   double date = 10;
-  for (const FullDiskRow& row : kFullDiskRows) {
+  for (const auto& row : corvane::test::kDownloadFullDiskRows) {
     SCOPED_TRACE(row.name);
     auto d = hostedRecord(std::string("full-") + row.name + ".bin", kSize, S::Waiting, date);
     auto next = hostedRecord(std::string("next-") + row.name + ".bin", kNextSize, S::Waiting, date + 1);
@@ -169,7 +156,7 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
       // Exactly the rest and the 100 MiB floor: too little for this one,
       // room for the small one after it.
       case FullDisk::AtItsStart:
-        PXDData::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + 104857600);
+        PXDData::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + corvane::test::kDownloadFloor);
         break;
       case FullDisk::FromTheFirstByte: ns::URLSession::failDownloadWritesForTesting(ENOSPC, 0); break;
       case FullDisk::OnItsWay: ns::URLSession::failDownloadWritesForTesting(ENOSPC, kFullAt); break;

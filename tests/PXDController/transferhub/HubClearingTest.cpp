@@ -293,20 +293,10 @@ TEST_F(HubKeptFilesTest, ClearedRowsTakeEveryFileTheyKeepAtOnceAndTheCacheCounts
   saveTree();
 
   const auto where = places();
-  std::vector<SeededFile> seeded;
-  std::size_t size = 3000;
-  for (Kind kind : TransferKeptFiles::kDownloadRow) seeded.push_back(corvane::test::seedDownloadFile(kind, *paused, size += 1000, where));
-  seeded.push_back(corvane::test::seedDownloadFile(Kind::CachedCopy, *finished, 700, where));
+  const std::vector<SeededFile> seeded = corvane::test::seedEveryKind({*paused, *finished, *ownCopy, *handedOver}, where);
   const SeededFile keptCopy = corvane::test::seedDownloadFile(Kind::CachedCopy, *kept, 1234, where);
-  for (Kind kind : TransferKeptFiles::kUploadRow)
-    seeded.push_back(corvane::test::seedUploadFile(kind, kind == Kind::SharedInSource ? *handedOver : *ownCopy,
-                                                   size += 1000, where));
   saveTree();
-  std::uintmax_t counted = keptCopy.bytes;
-  for (const auto& file : seeded) {
-    ASSERT_GT(file.bytes, 0u) << TransferKeptFiles::nameOf(file.kind);
-    if (corvane::test::countsInTheCache(file, where)) counted += file.bytes;
-  }
+  const std::uintmax_t counted = keptCopy.bytes + corvane::test::cacheBytesOf(seeded, where);
   // The rows' own lists name what was seeded.
   EXPECT_EQ(TransferKeptFiles::ofDownload(where.inCache(*paused->cachePath())).size(),
             std::size(TransferKeptFiles::kDownloadRow));

@@ -19,6 +19,7 @@
 #include "shell/Target_PXDAutoSave.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/NetworkChange.h"
 
 namespace uploadlisttest {
@@ -281,31 +282,13 @@ TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndThe
 // storage refuses (the header goes on with the next take, the refused
 // part's late progress drawing nothing; the backup goes on by itself, the
 // refused asset from its recorded parts). Both end in byte-exact files.
-enum class BackupBetween { FullDisk, NextAsset };
-
-struct BackupBetweenRow {
-  BackupBetween way;
-  const char* name;
-  std::int64_t headerStatus;
-  bool pausedByEngine;
-};
-
-constexpr BackupBetweenRow kBackupBetweenRows[] = {
-    {BackupBetween::FullDisk, "FullDisk", AlbumBackupScan::kPaused, true},
-    {BackupBetween::NextAsset, "NextAsset", AlbumBackupScan::kUploading, false},
-};
+using corvane::test::BackupBetween;
+using corvane::test::BackupBetweenRow;
+using corvane::test::kBackupBetweenRows;
 
 TEST_P(BackupStopAndGoTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGoesOnToTheFiles) {
-  std::vector<std::string> told;
-  std::mutex toldMutex;
-  store_->setNoticePresenter([&](const std::string& text, const std::string& image) {
-    std::lock_guard lock(toldMutex);
-    told.push_back(text + "|" + image);
-  });
-  auto noticesSeen = [&] {
-    std::lock_guard lock(toldMutex);
-    return told;
-  };
+  corvane::test::NoticesSeen seen;
+  seen.listenTo(*store_);
   const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
                              store_->getLocalizableStringForKey_withTable("哭脸");
   double date = 1797000000.0;
@@ -317,17 +300,14 @@ TEST_P(BackupStopAndGoTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGo
     const Seeded nextAsset = seedVideo(std::string("NEXT-") + row.name + ".MOV", 3000000, date + 20);
     date += 1000;
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    {
-      std::lock_guard lock(toldMutex);
-      told.clear();
-    }
+    seen.clear();
     const std::size_t opensBefore =
         corvane_.uploadStepCount(corvane::test::TestCorvane::UploadStep::InitMultiUpload);
     const std::size_t partsBefore = corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size();
     std::string bytesBefore;
     if (row.way == BackupBetween::FullDisk) {
       // Exactly the floor: more is needed.
-      PXDData::setFreeDiskSpaceForTesting(219715200);
+      PXDData::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
       engine_->checkAlbumForStartBackupType("isAll");
       settleEngine();
     } else {
@@ -359,7 +339,7 @@ TEST_P(BackupStopAndGoTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGo
     EXPECT_EQ(shown, status());
     EXPECT_EQ(engine_->isCanceled(), row.pausedByEngine);
     if (row.way == BackupBetween::FullDisk) {
-      EXPECT_EQ(noticesSeen(), std::vector<std::string>{noRoom});
+      EXPECT_EQ(seen.all(), std::vector<std::string>{noRoom});
       EXPECT_FALSE(engine_->roadInFlight());
       EXPECT_EQ(corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size(), partsBefore);
       auto waiting = recordOf(stoppedAsset);
@@ -367,7 +347,7 @@ TEST_P(BackupStopAndGoTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGo
       EXPECT_NE(waiting->status().value_or(-100), static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading))
           << "nothing is sent for it";
     } else {
-      EXPECT_TRUE(noticesSeen().empty()) << testing::PrintToString(noticesSeen());
+      EXPECT_TRUE(seen.all().empty()) << testing::PrintToString(seen.all());
       EXPECT_EQ(bytes(), bytesBefore);
       corvane_.storage().clearFaults();
     }

@@ -18,6 +18,7 @@
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/NetworkChange.h"
 
@@ -242,48 +243,27 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
 // the row, which says so; the progress of a part handed on late changes
 // nothing; and the person's tap, once there is room, takes the upload on
 // from where it stopped to a byte-exact file, never opened anew.
-enum class UploadFullDisk { AtItsStart, OnItsWay };
-
-struct UploadFullDiskRow {
-  UploadFullDisk when;
-  const char* name;
-};
-
-constexpr UploadFullDiskRow kUploadFullDiskRows[] = {
-    {UploadFullDisk::AtItsStart, "AtItsStart"},
-    {UploadFullDisk::OnItsWay, "OnItsWay"},
-};
+using corvane::test::UploadFullDisk;
 
 TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
-  std::vector<std::string> told;
-  std::mutex toldMutex;
-  store_->setNoticePresenter([&](const std::string& text, const std::string& image) {
-    std::lock_guard lock(toldMutex);
-    told.push_back(text + "|" + image);
-  });
-  auto noticesSeen = [&] {
-    std::lock_guard lock(toldMutex);
-    return told;
-  };
+  corvane::test::NoticesSeen seen;
+  seen.listenTo(*store_);
   const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
                              store_->getLocalizableStringForKey_withTable("哭脸");
   const std::string stagingFolder = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
   double date = 500;
-  for (const UploadFullDiskRow& row : kUploadFullDiskRows) {
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
     SCOPED_TRACE(row.name);
     const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
     auto u = patternRecord(std::string("full-") + row.name + ".bin", size, date);
     date += 10;
     refreshForced();
-    {
-      std::lock_guard lock(toldMutex);
-      told.clear();
-    }
+    seen.clear();
     const std::size_t uploadsBefore = corvane_.uploads().size();
     std::optional<corvane::test::RefusedStagingWrites> refused;
     if (row.when == UploadFullDisk::AtItsStart) {
       // Exactly the floor: more is needed.
-      PXDData::setFreeDiskSpaceForTesting(219715200);
+      PXDData::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
       list_->delayStartUpload(u);
     } else {
       refused.emplace(corvane_, stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
@@ -294,7 +274,7 @@ TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOn
       ui::Automation::settle();
     }
     drainUploadQueue();
-    EXPECT_EQ(noticesSeen(), std::vector<std::string>{noRoom});
+    EXPECT_EQ(seen.all(), std::vector<std::string>{noRoom});
     EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
     auto shownNow = list_->currentCell();
     ASSERT_TRUE(shownNow);

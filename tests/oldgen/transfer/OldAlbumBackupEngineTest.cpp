@@ -46,6 +46,7 @@
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
@@ -1226,19 +1227,9 @@ namespace {
 // refused part's late progress drawing nothing; the backup goes on by
 // itself, the refused asset from its recorded parts). Both end in
 // byte-exact files.
-enum class BackupBetween { FullDisk, NextAsset };
-
-struct BackupBetweenRow {
-  BackupBetween way;
-  const char* name;
-  std::int64_t headerStatus;
-  bool pausedByEngine;
-};
-
-constexpr BackupBetweenRow kBackupBetweenRows[] = {
-    {BackupBetween::FullDisk, "FullDisk", AlbumBackupScan::kPaused, true},
-    {BackupBetween::NextAsset, "NextAsset", AlbumBackupScan::kUploading, false},
-};
+using corvane::test::BackupBetween;
+using corvane::test::BackupBetweenRow;
+using corvane::test::kBackupBetweenRows;
 
 TEST_F(OldAlbumBackupEngineTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGoesOnToTheFiles) {
   auto list = TransferViewController::sharedManager()->uploadController();
@@ -1266,7 +1257,7 @@ TEST_F(OldAlbumBackupEngineTest, AFullDiskAndARefusedPartShowThemselvesAndTheBac
     std::string bytesBefore;
     if (row.way == BackupBetween::FullDisk) {
       // Exactly the floor: more is needed.
-      DataStoreCore::setFreeDiskSpaceForTesting(219715200);
+      DataStoreCore::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
       engine()->checkAlbumForStartBackupType("isAll");
       drainEngineQueue();
     } else {

@@ -15,6 +15,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Label.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
 
 namespace {
@@ -250,20 +251,7 @@ namespace {
 // changes nothing; the queue goes on to the next download, and a download
 // that kept its bytes goes on from them, at the tap on its row's control,
 // to a byte-exact copy.
-enum class FullDisk { AtItsStart, FromTheFirstByte, OnItsWay };
-
-struct FullDiskRow {
-  FullDisk when;
-  const char* name;
-  DocDownloadStatus stopped;
-  bool keepsBytes;
-};
-
-constexpr FullDiskRow kFullDiskRows[] = {
-    {FullDisk::AtItsStart, "AtItsStart", DocDownloadStatus::Failed, false},
-    {FullDisk::FromTheFirstByte, "FromTheFirstByte", DocDownloadStatus::Paused, false},
-    {FullDisk::OnItsWay, "OnItsWay", DocDownloadStatus::Paused, true},
-};
+using FullDisk = corvane::test::DownloadFullDisk;
 
 class OldDownloadStopRowsTest : public OldDownloadListTest {
  protected:
@@ -304,7 +292,7 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
   const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新下载") + "|" +
                              store().getLocalizableStringForKey_withTable("哭脸");
   double date = 10;
-  for (const FullDiskRow& row : kFullDiskRows) {
+  for (const auto& row : corvane::test::kDownloadFullDiskRows) {
     SCOPED_TRACE(row.name);
     const auto file = corvane().addDownloadFile(folder_, std::string("full-") + row.name + ".bin", kSize, "r1");
     const auto nextFile = corvane().addDownloadFile(folder_, std::string("next-") + row.name + ".bin", 3000, "r1");
@@ -317,7 +305,7 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
       // Exactly the rest and the 100 MiB floor: too little for this one,
       // room for the small one after it.
       case FullDisk::AtItsStart:
-        DataStoreCore::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + 104857600);
+        DataStoreCore::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + corvane::test::kDownloadFloor);
         break;
       case FullDisk::FromTheFirstByte: ns::URLSession::failDownloadWritesForTesting(ENOSPC, 0); break;
       case FullDisk::OnItsWay: ns::URLSession::failDownloadWritesForTesting(ENOSPC, kFullAt); break;

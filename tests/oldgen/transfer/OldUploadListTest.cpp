@@ -22,6 +22,7 @@
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadListReads.h"
 
@@ -645,12 +646,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
 // pauses the row, which says so; the progress of a part handed on late
 // changes nothing; and the person's tap, once there is room, takes the
 // upload on from where it stopped to a byte-exact file, never opened anew.
-enum class OldUploadFullDisk { AtItsStart, OnItsWay };
-
-constexpr std::pair<OldUploadFullDisk, const char*> kOldUploadFullDiskRows[] = {
-    {OldUploadFullDisk::AtItsStart, "AtItsStart"},
-    {OldUploadFullDisk::OnItsWay, "OnItsWay"},
-};
+using corvane::test::UploadFullDisk;
 
 TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
   const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
@@ -658,19 +654,19 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
   const std::string stagingFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
   const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
   double date = 500;
-  for (const auto& [when, name] : kOldUploadFullDiskRows) {
-    SCOPED_TRACE(name);
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
     useNetwork(K::WiFi, false);
     const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-    auto u = record(std::string("full-") + name + ".bin", S::Waiting, date, size);
+    auto u = record(std::string("full-") + row.name + ".bin", S::Waiting, date, size);
     date += 10;
     refreshForced();
     const std::size_t noticesBefore = notices().size();
     const std::size_t uploadsBefore = corvane().uploads().size();
     std::optional<corvane::test::RefusedStagingWrites> refused;
-    if (when == OldUploadFullDisk::AtItsStart) {
+    if (row.when == UploadFullDisk::AtItsStart) {
       // Exactly the floor: more is needed.
-      DataStoreCore::setFreeDiskSpaceForTesting(219715200);
+      DataStoreCore::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
       list_->delayStartUpload(u);
     } else {
       refused.emplace(corvane(), stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
@@ -703,7 +699,7 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
       EXPECT_EQ(store().uploadedLength(), counted);
       EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
     }
-    if (when == OldUploadFullDisk::AtItsStart) {
+    if (row.when == UploadFullDisk::AtItsStart) {
       EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing is opened without room";
     }
 
