@@ -24,9 +24,12 @@ const char* nameOf(Kind kind) {
 
 namespace {
 
-bool isFile(const std::string& path) {
+// Whatever stands at the path but a folder: a link or a pipe there is the
+// row's to take away too, never followed.
+bool isKept(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+  const auto status = std::filesystem::symlink_status(path, ec);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 // The partial file the resume state beside the copy names, whatever its
@@ -59,7 +62,7 @@ std::vector<Kept> ofDownload(const std::string& cacheFile) {
   std::vector<Kept> kept;
   if (cacheFile.empty()) return kept;
   for (Kind kind : kDownloadRow)
-    if (std::string path = pathOf(kind, cacheFile); !path.empty() && isFile(path)) kept.push_back({kind, path});
+    if (std::string path = pathOf(kind, cacheFile); !path.empty() && isKept(path)) kept.push_back({kind, path});
   return kept;
 }
 
