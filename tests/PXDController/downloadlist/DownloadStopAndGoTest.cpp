@@ -171,6 +171,8 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
         return stoppedTask && stoppedTask != taskBefore;
       });
       ns::RunLoop::main().runUntil([&] { return stoppedTask->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Its end is handed on on the session's queue, in no time of the clock.
+      ns::RunLoop::main().runUntil([&] { return statusOf(d) != statusValue(S::Downloading); });
     }
     for (int tenth = 0; tenth < 10; ++tenth) {
       ns::Clock::advance(0.1);
@@ -251,7 +253,9 @@ TEST_P(DownloadStopAndGoTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
   runStartDelays();
   runStartDelays();
   ASSERT_TRUE(corvane::test::runMainUntilHeld(heldSecond, 1));
-  ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+  // Every byte before the hold is in and counted.
+  ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() >= 100 * 1024; });
+  ui::Automation::settle();
   ASSERT_EQ(statusOf(first), statusValue(S::Finished));
   refresh();
   ASSERT_TRUE(list_->currentCell());

@@ -324,6 +324,8 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
         return stoppedTask && stoppedTask != taskBefore;
       });
       ns::RunLoop::main().runUntil([&] { return stoppedTask->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Its end is handed on on the session's queue, in no time of the clock.
+      ns::RunLoop::main().runUntil([&] { return statusOf(d) != statusValue(DocDownloadStatus::Downloading); });
     }
     for (int tenth = 0; tenth < 10; ++tenth) {
       ns::Clock::advance(0.1);
@@ -410,7 +412,9 @@ TEST_F(OldDownloadStopRowsTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
     list()->loadQueue()->sync([] {});
   }
   ASSERT_TRUE(heldSecond.runMainUntilHeld());
-  ns::RunLoop::main().runUntil([&] { return store().totalLenDownloaded() > 0; });
+  // Every byte before the hold is in and counted.
+  ns::RunLoop::main().runUntil([&] { return store().totalLenDownloaded() >= 100 * 1024; });
+  ui::Automation::settle();
   list()->refreshDataView();
   const auto& running = list()->downloadArr()[0];
   ASSERT_EQ(running.size(), 1u);
