@@ -214,7 +214,8 @@ void PXDDownloadViewController::startDownload() {
 }
 
 void PXDDownloadViewController::startLoad(const std::shared_ptr<DocDownload>& record) {
-  if (!record) return;
+  // A row cleared while its start waited its turn starts nothing.
+  if (!record || !record->managedObjectContext()) return;
   auto store = PXDData::sharedInstance();
   if (!DownloadSchedule::hasRoomFor(PXDData::freeDiskSpaceInBytes(), record->dataSize(), record->downloadedSize())) {
     store->createMyDefineViewWithTitle_image("本地存储空间不足，请清理后重新下载", "哭脸");

@@ -71,8 +71,10 @@ std::shared_ptr<PXDCoreDataOperator> PXDCoreDataOperator::initWithDataModel_data
 std::shared_ptr<PXDCoreDataOperator> PXDCoreDataOperator::heldOrNew(std::shared_ptr<PXDCoreDataOperator>& held,
                                                                     std::string dataModel, const ns::URL& dataBaseURL,
                                                                     bool keptWhileSignedIn) {
-  const bool keep =
-      held && (keptWhileSignedIn || ns::FileManager::defaultManager()->fileExistsAtPath(dataBaseURL.path()));
+  // Its store file is the one asked for: an operator over another file is
+  // not that store, whether or not the file asked for exists.
+  const bool keep = held && (keptWhileSignedIn || (held->dataBaseURL().path() == dataBaseURL.path() &&
+                                                   ns::FileManager::defaultManager()->fileExistsAtPath(dataBaseURL.path())));
   if (!keep) held = initWithDataModel_dataBaseURL(std::move(dataModel), dataBaseURL);
   return held;
 }

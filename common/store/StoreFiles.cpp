@@ -3,6 +3,7 @@
 #include "common/store/CachePaths.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadStageRun.h"
+#include "common/transfer/TransferKeptFiles.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -31,10 +32,9 @@ void deleteCachedFile(const std::string& fileURL, const std::vector<std::string>
   const std::string path = parsed->path();
   for (const std::string& root : roots) {
     if (!CachePaths::isPathInside(path, root)) continue;
-    CachePaths::removeFileInside(path, root);
     // The copy's resume state and the partial data it names go with it:
     // neither may outlive the copy, nor count in the cache.
-    DownloadStageRun::dropKeptResume(path);
+    TransferKeptFiles::removeDownload(path, root);
     return;
   }
 }

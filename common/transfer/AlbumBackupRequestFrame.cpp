@@ -147,6 +147,8 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
   // A part an earlier run left is its asset's resume's to take up.
   if (CarriedParts::ended(task, error) == CarriedParts::End::Settled) return;
   AlbumBackupRoad& road = request.backupRoad();
+  // Its events come on this queue before its end: any after it are late.
+  road.partTaskEnded(task);
   if (request.backupPaused()) {
     request.showBackupPaused();
     return;

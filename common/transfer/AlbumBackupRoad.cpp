@@ -88,6 +88,11 @@ bool AlbumBackupRoad::isCheckedPartTask(const std::shared_ptr<ns::URLSessionTask
   return task && !checkUploadArr_.empty() && checkUploadArr_.front() == task;
 }
 
+void AlbumBackupRoad::partTaskEnded(const std::shared_ptr<ns::URLSessionTask>& task) {
+  std::lock_guard lock(roadMutex_);
+  endedPartTask_ = task;
+}
+
 std::vector<std::shared_ptr<UploadStepSender>> AlbumBackupRoad::autoUploadRequestArr() const {
   std::lock_guard lock(roadMutex_);
   return autoUploadRequestArr_;
@@ -113,7 +118,7 @@ void AlbumBackupRoad::cancelAutoUploadRequests() {
 std::optional<std::int64_t> AlbumBackupRoad::countPartBytesSent(const std::shared_ptr<ns::URLSessionTask>& task,
                                                                 std::int64_t bytesSent, std::int64_t dataSize) {
   std::lock_guard lock(roadMutex_);
-  if (!partTaskInFlightLocked(task)) return std::nullopt;
+  if (!partTaskInFlightLocked(task) || endedPartTask_.lock() == task) return std::nullopt;
   const std::int64_t sent = uploadedLength_.fetch_add(bytesSent) + bytesSent;
   setUploadProgress(dataSize != 0 ? static_cast<float>(sent) / static_cast<float>(dataSize) : 0.0f);
   if (uploadRefreshCount_.fetch_add(1) + 1 != kHeaderRefreshEvery) return std::nullopt;

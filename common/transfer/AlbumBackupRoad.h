@@ -53,6 +53,9 @@ class AlbumBackupRoad {
   bool isPartTaskInFlight(const std::shared_ptr<ns::URLSessionTask>& task) const;
   // The task is the first of checkUploadArr, whatever the road.
   bool isCheckedPartTask(const std::shared_ptr<ns::URLSessionTask>& task) const;
+  // The part transfer has ended (its answer is in): a progress event of it
+  // handed on after its end counts nothing, whatever its answer leads to.
+  void partTaskEnded(const std::shared_ptr<ns::URLSessionTask>& task);
 
   // The number of the part of the asset in flight last started (its task
   // names it).
@@ -90,6 +93,7 @@ class AlbumBackupRoad {
   std::uint64_t road_ = 0;
   std::uint64_t lastRoad_ = 0;
   std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr_;
+  std::weak_ptr<ns::URLSessionTask> endedPartTask_;
   std::vector<std::shared_ptr<UploadStepSender>> autoUploadRequestArr_;
   std::atomic<std::uint64_t> partIndex_{0};
   std::atomic<std::int64_t> uploadedLength_{0};

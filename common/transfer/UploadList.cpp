@@ -6,6 +6,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "platform/foundation/FileManager.h"
@@ -78,26 +79,80 @@ bool isInFlight(std::int64_t status) {
          status == statusValue(DocUploadStatus::WaitingForNetwork);
 }
 
+namespace {
+
+std::string stagedPartPathOf(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands) {
+  if (!hands.stagingFolder || !hands.context) return {};
+  std::string staged;
+  hands.context->performBlockAndWait([&] {
+    staged = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*record), record->parentDocID(),
+                                                  record->docName());
+  });
+  const std::string folder = hands.stagingFolder();
+  return folder.empty() || staged.empty() ? std::string() : folder + "/" + staged;
+}
+
+std::string keptPathOf(TransferKeptFiles::Kind kind, const std::shared_ptr<DocUpload>& record,
+                       const RemovalHands& hands) {
+  using TransferKeptFiles::Kind;
+  const auto fileUrl = record->fileUrl();
+  switch (kind) {
+    case Kind::UploadCopy: {
+      auto url = hands.copyPath ? hands.copyPath(fileUrl) : std::nullopt;
+      auto parsed = url ? ns::URL::URLWithString(*url) : std::nullopt;
+      return parsed && parsed->isFileURL() ? parsed->path() : std::string();
+    }
+    case Kind::StagedPart: return stagedPartPathOf(record, hands);
+    case Kind::SharedInSource: {
+      if (!UploadControl::isShareExSource(fileUrl)) return {};
+      auto path = ShareInUploadScreen::filePathOfURLText(*fileUrl);
+      return path ? *path : std::string();
+    }
+    case Kind::CachedCopy:
+    case Kind::ResumeState:
+    case Kind::PartialData: return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<TransferKeptFiles::Kept> keptFilesOf(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands) {
+  std::vector<TransferKeptFiles::Kept> kept;
+  if (!record) return kept;
+  auto files = ns::FileManager::defaultManager();
+  for (TransferKeptFiles::Kind kind : TransferKeptFiles::kUploadRow)
+    if (std::string path = keptPathOf(kind, record, hands); !path.empty() && files->fileExistsAtPath(path))
+      kept.push_back({kind, path});
+  return kept;
+}
+
 bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands) {
   if (!record) return false;
   const bool inFlight = isInFlight(statusOf(record));
   if (inFlight && hands.pauseInFlight) hands.pauseInFlight(record);
   const auto fileUrl = record->fileUrl();
-  // Only a copy handed over by another application is ours to delete, and
-  // only once nothing reads it any more.
-  UploadControl::removeSharedInSource(fileUrl, hands.appGroup);
-  if (hands.copyPath && hands.deleteCopy)
-    if (auto path = hands.copyPath(fileUrl)) hands.deleteCopy(ns::URL::URLWithString(*path));
-  // A part staged for a later resume has no use once the row is gone.
-  if (hands.stagingFolder && hands.context) {
-    std::string staged;
-    hands.context->performBlockAndWait([&] {
-      staged = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*record), record->parentDocID(),
-                                                    record->docName());
-    });
-    auto files = ns::FileManager::defaultManager();
-    if (const std::string folder = hands.stagingFolder(); !folder.empty() && !staged.empty())
-      if (files->fileExistsAtPath(folder + "/" + staged)) files->removeItemAtPath_error(folder + "/" + staged);
+  using TransferKeptFiles::Kind;
+  for (Kind kind : TransferKeptFiles::kUploadRow) {
+    switch (kind) {
+      // Only a copy handed over by another application is ours to delete,
+      // and only once nothing reads it any more.
+      case Kind::SharedInSource: UploadControl::removeSharedInSource(fileUrl, hands.appGroup); break;
+      case Kind::UploadCopy:
+        if (hands.copyPath && hands.deleteCopy)
+          if (auto path = hands.copyPath(fileUrl)) hands.deleteCopy(ns::URL::URLWithString(*path));
+        break;
+      // A part staged for a later resume has no use once the row is gone.
+      case Kind::StagedPart:
+        if (std::string staged = stagedPartPathOf(record, hands); !staged.empty()) {
+          auto files = ns::FileManager::defaultManager();
+          if (files->fileExistsAtPath(staged)) files->removeItemAtPath_error(staged);
+        }
+        break;
+      case Kind::CachedCopy:
+      case Kind::ResumeState:
+      case Kind::PartialData: break;
+    }
   }
   if (hands.context) hands.context->performBlockAndWait([&] { hands.context->deleteObject(record); });
   if (fileUrl && hands.forgetFileUrl) hands.forgetFileUrl(*fileUrl);

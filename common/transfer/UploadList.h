@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/transfer/TransferKeptFiles.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
@@ -57,10 +58,13 @@ struct RemovalHands {
   // The generation's folder of staged parts; may be empty.
   std::function<std::string()> stagingFolder;
 };
-// An upload in flight is paused first; then the shared-in source (only in
-// the Inbox or the App Group), the copy, the part staged for it and the
-// record go. The caller saves. YES when it was in flight.
+// An upload in flight is paused first; then what the row keeps (its files of
+// the kinds of TransferKeptFiles::kUploadRow: the shared-in source only in
+// the Inbox or the App Group) and the record go. The caller saves. YES when
+// it was in flight.
 bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands);
+// The files the row keeps now, of the kinds of TransferKeptFiles::kUploadRow.
+std::vector<TransferKeptFiles::Kept> keptFilesOf(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands);
 
 // ---- sizes
 // "%lld B" below 1024, the 1024-based byte-count text above.

@@ -73,6 +73,26 @@ inline constexpr BackupStopAndGoRow kBackupStopAndGoRows[] = {
     {BackupStop::SignOut, "SignOut", AlbumBackupScan::kPaused, kNoRecord, false, BackupGoOn::SignIn},
 };
 
+// Stops that come at an asset's start or end its road: a disk with too
+// little room when an asset starts (the backup pauses, told so, and goes on
+// at the header's button once there is room), and a part the storage
+// refuses (the backup goes on by itself with the next take, the refused
+// asset from its recorded parts). Both generations' header suites run them.
+enum class BackupBetween { FullDisk, NextAsset };
+
+struct BackupBetweenRow {
+  BackupBetween way;
+  const char* name;
+  std::int64_t headerStatus;
+  // The engine holds the backup paused.
+  bool pausedByEngine;
+};
+
+inline constexpr BackupBetweenRow kBackupBetweenRows[] = {
+    {BackupBetween::FullDisk, "FullDisk", AlbumBackupScan::kPaused, true},
+    {BackupBetween::NextAsset, "NextAsset", AlbumBackupScan::kUploading, false},
+};
+
 // `events` progress events of `bytes` each for the task, handed to the
 // session's delegate on its own queue as the transfer hands them; returns
 // once they were handled (false: not within the bound), without running the

@@ -215,7 +215,8 @@ void DownloadViewController::startLoad_afterKill(const std::shared_ptr<DocDownlo
 }
 
 void DownloadViewController::startLoad(const std::shared_ptr<DocDownload>& record) {
-  if (!record) return;
+  // A row cleared while its start waited its turn starts nothing.
+  if (!record || !record->managedObjectContext()) return;
   auto store = KMData::sharedInstance();
   if (!DownloadSchedule::hasRoomFor(DataStoreCore::freeDiskSpaceInBytes(), record->dataSize(),
                                     record->downloadedSize())) {

@@ -211,6 +211,27 @@ TEST_F(CurrentDownloadTest, FreeSpaceEqualToTheNeedFailsOneByteMoreStarts) {
   EXPECT_TRUE(corvane_.matchesHostedContent(*fits->docID(), cacheFileOf(fits)));
 }
 
+// A row cleared while its start waits its 0.2 s turn starts nothing when
+// the turn comes: no ticket for a record that is gone, no downloader, and
+// no no-room text for it on a full disk.
+TEST_F(CurrentDownloadTest, ARowClearedBeforeItsStartsTurnStartsNothing) {
+  for (const bool roomy : {true, false}) {
+    SCOPED_TRACE(roomy ? "room enough" : "too little room");
+    auto cleared = hostedRecord(roomy ? "gone.bin" : "gone-full.bin", 4096, S::Downloading, 1);
+    PXDData::setFreeDiskSpaceForTesting(roomy ? std::int64_t{1} << 40 : 0);
+    const std::size_t noticesBefore = notices().size();
+    store_->startLoadDownloadKMData(cleared);
+    context_->deleteObject(cleared);
+    context_->save();
+    runStartDelays();
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(list_->downloader());
+    EXPECT_EQ(notices().size(), noticesBefore) << testing::PrintToString(notices());
+    EXPECT_TRUE(corvane_.vlsp().requestsFor("/file", "osdownload").empty());
+    EXPECT_FALSE(store_->downloadingTask());
+  }
+}
+
 // ---- pause all and start all around a real transfer
 
 TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideItsCopyAndStartAllRequeuesOnlyPaused) {

@@ -4,7 +4,14 @@
 #include <filesystem>
 #include <mutex>
 
+#include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/screens/ShareInUploadScreen.h"
+#include "common/store/ResumeFile.h"
+#include "common/transfer/TransferKeptFiles.h"
+#include "common/transfer/UploadParts.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URLRequest.h"
@@ -13,6 +20,11 @@
 #include "platform/kits/router/Router.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/transferhub/TransferHubFixture.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TableView.h"
+#include "tests/support/SharedStoreHere.h"
+#include "tests/support/KeptTransferFiles.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -225,6 +237,101 @@ TEST_F(HubClearingTest, ClearingFromTheRunningUploadsListEndsItsModeAndLeavesThe
   EXPECT_FALSE(hub->isMultiSelectMode());
   EXPECT_FALSE(hub->deleteButton()->superview());
   hub->uploadController()->setUploadingController(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using corvane::test::SeededFile;
+using TransferKeptFiles::Kind;
+
+// Every file a transfer row keeps, of each kind the rows' lists name, goes
+// with the row at once when the hub's multi-select clears it, and "当前缓存"
+// then counts what the rows left keep, byte for byte.
+class HubKeptFilesTest : public HubClearingTest {
+ protected:
+  static corvane::test::KeptFilePlaces places() {
+    return {[](const std::string& relative) { return PXDData::getAbsolutePathWithRelativePath(relative); },
+            [] { return PXDUserPathManager::getFileCacheURLWithForceCreate(true).path(); },
+            [] { return PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path(); }, tree()};
+  }
+  // What the settings screen's first row says of the cache.
+  static std::string cacheShown() {
+    auto screen = PXDDetailSettingController::init();
+    screen->loadViewIfNeeded();
+    auto table = ui::TableView::create();
+    auto cell = screen->tableView_cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow_inSection(0, 0));
+    return cell->detailTextLabel()->text();
+  }
+  static std::string cacheTextOf(std::uintmax_t bytes) {
+    return fillTextPlaceholders(PXDData::sharedInstance()->getLocalizableStringForKey_withTable("当前缓存%@"),
+                                {PXDDetailSettingController::cacheSizeText(bytes)});
+  }
+  void tapRow(const std::shared_ptr<ui::TableView>& table, std::int64_t section, std::int64_t row) {
+    ui::ListAutomation::selectRow(table, ui::IndexPath::indexPathForRow_inSection(row, section));
+    ns::RunLoop::main().drain();
+  }
+};
+
+TEST_F(HubKeptFilesTest, ClearedRowsTakeEveryFileTheyKeepAtOnceAndTheCacheCountsWhatIsLeft) {
+  corvane::test::SharedStoreHome<PXDData> home(*store_);
+  auto hub = showPhoneHub();
+  // A paused download keeps every kind a download row may keep: its
+  // earlier copy, its resume state and the partial data it names.
+  auto paused = download("paused.bin", DocDownloadStatus::Paused);
+  paused->setCachePath(std::string("downloadCache/paused.bin"));
+  auto finished = download("done.bin", DocDownloadStatus::Finished);
+  finished->setCachePath(std::string("downloadCache/done.bin"));
+  // A finished row that stays.
+  auto kept = download("kept.bin", DocDownloadStatus::Finished);
+  kept->setCachePath(std::string("downloadCache/kept.bin"));
+  // Paused uploads: one from its own copy with a part staged, one from a
+  // file another application handed over.
+  auto ownCopy = upload("paused.txt", DocUploadStatus::Paused);
+  auto handedOver = upload("shared.txt", DocUploadStatus::Paused);
+  saveTree();
+
+  const auto where = places();
+  const std::vector<SeededFile> seeded = corvane::test::seedEveryKind({*paused, *finished, *ownCopy, *handedOver}, where);
+  const SeededFile keptCopy = corvane::test::seedDownloadFile(Kind::CachedCopy, *kept, 1234, where);
+  saveTree();
+  const std::uintmax_t counted = keptCopy.bytes + corvane::test::cacheBytesOf(seeded, where);
+  // The rows' own lists name what was seeded.
+  EXPECT_EQ(TransferKeptFiles::ofDownload(where.inCache(*paused->cachePath())).size(),
+            std::size(TransferKeptFiles::kDownloadRow));
+  EXPECT_EQ(cacheShown(), cacheTextOf(counted));
+
+  // The download tab: the summary row and the first finished row chosen.
+  hub->downloadController()->refreshDataView();
+  ns::RunLoop::main().drain();
+  ui::Automation::tap(hub->selectMenuButton());
+  auto downloads = hub->downloadController()->tableView();
+  tapRow(downloads, 0, 0);
+  const auto finishedRows = *hub->downloadController()->loadedArr();
+  ASSERT_EQ(finishedRows.size(), 2u);
+  tapRow(downloads, 1, finishedRows[0] == finished ? 0 : 1);
+  EXPECT_EQ(clearTitle(), "清除(2)");
+  confirmClearing();
+
+  // The upload tab: every row.
+  ui::Automation::tap(hub->uploadListBtn());
+  hub->uploadController()->refreshDataView();
+  ns::RunLoop::main().drain();
+  ui::Automation::tap(hub->selectMenuButton());
+  ui::Automation::tap(hub->selectAllButton());
+  confirmClearing();
+  ns::RunLoop::main().drain();
+
+  for (const auto& file : seeded)
+    EXPECT_FALSE(std::filesystem::exists(file.path)) << TransferKeptFiles::nameOf(file.kind) << " " << file.path;
+  EXPECT_TRUE(paused->isDeleted());
+  EXPECT_TRUE(finished->isDeleted());
+  EXPECT_TRUE(ownCopy->isDeleted());
+  EXPECT_TRUE(handedOver->isDeleted());
+  EXPECT_FALSE(kept->isDeleted());
+  EXPECT_TRUE(std::filesystem::exists(keptCopy.path));
+  EXPECT_EQ(cacheShown(), cacheTextOf(keptCopy.bytes));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // byte-exact files on the server.
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "common/transfer/AlbumBackupScan.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
@@ -18,6 +19,7 @@
 #include "shell/Target_PXDAutoSave.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/NetworkChange.h"
 
 namespace uploadlisttest {
@@ -271,6 +273,115 @@ TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndThe
     EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->path));
   ui::Automation::settle();
   EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+}
+
+// Stops that come at an asset's start or end its road, as a person meets
+// them on the header: a disk with too little room when an asset starts
+// (the no-room text within a second, the backup paused, nothing sent; it
+// goes on at the header's button once there is room), and a part the
+// storage refuses (the header goes on with the next take, the refused
+// part's late progress drawing nothing; the backup goes on by itself, the
+// refused asset from its recorded parts). Both end in byte-exact files.
+using corvane::test::BackupBetween;
+using corvane::test::BackupBetweenRow;
+using corvane::test::kBackupBetweenRows;
+
+TEST_P(BackupStopAndGoTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGoesOnToTheFiles) {
+  corvane::test::NoticesSeen seen;
+  seen.listenTo(*store_);
+  const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store_->getLocalizableStringForKey_withTable("哭脸");
+  double date = 1797000000.0;
+  for (const BackupBetweenRow& row : kBackupBetweenRows) {
+    SCOPED_TRACE(row.name);
+    engine_->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    engine_->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    const Seeded stoppedAsset = seedVideo(std::string("STOP-") + row.name + ".MOV", 10000000, date + 10);
+    const Seeded nextAsset = seedVideo(std::string("NEXT-") + row.name + ".MOV", 3000000, date + 20);
+    date += 1000;
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    seen.clear();
+    const std::size_t opensBefore =
+        corvane_.uploadStepCount(corvane::test::TestCorvane::UploadStep::InitMultiUpload);
+    const std::size_t partsBefore = corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size();
+    std::string bytesBefore;
+    if (row.way == BackupBetween::FullDisk) {
+      // Exactly the floor: more is needed.
+      PXDData::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      engine_->checkAlbumForStartBackupType("isAll");
+      settleEngine();
+    } else {
+      auto held = corvane_.holdUploadPart(2);
+      engine_->checkAlbumForStartBackupType("isAll");
+      ASSERT_TRUE(held.runMainUntilHeld());
+      ui::Automation::settle();
+      const auto inFlight = engine_->checkUploadArr();
+      ASSERT_EQ(inFlight.size(), 1u);
+      // The storage refuses the part in flight.
+      corvane_.storage().failWith(corvane::test::TestCorvane::uploadPartPattern(2), "", 500);
+      held.release();
+      ui::Automation::settleTransfers();
+      settleEngine();
+      ui::Automation::settle();
+      // Progress of the refused part, handed on late, draws nothing.
+      bytesBefore = bytes();
+      auto session = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(
+          session, inFlight.front(), static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+    }
+    for (int tenth = 0; tenth < 9; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    // Within the second: the stop's own text, from what the engine holds.
+    const std::string shown = status();
+    list_->changeAutoSaveStatusTxtWith(row.headerStatus);
+    EXPECT_EQ(shown, status());
+    EXPECT_EQ(engine_->isCanceled(), row.pausedByEngine);
+    if (row.way == BackupBetween::FullDisk) {
+      EXPECT_EQ(seen.all(), std::vector<std::string>{noRoom});
+      EXPECT_FALSE(engine_->roadInFlight());
+      EXPECT_EQ(corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size(), partsBefore);
+      auto waiting = recordOf(stoppedAsset);
+      ASSERT_TRUE(waiting);
+      EXPECT_NE(waiting->status().value_or(-100), static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading))
+          << "nothing is sent for it";
+    } else {
+      EXPECT_TRUE(seen.all().empty()) << testing::PrintToString(seen.all());
+      EXPECT_EQ(bytes(), bytesBefore);
+      corvane_.storage().clearFaults();
+    }
+
+    // It goes on: at the person's tap once there is room, or by itself.
+    if (row.way == BackupBetween::FullDisk) {
+      PXDData::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
+      ns::Clock::advance(1.1);
+      ui::Automation::settle();
+      ui::Automation::tap(list_->autoChangeStatusBtn());
+    }
+    auto backedUp = [&] {
+      auto a = recordOf(stoppedAsset);
+      auto b = recordOf(nextAsset);
+      const auto done = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+      return a && b && a->status() == done && b->status() == done && !engine_->roadInFlight();
+    };
+    for (int second = 0; second < 60 && !backedUp(); ++second) {
+      ui::Automation::settleTransfers();
+      settleEngine();
+      if (backedUp()) break;
+      ns::Clock::advance(1);
+    }
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    ASSERT_TRUE(backedUp()) << status();
+    for (const Seeded* seeded : {&stoppedAsset, &nextAsset})
+      EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->path));
+    // One upload opened for each: the refused asset went on from its parts.
+    EXPECT_EQ(corvane_.uploadStepCount(corvane::test::TestCorvane::UploadStep::InitMultiUpload), opensBefore + 2);
+    ui::Automation::settle();
+    EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+    EXPECT_FALSE(engine_->isCanceled());
+  }
+  store_->setNoticePresenter(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BackupStopAndGoTest, testing::Values(kPhone), deviceName);

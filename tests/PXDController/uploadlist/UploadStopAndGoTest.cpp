@@ -4,7 +4,9 @@
 // next sign-in, and the running row's deletion. The row says the stop
 // within a second, the engine holds that state, and the upload goes on from
 // it to a byte-exact file.
+#include <cerrno>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
@@ -18,7 +20,10 @@
 #include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/FullDiskRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/NetworkChange.h"
 
 namespace uploadlisttest {
@@ -462,6 +467,121 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ShareInStopAndGoTest, testing::Values(kPhone), deviceName);
+// A full disk, as a person meets it on the upload list: too little room
+// when the upload starts, and a disk that refuses the staging of a part on
+// the way. Each shows the device's no-room text within a second and pauses
+// the row, which says so; the progress of a part handed on late changes
+// nothing; and the person's tap, once there is room, takes the upload on
+// from where it stopped to a byte-exact file, never opened anew.
+using corvane::test::UploadFullDisk;
+
+TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
+  corvane::test::NoticesSeen seen;
+  seen.listenTo(*store_);
+  const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store_->getLocalizableStringForKey_withTable("哭脸");
+  const std::string stagingFolder = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  double date = 500;
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = patternRecord(std::string("full-") + row.name + ".bin", size, date);
+    date += 10;
+    refreshForced();
+    seen.clear();
+    const std::size_t uploadsBefore = corvane_.uploads().size();
+    std::optional<corvane::test::RefusedStagingWrites> refused;
+    if (row.when == UploadFullDisk::AtItsStart) {
+      // Exactly the floor: more is needed.
+      PXDData::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      list_->delayStartUpload(u);
+    } else {
+      refused.emplace(corvane_, stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
+    }
+    ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(DocUploadStatus::Paused); });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+    EXPECT_EQ(seen.all(), std::vector<std::string>{noRoom});
+    EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
+    auto shownNow = list_->currentCell();
+    ASSERT_TRUE(shownNow);
+    const std::string stateShown = shownNow->statusLabel()->text();
+    const std::string bytesShown = shownNow->subStoreLabel()->text();
+    refreshForced();
+    EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
+    EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+    EXPECT_NE(stateShown, "");
+    // The last part's progress, handed on late, counts nothing.
+    if (auto part = store_->checkUploadTask()) {
+      const std::int64_t counted = store_->uploadedLength();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(store_->uploadBackgroundSession(), part, 10, 512 * 1024));
+      ui::Automation::settle();
+      EXPECT_EQ(store_->uploadedLength(), counted);
+      EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+    }
+    if (row.when == UploadFullDisk::AtItsStart) {
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing is opened without room";
+    }
+
+    // Room again, and the person's tap on the row.
+    refused.reset();
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    ns::Clock::advance(1.1);
+    refreshForced();
+    tapControlOfFirstRow();
+    runUntilFinished(u);
+    ASSERT_TRUE(finished(u)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(uploadedWhole(u));
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
+  }
+  store_->setNoticePresenter(nullptr);
+}
+
+// The next upload, once one has ended: the late progress of the ended
+// upload's part, handed on while the next one sends, changes neither the
+// next row nor what the engine counts, and both end in byte-exact files.
+TEST_P(UploadStopAndGoTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
+  auto first = patternRecord("first.bin", 5000, 900);
+  auto second = patternRecord("second.bin", 2 * 4 * 1024 * 1024 + 1000, 901);
+  refreshForced();
+  auto heldFirst = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(1));
+  auto heldSecond = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+  list_->delayStartUpload(first);
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldFirst, 1));
+  auto session = store_->uploadBackgroundSession();
+  auto firstsPart = store_->checkUploadTask();
+  ASSERT_TRUE(session && firstsPart);
+  heldFirst.release();
+  runUntilFinished(first);
+  ASSERT_TRUE(finished(first));
+  // The next upload starts a moment after the end of the one before.
+  ns::Clock::advance(1.1);
+  ns::RunLoop::main().drain();
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldSecond, 1));
+  drainUploadQueue();
+  ui::Automation::settle();
+  ASSERT_TRUE(finished(first));
+  ASSERT_EQ(statusOf(second), statusValue(DocUploadStatus::Uploading));
+  refreshForced();
+  ASSERT_TRUE(list_->currentCell());
+  const std::string bytesShown = list_->currentCell()->subStoreLabel()->text();
+  const std::int64_t counted = store_->uploadedLength();
+
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, firstsPart, 10, 512 * 1024));
+  ui::Automation::settle();
+  EXPECT_EQ(store_->uploadedLength(), counted);
+  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+
+  heldSecond.release();
+  runUntilFinished(second);
+  ASSERT_TRUE(finished(second));
+  EXPECT_TRUE(uploadedWhole(first));
+  EXPECT_TRUE(uploadedWhole(second));
+}
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
 

@@ -12,12 +12,14 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Text.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/SharedStoreHere.h"
 
 namespace {
 
 class ListingRoadTest : public EntryRequestFixture {
  protected:
   void SetUp() override {
+    home_.emplace(*PXDData::sharedInstance());
     EntryRequestFixture::SetUp();
     store().setSFlagIsLogin(true);
     context = store().coreDataOperator()->managedObjectContext();
@@ -49,6 +51,12 @@ class ListingRoadTest : public EntryRequestFixture {
     return names;
   }
 
+  void TearDown() override {
+    EntryRequestFixture::TearDown();
+    home_.reset();
+  }
+
+  std::optional<corvane::test::SharedStoreHome<PXDData>> home_;
   std::shared_ptr<cd::ManagedObjectContext> context;
   std::string folderID;
   std::shared_ptr<DocRelation> folder;

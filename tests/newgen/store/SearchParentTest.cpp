@@ -8,12 +8,14 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "platform/coredata/EntityDescription.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/SharedStoreHere.h"
 
 namespace {
 
 class SearchParent : public EntryRequestFixture {
  protected:
   void SetUp() override {
+    home_.emplace(*PXDData::sharedInstance());
     EntryRequestFixture::SetUp();
     // Listings merge only into a signed-in user's tree.
     store().setSFlagIsLogin(true);
@@ -65,6 +67,12 @@ class SearchParent : public EntryRequestFixture {
 
   std::size_t rootListings() { return server().korp().requestsFor("/entrydoc", "get").size(); }
 
+  void TearDown() override {
+    EntryRequestFixture::TearDown();
+    home_.reset();
+  }
+
+  std::optional<corvane::test::SharedStoreHome<PXDData>> home_;
   std::shared_ptr<cd::ManagedObjectContext> context;
 };
 

@@ -12,6 +12,7 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDFetchTemplateRunner.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/TempDir.h"
 
 class StoreFixture : public testing::Test {
@@ -19,8 +20,13 @@ class StoreFixture : public testing::Test {
   void SetUp() override {
     previousHome_ = ns::Sandbox::home();
     ns::Sandbox::setHome(home_.path());
+    // The defaults are the home's too: none an earlier test set decide this one.
+    ns::UserDefaults::resetStandardUserDefaults();
   }
-  void TearDown() override { ns::Sandbox::setHome(previousHome_); }
+  void TearDown() override {
+    ns::Sandbox::setHome(previousHome_);
+    ns::UserDefaults::resetStandardUserDefaults();
+  }
 
   std::string documents() const { return ns::Sandbox::documentsDirectory(); }
   std::string treeStorePath() const { return documents() + "/FolderStruct.sqlite"; }

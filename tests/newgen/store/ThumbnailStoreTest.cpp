@@ -18,6 +18,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Screen.h"
 #include "tests/newgen/store/StoreFixture.h"
+#include "tests/support/SharedStoreHere.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ class ThumbnailStore : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     store_ = PXDData::sharedInstance();
+    corvane::test::openSharedStoresHere(*store_);
     store_->setSUserId(std::string("user-1"));
     store_->setSFlagIsLogin(true);
     store_->setNoticePresenter([this](const std::string& text, const std::string& image) {

@@ -34,6 +34,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/newgen/transfer/DownloadCacheFile.h"
+#include "tests/support/SharedStoreHere.h"
 
 namespace {
 
@@ -141,18 +142,29 @@ class TransferControlTest : public testing::Test {
     kit::Router::sharedInstance().registerTargetClass("Target_PXDUpload",
                                                       [] { return std::make_shared<UploadTarget>(); });
     store_ = PXDData::sharedInstance();
+    home_.emplace(*store_);
+    // What an earlier test left going in the shared store: its transfer bits,
+    // its silent sound, a stop of every start.
+    store_->stopBGM();
+    store_->setTransferFlag(0);
+    store_->setAccountInvalidFlag(false);
+    store_->setIsClearCacheFlag(false);
     store_->setSUserId("u1");
     store_->setSFlagIsLogin(true);
     store_->setSIpAddress("127.0.0.1");
     context_ = store_->coreDataOperator()->managedObjectContext();
   }
   void TearDown() override {
+    // The starts a test asked for run while its screens still hear them.
+    ns::Clock::advance(1);
     ns::RunLoop::main().drain();
     kit::Router::sharedInstance().unregisterTargetClass("Target_PXDTransfer");
     kit::Router::sharedInstance().unregisterTargetClass("Target_PXDUpload");
     kit::Reachability::useMachineNetwork();
     screens = nullptr;
+    home_.reset();
   }
+  std::optional<corvane::test::SharedStoreHome<PXDData>> home_;
 
   template <class T>
   std::shared_ptr<T> insert() {
@@ -353,10 +365,13 @@ TEST_F(TransferControlTest, PauseWithoutRunningTaskFollowsTheStateOfTheCurrentRe
 }
 
 TEST_F(TransferControlTest, DelayedStartsAreNotMerged) {
+  // Each step goes a hair past its delay: at the clock's time since the
+  // process began, two tenths added one by one may fall short of 0.2.
+  constexpr double kPast = 1e-6;
   store_->startDownloadKMData();
   ns::Clock::advance(0.1);
   store_->startDownloadKMData();
-  ns::Clock::advance(0.1);
+  ns::Clock::advance(0.1 + kPast);
   EXPECT_EQ(screens_.callsOf("PXDDownloadStartDownload").size(), 1u);
   ns::Clock::advance(0.1);
   auto calls = screens_.callsOf("PXDDownloadStartDownload");

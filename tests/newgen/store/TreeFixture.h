@@ -16,6 +16,7 @@
 #include "platform/kits/router/Router.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/newgen/store/StoreFixture.h"
+#include "tests/support/SharedStoreHere.h"
 
 // Counts the download list's reloads.
 class CountingTransferTarget : public kit::RouterTarget {
@@ -41,6 +42,7 @@ class TreeFixture : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     store = PXDData::sharedInstance();
+    corvane::test::openSharedStoresHere(*store);
     store->setSFlagIsLogin(true);
     context = store->coreDataOperator()->managedObjectContext();
     reloads = std::make_shared<int>(0);

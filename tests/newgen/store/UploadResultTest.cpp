@@ -7,12 +7,14 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "platform/coredata/EntityDescription.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/SharedStoreHere.h"
 
 namespace {
 
 class UploadResultTest : public EntryRequestFixture {
  protected:
   void SetUp() override {
+    home_.emplace(*PXDData::sharedInstance());
     EntryRequestFixture::SetUp();
     store().setSFlagIsLogin(true);
     context = store().coreDataOperator()->managedObjectContext();
@@ -49,6 +51,12 @@ class UploadResultTest : public EntryRequestFixture {
     EXPECT_FALSE(d->downloadStatus());
   }
 
+  void TearDown() override {
+    EntryRequestFixture::TearDown();
+    home_.reset();
+  }
+
+  std::optional<corvane::test::SharedStoreHome<PXDData>> home_;
   std::shared_ptr<cd::ManagedObjectContext> context;
   std::string fileID;
   std::string folderID;

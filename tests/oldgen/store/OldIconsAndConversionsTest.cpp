@@ -36,8 +36,9 @@ class OldIconsTest : public OldSettingsFixture {
 };
 
 TEST_F(OldIconsTest, TheTablesEntryOrOtherInTheScreensBestScaleDrawnInItsOwnColours) {
-  // The table is read when the store is made.
-  auto s = store();
+  // The table is read when the store is made: a store made now, from this
+  // package.
+  auto s = std::make_shared<KMData>();
   ASSERT_TRUE(s->fileTypeImage());
   EXPECT_EQ(s->fileTypeImage()->get("pdf"), ns::Value("file_pdf"));
   struct Case {

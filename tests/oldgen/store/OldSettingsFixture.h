@@ -14,6 +14,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/common/PackageFixture.h"
+#include "tests/support/SharedStoreHere.h"
 
 class OldSettingsFixture : public PackageFixture {
  public:
@@ -31,6 +32,15 @@ class OldSettingsFixture : public PackageFixture {
                      "<key>ports</key><dict><key>korp</key><integer>19999</integer>"
                      "<key>vlspformat</key><integer>19124</integer></dict>"
                      "</dict></plist>");
+    home_.emplace(*store());
+    // A language a test chooses is its own: the next test reads its texts
+    // in the language it found.
+    languageBefore_ = store()->languageType();
+  }
+  void TearDown() override {
+    store()->setLanguageType(languageBefore_);
+    home_.reset();
+    PackageFixture::TearDown();
   }
 
   static std::string settingsPath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }
@@ -42,4 +52,8 @@ class OldSettingsFixture : public PackageFixture {
     return ns::dictionaryWithContentsOfFile(settingsPath()).value_or(ns::Dictionary{});
   }
   static std::shared_ptr<KMData> store() { return KMData::sharedInstance(); }
+
+ private:
+  std::optional<corvane::test::SharedStoreHome<KMData>> home_;
+  std::optional<std::int64_t> languageBefore_;
 };

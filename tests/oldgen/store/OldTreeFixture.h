@@ -14,6 +14,7 @@
 #include "oldgen/store/KMData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "tests/newgen/TreeRecords.h"
+#include "tests/support/SharedStoreHere.h"
 
 class OldTreeFixture : public testing::Test {
  public:
@@ -29,6 +30,7 @@ class OldTreeFixture : public testing::Test {
   // tree is emptied before and after.
   void SetUp() override {
     store = KMData::sharedInstance();
+    corvane::test::openSharedStoresHere(*store);
     previousLogin_ = store->sFlagIsLogin();
     store->setSFlagIsLogin(true);
     context = store->coreDataOperator()->managedObjectContext();

@@ -25,6 +25,9 @@ class OldPathsTest : public testing::Test {
     previousUser_ = KMData::sharedInstance()->sUserId();
     previousAddress_ = KMData::sharedInstance()->sIpAddress();
     previousPort_ = KMData::sharedInstance()->sPortKORP();
+    // No user is signed in until a case says so, whoever an earlier test
+    // signed in.
+    KMData::sharedInstance()->setSUserId(std::nullopt);
   }
   void TearDown() override {
     KMData::sharedInstance()->setSUserId(previousUser_);

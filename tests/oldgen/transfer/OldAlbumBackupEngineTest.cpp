@@ -46,6 +46,7 @@
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
@@ -1206,6 +1207,130 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
     ASSERT_TRUE(backedUp()) << status();
     for (const SeededAsset* seeded : {&stopped, &next})
       EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->source));
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(list->autoTitleLabel()->text(), "自动备份完成");
+    EXPECT_FALSE(engine()->isCanceled());
+  }
+  window->setHidden(true);
+  kit::Reachability::useMachineNetwork();
+}
+
+}  // namespace
+
+namespace {
+
+// Stops that come at an asset's start or end its road, on the old upload
+// list's header as a person sees it: a disk with too little room when an
+// asset starts (the no-room text within a second, the backup paused,
+// nothing sent; it goes on at the header's button once there is room), and
+// a part the storage refuses (the header goes on with the next take, the
+// refused part's late progress drawing nothing; the backup goes on by
+// itself, the refused asset from its recorded parts). Both end in
+// byte-exact files.
+using corvane::test::BackupBetween;
+using corvane::test::BackupBetweenRow;
+using corvane::test::kBackupBetweenRows;
+
+TEST_F(OldAlbumBackupEngineTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGoesOnToTheFiles) {
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  auto window = ui::Window::create();
+  window->setRootViewController(list);
+  window->makeKeyAndVisible();
+  ui::Automation::settle();
+  auto status = [&] { return list->autoStatusLabel()->text(); };
+  auto bytes = [&] { return list->autoProgressLabel()->text(); };
+  const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store().getLocalizableStringForKey_withTable("哭脸");
+  double date = 1797000000.0;
+  for (const BackupBetweenRow& row : kBackupBetweenRows) {
+    SCOPED_TRACE(row.name);
+    engine()->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    engine()->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    const SeededAsset stopped = seed(ph::AssetMediaType::Video, std::string("STOP-") + row.name + ".MOV", 10000000, date + 10);
+    const SeededAsset next = seed(ph::AssetMediaType::Video, std::string("NEXT-") + row.name + ".MOV", 3000000, date + 20);
+    date += 1000;
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t opensBefore = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+    const std::size_t partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
+    std::string bytesBefore;
+    if (row.way == BackupBetween::FullDisk) {
+      // Exactly the floor: more is needed.
+      DataStoreCore::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      engine()->checkAlbumForStartBackupType("isAll");
+      drainEngineQueue();
+    } else {
+      auto held = corvane().holdUploadPart(2);
+      engine()->checkAlbumForStartBackupType("isAll");
+      ASSERT_TRUE(held.runMainUntilHeld());
+      ns::RunLoop::main().drain();
+      const auto inFlight = engine()->checkUploadArr();
+      ASSERT_EQ(inFlight.size(), 1u);
+      // The storage refuses the part in flight.
+      corvane().storage().failWith(TestCorvane::uploadPartPattern(2), "", 500);
+      held.release();
+      ui::Automation::settleTransfers();
+      drainEngineQueue();
+      ns::RunLoop::main().drain();
+      // Progress of the refused part, handed on late, draws nothing.
+      bytesBefore = bytes();
+      auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(
+          session, inFlight.front(), static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+    }
+    for (int tenth = 0; tenth < 9; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    // Within the second: the stop's own text, from what the engine holds.
+    EXPECT_EQ(header().textStatus, row.headerStatus);
+    EXPECT_EQ(header().imageStatus, row.headerStatus);
+    const std::string shown = status();
+    list->changeAutoSaveStatusTxtWith(row.headerStatus);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(shown, status());
+    EXPECT_EQ(engine()->isCanceled(), row.pausedByEngine);
+    const auto told = notices();
+    if (row.way == BackupBetween::FullDisk) {
+      ASSERT_EQ(told.size(), noticesBefore + 1) << testing::PrintToString(told);
+      EXPECT_EQ(told.back(), noRoom);
+      EXPECT_FALSE(engine()->roadInFlight());
+      EXPECT_EQ(corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size(), partsBefore);
+      auto waiting = recordOf(stopped);
+      ASSERT_TRUE(waiting);
+      EXPECT_NE(statusOf(waiting), static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading))
+          << "nothing is sent for it";
+    } else {
+      EXPECT_EQ(told.size(), noticesBefore) << testing::PrintToString(told);
+      EXPECT_EQ(bytes(), bytesBefore);
+      corvane().storage().clearFaults();
+    }
+
+    // It goes on: at the person's tap once there is room, or by itself.
+    if (row.way == BackupBetween::FullDisk) {
+      DataStoreCore::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
+      ns::Clock::advance(1.1);
+      ui::Automation::settle();
+      ui::Automation::tap(list->autoChangeStatusBtn());
+    }
+    auto backedUp = [&] {
+      auto a = recordOf(stopped);
+      auto b = recordOf(next);
+      return a && b && statusOf(a) == kOldRowSucceeded && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
+    };
+    for (int second = 0; second < 60 && !backedUp(); ++second) {
+      ui::Automation::settleTransfers();
+      drainEngineQueue();
+      if (backedUp()) break;
+      ns::Clock::advance(1);
+    }
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    ASSERT_TRUE(backedUp()) << status();
+    for (const SeededAsset* seeded : {&stopped, &next})
+      EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->source));
+    // One upload opened for each: the refused asset went on from its parts.
+    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), opensBefore + 2);
     ns::RunLoop::main().drain();
     EXPECT_EQ(list->autoTitleLabel()->text(), "自动备份完成");
     EXPECT_FALSE(engine()->isCanceled());

@@ -2,7 +2,11 @@
 // the section headers with the pause-all button, what a running row shows
 // for each state, the row control's guard, a swipe removal and the clearing
 // of every finished record.
+#include <cerrno>
+
 #include "common/views/SingleAlertView.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/URLSessionTask.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/ActionSheet.h"
@@ -11,6 +15,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Label.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/FullDiskRows.h"
+#include "tests/support/LateTransferEvents.h"
 
 namespace {
 
@@ -232,6 +238,202 @@ TEST_F(OldDownloadListTest, TheClearButtonAsksThenClearsEveryFinishedRecordWithI
       EXPECT_TRUE(left.empty()) << "the clearing was saved";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A full disk, as a person meets it on the old download list: too little
+// room for the rest at the start (the scheduler's own check), a disk that
+// takes no byte, and one that fills while the file comes in. Each shows the
+// device's no-room text within a second; a late event of the stopped task
+// changes nothing; the queue goes on to the next download, and a download
+// that kept its bytes goes on from them, at the tap on its row's control,
+// to a byte-exact copy.
+using FullDisk = corvane::test::DownloadFullDisk;
+
+class OldDownloadStopRowsTest : public OldDownloadListTest {
+ protected:
+  void TearDown() override {
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    OldDownloadListTest::TearDown();
+  }
+  std::shared_ptr<DocDownload> waitingRecordOf(const corvane::test::OrgEntry& file, double date) {
+    auto d = recordOf(file);
+    d->setStatus(statusValue(DocDownloadStatus::Waiting));
+    d->setDataSize(static_cast<std::int64_t>(file.size()));
+    d->setDownloadDate(ns::Date::dateWithTimeIntervalSince1970(date));
+    d->docRelation()->docDetail()->setDownloadStatus(statusValue(DocDownloadStatus::Waiting));
+    context_->save();
+    return d;
+  }
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    return ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 2))->path();
+  }
+  static std::int64_t statusOf(const std::shared_ptr<DocDownload>& d) { return d->status().value_or(-100); }
+  void runUntilFinished(const std::shared_ptr<DocDownload>& d) {
+    for (int second = 0; second < 60 && statusOf(d) != statusValue(DocDownloadStatus::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      list()->loadQueue()->sync([] {});
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+  }
+};
+
+TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsGoOn) {
+  constexpr std::uint64_t kSize = 600 * 1024;
+  constexpr std::int64_t kFullAt = 200 * 1024;
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  store().setIsClearCacheFlag(false);
+  showHub();
+  const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新下载") + "|" +
+                             store().getLocalizableStringForKey_withTable("哭脸");
+  double date = 10;
+  for (const auto& row : corvane::test::kDownloadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    const auto file = corvane().addDownloadFile(folder_, std::string("full-") + row.name + ".bin", kSize, "r1");
+    const auto nextFile = corvane().addDownloadFile(folder_, std::string("next-") + row.name + ".bin", 3000, "r1");
+    auto d = waitingRecordOf(file, date);
+    auto next = waitingRecordOf(nextFile, date + 1);
+    date += 10;
+    list()->refreshDataView();
+    const std::size_t noticesBefore = notices().size();
+    switch (row.when) {
+      // Exactly the rest and the 100 MiB floor: too little for this one,
+      // room for the small one after it.
+      case FullDisk::AtItsStart:
+        DataStoreCore::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + corvane::test::kDownloadFloor);
+        break;
+      case FullDisk::FromTheFirstByte: ns::URLSession::failDownloadWritesForTesting(ENOSPC, 0); break;
+      case FullDisk::OnItsWay: ns::URLSession::failDownloadWritesForTesting(ENOSPC, kFullAt); break;
+    }
+    // The task of the download before, which the store may still name.
+    const auto taskBefore = store().downloadingTask();
+    list()->startDownload();
+    ns::Clock::advance(0.25);
+    ns::RunLoop::main().drain();
+    list()->loadQueue()->sync([] {});
+    // The disk refuses a write: the stop comes when the task ends.
+    ns::URLSessionDownloadTaskPtr stoppedTask;
+    if (row.when != FullDisk::AtItsStart) {
+      ns::RunLoop::main().runUntil([&] {
+        stoppedTask = store().downloadingTask();
+        return stoppedTask && stoppedTask != taskBefore;
+      });
+      ns::RunLoop::main().runUntil([&] { return stoppedTask->state() == ns::NSURLSessionTaskStateCompleted; });
+      // Its end is handed on on the session's queue, in no time of the clock.
+      ns::RunLoop::main().runUntil([&] { return statusOf(d) != statusValue(DocDownloadStatus::Downloading); });
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+    const auto told = notices();
+    ASSERT_GT(told.size(), noticesBefore);
+    EXPECT_EQ(told[noticesBefore], noRoom);
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    if (row.keepsBytes) {
+      EXPECT_GT(kept, 0);
+      EXPECT_LE(kept, kFullAt);
+    } else {
+      EXPECT_EQ(kept, 0);
+    }
+    if (stoppedTask) {
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(store().backgroundSession(), stoppedTask, 3, 4096,
+                                                        static_cast<std::int64_t>(kSize)));
+      ui::Automation::settle();
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+    }
+    // The queue goes on: the small one after it, to its file.
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    runUntilFinished(next);
+    ASSERT_EQ(statusOf(next), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane().matchesHostedContent(nextFile.docid, cacheFileOf(next)));
+    EXPECT_EQ(statusOf(d), statusValue(row.stopped)) << "a stop waits for the person";
+
+    if (row.stopped == DocDownloadStatus::Paused) {
+      const std::string object = corvane::test::TestCorvane::storageObjectPath(file.docid);
+      const std::size_t gets = corvane().storage().requestsFor(object).size();
+      ns::Clock::advance(1);
+      list()->refreshDataView();
+      const auto& running = list()->downloadArr()[0];
+      const auto at = static_cast<std::int64_t>(std::find(running.begin(), running.end(), d) - running.begin());
+      ASSERT_LT(at, static_cast<std::int64_t>(running.size()));
+      ui::Automation::tap(rowAt(0, at)->controlProgressBtn());
+      runUntilFinished(d);
+      ASSERT_EQ(statusOf(d), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+      const auto asks = corvane().storage().requestsFor(object);
+      ASSERT_GT(asks.size(), gets);
+      EXPECT_EQ(asks.back().header("Range"), row.keepsBytes ? "bytes=" + std::to_string(kept) + "-" : "")
+          << "went on from what it kept";
+    }
+    clear();
+  }
+}
+
+// The next download, once one has ended: a late write event of the ended
+// download's task, handed on while the next one comes in, changes neither
+// the next row nor what the engine counts, and both end in byte-exact
+// copies.
+TEST_F(OldDownloadStopRowsTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  store().setIsClearCacheFlag(false);
+  DataStoreCore::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
+  showHub();
+  const auto firstFile = corvane().addDownloadFile(folder_, "first.bin", 3000, "r1");
+  const auto secondFile = corvane().addDownloadFile(folder_, "second.bin", 600 * 1024, "r1");
+  auto first = waitingRecordOf(firstFile, 1);
+  auto second = waitingRecordOf(secondFile, 2);
+  list()->refreshDataView();
+  ns::URLSessionDownloadTaskPtr firstsTask;
+  {
+    auto heldFirst = corvane().holdStorage(firstFile.docid, 1000);
+    list()->startDownload();
+    ns::Clock::advance(0.25);
+    ns::RunLoop::main().drain();
+    list()->loadQueue()->sync([] {});
+    ASSERT_TRUE(heldFirst.runMainUntilHeld());
+    ns::RunLoop::main().runUntil([&] { return (firstsTask = store().downloadingTask()) != nullptr; });
+    heldFirst.release();
+  }
+  auto heldSecond = corvane().holdStorage(secondFile.docid, 100 * 1024);
+  ns::RunLoop::main().runUntil([&] { return statusOf(first) == statusValue(DocDownloadStatus::Finished); });
+  // The next start's delays.
+  for (int step = 0; step < 4; ++step) {
+    ns::Clock::advance(0.25);
+    ns::RunLoop::main().drain();
+    list()->loadQueue()->sync([] {});
+  }
+  ASSERT_TRUE(heldSecond.runMainUntilHeld());
+  // Every byte before the hold is in and counted.
+  ns::RunLoop::main().runUntil([&] { return store().totalLenDownloaded() >= 100 * 1024; });
+  ui::Automation::settle();
+  list()->refreshDataView();
+  const auto& running = list()->downloadArr()[0];
+  ASSERT_EQ(running.size(), 1u);
+  ASSERT_EQ(running[0], second);
+  const std::string bytesShown = rowAt(0, 0)->subStoreLabel()->text();
+  const std::int64_t counted = store().totalLenDownloaded();
+
+  ASSERT_TRUE(corvane::test::deliverLateWriteEvents(store().backgroundSession(), firstsTask, 5, 64 * 1024, 3000));
+  ui::Automation::settle();
+  EXPECT_EQ(store().totalLenDownloaded(), counted);
+  EXPECT_EQ(list()->currentCell() ? list()->currentCell()->subStoreLabel()->text() : bytesShown, bytesShown);
+
+  heldSecond.release();
+  ns::RunLoop::main().runUntil([&] { return statusOf(second) != statusValue(DocDownloadStatus::Downloading); });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(statusOf(second), statusValue(DocDownloadStatus::Finished));
+  EXPECT_TRUE(corvane().matchesHostedContent(firstFile.docid, cacheFileOf(first)));
+  EXPECT_TRUE(corvane().matchesHostedContent(secondFile.docid, cacheFileOf(second)));
+  clear();
 }
 
 }  // namespace

@@ -261,3 +261,33 @@ TEST_F(OldDownloadSchedulerTest, PauseAllWithoutARunningDownloadFinishesWhatIsWh
 }
 
 }  // namespace
+
+namespace {
+
+// A row cleared while its start waits its 0.2 s turn starts nothing when
+// the turn comes: no ticket for a record that is gone, no downloader, and
+// no no-room text for it on a full disk.
+TEST_F(OldDownloadSchedulerTest, ARowClearedBeforeItsStartsTurnStartsNothing) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  for (const bool roomy : {true, false}) {
+    SCOPED_TRACE(roomy ? "room enough" : "too little room");
+    const OrgEntry file = corvane().addDownloadFile(folder_, roomy ? "gone.bin" : "gone-full.bin", 4096, "rev-1");
+    auto cleared = recordOf(file);
+    cleared->setDataSize(4096);
+    context_->save();
+    DataStoreCore::setFreeDiskSpaceForTesting(roomy ? std::int64_t{1} << 40 : 0);
+    const std::size_t noticesBefore = notices().size();
+    store().startLoadDownloadKMData(cleared);
+    context_->deleteObject(cleared);
+    context_->save();
+    settle(0.25);
+    list()->loadQueue()->sync([] {});
+    settle();
+    EXPECT_FALSE(list()->downloader());
+    EXPECT_EQ(notices().size(), noticesBefore) << testing::PrintToString(notices());
+    EXPECT_EQ(ticketsSent(), 0u);
+    EXPECT_FALSE(store().downloadingTask());
+  }
+}
+
+}  // namespace

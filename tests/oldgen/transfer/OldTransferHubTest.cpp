@@ -8,6 +8,13 @@
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "platform/foundation/RunLoop.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/transfer/TransferKeptFiles.h"
+#include "oldgen/screens/settings/yvSettingController.h"
+#include "oldgen/store/KMUserPathManager.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TableView.h"
+#include "tests/support/KeptTransferFiles.h"
 
 namespace {
 
@@ -473,6 +480,102 @@ TEST_F(OldTransferHubTest, ClearingTheOpenDownloadClosesItsScreenOnAPad) {
     store().setIsCommonOpen(false);
     TransferViewController::destorySingleton();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using corvane::test::SeededFile;
+using TransferKeptFiles::Kind;
+
+// Every file a transfer row keeps, of each kind the rows' lists name, goes
+// with the row at once when the hub's multi-select clears it, and "当前缓存"
+// then counts what the rows left keep, byte for byte.
+class OldHubKeptFilesTest : public OldTransferHubFixture {
+ protected:
+  corvane::test::KeptFilePlaces places() {
+    return {[](const std::string& relative) {
+              return ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 1))
+                  ->path();
+            },
+            [] { return KMUserPathManager::getFileCacheURLWithForceCreate(true).path(); },
+            [] { return KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path(); }, context_};
+  }
+  // What the settings screen's cache row says.
+  static std::string cacheShown() {
+    auto screen = yvSettingController::init();
+    screen->loadViewIfNeeded();
+    // Its rows as the end of its refresh builds them.
+    screen->fillData();
+    ns::RunLoop::main().drain();
+    auto table = ui::TableView::create();
+    auto cell = screen->tableView_cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow_inSection(0, 1));
+    return cell->detailTextLabel()->text();
+  }
+  static std::string cacheTextOf(std::uintmax_t bytes) {
+    return fillTextPlaceholders(KMData::sharedInstance()->getLocalizableStringForKey_withTable("当前缓存%@"),
+                                {yvSettingController::cacheSizeText(bytes)});
+  }
+};
+
+TEST_F(OldHubKeptFilesTest, ClearedRowsTakeEveryFileTheyKeepAtOnceAndTheCacheCountsWhatIsLeft) {
+  corvane().addPermissionAndMessageResources();
+  // The cache holds only what this test's rows keep.
+  std::filesystem::remove_all(KMUserPathManager::getFileCacheURLWithForceCreate(false).path());
+  auto hub = showHub();
+  auto paused = download("paused.bin", DocDownloadStatus::Paused);
+  paused->setCachePath(std::string("downloadCache/paused.bin"));
+  auto finished = download("done.bin", DocDownloadStatus::Finished);
+  finished->setCachePath(std::string("downloadCache/done.bin"));
+  auto kept = download("kept.bin", DocDownloadStatus::Finished);
+  kept->setCachePath(std::string("downloadCache/kept.bin"));
+  auto ownCopy = upload("paused.txt", DocUploadStatus::Paused);
+  auto handedOver = upload("shared.txt", DocUploadStatus::Paused);
+  context_->save();
+
+  const auto where = places();
+  const std::vector<SeededFile> seeded = corvane::test::seedEveryKind({*paused, *finished, *ownCopy, *handedOver}, where);
+  const SeededFile keptCopy = corvane::test::seedDownloadFile(Kind::CachedCopy, *kept, 1234, where);
+  context_->save();
+  const std::uintmax_t counted = keptCopy.bytes + corvane::test::cacheBytesOf(seeded, where);
+  EXPECT_EQ(TransferKeptFiles::ofDownload(where.inCache(*paused->cachePath())).size(),
+            std::size(TransferKeptFiles::kDownloadRow));
+  EXPECT_EQ(cacheShown(), cacheTextOf(counted));
+
+  // The download tab: the paused row and the finished one chosen.
+  hub->downloadController()->refreshDataView();
+  ns::RunLoop::main().drain();
+  ui::Automation::tap(hub->selectMenuButton());
+  const auto sections = hub->downloadController()->downloadArr();
+  ASSERT_EQ(sections.size(), 2u);
+  ASSERT_EQ(sections[0].size(), 1u);
+  ASSERT_EQ(sections[1].size(), 2u);
+  tapRow(0, 0);
+  tapRow(1, sections[1][0] == finished ? 0 : 1);
+  EXPECT_EQ(clearTitle(), "清除(2)");
+  confirmClearing();
+
+  // The upload tab: every row.
+  ui::Automation::tap(hub->uploadListBtn());
+  hub->uploadController()->refreshDataView();
+  ns::RunLoop::main().drain();
+  ui::Automation::tap(hub->selectMenuButton());
+  ui::Automation::tap(hub->selectAllButton());
+  confirmClearing();
+  ns::RunLoop::main().drain();
+
+  for (const auto& file : seeded)
+    EXPECT_FALSE(std::filesystem::exists(file.path)) << TransferKeptFiles::nameOf(file.kind) << " " << file.path;
+  EXPECT_TRUE(paused->isDeleted());
+  EXPECT_TRUE(finished->isDeleted());
+  EXPECT_TRUE(ownCopy->isDeleted());
+  EXPECT_TRUE(handedOver->isDeleted());
+  EXPECT_FALSE(kept->isDeleted());
+  EXPECT_TRUE(std::filesystem::exists(keptCopy.path));
+  EXPECT_EQ(cacheShown(), cacheTextOf(keptCopy.bytes));
+  context_->deleteObject(kept);
+  context_->save();
 }
 
 }  // namespace

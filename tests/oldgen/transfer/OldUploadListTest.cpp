@@ -3,6 +3,7 @@
 // the live progress of the running row, the row control by state and
 // network with its 0.7 s guard, pause all / start all, swipe deletion, and
 // each stop in the middle of a part going on to the file.
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "common/transfer/UploadList.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Button.h"
@@ -22,6 +24,8 @@
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/FullDiskRows.h"
+#include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadListReads.h"
 
 namespace olduploadlisttest {
@@ -856,6 +860,145 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         << "a stopped upload goes on where it stopped, never opened anew";
     EXPECT_TRUE(corvane().matchesUploadedContent(goesOn->docID().value_or(""), home_.file("kept-" + name)));
   }
+}
+
+// A full disk, as a person meets it on the old upload list: too little
+// room when the upload starts, and a disk that refuses the staging of a
+// part on the way. Each shows the device's no-room text within a second and
+// pauses the row, which says so; the progress of a part handed on late
+// changes nothing; and the person's tap, once there is room, takes the
+// upload on from where it stopped to a byte-exact file, never opened anew.
+using corvane::test::UploadFullDisk;
+
+TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
+  const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store().getLocalizableStringForKey_withTable("哭脸");
+  const std::string stagingFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  double date = 500;
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    useNetwork(K::WiFi, false);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = record(std::string("full-") + row.name + ".bin", S::Waiting, date, size);
+    date += 10;
+    refreshForced();
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t uploadsBefore = corvane().uploads().size();
+    std::optional<corvane::test::RefusedStagingWrites> refused;
+    if (row.when == UploadFullDisk::AtItsStart) {
+      // Exactly the floor: more is needed.
+      DataStoreCore::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      list_->delayStartUpload(u);
+    } else {
+      refused.emplace(corvane(), stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
+    }
+    for (int step = 0; step < 200 && statusOf(u) != statusValue(S::Paused); ++step) {
+      drainUploadQueue();
+      ns::RunLoop::main().runUntilIdle();
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+    const auto told = notices();
+    ASSERT_EQ(told.size(), noticesBefore + 1) << testing::PrintToString(told);
+    EXPECT_EQ(told.back(), noRoom);
+    EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+    ASSERT_TRUE(cellAt(0, 0));
+    const std::string stateShown = cellAt(0, 0)->subTextLable()->text();
+    const std::string bytesShown = cellAt(0, 0)->subStoreLabel()->text();
+    refreshForced();
+    EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
+    EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+    EXPECT_NE(stateShown, "");
+    // The last part's progress, handed on late, counts nothing.
+    if (auto part = store().checkUploadTask()) {
+      const std::int64_t counted = store().uploadedLength();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(store().uploadBackgroundSession(), part, 10, 512 * 1024));
+      ui::Automation::settle();
+      EXPECT_EQ(store().uploadedLength(), counted);
+      EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+    }
+    if (row.when == UploadFullDisk::AtItsStart) {
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing is opened without room";
+    }
+
+    // Room again, and the person's tap on the row.
+    refused.reset();
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    refreshForced();
+    tapControl(0);
+    for (int second = 0; second < 60 && !finished(u); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(u)) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(finished(u)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
+    EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
+                                                 ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
+  }
+}
+
+// The next upload, once one has ended: the late progress of the ended
+// upload's part, handed on while the next one sends, changes neither the
+// next row nor what the engine counts, and both end in byte-exact files.
+TEST_F(OldUploadListTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
+  useNetwork(K::WiFi, false);
+  const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  auto first = record("first.bin", S::Waiting, 900, 5000);
+  auto second = record("second.bin", S::Waiting, 901, 2 * 4 * 1024 * 1024 + 1000);
+  refreshForced();
+  auto heldFirst = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(1));
+  auto heldSecond = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+  list_->delayStartUpload(first);
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldFirst, 1));
+  auto session = store().uploadBackgroundSession();
+  auto firstsPart = store().checkUploadTask();
+  ASSERT_TRUE(session && firstsPart);
+  heldFirst.release();
+  for (int s = 0; s < 60 && !finished(first); ++s) {
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    if (finished(first)) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(finished(first));
+  // The next upload starts a moment after the end of the one before.
+  ns::Clock::advance(1.1);
+  ns::RunLoop::main().drain();
+  drainUploadQueue();
+  ASSERT_TRUE(corvane::test::runMainUntilHeld(heldSecond, 1));
+  drainUploadQueue();
+  ui::Automation::settle();
+  ASSERT_TRUE(finished(first));
+  ASSERT_EQ(statusOf(second), statusValue(S::Uploading));
+  refreshForced();
+  ASSERT_TRUE(cellAt(0, 0));
+  const std::string bytesShown = cellAt(0, 0)->subStoreLabel()->text();
+  const std::int64_t counted = store().uploadedLength();
+
+  ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, firstsPart, 10, 512 * 1024));
+  ui::Automation::settle();
+  EXPECT_EQ(store().uploadedLength(), counted);
+  EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
+
+  heldSecond.release();
+  for (int s = 0; s < 60 && !finished(second); ++s) {
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    if (finished(second)) break;
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(finished(second));
+  for (const auto& u : {first, second})
+    EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
+                                                 ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
 }
 
 // A redraw reads only the records that changed, and draws what a full
