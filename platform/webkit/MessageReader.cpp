@@ -1,5 +1,6 @@
 #include "platform/webkit/MessageReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -139,8 +140,70 @@ std::optional<std::string_view> ProtocolStream::next() {
     return std::nullopt;
   }
   const std::string_view message = std::string_view(buffer_).substr(start_, end - start_);
+  last_ = start_;
   start_ = scanned_ = end + 1;
   return message;
+}
+
+ProtocolStream::Taken ProtocolStream::takeLast() {
+  Taken taken{std::string(), last_};
+  std::string rest = buffer_.substr(start_);
+  taken.bytes = std::move(buffer_);
+  buffer_ = std::move(rest);
+  start_ = scanned_ = last_ = 0;
+  return taken;
+}
+
+std::optional<LiftedText> liftEventText(std::string_view text, std::string_view key) {
+  // Objects and lists open down to where the text is, each with the key it
+  // came under and, for an object, its key last read.
+  struct Level {
+    bool object;
+    std::string_view under;
+    std::string_view key;
+    bool wantsKey;
+  };
+  std::vector<Level> levels;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      const std::string_view under = levels.empty() ? std::string_view() : levels.back().key;
+      // Too deep for any reading: the message is read whole, and refused.
+      if (levels.size() >= kMaxProtocolDepth) return std::nullopt;
+      levels.push_back({c == '{', under, {}, c == '{'});
+    } else if (c == '}' || c == ']') {
+      if (levels.empty()) return std::nullopt;
+      levels.pop_back();
+    } else if (c == ',') {
+      if (!levels.empty() && levels.back().object) levels.back().wantsKey = true;
+    } else if (c == '"') {
+      std::size_t end = i + 1;
+      bool escaped = false;
+      while (end < text.size() && text[end] != '"') {
+        if (text[end] == '\\') escaped = true, ++end;
+        ++end;
+      }
+      if (end >= text.size()) return std::nullopt;
+      const std::string_view inside = text.substr(i + 1, end - i - 1);
+      if (!levels.empty() && levels.back().object && levels.back().wantsKey) {
+        levels.back().key = escaped ? std::string_view() : inside;
+        levels.back().wantsKey = false;
+      } else if (levels.size() == 2 && levels[0].object && levels[1].object && levels[1].under == "params" &&
+                 levels[1].key == key && !escaped) {
+        const bool base64 = std::all_of(inside.begin(), inside.end(), [](unsigned char b) {
+          return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/' ||
+                 b == '=';
+        });
+        if (!base64) return std::nullopt;
+        LiftedText lifted{i + 1, inside.size(), {}};
+        lifted.rest.reserve(text.size() - inside.size());
+        lifted.rest.append(text.substr(0, lifted.at)).append(text.substr(lifted.at + lifted.size));
+        return lifted;
+      }
+      i = end;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {

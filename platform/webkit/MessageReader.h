@@ -29,6 +29,14 @@ class ProtocolStream {
   // The next whole message, when one has come (the text lasts until the
   // next call).
   std::optional<std::string_view> next();
+  // The buffer of the message next() gave last, handed over with the message
+  // at `at`: a long message that is kept needs no copy of its own. What
+  // follows it stays for the next call.
+  struct Taken {
+    std::string bytes;
+    std::size_t at = 0;
+  };
+  Taken takeLast();
   // Whether the message under way has grown past the limit without its end.
   bool overflowed() const { return buffer_.size() - start_ > limit_; }
 
@@ -37,6 +45,7 @@ class ProtocolStream {
   std::string buffer_;
   std::size_t start_ = 0;    // where the message under way begins
   std::size_t scanned_ = 0;  // no NUL before this
+  std::size_t last_ = 0;     // where the message next() gave last begins
 };
 
 // Reads one message: an object with either an unsigned "id" (an answer:
@@ -45,6 +54,22 @@ class ProtocolStream {
 // it has one. An escaped lone surrogate reads as U+FFFD (*repaired is then
 // set). False, with the reason, for anything else.
 bool readProtocolMessage(std::string_view text, nlohmann::json& message, std::string* why, bool* repaired = nullptr);
+
+// A message of this size or more may carry a long text at params.<key>
+// (a compiled copy), which liftEventText finds.
+inline constexpr std::size_t kLiftedTextAbove = std::size_t(64) << 10;
+
+// The text of params.<key> in an event's bytes, where it is Base64 written
+// as it stands (no escape): where it lies in the message, and the message
+// with that text left empty, to be read as any other. The text is read
+// from the message's own bytes, never parsed and copied. None for any other
+// message, which is read whole.
+struct LiftedText {
+  std::size_t at = 0;
+  std::size_t size = 0;
+  std::string rest;
+};
+std::optional<LiftedText> liftEventText(std::string_view text, std::string_view key);
 
 // Whether an event's parameters, or the result of a command, hold the kinds
 // of value the page driver reads from them (absent fields aside, which read
