@@ -35,11 +35,12 @@ using ReplyHandler = std::function<void(const Reply&)>;
 // process went away, and "Target.detachedFromTarget" to the session itself
 // when that session ended.
 using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
+class MessageBytes;
 // An event of one of our sessions whose long Base64 text at params.<key>
 // was not parsed: its params (that text empty) and the message's own bytes,
 // handed over, with the text at [at, at + size).
-using LongTextTaker = std::function<void(const nlohmann::json& params, std::string message, std::size_t at,
-                                         std::size_t size)>;
+using LongTextTaker =
+    std::function<void(const nlohmann::json& params, MessageBytes message, std::size_t at, std::size_t size)>;
 
 class Browser {
  public:

@@ -21,6 +21,36 @@ namespace wk::detail {
 inline constexpr std::size_t kMaxProtocolMessageBytes = std::size_t(256) << 20;
 inline constexpr std::size_t kMaxProtocolDepth = 1024;
 
+// Bytes in one block that grows without a copy of what it holds (the
+// system moves its pages): a long message is never held twice while it
+// comes, and pages past its end were never touched.
+class MessageBytes {
+ public:
+  MessageBytes() = default;
+  explicit MessageBytes(std::string_view bytes) { append(bytes); }
+  ~MessageBytes();
+  MessageBytes(MessageBytes&& other) noexcept;
+  MessageBytes& operator=(MessageBytes&& other) noexcept;
+  MessageBytes(const MessageBytes&) = delete;
+  MessageBytes& operator=(const MessageBytes&) = delete;
+
+  std::string_view view() const { return {data_, size_}; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  void append(std::string_view bytes);
+  // The first n bytes replaced by `with`.
+  void replaceFront(std::size_t n, std::string_view with);
+  // Cut to its first n bytes (no more than it holds); the pages past them
+  // go back.
+  void cut(std::size_t n);
+
+ private:
+  void reserve(std::size_t bytes);
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Cuts the browser's bytes into its messages, each ended by a NUL.
 class ProtocolStream {
  public:
@@ -33,7 +63,7 @@ class ProtocolStream {
   // at `at`: a long message that is kept needs no copy of its own. What
   // follows it stays for the next call.
   struct Taken {
-    std::string bytes;
+    MessageBytes bytes;
     std::size_t at = 0;
   };
   Taken takeLast();
@@ -42,7 +72,7 @@ class ProtocolStream {
 
  private:
   std::size_t limit_;
-  std::string buffer_;
+  MessageBytes buffer_;
   std::size_t start_ = 0;    // where the message under way begins
   std::size_t scanned_ = 0;  // no NUL before this
   std::size_t last_ = 0;     // where the message next() gave last begins

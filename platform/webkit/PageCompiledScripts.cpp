@@ -271,7 +271,7 @@ std::optional<Shared::Asked> takeAsked(const std::string& url) {
 
 // The kept copy's text written, on the package scripts' queue: in turn with
 // the copies read there.
-void keepText(const std::string& url, std::shared_ptr<std::string> text, Shared::Asked asked) {
+void keepText(const std::string& url, std::shared_ptr<MessageBytes> text, Shared::Asked asked) {
   const std::uint64_t browser = Browser::shared().generation();
   auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
   packageScriptAnswers()->async([url, text, keeping, asked = std::move(asked), browser] {
@@ -279,7 +279,7 @@ void keepText(const std::string& url, std::shared_ptr<std::string> text, Shared:
     const auto identity = script ? identityOf(*script) : std::nullopt;
     // The script changed since it was compiled: the copy is not its.
     if (!identity || *identity != asked.identity) {
-      *text = std::string();
+      *text = MessageBytes();
       malloc_trim(0);
       return;
     }
@@ -296,12 +296,12 @@ void keepText(const std::string& url, std::shared_ptr<std::string> text, Shared:
         std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ec);
       // Made again when it is missing: no flush to the disk.
-      if (ns::File::writeAtomically(keptPath(*script), *text, nullptr, ns::File::Access::OwnerOnly,
+      if (ns::File::writeAtomically(keptPath(*script), text->view(), nullptr, ns::File::Access::OwnerOnly,
                                     ns::File::Durability::Scratch))
         ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() +
                 " is kept");
     }
-    *text = std::string();
+    *text = MessageBytes();
     sweepKeptCopies();
     // What the copy's passage took goes back to the system.
     malloc_trim(0);
@@ -310,14 +310,13 @@ void keepText(const std::string& url, std::shared_ptr<std::string> text, Shared:
 
 // The message of a long copy is taken whole: its bytes become the kept
 // text in place, with no second copy of them beside it.
-void keepLiftedCompiledScript(const json& produced, std::string message, std::size_t at, std::size_t size) {
+void keepLiftedCompiledScript(const json& produced, MessageBytes message, std::size_t at, std::size_t size) {
   auto asked = takeAsked(textField(produced, "url"));
   if (!asked || size == 0 || size > kLargestCompiledCopy || at + size > message.size()) return;
-  const std::string_view data(message.data() + at, size);
-  const std::string head = asked->identity + std::to_string(size) + " " + hex(fnv(data)) + "\n";
-  message.resize(at + size);
-  message.replace(0, at, head);
-  auto text = std::make_shared<std::string>(std::move(message));
+  const std::string head = asked->identity + std::to_string(size) + " " + hex(fnv(message.view().substr(at, size))) + "\n";
+  message.cut(at + size);
+  message.replaceFront(at, head);
+  auto text = std::make_shared<MessageBytes>(std::move(message));
   keepText(textField(produced, "url"), std::move(text), std::move(*asked));
 }
 
@@ -332,7 +331,7 @@ void keepCompiledScript(const json& produced) {
   if (!asked || data.empty() || data.size() > kLargestCompiledCopy) return;
   // Made here, read from the message in place: the copy crosses the
   // program once more, not twice.
-  auto text = std::make_shared<std::string>(keptText(asked->identity, data));
+  auto text = std::make_shared<MessageBytes>(keptText(asked->identity, data));
   keepText(url, std::move(text), std::move(*asked));
 }
 

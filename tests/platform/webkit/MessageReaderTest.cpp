@@ -188,11 +188,40 @@ TEST(ProtocolMessages, AMessageTakenWholeLeavesWhatFollowsItForTheNext) {
   ASSERT_EQ(stream.next(), "one");
   ASSERT_EQ(stream.next(), "long message");
   auto taken = stream.takeLast();
-  EXPECT_EQ(taken.bytes.substr(taken.at, 12), "long message");
+  EXPECT_EQ(taken.bytes.view().substr(taken.at, 12), "long message");
   stream.append(std::string_view("ur\0", 3));
   EXPECT_EQ(stream.next(), "three");
   EXPECT_EQ(stream.next(), "four");
   EXPECT_EQ(stream.next(), std::nullopt);
+}
+
+// A message's bytes grow past many pages and keep every byte in order; its
+// front is replaced by a longer or a shorter head, and a cut keeps its start.
+TEST(ProtocolMessages, AMessagesBytesGrowAndChangeInPlace) {
+  wk::detail::MessageBytes bytes;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string piece(4093, static_cast<char>('a' + i % 26));
+    bytes.append(piece);
+    expected += piece;
+  }
+  ASSERT_EQ(bytes.view(), expected);
+  bytes.replaceFront(10, std::string(5000, 'H'));
+  expected.replace(0, 10, std::string(5000, 'H'));
+  ASSERT_EQ(bytes.view(), expected);
+  bytes.replaceFront(4990, "h");
+  expected.replace(0, 4990, "h");
+  ASSERT_EQ(bytes.view(), expected);
+  bytes.cut(70000);
+  EXPECT_EQ(bytes.view(), expected.substr(0, 70000));
+  bytes.append("end");
+  EXPECT_EQ(bytes.view(), expected.substr(0, 70000) + "end");
+  bytes.cut(0);
+  EXPECT_EQ(bytes.view(), "");
+  bytes.append("again");
+  wk::detail::MessageBytes moved(std::move(bytes));
+  EXPECT_EQ(moved.view(), "again");
+  EXPECT_EQ(bytes.view(), "");
 }
 
 // The long text is found only where an event's params hold it as Base64 as
