@@ -1,8 +1,10 @@
-// What SQLite does to the rollback journals while one of these lives: each
-// cut of a journal to nothing (a commit of a store that keeps its journal)
-// and each sync of it, in order, through the library's own file layer,
-// wrapped and made the default, so every store opened meanwhile goes
-// through it. A commit stands at a power loss only once its cut is synced.
+// What SQLite does to the rollback journals while one of these lives,
+// through the library's own file layer, wrapped and made the default, so
+// every store opened meanwhile goes through it: each removal of a journal
+// and whether the folder was synced after it, and each cut of a journal to
+// nothing and each sync of it, in order. A removal or a cut is the commit
+// of its transaction; only once it is synced does a power loss keep that
+// commit.
 #pragma once
 
 #include <sqlite3.h>
@@ -22,6 +24,10 @@ class JournalCommits {
     std::string path;
     Step step;
   };
+  struct Removal {
+    std::string path;
+    bool folderSynced = false;
+  };
 
   JournalCommits() {
     underlying() = sqlite3_vfs_find(nullptr);
@@ -29,6 +35,13 @@ class JournalCommits {
     wrapped_.zName = "corvane-journal-commits";
     wrapped_.szOsFile = static_cast<int>(sizeof(File)) + underlying()->szOsFile;
     wrapped_.xOpen = open;
+    wrapped_.xDelete = [](sqlite3_vfs*, const char* path, int syncFolder) {
+      {
+        std::lock_guard lock(mutex());
+        if (current()) current()->removals_.push_back({path, syncFolder != 0});
+      }
+      return underlying()->xDelete(underlying(), path, syncFolder);
+    };
     current() = this;
     sqlite3_vfs_register(&wrapped_, 1);
   }
@@ -41,6 +54,15 @@ class JournalCommits {
   }
   JournalCommits(const JournalCommits&) = delete;
   JournalCommits& operator=(const JournalCommits&) = delete;
+
+  // The removals of the journal beside the store file at `storePath`.
+  std::vector<Removal> journalRemovalsOf(const std::string& storePath) const {
+    std::lock_guard lock(mutex());
+    std::vector<Removal> out;
+    for (const Removal& r : removals_)
+      if (r.path == storePath + "-journal") out.push_back(r);
+    return out;
+  }
 
   // The cuts and syncs of the journal beside the store file at `storePath`.
   std::vector<Step> stepsOf(const std::string& storePath) const {
@@ -138,6 +160,7 @@ class JournalCommits {
 
   sqlite3_vfs wrapped_{};
   std::vector<Event> events_;
+  std::vector<Removal> removals_;
 };
 
 }  // namespace corvane::test

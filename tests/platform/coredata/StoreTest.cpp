@@ -10,7 +10,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
 #include "tests/support/FullVolume.h"
-#include "tests/support/JournalRemovals.h"
+#include "tests/support/JournalCommits.h"
 
 namespace corvane::test {
 namespace {
@@ -224,7 +224,7 @@ TEST_F(StoreFiles, ACommitAtTheExtraSyncLevelReturnsOnlyOnceItsJournalsRemovalIs
   // leaves the removal to the file system's own time.
   for (const auto& [level, synced] : {std::pair{"", false}, {"full", false}, {"EXTRA", true}, {"extra", true}}) {
     SCOPED_TRACE(level);
-    JournalRemovals removals;
+    JournalCommits removals;
     cd::StoreOptions options;
     if (*level) options.synchronous = level;
     {
