@@ -118,11 +118,14 @@ void PXDCoreDataOperator::open(Store& store) {
   cd::StoreOptions options;
   options.migrateStoresAutomatically = true;
   options.inferMappingModelAutomatically = true;
-  options.journalMode = "DELETE";
-  // A commit stands once its journal is gone; only EXTRA syncs that removal
-  // before the commit returns. Below it a power loss just after a commit
-  // can bring the journal back and undo the commit: an upload's part the
-  // storage acknowledged would go again beside the one then on its way.
+  // A commit stands once its journal is cut to nothing, and FULL and above
+  // sync that cut before the commit returns: a power loss just after it
+  // finds no journal to undo it with, so an upload's part the storage
+  // acknowledged never goes again. The journal file stays (empty), which
+  // spares each commit making and removing it.
+  options.journalMode = "TRUNCATE";
+  // EXTRA, as FULL does here: what it adds is a folder sync after a removed
+  // journal, and no commit removes one.
   options.synchronous = "EXTRA";
   auto add = [&](ns::ErrorPtr* error) {
     return store.coordinator->addPersistentStoreWithType_configuration_URL_options_error(cd::StoreType::SQLite, "",

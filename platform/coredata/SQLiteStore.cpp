@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -338,6 +339,14 @@ std::shared_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::sha
     // Only its owner reads a store, whoever made the file (its journal takes
     // the same mode).
     if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
+  }
+  // A journal the store keeps between commits is read at the open: a link,
+  // a pipe or the like in its place is none (reading a pipe would never
+  // end), and goes; a file there is only its owner's too.
+  const std::string journal = path + "-journal";
+  if (struct stat st {}; ::lstat(journal.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(journal.c_str());
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(journal.c_str(), st.st_mode & 0700);
   }
   std::shared_ptr<SQLiteStore> store(new SQLiteStore());
   store->path_ = path;

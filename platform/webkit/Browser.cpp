@@ -208,6 +208,11 @@ struct Browser::Impl {
   std::uint64_t generation = 0;  // one per started browser
   std::map<std::uint64_t, Pending> pending;
   std::map<std::string, EventHandler> handlers;
+  struct LongText {
+    std::string key;
+    LongTextTaker taker;
+  };
+  std::map<std::string, LongText> longTexts;  // by event
   bool closing = false;  // the process ends: no message is taken any more
   int taking = 0;        // readers inside a message, or telling of an end
   std::condition_variable taken;
@@ -287,7 +292,7 @@ struct Browser::Impl {
     std::string why;
     while (!discarding)
       if (auto message = stream.next()) {
-        discarding = !dispatch(*message, &why);
+        discarding = !dispatch(stream, *message, &why);
       } else {
         if (stream.overflowed()) {
           why = "a message longer than " + std::to_string(kMaxProtocolMessageBytes) + " bytes";
@@ -303,19 +308,35 @@ struct Browser::Impl {
 
   // False, with the reason, for a message that cannot be read or a handler
   // that could not take it.
-  bool dispatch(std::string_view text, std::string* why) {
+  bool dispatch(ProtocolStream& stream, std::string_view text, std::string* why) {
     try {
-      return route(text, why);
+      return route(stream, text, why);
     } catch (const std::exception& e) {
       *why = std::string("a message that could not be taken (") + e.what() + ")";
       return false;
     }
   }
 
-  bool route(std::string_view text, std::string* why) {
+  bool route(ProtocolStream& stream, std::string_view text, std::string* why) {
     json message;
     bool repaired = false;
-    if (!readProtocolMessage(text, message, why, &repaired)) return false;
+    // A long text (a compiled copy) is read out of the message's bytes: it
+    // is not parsed into a copy of its own, through a parser's buffer.
+    std::optional<LiftedText> lifted;
+    std::string liftedKey;
+    if (text.size() >= kLiftedTextAbove) {
+      std::set<std::string> keys;
+      {
+        std::lock_guard lock(m);
+        for (const auto& [event, longText] : longTexts) keys.insert(longText.key);
+      }
+      for (const std::string& key : keys)
+        if ((lifted = liftEventText(text, key))) {
+          liftedKey = key;
+          break;
+        }
+    }
+    if (!readProtocolMessage(lifted ? std::string_view(lifted->rest) : text, message, why, &repaired)) return false;
     if (repaired) ns::Log("web page engine: a lone surrogate in a message reads as U+FFFD");
     const std::string session = textField(message, "sessionId");
     if (message.contains("id")) {
@@ -347,8 +368,23 @@ struct Browser::Impl {
       return readable;
     }
     const std::string method = message["method"].get<std::string>();
+    LongTextTaker taker;
+    if (lifted) {
+      std::lock_guard lock(m);
+      if (auto it = longTexts.find(method); it != longTexts.end() && it->second.key == liftedKey && handlers.count(session))
+        taker = it->second.taker;
+    }
+    // Anyone else reads the text where it was.
+    if (lifted && !taker) message["params"][liftedKey] = std::string(text.substr(lifted->at, lifted->size));
     const json& params = objectField(message, "params");
     if (!checkEventParams(method, params, why)) return false;
+    if (taker) {
+      const std::size_t at = lifted->at, size = lifted->size;
+      lifted.reset();
+      auto taken = stream.takeLast();
+      taker(params, std::move(taken.bytes), taken.at + at, size);
+      return true;
+    }
     // The browser answers nothing more of a session that has gone (its page
     // closed): what it still owed fails now rather than being awaited for ever.
     if (session.empty() && method == "Target.detachedFromTarget")
@@ -746,6 +782,11 @@ bool Browser::setEventHandler(const std::string& sessionId, EventHandler handler
   if (!impl_->running) return false;
   impl_->handlers[sessionId] = std::move(handler);
   return true;
+}
+
+void Browser::setLongTextTaker(const std::string& method, const std::string& key, LongTextTaker taker) {
+  std::lock_guard lock(impl_->m);
+  impl_->longTexts[method] = {key, std::move(taker)};
 }
 
 void Browser::removeEventHandler(const std::string& sessionId) {

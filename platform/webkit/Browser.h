@@ -7,6 +7,7 @@
 // Internal to the web views. Answers and events arrive on the reader thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,12 @@ using ReplyHandler = std::function<void(const Reply&)>;
 // process went away, and "Target.detachedFromTarget" to the session itself
 // when that session ended.
 using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
+class MessageBytes;
+// An event of one of our sessions whose long Base64 text at params.<key>
+// was not parsed: its params (that text empty) and the message's own bytes,
+// handed over, with the text at [at, at + size).
+using LongTextTaker =
+    std::function<void(const nlohmann::json& params, MessageBytes message, std::size_t at, std::size_t size)>;
 
 class Browser {
  public:
@@ -72,6 +79,9 @@ class Browser {
   // not kept.
   bool setEventHandler(const std::string& sessionId, EventHandler handler);
   void removeEventHandler(const std::string& sessionId);
+  // The taker of every long text at params.<key> of the event `method`
+  // (any session of ours), instead of its session's handler; one per event.
+  void setLongTextTaker(const std::string& method, const std::string& key, LongTextTaker taker);
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
   // Its keeper removes its folder before they hear.

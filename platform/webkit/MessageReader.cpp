@@ -1,6 +1,13 @@
 #include "platform/webkit/MessageReader.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -120,27 +127,157 @@ bool checkShape(const Shapes& shapes, std::string_view method, const json& objec
 
 }  // namespace
 
+namespace {
+
+std::size_t pagesOf(std::size_t bytes) {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+MessageBytes::~MessageBytes() {
+  if (data_) ::munmap(data_, capacity_);
+}
+
+MessageBytes::MessageBytes(MessageBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+MessageBytes& MessageBytes::operator=(MessageBytes&& other) noexcept {
+  if (this != &other) {
+    if (data_) ::munmap(data_, capacity_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+void MessageBytes::reserve(std::size_t bytes) {
+  if (bytes <= capacity_) return;
+  const std::size_t wanted = pagesOf(std::max(bytes, capacity_ * 2));
+  void* block = data_ ? ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE)
+                      : ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  data_ = static_cast<char*>(block);
+  capacity_ = wanted;
+}
+
+void MessageBytes::append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  reserve(size_ + bytes.size());
+  std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void MessageBytes::replaceFront(std::size_t n, std::string_view with) {
+  n = std::min(n, size_);
+  if (with.size() > n) reserve(size_ - n + with.size());
+  std::memmove(data_ + with.size(), data_ + n, size_ - n);
+  std::memcpy(data_, with.data(), with.size());
+  size_ = size_ - n + with.size();
+}
+
+void MessageBytes::cut(std::size_t n) {
+  size_ = std::min(n, size_);
+  const std::size_t kept = pagesOf(size_);
+  if (!data_ || kept >= capacity_) return;
+  if (kept == 0) {
+    ::munmap(data_, capacity_);
+    data_ = nullptr;
+    capacity_ = 0;
+    return;
+  }
+  ::munmap(data_ + kept, capacity_ - kept);
+  capacity_ = kept;
+}
+
 void ProtocolStream::append(std::string_view bytes) {
   // What was taken goes before the buffer grows, never byte by byte.
   if (start_ > 0) {
-    buffer_.erase(0, start_);
+    buffer_.replaceFront(start_, {});
     scanned_ -= start_;
     start_ = 0;
     // A large message (a compiled copy) leaves no buffer of its size behind.
-    if (buffer_.capacity() > (std::size_t(1) << 20) && buffer_.size() < (std::size_t(64) << 10)) buffer_.shrink_to_fit();
+    if (buffer_.capacity() > (std::size_t(1) << 20) && buffer_.size() < (std::size_t(64) << 10))
+      buffer_.cut(buffer_.size());
   }
   buffer_.append(bytes);
 }
 
 std::optional<std::string_view> ProtocolStream::next() {
-  const auto end = buffer_.find('\0', scanned_);
-  if (end == std::string::npos) {
-    scanned_ = buffer_.size();
+  const std::string_view all = buffer_.view();
+  const auto end = all.find('\0', scanned_);
+  if (end == std::string_view::npos) {
+    scanned_ = all.size();
     return std::nullopt;
   }
-  const std::string_view message = std::string_view(buffer_).substr(start_, end - start_);
+  const std::string_view message = all.substr(start_, end - start_);
+  last_ = start_;
   start_ = scanned_ = end + 1;
   return message;
+}
+
+ProtocolStream::Taken ProtocolStream::takeLast() {
+  MessageBytes rest(buffer_.view().substr(start_));
+  Taken taken{std::move(buffer_), last_};
+  buffer_ = std::move(rest);
+  start_ = scanned_ = last_ = 0;
+  return taken;
+}
+
+std::optional<LiftedText> liftEventText(std::string_view text, std::string_view key) {
+  // Objects and lists open down to where the text is, each with the key it
+  // came under and, for an object, its key last read.
+  struct Level {
+    bool object;
+    std::string_view under;
+    std::string_view key;
+    bool wantsKey;
+  };
+  std::vector<Level> levels;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      const std::string_view under = levels.empty() ? std::string_view() : levels.back().key;
+      // Too deep for any reading: the message is read whole, and refused.
+      if (levels.size() >= kMaxProtocolDepth) return std::nullopt;
+      levels.push_back({c == '{', under, {}, c == '{'});
+    } else if (c == '}' || c == ']') {
+      if (levels.empty()) return std::nullopt;
+      levels.pop_back();
+    } else if (c == ',') {
+      if (!levels.empty() && levels.back().object) levels.back().wantsKey = true;
+    } else if (c == '"') {
+      std::size_t end = i + 1;
+      bool escaped = false;
+      while (end < text.size() && text[end] != '"') {
+        if (text[end] == '\\') escaped = true, ++end;
+        ++end;
+      }
+      if (end >= text.size()) return std::nullopt;
+      const std::string_view inside = text.substr(i + 1, end - i - 1);
+      if (!levels.empty() && levels.back().object && levels.back().wantsKey) {
+        levels.back().key = escaped ? std::string_view() : inside;
+        levels.back().wantsKey = false;
+      } else if (levels.size() == 2 && levels[0].object && levels[1].object && levels[1].under == "params" &&
+                 levels[1].key == key && !escaped) {
+        const bool base64 = std::all_of(inside.begin(), inside.end(), [](unsigned char b) {
+          return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/' ||
+                 b == '=';
+        });
+        if (!base64) return std::nullopt;
+        LiftedText lifted{i + 1, inside.size(), {}};
+        lifted.rest.reserve(text.size() - inside.size());
+        lifted.rest.append(text.substr(0, lifted.at)).append(text.substr(lifted.at + lifted.size));
+        return lifted;
+      }
+      i = end;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {

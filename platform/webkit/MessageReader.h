@@ -21,6 +21,36 @@ namespace wk::detail {
 inline constexpr std::size_t kMaxProtocolMessageBytes = std::size_t(256) << 20;
 inline constexpr std::size_t kMaxProtocolDepth = 1024;
 
+// Bytes in one block that grows without a copy of what it holds (the
+// system moves its pages): a long message is never held twice while it
+// comes, and pages past its end were never touched.
+class MessageBytes {
+ public:
+  MessageBytes() = default;
+  explicit MessageBytes(std::string_view bytes) { append(bytes); }
+  ~MessageBytes();
+  MessageBytes(MessageBytes&& other) noexcept;
+  MessageBytes& operator=(MessageBytes&& other) noexcept;
+  MessageBytes(const MessageBytes&) = delete;
+  MessageBytes& operator=(const MessageBytes&) = delete;
+
+  std::string_view view() const { return {data_, size_}; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  void append(std::string_view bytes);
+  // The first n bytes replaced by `with`.
+  void replaceFront(std::size_t n, std::string_view with);
+  // Cut to its first n bytes (no more than it holds); the pages past them
+  // go back.
+  void cut(std::size_t n);
+
+ private:
+  void reserve(std::size_t bytes);
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Cuts the browser's bytes into its messages, each ended by a NUL.
 class ProtocolStream {
  public:
@@ -29,14 +59,23 @@ class ProtocolStream {
   // The next whole message, when one has come (the text lasts until the
   // next call).
   std::optional<std::string_view> next();
+  // The buffer of the message next() gave last, handed over with the message
+  // at `at`: a long message that is kept needs no copy of its own. What
+  // follows it stays for the next call.
+  struct Taken {
+    MessageBytes bytes;
+    std::size_t at = 0;
+  };
+  Taken takeLast();
   // Whether the message under way has grown past the limit without its end.
   bool overflowed() const { return buffer_.size() - start_ > limit_; }
 
  private:
   std::size_t limit_;
-  std::string buffer_;
+  MessageBytes buffer_;
   std::size_t start_ = 0;    // where the message under way begins
   std::size_t scanned_ = 0;  // no NUL before this
+  std::size_t last_ = 0;     // where the message next() gave last begins
 };
 
 // Reads one message: an object with either an unsigned "id" (an answer:
@@ -45,6 +84,22 @@ class ProtocolStream {
 // it has one. An escaped lone surrogate reads as U+FFFD (*repaired is then
 // set). False, with the reason, for anything else.
 bool readProtocolMessage(std::string_view text, nlohmann::json& message, std::string* why, bool* repaired = nullptr);
+
+// A message of this size or more may carry a long text at params.<key>
+// (a compiled copy), which liftEventText finds.
+inline constexpr std::size_t kLiftedTextAbove = std::size_t(64) << 10;
+
+// The text of params.<key> in an event's bytes, where it is Base64 written
+// as it stands (no escape): where it lies in the message, and the message
+// with that text left empty, to be read as any other. The text is read
+// from the message's own bytes, never parsed and copied. None for any other
+// message, which is read whole.
+struct LiftedText {
+  std::size_t at = 0;
+  std::size_t size = 0;
+  std::string rest;
+};
+std::optional<LiftedText> liftEventText(std::string_view text, std::string_view key);
 
 // Whether an event's parameters, or the result of a command, hold the kinds
 // of value the page driver reads from them (absent fields aside, which read

@@ -246,6 +246,7 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
       std::lock_guard lock(s.m);
       s.asked[url] = {*identity, ahead ? std::string() : session};
     }
+    takeLongCompiledCopies();
     // The script as the browser compiles it at first, not every function of
     // it compiled ahead: a copy of the whole viewer was more than twice the
     // size, and handing it over and reading it back cost the next launch more
@@ -255,31 +256,33 @@ void PageDriver::offerCompiledScript(const std::string& url, const std::string& 
   });
 }
 
-void keepCompiledScript(const json& produced) {
-  const std::string url = textField(produced, "url");
-  auto field = produced.find("data");
-  if (field == produced.end() || !field->is_string()) return;
-  const std::string& data = field->get_ref<const std::string&>();
-  Shared::Asked asked;
-  {
-    std::lock_guard lock(shared().m);
-    auto it = shared().asked.find(url);
-    if (it == shared().asked.end()) return;
-    asked = std::move(it->second);
-    shared().asked.erase(it);
-  }
-  if (data.empty() || data.size() > kLargestCompiledCopy) return;
+namespace {
+
+// What was asked of the copy of the address, taken once; none when nothing
+// was.
+std::optional<Shared::Asked> takeAsked(const std::string& url) {
+  std::lock_guard lock(shared().m);
+  auto it = shared().asked.find(url);
+  if (it == shared().asked.end()) return std::nullopt;
+  Shared::Asked asked = std::move(it->second);
+  shared().asked.erase(it);
+  return asked;
+}
+
+// The kept copy's text written, on the package scripts' queue: in turn with
+// the copies read there.
+void keepText(const std::string& url, std::shared_ptr<MessageBytes> text, Shared::Asked asked) {
   const std::uint64_t browser = Browser::shared().generation();
-  // Made here, read from the message in place: the copy crosses the
-  // program once more, not twice.
-  auto text = std::make_shared<std::string>(keptText(asked.identity, data));
-  // On the package scripts' queue: in turn with the copies read there.
   auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
   packageScriptAnswers()->async([url, text, keeping, asked = std::move(asked), browser] {
     const auto script = packageScript(url);
     const auto identity = script ? identityOf(*script) : std::nullopt;
     // The script changed since it was compiled: the copy is not its.
-    if (!identity || *identity != asked.identity) return;
+    if (!identity || *identity != asked.identity) {
+      *text = MessageBytes();
+      malloc_trim(0);
+      return;
+    }
     if (!asked.session.empty()) {
       auto& s = shared();
       std::lock_guard lock(s.m);
@@ -288,19 +291,54 @@ void keepCompiledScript(const json& produced) {
     }
     std::error_code ec;
     const bool made = std::filesystem::symlink_status(keptFolder(), ec).type() == std::filesystem::file_type::not_found;
-    if (!ns::File::ownFolder(keptFolder(), true)) return;
-    if (made)
-      std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace, ec);
-    // Made again when it is missing: no flush to the disk.
-    if (ns::File::writeAtomically(keptPath(*script), *text, nullptr, ns::File::Access::OwnerOnly,
-                                  ns::File::Durability::Scratch))
-      ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() + " is kept");
-    *text = std::string();
+    if (ns::File::ownFolder(keptFolder(), true)) {
+      if (made)
+        std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+      // Made again when it is missing: no flush to the disk.
+      if (ns::File::writeAtomically(keptPath(*script), text->view(), nullptr, ns::File::Access::OwnerOnly,
+                                    ns::File::Durability::Scratch))
+        ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() +
+                " is kept");
+    }
+    *text = MessageBytes();
     sweepKeptCopies();
-    // The copy came through the program whole, more than once: what it
-    // took goes back to the system.
+    // What the copy's passage took goes back to the system.
     malloc_trim(0);
+  });
+}
+
+// The message of a long copy is taken whole: its bytes become the kept
+// text in place, with no second copy of them beside it.
+void keepLiftedCompiledScript(const json& produced, MessageBytes message, std::size_t at, std::size_t size) {
+  auto asked = takeAsked(textField(produced, "url"));
+  if (!asked || size == 0 || size > kLargestCompiledCopy || at + size > message.size()) return;
+  const std::string head = asked->identity + std::to_string(size) + " " + hex(fnv(message.view().substr(at, size))) + "\n";
+  message.cut(at + size);
+  message.replaceFront(at, head);
+  auto text = std::make_shared<MessageBytes>(std::move(message));
+  keepText(textField(produced, "url"), std::move(text), std::move(*asked));
+}
+
+}  // namespace
+
+void keepCompiledScript(const json& produced) {
+  const std::string url = textField(produced, "url");
+  auto field = produced.find("data");
+  if (field == produced.end() || !field->is_string()) return;
+  const std::string& data = field->get_ref<const std::string&>();
+  auto asked = takeAsked(url);
+  if (!asked || data.empty() || data.size() > kLargestCompiledCopy) return;
+  // Made here, read from the message in place: the copy crosses the
+  // program once more, not twice.
+  auto text = std::make_shared<MessageBytes>(keptText(asked->identity, data));
+  keepText(url, std::move(text), std::move(*asked));
+}
+
+void takeLongCompiledCopies() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Browser::shared().setLongTextTaker("Page.compilationCacheProduced", "data", keepLiftedCompiledScript);
   });
 }
 

@@ -185,6 +185,9 @@ void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const st
 
 // A compiled copy the browser made on our asking, kept for later launches.
 void keepCompiledScript(const nlohmann::json& produced);
+// From now on a long copy's message is taken whole by its keeping, never
+// parsed (Browser::setLongTextTaker).
+void takeLongCompiledCopies();
 // Where the package's large scripts are answered, and their compiled copies
 // handed over before them, in turn and off the main thread.
 std::shared_ptr<ns::DispatchQueue> packageScriptAnswers();

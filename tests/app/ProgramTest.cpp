@@ -1197,6 +1197,11 @@ const HomeFileRow kHomeFiles[] = {
     // with no server, at its server settings.
     {"Documents/UniversalMessage.sqlite", FileKind::Store, "new", "<PXDServerSettingsViewController>", Asked::Nothing,
      Afterwards::OwnFile},
+    // Each store keeps its journal, empty, between commits.
+    {"Documents/FolderStruct.sqlite-journal", FileKind::Store, "new", "<PXDCategoryTableViewController>",
+     Asked::Libraries, Afterwards::OwnFile},
+    {"Documents/UniversalMessage.sqlite-journal", FileKind::Store, "new", "<PXDCategoryTableViewController>",
+     Asked::Libraries, Afterwards::OwnFile},
 };
 
 // A valid file of its kind far larger than the program keeps.
@@ -1274,7 +1279,8 @@ class DamagedHomeTest : public MainRoadTest, public testing::WithParamInterface<
           put(wrongTypes(kind));
         } else {
           // The other store's database: its tables are no store's of this kind.
-          const fs::path other = fs::path(path).parent_path() / (fs::path(path).filename() == "FolderStruct.sqlite"
+          const std::string name = fs::path(path).filename().string();
+          const fs::path other = fs::path(path).parent_path() / (name.starts_with("FolderStruct.sqlite")
                                                                       ? "UniversalMessage.sqlite"
                                                                       : "FolderStruct.sqlite");
           fs::copy_file(other, path);

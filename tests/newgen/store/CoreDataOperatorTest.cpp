@@ -5,6 +5,7 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,7 +19,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/newgen/store/StoreFixture.h"
-#include "tests/support/JournalRemovals.h"
+#include "tests/support/JournalCommits.h"
 
 namespace {
 
@@ -98,8 +99,11 @@ TEST_F(CoreDataOperatorTest, StoresOpenOnceInTheDocumentsFolder) {
   EXPECT_FALSE(fs::exists(treeStorePath() + "-wal"));
 }
 
+// Each commit cuts the store's journal to nothing and syncs that cut before
+// the save returns: a power loss after it finds no journal to undo it with.
 TEST_F(CoreDataOperatorTest, BothStoresSaveOnlyOnceTheSaveIsOnTheDiskAsAPowerLossFindsIt) {
-  corvane::test::JournalRemovals removals;
+  using Step = corvane::test::JournalCommits::Step;
+  corvane::test::JournalCommits commits;
   {
     auto op = makeOperator();
     for (const auto& context : {op->managedObjectContext(), op->backgroundManagedObjectContext()}) {
@@ -114,9 +118,12 @@ TEST_F(CoreDataOperatorTest, BothStoresSaveOnlyOnceTheSaveIsOnTheDiskAsAPowerLos
   }
   for (const auto& store : {treeStorePath(), documents() + "/UniversalMessage.sqlite"}) {
     SCOPED_TRACE(store);
-    const auto seen = removals.journalRemovalsOf(store);
-    ASSERT_FALSE(seen.empty());
-    for (const auto& removal : seen) EXPECT_TRUE(removal.folderSynced);
+    const auto steps = commits.stepsOf(store);
+    ASSERT_NE(std::count(steps.begin(), steps.end(), Step::Cut), 0) << "no commit cut the journal";
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (steps[i] == Step::Cut) EXPECT_TRUE(i + 1 < steps.size() && steps[i + 1] == Step::Sync) << "cut " << i;
+    // The journal stays, empty, for the next commit.
+    EXPECT_EQ(fs::file_size(store + "-journal"), 0u);
   }
 }
 

@@ -2,6 +2,8 @@
 // the data store's recovery decides by; the journal mode; two coordinators
 // on one file; how far a commit goes to the disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
 #include "tests/support/FullVolume.h"
-#include "tests/support/JournalRemovals.h"
+#include "tests/support/JournalCommits.h"
 
 namespace corvane::test {
 namespace {
@@ -224,7 +226,7 @@ TEST_F(StoreFiles, ACommitAtTheExtraSyncLevelReturnsOnlyOnceItsJournalsRemovalIs
   // leaves the removal to the file system's own time.
   for (const auto& [level, synced] : {std::pair{"", false}, {"full", false}, {"EXTRA", true}, {"extra", true}}) {
     SCOPED_TRACE(level);
-    JournalRemovals removals;
+    JournalCommits removals;
     cd::StoreOptions options;
     if (*level) options.synchronous = level;
     {
@@ -244,6 +246,35 @@ TEST_F(StoreFiles, ACommitAtTheExtraSyncLevelReturnsOnlyOnceItsJournalsRemovalIs
   cd::StoreOptions unknown;
   unknown.synchronous = "EXTRA; DROP TABLE x";
   EXPECT_EQ(openFailure({}, unknown), cd::StoreFailureKind::Other);
+}
+
+// What stands in a kept journal's place and is no file is none of the
+// store's: it goes before the open reads it (a pipe would hold the open for
+// ever), the store opens and commits, and what a link names is untouched.
+TEST_F(StoreFiles, APipeOrALinkInTheJournalsPlaceIsNoneOfTheStores) {
+  closeFixtureStore();
+  const std::string journal = storePath() + "-journal";
+  const std::string elsewhere = dir.file("elsewhere.txt");
+  for (const char* what : {"pipe", "link", "link to a folder"}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(journal);
+    std::ofstream(elsewhere) << "not the store's";
+    std::filesystem::create_directories(dir.file("elsewhere"));
+    if (std::string(what) == "pipe") ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    if (std::string(what) == "link") ASSERT_EQ(::symlink(elsewhere.c_str(), journal.c_str()), 0);
+    if (std::string(what) == "link to a folder") ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), journal.c_str()), 0);
+    cd::StoreOptions options;
+    options.journalMode = "TRUNCATE";
+    auto c = openCoordinator({}, options);
+    ASSERT_TRUE(c);
+    auto ctx = makeContext(cd::ConcurrencyType::MainQueue, c);
+    addEntry(ctx, std::string("gns://J/") + what, "j", 1, nullptr);
+    EXPECT_TRUE(ctx->save());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(journal)));
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the store's");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("elsewhere")));
+  }
 }
 
 TEST_F(StoreFiles, ASecondCoordinatorOnTheFileSharesTheRows) {

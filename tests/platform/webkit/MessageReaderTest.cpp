@@ -182,6 +182,90 @@ TEST(ProtocolMessages, TheStreamCutsAtEachEndAndMindsTheLimit) {
   EXPECT_FALSE(stream.overflowed());
 }
 
+TEST(ProtocolMessages, AMessageTakenWholeLeavesWhatFollowsItForTheNext) {
+  wk::detail::ProtocolStream stream;
+  stream.append(std::string_view("one\0long message\0three\0fo", 25));
+  ASSERT_EQ(stream.next(), "one");
+  ASSERT_EQ(stream.next(), "long message");
+  auto taken = stream.takeLast();
+  EXPECT_EQ(taken.bytes.view().substr(taken.at, 12), "long message");
+  stream.append(std::string_view("ur\0", 3));
+  EXPECT_EQ(stream.next(), "three");
+  EXPECT_EQ(stream.next(), "four");
+  EXPECT_EQ(stream.next(), std::nullopt);
+}
+
+// A message's bytes grow past many pages and keep every byte in order; its
+// front is replaced by a longer or a shorter head, and a cut keeps its start.
+TEST(ProtocolMessages, AMessagesBytesGrowAndChangeInPlace) {
+  wk::detail::MessageBytes bytes;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string piece(4093, static_cast<char>('a' + i % 26));
+    bytes.append(piece);
+    expected += piece;
+  }
+  ASSERT_EQ(bytes.view(), expected);
+  bytes.replaceFront(10, std::string(5000, 'H'));
+  expected.replace(0, 10, std::string(5000, 'H'));
+  ASSERT_EQ(bytes.view(), expected);
+  bytes.replaceFront(4990, "h");
+  expected.replace(0, 4990, "h");
+  ASSERT_EQ(bytes.view(), expected);
+  bytes.cut(70000);
+  EXPECT_EQ(bytes.view(), expected.substr(0, 70000));
+  bytes.append("end");
+  EXPECT_EQ(bytes.view(), expected.substr(0, 70000) + "end");
+  bytes.cut(0);
+  EXPECT_EQ(bytes.view(), "");
+  bytes.append("again");
+  wk::detail::MessageBytes moved(std::move(bytes));
+  EXPECT_EQ(moved.view(), "again");
+  EXPECT_EQ(bytes.view(), "");
+}
+
+// The long text is found only where an event's params hold it as Base64 as
+// it stands; the rest reads as the message with that text empty, and every
+// other message is left to be read whole.
+TEST(ProtocolMessages, OnlyAnEventsBase64TextIsReadOutOfItsBytes) {
+  const std::string copy = "QUJD+/9=";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool lifted;
+  };
+  const std::vector<Case> cases = {
+      {"the copy", R"({"method":"M","params":{"url":"u","data":")" + copy + R"("},"sessionId":"S"})", true},
+      {"with spaces", "{ \"method\" : \"M\" , \"params\" : { \"url\" : \"u\" , \"data\" : \"" + copy + "\" } }", true},
+      {"after a list and an object", R"({"params":{"a":[1,{"data":"x"}],"b":{"data":"y"},"data":")" + copy + R"("}})",
+       true},
+      {"a key named so in a text", R"({"method":"\"data\":\"","params":{"url":"\",\"data\":\"AAAA","data":")" + copy +
+                                       R"("}})",
+       true},
+      {"escaped", R"({"params":{"data":"QUJD\/9="}})", false},
+      {"not Base64", R"({"params":{"data":"a b"}})", false},
+      {"a number", R"({"params":{"data":12}})", false},
+      {"at the top", R"({"data":"QUJD"})", false},
+      {"in the result", R"({"id":1,"result":{"data":"QUJD"}})", false},
+      {"a level deeper", R"({"params":{"x":{"data":"QUJD"}}})", false},
+      {"under another key", R"({"other":{"data":"QUJD"}})", false},
+      {"an escaped key", R"({"params":{"d\u0061ta":"QUJD"}})", false},
+      {"cut", R"({"params":{"data":"QUJD)", false},
+      {"closed too often", R"(}{"params":{"data":"QUJD"}})", false},
+      {"too deep", std::string(1100, '[') + R"({"params":{"data":"QUJD"}})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto lifted = wk::detail::liftEventText(c.text, "data");
+    ASSERT_EQ(lifted.has_value(), c.lifted);
+    if (!lifted) continue;
+    EXPECT_EQ(c.text.substr(lifted->at, lifted->size), copy);
+    json whole = json::parse(c.text), rest = json::parse(lifted->rest);
+    whole["params"]["data"] = "";
+    EXPECT_EQ(rest, whole);
+  }
+}
+
 TEST(ProtocolMessages, ValuesTooDeepForUsAreNone) {
   EXPECT_EQ(wk::detail::valueOfProtocolValue(json(nullptr)), ns::Value::null());
   EXPECT_EQ(wk::detail::valueOfProtocolValue(json::parse(R"({"a":[1,"x"]})")),
