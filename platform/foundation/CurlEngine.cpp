@@ -1593,7 +1593,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   const std::string& method = req.HTTPMethod();
   bool hasBody = false;
   if (t.uploadData) {
-    tr->source = &*t.uploadData;
+    tr->source = t.uploadData.get();
     tr->sendSize = static_cast<curl_off_t>(t.uploadData->size());
     hasBody = true;
   } else if (t.uploadFile || req.HTTPBodyFile()) {
@@ -1609,8 +1609,8 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     tr->sendSize = static_cast<curl_off_t>(st.st_size);
     hasBody = true;
   } else if (req.HTTPBody()) {
-    t.uploadData = req.HTTPBody();
-    tr->source = &*t.uploadData;
+    t.uploadData = req.sharedHTTPBody();
+    tr->source = t.uploadData.get();
     tr->sendSize = static_cast<curl_off_t>(t.uploadData->size());
     hasBody = true;
   }

@@ -177,10 +177,21 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   }
   bool open(Value container) {
     if (stack_.size() >= kMaxDepth) return fail("too deeply nested");
+    if (take_ && handing_ == kNone && container.isArray()) {
+      if (stack_.empty() && members_->empty()) {
+        handing_ = 0;
+        member_.clear();
+      } else if (stack_.size() == 1 && stack_.front().isDictionary() &&
+                 std::find(members_->begin(), members_->end(), keys_.back()) != members_->end()) {
+        handing_ = 1;
+        member_ = keys_.back();
+      }
+    }
     stack_.push_back(std::move(container));
     return true;
   }
   bool close() {
+    if (handing_ == stack_.size() - 1) handing_ = kNone;
     Value done = std::move(stack_.back());
     stack_.pop_back();
     return add(std::move(done));
@@ -190,6 +201,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       root = std::move(v);
       return true;
     }
+    if (handing_ == stack_.size() - 1) return (*take_)(member_, std::move(v)) || fail("the reader stopped");
     Value& top = stack_.back();
     if (Dictionary* d = top.dictionaryPtr()) {
       d->set(std::move(keys_.back()), std::move(v));
@@ -205,6 +217,19 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   std::vector<std::pair<std::size_t, bool>> outOfRange_;
   std::size_t nullsSeen_ = 0;
   std::size_t next_ = 0;
+  // Handing over: the members whose arrays' elements go to the taker, and
+  // the stack place of the array being handed, with its member's name.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const std::vector<std::string>* members_ = nullptr;
+  const JSONSerialization::ElementTaker* take_ = nullptr;
+  std::size_t handing_ = kNone;
+  std::string member_;
+
+ public:
+  void handOver(const std::vector<std::string>& members, const JSONSerialization::ElementTaker& take) {
+    members_ = &members;
+    take_ = &take;
+  }
 };
 
 // Follows the parse only as far as reading needs: the nesting and the kind of
@@ -393,16 +418,21 @@ bool isContainer(const Value& v) { return v.isArray() || v.isDictionary(); }
 
 }  // namespace
 
-std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
-                                                                         ErrorPtr* error) {
+namespace {
+struct HandOver {
+  const std::vector<std::string>& members;
+  const JSONSerialization::ElementTaker& take;
+};
+
+std::optional<Value> readText(std::string_view text, unsigned options, const HandOver* handOver, ErrorPtr* error) {
   if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text)) {
     const std::string replaced = withIllFormedUtf8Replaced(text);
-    return JSONObjectWithData_options_error(std::string_view(replaced), options & ~JSONReadingReplacingIllFormedUTF8,
-                                            error);
+    return readText(std::string_view(replaced), options & ~JSONReadingReplacingIllFormedUTF8, handOver, error);
   }
   std::optional<OutOfRangeNumbers> marked;
   if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
   Builder builder = marked ? Builder(std::move(marked->nulls)) : Builder();
+  if (handOver) builder.handOver(handOver->members, handOver->take);
   bool ok = false;
   try {
     ok = saxParse(marked ? std::string_view(marked->text) : text, &builder);
@@ -420,6 +450,81 @@ std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::st
     return std::nullopt;
   }
   return std::move(builder.root);
+}
+
+// Follows the parse for the top-level object's members and their kinds.
+class Members : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::vector<std::pair<std::string, Value::Type>> members;
+  bool topIsObject = false;
+
+  bool null() override { return value(Value::Type::Null); }
+  bool boolean(bool) override { return value(Value::Type::Boolean); }
+  bool number_integer(number_integer_t) override { return value(Value::Type::Integer); }
+  bool number_unsigned(number_unsigned_t) override { return value(Value::Type::Integer); }
+  bool number_float(number_float_t d, const string_t&) override {
+    return std::isfinite(d) && value(Value::Type::Integer);
+  }
+  bool string(string_t&) override { return value(Value::Type::String); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) topIsObject = true;
+    return open(Value::Type::Dictionary);
+  }
+  bool key(string_t& k) override {
+    if (depth_ == 1) key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Value::Type::Array); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool value(Value::Type type) {
+    if (depth_ == 1) members.emplace_back(std::move(key_), type);
+    return true;
+  }
+  bool open(Value::Type type) {
+    value(type);
+    return ++depth_ <= kMaxDepth;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+  std::string key_;
+};
+}  // namespace
+
+std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
+                                                                         ErrorPtr* error) {
+  return readText(text, options, nullptr, error);
+}
+
+std::optional<Value> JSONSerialization::JSONObjectWithData_handingOver(std::string_view text, unsigned options,
+                                                                      const std::vector<std::string>& members,
+                                                                      const ElementTaker& take, ErrorPtr* error) {
+  const HandOver handOver{members, take};
+  return readText(text, options, &handOver, error);
+}
+
+std::optional<std::vector<std::pair<std::string, Value::Type>>> JSONSerialization::topLevelMembers(
+    std::string_view text, unsigned options) {
+  if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text))
+    return topLevelMembers(withIllFormedUtf8Replaced(text), options & ~JSONReadingReplacingIllFormedUTF8);
+  std::optional<OutOfRangeNumbers> marked;
+  if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
+  Members shape;
+  bool ok = false;
+  try {
+    ok = saxParse(marked ? std::string_view(marked->text) : text, &shape);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok || !shape.topIsObject) return std::nullopt;
+  return std::move(shape.members);
 }
 
 std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t> bytes,
