@@ -185,7 +185,7 @@ void PXDTableViewController::checkFavoriteFileWithArray(
         // folder's answer never stands whole, and is gone before the tree
         // takes them.
         std::optional<std::vector<browser::FavoriteMark>> marks;
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) marks = browser::favoriteMarksOfBody(data);
+        if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) marks = browser::favoriteMarksOfBody(data);
         data.reset();
         ns::DispatchQueue::main()->async([self, marks = std::move(marks)] {
           // A failed check says nothing: the marks stay as they were.

@@ -986,6 +986,12 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       t.response = visible;
     t.expectedToReceive = expected;
   }
+  // An answer read into memory takes the room it says it needs at once (its
+  // length is within the bound by now), never a buffer grown past it.
+  if (t.dataCompletion && expected > 0 && t.body.empty() && tr->status != 204 && tr->status != 304) {
+    std::lock_guard<std::mutex> lock(t.m);
+    if (t.current.HTTPMethod() != "HEAD") t.body.reserve(static_cast<std::size_t>(expected));
+  }
   // A download's record keeps the validator it resumes with; an upload's
   // was written once, when it started.
   if (t.kind == URLSessionTask::Kind::Download) persistTask(t);

@@ -289,10 +289,44 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
   return n;
 }
 
+// Where a writer's text goes besides a string: only counted, or into bytes
+// made to its length beforehand (a large body is then held once, never
+// beside a copy or a buffer grown past it).
+struct CountedText {
+  std::size_t size = 0;
+  CountedText& operator+=(char) {
+    ++size;
+    return *this;
+  }
+  CountedText& operator+=(std::string_view s) {
+    size += s.size();
+    return *this;
+  }
+  void append(std::size_t n, char) { size += n; }
+  void append(const char* from, const char* to) { size += static_cast<std::size_t>(to - from); }
+  void append(std::string_view s) { size += s.size(); }
+};
+
+struct ByteText {
+  Data bytes;
+  ByteText& operator+=(char c) {
+    bytes.push_back(static_cast<std::uint8_t>(c));
+    return *this;
+  }
+  ByteText& operator+=(std::string_view s) {
+    append(s.data(), s.data() + s.size());
+    return *this;
+  }
+  void append(std::size_t n, char c) { bytes.insert(bytes.end(), n, static_cast<std::uint8_t>(c)); }
+  void append(const char* from, const char* to) { bytes.insert(bytes.end(), from, to); }
+  void append(std::string_view s) { append(s.data(), s.data() + s.size()); }
+};
+
+template <class Out = std::string>
 class Writer {
  public:
   explicit Writer(bool pretty) : pretty_(pretty) {}
-  std::string out;
+  Out out;
   std::string failure;
 
   bool write(const Value& v, std::size_t depth) {
@@ -554,9 +588,20 @@ std::optional<std::string> JSONSerialization::stringWithJSONObject_options(const
 
 std::optional<Data> JSONSerialization::dataWithJSONObject_options_error(const Value& value, unsigned options,
                                                                         ErrorPtr* error) {
-  auto text = writeText(value, options, error);
-  if (!text) return std::nullopt;
-  return Data(text->begin(), text->end());
+  if (!isContainer(value) && !(options & JSONWritingFragmentsAllowed)) {
+    if (error) *error = writeError("Only an array or a dictionary can be the top of a JSON text.");
+    return std::nullopt;
+  }
+  const bool pretty = (options & JSONWritingPrettyPrinted) != 0;
+  Writer<CountedText> counter(pretty);
+  if (!counter.write(value, 0)) {
+    if (error) *error = writeError("Invalid value in JSON write: " + counter.failure + ".");
+    return std::nullopt;
+  }
+  Writer<ByteText> writer(pretty);
+  writer.out.bytes.reserve(counter.out.size);
+  writer.write(value, 0);
+  return std::move(writer.out.bytes);
 }
 
 bool JSONSerialization::isJSONContainerText(std::string_view text, unsigned options, bool dictionaryOnly) {
