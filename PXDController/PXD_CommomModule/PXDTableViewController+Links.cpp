@@ -175,8 +175,6 @@ void PXDTableViewController::checkFavoriteFileWithArray(
     favoriteCheckEnded();
     return;
   }
-  // The ids are in the body now; a large folder's are many megabytes.
-  request->setCheckArray({});
   auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
@@ -185,7 +183,7 @@ void PXDTableViewController::checkFavoriteFileWithArray(
         // folder's answer never stands whole, and is gone before the tree
         // takes them.
         std::optional<std::vector<browser::FavoriteMark>> marks;
-        if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) marks = browser::favoriteMarksOfBody(data);
+        if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) marks = browser::favoriteMarksOfBody(std::move(data));
         data.reset();
         ns::DispatchQueue::main()->async([self, marks = std::move(marks)] {
           // A failed check says nothing: the marks stay as they were.

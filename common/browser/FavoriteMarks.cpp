@@ -43,7 +43,7 @@ std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer) {
   return marks;
 }
 
-std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(const std::optional<ns::Data>& body) {
+std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(std::optional<ns::Data> body) {
   if (!body || body->empty()) return std::nullopt;
   std::vector<FavoriteMark> marks;
   const auto read = ns::JSONSerialization::JSONObjectWithData_handingOver(
@@ -51,7 +51,8 @@ std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(const std::optional
       ns::JSONReadingReplacingIllFormedUTF8, {}, [&](std::string_view, ns::Value&& item) {
         addMarkOf(item, marks);
         return true;
-      });
+      },
+      nullptr, true);
   if (!read) return std::nullopt;
   return marks;
 }

@@ -36,7 +36,8 @@ std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer);
 // The marks of a check's answer body, read an item at a time: a large
 // folder's answer never stands whole in memory. Nothing when the body does
 // not read as JSON (the same marks as favoriteMarksOf of what it reads as).
-std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(const std::optional<ns::Data>& body);
+// The body's memory goes back to the system as it is read.
+std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(std::optional<ns::Data> body);
 
 // Sets each named entry's mark where it differs from the answer; entries
 // the tree does not hold are skipped. One fetch for each few hundred ids and

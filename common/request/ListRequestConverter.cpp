@@ -84,7 +84,8 @@ void ListedRows::readSlices(std::size_t slice, const std::function<void(ns::Arra
             pending.reserve(slice);
           }
           return true;
-        });
+        },
+        nullptr, true);
     if (!pending.empty()) handOn();
     return;
   }

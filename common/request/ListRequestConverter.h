@@ -25,8 +25,8 @@ class ListedRows {
   // The listing of a body convert reads as one (the body then moves in);
   // nothing for any other body, which stays where it is.
   static std::optional<ListedRows> of(std::optional<ns::Data>& data);
-  // Hands the rows to `take` in slices of at most `slice`, once; the body
-  // goes as it is read.
+  // Hands the rows to `take` in slices of at most `slice`, once; the body's
+  // memory goes back to the system as it is read.
   void readSlices(std::size_t slice, const std::function<void(ns::Array&&)>& take);
 
  private:

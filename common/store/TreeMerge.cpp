@@ -176,27 +176,25 @@ class OldNodes {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+  // Only each id's hash is kept, the id itself read where its record keeps
+  // it when a hash matches: a large folder's ids are megabytes.
   explicit OldNodes(const TreeMerge::Records& records)
-      : records_(records), nodes_(records.size()), first_(records.size(), npos), kept_(records.size(), 0) {
-    std::vector<std::pair<std::size_t, std::size_t>> spans(records.size(), {0, npos});
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      auto* relation = dynamic_cast<DocRelation*>(records[i].get());
-      if (!(nodes_[i] = relation)) continue;
-      relation->readValueForKey("docID", [&](const ns::Value& v) {
-        if (v.isNilOrNull()) return;
-        const std::size_t at = ids_.size();
-        ids_ += v.isString() ? v.string() : v.stringValue();
-        spans[i] = {at, ids_.size() - at};
-      });
-    }
+      : records_(records), nodes_(records.size()), hashes_(records.size(), 0), first_(records.size(), npos),
+        kept_(records.size(), 0) {
     std::size_t capacity = 16;
     while (capacity < 2 * records.size()) capacity *= 2;
     slots_.assign(capacity, npos);
-    views_.resize(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (spans[i].second == npos) continue;
-      views_[i] = std::string_view(ids_).substr(spans[i].first, spans[i].second);
-      std::size_t& slot = slots_[probe(views_[i])];
+      auto* relation = dynamic_cast<DocRelation*>(records[i].get());
+      if (!(nodes_[i] = relation)) continue;
+      bool hasID = false;
+      relation->readValueForKey("docID", [&](const ns::Value& v) {
+        if (v.isNilOrNull()) return;
+        hasID = true;
+        hashes_[i] = v.isString() ? hashOf(v.string()) : hashOf(v.stringValue());
+      });
+      if (!hasID) continue;
+      std::size_t& slot = slots_[probe(i)];
       if (slot == npos) slot = i;
       first_[i] = slot;
     }
@@ -222,17 +220,30 @@ class OldNodes {
   }
 
  private:
+  static std::size_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+  bool holdsID(std::size_t i, std::string_view id) const {
+    return nodes_[i]->readValueForKey("docID", [&](const ns::Value& v) {
+      return v.isString() ? v.string() == id : !v.isNilOrNull() && v.stringValue() == id;
+    });
+  }
   // The slot that holds the id, or the free one it would take.
   std::size_t probe(std::string_view id) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t h = std::hash<std::string_view>()(id) & mask;; h = (h + 1) & mask)
-      if (slots_[h] == npos || views_[slots_[h]] == id) return h;
+    const std::size_t mask = slots_.size() - 1, hash = hashOf(id);
+    for (std::size_t h = hash & mask;; h = (h + 1) & mask)
+      if (slots_[h] == npos || (hashes_[slots_[h]] == hash && holdsID(slots_[h], id))) return h;
+  }
+  // The same for the id of the old node `i`, read once.
+  std::size_t probe(std::size_t i) const {
+    std::size_t found = 0;
+    nodes_[i]->readValueForKey("docID", [&](const ns::Value& v) {
+      found = v.isString() ? probe(std::string_view(v.string())) : probe(std::string_view(v.stringValue()));
+    });
+    return found;
   }
 
   const TreeMerge::Records& records_;
   std::vector<DocRelation*> nodes_;
-  std::string ids_;
-  std::vector<std::string_view> views_;
+  std::vector<std::size_t> hashes_;
   std::vector<std::size_t> slots_;
   std::vector<std::size_t> first_;
   std::vector<char> kept_;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/Text.h"
 
 namespace ns {
@@ -36,23 +37,26 @@ struct TextIterator {
   using reference = const char&;
 
   const char* at = nullptr;
+  // Where the reader has got to, for a reader that gives back what it read.
+  const char** reached = nullptr;
 
   reference operator*() const { return *at; }
   TextIterator& operator++() {
     ++at;
+    if (reached) *reached = at;
     return *this;
   }
   TextIterator operator++(int) {
     TextIterator before = *this;
-    ++at;
+    ++*this;
     return before;
   }
-  bool operator==(const TextIterator&) const = default;
+  bool operator==(const TextIterator& o) const { return at == o.at; }
 };
 
 template <class Sax>
-bool saxParse(std::string_view text, Sax* sax) {
-  return nlohmann::json::sax_parse(TextIterator{text.data()}, TextIterator{text.data() + text.size()}, sax);
+bool saxParse(std::string_view text, Sax* sax, const char** reached = nullptr) {
+  return nlohmann::json::sax_parse(TextIterator{text.data(), reached}, TextIterator{text.data() + text.size()}, sax);
 }
 
 // A text whose numbers too large for a double (1e400) are written as null,
@@ -201,7 +205,11 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       root = std::move(v);
       return true;
     }
-    if (handing_ == stack_.size() - 1) return (*take_)(member_, std::move(v)) || fail("the reader stopped");
+    if (handing_ == stack_.size() - 1) {
+      if (!(*take_)(member_, std::move(v))) return fail("the reader stopped");
+      giveBackRead();
+      return true;
+    }
     Value& top = stack_.back();
     if (Dictionary* d = top.dictionaryPtr()) {
       d->set(std::move(keys_.back()), std::move(v));
@@ -230,6 +238,25 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     members_ = &members;
     take_ = &take;
   }
+  // The text's pages read so far go back to the system every so often.
+  void giveBackReadOf(std::string_view text) {
+    text_ = text;
+    givenBackTo_ = reached_ = text.data();
+  }
+  const char** reached() { return text_.empty() ? nullptr : &reached_; }
+
+ private:
+  void giveBackRead() {
+    // A page behind where the reader stands: it never reads back that far.
+    constexpr std::size_t kEvery = 1 << 20, kBehind = 1 << 12;
+    if (text_.empty() || static_cast<std::size_t>(reached_ - givenBackTo_) < kEvery + kBehind) return;
+    const char* upTo = reached_ - kBehind;
+    discardPages(givenBackTo_, static_cast<std::size_t>(upTo - givenBackTo_));
+    givenBackTo_ = upTo;
+  }
+  std::string_view text_;
+  const char* reached_ = nullptr;
+  const char* givenBackTo_ = nullptr;
 };
 
 // Follows the parse only as far as reading needs: the nesting and the kind of
@@ -456,6 +483,7 @@ namespace {
 struct HandOver {
   const std::vector<std::string>& members;
   const JSONSerialization::ElementTaker& take;
+  bool giveBackRead = false;
 };
 
 std::optional<Value> readText(std::string_view text, unsigned options, const HandOver* handOver, ErrorPtr* error) {
@@ -466,10 +494,12 @@ std::optional<Value> readText(std::string_view text, unsigned options, const Han
   std::optional<OutOfRangeNumbers> marked;
   if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
   Builder builder = marked ? Builder(std::move(marked->nulls)) : Builder();
+  const std::string_view read = marked ? std::string_view(marked->text) : text;
   if (handOver) builder.handOver(handOver->members, handOver->take);
+  if (handOver && handOver->giveBackRead) builder.giveBackReadOf(read);
   bool ok = false;
   try {
-    ok = saxParse(marked ? std::string_view(marked->text) : text, &builder);
+    ok = saxParse(read, &builder, builder.reached());
   } catch (const std::exception& e) {
     builder.failure = e.what();
   }
@@ -539,8 +569,9 @@ std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::st
 
 std::optional<Value> JSONSerialization::JSONObjectWithData_handingOver(std::string_view text, unsigned options,
                                                                       const std::vector<std::string>& members,
-                                                                      const ElementTaker& take, ErrorPtr* error) {
-  const HandOver handOver{members, take};
+                                                                      const ElementTaker& take, ErrorPtr* error,
+                                                                      bool giveBackRead) {
+  const HandOver handOver{members, take, giveBackRead};
   return readText(text, options, &handOver, error);
 }
 

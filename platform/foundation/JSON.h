@@ -65,11 +65,14 @@ class JSONSerialization {
   // (those arrays left empty). A text that turns out unreadable may have
   // handed elements before its fault was found: a reader that must see
   // nothing of such a text reads topLevelMembers first. `take` answering
-  // false stops the read, which then fails.
+  // false stops the read, which then fails. With `giveBackRead`, the pages
+  // of the text read so far go back to the system as the read goes on (see
+  // discardPages): only for a text its caller drops, unread, after.
   using ElementTaker = std::function<bool(std::string_view member, Value&& element)>;
   static std::optional<Value> JSONObjectWithData_handingOver(std::string_view text, unsigned options,
                                                              const std::vector<std::string>& members,
-                                                             const ElementTaker& take, ErrorPtr* error = nullptr);
+                                                             const ElementTaker& take, ErrorPtr* error = nullptr,
+                                                             bool giveBackRead = false);
   // The members of a text's top-level object in the text's order, repeats
   // too, each with the type of its value (Integer for every number, Null for
   // null), found as the text is read without building it; nothing when it

@@ -233,6 +233,33 @@ TEST(JSONRead, HandingOverGivesEachElementOnceAndKeepsTheRest) {
   EXPECT_EQ(seen, 3);
 }
 
+// A reader that gives back what it read still gets every element of a
+// large text, and the pages it read no longer hold the text.
+TEST(JSONRead, HandingOverCanGiveBackWhatItRead) {
+  std::string text = "{\"files\": [";
+  constexpr int kRows = 100000;
+  for (int i = 0; i < kRows; ++i)
+    text += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"pad\":\"" + std::string(40, 'x') + "\"}";
+  text += "], \"end\": 1}";
+  ASSERT_GT(text.size(), 4u << 20);
+  long next = 0;
+  bool inOrder = true;
+  auto rest = JSONSerialization::JSONObjectWithData_handingOver(
+      text, 0, {"files"},
+      [&](std::string_view, Value&& row) {
+        inOrder = inOrder && row["n"].integerValue() == next && row["pad"].string().size() == 40;
+        ++next;
+        return true;
+      },
+      nullptr, true);
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(next, kRows);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ((*rest)["end"].integerValue(), 1);
+  EXPECT_EQ(text[text.size() / 2], '\0') << "the pages read are still the text's";
+  EXPECT_EQ(text.substr(text.size() - 12), "], \"end\": 1}");
+}
+
 TEST(JSONRead, TopLevelMembersComeInTheTextsOrderWithTheirKinds) {
   using T = Value::Type;
   using Members = std::vector<std::pair<std::string, T>>;
