@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
@@ -28,7 +29,7 @@ struct ConverterCase {
   const char* expected;             // JSON; nullptr: nothing
 };
 
-void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::initializer_list<ConverterCase> cases) {
+void expectConversions(const PXDBaseRequestConverter::Conversion& convert, const std::vector<ConverterCase>& cases) {
   for (const ConverterCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<ns::Data> data;
@@ -44,7 +45,7 @@ void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::
   }
 }
 
-const std::initializer_list<ConverterCase> kListingCases = {
+const std::vector<ConverterCase> kListingCases = {
     {"no body", std::nullopt, nullptr},
     {"empty body", "", nullptr},
     {"not JSON", "<html>", nullptr},
