@@ -175,21 +175,16 @@ void PXDTableViewController::checkFavoriteFileWithArray(
     favoriteCheckEnded();
     return;
   }
-  // The ids are in the body now; a large folder's are many megabytes.
-  request->setCheckArray({});
   auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        // Only the marks go on: a large folder's answer is gone before the
-        // tree takes them.
-        std::optional<ns::Value> answer;
-        if (PXDRequestOutcome{data, response, error}.isSuccess() && data && !data->empty())
-          answer = RequestAnswer::parse(data);
-        data.reset();
+        // Only the marks go on, read off the body an item at a time: a large
+        // folder's answer never stands whole, and is gone before the tree
+        // takes them.
         std::optional<std::vector<browser::FavoriteMark>> marks;
-        if (answer) marks = browser::favoriteMarksOf(std::move(*answer));
-        answer.reset();
+        if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) marks = browser::favoriteMarksOfBody(std::move(data));
+        data.reset();
         ns::DispatchQueue::main()->async([self, marks = std::move(marks)] {
           // A failed check says nothing: the marks stay as they were.
           if (marks)

@@ -1,14 +1,24 @@
 #include "common/browser/FavoriteMarks.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "common/model/FolderStructEntities.h"
+#include "platform/foundation/JSON.h"
 #include "platform/coredata/FetchRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
 
 namespace browser {
 namespace {
-constexpr std::size_t kIdsPerFetch = 20000;
+constexpr std::size_t kIdsPerFetch = 500;
+
+// An item that names an entry adds its mark; the item is taken apart.
+void addMarkOf(ns::Value& item, std::vector<FavoriteMark>& marks) {
+  ns::Dictionary* fields = item.dictionaryPtr();
+  ns::Value* id = fields ? fields->find("docid") : nullptr;
+  if (id && id->isString())
+    marks.push_back({std::move(*id->stringPtr()), fields->get("favorited").integerValue() != 0});
+}
 }  // namespace
 
 std::vector<std::string> favoriteCheckIds(const std::vector<std::vector<std::shared_ptr<DocRelation>>>& lists) {
@@ -27,12 +37,23 @@ std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer) {
   if (!items) return marks;
   marks.reserve(items->size());
   for (ns::Value& item : *items) {
-    ns::Dictionary* fields = item.dictionaryPtr();
-    ns::Value* id = fields ? fields->find("docid") : nullptr;
-    if (id && id->isString())
-      marks.push_back({std::move(*id->stringPtr()), fields->get("favorited").integerValue() != 0});
+    addMarkOf(item, marks);
     item = ns::Value();
   }
+  return marks;
+}
+
+std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(std::optional<ns::Data> body) {
+  if (!body || body->empty()) return std::nullopt;
+  std::vector<FavoriteMark> marks;
+  const auto read = ns::JSONSerialization::JSONObjectWithData_handingOver(
+      std::string_view(reinterpret_cast<const char*>(body->data()), body->size()),
+      ns::JSONReadingReplacingIllFormedUTF8, {}, [&](std::string_view, ns::Value&& item) {
+        addMarkOf(item, marks);
+        return true;
+      },
+      nullptr, true);
+  if (!read) return std::nullopt;
   return marks;
 }
 
@@ -41,24 +62,28 @@ std::size_t applyFavoriteMarks(const std::shared_ptr<cd::ManagedObjectContext>& 
   if (!context) return 0;
   std::size_t changed = 0;
   context->performBlockAndWait([&] {
-    std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID;
-    // One fetch per slice of ids: a statement takes only so many values.
+    // A slice of marks at a time, each applied in order: one statement's
+    // values and the records it finds stay few, however large the folder.
     for (std::size_t from = 0; from < marks.size(); from += kIdsPerFetch) {
+      const std::size_t to = std::min(marks.size(), from + kIdsPerFetch);
       ns::Array ids;
-      for (std::size_t i = from; i < marks.size() && i < from + kIdsPerFetch; ++i) ids.push_back(ns::Value(marks[i].docid));
+      ids.reserve(to - from);
+      for (std::size_t i = from; i < to; ++i) ids.push_back(ns::Value(marks[i].docid));
       cd::FetchRequest fetch(DocRelation::kEntityName);
       fetch.setPredicate(cd::Expression::keyPath("docID").in(ids));
+      ns::Array().swap(ids);
+      std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID;
       for (const auto& record : context->executeFetchRequest_error(fetch, nullptr))
         if (auto entry = std::dynamic_pointer_cast<DocRelation>(record))
           if (auto id = entry->docID()) byID.emplace(*id, entry);
-    }
-    for (const FavoriteMark& mark : marks) {
-      auto found = byID.find(mark.docid);
-      if (found == byID.end()) continue;
-      auto detail = found->second->docDetail();
-      if (!detail || detail->isFavorite() == std::optional<bool>(mark.favorited)) continue;
-      detail->setIsFavorite(mark.favorited);
-      ++changed;
+      for (std::size_t i = from; i < to; ++i) {
+        auto found = byID.find(marks[i].docid);
+        if (found == byID.end()) continue;
+        auto detail = found->second->docDetail();
+        if (!detail || detail->isFavorite() == std::optional<bool>(marks[i].favorited)) continue;
+        detail->setIsFavorite(marks[i].favorited);
+        ++changed;
+      }
     }
     context->save();
   });

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,16 @@ std::vector<FavoriteMark> favoriteMarksOf(const ns::Value& answer);
 // The same, taking the answer apart as it goes: a large folder's answer
 // never stands beside all of its marks.
 std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer);
+// The marks of a check's answer body, read an item at a time: a large
+// folder's answer never stands whole in memory. Nothing when the body does
+// not read as JSON (the same marks as favoriteMarksOf of what it reads as).
+// The body's memory goes back to the system as it is read.
+std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(std::optional<ns::Data> body);
 
 // Sets each named entry's mark where it differs from the answer; entries
-// the tree does not hold are skipped. One fetch for all the ids and one save
-// of the context, inside its perform-and-wait; answers how many changed.
+// the tree does not hold are skipped. One fetch for each few hundred ids and
+// one save of the context, inside its perform-and-wait; answers how many
+// changed.
 std::size_t applyFavoriteMarks(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                const std::vector<FavoriteMark>& marks);
 

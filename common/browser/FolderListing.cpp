@@ -74,11 +74,10 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& gi
 }
 
 void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given) {
-  std::optional<ns::Value> entries;
-  if (given.isSuccess()) entries = host->folderEntries(given.data);
-  // A listing read is all a success needs of its body: a large folder's is
-  // many megabytes, gone before the tree grows by it.
-  if (entries) given.data.reset();
+  // A listing takes the body along: all a success needs of it, read a slice
+  // of rows at a time as the tree grows by them.
+  std::optional<ListedRows> entries;
+  if (given.isSuccess()) entries = host->folderRows(given.data);
   // Not copied: a large folder's answer is many megabytes.
   std::optional<RequestOutcome> unreadable;
   if (given.isSuccess() && !entries && !docIDOf(host).value_or("").empty()) unreadable = given.asUnreadable();
@@ -92,7 +91,7 @@ void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given)
       return;
     }
     // The tree takes the entries over; the rows are read from it.
-    if (entries->isArray() && reachable(host)) host->mergeChildren(std::move(*entries->arrayPtr()));
+    if (reachable(host)) host->mergeChildren(std::move(*entries));
     entries.reset();
     host->readCachedRows(false);
     host->listingSucceeded();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/request/ListRequestConverter.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
@@ -87,11 +88,13 @@ class FolderListingHost {
   virtual void checkFolderListingFailure(bool isRefresh, const RequestOutcome& answer) = 0;
   // The answers' entry arrays (nothing without a readable body).
   virtual std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const = 0;
-  virtual std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const = 0;
+  // A folder's listing takes its body along (a large folder's is many
+  // megabytes); a body that is no listing stays.
+  virtual std::optional<ListedRows> folderRows(std::optional<ns::Data>& data) const = 0;
   // Into the tree, against the cached roots or the folder's cached children
-  // (whose entries the merge takes over and frees as it goes).
+  // (whose rows the merge reads off the body a slice at a time).
   virtual void mergeRoots(const ns::Array& entries) = 0;
-  virtual void mergeChildren(ns::Array&& entries) = 0;
+  virtual void mergeChildren(ListedRows&& rows) = 0;
   // "没有权限执行此操作"; the level's cached rows leave the tree.
   virtual void dropUnpermittedRows() = 0;
   // The folder is taken off its parent and the tree saved.

@@ -64,20 +64,19 @@ class StoreListingHost : public FolderListingHost {
   std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
     return Traits::RootListConverter::convert(data);
   }
-  std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const override {
-    return Traits::ListConverter::convert(data);
-  }
+  std::optional<ListedRows> folderRows(std::optional<ns::Data>& data) const override { return ListedRows::of(data); }
   void mergeRoots(const ns::Array& entries) override {
     auto old = Store::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
     Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
         entries, listedFolder(), old, Traits::rootMergeDeletesOld(isTopMostFloor()));
   }
-  void mergeChildren(ns::Array&& entries) override {
+  void mergeChildren(ListedRows&& rows) override {
     auto folder = listedFolder();
     auto old = Store::getFetchResultWithFetchName_withFetchVariables(
         "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", folder->docID().value_or("")}});
-    Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(std::move(entries), folder, old,
-                                                                                     true);
+    Store::updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
+        [&](const std::function<void(ns::Array&&)>& take) { rows.readSlices(kRowsPerSlice, take); }, folder, old,
+        true);
   }
   void detachListedFolder() override {
     listedFolder()->setParent(nullptr);
@@ -104,6 +103,8 @@ class StoreListingHost : public FolderListingHost {
     if (!sent) endListing();
   }
 
+  // A slice's rows stand beside the tree at once, no more.
+  static constexpr std::size_t kRowsPerSlice = 1000;
   // The last request of each kind, whose checks report its failure.
   std::shared_ptr<typename Traits::RootListRequest> rootRequest_;
   std::shared_ptr<typename Traits::ListRequest> folderRequest_;

@@ -160,7 +160,7 @@ ns::URLRequest PXUtility::requestWithRequestString_isPOST_headFields_body(
 
 ns::URLRequest PXUtility::requestWithTimeout(double timeout, const std::string& urlString, std::int64_t isPOST,
                                              const std::optional<ns::Dictionary>& headFields,
-                                             const std::optional<ns::Data>& body) {
+                                             std::optional<ns::Data> body) {
   auto url = ns::URL::URLWithString(urlString);
   ns::URLRequest request = url ? ns::URLRequest(*url) : ns::URLRequest();
   request.setTimeoutInterval(timeout);
@@ -173,7 +173,8 @@ ns::URLRequest PXUtility::requestWithTimeout(double timeout, const std::string& 
   if (headFields) {
     for (const auto& [field, value] : *headFields) request.setValue_forHTTPHeaderField(value.stringValue(), field);
   }
-  if (body) request.setHTTPBody(*body);
+  // Moved in: a large body is many megabytes.
+  if (body) request.setHTTPBody(std::move(body));
   return request;
 }
 

@@ -116,7 +116,7 @@ class PXUtility {
   // build their requests through it.
   static ns::URLRequest requestWithTimeout(double timeout, const std::string& urlString, std::int64_t isPOST,
                                            const std::optional<ns::Dictionary>& headFields,
-                                           const std::optional<ns::Data>& body);
+                                           std::optional<ns::Data> body);
 
   // The generation a "server_version" text selects: only the first digit
   // (after removing ".") counts, 6 and more is the new generation; no text,

@@ -2,6 +2,10 @@
 // "dirs", then every entry of "files", each as the answer has it.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+
 #include "common/request/BaseRequestConverter.h"
 
 class ListRequestConverter : public BaseRequestConverter {
@@ -11,4 +15,23 @@ class ListRequestConverter : public BaseRequestConverter {
   // a number out of range is left out.
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
+};
+
+// The same entries read off the body a slice at a time, so that a large
+// folder's rows never stand all together in memory: the rows each slice
+// holds are those convert gives, in its order.
+class ListedRows {
+ public:
+  // The listing of a body convert reads as one (the body then moves in);
+  // nothing for any other body, which stays where it is.
+  static std::optional<ListedRows> of(std::optional<ns::Data>& data);
+  // Hands the rows to `take` in slices of at most `slice`, once; the body's
+  // memory goes back to the system as it is read.
+  void readSlices(std::size_t slice, const std::function<void(ns::Array&&)>& take);
+
+ private:
+  ns::Data body_;
+  // "dirs" before "files", each at most once: the rows come straight off
+  // the body in the order convert gives them.
+  bool inOrder_ = false;
 };

@@ -176,27 +176,25 @@ class OldNodes {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+  // Only each id's hash is kept, the id itself read where its record keeps
+  // it when a hash matches: a large folder's ids are megabytes.
   explicit OldNodes(const TreeMerge::Records& records)
-      : records_(records), nodes_(records.size()), first_(records.size(), npos), kept_(records.size(), 0) {
-    std::vector<std::pair<std::size_t, std::size_t>> spans(records.size(), {0, npos});
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      auto* relation = dynamic_cast<DocRelation*>(records[i].get());
-      if (!(nodes_[i] = relation)) continue;
-      relation->readValueForKey("docID", [&](const ns::Value& v) {
-        if (v.isNilOrNull()) return;
-        const std::size_t at = ids_.size();
-        ids_ += v.isString() ? v.string() : v.stringValue();
-        spans[i] = {at, ids_.size() - at};
-      });
-    }
+      : records_(records), nodes_(records.size()), hashes_(records.size(), 0), first_(records.size(), npos),
+        kept_(records.size(), 0) {
     std::size_t capacity = 16;
     while (capacity < 2 * records.size()) capacity *= 2;
     slots_.assign(capacity, npos);
-    views_.resize(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (spans[i].second == npos) continue;
-      views_[i] = std::string_view(ids_).substr(spans[i].first, spans[i].second);
-      std::size_t& slot = slots_[probe(views_[i])];
+      auto* relation = dynamic_cast<DocRelation*>(records[i].get());
+      if (!(nodes_[i] = relation)) continue;
+      bool hasID = false;
+      relation->readValueForKey("docID", [&](const ns::Value& v) {
+        if (v.isNilOrNull()) return;
+        hasID = true;
+        hashes_[i] = v.isString() ? hashOf(v.string()) : hashOf(v.stringValue());
+      });
+      if (!hasID) continue;
+      std::size_t& slot = slots_[probe(i)];
       if (slot == npos) slot = i;
       first_[i] = slot;
     }
@@ -222,17 +220,30 @@ class OldNodes {
   }
 
  private:
+  static std::size_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+  bool holdsID(std::size_t i, std::string_view id) const {
+    return nodes_[i]->readValueForKey("docID", [&](const ns::Value& v) {
+      return v.isString() ? v.string() == id : !v.isNilOrNull() && v.stringValue() == id;
+    });
+  }
   // The slot that holds the id, or the free one it would take.
   std::size_t probe(std::string_view id) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t h = std::hash<std::string_view>()(id) & mask;; h = (h + 1) & mask)
-      if (slots_[h] == npos || views_[slots_[h]] == id) return h;
+    const std::size_t mask = slots_.size() - 1, hash = hashOf(id);
+    for (std::size_t h = hash & mask;; h = (h + 1) & mask)
+      if (slots_[h] == npos || (hashes_[slots_[h]] == hash && holdsID(slots_[h], id))) return h;
+  }
+  // The same for the id of the old node `i`, read once.
+  std::size_t probe(std::size_t i) const {
+    std::size_t found = 0;
+    nodes_[i]->readValueForKey("docID", [&](const ns::Value& v) {
+      found = v.isString() ? probe(std::string_view(v.string())) : probe(std::string_view(v.stringValue()));
+    });
+    return found;
   }
 
   const TreeMerge::Records& records_;
   std::vector<DocRelation*> nodes_;
-  std::string ids_;
-  std::vector<std::string_view> views_;
+  std::vector<std::size_t> hashes_;
   std::vector<std::size_t> slots_;
   std::vector<std::size_t> first_;
   std::vector<char> kept_;
@@ -243,15 +254,30 @@ class OldNodes {
 // listing holds thousands of ids: the index keeps views of them, not copies.
 class TreeIndex {
  public:
+  TreeIndex() = default;
   TreeIndex(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::vector<std::string>& ids) {
-    byID_.reserve(ids.size());
+    lookUp(context, ids.begin(), ids.end());
+  }
+  // Adds the tree's nodes of these ids, those it holds already left out.
+  // `storeOnly` reads the store alone: right while the context's only
+  // changes are those of the nodes the index holds, and it does not judge
+  // every changed record anew for each statement.
+  template <class It>
+  void lookUp(const std::shared_ptr<cd::ManagedObjectContext>& context, It from, It to, bool storeOnly = false) {
+    std::vector<std::string_view> wanted;
+    for (It it = from; it != to; ++it)
+      if (!byID_.contains(std::string_view(*it))) wanted.emplace_back(*it);
+    byID_.reserve(byID_.size() + wanted.size());
     // In slices, so that no statement binds more values than the store allows.
     constexpr std::size_t kSlice = 500;
-    for (std::size_t start = 0; start < ids.size(); start += kSlice) {
-      auto end = std::min(ids.size(), start + kSlice);
-      ns::Array values(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end));
+    for (std::size_t start = 0; start < wanted.size(); start += kSlice) {
+      auto end = std::min(wanted.size(), start + kSlice);
+      ns::Array values;
+      values.reserve(end - start);
+      for (std::size_t i = start; i < end; ++i) values.push_back(ns::Value(std::string(wanted[i])));
       cd::FetchRequest request(DocRelation::kEntityName);
       request.setPredicate(cd::Expression::keyPath("docID").in(values));
+      if (storeOnly) request.setIncludesPendingChanges(false);
       ns::ErrorPtr error;
       auto records = context->executeFetchRequest_error(request, &error);
       prefetchForMerge(context, records);
@@ -557,22 +583,41 @@ std::optional<std::string> TreeMerge::shownNameOf(const ns::Value& name) {
 
 void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
                                    Records& oldChildren, bool deleteOld) {
-  const auto& context = tree.context;
-  // Signed out (or nowhere to list into): the listing is ignored whole, so
-  // it cannot take the folder's children with it.
-  if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
-  onContextQueue(context, [&] { mergeFolderListingHere(tree, entries, nullptr, folder, oldChildren, deleteOld); });
+  mergeFolderListingInSlices(tree, [&](const SliceTaker& take) { take(entries, nullptr); }, folder, oldChildren,
+                             deleteOld);
 }
 
 void TreeMerge::mergeFolderListing(const Tree& tree, ns::Array&& entries, const std::shared_ptr<DocRelation>& folder,
                                    Records& oldChildren, bool deleteOld) {
-  const auto& context = tree.context;
-  if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
-  onContextQueue(context, [&] { mergeFolderListingHere(tree, entries, &entries, folder, oldChildren, deleteOld); });
+  mergeFolderListingInSlices(tree, [&](const SliceTaker& take) { take(entries, &entries); }, folder, oldChildren,
+                             deleteOld);
 }
 
-// `freed`, when given, is `entries` itself: each entry goes once merged.
-void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entries, ns::Array* freed,
+void TreeMerge::mergeFolderListing(const Tree& tree, const Slices& slices, const std::shared_ptr<DocRelation>& folder,
+                                   Records& oldChildren, bool deleteOld) {
+  mergeFolderListingInSlices(
+      tree,
+      [&](const SliceTaker& take) {
+        slices([&](ns::Array&& slice) { take(slice, &slice); });
+      },
+      folder, oldChildren, deleteOld);
+}
+
+void TreeMerge::mergeFolderListingInSlices(const Tree& tree, const std::function<void(const SliceTaker&)>& slices,
+                                           const std::shared_ptr<DocRelation>& folder, Records& oldChildren,
+                                           bool deleteOld) {
+  const auto& context = tree.context;
+  // Signed out (or nowhere to list into): the listing is ignored whole, so
+  // it cannot take the folder's children with it.
+  if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
+  onContextQueue(context, [&] { mergeFolderListingHere(tree, slices, folder, oldChildren, deleteOld); });
+}
+
+// Each slice's entries go once merged when the slice comes with `freed`
+// (the slice itself). What the merge knows of the slices before (the old
+// nodes listed, the ids new to the folder, the nodes made) it keeps to the
+// end, so slices merge as the whole listing would.
+void TreeMerge::mergeFolderListingHere(const Tree& tree, const std::function<void(const SliceTaker&)>& slices,
                                        const std::shared_ptr<DocRelation>& folder, Records& oldChildren,
                                        bool deleteOld) {
   const auto& context = tree.context;
@@ -582,109 +627,119 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entrie
     if (folder->isDeleted() || folder->managedObjectContext() != context) return;
     prefetchForMerge(context, oldChildren);
     OldNodes old(oldChildren);
-    // Each entry's id and old node, found once; ids that are texts are read
-    // where the listing keeps them.
-    std::vector<std::string> numericIDs(entries.size());
-    std::vector<std::optional<std::string_view>> ids(entries.size());
-    std::vector<std::size_t> oldOf(entries.size(), OldNodes::npos);
-    std::vector<std::string> unmatched;
     const std::string folderID = folder->docID().value_or("");
+    // The ids of the entries new to the folder, in the listing's order, as
+    // the merge keeps them: the new nodes' index and records outlive each
+    // entry.
+    std::deque<std::string> unmatched;
     // A repeat of a kept node is told by the node it claims; only ids new to
     // the folder need a set, so a re-listing adds no lookups.
     std::vector<char> claimed(tree.rules.listsOnlyOwnChildren ? oldChildren.size() : 0, 0);
     std::unordered_set<std::string_view> newIDs;
-    const auto leaveOut = [&](std::size_t i, const char* why) {
-      ns::Log("folder listing: a row whose id " + std::string(why) + " was left out (" + std::string(*ids[i]) + ")");
-      ids[i].reset();
-      oldOf[i] = OldNodes::npos;
-    };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const ns::Dictionary* entry = entries[i].dictionaryPtr();
-      if (!entry) continue;
-      const ns::Value& docid = entry->get("docid");
-      if (docid.isString()) {
-        ids[i] = docid.string();
-      } else if (auto text = mergeTextOf(docid)) {
-        numericIDs[i] = std::move(*text);
-        ids[i] = numericIDs[i];
-      } else {
-        continue;
-      }
-      if (tree.rules.listsOnlyOwnChildren && !isChildID(*ids[i], folderID)) {
-        leaveOut(i, "is no child of the listed folder");
-        continue;
-      }
-      oldOf[i] = old.indexOf(*ids[i]);
-      if (tree.rules.listsOnlyOwnChildren &&
-          (oldOf[i] != OldNodes::npos ? std::exchange(claimed[oldOf[i]], char{1}) != 0 : !newIDs.insert(*ids[i]).second)) {
-        leaveOut(i, "was listed before");
-        continue;
-      }
-      if (oldOf[i] == OldNodes::npos) unmatched.emplace_back(*ids[i]);
-    }
-    std::unordered_set<std::string_view>().swap(newIDs);
-    TreeIndex index(context, unmatched);
-    // What a rename reaches, read for all the renamed nodes at once.
-    TreeMerge::Records renamed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (oldOf[i] == OldNodes::npos) continue;
-      const ns::Value& listed = entries[i].dictionaryPtr()->get("name");
-      if (!listed.isString() && !listed.isNumber()) continue;
-      const auto node = old.at(oldOf[i]);
-      auto detail = node->docDetail();
-      const auto shown = shownNameOf(listed);
-      if (!detail || !detail->readValueForKey("docName", [&](const ns::Value& v) {
-            return v.isString() && listed.isString() && shown && v.string() == *shown;
-          }))
-        renamed.push_back(node);
-    }
-    if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
+    TreeIndex index;
     std::vector<MadeNode> made;
-    // The ids of the entries new to the folder, in the listing's order, as
-    // the merge keeps them: the new nodes' index and records outlive each
-    // entry.
-    auto nextUnmatched = unmatched.cbegin();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!ids[i]) {
-        if (freed) (*freed)[i] = ns::Value();
-        continue;
-      }
-      const std::string_view id = oldOf[i] == OldNodes::npos ? std::string_view(*nextUnmatched++) : *ids[i];
-      const ns::Dictionary* entry = entries[i].dictionaryPtr();
-      auto name = shownNameOf(entry->get("name"));
-      auto rev = mergeTextOf(entry->get("rev"));
-      auto size = numberOf(entry->get("size"));
-      auto attr = numberOf(entry->get("attr"));
-      if (oldOf[i] != OldNodes::npos) {
-        const auto node = old.at(oldOf[i]);
-        auto detail = mergeDetailOf(context, node);
-        if (name) rename(tree, *node, *detail, *name);
-        if (detail->rev() != rev) detail->setRev(rev);
-        updateTimes(*detail, *entry);
-        if (detail->dataSize() != size) detail->setDataSize(size);
-        if (detail->attr() != attr) detail->setAttr(attr);
-        dropRootDetail(context, *detail);
-        old.keep(oldOf[i]);
-      } else if (auto found = index.find(id)) {
-        if (!found->parent()) found->setParent(folder);
-        auto detail = mergeDetailOf(context, found);
-        dropRootDetail(context, *detail);
-        fillListedDetail(*detail, *entry);
-      } else {
-        auto node = insertRecord<DocRelation>(context);
-        node->setDocID(std::string(id));
-        node->setParent(folder);
-        auto detail = insertRecord<DocDetail>(context);
-        fillListedDetail(*detail, *entry);
-        node->setDocDetail(detail);
-        if (tree.rules.madeFolderEntryTakesRecords) made.push_back({id, node.get()});
-        index.add(node, id);
-      }
-      if (freed) {
+    // Unchanged before the merge: every change later is a node the index
+    // holds (made or found), so the later slices' lookups read the store.
+    const bool storeOnly = !context->hasChanges();
+    slices([&](const ns::Array& entries, ns::Array* freed) {
+      // Each entry's id and old node, found once; ids that are texts are read
+      // where the listing keeps them.
+      std::vector<std::string> numericIDs(entries.size());
+      std::vector<std::optional<std::string_view>> ids(entries.size());
+      std::vector<std::size_t> oldOf(entries.size(), OldNodes::npos);
+      const std::size_t firstUnmatched = unmatched.size();
+      const auto leaveOut = [&](std::size_t i, const char* why) {
+        ns::Log("folder listing: a row whose id " + std::string(why) + " was left out (" + std::string(*ids[i]) + ")");
         ids[i].reset();
-        (*freed)[i] = ns::Value();
+        oldOf[i] = OldNodes::npos;
+      };
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ns::Dictionary* entry = entries[i].dictionaryPtr();
+        if (!entry) continue;
+        const ns::Value& docid = entry->get("docid");
+        if (docid.isString()) {
+          ids[i] = docid.string();
+        } else if (auto text = mergeTextOf(docid)) {
+          numericIDs[i] = std::move(*text);
+          ids[i] = numericIDs[i];
+        } else {
+          continue;
+        }
+        if (tree.rules.listsOnlyOwnChildren && !isChildID(*ids[i], folderID)) {
+          leaveOut(i, "is no child of the listed folder");
+          continue;
+        }
+        oldOf[i] = old.indexOf(*ids[i]);
+        if (tree.rules.listsOnlyOwnChildren &&
+            (oldOf[i] != OldNodes::npos ? std::exchange(claimed[oldOf[i]], char{1}) != 0 : newIDs.contains(*ids[i]))) {
+          leaveOut(i, "was listed before");
+          continue;
+        }
+        if (oldOf[i] != OldNodes::npos) continue;
+        const std::string_view kept = unmatched.emplace_back(*ids[i]);
+        if (tree.rules.listsOnlyOwnChildren) newIDs.insert(kept);
       }
-    }
+      index.lookUp(context, unmatched.cbegin() + static_cast<std::ptrdiff_t>(firstUnmatched), unmatched.cend(),
+                   storeOnly);
+      // What a rename reaches, read for all the renamed nodes at once.
+      TreeMerge::Records renamed;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (oldOf[i] == OldNodes::npos) continue;
+        const ns::Value& listed = entries[i].dictionaryPtr()->get("name");
+        if (!listed.isString() && !listed.isNumber()) continue;
+        const auto node = old.at(oldOf[i]);
+        auto detail = node->docDetail();
+        const auto shown = shownNameOf(listed);
+        if (!detail || !detail->readValueForKey("docName", [&](const ns::Value& v) {
+              return v.isString() && listed.isString() && shown && v.string() == *shown;
+            }))
+          renamed.push_back(node);
+      }
+      if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
+      auto nextUnmatched = unmatched.cbegin() + static_cast<std::ptrdiff_t>(firstUnmatched);
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!ids[i]) {
+          if (freed) (*freed)[i] = ns::Value();
+          continue;
+        }
+        const std::string_view id = oldOf[i] == OldNodes::npos ? std::string_view(*nextUnmatched++) : *ids[i];
+        const ns::Dictionary* entry = entries[i].dictionaryPtr();
+        auto name = shownNameOf(entry->get("name"));
+        auto rev = mergeTextOf(entry->get("rev"));
+        auto size = numberOf(entry->get("size"));
+        auto attr = numberOf(entry->get("attr"));
+        if (oldOf[i] != OldNodes::npos) {
+          const auto node = old.at(oldOf[i]);
+          auto detail = mergeDetailOf(context, node);
+          if (name) rename(tree, *node, *detail, *name);
+          if (detail->rev() != rev) detail->setRev(rev);
+          updateTimes(*detail, *entry);
+          if (detail->dataSize() != size) detail->setDataSize(size);
+          if (detail->attr() != attr) detail->setAttr(attr);
+          dropRootDetail(context, *detail);
+          old.keep(oldOf[i]);
+        } else if (auto found = index.find(id)) {
+          if (!found->parent()) found->setParent(folder);
+          auto detail = mergeDetailOf(context, found);
+          dropRootDetail(context, *detail);
+          fillListedDetail(*detail, *entry);
+        } else {
+          auto node = insertRecord<DocRelation>(context);
+          node->setDocID(std::string(id));
+          node->setParent(folder);
+          auto detail = insertRecord<DocDetail>(context);
+          fillListedDetail(*detail, *entry);
+          node->setDocDetail(detail);
+          if (tree.rules.madeFolderEntryTakesRecords) made.push_back({id, node.get()});
+          index.add(node, id);
+        }
+        if (freed) {
+          ids[i].reset();
+          (*freed)[i] = ns::Value();
+        }
+      }
+    });
+    std::unordered_set<std::string_view>().swap(newIDs);
     takeRecordsOfTheirIDs(context, made);
     auto leaving = old.removeKept(oldChildren);
     prefetchForRemoval(context, leaving);

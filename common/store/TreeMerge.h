@@ -107,6 +107,13 @@ class TreeMerge {
   // listing never stands beside all of its records.
   static void mergeFolderListing(const Tree& tree, ns::Array&& entries, const std::shared_ptr<DocRelation>& folder,
                                  Records& oldChildren, bool deleteOld);
+  // The same, the entries coming a slice at a time: `slices` hands each
+  // slice, in the listing's order, to the function it is given, which frees
+  // its entries once merged. The slices merge as the whole listing would; a
+  // large folder's listing never stands whole beside its records.
+  using Slices = std::function<void(const std::function<void(ns::Array&&)>&)>;
+  static void mergeFolderListing(const Tree& tree, const Slices& slices, const std::shared_ptr<DocRelation>& folder,
+                                 Records& oldChildren, bool deleteOld);
   // The library list, or a group placeholder's part of it (`screen` is a
   // library root "/" or a placeholder). Multi-level ids make their levels
   // (placeholders where the listing lacks them) under the library root of
@@ -148,7 +155,12 @@ class TreeMerge {
 
  private:
   // The merges' work, on the context's queue.
-  static void mergeFolderListingHere(const Tree& tree, const ns::Array& entries, ns::Array* freed,
+  // A slice of entries, and where to free them once merged (or nothing).
+  using SliceTaker = std::function<void(const ns::Array& entries, ns::Array* freed)>;
+  static void mergeFolderListingInSlices(const Tree& tree, const std::function<void(const SliceTaker&)>& slices,
+                                         const std::shared_ptr<DocRelation>& folder, Records& oldChildren,
+                                         bool deleteOld);
+  static void mergeFolderListingHere(const Tree& tree, const std::function<void(const SliceTaker&)>& slices,
                                      const std::shared_ptr<DocRelation>& folder, Records& oldChildren, bool deleteOld);
   static void mergeTopLevelListingHere(const Tree& tree, const ns::Array& entries,
                                        const std::shared_ptr<DocRelation>& screen, Records& oldNodes, bool deleteOld);

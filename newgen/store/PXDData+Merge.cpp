@@ -19,6 +19,12 @@ void PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOld
   TreeMerge::mergeFolderListing(tree(), std::move(entries), parentDoc, oldArray, deleteOldRelation);
 }
 
+void PXDData::updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
+    const ListingSlices& slices, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray,
+    bool deleteOldRelation) {
+  TreeMerge::mergeFolderListing(tree(), slices, parentDoc, oldArray, deleteOldRelation);
+}
+
 void PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
     const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation) {
   TreeMerge::mergeTopLevelListing(tree(), entries, parentDoc, oldArray, deleteOldRelation);

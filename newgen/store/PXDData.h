@@ -612,6 +612,11 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // matched ones.
   static void updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
       ns::Array entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+  // The same, the entries handed a slice at a time to the function given.
+  using ListingSlices = std::function<void(const std::function<void(ns::Array&&)>&)>;
+  static void updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
+      const ListingSlices& slices, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray,
+      bool deleteOldRelation);
   // The library list (parentDoc a library root "/" or a group placeholder).
   static void updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
       const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);

@@ -52,6 +52,12 @@ void KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldR
   TreeMerge::mergeFolderListing(oldMergeTree(), std::move(entries), parentDoc, oldArray, deleteOldRelation);
 }
 
+void KMData::updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
+    const ListingSlices& slices, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray,
+    bool deleteOldRelation) {
+  TreeMerge::mergeFolderListing(oldMergeTree(), slices, parentDoc, oldArray, deleteOldRelation);
+}
+
 void KMData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
     const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation) {
   TreeMerge::mergeTopLevelListing(oldMergeTree(), entries, parentDoc, oldArray, deleteOldRelation);

@@ -230,6 +230,11 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // rows.
   static void updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
       ns::Array entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+  // The same, the entries handed a slice at a time to the function given.
+  using ListingSlices = std::function<void(const std::function<void(ns::Array&&)>&)>;
+  static void updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
+      const ListingSlices& slices, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray,
+      bool deleteOldRelation);
   static void updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
       const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
 

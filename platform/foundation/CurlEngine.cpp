@@ -986,6 +986,12 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       t.response = visible;
     t.expectedToReceive = expected;
   }
+  // An answer read into memory takes the room it says it needs at once (its
+  // length is within the bound by now), never a buffer grown past it.
+  if (t.dataCompletion && expected > 0 && t.body.empty() && tr->status != 204 && tr->status != 304) {
+    std::lock_guard<std::mutex> lock(t.m);
+    if (t.current.HTTPMethod() != "HEAD") t.body.reserve(static_cast<std::size_t>(expected));
+  }
   // A download's record keeps the validator it resumes with; an upload's
   // was written once, when it started.
   if (t.kind == URLSessionTask::Kind::Download) persistTask(t);
@@ -1593,7 +1599,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   const std::string& method = req.HTTPMethod();
   bool hasBody = false;
   if (t.uploadData) {
-    tr->source = &*t.uploadData;
+    tr->source = t.uploadData.get();
     tr->sendSize = static_cast<curl_off_t>(t.uploadData->size());
     hasBody = true;
   } else if (t.uploadFile || req.HTTPBodyFile()) {
@@ -1609,8 +1615,8 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     tr->sendSize = static_cast<curl_off_t>(st.st_size);
     hasBody = true;
   } else if (req.HTTPBody()) {
-    t.uploadData = req.HTTPBody();
-    tr->source = &*t.uploadData;
+    t.uploadData = req.sharedHTTPBody();
+    tr->source = t.uploadData.get();
     tr->sendSize = static_cast<curl_off_t>(t.uploadData->size());
     hasBody = true;
   }

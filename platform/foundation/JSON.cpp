@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/Text.h"
 
 namespace ns {
@@ -36,23 +37,26 @@ struct TextIterator {
   using reference = const char&;
 
   const char* at = nullptr;
+  // Where the reader has got to, for a reader that gives back what it read.
+  const char** reached = nullptr;
 
   reference operator*() const { return *at; }
   TextIterator& operator++() {
     ++at;
+    if (reached) *reached = at;
     return *this;
   }
   TextIterator operator++(int) {
     TextIterator before = *this;
-    ++at;
+    ++*this;
     return before;
   }
-  bool operator==(const TextIterator&) const = default;
+  bool operator==(const TextIterator& o) const { return at == o.at; }
 };
 
 template <class Sax>
-bool saxParse(std::string_view text, Sax* sax) {
-  return nlohmann::json::sax_parse(TextIterator{text.data()}, TextIterator{text.data() + text.size()}, sax);
+bool saxParse(std::string_view text, Sax* sax, const char** reached = nullptr) {
+  return nlohmann::json::sax_parse(TextIterator{text.data(), reached}, TextIterator{text.data() + text.size()}, sax);
 }
 
 // A text whose numbers too large for a double (1e400) are written as null,
@@ -177,10 +181,21 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   }
   bool open(Value container) {
     if (stack_.size() >= kMaxDepth) return fail("too deeply nested");
+    if (take_ && handing_ == kNone && container.isArray()) {
+      if (stack_.empty() && members_->empty()) {
+        handing_ = 0;
+        member_.clear();
+      } else if (stack_.size() == 1 && stack_.front().isDictionary() &&
+                 std::find(members_->begin(), members_->end(), keys_.back()) != members_->end()) {
+        handing_ = 1;
+        member_ = keys_.back();
+      }
+    }
     stack_.push_back(std::move(container));
     return true;
   }
   bool close() {
+    if (handing_ == stack_.size() - 1) handing_ = kNone;
     Value done = std::move(stack_.back());
     stack_.pop_back();
     return add(std::move(done));
@@ -188,6 +203,11 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   bool add(Value v) {
     if (stack_.empty()) {
       root = std::move(v);
+      return true;
+    }
+    if (handing_ == stack_.size() - 1) {
+      if (!(*take_)(member_, std::move(v))) return fail("the reader stopped");
+      giveBackRead();
       return true;
     }
     Value& top = stack_.back();
@@ -205,6 +225,38 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   std::vector<std::pair<std::size_t, bool>> outOfRange_;
   std::size_t nullsSeen_ = 0;
   std::size_t next_ = 0;
+  // Handing over: the members whose arrays' elements go to the taker, and
+  // the stack place of the array being handed, with its member's name.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const std::vector<std::string>* members_ = nullptr;
+  const JSONSerialization::ElementTaker* take_ = nullptr;
+  std::size_t handing_ = kNone;
+  std::string member_;
+
+ public:
+  void handOver(const std::vector<std::string>& members, const JSONSerialization::ElementTaker& take) {
+    members_ = &members;
+    take_ = &take;
+  }
+  // The text's pages read so far go back to the system every so often.
+  void giveBackReadOf(std::string_view text) {
+    text_ = text;
+    givenBackTo_ = reached_ = text.data();
+  }
+  const char** reached() { return text_.empty() ? nullptr : &reached_; }
+
+ private:
+  void giveBackRead() {
+    // A page behind where the reader stands: it never reads back that far.
+    constexpr std::size_t kEvery = 1 << 20, kBehind = 1 << 12;
+    if (text_.empty() || static_cast<std::size_t>(reached_ - givenBackTo_) < kEvery + kBehind) return;
+    const char* upTo = reached_ - kBehind;
+    discardPages(givenBackTo_, static_cast<std::size_t>(upTo - givenBackTo_));
+    givenBackTo_ = upTo;
+  }
+  std::string_view text_;
+  const char* reached_ = nullptr;
+  const char* givenBackTo_ = nullptr;
 };
 
 // Follows the parse only as far as reading needs: the nesting and the kind of
@@ -264,10 +316,44 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
   return n;
 }
 
+// Where a writer's text goes besides a string: only counted, or into bytes
+// made to its length beforehand (a large body is then held once, never
+// beside a copy or a buffer grown past it).
+struct CountedText {
+  std::size_t size = 0;
+  CountedText& operator+=(char) {
+    ++size;
+    return *this;
+  }
+  CountedText& operator+=(std::string_view s) {
+    size += s.size();
+    return *this;
+  }
+  void append(std::size_t n, char) { size += n; }
+  void append(const char* from, const char* to) { size += static_cast<std::size_t>(to - from); }
+  void append(std::string_view s) { size += s.size(); }
+};
+
+struct ByteText {
+  Data bytes;
+  ByteText& operator+=(char c) {
+    bytes.push_back(static_cast<std::uint8_t>(c));
+    return *this;
+  }
+  ByteText& operator+=(std::string_view s) {
+    append(s.data(), s.data() + s.size());
+    return *this;
+  }
+  void append(std::size_t n, char c) { bytes.insert(bytes.end(), n, static_cast<std::uint8_t>(c)); }
+  void append(const char* from, const char* to) { bytes.insert(bytes.end(), from, to); }
+  void append(std::string_view s) { append(s.data(), s.data() + s.size()); }
+};
+
+template <class Out = std::string>
 class Writer {
  public:
   explicit Writer(bool pretty) : pretty_(pretty) {}
-  std::string out;
+  Out out;
   std::string failure;
 
   bool write(const Value& v, std::size_t depth) {
@@ -393,19 +479,27 @@ bool isContainer(const Value& v) { return v.isArray() || v.isDictionary(); }
 
 }  // namespace
 
-std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
-                                                                         ErrorPtr* error) {
+namespace {
+struct HandOver {
+  const std::vector<std::string>& members;
+  const JSONSerialization::ElementTaker& take;
+  bool giveBackRead = false;
+};
+
+std::optional<Value> readText(std::string_view text, unsigned options, const HandOver* handOver, ErrorPtr* error) {
   if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text)) {
     const std::string replaced = withIllFormedUtf8Replaced(text);
-    return JSONObjectWithData_options_error(std::string_view(replaced), options & ~JSONReadingReplacingIllFormedUTF8,
-                                            error);
+    return readText(std::string_view(replaced), options & ~JSONReadingReplacingIllFormedUTF8, handOver, error);
   }
   std::optional<OutOfRangeNumbers> marked;
   if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
   Builder builder = marked ? Builder(std::move(marked->nulls)) : Builder();
+  const std::string_view read = marked ? std::string_view(marked->text) : text;
+  if (handOver) builder.handOver(handOver->members, handOver->take);
+  if (handOver && handOver->giveBackRead) builder.giveBackReadOf(read);
   bool ok = false;
   try {
-    ok = saxParse(marked ? std::string_view(marked->text) : text, &builder);
+    ok = saxParse(read, &builder, builder.reached());
   } catch (const std::exception& e) {
     builder.failure = e.what();
   }
@@ -420,6 +514,82 @@ std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::st
     return std::nullopt;
   }
   return std::move(builder.root);
+}
+
+// Follows the parse for the top-level object's members and their kinds.
+class Members : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::vector<std::pair<std::string, Value::Type>> members;
+  bool topIsObject = false;
+
+  bool null() override { return value(Value::Type::Null); }
+  bool boolean(bool) override { return value(Value::Type::Boolean); }
+  bool number_integer(number_integer_t) override { return value(Value::Type::Integer); }
+  bool number_unsigned(number_unsigned_t) override { return value(Value::Type::Integer); }
+  bool number_float(number_float_t d, const string_t&) override {
+    return std::isfinite(d) && value(Value::Type::Integer);
+  }
+  bool string(string_t&) override { return value(Value::Type::String); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) topIsObject = true;
+    return open(Value::Type::Dictionary);
+  }
+  bool key(string_t& k) override {
+    if (depth_ == 1) key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Value::Type::Array); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool value(Value::Type type) {
+    if (depth_ == 1) members.emplace_back(std::move(key_), type);
+    return true;
+  }
+  bool open(Value::Type type) {
+    value(type);
+    return ++depth_ <= kMaxDepth;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+  std::string key_;
+};
+}  // namespace
+
+std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
+                                                                         ErrorPtr* error) {
+  return readText(text, options, nullptr, error);
+}
+
+std::optional<Value> JSONSerialization::JSONObjectWithData_handingOver(std::string_view text, unsigned options,
+                                                                      const std::vector<std::string>& members,
+                                                                      const ElementTaker& take, ErrorPtr* error,
+                                                                      bool giveBackRead) {
+  const HandOver handOver{members, take, giveBackRead};
+  return readText(text, options, &handOver, error);
+}
+
+std::optional<std::vector<std::pair<std::string, Value::Type>>> JSONSerialization::topLevelMembers(
+    std::string_view text, unsigned options) {
+  if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text))
+    return topLevelMembers(withIllFormedUtf8Replaced(text), options & ~JSONReadingReplacingIllFormedUTF8);
+  std::optional<OutOfRangeNumbers> marked;
+  if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
+  Members shape;
+  bool ok = false;
+  try {
+    ok = saxParse(marked ? std::string_view(marked->text) : text, &shape);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok || !shape.topIsObject) return std::nullopt;
+  return std::move(shape.members);
 }
 
 std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t> bytes,
@@ -449,9 +619,20 @@ std::optional<std::string> JSONSerialization::stringWithJSONObject_options(const
 
 std::optional<Data> JSONSerialization::dataWithJSONObject_options_error(const Value& value, unsigned options,
                                                                         ErrorPtr* error) {
-  auto text = writeText(value, options, error);
-  if (!text) return std::nullopt;
-  return Data(text->begin(), text->end());
+  if (!isContainer(value) && !(options & JSONWritingFragmentsAllowed)) {
+    if (error) *error = writeError("Only an array or a dictionary can be the top of a JSON text.");
+    return std::nullopt;
+  }
+  const bool pretty = (options & JSONWritingPrettyPrinted) != 0;
+  Writer<CountedText> counter(pretty);
+  if (!counter.write(value, 0)) {
+    if (error) *error = writeError("Invalid value in JSON write: " + counter.failure + ".");
+    return std::nullopt;
+  }
+  Writer<ByteText> writer(pretty);
+  writer.out.bytes.reserve(counter.out.size);
+  writer.write(value, 0);
+  return std::move(writer.out.bytes);
 }
 
 bool JSONSerialization::isJSONContainerText(std::string_view text, unsigned options, bool dictionaryOnly) {

@@ -19,10 +19,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -53,6 +56,29 @@ class JSONSerialization {
                                                                unsigned options = 0, ErrorPtr* error = nullptr);
   static std::optional<Value> JSONObjectWithData_options_error(std::string_view text, unsigned options = 0,
                                                                ErrorPtr* error = nullptr);
+
+  // Reads as above, but hands the elements of some arrays to `take` one at a
+  // time as each is read, never keeping them: the arrays that are the
+  // values of the named members of a top-level object (each occurrence of a
+  // repeated name), or with no names the top-level array itself. A large
+  // answer's rows thus never stand all together in memory. Answers the rest
+  // (those arrays left empty). A text that turns out unreadable may have
+  // handed elements before its fault was found: a reader that must see
+  // nothing of such a text reads topLevelMembers first. `take` answering
+  // false stops the read, which then fails. With `giveBackRead`, the pages
+  // of the text read so far go back to the system as the read goes on (see
+  // discardPages): only for a text its caller drops, unread, after.
+  using ElementTaker = std::function<bool(std::string_view member, Value&& element)>;
+  static std::optional<Value> JSONObjectWithData_handingOver(std::string_view text, unsigned options,
+                                                             const std::vector<std::string>& members,
+                                                             const ElementTaker& take, ErrorPtr* error = nullptr,
+                                                             bool giveBackRead = false);
+  // The members of a text's top-level object in the text's order, repeats
+  // too, each with the type of its value (Integer for every number, Null for
+  // null), found as the text is read without building it; nothing when it
+  // does not read as an object.
+  static std::optional<std::vector<std::pair<std::string, Value::Type>>> topLevelMembers(std::string_view text,
+                                                                                         unsigned options = 0);
 
   static std::optional<Data> dataWithJSONObject_options_error(const Value& value, unsigned options = 0,
                                                               ErrorPtr* error = nullptr);

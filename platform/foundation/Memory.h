@@ -1,6 +1,8 @@
 // How the process hands freed memory back to the system.
 #pragma once
 
+#include <cstddef>
+
 namespace ns {
 
 // From here on, every block of 128 KiB or more (decoded pictures, rendered
@@ -15,5 +17,11 @@ void returnLargeBlocksWhenFreed();
 // burst of short-lived small blocks (a large listing read into the tree),
 // whose freed pages would otherwise stay resident between the live ones.
 void returnFreedPages();
+
+// Gives the pages wholly inside [from, from + length) back to the system at
+// once; they read as zeros after. For a large buffer read once from front to
+// back (an answer body as it is parsed), so that what was read stands no
+// longer beside what it was read into. Nothing else may read those bytes.
+void discardPages(const void* from, std::size_t length);
 
 }  // namespace ns

@@ -75,8 +75,17 @@ void URLRequest::setHTTPMethod(std::string method) {
 }
 
 void URLRequest::setHTTPBody(std::optional<Data> body) {
-  body_ = std::move(body);
-  if (body_) bodyFile_.reset();
+  if (!body) {
+    body_.reset();
+    return;
+  }
+  body_ = std::make_shared<const std::optional<Data>>(std::move(body));
+  bodyFile_.reset();
+}
+
+std::shared_ptr<const Data> URLRequest::sharedHTTPBody() const {
+  if (!body_) return nullptr;
+  return std::shared_ptr<const Data>(body_, &**body_);
 }
 
 void URLRequest::setHTTPBodyFile(std::optional<std::string> path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +83,12 @@ class URLRequest {
   void addValue_forHTTPHeaderField(std::string_view value, std::string_view field) { headers_.add(field, value); }
 
   // Body bytes; a file body (the platform's body stream) is read when sent.
-  const std::optional<Data>& HTTPBody() const { return body_; }
+  // Copies of a request share its bytes (a large body is many megabytes,
+  // and a task keeps the request as given and as sent); setting a body never
+  // changes another copy's.
+  const std::optional<Data>& HTTPBody() const { return body_ ? *body_ : kNoBody; }
+  // The same bytes, for a holder that outlives this request.
+  std::shared_ptr<const Data> sharedHTTPBody() const;
   void setHTTPBody(std::optional<Data> body);
   const std::optional<std::string>& HTTPBodyFile() const { return bodyFile_; }
   void setHTTPBodyFile(std::optional<std::string> path);
@@ -122,7 +128,8 @@ class URLRequest {
   std::string url_;
   std::string method_ = "GET";
   HTTPHeaderFields headers_;
-  std::optional<Data> body_;
+  static inline const std::optional<Data> kNoBody{};
+  std::shared_ptr<const std::optional<Data>> body_;  // null: no body
   std::optional<std::string> bodyFile_;
   TimeInterval timeout_ = kDefaultTimeoutInterval;
   bool timeoutSet_ = false;

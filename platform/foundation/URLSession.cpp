@@ -883,7 +883,7 @@ URLSessionDataTaskPtr URLSession::dataTaskWithURL_completionHandler(const std::s
 
 URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromData(const URLRequest& request, Data body) {
   auto task = makeTask<URLSessionUploadTask>(*this, URLSessionTask::Kind::Upload, request);
-  task->internalState().uploadData = std::move(body);
+  task->internalState().uploadData = std::make_shared<const Data>(std::move(body));
   return task;
 }
 URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromData_completionHandler(

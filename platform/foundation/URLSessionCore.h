@@ -90,7 +90,9 @@ struct TaskState {
   URLSessionTask::Kind kind = URLSessionTask::Kind::Data;
   std::shared_ptr<SessionCore> session;
   URLRequest original;
-  std::optional<Data> uploadData;
+  // The bytes sent: the upload's, or the request's own body (shared with
+  // it, never a copy).
+  std::shared_ptr<const Data> uploadData;
   std::optional<std::string> uploadFile;
   DataTaskCompletionHandler dataCompletion;
   DownloadTaskCompletionHandler downloadCompletion;

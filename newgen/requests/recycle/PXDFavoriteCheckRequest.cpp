@@ -1,5 +1,7 @@
 #include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
 
+#include <utility>
+
 std::shared_ptr<PXDFavoriteCheckRequest> PXDFavoriteCheckRequest::initWithCheckArray(ns::Array checkArray) {
   return std::make_shared<PXDFavoriteCheckRequest>(std::move(checkArray));
 }
@@ -21,6 +23,9 @@ void PXDFavoriteCheckRequest::setCheckArray(ns::Array checkArray) {
 
 PXDTableCheckedRequest::Call PXDFavoriteCheckRequest::call() const {
   ns::Dictionary body;
-  body.set("docids", ns::Value(checkArray()));
+  {
+    std::lock_guard lock(fieldsMutex_);
+    body.set("docids", ns::Value(std::exchange(checkArray_, ns::Array())));
+  }
   return {"/favorites", "check", fileServicePort(), std::move(body)};
 }

@@ -1,7 +1,9 @@
 // Which of some documents are favourites: a POST of "/favorites" method
 // "check" on the file service with {"docids"}, 15 seconds, built by
-// sendRequestNativeSync and registered as live each time it is built. Its
-// callers judge its failures: it has no check of its own.
+// sendRequestNativeSync and registered as live each time it is built. The
+// ids go into the first body built, not copied (a large folder's are many
+// megabytes): a later build carries none. Its callers judge its failures: it
+// has no check of its own.
 #pragma once
 
 #include <memory>
@@ -33,5 +35,5 @@ class PXDFavoriteCheckRequest : public PXDTableCheckedRequest {
 
  private:
   mutable std::mutex fieldsMutex_;
-  ns::Array checkArray_;
+  mutable ns::Array checkArray_;
 };

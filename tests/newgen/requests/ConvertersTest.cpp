@@ -4,6 +4,9 @@
 // a body that holds no listing is none.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
@@ -26,7 +29,7 @@ struct ConverterCase {
   const char* expected;             // JSON; nullptr: nothing
 };
 
-void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::initializer_list<ConverterCase> cases) {
+void expectConversions(const PXDBaseRequestConverter::Conversion& convert, const std::vector<ConverterCase>& cases) {
   for (const ConverterCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<ns::Data> data;
@@ -42,34 +45,67 @@ void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::
   }
 }
 
+const std::vector<ConverterCase> kListingCases = {
+    {"no body", std::nullopt, nullptr},
+    {"empty body", "", nullptr},
+    {"not JSON", "<html>", nullptr},
+    {"a top-level array", "[1,2]", nullptr},
+    {"an error answer", R"({"errcode":404006,"errmsg":"gone"})", nullptr},
+    {"an empty object", "{}", nullptr},
+    {"lists that are null", R"({"dirs":null,"files":null})", nullptr},
+    {"lists that are no lists", R"({"dirs":{},"files":"x"})", nullptr},
+    {"cut short", R"({"dirs":[{"name":"d"}],"files":[{"name":"f1"},)", nullptr},
+    {"a number out of range spoils its entry alone",
+     R"({"dirs":[{"name":"d","size":-1,"modified":1e400}],"files":[{"name":"f1","size":-1e999},)"
+     R"({"name":"f2","size":3,"attr":{"x":[2E+400]}},{"name":"f3","size":1e300}]})",
+     R"([{"name":"f3","size":1e300}])"},
+    {"a name with bytes that are no UTF-8", "{\"files\":[{\"name\":\"a\xFF\xFE.txt\"}]}",
+     "[{\"name\":\"a\xEF\xBF\xBD\xEF\xBF\xBD.txt\"}]"},
+    {"both empty", R"({"dirs":[],"files":[]})", "[]"},
+    {"files written first", R"({"files":[{"name":"f1"},{"name":"f2"}],"dirs":[{"name":"d","size":-1}]})",
+     R"([{"name":"d","size":-1},{"name":"f1"},{"name":"f2"}])"},
+    {"folders written twice", R"({"dirs":[{"a":1}],"files":[{"b":2}],"dirs":[{"c":3},{"d":4}]})",
+     R"([{"c":3},{"d":4},{"b":2}])"},
+    {"null folders", R"({"dirs":null,"files":[{"a":1},{"b":2}]})", R"([{"a":1},{"b":2}])"},
+    {"no files", R"({"dirs":[{"a":1}]})", R"([{"a":1}])"},
+    {"other keys and odd elements", R"({"dirs":"x","files":[3,"t",null],"more":[9]})", R"([3,"t",null])"},
+    {"many in order", R"({"n":1,"dirs":[{"a":1},{"a":2},{"a":3}],"x":{"files":[0]},"files":[{"b":1},{"b":2}]})",
+     R"([{"a":1},{"a":2},{"a":3},{"b":1},{"b":2}])"},
+};
+
 TEST(ListConverter, FoldersComeFirstAndBodiesThatAreNoListingGiveNothing) {
   PXDListRequestConverter converter;
   // The class's own conversion stands whatever was assigned.
   converter.setCompletion([](const std::optional<ns::Data>&) { return std::optional<ns::Value>(ns::Value("set")); });
-  expectConversions(
-      converter.completion(),
-      {
-          {"no body", std::nullopt, nullptr},
-          {"empty body", "", nullptr},
-          {"not JSON", "<html>", nullptr},
-          {"a top-level array", "[1,2]", nullptr},
-          {"an error answer", R"({"errcode":404006,"errmsg":"gone"})", nullptr},
-          {"an empty object", "{}", nullptr},
-          {"lists that are null", R"({"dirs":null,"files":null})", nullptr},
-          {"lists that are no lists", R"({"dirs":{},"files":"x"})", nullptr},
-          {"a number out of range spoils its entry alone",
-           R"({"dirs":[{"name":"d","size":-1,"modified":1e400}],"files":[{"name":"f1","size":-1e999},)"
-           R"({"name":"f2","size":3,"attr":{"x":[2E+400]}},{"name":"f3","size":1e300}]})",
-           R"([{"name":"f3","size":1e300}])"},
-          {"a name with bytes that are no UTF-8", "{\"files\":[{\"name\":\"a\xFF\xFE.txt\"}]}",
-           "[{\"name\":\"a\xEF\xBF\xBD\xEF\xBF\xBD.txt\"}]"},
-          {"both empty", R"({"dirs":[],"files":[]})", "[]"},
-          {"files written first", R"({"files":[{"name":"f1"},{"name":"f2"}],"dirs":[{"name":"d","size":-1}]})",
-           R"([{"name":"d","size":-1},{"name":"f1"},{"name":"f2"}])"},
-          {"null folders", R"({"dirs":null,"files":[{"a":1},{"b":2}]})", R"([{"a":1},{"b":2}])"},
-          {"no files", R"({"dirs":[{"a":1}]})", R"([{"a":1}])"},
-          {"other keys and odd elements", R"({"dirs":"x","files":[3,"t",null],"more":[9]})", R"([3,"t",null])"},
+  expectConversions(converter.completion(), kListingCases);
+}
+
+// Read a slice at a time, a listing gives the converter's rows in its order,
+// however small the slices; a body that is no listing stays with its caller.
+TEST(ListConverter, ListedRowsGiveTheConvertersRowsSliceBySlice) {
+  for (const ConverterCase& c : kListingCases) {
+    for (std::size_t slice : {std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      std::optional<ns::Data> data;
+      if (c.body) data = ns::Data(c.body->begin(), c.body->end());
+      const std::optional<ns::Data> given = data;
+      auto rows = ListedRows::of(data);
+      if (!c.expected) {
+        EXPECT_FALSE(rows);
+        EXPECT_EQ(data, given);
+        continue;
+      }
+      ASSERT_TRUE(rows);
+      EXPECT_FALSE(data) << "the listing takes its body along";
+      ns::Array all;
+      rows->readSlices(slice, [&](ns::Array&& part) {
+        EXPECT_GE(part.size(), 1u);
+        EXPECT_LE(part.size(), slice);
+        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
       });
+      EXPECT_EQ(canonical(ns::Value(all)), canonical(*json(c.expected)));
+    }
+  }
 }
 
 TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDroppedAndNoListIsNothing) {

@@ -178,6 +178,102 @@ TEST(JSONRead, NumbersOutOfRangeCanReadAsInfinite) {
     EXPECT_FALSE(parse(bad, ns::JSONReadingAllowingOutOfRangeNumbers)) << bad;
 }
 
+// A reader handed the elements of some arrays gets each once, in the text's
+// order, and the rest as the whole read gives it with those arrays empty;
+// arrays deeper down, and members of other names, are kept.
+TEST(JSONRead, HandingOverGivesEachElementOnceAndKeepsTheRest) {
+  const struct {
+    const char* text;
+    std::vector<std::string> members;
+    std::vector<std::string> handed;  // "member element-as-JSON"
+    const char* rest;
+    unsigned options = 0;
+  } cases[] = {
+      {R"({"dirs": [{"a": 1}, [2]], "x": {"dirs": [9]}, "files": [3], "n": 1})", {"dirs", "files"},
+       {R"(dirs {"a":1})", "dirs [2]", "files 3"}, R"({"dirs": [], "x": {"dirs": [9]}, "files": [], "n": 1})"},
+      {R"([1, {"a": [2]}, "3"])", {}, {" 1", R"( {"a":[2]})", R"( "3")"}, "[]"},
+      {R"([1, 2])", {"dirs"}, {}, "[1, 2]"},
+      {R"({"dirs": 5, "files": {"a": [1]}})", {"dirs", "files"}, {}, R"({"dirs": 5, "files": {"a": [1]}})"},
+      {R"({"dirs": [1], "dirs": [2]})", {"dirs"}, {"dirs 1", "dirs 2"}, R"({"dirs": []})"},
+      {R"({"files": [{"size": 1, "name": "\u4e2d"}], "size": 7})", {"files"}, {R"(files {"name":"中","size":1})"},
+       R"({"files": [], "size": 7})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> handed;
+    auto rest = JSONSerialization::JSONObjectWithData_handingOver(
+        c.text, c.options, c.members, [&](std::string_view member, Value&& element) {
+          handed.push_back(std::string(member) + " " + write(element, ns::JSONWritingFragmentsAllowed));
+          return true;
+        });
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(handed, c.handed);
+    EXPECT_EQ(*rest, *parse(c.rest));
+  }
+  // Out-of-range numbers and ill-formed UTF-8 read in handed elements as in
+  // the whole read.
+  std::vector<Value> handed;
+  const std::string odd = "{\"files\": [{\"size\": 1e400, \"name\": \"a\xff\"}]}";
+  ASSERT_TRUE(JSONSerialization::JSONObjectWithData_handingOver(
+      odd, ns::JSONReadingAllowingOutOfRangeNumbers | ns::JSONReadingReplacingIllFormedUTF8, {"files"},
+      [&](std::string_view, Value&& element) {
+        handed.push_back(std::move(element));
+        return true;
+      }));
+  auto whole = parse(odd, ns::JSONReadingAllowingOutOfRangeNumbers | ns::JSONReadingReplacingIllFormedUTF8);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0], (*whole)["files"].array()[0]);
+  // A text found bad past some elements fails, as does a reader that stops.
+  long seen = 0;
+  auto count = [&](std::string_view, Value&&) { return ++seen < 3; };
+  EXPECT_FALSE(JSONSerialization::JSONObjectWithData_handingOver(R"({"dirs": [1, 2,)", 0, {"dirs"}, count));
+  EXPECT_EQ(seen, 2);
+  seen = 0;
+  EXPECT_FALSE(JSONSerialization::JSONObjectWithData_handingOver("[1, 2, 3, 4]", 0, {}, count));
+  EXPECT_EQ(seen, 3);
+}
+
+// A reader that gives back what it read still gets every element of a
+// large text, and the pages it read no longer hold the text.
+TEST(JSONRead, HandingOverCanGiveBackWhatItRead) {
+  std::string text = "{\"files\": [";
+  constexpr int kRows = 100000;
+  for (int i = 0; i < kRows; ++i)
+    text += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"pad\":\"" + std::string(40, 'x') + "\"}";
+  text += "], \"end\": 1}";
+  ASSERT_GT(text.size(), 4u << 20);
+  long next = 0;
+  bool inOrder = true;
+  auto rest = JSONSerialization::JSONObjectWithData_handingOver(
+      text, 0, {"files"},
+      [&](std::string_view, Value&& row) {
+        inOrder = inOrder && row["n"].integerValue() == next && row["pad"].string().size() == 40;
+        ++next;
+        return true;
+      },
+      nullptr, true);
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(next, kRows);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ((*rest)["end"].integerValue(), 1);
+  EXPECT_EQ(text[text.size() / 2], '\0') << "the pages read are still the text's";
+  EXPECT_EQ(text.substr(text.size() - 12), "], \"end\": 1}");
+}
+
+TEST(JSONRead, TopLevelMembersComeInTheTextsOrderWithTheirKinds) {
+  using T = Value::Type;
+  using Members = std::vector<std::pair<std::string, T>>;
+  auto members = JSONSerialization::topLevelMembers(
+      R"({"files": [], "n": 1.5, "x": {"dirs": [1]}, "files": null, "s": "t", "b": true, "dirs": [[]]})");
+  ASSERT_TRUE(members);
+  EXPECT_EQ(*members, (Members{{"files", T::Array}, {"n", T::Integer}, {"x", T::Dictionary}, {"files", T::Null},
+                               {"s", T::String}, {"b", T::Boolean}, {"dirs", T::Array}}));
+  EXPECT_EQ(JSONSerialization::topLevelMembers("{}"), Members{});
+  for (const char* bad : {"[]", "12", "", R"({"a": [1})", R"({"a": 1} x)", R"({"a": 1e400})"})
+    EXPECT_FALSE(JSONSerialization::topLevelMembers(bad)) << bad;
+  EXPECT_TRUE(JSONSerialization::topLevelMembers(R"({"a": 1e400})", ns::JSONReadingAllowingOutOfRangeNumbers));
+}
+
 Value sample() {
   // Inserted out of order on purpose.
   return Value(ns::Dictionary{

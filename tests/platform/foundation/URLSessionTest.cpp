@@ -324,6 +324,45 @@ TEST(URLSessionTest, UploadBodyArrivesByteExactWithProgress) {
   }
 }
 
+// A large request body is many megabytes: the request, its copies and the
+// task that sends it (the request as given, as sent, and the bytes it reads
+// from) hold one set of bytes, and a copy given a body of its own changes
+// no other.
+TEST(URLSessionTest, ARequestBodyIsHeldOnceByItsCopiesAndTheTaskThatSendsIt) {
+  TestServer server;
+  server.on("/auth1", "check", [](const ServerRequest& req, ServerResponse& res) {
+    res.json(ns::Dictionary{{"size", static_cast<long long>(req.body.size())}});
+  });
+  const std::string body = randomBytes(2 * 1024 * 1024 + 5);
+  ns::URLRequest request(server.url("/auth1", "check"));
+  request.setHTTPMethod("POST");
+  request.setHTTPBody(bytesOf(body));
+  const std::uint8_t* const bytes = request.HTTPBody()->data();
+
+  ns::URLRequest changed = request;
+  EXPECT_EQ(changed.HTTPBody()->data(), bytes);
+  changed.setHTTPBody(bytesOf("other"));
+  EXPECT_EQ(request.HTTPBody()->data(), bytes);
+  EXPECT_EQ(request.HTTPBody()->size(), body.size());
+  EXPECT_EQ(std::string(changed.HTTPBody()->begin(), changed.HTTPBody()->end()), "other");
+  changed.setHTTPBody(std::nullopt);
+  EXPECT_FALSE(changed.HTTPBody());
+  EXPECT_EQ(request.HTTPBody()->data(), bytes);
+
+  ns::URLSessionDataTaskPtr task;
+  auto r = startData(plainSession(), request, &task);
+  waitUntil([&] { return r->done.load(); });
+  ASSERT_EQ(r->error, nullptr);
+  EXPECT_EQ(r->status(), 200);
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->body == body) << "the body changed on the way";
+  EXPECT_EQ(task->originalRequest()->HTTPBody()->data(), bytes);
+  EXPECT_EQ(task->currentRequest()->HTTPBody()->data(), bytes);
+  EXPECT_EQ(task->internalState().uploadData.get(), &*request.HTTPBody());
+  EXPECT_EQ(task->countOfBytesSent(), static_cast<std::int64_t>(body.size()));
+}
+
 TEST(URLSessionTest, MissingUploadFileFailsCleanly) {
   TestServer server;
   auto r = std::make_shared<DataResult>();
