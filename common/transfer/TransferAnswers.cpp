@@ -122,6 +122,8 @@ bool namesSession(const RequestOutcome& outcome) {
   return answer && isText(*answer, "tokenid");
 }
 
+bool isObject(const RequestOutcome& outcome) { return objectOf(outcome).has_value(); }
+
 std::vector<Row> renditionRows() {
   // Asked once: a rendition that failed is asked again when it is next shown.
   return {
@@ -148,7 +150,10 @@ bool answersAtAll(const RequestOutcome&) { return true; }
 std::vector<Row> accountRows() {
   return {
       {kSignIn, namesSession, 0, 1, Road::Account},
+      {kTicketSignIn, namesSession, 0, 1, Road::Account},
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
+      {kServerConfig, isObject, 0, 1, Road::Account},
+      {kUserRecord, isObject, 0, 1, Road::Account},
   };
 }
 

@@ -29,9 +29,14 @@ inline constexpr std::string_view kEndedFileCheck = "metadata";
 inline constexpr std::string_view kThumbnail = "thumbnail";
 inline constexpr std::string_view kVideoThumbnail = "playthumbnail";
 inline constexpr std::string_view kLargeRendition = "large rendition";
-// The account sign-in ("/auth1" "getnew") and the token's refresh.
-inline constexpr std::string_view kSignIn = "getnew";
-inline constexpr std::string_view kTokenRefresh = "refreshtoken";
+// The sign-in and account requests, each named by its route on the
+// access-control service: the account sign-in, the ticket sign-in, the
+// token's refresh, the server's configuration and the user's record.
+inline constexpr std::string_view kSignIn = "/auth1 getnew";
+inline constexpr std::string_view kTicketSignIn = "/auth1 getbyticket";
+inline constexpr std::string_view kTokenRefresh = "/auth1 refreshtoken";
+inline constexpr std::string_view kServerConfig = "/auth1 getconfig";
+inline constexpr std::string_view kUserRecord = "/user get";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -122,5 +127,7 @@ bool namesStorageRequest(const RequestOutcome& outcome);
 bool answersAtAll(const RequestOutcome& outcome);
 // A sign-in's answer: a JSON object naming the new session's "tokenid".
 bool namesSession(const RequestOutcome& outcome);
+// A JSON object (the configuration, a user's record).
+bool isObject(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -7,6 +7,7 @@
 #include "oldgen/screens/login/KMLoginController.h"
 
 #include "common/AppServices.h"
+#include "common/errors/ErrorTables.h"
 #include "common/signin/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
@@ -190,21 +191,23 @@ void KMLoginController::loginAnswered(const std::optional<ns::Value>& result,
 }
 
 void KMLoginController::afterSignInAnswer() {
-  auto config = KMGetServerConfigRequest::init()->sendRequestNativeSyncNew();
+  const TransferAnswers::Reading configReading = KMGetServerConfigRequest::init()->readConfiguration();
+  const std::optional<ns::Dictionary>& config = configReading.object;
   if (config) {
     const ns::Value& id = config->get("thirdauth")["id"];
     if (!id.isNilOrNull()) appID_ = id.stringValue();
   }
   if (!config) {
-    loginStatusIndicator(false);
+    signInStopped(configReading);
     return;
   }
   auto userRequest = KMGetUserAccountMessageRequest::initWithUserID_WithTokenID(
       signinscreen::textOf(dicLoginInfo_, "userid").value_or(""), signinscreen::textOf(dicLoginInfo_, "tokenid").value_or(""));
   userRequest->setRequestFlag(std::string("userMessage"));
-  auto record = userRequest->sendRequestNativeSyncNew();
+  const TransferAnswers::Reading recordReading = userRequest->readRecordNew();
+  const std::optional<ns::Dictionary>& record = recordReading.object;
   if (!record) {
-    loginStatusIndicator(false);
+    signInStopped(recordReading);
     return;
   }
   auto store = KMData::sharedInstance();
@@ -221,6 +224,14 @@ void KMLoginController::afterSignInAnswer() {
         });
       },
       [screen] { screen->loginSuccess(screen->dicLoginInfo_); });
+}
+
+void KMLoginController::signInStopped(const TransferAnswers::Reading& reading) {
+  // A request whose check ran has told its failure; an answer that was not
+  // what the sign-in waited for is told as the sign-in's.
+  if (!reading.checked)
+    KMData::sharedInstance()->createMyDefineViewWithTitle_image(ErrorTables::kSignInFailedText, "哭脸");
+  loginStatusIndicator(false);
 }
 
 // ---- the security-device code

@@ -1,0 +1,33 @@
+#include "common/transfer/JudgedReading.h"
+
+#include "common/request/AnswerReading.h"
+
+namespace TransferAnswers {
+
+Reading read(const Row& row, const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check,
+             ReadingRules rules) {
+  Reading reading;
+  reading.verdict = judge(row, outcome);
+  bool checks = false;
+  switch (reading.verdict) {
+    case Verdict::Success:
+      reading.object = RequestAnswer::dictionary(outcome.data);
+      return reading;
+    case Verdict::Refused:
+      checks = outcome.statusCode() == 200 ? rules.checksErrcodeUnder200 : rules.checksFailures;
+      break;
+    case Verdict::NoAnswer:
+      checks = rules.checksFailures;
+      break;
+    case Verdict::Unproven:
+      checks = rules.checksUnproven;
+      break;
+  }
+  if (checks && check) {
+    check(reading.verdict == Verdict::Unproven && !outcome.error ? outcome.asUnreadable() : outcome);
+    reading.checked = true;
+  }
+  return reading;
+}
+
+}  // namespace TransferAnswers
