@@ -6,7 +6,6 @@
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
 #include "common/AppServices.h"
-#include "common/errors/ErrorTables.h"
 #include "common/signin/SignInScreenParts.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
@@ -34,24 +33,22 @@ using signinscreen::presenterOf;
 }  // namespace
 
 void PXDLoginController::afterGetNew() {
-  const TransferAnswers::Reading configReading = std::make_shared<PXDGetServerConfigRequest>()->readConfiguration();
-  const std::optional<ns::Dictionary>& config = configReading.object;
+  auto config = std::make_shared<PXDGetServerConfigRequest>()->sendRequestNativeSyncNew();
   if (config) {
     const ns::Value& id = config->get("thirdauth")["id"];
     if (!id.isNilOrNull()) appID_ = id.stringValue();
   }
   if (!config || !dicLoginInfo_) {
-    signInStopped(configReading);
+    loginStatusIndicator(false);
     return;
   }
 
   auto userRequest = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(
       textOf(*dicLoginInfo_, "userid").value_or(""), textOf(*dicLoginInfo_, "tokenid").value_or(""));
   userRequest->setRequestFlag(std::string("userMessage"));
-  const TransferAnswers::Reading recordReading = userRequest->readRecordNew();
-  const std::optional<ns::Dictionary>& record = recordReading.object;
+  auto record = userRequest->sendRequestNativeSyncNew();
   if (!record) {
-    signInStopped(recordReading);
+    loginStatusIndicator(false);
     return;
   }
   auto store = PXDData::sharedInstance();
@@ -68,14 +65,6 @@ void PXDLoginController::afterGetNew() {
         });
       },
       [screen] { screen->loginSuccess(screen->dicLoginInfo_); });
-}
-
-void PXDLoginController::signInStopped(const TransferAnswers::Reading& reading) {
-  // A request whose check ran has told its failure; an answer that was not
-  // what the sign-in waited for is told as the sign-in's.
-  if (!reading.checked)
-    PXDData::sharedInstance()->createMyDefineViewWithTitle_image(ErrorTables::kSignInFailedText, "哭脸");
-  loginStatusIndicator(false);
 }
 
 void PXDLoginController::checkSecondCertifyKey(const std::string& key) {

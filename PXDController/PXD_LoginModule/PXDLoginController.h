@@ -44,10 +44,6 @@
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 
-namespace TransferAnswers {
-struct Reading;
-}
-
 class Account;
 class PXDGetServerConfigRequest;
 namespace ui {
@@ -181,9 +177,6 @@ class PXDLoginController : public ui::ViewController,
   // ======== PXDLoginController+Completion.cpp: completing the sign-in
 
   void afterGetNew();
-  // The sign-in ends short of a session after the configuration or the
-  // record; told here unless the request told it.
-  void signInStopped(const TransferAnswers::Reading& reading);
   // PXDMyDefineSecondCertifyDelegate
   void checkSecondCertifyKey(const std::string& key) override;
   // The dialog was cancelled: the sign-in stops, the busy state ends.

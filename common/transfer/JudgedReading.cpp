@@ -4,6 +4,10 @@
 
 namespace TransferAnswers {
 
+RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {
+  return judge(row, outcome) == Verdict::Unproven && !outcome.error ? outcome.asUnreadable() : outcome;
+}
+
 Reading read(const Row& row, const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check,
              ReadingRules rules) {
   Reading reading;
@@ -24,7 +28,7 @@ Reading read(const Row& row, const RequestOutcome& outcome, const std::function<
       break;
   }
   if (checks && check) {
-    check(reading.verdict == Verdict::Unproven && !outcome.error ? outcome.asUnreadable() : outcome);
+    check(asFailure(row, outcome));
     reading.checked = true;
   }
   return reading;

@@ -32,6 +32,11 @@ struct ReadingRules {
   bool checksUnproven = false;
 };
 
+// The outcome as a failed request's check takes it: an answer that proves
+// nothing is marked unreadable, so that the check's table tells the
+// server's failure rather than taking it for a success.
+RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome);
+
 // The outcome judged by `row`; `check` is the request's own check of a
 // failed exchange.
 Reading read(const Row& row, const RequestOutcome& outcome,

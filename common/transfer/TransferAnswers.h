@@ -37,6 +37,21 @@ inline constexpr std::string_view kTicketSignIn = "/auth1 getbyticket";
 inline constexpr std::string_view kTokenRefresh = "/auth1 refreshtoken";
 inline constexpr std::string_view kServerConfig = "/auth1 getconfig";
 inline constexpr std::string_view kUserRecord = "/user get";
+// The other account requests.
+inline constexpr std::string_view kOutsidePartySignIn = "/auth1 getbythirdparty";
+inline constexpr std::string_view kImageCode = "/auth1 getvcode";
+inline constexpr std::string_view kSignInCode = "/auth1 sendauthvcode";
+inline constexpr std::string_view kPasswordChange = "/auth1 modifypassword";
+inline constexpr std::string_view kSecurityDevice = "/auth1 validatesecuritydevice";
+inline constexpr std::string_view kOutsideApp = "/auth1 getextappinfo";
+inline constexpr std::string_view kOAuthInfo = "/auth getoauthinfo";
+inline constexpr std::string_view kTermsConsent = "/user agreedtotermsofuse";
+inline constexpr std::string_view kQuota = "/quota getuserquota";
+inline constexpr std::string_view kBranding = "/config getoemconfigbysection";
+inline constexpr std::string_view kEraseAcknowledgement = "/device onerasesuc";
+inline constexpr std::string_view kUpdateCheck = "/update check";
+inline constexpr std::string_view kUpdatePackage = "/update download";
+inline constexpr std::string_view kTeamQuery = "/user/getuserop";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -129,5 +144,11 @@ bool answersAtAll(const RequestOutcome& outcome);
 bool namesSession(const RequestOutcome& outcome);
 // A JSON object (the configuration, a user's record).
 bool isObject(const RequestOutcome& outcome);
+// Any body at all, its content not read (the password change).
+bool hasBody(const RequestOutcome& outcome);
+// The quota: a JSON object listing "quotainfos".
+bool namesQuotas(const RequestOutcome& outcome);
+// The consent taken: "result" is "ok".
+bool consentTaken(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

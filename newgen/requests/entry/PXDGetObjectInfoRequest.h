@@ -45,10 +45,6 @@ class PXDGetObjectInfoRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
-  // A 200 without the file's object (no body either) is no metadata: the
-  // check tells it as its other unreadable answers.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
-
   // The check's table: the base with this class's differences.
   static std::shared_ptr<const ErrorTable> errorTable();
 
