@@ -24,7 +24,9 @@ Reading read(const Row& row, const RequestOutcome& outcome, const std::function<
       checks = rules.checksFailures;
       break;
     case Verdict::Unproven:
-      checks = rules.checksUnproven;
+      // An answer the run itself could not read is told as every runner
+      // tells it.
+      checks = rules.checksUnproven || RequestAnswer::isUnreadableAnswerError(outcome.error);
       break;
   }
   if (checks && check) {

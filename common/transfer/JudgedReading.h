@@ -28,7 +28,8 @@ struct ReadingRules {
   bool checksFailures = true;
   // So does a 200 that carries "errcode".
   bool checksErrcodeUnder200 = true;
-  // So does an answer that proves nothing (with the run's unreadable mark).
+  // So does an answer that proves nothing (with the run's unreadable mark);
+  // one the run marked unreadable itself always does.
   bool checksUnproven = false;
 };
 

@@ -10,6 +10,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/signin/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
 #include "oldgen/requests/account/KMGetOEMConfigRequest.h"
@@ -19,6 +20,7 @@
 #include "oldgen/requests/account/KMSecondSecurityDeviceCertifyRequest.h"
 #include "oldgen/screens/login/KMOAuthViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
@@ -364,12 +366,17 @@ void KMLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender)
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [screen, request, sender](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool answered = kmloginflow::isStatus200(response, error);
-        if (answered)
-          KMRequestManager::sharedManager()->removeRequest(request.get());
-        else
-          request->checkDataException_withResponse_withError(data, response, error);
-        const bool accepted = answered && signinscreen::textOf(RequestAnswer::dictionary(data), "result") == "ok";
+        const RequestOutcome outcome{data, response, error};
+        // A 200 that carries "errcode" or takes no consent leaves the page
+        // as it is; every other failure goes to the consent's check.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kTermsConsent), outcome,
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            },
+            {.checksErrcodeUnder200 = false});
+        if (outcome.isSuccess()) KMRequestManager::sharedManager()->removeRequest(request.get());
+        const bool accepted = reading.succeeded();
         ns::DispatchQueue::main()->async([screen, sender, accepted] {
           if (!accepted || !screen->loginDicInfo_) {
             if (sender) sender->setEnabled(true);
