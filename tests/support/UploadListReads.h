@@ -154,4 +154,15 @@ inline void checkUploadListReads(const UploadListUnderTest& list) {
   });
 }
 
+// Whether a row's progress text is that of a count the engine had sent at
+// some point while the row was drawn: a part's body still goes out on the
+// session's thread (into the socket's buffers) while its answer is held, so
+// the count read before the draw and the one read after may differ.
+inline bool drawsASentCountBetween(const std::string& text, std::int64_t before, std::int64_t after,
+                                   std::int64_t total) {
+  for (std::int64_t sent = before; sent < after; sent += 1024)
+    if (text == UploadList::progressText(sent, total)) return true;
+  return text == UploadList::progressText(after, total);
+}
+
 }  // namespace corvane::test

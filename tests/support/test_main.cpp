@@ -1,10 +1,17 @@
 // Every test process starts in a fresh sandbox of its own, with the watchdog
 // that reports waits which cannot end, on the virtual clock (the real-clock
 // suites are built with CORVANE_TEST_REAL_CLOCK).
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,8 +19,109 @@
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/Sandbox.h"
 
+namespace {
+
+// A test that dies by a signal leaves only "SEGFAULT" in the run's log: the
+// test it was in and where it stood are told here, on the error stream,
+// before the signal takes its default course.
+char gRunningTest[512] = "(before any test)";
+
+class RunningTestName : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& info) override {
+    std::snprintf(gRunningTest, sizeof gRunningTest, "%s.%s", info.test_suite_name(), info.name());
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::snprintf(gRunningTest, sizeof gRunningTest, "(between tests)");
+  }
+};
+
+void writeText(const char* text) {
+  for (std::size_t left = std::strlen(text); left > 0;) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void writeHex(std::uintptr_t value) {
+  char text[2 + 2 * sizeof value + 1];
+  char* end = text + sizeof text - 1;
+  *end = '\0';
+  char* at = end;
+  do {
+    *--at = "0123456789abcdef"[value & 0xf];
+    value >>= 4;
+  } while (value && at > text + 2);
+  *--at = 'x';
+  *--at = '0';
+  writeText(at);
+}
+
+void tellFatalSignal(int signal, siginfo_t* info, void* context) {
+  writeText("\n*** fatal signal ");
+  writeText(strsignal(signal));
+  writeText(" in ");
+  writeText(gRunningTest);
+  writeText(" at address ");
+  writeHex(reinterpret_cast<std::uintptr_t>(info->si_addr));
+#if defined(__x86_64__)
+  // The faulting instruction, should the unwinder not get past the signal.
+  const auto pc = static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+  Dl_info where{};
+  if (dladdr(reinterpret_cast<void*>(pc), &where) && where.dli_fname) {
+    writeText(", instruction ");
+    writeText(where.dli_fname);
+    writeText("(+");
+    writeHex(pc - reinterpret_cast<std::uintptr_t>(where.dli_fbase));
+    writeText(")");
+  }
+#else
+  (void)context;
+#endif
+  writeText("; the stack (module(+offset), for addr2line -f -e):\n");
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  ::raise(signal);
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+void tellFatalSignals() {
+  // The sanitizers tell these themselves, better.
+  if (underAddressSanitizer()) return;
+  // backtrace loads its unwinder on first use, which a handler must not.
+  void* warm[1];
+  backtrace(warm, 1);
+  static char altStack[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = altStack;
+  stack.ss_size = sizeof altStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = tellFatalSignal;
+  action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // What a test printed before it died stays in the log.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new RunningTestName);
+  tellFatalSignals();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ns::Clock::setWatchdogEnabled(true);
 #ifndef CORVANE_TEST_REAL_CLOCK

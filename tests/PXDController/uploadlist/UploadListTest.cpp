@@ -468,10 +468,15 @@ TEST_P(UploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUploadGoe
   ASSERT_TRUE(session && part);
   // Drawn afresh (as the hub's multi-select draws it), the row shows what
   // the engine has sent, not the record's count saved at the last part.
+  const std::int64_t sentBefore = store_->uploadedLength();
   refreshForced();
+  const std::int64_t sentAfter = store_->uploadedLength();
   ASSERT_TRUE(list_->currentCell());
-  EXPECT_NE(store_->uploadedLength(), u->uploadedSize().value_or(0));
-  EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), UploadList::progressText(store_->uploadedLength(), size));
+  EXPECT_NE(sentBefore, u->uploadedSize().value_or(0));
+  EXPECT_TRUE(corvane::test::drawsASentCountBetween(list_->currentCell()->subStoreLabel()->text(), sentBefore,
+                                                    sentAfter, size))
+      << list_->currentCell()->subStoreLabel()->text() << " drawn while " << sentBefore << " to " << sentAfter
+      << " bytes were sent";
 
   // Five events make one draw; it waits on the main queue behind the tap.
   ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));

@@ -433,10 +433,15 @@ TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUpload
   ASSERT_TRUE(session && part);
   // Drawn afresh, the row shows what the engine has sent, not the record's
   // count saved at the last part.
+  const std::int64_t sentBefore = store().uploadedLength();
   refreshForced();
+  const std::int64_t sentAfter = store().uploadedLength();
   ASSERT_TRUE(cellAt(0, 0));
-  EXPECT_NE(store().uploadedLength(), u->uploadedSize().value_or(0));
-  EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), UploadList::progressText(store().uploadedLength(), size));
+  EXPECT_NE(sentBefore, u->uploadedSize().value_or(0));
+  EXPECT_TRUE(corvane::test::drawsASentCountBetween(cellAt(0, 0)->subStoreLabel()->text(), sentBefore, sentAfter,
+                                                    size))
+      << cellAt(0, 0)->subStoreLabel()->text() << " drawn while " << sentBefore << " to " << sentAfter
+      << " bytes were sent";
 
   // Five events make one draw; it waits on the main queue behind the tap.
   ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
