@@ -1,7 +1,5 @@
 #include "newgen/requests/account/PXDGetOEMConfigRequest.h"
 
-#include "newgen/transfer/PXDTransferAnswers.h"
-
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
@@ -50,19 +48,12 @@ PXDGetOEMConfigRequest::Agreement PXDGetOEMConfigRequest::agreementAfterAnswer(c
                                                                                const ns::URLResponsePtr& response,
                                                                                const ns::ErrorPtr& error) {
   Agreement next;
-  const PXDRequestOutcome outcome{data, response, error};
-  // A refusal of any status, or an answer the run could not read, is the
-  // branding's failure; one that is no section offers no terms.
-  const TransferAnswers::Verdict verdict =
-      TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kBranding, outcome);
-  if (verdict == TransferAnswers::Verdict::Refused || verdict == TransferAnswers::Verdict::NoAnswer ||
-      RequestAnswer::isUnreadableAnswerError(error)) {
+  if (error || PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode() != 200) {
     if (!PXDData::sharedInstance()->checkErrorIsSupportWithData(data)) return next;
     checkDataException_withResponse_withError(data, response, error);
     next.step = Agreement::Step::Stop;
     return next;
   }
-  if (verdict != TransferAnswers::Verdict::Success) return next;
   auto answer = RequestAnswer::dictionary(data);
   if (!answer || !answer->get("autoPopUserAgreement").boolValue()) return next;
   next.step = Agreement::Step::Show;

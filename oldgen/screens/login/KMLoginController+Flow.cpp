@@ -71,10 +71,7 @@ void KMLoginController::configurationAnswered(const std::shared_ptr<KMGetServerC
                                               const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                               const ns::ErrorPtr& error) {
   auto store = KMData::sharedInstance();
-  // A refusal under 200 is a refusal too, never a configuration.
-  if (!kmloginflow::isStatus200(response, error) ||
-      TransferAnswers::judge(KMTransferAnswers::table(), TransferAnswers::kServerConfig,
-                             RequestOutcome{data, response, error}) == TransferAnswers::Verdict::Refused) {
+  if (!kmloginflow::isStatus200(response, error)) {
     request->checkDataException_withResponse_withError(data, response, error);
     KMRequestManager::sharedManager()->removeRequest(request.get());
     setIsOAuthEnabled_vcodeConfigDic(false, std::nullopt);
@@ -286,19 +283,14 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
         [screen, branding, answer](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           enum class Next { Show, GoOn, Stop } next = Next::Stop;
           std::optional<std::string> text;
-          // A refusal of any status, or an answer the run could not read, is
-          // the branding's failure; one that is no section offers no terms.
-          const TransferAnswers::Verdict verdict = TransferAnswers::judge(
-              KMTransferAnswers::table(), TransferAnswers::kBranding, RequestOutcome{data, response, error});
-          if (verdict == TransferAnswers::Verdict::Refused || verdict == TransferAnswers::Verdict::NoAnswer ||
-              RequestAnswer::isUnreadableAnswerError(error)) {
+          if (!kmloginflow::isStatus200(response, error)) {
             if (KMData::sharedInstance()->checkErrorIsSupportWithData(data)) {
               branding->checkDataException_withResponse_withError(data, response, error);
             } else {
               next = Next::GoOn;
             }
           } else {
-            auto body = verdict == TransferAnswers::Verdict::Success ? RequestAnswer::dictionary(data) : std::nullopt;
+            auto body = RequestAnswer::dictionary(data);
             if (body && body->get("autoPopUserAgreement").boolValue()) {
               next = Next::Show;
               text = signinscreen::textOf(body, "agreementText");
