@@ -1,13 +1,15 @@
 // The one judge of what a transfer's or a session's request got back. Each
 // generation hands its own table: a row for every request its upload roads
 // send (the file-service steps, the storage's part and join, the ask for
-// the file after the end), its renditions and its sign-in, with the answer
-// that counts as that request's success
-// (its status, its shape, the header that proves it) and its retry rule.
-// Every other answer is the request's failure: the server's refusal for the
-// step's error rows, an answer that proves nothing for the retry, or no
-// answer at all for the network's way. The requests read their answers only
-// through it.
+// the file after the end), its renditions, its download stages and its
+// sign-in and account requests (one row for each account route of the
+// access-control and cloud account services), with the answer that counts
+// as that request's success (its status, its shape, the header that proves
+// it) and its retry rule. Every other answer is the request's failure: the
+// server's refusal for the request's error rows (its own check's table), an
+// answer that proves nothing for the retry or the caller, or no answer at
+// all for the network's way. The requests read their answers only through
+// it (JudgedReading.h for the account requests).
 #pragma once
 
 #include <cstdint>
