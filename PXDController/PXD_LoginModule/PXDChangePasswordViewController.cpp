@@ -6,11 +6,13 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -380,8 +382,12 @@ void PXDChangePasswordViewController::sendChangeWithMessage(const ns::Dictionary
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         ns::DispatchQueue::main()->async(
             [self, request, outcome = PXDRequestOutcome{std::move(data), std::move(response), std::move(error)}] {
-              if (!outcome.isSuccess())
-                request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+              // A refusal, also one under 200, goes to the change's check.
+              TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kPasswordChange), outcome,
+                                    [&request](const RequestOutcome& failed) {
+                                      request->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                         failed.error);
+                                    });
               self->handleChangeOutcome(outcome);
             });
       });
@@ -389,8 +395,11 @@ void PXDChangePasswordViewController::sendChangeWithMessage(const ns::Dictionary
 
 void PXDChangePasswordViewController::handleChangeOutcome(const PXDRequestOutcome& outcome) {
   const bool hasBody = outcome.data && !outcome.data->empty();
-  if (outcome.isSuccess()) {
-    if (!hasBody) return;
+  const TransferAnswers::Verdict verdict =
+      TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kPasswordChange, outcome);
+  // A 200 without a body shows nothing.
+  if (verdict == TransferAnswers::Verdict::Unproven) return;
+  if (verdict == TransferAnswers::Verdict::Success) {
     std::weak_ptr<PXDChangePasswordViewController> weak = sharedAs<PXDChangePasswordViewController>();
     ChangePasswordForm::showSuccess([this](const std::string& key) { return localized(key); }, [weak] {
       if (auto self = weak.lock()) self->backOriginalController(nullptr);

@@ -7,6 +7,7 @@
 
 #include "common/AppServices.h"
 #include "common/signin/SignInScreenParts.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
 #include "newgen/requests/account/PXDGetOEMConfigRequest.h"
@@ -14,6 +15,7 @@
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/NavigationController.h"
@@ -157,13 +159,17 @@ void PXDLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [screen, request, sender](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool answered = PXDRequestOutcome{std::nullopt, response, error}.isSuccess();
-        if (!answered) {
-          request->checkDataException_withResponse_withError(data, response, error);
-        } else {
-          PXDRequestManager::sharedManager()->removeRequest(request.get());
-        }
-        const bool accepted = answered && PXDAgreeUserAgreementRequest::isAccepted(data);
+        const PXDRequestOutcome outcome{data, response, error};
+        // A 200 that carries "errcode" or takes no consent leaves the page
+        // as it is; every other failure goes to the consent's check.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kTermsConsent), outcome,
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            },
+            {.checksErrcodeUnder200 = false});
+        if (outcome.isSuccess()) PXDRequestManager::sharedManager()->removeRequest(request.get());
+        const bool accepted = reading.succeeded();
         ns::DispatchQueue::main()->async([screen, sender, accepted] {
           if (!accepted || !screen->loginDicInfo_) {
             if (sender) sender->setEnabled(true);

@@ -1,5 +1,8 @@
 #include "PXDController/PXD_PersonalModule/PXDSettingController.h"
 
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
+
 #include "PXDController/PXD_PersonalModule/Help/PXDHelpViewController.h"
 #include "PXDController/PXD_PersonalModule/PXDuserMessageController.h"
 #include "common/AppServices.h"
@@ -144,13 +147,16 @@ void PXDSettingController::requestQuota() {
       *built, std::nullopt, std::nullopt,
       [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         auto self = weak.lock();
-        if (auto totals = MetadataCalls::readQuota(PXDRequestOutcome{data, response, error})) {
+        const RequestOutcome outcome{data, response, error};
+        if (auto totals = MetadataCalls::readQuota(PXDTransferAnswers::table(), outcome)) {
           if (self) {
             self->quota_ = totals->quota;
             self->used_ = totals->used;
           }
         } else {
-          request->checkDataException_withResponse_withError(data, response, error);
+          const RequestOutcome failed =
+              TransferAnswers::asFailure(PXDTransferAnswers::table().row(TransferAnswers::kQuota), outcome);
+          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
         }
         PXDData::sharedInstance()->checkMessageNumberNotRead();
         if (self) ns::DispatchQueue::main()->async([self] { self->tableView_->reloadData(); });

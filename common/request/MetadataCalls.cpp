@@ -1,6 +1,7 @@
 #include "common/request/MetadataCalls.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/JSON.h"
 
 namespace MetadataCalls {
@@ -54,14 +55,13 @@ FolderLockReading readFolderLock(const RequestOutcome& outcome) {
   return {std::nullopt, true};
 }
 
-std::optional<QuotaTotals> readQuota(const RequestOutcome& outcome) {
-  const long status = outcome.statusCode();
-  if (outcome.error || (status != 200 && status != 201)) return std::nullopt;
+std::optional<QuotaTotals> readQuota(const TransferAnswers::Table& judge, const RequestOutcome& outcome) {
+  if (TransferAnswers::judge(judge, TransferAnswers::kQuota, outcome) != TransferAnswers::Verdict::Success)
+    return std::nullopt;
   QuotaTotals totals;
-  auto json = outcome.data ? ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data) : std::nullopt;
-  if (!json || !json->isDictionary()) return totals;
-  const ns::Value& infos = json->dictionary().get("quotainfos");
-  if (!infos.isArray()) return totals;
+  auto json = RequestAnswer::dictionary(outcome.data);
+  if (!json) return std::nullopt;
+  const ns::Value& infos = json->get("quotainfos");
   for (const ns::Value& entry : infos.array()) {
     if (!entry.isDictionary()) continue;
     totals.quota += entry.dictionary().get("quota").longLongValue();

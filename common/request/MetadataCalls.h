@@ -12,6 +12,10 @@
 #include "common/request/FileServiceCall.h"
 #include "common/request/ListingCalls.h"
 
+namespace TransferAnswers {
+struct Table;
+}
+
 namespace MetadataCalls {
 
 // The message calls' and the quota's time-out.
@@ -58,9 +62,10 @@ struct QuotaTotals {
   std::int64_t quota = 0;
   std::int64_t used = 0;
 };
-// A run without an error whose status is 200 or 201: the sums of "quota"
-// and "used" over "quotainfos" (a missing value adds 0; no list, 0 and 0).
-// Nothing for any other run.
-std::optional<QuotaTotals> readQuota(const RequestOutcome& outcome);
+// A run the quota's judge row takes (200 or 201 with "quotainfos"): the
+// sums of "quota" and "used" over the list (a missing value adds 0).
+// Nothing for any other run: its check tells it (an answer that is no
+// quota as the server's failure, RequestOutcome::asUnreadable).
+std::optional<QuotaTotals> readQuota(const TransferAnswers::Table& judge, const RequestOutcome& outcome);
 
 }  // namespace MetadataCalls

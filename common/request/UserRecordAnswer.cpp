@@ -1,6 +1,5 @@
 #include "common/request/UserRecordAnswer.h"
 
-#include "common/errors/KMRequestExceptions.h"
 #include "common/request/AfterSend.h"
 #include "common/store/DataStoreCore.h"
 
@@ -13,23 +12,22 @@ bool keepNameAndAccount(DataStoreCore& store, const ns::Dictionary& record) {
   return true;
 }
 
-std::optional<ns::Dictionary> userRecordOf(BaseRequestCore& request, const RequestOutcome& outcome,
-                                           DataStoreCore& store, UserRecordReporting reporting) {
-  if (!outcome.isSuccess()) {
-    if (reporting.failures) request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
+TransferAnswers::Reading userRecordReading(BaseRequestCore& request, const TransferAnswers::Table& judge,
+                                           const RequestOutcome& outcome, DataStoreCore& store,
+                                           UserRecordReporting reporting) {
+  TransferAnswers::Reading reading = TransferAnswers::read(
+      judge.row(TransferAnswers::kUserRecord), outcome,
+      [&request](const RequestOutcome& failed) {
+        request.checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      },
+      {.checksFailures = reporting.failures, .checksErrcodeUnder200 = reporting.errcodeUnder200});
+  if (!reading.succeeded()) {
+    request.leaveLiveList();
+    return reading;
   }
-  std::optional<ns::Value> answer;
-  try {
-    answer = readAnswerOrRaiseProductionError(request, outcome.data);
-  } catch (const ns::Exception&) {
-    if (reporting.errcodeUnder200) {
-      request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    }
-    return std::nullopt;
-  }
-  if (!answer || !answer->isDictionary()) return std::nullopt;
-  ns::Dictionary record = answer->dictionary();
-  keepNameAndAccount(store, record);
-  return record;
+  // The record as afterSend: reads it: the request leaves the live list.
+  std::optional<ns::Value> answer = readAnswerOrRaiseProductionError(request, outcome.data);
+  reading.object = answer && answer->isDictionary() ? std::optional(answer->dictionary()) : std::nullopt;
+  if (reading.object) keepNameAndAccount(store, *reading.object);
+  return reading;
 }

@@ -1,13 +1,16 @@
-// How both generations' user-record requests take a finished exchange: a
-// failure goes to the request's own check (when it is reported) and gives no
-// record; a 200 is read as afterSend: reads it (the request leaves the live
-// list), and one that carries "errcode" is a failure too; a record with
-// "name" writes "name" and "account" into the store.
+// How both generations' user-record requests take a finished exchange, read
+// by their generation's judge row of the record: a refusal (also a 200 that
+// carries "errcode") or a missing answer goes to the request's own check
+// where the reporting says so and gives no record; a 200 that is no record
+// gives none and tells nothing; a record is read as afterSend: reads it (the
+// request leaves the live list), and one with "name" writes "name" and
+// "account" into the store.
 #pragma once
 
 #include <optional>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 
 class DataStoreCore;
 
@@ -22,5 +25,11 @@ struct UserRecordReporting {
 // the store; NO for a record without one.
 bool keepNameAndAccount(DataStoreCore& store, const ns::Dictionary& record);
 
-std::optional<ns::Dictionary> userRecordOf(BaseRequestCore& request, const RequestOutcome& outcome,
-                                           DataStoreCore& store, UserRecordReporting reporting);
+TransferAnswers::Reading userRecordReading(BaseRequestCore& request, const TransferAnswers::Table& judge,
+                                           const RequestOutcome& outcome, DataStoreCore& store,
+                                           UserRecordReporting reporting);
+inline std::optional<ns::Dictionary> userRecordOf(BaseRequestCore& request, const TransferAnswers::Table& judge,
+                                                  const RequestOutcome& outcome, DataStoreCore& store,
+                                                  UserRecordReporting reporting) {
+  return userRecordReading(request, judge, outcome, store, reporting).object;
+}

@@ -122,6 +122,20 @@ bool namesSession(const RequestOutcome& outcome) {
   return answer && isText(*answer, "tokenid");
 }
 
+bool isObject(const RequestOutcome& outcome) { return objectOf(outcome).has_value(); }
+
+bool hasBody(const RequestOutcome& outcome) { return outcome.data && !outcome.data->empty(); }
+
+bool namesQuotas(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("quotainfos").isArray();
+}
+
+bool consentTaken(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("result").isString() && answer->get("result").string() == "ok";
+}
+
 std::vector<Row> renditionRows() {
   // Asked once: a rendition that failed is asked again when it is next shown.
   return {
@@ -148,7 +162,27 @@ bool answersAtAll(const RequestOutcome&) { return true; }
 std::vector<Row> accountRows() {
   return {
       {kSignIn, namesSession, 0, 1, Road::Account},
+      {kTicketSignIn, namesSession, 0, 1, Road::Account},
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
+      {kServerConfig, isObject, 0, 1, Road::Account},
+      {kUserRecord, isObject, 0, 1, Road::Account},
+      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account},
+      {kImageCode, isObject, 0, 1, Road::Account},
+      // Any 200 sends the code: an answer that is no JSON leaves no
+      // destination, and the code screen shows all the same.
+      {kSignInCode, answersAtAll, 0, 1, Road::Account},
+      {kPasswordChange, hasBody, 0, 1, Road::Account},
+      {kSecurityDevice, isObject, 0, 1, Road::Account},
+      {kOutsideApp, isObject, 0, 1, Road::Account},
+      {kOAuthInfo, isObject, 0, 1, Road::Account},
+      {kTermsConsent, consentTaken, 0, 1, Road::Account},
+      {kQuota, namesQuotas, 0, 1, Road::Account},
+      {kBranding, isObject, 0, 1, Road::Account},
+      // Only its status and a body matter: the revocation follows it.
+      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account},
+      {kUpdateCheck, isObject, 0, 1, Road::Account},
+      {kUpdatePackage, isObject, 0, 1, Road::Account},
+      {kTeamQuery, isObject, 0, 1, Road::Account},
   };
 }
 

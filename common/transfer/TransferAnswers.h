@@ -1,13 +1,15 @@
 // The one judge of what a transfer's or a session's request got back. Each
 // generation hands its own table: a row for every request its upload roads
 // send (the file-service steps, the storage's part and join, the ask for
-// the file after the end), its renditions and its sign-in, with the answer
-// that counts as that request's success
-// (its status, its shape, the header that proves it) and its retry rule.
-// Every other answer is the request's failure: the server's refusal for the
-// step's error rows, an answer that proves nothing for the retry, or no
-// answer at all for the network's way. The requests read their answers only
-// through it.
+// the file after the end), its renditions, its download stages and its
+// sign-in and account requests (one row for each account route of the
+// access-control and cloud account services), with the answer that counts
+// as that request's success (its status, its shape, the header that proves
+// it) and its retry rule. Every other answer is the request's failure: the
+// server's refusal for the request's error rows (its own check's table), an
+// answer that proves nothing for the retry or the caller, or no answer at
+// all for the network's way. The requests read their answers only through
+// it (JudgedReading.h for the account requests).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,29 @@ inline constexpr std::string_view kEndedFileCheck = "metadata";
 inline constexpr std::string_view kThumbnail = "thumbnail";
 inline constexpr std::string_view kVideoThumbnail = "playthumbnail";
 inline constexpr std::string_view kLargeRendition = "large rendition";
-// The account sign-in ("/auth1" "getnew") and the token's refresh.
-inline constexpr std::string_view kSignIn = "getnew";
-inline constexpr std::string_view kTokenRefresh = "refreshtoken";
+// The sign-in and account requests, each named by its route on the
+// access-control service: the account sign-in, the ticket sign-in, the
+// token's refresh, the server's configuration and the user's record.
+inline constexpr std::string_view kSignIn = "/auth1 getnew";
+inline constexpr std::string_view kTicketSignIn = "/auth1 getbyticket";
+inline constexpr std::string_view kTokenRefresh = "/auth1 refreshtoken";
+inline constexpr std::string_view kServerConfig = "/auth1 getconfig";
+inline constexpr std::string_view kUserRecord = "/user get";
+// The other account requests.
+inline constexpr std::string_view kOutsidePartySignIn = "/auth1 getbythirdparty";
+inline constexpr std::string_view kImageCode = "/auth1 getvcode";
+inline constexpr std::string_view kSignInCode = "/auth1 sendauthvcode";
+inline constexpr std::string_view kPasswordChange = "/auth1 modifypassword";
+inline constexpr std::string_view kSecurityDevice = "/auth1 validatesecuritydevice";
+inline constexpr std::string_view kOutsideApp = "/auth1 getextappinfo";
+inline constexpr std::string_view kOAuthInfo = "/auth getoauthinfo";
+inline constexpr std::string_view kTermsConsent = "/user agreedtotermsofuse";
+inline constexpr std::string_view kQuota = "/quota getuserquota";
+inline constexpr std::string_view kBranding = "/config getoemconfigbysection";
+inline constexpr std::string_view kEraseAcknowledgement = "/device onerasesuc";
+inline constexpr std::string_view kUpdateCheck = "/update check";
+inline constexpr std::string_view kUpdatePackage = "/update download";
+inline constexpr std::string_view kTeamQuery = "/user/getuserop";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -122,5 +144,13 @@ bool namesStorageRequest(const RequestOutcome& outcome);
 bool answersAtAll(const RequestOutcome& outcome);
 // A sign-in's answer: a JSON object naming the new session's "tokenid".
 bool namesSession(const RequestOutcome& outcome);
+// A JSON object (the configuration, a user's record).
+bool isObject(const RequestOutcome& outcome);
+// Any body at all, its content not read (the password change).
+bool hasBody(const RequestOutcome& outcome);
+// The quota: a JSON object listing "quotainfos".
+bool namesQuotas(const RequestOutcome& outcome);
+// The consent taken: "result" is "ok".
+bool consentTaken(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

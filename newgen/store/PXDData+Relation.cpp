@@ -92,13 +92,14 @@ std::optional<ns::Dictionary> PXDData::getObjectMetadataMessage_WithRequestFlag_
   // Waited for on the request's own session: bounded by the time-out on
   // the main thread.
   PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (!outcome.isSuccess()) {
-    if (requestFlag != "InsertNewFile") {
-      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    }
-    return std::nullopt;
+  auto metadata = outcome.isSuccess() ? RequestAnswer::dictionary(outcome.data) : std::nullopt;
+  // A 200 without the file's object (no body either) is no metadata: told
+  // as the check tells any answer it cannot read.
+  if (!metadata && requestFlag != "InsertNewFile") {
+    const PXDRequestOutcome failed = outcome.isSuccess() ? outcome.asUnreadable() : outcome;
+    request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
   }
-  return RequestAnswer::dictionary(outcome.data);
+  return metadata;
 }
 
 void PXDData::getSpecialFilesFromArray(const Records& items) {

@@ -1,6 +1,6 @@
 // The new generation's judge table of its upload roads' answers (share-in
-// and album backup), its renditions', its download stages' and its
-// sign-in's.
+// and album backup), its renditions', its download stages' and its sign-in
+// and account requests'.
 #pragma once
 
 #include "common/transfer/TransferAnswers.h"

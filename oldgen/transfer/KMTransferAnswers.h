@@ -1,6 +1,6 @@
 // The old generation's judge table of its upload roads' answers (share-in
-// and album backup), its renditions', its download stages', its sign-in's
-// and its token refresh's.
+// and album backup), its renditions', its download stages' and its sign-in
+// and account requests'.
 #pragma once
 
 #include "common/transfer/TransferAnswers.h"

@@ -38,18 +38,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"old-sign-in", "korp /auth1 getconfig", "empty", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
-    {"old-sign-in", "korp /auth1 getconfig", "html", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
-    {"old-sign-in", "korp /auth1 getconfig", "xml", "the configuration answered 200 unreadably, the sign-in that follows ends with nothing told"},
-    {"old-sign-in", "korp /auth1 getnew", "errcode", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
-    {"old-sign-in", "korp /auth1 getnew", "ok404006", "an errcode under 200 is dropped by the sign-in's reading (logged only): nothing told"},
-    {"old-sign-in", "korp /user get", "empty", "the user's record answered 200 without one ends the sign-in with nothing told"},
-    {"old-sign-in", "korp /user get", "errcode", "the user's record answered 200 without one ends the sign-in with nothing told"},
-    {"old-sign-in", "korp /user get", "html", "the user's record answered 200 without one ends the sign-in with nothing told"},
-    {"old-sign-in", "korp /user get", "ok404006", "the user's record answered 200 without one ends the sign-in with nothing told"},
-    {"old-sign-in", "korp /user get", "xml", "the user's record answered 200 without one ends the sign-in with nothing told"},
-    {"new-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
-    {"new-preview", "vlsp /file metadata", "empty", "the metadata read before the download, answered 200 with no body, stops the opening with nothing told"},
     {"new-online-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
     {"old-online-play", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the play with nothing told"},
     {"old-preview", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the opening with nothing told"},

@@ -1,5 +1,7 @@
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
 
+#include "common/transfer/TransferAnswers.h"
+
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
@@ -51,10 +53,9 @@ std::optional<ns::URLRequest> PXDAgreeUserAgreementRequest::sendRequestNativeSyn
 }
 
 bool PXDAgreeUserAgreementRequest::isAccepted(const std::optional<ns::Data>& data) {
-  auto answer = RequestAnswer::dictionary(data);
-  if (!answer) return false;
-  const ns::Value& result = answer->get("result");
-  return result.isString() && result.string() == "ok";
+  RequestOutcome outcome;
+  outcome.data = data;
+  return TransferAnswers::consentTaken(outcome);
 }
 
 void PXDAgreeUserAgreementRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -5,6 +5,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ ns::URLRequest PXDGetServerConfigRequest::getMutableURLRequtestIp_port_useHttps(
 }
 
 std::optional<ns::Dictionary> PXDGetServerConfigRequest::sendRequestNativeSyncNew() {
-  return configurationFromOutcome(sendRequestAndWait(buildRequest(kWaitingTimeout)));
+  return readConfiguration().object;
 }
 
 bool PXDGetServerConfigRequest::isSuccessfulAnswer(const PXDRequestOutcome& outcome) {
@@ -81,11 +82,21 @@ bool PXDGetServerConfigRequest::isSuccessfulAnswer(const PXDRequestOutcome& outc
 }
 
 std::optional<ns::Dictionary> PXDGetServerConfigRequest::configurationFromOutcome(const PXDRequestOutcome& outcome) {
-  if (!isSuccessfulAnswer(outcome)) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::dictionary(outcome.data);
+  return readingOf(outcome).object;
+}
+
+TransferAnswers::Reading PXDGetServerConfigRequest::readConfiguration() {
+  return readingOf(sendRequestAndWait(buildRequest(kWaitingTimeout)));
+}
+
+TransferAnswers::Reading PXDGetServerConfigRequest::readingOf(const PXDRequestOutcome& outcome) {
+  // A 200 that is no configuration tells nothing here: its caller knows
+  // what it waited for.
+  return TransferAnswers::read(
+      PXDTransferAnswers::table().row(TransferAnswers::kServerConfig), outcome,
+      [this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
 }
 
 std::optional<ns::Value> PXDGetServerConfigRequest::afterSend(const std::optional<ns::Data>& data) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDGetServerConfigRequest : public PXDBaseRequest {
@@ -52,6 +53,10 @@ class PXDGetServerConfigRequest : public PXDBaseRequest {
   // The configuration an outcome carries, or nothing: a failure runs the
   // check first; a 200 answer that is no JSON object is nothing, silently.
   std::optional<ns::Dictionary> configurationFromOutcome(const PXDRequestOutcome& outcome);
+  // The same as the configuration's judge row read it (whether the check
+  // told), of an outcome or of a send as sendRequestNativeSyncNew's.
+  TransferAnswers::Reading readingOf(const PXDRequestOutcome& outcome);
+  TransferAnswers::Reading readConfiguration();
   // Status 200, no transport error and no "errcode" in the answer.
   static bool isSuccessfulAnswer(const PXDRequestOutcome& outcome);
 

@@ -5,6 +5,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "common/request/AfterSend.h"
 #include "common/request/UserRecordAnswer.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 
@@ -118,8 +119,18 @@ std::optional<ns::Value> PXDGetUserAccountMessageRequest::afterSend(const std::o
 
 std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::recordOf(const PXDRequestOutcome& outcome,
                                                                        bool reportsFailure) {
+  return readingOf(outcome, reportsFailure).object;
+}
+
+TransferAnswers::Reading PXDGetUserAccountMessageRequest::readingOf(const PXDRequestOutcome& outcome,
+                                                                   bool reportsFailure) {
   // A status-200 answer with "errcode" is a failure like any other.
-  return userRecordOf(*this, outcome, *PXDData::sharedInstance(), {reportsFailure, reportsFailure});
+  return userRecordReading(*this, PXDTransferAnswers::table(), outcome, *PXDData::sharedInstance(),
+                           {reportsFailure, reportsFailure});
+}
+
+TransferAnswers::Reading PXDGetUserAccountMessageRequest::readRecordNew() {
+  return readingOf(sendRequestAndWait(sendingRequest(beforeSendParams())), isNeedNotice());
 }
 
 void PXDGetUserAccountMessageRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
@@ -138,9 +149,7 @@ std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNative
   return recordOf(sendRequestAndWait(sendingRequest(beforeSend())), true);
 }
 
-std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNativeSyncNew() {
-  return recordOf(sendRequestAndWait(sendingRequest(beforeSendParams())), isNeedNotice());
-}
+std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNativeSyncNew() { return readRecordNew().object; }
 
 std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNativeSyncNewIp_port_useHttps_serverVersion(
     const std::string& ip, std::int64_t port, bool useHttps, const std::optional<std::string>& serverVersion) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDGetUserAccountMessageRequest : public PXDBaseRequest {
@@ -60,6 +61,8 @@ class PXDGetUserAccountMessageRequest : public PXDBaseRequest {
   // Waited for, with the object's own ids; failures reported only when
   // isNeedNotice.
   std::optional<ns::Dictionary> sendRequestNativeSyncNew();
+  // The same as the record's judge row read it (whether its check told).
+  TransferAnswers::Reading readRecordNew();
   // The same on a server given for this request (a hand-over's, before the
   // session takes it over); port -1 writes no port. "userid" goes only to a
   // server before 6.0.7 by the version given (that server's); without one,
@@ -89,6 +92,7 @@ class PXDGetUserAccountMessageRequest : public PXDBaseRequest {
   // The record of a finished exchange, the store written; a failure goes to
   // the check when reported.
   std::optional<ns::Dictionary> recordOf(const PXDRequestOutcome& outcome, bool reportsFailure);
+  TransferAnswers::Reading readingOf(const PXDRequestOutcome& outcome, bool reportsFailure);
   ns::URLRequest sendingRequest(const ns::Array& url) const;
 
   mutable std::mutex fieldsMutex_;

@@ -3,6 +3,7 @@
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 namespace {
 
@@ -53,14 +54,17 @@ ns::URLRequest KMGetServerConfigRequest::getMutableURLRequtestIp_port_useHttps(c
   return request;
 }
 
-std::optional<ns::Dictionary> KMGetServerConfigRequest::sendRequestNativeSyncNew() {
+std::optional<ns::Dictionary> KMGetServerConfigRequest::sendRequestNativeSyncNew() { return readConfiguration().object; }
+
+TransferAnswers::Reading KMGetServerConfigRequest::readConfiguration() {
   RequestOutcome outcome = sendRequestAndWait(buildRequest(kWaitingTimeout));
-  // The configuration's callers go by the status alone.
-  if (outcome.statusCode() != 200) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::dictionary(outcome.data);
+  // A 200 that is no configuration tells nothing here: its caller knows
+  // what it waited for.
+  return TransferAnswers::read(
+      KMTransferAnswers::table().row(TransferAnswers::kServerConfig), outcome,
+      [this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
 }
 
 void KMGetServerConfigRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

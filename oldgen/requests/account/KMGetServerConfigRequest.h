@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/request/KMBaseRequest.h"
 
 class KMGetServerConfigRequest : public KMBaseRequest {
@@ -38,6 +39,9 @@ class KMGetServerConfigRequest : public KMBaseRequest {
   // or nothing (a status other than 200 has run the check first; a 200 that
   // is no JSON is nothing, silently). Offline it answers at once.
   std::optional<ns::Dictionary> sendRequestNativeSyncNew();
+  // The same, read by the configuration's judge row: a refusal or no
+  // answer is checked, a 200 that is no configuration is not.
+  TransferAnswers::Reading readConfiguration();
 
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,

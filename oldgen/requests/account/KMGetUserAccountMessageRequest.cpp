@@ -5,6 +5,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 namespace {
 
@@ -98,15 +99,22 @@ std::optional<ns::Value> KMGetUserAccountMessageRequest::afterSend(const std::op
 }
 
 std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::recordOf(const RequestOutcome& outcome) {
-  return userRecordOf(*this, outcome, *KMData::sharedInstance(), {.failures = true, .errcodeUnder200 = false});
+  return readingOf(outcome).object;
+}
+
+TransferAnswers::Reading KMGetUserAccountMessageRequest::readingOf(const RequestOutcome& outcome) {
+  // The server's refusal is told whatever its status.
+  return userRecordReading(*this, KMTransferAnswers::table(), outcome, *KMData::sharedInstance(), {});
 }
 
 std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeSyncResult() {
   return recordOf(sendRequestAndWait(sendingRequest(beforeSend(), kSendTimeout)));
 }
 
-std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeSyncNew() {
-  return recordOf(sendRequestAndWait(sendingRequest(beforeSendParams(), kSendTimeout)));
+std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeSyncNew() { return readRecordNew().object; }
+
+TransferAnswers::Reading KMGetUserAccountMessageRequest::readRecordNew() {
+  return readingOf(sendRequestAndWait(sendingRequest(beforeSendParams(), kSendTimeout)));
 }
 
 std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeSyncNewIp_port_useHttps(

@@ -4,10 +4,11 @@
 // sendRequestNativeSyncNew, which sends the object's own (a sign-in not
 // stored yet). The three sends wait 7 seconds and write a record's "name"
 // and "account" into the old store; the built form has 15 seconds and is
-// sent by its caller. A failure gives no record and goes to the user
-// record's check, which tells a failed connection only where the caller's
-// tag asks for it; a status-200 answer with "errcode" gives no record and no
-// message. The request never joins the live list itself.
+// sent by its caller. The record's judge row reads the answer: a failure,
+// also a status-200 answer with "errcode", gives no record and goes to the
+// user record's check, which tells a failed connection only where the
+// caller's tag asks for it; a 200 that is no record gives none and tells
+// nothing. The request never joins the live list itself.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/request/KMBaseRequest.h"
 
 class KMGetUserAccountMessageRequest : public KMBaseRequest {
@@ -53,6 +55,8 @@ class KMGetUserAccountMessageRequest : public KMBaseRequest {
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
   // The same with the object's own ids.
   std::optional<ns::Dictionary> sendRequestNativeSyncNew();
+  // The same as the record's judge row read it (whether its check told).
+  TransferAnswers::Reading readRecordNew();
   // The same, asked of this server rather than the session's (a handed-over
   // sign-in not stored yet).
   std::optional<ns::Dictionary> sendRequestNativeSyncNewIp_port_useHttps(const std::string& ip, std::int64_t port,
@@ -72,6 +76,7 @@ class KMGetUserAccountMessageRequest : public KMBaseRequest {
  private:
   ns::URLRequest sendingRequest(const ns::Array& url, double timeout) const;
   std::optional<ns::Dictionary> recordOf(const RequestOutcome& outcome);
+  TransferAnswers::Reading readingOf(const RequestOutcome& outcome);
 
   mutable std::mutex fieldsMutex_;
   bool isNeedNotice_ = true;

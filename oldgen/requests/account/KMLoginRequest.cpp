@@ -100,25 +100,37 @@ std::optional<ns::URLRequest> KMLoginRequest::buildRequest() {
   return request;
 }
 
-std::optional<ns::Value> KMLoginRequest::answerOf(const RequestOutcome& outcome) {
-  std::optional<ns::Value> answer;
-  if (outcome.data) {
-    try {
-      answer = afterSend(outcome.data);
-    } catch (const ns::Exception& e) {
-      ns::Log(std::string("sign-in: the answer carries an error: ") + e.reason());
-      return std::nullopt;
-    }
+KMLoginRequest::SignInAnswer KMLoginRequest::answerOf(const RequestOutcome& outcome) {
+  SignInAnswer answer;
+  const auto row = isOAuth_ ? TransferAnswers::kTicketSignIn : TransferAnswers::kSignIn;
+  switch (TransferAnswers::judge(KMTransferAnswers::table(), row, outcome)) {
+    case TransferAnswers::Verdict::Success:
+      try {
+        answer.result = afterSend(outcome.data);
+      } catch (const ns::Exception& e) {
+        ns::Log(std::string("sign-in: the answer carries an error: ") + e.reason());
+      }
+      break;
+    case TransferAnswers::Verdict::Refused:
+      // The server's refusal, whatever its status: its code's row tells it,
+      // and the caller reads the code (an image code asked for).
+      checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+      answer.errorAnswer = RequestAnswer::parse(outcome.data);
+      break;
+    case TransferAnswers::Verdict::NoAnswer:
+      checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+      break;
+    case TransferAnswers::Verdict::Unproven:
+      // A 200 that opens no session (no body, no JSON, no token) leaves the
+      // person signed out: it is told as the server's failure, never taken
+      // for a session nor passed over in silence.
+      checkDataException_withResponse_withError(outcome.data.value_or(ns::Data{}), outcome.response,
+                                                RequestAnswer::unreadableAnswerError());
+      break;
   }
-  if (TransferAnswers::judge(KMTransferAnswers::table(), TransferAnswers::kSignIn, outcome) ==
-      TransferAnswers::Verdict::Success)
-    return answer;
-  // A 200 that opens no session (no body, no JSON, no token) leaves the
-  // person signed out: it is told as the server's failure, never taken for
-  // a session nor passed over in silence.
-  checkDataException_withResponse_withError(outcome.data.value_or(ns::Data{}), outcome.response,
-                                            RequestAnswer::unreadableAnswerError());
-  return std::nullopt;
+  // Every way out ends the request's life on the live list.
+  leaveLiveList();
+  return answer;
 }
 
 std::optional<ns::Value> KMLoginRequest::sendRequestNativeSyncResult() {
@@ -128,12 +140,7 @@ std::optional<ns::Value> KMLoginRequest::sendRequestNativeSyncResult() {
   return sendOnOwnSessionAndWait(*request, ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr,
                                  [self](const RequestOutcome& outcome) -> std::optional<ns::Value> {
                                    logStatus(outcome);
-                                   if (!outcome.isSuccess()) {
-                                     self->checkDataException_withResponse_withError(outcome.data, outcome.response,
-                                                                                     outcome.error);
-                                     return std::nullopt;
-                                   }
-                                   return self->answerOf(outcome);
+                                   return self->answerOf(outcome).result;
                                  });
 }
 
@@ -154,13 +161,8 @@ void KMLoginRequest::sendAsyncRequestWithCompletion(SignInCompletion completion)
         RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
         ns::DispatchQueue::main()->async([self, completion, outcome] {
           logStatus(outcome);
-          if (outcome.isSuccess()) {
-            auto result = self->answerOf(outcome);
-            if (completion) completion(result, std::nullopt);
-            return;
-          }
-          self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          if (completion) completion(std::nullopt, RequestAnswer::parse(outcome.data));
+          SignInAnswer answer = self->answerOf(outcome);
+          if (completion) completion(std::move(answer.result), std::move(answer.errorAnswer));
         });
       });
   task->resume();

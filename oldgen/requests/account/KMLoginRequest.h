@@ -6,9 +6,10 @@
 // it afresh. In the cloud edition the URL starts with the configured service
 // address.
 //
-// A failure (transport error or a status other than 200) runs the sign-in
-// check; a 200 answer with "errcode" is no result either. Each send ends
-// exactly once.
+// Only an answer naming a session is a result. Every other outcome runs the
+// sign-in check (a 200 with "errcode" by its code's row) and the
+// asynchronous caller gets the parsed refusal. Each send ends exactly once,
+// with the request off the live list.
 #pragma once
 
 #include <functional>
@@ -72,9 +73,15 @@ class KMLoginRequest : public KMBaseRequest {
 
  private:
   std::optional<ns::URLRequest> buildRequest();
-  // afterSend inside a completion: a raised production error ends as no
-  // result.
-  std::optional<ns::Value> answerOf(const RequestOutcome& outcome);
+  // What a send hands its caller: the session, or the parsed refusal.
+  struct SignInAnswer {
+    std::optional<ns::Value> result;
+    std::optional<ns::Value> errorAnswer;
+  };
+  // The outcome judged by the sign-in's row: a session is read through
+  // afterSend; every other answer goes to the sign-in's check. The request
+  // leaves the live list either way.
+  SignInAnswer answerOf(const RequestOutcome& outcome);
 
   std::string account_, password_, vcode_, uuid_;
   bool isOAuth_ = false;

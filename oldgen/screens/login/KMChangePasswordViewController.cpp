@@ -5,8 +5,10 @@
 #include "common/helpers/PXDUtil.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/account/KMChangeLoginPasswordRequest.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/uikit/Application.h"
@@ -239,11 +241,14 @@ void KMChangePasswordViewController::submitClick(const std::shared_ptr<ui::Butto
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
-        // The request's own mapping reports the failure, on this queue.
-        if (!outcome.isSuccess()) {
-          request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          return;
-        }
+        // The request's own mapping reports the failure, on this queue: a
+        // refusal also under 200; a 200 without a body shows nothing.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kPasswordChange), outcome,
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!reading.succeeded()) return;
         ns::DispatchQueue::main()->async([self, outcome] { self->handleChangeOutcome(outcome); });
       });
 }

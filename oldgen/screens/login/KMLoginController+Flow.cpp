@@ -7,8 +7,10 @@
 #include "oldgen/screens/login/KMLoginController.h"
 
 #include "common/AppServices.h"
+#include "common/errors/ErrorTables.h"
 #include "common/signin/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
 #include "oldgen/requests/account/KMGetOEMConfigRequest.h"
@@ -18,6 +20,7 @@
 #include "oldgen/requests/account/KMSecondSecurityDeviceCertifyRequest.h"
 #include "oldgen/screens/login/KMOAuthViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
@@ -190,21 +193,23 @@ void KMLoginController::loginAnswered(const std::optional<ns::Value>& result,
 }
 
 void KMLoginController::afterSignInAnswer() {
-  auto config = KMGetServerConfigRequest::init()->sendRequestNativeSyncNew();
+  const TransferAnswers::Reading configReading = KMGetServerConfigRequest::init()->readConfiguration();
+  const std::optional<ns::Dictionary>& config = configReading.object;
   if (config) {
     const ns::Value& id = config->get("thirdauth")["id"];
     if (!id.isNilOrNull()) appID_ = id.stringValue();
   }
   if (!config) {
-    loginStatusIndicator(false);
+    signInStopped(configReading);
     return;
   }
   auto userRequest = KMGetUserAccountMessageRequest::initWithUserID_WithTokenID(
       signinscreen::textOf(dicLoginInfo_, "userid").value_or(""), signinscreen::textOf(dicLoginInfo_, "tokenid").value_or(""));
   userRequest->setRequestFlag(std::string("userMessage"));
-  auto record = userRequest->sendRequestNativeSyncNew();
+  const TransferAnswers::Reading recordReading = userRequest->readRecordNew();
+  const std::optional<ns::Dictionary>& record = recordReading.object;
   if (!record) {
-    loginStatusIndicator(false);
+    signInStopped(recordReading);
     return;
   }
   auto store = KMData::sharedInstance();
@@ -221,6 +226,14 @@ void KMLoginController::afterSignInAnswer() {
         });
       },
       [screen] { screen->loginSuccess(screen->dicLoginInfo_); });
+}
+
+void KMLoginController::signInStopped(const TransferAnswers::Reading& reading) {
+  // A request whose check ran has told its failure; an answer that was not
+  // what the sign-in waited for is told as the sign-in's.
+  if (!reading.checked)
+    KMData::sharedInstance()->createMyDefineViewWithTitle_image(ErrorTables::kSignInFailedText, "哭脸");
+  loginStatusIndicator(false);
 }
 
 // ---- the security-device code
@@ -353,12 +366,17 @@ void KMLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender)
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [screen, request, sender](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool answered = kmloginflow::isStatus200(response, error);
-        if (answered)
-          KMRequestManager::sharedManager()->removeRequest(request.get());
-        else
-          request->checkDataException_withResponse_withError(data, response, error);
-        const bool accepted = answered && signinscreen::textOf(RequestAnswer::dictionary(data), "result") == "ok";
+        const RequestOutcome outcome{data, response, error};
+        // A 200 that carries "errcode" or takes no consent leaves the page
+        // as it is; every other failure goes to the consent's check.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kTermsConsent), outcome,
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            },
+            {.checksErrcodeUnder200 = false});
+        if (outcome.isSuccess()) KMRequestManager::sharedManager()->removeRequest(request.get());
+        const bool accepted = reading.succeeded();
         ns::DispatchQueue::main()->async([screen, sender, accepted] {
           if (!accepted || !screen->loginDicInfo_) {
             if (sender) sender->setEnabled(true);

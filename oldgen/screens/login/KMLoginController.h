@@ -38,6 +38,10 @@
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 
+namespace TransferAnswers {
+struct Reading;
+}
+
 class Account;
 class KMGetServerConfigRequest;
 namespace ui {
@@ -167,6 +171,9 @@ class KMLoginController : public ui::ViewController,
                              const ns::ErrorPtr& error);
   void loginAnswered(const std::optional<ns::Value>& result, const std::optional<ns::Value>& errorAnswer);
   void afterSignInAnswer();
+  // The sign-in ends short of a session after the configuration or the
+  // record; told here unless the request told it.
+  void signInStopped(const TransferAnswers::Reading& reading);
 
   bool hideLoginInfo_ = false;
   std::shared_ptr<MyDefineSecondCertifyView> secondCertifyView_;

@@ -1,5 +1,8 @@
 #include "oldgen/screens/settings/yvSettingController.h"
 
+#include "common/transfer/JudgedReading.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
+
 #include <cstdlib>
 
 #include "common/transfer/DownloadStageRun.h"
@@ -179,13 +182,16 @@ void yvSettingController::requestQuota() {
   std::weak_ptr<yvSettingController> weak = sharedAs<yvSettingController>();
   auto answered = [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
     auto self = weak.lock();
-    if (auto totals = MetadataCalls::readQuota(RequestOutcome{data, response, error})) {
+    const RequestOutcome outcome{data, response, error};
+    if (auto totals = MetadataCalls::readQuota(KMTransferAnswers::table(), outcome)) {
       if (self) {
         self->quota_ = totals->quota;
         self->used_ = totals->used;
       }
     } else {
-      request->checkDataException_withResponse_withError(data, response, error);
+      const RequestOutcome failed =
+          TransferAnswers::asFailure(KMTransferAnswers::table().row(TransferAnswers::kQuota), outcome);
+      request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
     }
     if (!self) return;
     self->fillData();

@@ -279,12 +279,19 @@ TEST_F(OpenDecisionTest, NoPreviewPermissionEitherIsRefusedWithTheFilesName) {
 
 // An answer that is no JSON, to the permission check or to the metadata
 // request a download asks first, is the server's failure: it is told, and
-// nothing opens or downloads.
+// nothing opens or downloads. So is a metadata answer with no body, or with
+// no object.
 TEST_F(OpenDecisionTest, APermissionOrMetadataAnswerThatIsNoJSONIsToldAndOpensNothing) {
   const struct {
     const char* what;
     bool permission;
-  } cases[] = {{"the permission check", true}, {"the metadata", false}};
+    ns::Value body;
+  } cases[] = {
+      {"the permission check", true, ns::Value(std::string("<html><body><h1>Sign in to the network</h1></body></html>"))},
+      {"the metadata", false, ns::Value(std::string("<html><body><h1>Sign in to the network</h1></body></html>"))},
+      {"the metadata without a body", false, ns::Value(std::string())},
+      {"the metadata as a list", false, ns::Value(ns::Array{})},
+  };
   const std::string serverError =
       store->getLocalizableStringForKey_withTable(PXDData::sharedInstance()->answeredFailureText());
   for (const auto& c : cases) {
@@ -292,8 +299,7 @@ TEST_F(OpenDecisionTest, APermissionOrMetadataAnswerThatIsNoJSONIsToldAndOpensNo
     auto zip = file("bundle.zip");
     answerPermission(*zip->docID(), Answer::Allow);
     auto& service = c.permission ? server().korp() : server().vlsp();
-    service.failWith(c.permission ? "/perm1" : "/file", c.permission ? "check" : "metadata", 200,
-                     ns::Value(std::string("<html><body><h1>Sign in to the network</h1></body></html>")));
+    service.failWith(c.permission ? "/perm1" : "/file", c.permission ? "check" : "metadata", 200, c.body);
     tapFile(zip);
     const std::string shown = outcome();
     EXPECT_NE(shown.find(serverError), std::string::npos) << shown;

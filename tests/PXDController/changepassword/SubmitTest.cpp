@@ -167,45 +167,49 @@ TEST_F(SubmitTest, ARefusalShowsItsMessageAndDecidesAboutTheCode) {
       {"another refusal asking for the code", 401026, true, false, false, false, kNoRight},
       {"another refusal while the code shows", 401026, false, true, true, true, kNoRight},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ns::Value detail = c.asksForCode ? ns::Value(ns::Dictionary{{"isShowStatus", true}}) : ns::Value();
-    const long code = c.errcode;
-    korp().on("/auth1", "modifypassword", [code, detail](const corvane::test::ServerRequest&,
-                                                         corvane::test::ServerResponse& out) {
-      out.error(401, code, "refused " + std::to_string(code), detail);
-    });
-    open(codeConfig(c.shownBefore, 0));
-    type("newPassword", "N3w-pass");
-    type("confirmPassword", "N3w-pass");
-    if (c.shownBefore) type("vcode", "k7Qz");
-    const std::string uuidBefore = screen->uuid();
-    const std::size_t codeRequests = requestsOf("getvcode");
-    submitAndWaitForChange();
-    // The change request's own message.
-    EXPECT_EQ(shown().message, c.message) << ui::Automation::screenTree();
+  // A refusal answered 200 is the same refusal, never the change done.
+  for (const int status : {401, 200}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + " under " + std::to_string(status));
+      ns::Value detail = c.asksForCode ? ns::Value(ns::Dictionary{{"isShowStatus", true}}) : ns::Value();
+      const long code = c.errcode;
+      korp().on("/auth1", "modifypassword", [status, code, detail](const corvane::test::ServerRequest&,
+                                                                   corvane::test::ServerResponse& out) {
+        out.error(status, code, "refused " + std::to_string(code), detail);
+      });
+      open(codeConfig(c.shownBefore, 0));
+      type("newPassword", "N3w-pass");
+      type("confirmPassword", "N3w-pass");
+      if (c.shownBefore) type("vcode", "k7Qz");
+      const std::string uuidBefore = screen->uuid();
+      const std::size_t codeRequests = requestsOf("getvcode");
+      submitAndWaitForChange();
+      // The change request's own message.
+      EXPECT_EQ(shown().message, c.message) << ui::Automation::screenTree();
 
-    if (c.newCode) {
-      ns::RunLoop::main().runUntil([&] { return screen->uuid() != uuidBefore && !field("vcode")->isHidden(); });
-      ns::RunLoop::main().drain();
-      EXPECT_EQ(requestsOf("getvcode"), codeRequests + 1);
-      EXPECT_TRUE(field("vcode")->text().empty());
-      EXPECT_FALSE(submitEnabled());
-    } else {
-      EXPECT_FALSE(codeRequestLive());
-      EXPECT_EQ(requestsOf("getvcode"), codeRequests);
-      EXPECT_EQ(screen->uuid(), uuidBefore);
+      if (c.newCode) {
+        ns::RunLoop::main().runUntil([&] { return screen->uuid() != uuidBefore && !field("vcode")->isHidden(); });
+        ns::RunLoop::main().drain();
+        EXPECT_EQ(requestsOf("getvcode"), codeRequests + 1);
+        EXPECT_TRUE(field("vcode")->text().empty());
+        EXPECT_FALSE(submitEnabled());
+      } else {
+        EXPECT_FALSE(codeRequestLive());
+        EXPECT_EQ(requestsOf("getvcode"), codeRequests);
+        EXPECT_EQ(screen->uuid(), uuidBefore);
+      }
+      EXPECT_EQ(screen->isShowVcode(), c.shownAfter);
+      EXPECT_EQ(field("vcode")->isHidden(), !c.shownAfter);
+      // The typed passwords stay.
+      EXPECT_EQ(field("newPassword")->text(), "N3w-pass");
+      EXPECT_EQ(field("confirmPassword")->text(), "N3w-pass");
+      EXPECT_NE(passwordOf("alice"), "N3w-pass");
+      EXPECT_FALSE(shows("密码修改成功！"));
+
+      clearShown();
+      services_->window->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
+      ui::Automation::finishAnimations();
     }
-    EXPECT_EQ(screen->isShowVcode(), c.shownAfter);
-    EXPECT_EQ(field("vcode")->isHidden(), !c.shownAfter);
-    // The typed passwords stay.
-    EXPECT_EQ(field("newPassword")->text(), "N3w-pass");
-    EXPECT_EQ(field("confirmPassword")->text(), "N3w-pass");
-    EXPECT_NE(passwordOf("alice"), "N3w-pass");
-
-    clearShown();
-    services_->window->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
-    ui::Automation::finishAnimations();
   }
 }
 

@@ -145,15 +145,27 @@ TEST_F(OldUserRecord, ARecordWithANameRefreshesTheStoredNameAndAccount) {
   }
 }
 
-TEST_F(OldUserRecord, AnErrcodeUnder200OrABodyThatIsNoRecordGivesNothingSilently) {
-  for (const char* answer : {R"({"errcode":401001,"errmsg":"x","causemsg":"bad"})", "", "not json"}) {
-    SCOPED_TRACE(answer);
-    korp().on("/user", "get", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
+// A 200 carrying the server's error object is its refusal: no record, and
+// its code's row tells it with every send. A 200 that is no record gives
+// nothing and tells nothing.
+TEST_F(OldUserRecord, AnErrcodeUnder200IsToldByItsRowABodyThatIsNoRecordGivesNothingSilently) {
+  const struct {
+    const char* answer;
+    Lines told;
+  } cases[] = {
+      {R"({"errcode":403047,"errmsg":"账号异常","causemsg":"bad"})", {"alert:提示|账号异常|好"}},
+      {"", {}},
+      {"not json", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    korp().on("/user", "get", [answer = c.answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
     for (Send how : {Send::Sync, Send::SyncNew, Send::Async}) {
+      performer().calls.clear();
       EXPECT_FALSE(send(how, KMGetUserAccountMessageRequest::init()));
+      ns::RunLoop::main().drain();
+      EXPECT_EQ(performer().recorded(), c.told);
     }
-    ns::RunLoop::main().drain();
-    EXPECT_TRUE(performer().recorded().empty());
     EXPECT_FALSE(store().sPName());
   }
 }

@@ -327,6 +327,20 @@ TEST_F(KMChangePasswordTest, ARefusedChangeLeavesTheScreenOpenForAnotherTry) {
   EXPECT_TRUE(shows("密码修改成功！"));
 }
 
+// A change answered 200 with the server's error object is its refusal,
+// told by its code's row, never "密码修改成功！".
+TEST_F(KMChangePasswordTest, ARefusalUnder200IsToldAndNeverTakenForTheChange) {
+  korp().failWith("/auth1", "modifypassword", 200,
+                  ns::Value(ns::Dictionary{{"errcode", 403047}, {"errmsg", "密码不符合要求"}}));
+  open();
+  type("newPassword", "N3w-Passw0rd");
+  type("confirmPassword", "N3w-Passw0rd");
+  submitAndWaitForAnswer();
+  EXPECT_EQ(performer().recorded(), std::vector<std::string>{"alert:提示|密码不符合要求|好"});
+  EXPECT_FALSE(shows("密码修改成功！"));
+  EXPECT_TRUE(presented());
+}
+
 // The return key goes on to the next field and never submits; the fixed
 // account field takes no focus, so the confirmation keeps it.
 TEST_F(KMChangePasswordTest, TheReturnKeyGoesOnAndNeverSubmits) {

@@ -69,6 +69,55 @@ TEST_F(KMLoginSignIn, AWrongPasswordEndsTheBusyStateWithoutASession) {
   EXPECT_EQ(calls("/user", "get"), 0u);
 }
 
+// A sign-in the server accepted whose configuration or user record then
+// comes back as no such answer ends without a session, the screen usable
+// again, and the person is told once: by the request's own check where the
+// server refused (its code's row), else as the sign-in's failure; never as
+// a failed connection.
+TEST_F(KMLoginSignIn, AConfigurationOrRecordThatIsNoAnswerEndsTheSignInTold) {
+  const struct {
+    const char* route;
+    const char* method;
+    int status;
+    ns::Value body;
+    const char* type;
+    std::string told;
+  } cases[] = {
+      {"/auth1", "getconfig", 200, ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html",
+       "登录失败|哭脸"},
+      {"/auth1", "getconfig", 200, ns::Value(std::string()), "application/json", "登录失败|哭脸"},
+      {"/auth1", "getconfig", 200, ns::Value("<?xml version=\"1.0\"?><Error><Code>InternalError</Code></Error>"),
+       "application/xml", "登录失败|哭脸"},
+      {"/user", "get", 200, ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html",
+       "登录失败|哭脸"},
+      {"/user", "get", 200, ns::Value(std::string()), "application/json", "登录失败|哭脸"},
+      {"/user", "get", 200, ns::Value(ns::Array{}), nullptr, "登录失败|哭脸"},
+      {"/user", "get", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "用户不存在"}}), nullptr,
+       "alert:提示|用户不存在|好"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.route) + " " + c.method + " " + c.told);
+    auto screen = showConfigured();
+    performer().calls.clear();
+    ns::RunLoop::main().drain();
+    const std::size_t noticesBefore = notices().size();
+    if (c.type)
+      korp().failWith(c.route, c.method, c.status, c.body, c.type);
+    else
+      korp().failWith(c.route, c.method, c.status, c.body);
+    typeCredentials(kAccount, kPassword);
+    signIn();
+    expectNotSignedIn();
+    EXPECT_TRUE(screen->buttonLogin()->isEnabled());
+    std::vector<std::string> told;
+    const auto shown = notices();
+    told.insert(told.end(), shown.begin() + static_cast<std::ptrdiff_t>(noticesBefore), shown.end());
+    for (const auto& call : performer().recorded()) told.push_back(call);
+    EXPECT_EQ(told, std::vector<std::string>{c.told});
+    korp().clearFaults();
+  }
+}
+
 // The input check: the first missing piece decides the alert, and nothing
 // is sent.
 struct InputCase {

@@ -12,6 +12,7 @@
 #include "common/request/AnswerReading.h"
 #include "common/request/MetadataCalls.h"
 #include "common/store/UnreadMessages.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
@@ -260,11 +261,12 @@ TEST_F(OldMetadataAnswers, TheOldStoreCountsTheListedUnreadMessages) {
 }
 
 // The sums over the server's quota entries, 200 and 201 alike; a failed
-// load gives nothing.
+// load, a refusal under 200 and an answer that lists no quota give nothing.
 TEST_F(OldMetadataAnswers, TheQuotaTotals) {
   auto load = [&] {
     auto request = KMQuotaRequest::init();
-    return MetadataCalls::readQuota(request->sendRequestAndWait(*request->sendRequestNativeSync()));
+    return MetadataCalls::readQuota(KMTransferAnswers::table(),
+                                    request->sendRequestAndWait(*request->sendRequestNativeSync()));
   };
   auto totals = load();
   ASSERT_TRUE(totals);
@@ -281,6 +283,8 @@ TEST_F(OldMetadataAnswers, TheQuotaTotals) {
       {"without used", 200, R"({"quotainfos":[{"quota":100,"used":10},{"quota":200}]})", std::pair{300, 10}},
       {"no entries", 200, R"({"quotainfos":[]})", std::pair{0, 0}},
       {"refused", 401, coded(401001), std::nullopt},
+      {"refused under 200", 200, coded(401001), std::nullopt},
+      {"no list", 200, "{}", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

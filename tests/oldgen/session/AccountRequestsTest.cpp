@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "common/errors/ErrorTables.h"
 #include "oldgen/request/KMRequestManager.h"
@@ -109,12 +110,19 @@ TEST_F(OldSignIn, ARefusedSignInRunsTheCheckAndHandsTheErrorAnswerOn) {
   EXPECT_EQ(performer().recorded(), (std::vector<std::string>{"alert:提示|账号或密码不正确|好"}));
 }
 
-TEST_F(OldSignIn, AnErrcodeUnderStatus200IsNoResultAndNoReport) {
+// A 200 carrying the server's error object is its refusal: no result, the
+// code's row tells it (the wrong password's alert), and the asynchronous
+// caller gets the refusal to read the code from.
+TEST_F(OldSignIn, AnErrcodeUnderStatus200IsNoResultAndToldByItsRow) {
   korp().on("/auth1", "getnew", [](const ServerRequest&, ServerResponse& out) {
     out.jsonText(R"({"errcode":401003,"causemsg":"bad"})", 200);
   });
+  const std::vector<std::string> told{"alert:提示|账号或密码不正确|好"};
   auto request = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "");
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(performer().recorded(), told);
+  performer().calls.clear();
   int calls = 0;
   std::optional<ns::Value> result, errorAnswer;
   request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> r, std::optional<ns::Value> e) {
@@ -123,10 +131,44 @@ TEST_F(OldSignIn, AnErrcodeUnderStatus200IsNoResultAndNoReport) {
     errorAnswer = std::move(e);
   });
   waitFor([&] { return calls > 0; });
+  ns::RunLoop::main().drain();
   EXPECT_FALSE(result);
-  EXPECT_FALSE(errorAnswer);
-  EXPECT_TRUE(performer().recorded().empty());
+  ASSERT_TRUE(errorAnswer);
+  EXPECT_EQ((*errorAnswer)["errcode"].integerValue(), 401003);
+  EXPECT_EQ(performer().recorded(), told);
   EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
+}
+
+// Whatever ends a sign-in, neither send leaves it on the live list: a
+// refusal of either status, an answer that opens no session, a connection
+// dropped, a server that is gone.
+TEST_F(OldSignIn, EveryWayASignInEndsTakesItOffTheLiveList) {
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"refused", [&] { korp().failWith("/auth1", "getnew", 401, ns::Value(ns::Dictionary{{"errcode", 401003}})); }},
+      {"refused under 200", [&] { korp().failWith("/auth1", "getnew", 200, ns::Value(ns::Dictionary{{"errcode", 401003}})); }},
+      {"no session", [&] { korp().failWith("/auth1", "getnew", 200, ns::Value(ns::Dictionary{})); }},
+      {"server failure", [&] { korp().failWith("/auth1", "getnew", 500, ns::Value("<html>down</html>"), "text/html"); }},
+      {"dropped", [&] { korp().dropConnections("/auth1", "getnew"); }},
+      {"signed in", [] {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().clearFaults();
+    c.arrange();
+    KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "")->sendRequestNativeSyncResult();
+    EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty()) << "waited send";
+    int calls = 0;
+    KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "")
+        ->sendAsyncRequestWithCompletion([&](std::optional<ns::Value>, std::optional<ns::Value>) { ++calls; });
+    waitFor([&] { return calls > 0; });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty()) << "unwaited send";
+  }
+  korp().clearFaults();
 }
 
 // A 200 that opens no session (no JSON object, no token) is no sign-in:

@@ -1,0 +1,18 @@
+// The new generation's judge table against the local server's account
+// routes (AccountJudgeRows.h).
+#include <gtest/gtest.h>
+
+#include "newgen/transfer/PXDTransferAnswers.h"
+#include "tests/support/AccountJudgeRows.h"
+
+namespace {
+
+TEST(NewAccountJudgeRows, EveryAccountRouteOfTheServersTablesHasARow) {
+  corvane::test::accountjudge::expectEveryAccountRouteHasARow(PXDTransferAnswers::table());
+}
+
+TEST(NewAccountJudgeRows, NoRowTakesABodyInPlaceOfItsAnswerForASuccess) {
+  corvane::test::accountjudge::expectNoRowTakesWhatIsNoAnswer(PXDTransferAnswers::table());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The old generation's judge table against the local server's account
+// routes (AccountJudgeRows.h).
+#include <gtest/gtest.h>
+
+#include "oldgen/transfer/KMTransferAnswers.h"
+#include "tests/support/AccountJudgeRows.h"
+
+namespace {
+
+TEST(OldAccountJudgeRows, EveryAccountRouteOfTheServersTablesHasARow) {
+  corvane::test::accountjudge::expectEveryAccountRouteHasARow(KMTransferAnswers::table());
+}
+
+TEST(OldAccountJudgeRows, NoRowTakesABodyInPlaceOfItsAnswerForASuccess) {
+  corvane::test::accountjudge::expectNoRowTakesWhatIsNoAnswer(KMTransferAnswers::table());
+}
+
+}  // namespace

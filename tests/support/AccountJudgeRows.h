@@ -1,0 +1,158 @@
+// The sign-in and account requests' rows of a generation's judge table,
+// checked against the local server's own route tables: every account route
+// has a row (or is listed here, with why it needs none), and no row takes a
+// body that stands in place of its answer for the request's success. A
+// route added to the tables, or a row added to a judge table, joins by
+// itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/request/BaseRequestCore.h"
+#include "common/transfer/TransferAnswers.h"
+#include "platform/foundation/URLResponse.h"
+#include "tests/support/AnswerFaults.h"
+#include "tests/support/CorvaneRoutes.h"
+
+namespace corvane::test::accountjudge {
+
+struct Listed {
+  const char* route;
+  const char* why;
+};
+
+// The resources of the access-control service whose routes are the sign-in
+// and account requests; the cloud account service is all account routes.
+inline bool isAccountRoute(const std::string& service, const RouteRule& rule) {
+  if (service == "cloud") return true;
+  if (service != "korp") return false;
+  static const std::set<std::string> resources{"/auth1", "/auth", "/user", "/quota", "/config", "/device", "/update"};
+  return resources.count(rule.resource) > 0;
+}
+
+// Account routes that need no row, each with why.
+inline const std::vector<Listed>& withoutRow() {
+  static const std::vector<Listed> listed{
+      {"/auth1 revoketoken", "status only: sent without waiting, its answer is never read"},
+      {"/auth1 logout", "status only: a 200 is the sign-out's success whatever its body holds"},
+      {"/auth servertime", "not an account request: the server time of the lock and message requests"},
+      {"/config getdocwatermarkconfig", "not an account request: the watermark requests' own table reads it"},
+      {"/user/sendsmsv2", "a form of the cloud registration page, which reads its answer itself"},
+      {"/user/registed", "a form of the cloud registration page, which reads its answer itself"},
+      {"/user/findpasswordsms", "a form of the cloud recovery page, which reads its answer itself"},
+      {"/api/user/findpassword", "a form of the cloud recovery page, which reads its answer itself"},
+  };
+  return listed;
+}
+
+// Rows whose request takes any body of a 200 but an error object (their
+// answer's content is not read), each with why.
+inline const std::vector<Listed>& takingAnyBody() {
+  static const std::vector<Listed> listed{
+      {"/auth1 refreshtoken", "nothing of a refresh's answer is read"},
+      {"/auth1 sendauthvcode", "any 200 sends the code; a body that is no JSON names no destination"},
+      {"/auth1 modifypassword", "a body, its content not read, is the change done"},
+      {"/device onerasesuc", "a body, its content not read, lets the revocation follow"},
+  };
+  return listed;
+}
+
+// Rows whose request takes any JSON object: every member its callers read
+// is optional to them, so an empty object is an answer without any.
+inline const std::vector<Listed>& takingAnyObject() {
+  static const std::vector<Listed> listed{
+      {"/auth1 getconfig", "no outside sign-in, no image-code rule, the remembered generation"},
+      {"/user get", "a record without \"name\" keeps the stored name"},
+      {"/auth1 getvcode", "the screen shows no picture and keeps the code field"},
+      {"/auth1 validatesecuritydevice", "no true \"result\": the wrong code's notice"},
+      {"/auth1 getextappinfo", "no \"value\".\"url\": nothing opens"},
+      {"/auth getoauthinfo", "handed to its caller as it is; nothing reads it"},
+      {"/config getoemconfigbysection", "no \"autoPopUserAgreement\": no terms to accept"},
+      {"/update check", "no newer version named"},
+      {"/update download", "no package address named"},
+      {"/user/getuserop", "no team named"},
+  };
+  return listed;
+}
+
+inline bool listedIn(const std::vector<Listed>& list, const std::string& route) {
+  for (const Listed& l : list)
+    if (route == l.route) return true;
+  return false;
+}
+
+inline void expectEveryAccountRouteHasARow(const TransferAnswers::Table& table) {
+  std::set<std::string> routes;
+  for (const ServiceRoutes& service : everyServiceRoutes())
+    for (const RouteRule& rule : service.table.rows()) {
+      if (!isAccountRoute(service.service, rule)) continue;
+      const std::string route = routeName(rule);
+      routes.insert(route);
+      const TransferAnswers::Row* row = table.find(route);
+      if (listedIn(withoutRow(), route)) {
+        EXPECT_FALSE(row) << route << " has a row now: take it off the list";
+        continue;
+      }
+      ASSERT_TRUE(row) << table.generation << ": no judge row for the account route " << service.service << " "
+                       << route;
+      EXPECT_EQ(row->road, TransferAnswers::Road::Account) << route;
+      EXPECT_TRUE(row->proves) << route;
+    }
+  for (const Listed& l : withoutRow()) EXPECT_TRUE(routes.count(l.route)) << "no route " << l.route;
+  for (const TransferAnswers::Row& row : table.rowsOf(TransferAnswers::Road::Account))
+    EXPECT_TRUE(routes.count(std::string(row.request))) << "the row " << row.request << " names no account route";
+}
+
+// A 200 with each body that stands in place of an answer.
+inline RequestOutcome answeredWith(const AnswerFaultRow& body) {
+  std::string text, type = "application/json";
+  switch (body.fault) {
+    case AnswerFault::ErrcodeWithOK: text = R"({"errcode":500001,"errmsg":"server busy"})"; break;
+    case AnswerFault::NoSuchFileWithOK: text = R"({"errcode":404006,"errmsg":"file not exist"})"; break;
+    case AnswerFault::EmptyObject: text = "{}"; break;
+    case AnswerFault::XmlError:
+      text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>InternalError</Code></Error>\n";
+      type = "application/xml";
+      break;
+    case AnswerFault::HtmlPage:
+      text = "<!DOCTYPE html><html><head><title>Sign in</title></head><body>portal</body></html>";
+      type = "text/html";
+      break;
+    case AnswerFault::EmptyBody: break;
+    default: ADD_FAILURE() << body.stem << " is no body in place of an answer";
+  }
+  ns::HTTPHeaderFields fields;
+  fields.set("Content-Type", type);
+  RequestOutcome outcome;
+  outcome.data = ns::Data(text.begin(), text.end());
+  outcome.response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/v1/auth1", 200, "HTTP/1.1", fields);
+  return outcome;
+}
+
+inline void expectNoRowTakesWhatIsNoAnswer(const TransferAnswers::Table& table) {
+  std::vector<AnswerFaultRow> bodies = bodiesInPlaceOfAnswers();
+  bodies.push_back(answerFaultRow(AnswerFault::NoSuchFileWithOK));
+  for (const TransferAnswers::Row& row : table.rowsOf(TransferAnswers::Road::Account)) {
+    const bool anyBody = listedIn(takingAnyBody(), std::string(row.request));
+    const bool anyObject = listedIn(takingAnyObject(), std::string(row.request));
+    for (const AnswerFaultRow& body : bodies) {
+      SCOPED_TRACE(std::string(row.request) + " answered " + body.stem);
+      const TransferAnswers::Verdict verdict = TransferAnswers::judge(row, answeredWith(body));
+      const bool errcode = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK;
+      if (errcode)
+        EXPECT_EQ(verdict, TransferAnswers::Verdict::Refused);
+      else if (anyObject && body.fault == AnswerFault::EmptyObject)
+        EXPECT_EQ(verdict, TransferAnswers::Verdict::Success);
+      else if (!anyBody)
+        EXPECT_EQ(verdict, TransferAnswers::Verdict::Unproven);
+    }
+  }
+  for (const auto* list : {&takingAnyBody(), &takingAnyObject()})
+    for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
+}
+
+}  // namespace corvane::test::accountjudge
