@@ -38,7 +38,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-online-play", "vlsp /file metadata", "empty", "the metadata read before the play, answered 200 with no body, stops the play with nothing told"},
     {"old-online-play", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the play with nothing told"},
     {"old-preview", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the opening with nothing told"},
     {"old-cloud-register", "cloud /user/registed", "empty", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
