@@ -377,7 +377,9 @@ TEST_F(ErrorMappingTest, EveryReadingTellsAMarkedUnreadableAnswerInTheGeneration
       const std::string& told = run.calls.back();
       EXPECT_NE(told.find(generationWords), std::string::npos) << told;
       EXPECT_EQ(told.find("无法连接服务器"), std::string::npos) << told;
-      if (t.hasServerFailureReaction) EXPECT_EQ(told, notice(generationWords));
+      if (t.hasServerFailureReaction) {
+        EXPECT_EQ(told, notice(generationWords));
+      }
     }
     SCOPED_TRACE(std::string(t.what) + " with the server's error object");
     ErrorAnswer a = errcodeAnswer(403002);
