@@ -175,8 +175,9 @@ void MessageBytes::append(std::string_view bytes) {
 void MessageBytes::replaceFront(std::size_t n, std::string_view with) {
   n = std::min(n, size_);
   if (with.size() > n) reserve(size_ - n + with.size());
-  std::memmove(data_ + with.size(), data_ + n, size_ - n);
-  std::memcpy(data_, with.data(), with.size());
+  // An empty buffer has no block yet: nothing to move or copy.
+  if (size_ - n > 0) std::memmove(data_ + with.size(), data_ + n, size_ - n);
+  if (!with.empty()) std::memcpy(data_, with.data(), with.size());
   size_ = size_ - n + with.size();
 }
 
