@@ -8,6 +8,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
+#include "common/request/AnswerReading.h"
 #include "common/transfer/JudgedReading.h"
 
 namespace CloudTeamQuery {
@@ -34,7 +35,10 @@ std::optional<ns::Value> sendAndWait(const ns::URLRequest& built, std::shared_pt
           std::string text = DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable(key);
           ns::DispatchQueue::main()->async([text] { CommonMethod::creatToastView(text); });
         });
-        std::optional<ns::Value> answer = TransferAnswers::answerOf(reading);
+        // A 200 that is no object, and was not told, gives what its parse gave.
+        std::optional<ns::Value> answer =
+            reading.answered() ? TransferAnswers::answerOf(reading)
+                               : (reading.checked ? std::nullopt : RequestAnswer::parse(outcome.data));
         if (answer) {
           const ns::Value& team = (*answer)[kBelongTeamKey];
           if (!team.isNil())
