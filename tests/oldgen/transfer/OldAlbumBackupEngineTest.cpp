@@ -103,6 +103,8 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     engine()->setExistPhotoArr({});
     engine()->setUploadPathID(folder_);
     store().setViewShouldUpdateArr({});
+    // The hub an earlier test drew keeps that test's screen and header.
+    TransferViewController::destorySingleton();
   }
   void TearDown() override {
     for (const auto& task : engine()->checkUploadArr()) task->cancel();
