@@ -325,12 +325,22 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
   }
   const Path path = DownloadCompletion::decide(facts);
   auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
-  // Cut because the device lost its network: the row waits for the network,
-  // whose return starts it again, not for a tap.
-  if (path == Path::LostWithResume &&
-      kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable) {
-    outcome.status = statusValue(DocDownloadStatus::WaitingForNetwork);
-    outcome.detailStatus = outcome.status;
+  // Cut because the device lost its network, or went onto a mobile network
+  // it may not use (Wi-Fi only): the row waits for the network, or for
+  // Wi-Fi, whose return starts it again, not for a tap.
+  if (path == Path::LostWithResume && record) {
+    const auto reach = kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+    const bool cellularAllowed =
+        record->handleType().value_or(0) == 1 || TransferSchedule::isContainNoWifiLimitTask(record->docID().value_or(""));
+    if (reach == kit::kNetworkNotReachable) {
+      outcome.status = statusValue(DocDownloadStatus::WaitingForNetwork);
+      outcome.detailStatus = outcome.status;
+    } else if (TransferSchedule::netState(static_cast<int>(reach), store.sWifiOnly()) ==
+                   TransferNetStateCellularLimited &&
+               !cellularAllowed) {
+      outcome.status = statusValue(DocDownloadStatus::WaitingForWiFi);
+      outcome.detailStatus = outcome.status;
+    }
   }
   // A file that could not be written says why, paused with its bytes kept
   // or failed.

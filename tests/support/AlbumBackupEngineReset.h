@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/transfer/AlbumBackupEngine.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/photos/PhotoLibrary.h"
 
 namespace corvane::test {
 
@@ -19,6 +22,20 @@ inline void forgetAlbumBackupRoad(AlbumBackupEngine& engine) {
   engine.setUploadRefreshCount(0);
   engine.setUploadedLength(0);
   engine.setUploadProgress(0);
+}
+
+// The device's library as a test finds it: no picture of an earlier test.
+// It lives in the home, which the suites of one program may share, and a
+// backup scans whatever is newer than its marks.
+inline bool emptyPhotoLibrary() {
+  const ph::AuthorizationStatus before = ph::PhotoLibrary::authorizationStatus();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::vector<std::string> ids;
+  for (const auto& asset : ph::Asset::fetchAssetsWithOptions()) ids.push_back(asset.localIdentifier);
+  const bool emptied = ids.empty() || ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+                                          [&](ph::ChangeRequest& r) { r.deleteAssets(ids); }, nullptr);
+  ph::PhotoLibrary::setAuthorizationStatus(before);
+  return emptied && ph::Asset::fetchAssetsWithOptions().empty();
 }
 
 // Until what the engine's queue holds has run, and the main queue after it.

@@ -17,7 +17,7 @@
 
 namespace corvane::test {
 
-enum class BackupStop { WiFiOnly, PauseButton, NetworkLost, SignOut, NextAsset };
+enum class BackupStop { WiFiOnly, MobileWithWiFiOnly, PauseButton, NetworkLost, SignOut, NextAsset };
 
 struct BackupStopRow {
   BackupStop way;
@@ -70,6 +70,9 @@ inline constexpr BackupStopAndGoRow kBackupStopAndGoRows[] = {
     // sends it.
     {BackupStop::WiFiOnly, "WiFiOnly", AlbumBackupScan::kWaitingForWiFi, AlbumBackupScan::kUploading, false,
      BackupGoOn::WiFiBack},
+    // The network's change takes the backup again, which parks the record.
+    {BackupStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", AlbumBackupScan::kWaitingForWiFi,
+     AlbumBackupScan::kWaitingForWiFi, false, BackupGoOn::WiFiBack},
     {BackupStop::SignOut, "SignOut", AlbumBackupScan::kPaused, kNoRecord, false, BackupGoOn::SignIn},
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -33,6 +34,18 @@ class RunningTestName : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
     std::snprintf(gRunningTest, sizeof gRunningTest, "(between tests)");
   }
+};
+
+// Each test finds the device a fresh process finds (its screen, idiom,
+// network, language), whatever a test before it in the process set: run
+// whole, a suite is then what ctest's one test a process is.
+class FreshDevice : public testing::EmptyTestEventListener {
+ public:
+  FreshDevice() : atStart_(ns::DeviceSettings::current()) {}
+  void OnTestStart(const testing::TestInfo&) override { ns::DeviceSettings::set(atStart_); }
+
+ private:
+  const ns::DeviceSettings atStart_;
 };
 
 void writeText(const char* text) {
@@ -121,6 +134,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new RunningTestName);
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshDevice);
   tellFatalSignals();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ns::Clock::setWatchdogEnabled(true);

@@ -31,6 +31,7 @@
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace downloadlisttest {
 namespace {
@@ -55,44 +56,104 @@ class DownloadStopAndGoTest : public DownloadListFixture {
       std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
 };
 
-TEST_P(DownloadStopAndGoTest, ANetworkLossShowsItsWaitWithinASecondAndTheDownloadGoesOnToTheFile) {
-  auto d = hostedRecord("net.bin", kSize, S::Waiting, 1);
-  refresh();
-  {
-    auto held = startWithItsBodyHeld(d);
-    auto task = store_->downloadingTask();
-    ASSERT_TRUE(task);
-    // The connection goes with the network; the cut reaches the session in
-    // its own time.
-    networkBecomes(ns::NetworkKind::None);
-    held.drop();
-    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-    for (int tenth = 0; tenth < 10; ++tenth) {
-      ns::Clock::advance(0.1);
-      ui::Automation::settleTransfers();
-    }
-  }
-  ns::RunLoop::main().drain();
-  const std::int64_t stopped = statusOf(d);
-  EXPECT_FALSE(store_->downloadingTask());
-  // The row as drawn says what the record holds.
-  ASSERT_TRUE(list_->currentCell());
-  const std::string shown = list_->currentCell()->statusLabel()->text();
-  refresh();
-  ASSERT_TRUE(list_->currentCell());
-  EXPECT_EQ(list_->currentCell()->statusLabel()->text(), shown);
-  EXPECT_NE(shown, "");
+// The network's stops in the middle of the body: the network lost, and on
+// the mobile network Wi-Fi only, either as the settings' switch turned on
+// or as the network going from Wi-Fi to mobile with it on. Each wait shows
+// within a second; the session's late writes and the held rest change
+// nothing; Wi-Fi's return takes the download on from what it kept.
+enum class NetworkStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly };
 
-  EXPECT_EQ(stopped, statusValue(S::WaitingForNetwork));
-  networkBecomes(ns::NetworkKind::WiFi);
-  for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
-    ui::Automation::settleTransfers();
-    if (statusOf(d) == statusValue(S::Finished)) break;
-    ns::Clock::advance(1);
+struct NetworkStopRow {
+  NetworkStop way;
+  const char* name;
+  DocDownloadStatus stopped;
+};
+
+constexpr NetworkStopRow kNetworkStopRows[] = {
+    {NetworkStop::NetworkLost, "NetworkLost", DocDownloadStatus::WaitingForNetwork},
+    {NetworkStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocDownloadStatus::WaitingForWiFi},
+    {NetworkStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocDownloadStatus::WaitingForWiFi},
+};
+
+TEST_P(DownloadStopAndGoTest, EveryNetworkStopShowsItsWaitWithinASecondAndTheDownloadGoesOnToTheFile) {
+  double date = 1;
+  for (const NetworkStopRow& row : kNetworkStopRows) {
+    SCOPED_TRACE(row.name);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    const bool mobile = row.way == NetworkStop::WiFiOnlySwitchedOn;
+    kit::Reachability::setDeviceNetwork(mobile ? ns::NetworkKind::Cellular : ns::NetworkKind::WiFi);
+    store_->setSWifiOnly(!mobile);
+    auto d = hostedRecord(std::string("net-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    std::string shown, bytesShown;
+    std::int64_t kept = 0;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      switch (row.way) {
+        case NetworkStop::NetworkLost:
+          // The connection goes with the network; the cut reaches the
+          // session in its own time.
+          networkBecomes(ns::NetworkKind::None);
+          held.drop();
+          break;
+        case NetworkStop::WiFiOnlySwitchedOn: {
+          auto settings = PXDDetailSettingController::init();
+          corvane::test::switchWiFiOnlyOnIn(settings, [](PXDDetailSettingController& s) { return s.isWifiOnlySwitch(); });
+          break;
+        }
+        case NetworkStop::MobileWithWiFiOnly:
+          networkBecomes(ns::NetworkKind::Cellular);
+          held.drop();
+          break;
+      }
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      ns::RunLoop::main().drain();
+      EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+      EXPECT_FALSE(store_->downloadingTask());
+      // The row as drawn says what the record holds.
+      ASSERT_TRUE(list_->currentCell());
+      shown = list_->currentCell()->statusLabel()->text();
+      bytesShown = list_->currentCell()->subStoreLabel()->text();
+      refresh();
+      ASSERT_TRUE(list_->currentCell());
+      EXPECT_EQ(list_->currentCell()->statusLabel()->text(), shown);
+      EXPECT_NE(shown, "");
+      if (row.stopped == S::WaitingForWiFi) EXPECT_NE(shown.find("等待Wi-Fi"), std::string::npos) << shown;
+      // Late writes of the stopped task and the held rest change nothing.
+      kept = d->downloadedSize().value_or(0);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      if (row.way == NetworkStop::WiFiOnlySwitchedOn) held.release();
+    }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+    EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+    ASSERT_TRUE(list_->currentCell());
+    EXPECT_EQ(list_->currentCell()->statusLabel()->text(), shown);
+    EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
+
+    networkBecomes(ns::NetworkKind::WiFi);
+    for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      if (statusOf(d) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+    ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "shown " << shown;
+    EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+    const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID()));
+    ASSERT_FALSE(gets.empty());
+    if (kept > 0) EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
   }
-  ns::RunLoop::main().drain();
-  ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "stopped at " << stopped << ", shown " << shown;
-  EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+  store_->setSWifiOnly(true);
 }
 
 // A sign-out that keeps the user's files, in the middle of the body: the

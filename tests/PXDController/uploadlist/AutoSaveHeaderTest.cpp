@@ -359,6 +359,7 @@ TEST_P(AutoSaveHeaderTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShow
           store_->setIsAutoSaveWiFiOnly(true);
           engine_->pauseUploadWhenWiFiOnly();
           break;
+        case BackupStop::MobileWithWiFiOnly: FAIL() << "not a stop of this table";
         case BackupStop::PauseButton: ui::Automation::tap(list_->autoChangeStatusBtn()); break;
         case BackupStop::NetworkLost: {
           kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
@@ -21,6 +22,7 @@
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace uploadlisttest {
 namespace {
@@ -127,8 +129,10 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
     const Seeded stoppedAsset = seedVideo(stoppedName, 10000000, date + 10);
     const Seeded nextAsset = seedVideo(nextName, 3000000, date + 20);
     date += 1000;
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
-    store_->setIsAutoSaveWiFiOnly(false);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    const bool onWiFi = row.way == BackupStop::MobileWithWiFiOnly;
+    kit::Reachability::setDeviceNetwork(onWiFi ? ns::NetworkKind::WiFi : ns::NetworkKind::Cellular);
+    store_->setIsAutoSaveWiFiOnly(onWiFi);
 
     auto held = corvane_.holdUploadPart(2);
     engine_->checkAlbumForStartBackupType("isAll");
@@ -148,9 +152,10 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
       case BackupStop::PauseButton: ui::Automation::tap(list_->autoChangeStatusBtn()); break;
       case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
       case BackupStop::WiFiOnly:
-        store_->setIsAutoSaveWiFiOnly(true);
-        engine_->pauseUploadWhenWiFiOnly();
+        corvane::test::switchWiFiOnlyOnIn(PXDAutoSaveSettingController::init(),
+                                          [](PXDAutoSaveSettingController& s) { return s.onlyWifiSwitch(); });
         break;
+      case BackupStop::MobileWithWiFiOnly: networkBecomes(ns::NetworkKind::Cellular); break;
       case BackupStop::SignOut: store_->accountInvalidAndLogout(); break;
       case BackupStop::NextAsset: FAIL() << "not a stop of this table";
     }
@@ -175,7 +180,8 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
 
     // The delegate hands a network change on through the main queue, behind
     // the progress already there, which the running part still owned.
-    if (row.way != BackupStop::NetworkLost) EXPECT_EQ(bytes(), bytesBefore);
+    if (row.way != BackupStop::NetworkLost && row.way != BackupStop::MobileWithWiFiOnly)
+      EXPECT_EQ(bytes(), bytesBefore);
     // The held part's answer after the stop.
     const std::string bytesShown = bytes();
     held.release();

@@ -32,6 +32,7 @@
 #include "tests/PXDController/TransferListHost.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
+#include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -55,6 +56,7 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
   void SetUp() override {
     ns::Sandbox::setHome(home_.path());
     std::filesystem::remove_all(home_.file("files"));
+    ASSERT_TRUE(corvane::test::emptyPhotoLibrary());
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     transferlisttest::useDevice(GetParam().pad);
     store_ = PXDData::sharedInstance();

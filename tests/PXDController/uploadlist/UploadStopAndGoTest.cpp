@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
 #include "common/transfer/UploadList.h"
 #include "platform/foundation/Clock.h"
@@ -25,11 +26,12 @@
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace uploadlisttest {
 namespace {
 
-enum class UploadStop { NetworkLost, PauseAll, SignOut, Deletion };
+enum class UploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, SignOut, Deletion };
 enum class UploadGoOn { NetworkBack, StartAll, SignInAndTap, UploadedAgain };
 
 struct UploadStopRow {
@@ -45,6 +47,11 @@ void PrintTo(const UploadStopRow& row, std::ostream* os) { *os << row.name; }
 
 constexpr UploadStopRow kUploadStopRows[] = {
     {UploadStop::NetworkLost, "NetworkLost", DocUploadStatus::WaitingForNetwork, UploadGoOn::NetworkBack},
+    // Wi-Fi only, on the mobile network: the settings' switch turned on, and
+    // the network going from Wi-Fi to mobile with it on. Wi-Fi's return
+    // takes the upload on by itself.
+    {UploadStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocUploadStatus::WaitingForWiFi, UploadGoOn::NetworkBack},
+    {UploadStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocUploadStatus::WaitingForWiFi, UploadGoOn::NetworkBack},
     {UploadStop::PauseAll, "PauseAll", DocUploadStatus::Paused, UploadGoOn::StartAll},
     {UploadStop::SignOut, "SignOut", DocUploadStatus::Paused, UploadGoOn::SignInAndTap},
     // The running section is one summary row: its deletion takes every
@@ -62,8 +69,20 @@ class UploadStopAndGoTest : public UploadListFixture {
     store_->setAccountInvalidFlag(false);
     store_->setIsIPDisabled(false);
     store_->setSFlagIsLogin(true);
+    store_->setSWifiOnly(true);
     if (header_) header_->removeFromSuperview();
     UploadListFixture::TearDown();
+  }
+  // The network a Wi-Fi-only row starts on, and the setting then: on the
+  // mobile network with it off, or on Wi-Fi with it on.
+  void networkBeforeTheStop(bool mobileWithWiFiOnlyOff) {
+    kit::Reachability::setDeviceNetwork(mobileWithWiFiOnlyOff ? ns::NetworkKind::Cellular : ns::NetworkKind::WiFi);
+    store_->setSWifiOnly(!mobileWithWiFiOnlyOff);
+  }
+  // The settings screen's Wi-Fi-only switch turned on.
+  void switchWiFiOnlyOn() {
+    corvane::test::switchWiFiOnlyOnIn(PXDDetailSettingController::init(),
+                                      [](PXDDetailSettingController& s) { return s.isWifiOnlySwitch(); });
   }
   void networkBecomes(ns::NetworkKind kind) {
     delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
@@ -135,6 +154,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
     auto waiting = row.way == UploadStop::Deletion ? patternRecord(std::string("next-") + row.name + ".bin", 5000, date + 1)
                                                    : nullptr;
     date += 10;
+    networkBeforeTheStop(row.way == UploadStop::WiFiOnlySwitchedOn);
     refreshForced();
     std::size_t uploadsBefore = 0;
     std::string opened;
@@ -159,6 +179,12 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
           networkBecomes(ns::NetworkKind::None);
           held.drop();
           break;
+        case UploadStop::WiFiOnlySwitchedOn: switchWiFiOnlyOn(); break;
+        case UploadStop::MobileWithWiFiOnly:
+          // The connections go with Wi-Fi.
+          networkBecomes(ns::NetworkKind::Cellular);
+          held.drop();
+          break;
         case UploadStop::PauseAll: ui::Automation::tap(allButton()); break;
         case UploadStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
         case UploadStop::Deletion:
@@ -178,6 +204,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
         ASSERT_TRUE(shownNow);
         stateShown = shownNow->statusLabel()->text();
         bytesShown = shownNow->subStoreLabel()->text();
+        if (row.stopped == DocUploadStatus::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi...");
         refreshForced();
         EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
         EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
@@ -245,7 +272,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
 // share-in screen's 上传: the network lost, a sign-out and the next sign-in,
 // the row's own control on the running-uploads screen, and the row swiped
 // away there.
-enum class ShareInStop { NetworkLost, SignOut, RowControl, Deletion };
+enum class ShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, RowControl, Deletion };
 
 struct ShareInStopRow {
   ShareInStop way;
@@ -255,6 +282,10 @@ struct ShareInStopRow {
 
 constexpr ShareInStopRow kShareInStopRows[] = {
     {ShareInStop::NetworkLost, "NetworkLost", DocUploadStatus::WaitingForNetwork},
+    // Wi-Fi only on the mobile network, either way; Wi-Fi's return takes it
+    // on by itself.
+    {ShareInStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocUploadStatus::WaitingForWiFi},
+    {ShareInStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocUploadStatus::WaitingForWiFi},
     {ShareInStop::SignOut, "SignOut", DocUploadStatus::Paused},
     {ShareInStop::RowControl, "RowControl", DocUploadStatus::Paused},
     {ShareInStop::Deletion, "Deletion", std::nullopt},
@@ -292,6 +323,13 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
     ui::Automation::tap(ui::ViewQuery::text("上传"));
     ui::Automation::finishAnimations();
     ui::Automation::settle();
+    // On the mobile network the screen asks first; the person goes on.
+    if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
+        kit::kNetworkReachableViaCellular) {
+      ui::Automation::tap(ui::ViewQuery::text("继续传输"));
+      ui::Automation::finishAnimations();
+      ui::Automation::settle();
+    }
     for (const auto& row : context_->executeFetchRequest_error(DocUpload::fetchRequest()))
       if (auto u = std::dynamic_pointer_cast<DocUpload>(row); u && u->docName() == name) return u;
     return nullptr;
@@ -334,6 +372,7 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
 TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndItsUploadGoesOnToTheFile) {
   for (const ShareInStopRow& row : kShareInStopRows) {
     SCOPED_TRACE(row.name);
+    networkBeforeTheStop(row.way == ShareInStop::WiFiOnlySwitchedOn);
     const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
     const std::string name = std::string("shared-") + row.name + ".bin";
     std::size_t uploadsBefore = 0;
@@ -368,6 +407,11 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
           networkBecomes(ns::NetworkKind::None);
           held.drop();
           break;
+        case ShareInStop::WiFiOnlySwitchedOn: switchWiFiOnlyOn(); break;
+        case ShareInStop::MobileWithWiFiOnly:
+          networkBecomes(ns::NetworkKind::Cellular);
+          held.drop();
+          break;
         case ShareInStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
         case ShareInStop::RowControl: tapControlOf(screen); break;
         case ShareInStop::Deletion:
@@ -398,6 +442,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
         if (row.way == ShareInStop::RowControl) {
           EXPECT_EQ(stateShown, "已暂停");
         }
+        if (row.stopped == DocUploadStatus::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi...");
         EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
       } else {
         EXPECT_TRUE(u->isDeleted() || !u->managedObjectContext());
@@ -424,7 +469,9 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
 
     auto goesOn = u;
     switch (row.way) {
-      case ShareInStop::NetworkLost: networkBecomes(ns::NetworkKind::WiFi); break;
+      case ShareInStop::NetworkLost:
+      case ShareInStop::WiFiOnlySwitchedOn:
+      case ShareInStop::MobileWithWiFiOnly: networkBecomes(ns::NetworkKind::WiFi); break;
       case ShareInStop::SignOut:
         store_->setAccountInvalidFlag(false);
         store_->setIsIPDisabled(false);

@@ -19,6 +19,7 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/AlbumBackupScan.h"
+#include "oldgen/screens/settings/KMAutoSaveSettingController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "common/transfer/UploadParts.h"
@@ -53,6 +54,7 @@
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
 #include "tests/support/NetworkChange.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace {
 
@@ -101,6 +103,8 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     engine()->setExistPhotoArr({});
     engine()->setUploadPathID(folder_);
     store().setViewShouldUpdateArr({});
+    // The hub an earlier test drew keeps that test's screen and header.
+    TransferViewController::destorySingleton();
   }
   void TearDown() override {
     for (const auto& task : engine()->checkUploadArr()) task->cancel();
@@ -988,6 +992,7 @@ TEST_P(OldBackupStopTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowe
       store().setIsAutoSaveWiFiOnly(true);
       engine()->pauseUploadWhenWiFiOnly();
       break;
+    case BackupStop::MobileWithWiFiOnly: FAIL() << "not a stop of this table";
     case BackupStop::PauseButton: ui::Automation::tap(list->autoChangeStatusBtn()); break;
     case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
     case BackupStop::SignOut: store().accountInvalidAndLogout(); break;
@@ -1123,8 +1128,10 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
     const SeededAsset stopped = seed(ph::AssetMediaType::Video, std::string("STOP-") + row.name + ".MOV", 10000000, date + 10);
     const SeededAsset next = seed(ph::AssetMediaType::Video, std::string("NEXT-") + row.name + ".MOV", 3000000, date + 20);
     date += 1000;
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
-    store().setIsAutoSaveWiFiOnly(false);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    const bool onWiFi = row.way == BackupStop::MobileWithWiFiOnly;
+    kit::Reachability::setDeviceNetwork(onWiFi ? ns::NetworkKind::WiFi : ns::NetworkKind::Cellular);
+    store().setIsAutoSaveWiFiOnly(onWiFi);
 
     auto held = corvane().holdUploadPart(2);
     engine()->checkAlbumForStartBackupType("isAll");
@@ -1142,9 +1149,10 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
       case BackupStop::PauseButton: ui::Automation::tap(list->autoChangeStatusBtn()); break;
       case BackupStop::NetworkLost: networkBecomesForTheApp(ns::NetworkKind::None); break;
       case BackupStop::WiFiOnly:
-        store().setIsAutoSaveWiFiOnly(true);
-        engine()->pauseUploadWhenWiFiOnly();
+        corvane::test::switchWiFiOnlyOnIn(KMAutoSaveSettingController::init(),
+                                          [](KMAutoSaveSettingController& s) { return s.onlyWifiSwitch(); });
         break;
+      case BackupStop::MobileWithWiFiOnly: networkBecomesForTheApp(ns::NetworkKind::Cellular); break;
       case BackupStop::SignOut: store().accountInvalidAndLogout(); break;
       case BackupStop::NextAsset: FAIL() << "not a stop of this table";
     }
@@ -1161,7 +1169,8 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
     EXPECT_EQ(shown, status());
     EXPECT_FALSE(engine()->roadInFlight());
     EXPECT_EQ(engine()->isCanceled(), row.pausedByPerson);
-    if (row.way != BackupStop::NetworkLost) EXPECT_EQ(bytes(), bytesBefore);
+    if (row.way != BackupStop::NetworkLost && row.way != BackupStop::MobileWithWiFiOnly)
+      EXPECT_EQ(bytes(), bytesBefore);
     auto record = recordOf(stopped);
     if (row.recordStatus == corvane::test::kNoRecord) {
       EXPECT_FALSE(record);

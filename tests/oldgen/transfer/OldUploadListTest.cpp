@@ -3,12 +3,14 @@
 // the live progress of the running row, the row control by state and
 // network with its 0.7 s guard, pause all / start all, swipe deletion, and
 // each stop in the middle of a part going on to the file.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 
 #include "common/transfer/UploadList.h"
+#include "oldgen/screens/settings/yvSettingController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMUserPathManager.h"
@@ -27,6 +29,7 @@
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadListReads.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -495,7 +498,7 @@ TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUpload
 // changes through the application delegate's handler as the program has
 // them: the row says the wait within a second, the engine holds it, and the
 // upload goes on by itself to the whole file when the network returns.
-enum class OldUploadStop { NetworkLost, PauseAll, SignOut, Deletion };
+enum class OldUploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, SignOut, Deletion };
 
 struct OldUploadStopRow {
   OldUploadStop way;
@@ -509,6 +512,11 @@ void PrintTo(const OldUploadStopRow& row, std::ostream* os) { *os << row.name; }
 
 constexpr OldUploadStopRow kOldUploadStopRows[] = {
     {OldUploadStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
+    // Wi-Fi only on the mobile network: the settings' switch turned on, and
+    // the network going from Wi-Fi to mobile with it on. Wi-Fi's return
+    // takes the upload on by itself.
+    {OldUploadStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", S::WaitingForWiFi},
+    {OldUploadStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi},
     {OldUploadStop::PauseAll, "PauseAll", S::Paused},
     {OldUploadStop::SignOut, "SignOut", S::Paused},
     {OldUploadStop::Deletion, "Deletion", std::nullopt},
@@ -542,7 +550,11 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
   double date = 1;
   for (const OldUploadStopRow& row : kOldUploadStopRows) {
     SCOPED_TRACE(row.name);
-    useNetwork(K::WiFi, false);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    if (row.way == OldUploadStop::WiFiOnlySwitchedOn)
+      useNetwork(K::Cellular, false);
+    else
+      useNetwork(K::WiFi, row.way == OldUploadStop::MobileWithWiFiOnly);
     const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
     auto u = record(std::string("stop-") + row.name + ".bin", S::Waiting, date, size);
     auto next = row.way == OldUploadStop::Deletion ? record(std::string("next-") + row.name + ".bin", S::Waiting, date + 1, 5000)
@@ -569,6 +581,15 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
           networkBecomes(K::None);
           held.drop();
           break;
+        case OldUploadStop::WiFiOnlySwitchedOn:
+          corvane::test::switchWiFiOnlyOnIn(yvSettingController::init(),
+                                            [](yvSettingController& s) { return s.isWifiOnlySwitch(); });
+          break;
+        case OldUploadStop::MobileWithWiFiOnly:
+          // The connection goes with Wi-Fi.
+          networkBecomes(K::Cellular);
+          held.drop();
+          break;
         case OldUploadStop::PauseAll: tapAll(); break;
         case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldUploadStop::Deletion:
@@ -588,6 +609,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
         ASSERT_TRUE(cellAt(0, 0));
         stateShown = cellAt(0, 0)->subTextLable()->text();
         bytesShown = cellAt(0, 0)->subStoreLabel()->text();
+        if (row.stopped == S::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi");
         refreshForced();
         EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
         EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
@@ -612,7 +634,9 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
     }
 
     switch (row.way) {
-      case OldUploadStop::NetworkLost: networkBecomes(K::WiFi); break;
+      case OldUploadStop::NetworkLost:
+      case OldUploadStop::WiFiOnlySwitchedOn:
+      case OldUploadStop::MobileWithWiFiOnly: networkBecomes(K::WiFi); break;
       case OldUploadStop::PauseAll:
         ns::Clock::advance(UploadViewController::kControlGuard);
         tapAll();
@@ -650,7 +674,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
 // The stops of a file another application handed in, uploading from the
 // share-in screen's 上传: the network lost, a sign-out and the next sign-in,
 // the row's own control, and the row swiped away.
-enum class OldShareInStop { NetworkLost, SignOut, RowControl, Deletion };
+enum class OldShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, RowControl, Deletion };
 
 struct OldShareInStopRow {
   OldShareInStop way;
@@ -660,6 +684,10 @@ struct OldShareInStopRow {
 
 constexpr OldShareInStopRow kOldShareInStopRows[] = {
     {OldShareInStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
+    // Wi-Fi only on the mobile network, either way; Wi-Fi's return takes it
+    // on by itself.
+    {OldShareInStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", S::WaitingForWiFi},
+    {OldShareInStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi},
     {OldShareInStop::SignOut, "SignOut", S::Paused},
     {OldShareInStop::RowControl, "RowControl", S::Paused},
     {OldShareInStop::Deletion, "Deletion", std::nullopt},
@@ -718,6 +746,12 @@ class OldShareInStopTest : public OldUploadListTest {
     ui::Automation::tap(button);
     ui::Automation::finishAnimations();
     ui::Automation::settle();
+    // On the mobile network the screen may ask first; the person goes on.
+    const auto asked = ui::ListAutomation::alertButtonTitles();
+    if (std::find(asked.begin(), asked.end(), "继续传输") != asked.end()) {
+      ui::ListAutomation::pickAlertButton("继续传输");
+      ui::Automation::settle();
+    }
     for (const auto& row : context_->executeFetchRequest_error(DocUpload::fetchRequest()))
       if (auto u = std::dynamic_pointer_cast<DocUpload>(row); u && u->docName() == name) return u;
     return nullptr;
@@ -743,7 +777,11 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
   const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
   for (const OldShareInStopRow& row : kOldShareInStopRows) {
     SCOPED_TRACE(row.name);
-    useNetwork(K::WiFi, false);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    if (row.way == OldShareInStop::WiFiOnlySwitchedOn)
+      useNetwork(K::Cellular, false);
+    else
+      useNetwork(K::WiFi, row.way == OldShareInStop::MobileWithWiFiOnly);
     const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
     const std::string name = std::string("shared-") + row.name + ".bin";
     std::size_t opened = 0;
@@ -773,6 +811,14 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
           networkBecomes(K::None);
           held.drop();
           break;
+        case OldShareInStop::WiFiOnlySwitchedOn:
+          corvane::test::switchWiFiOnlyOnIn(yvSettingController::init(),
+                                            [](yvSettingController& s) { return s.isWifiOnlySwitch(); });
+          break;
+        case OldShareInStop::MobileWithWiFiOnly:
+          networkBecomes(K::Cellular);
+          held.drop();
+          break;
         case OldShareInStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldShareInStop::RowControl:
           ns::Clock::advance(UploadViewController::kControlGuard);
@@ -798,9 +844,8 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
         EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
         EXPECT_NE(stateShown, "正在上传...");
-        if (row.way != OldShareInStop::NetworkLost) {
-          EXPECT_EQ(stateShown, "已暂停");
-        }
+        if (row.stopped == S::Paused) EXPECT_EQ(stateShown, "已暂停");
+        if (row.stopped == S::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi");
         EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
         const std::int64_t counted = store().uploadedLength();
         ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
@@ -824,7 +869,9 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
 
     auto goesOn = u;
     switch (row.way) {
-      case OldShareInStop::NetworkLost: networkBecomes(K::WiFi); break;
+      case OldShareInStop::NetworkLost:
+      case OldShareInStop::WiFiOnlySwitchedOn:
+      case OldShareInStop::MobileWithWiFiOnly: networkBecomes(K::WiFi); break;
       case OldShareInStop::SignOut:
         // The same account signs in again and the person taps the row.
         store().setAccountInvalidFlag(false);

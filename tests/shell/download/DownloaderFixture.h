@@ -27,6 +27,7 @@
 #include "shell/Target_PXDDownload.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/TreeRecords.h"
+#include "tests/support/SharedStoreHere.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 
@@ -61,6 +62,8 @@ class DownloaderFixture : public testing::Test {
     store_ = PXDData::sharedInstance();
     corvane::test::pointStoreAtServerSignedInAsAlice(server_, *store_, [](const std::string&, const std::string&) {});
     store_->setSFlagIsLogin(true);
+    // The tree of this test's home, not the one an earlier test opened.
+    corvane::test::openSharedStoresHere(*store_);
     context_ = store_->coreDataOperator()->managedObjectContext();
     Target_PXDDownload::registerWithRouter();
     screen_ = std::make_shared<DownloadAskingScreen>();
@@ -72,6 +75,7 @@ class DownloaderFixture : public testing::Test {
     ns::DeviceSettings::set(previousDevice_);
     ns::Bundle::setMainBundlePath("");
     ns::Sandbox::setHome(previousHome_);
+    corvane::test::openSharedStoresHere(*store_);
   }
 
   // Until no transfer is in flight and what it queued on the main queue ran.
