@@ -38,22 +38,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"old-online-play", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the play with nothing told"},
-    {"old-preview", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the opening with nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "empty", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "emptyobj", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "errcode", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "html", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "ok404006", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "empty", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "emptyobj", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "errcode", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "html", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "ok404006", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"new-album-backup-switched-on", "korp /user get", "empty", "the account check before the backup, its record answered 200 with no body, ends the switching on with nothing told"},
-    {"new-album-backup-switched-on", "vlsp /dir list", "cut", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
-    {"new-album-backup-switched-on", "vlsp /dir list", "noanswer", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
-    {"new-album-backup-switched-on", "vlsp /dir list", "reset", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold
