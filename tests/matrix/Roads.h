@@ -23,6 +23,8 @@ std::unique_ptr<MatrixRoad> oldSignInScreenRoad();
 std::vector<RoadKind> uploadListRoads();
 // The cloud edition's account roads, among the screen roads.
 std::vector<RoadKind> cloudAccountRoads();
+// The access-control service's feature roads (messages, locks ...).
+std::vector<RoadKind> korpFeatureRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.
