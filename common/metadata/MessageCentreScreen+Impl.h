@@ -14,6 +14,7 @@
 #include "common/metadata/ShareMessageCellCore.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/TransferAnswers.h"
 #include "common/store/UnreadMessages.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
@@ -240,8 +241,12 @@ void MessageCentreScreen<Traits>::readMessageRequestWithMsgidArr_andIndexArr(
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::string(),
       [weak, kept, request, oneRow, first](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
-        if (!http || http->statusCode() != 200) {
+        // A run that failed on its way, or a 200 carrying the server's error
+        // code, marked nothing: the request's check tells it.
+        const RequestOutcome outcome{data, response, error};
+        if (TransferAnswers::judge(Traits::judgeTable(), TransferAnswers::kMessageRead, outcome) !=
+                TransferAnswers::Verdict::Success ||
+            outcome.statusCode() != 200) {
           request->checkDataException_withResponse_withError(data, response, error);
           return;
         }

@@ -52,9 +52,7 @@ std::string CommonMethod::getErrorCodde(const ns::ErrorPtr& error) {
     if (const ns::Data* bytes = body.dataPtr()) {
       if (auto json = ns::JSONSerialization::JSONObjectWithData_options_error(*bytes,
                                                                               ns::JSONReadingMutableContainers)) {
-        std::string code = (*json)["errorCode"].stringValue();
-        if (!code.empty() && store.getLocalizableStringForKey_withTable(code) != code) return code;
-        return "100001";
+        return errorKeyOfAnswer(*json);
       }
     }
   }
@@ -66,6 +64,12 @@ std::string CommonMethod::getErrorCodde(const ns::ErrorPtr& error) {
     return store.getLocalizableStringForKey_withTable("您的请求已超时");
   }
   return store.getLocalizableStringForKey_withTable("无法连接服务器");
+}
+
+std::string CommonMethod::errorKeyOfAnswer(const ns::Value& answer) {
+  const std::string code = answer["errorCode"].stringValue();
+  if (!code.empty() && DataStoreCore::oldGeneration().getLocalizableStringForKey_withTable(code) != code) return code;
+  return "100001";
 }
 
 std::shared_ptr<ui::Label> CommonMethod::creatToastView(const std::string& text) {

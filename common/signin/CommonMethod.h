@@ -47,6 +47,9 @@ class CommonMethod {
   // without a JSON answer, the localised text for no network, a time-out or
   // an unreachable server.
   static std::string getErrorCodde(const ns::ErrorPtr& error);
+  // The key of an answer the service gave as JSON: its "errorCode" when the
+  // table knows it, else "100001".
+  static std::string errorKeyOfAnswer(const ns::Value& answer);
 
   // The text in a grey label near the bottom of the screen (taller for a
   // longer text), fading out over 3 seconds.

@@ -125,8 +125,13 @@ void recreate(BackupFolderHost& host, std::function<void(bool ok)> completion) {
 
 void isUserFrozen(BackupFolderHost& host, std::int64_t flag, std::function<void(bool frozen)> completion) {
   DataStoreCore* store = &host.folderStore();
-  host.askUserRecord([store, flag, completion](std::optional<ns::Value> record) {
-    if (!record || !record->isDictionary()) return completion(true);
+  host.askUserRecord([store, flag, completion](std::optional<ns::Value> record, bool told) {
+    if (!record || !record->isDictionary()) {
+      // An answer that is no record (a 200 with no body) the record's check
+      // leaves untold: the road stops, and the person hears it.
+      if (!told) noticeLater(*store, AlbumBackupErrors::kBackupFailedText);
+      return completion(true);
+    }
     if ((*record)["freezestatus"].boolValue()) {
       noticeLater(*store, flag == 1 ? "无法开启自动备份，您的账号已被冻结" : "您的账号已被冻结");
       return completion(true);
@@ -332,7 +337,10 @@ bool isFolderListing(const std::optional<ns::Value>& listing) {
 
 void listAlbumFolder(BackupFolderHost& host, const std::string& folderID, std::function<void(bool ok)> completion) {
   BackupFolderHost* h = &host;
-  host.listAlbum(folderID, [h, completion](bool ok, std::optional<ns::Value> listing) {
+  host.listAlbum(folderID, [h, completion](bool ok, std::optional<ns::Value> listing, bool answered) {
+    // The switch goes off again: the person hears why, by the backup's own
+    // words for a server it could not reach.
+    if (!answered) noticeLater(h->folderStore(), "无法连接服务器");
     if (ok && !isFolderListing(listing)) {
       // The switch goes off again: the person hears why.
       ns::Log("album backup folder: its listing answered no listing");

@@ -30,8 +30,9 @@ class BackupFolderHost {
   virtual std::optional<std::string> fileTypeOf(const std::string& name) const = 0;
 
   // ---- the generation's requests
-  // The signed-in user's record ("userMessage"), or nothing.
-  virtual void askUserRecord(std::function<void(std::optional<ns::Value> record)> completion) = 0;
+  // The signed-in user's record ("userMessage"), or nothing; `told`: the
+  // record's own check has told why there is none.
+  virtual void askUserRecord(std::function<void(std::optional<ns::Value> record, bool told)> completion) = 0;
   // The entry at the name path as the server answered it: the parsed body
   // (nothing when none or not JSON) and the status (0: no answer). The
   // library and the backup folder are looked up alike.
@@ -50,9 +51,12 @@ class BackupFolderHost {
   virtual CreationAnswer createAlbum(const std::string& libraryID) = 0;
   // The new folder's row in the list the documents tab shows.
   virtual void showNewAlbumRow(const std::string& folderID) = 0;
-  // The folder's listing (nothing: no body) or false when it failed.
+  // The folder's listing (nothing: no body) or false when it failed; a
+  // failure has been through the listing's own check, and `answered` says
+  // whether the server answered at all (the check tells no transport
+  // failure off a browser).
   virtual void listAlbum(const std::string& folderID,
-                         std::function<void(bool ok, std::optional<ns::Value> listing)> completion) = 0;
+                         std::function<void(bool ok, std::optional<ns::Value> listing, bool answered)> completion) = 0;
 
   // ---- the generation's engine
   virtual void setAlbumFolderDic(const ns::Dictionary& entry) = 0;

@@ -16,6 +16,7 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/request/PathLookupCalls.h"
 #include "common/transfer/BackupFolderPreparation.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/JSON.h"
 
 template <class Store, class Engine, class UserRequest, class LookupRequest, class CreateRequest, class ListRequest,
@@ -27,11 +28,13 @@ class BackupFolderRequestHost : public BackupFolderHost {
     return Store::getFileTypeFromName(name);
   }
 
-  void askUserRecord(std::function<void(std::optional<ns::Value>)> completion) override {
+  void askUserRecord(std::function<void(std::optional<ns::Value>, bool)> completion) override {
     auto request = UserRequest::init();
     request->setRequestFlag(std::string("userMessage"));
-    request->sendAsyncRequestWithCompletion(
-        [completion](std::optional<ns::Value> record) { completion(std::move(record)); });
+    request->sendAsyncReadingWithCompletion([completion](TransferAnswers::Reading reading) {
+      const bool told = reading.checked;
+      completion(reading.object ? std::optional<ns::Value>(ns::Value(std::move(*reading.object))) : std::nullopt, told);
+    });
   }
   void lookUpAlbum(const std::string& namePath,
                    std::function<void(std::optional<ns::Value>, long)> completion) override {
@@ -68,7 +71,7 @@ class BackupFolderRequestHost : public BackupFolderHost {
     return created;
   }
   void listAlbum(const std::string& folderID,
-                 std::function<void(bool, std::optional<ns::Value>)> completion) override {
+                 std::function<void(bool, std::optional<ns::Value>, bool)> completion) override {
     listAlbumWith(folderID, true, std::move(completion));
   }
 
@@ -81,12 +84,12 @@ class BackupFolderRequestHost : public BackupFolderHost {
   }
 
   // The folder's listing; mapFailure: a failed listing goes through the
-  // listing's error mapping.
+  // listing's error mapping. The last flag: the server answered.
   static void listAlbumWith(const std::string& folderID, bool mapFailure,
-                            std::function<void(bool, std::optional<ns::Value>)> completion) {
+                            std::function<void(bool, std::optional<ns::Value>, bool)> completion) {
     auto request = ListRequest::initWithGNS(folderID);
     auto built = request->sendRequestNativeSync();
-    if (!built) return completion(false, std::nullopt);
+    if (!built) return completion(false, std::nullopt, true);
     built->setTimeoutInterval(BackupFolderPreparation::kListTimeout);
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         *built, std::string("OpenCategory"), std::nullopt,
@@ -97,9 +100,14 @@ class BackupFolderRequestHost : public BackupFolderHost {
             if (data && !data->empty())
               listing = ns::JSONSerialization::JSONObjectWithData_options_error(
                   std::span<const std::uint8_t>(data->data(), data->size()));
-            return completion(true, std::move(listing));
+            return completion(true, std::move(listing), true);
           }
-          completion(false, std::nullopt);
+          // An answer the run could not read, or too long to read, came all
+          // the same.
+          const bool answered = !error || error->domain() != ns::NSURLErrorDomain ||
+                                RequestAnswer::isUnreadableAnswerError(error) ||
+                                error->code() == ns::NSURLErrorDataLengthExceedsMaximum;
+          completion(false, std::nullopt, answered);
           if (mapFailure) request->checkDataException_withResponse_withError(data, response, error);
         });
   }

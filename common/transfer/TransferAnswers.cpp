@@ -190,9 +190,12 @@ std::vector<Row> accountRows() {
   };
 }
 
+std::vector<Row> metadataRows() { return {{kMessageRead, answersAtAll, 0, 1, Road::Metadata}}; }
+
 std::vector<Row> allRows() {
   std::vector<Row> rows = uploadRows();
-  for (auto more : {renditionRows(), downloadRows(), accountRows()}) rows.insert(rows.end(), more.begin(), more.end());
+  for (auto more : {renditionRows(), downloadRows(), accountRows(), metadataRows()})
+    rows.insert(rows.end(), more.begin(), more.end());
   return rows;
 }
 

@@ -54,13 +54,16 @@ inline constexpr std::string_view kEraseAcknowledgement = "/device onerasesuc";
 inline constexpr std::string_view kUpdateCheck = "/update check";
 inline constexpr std::string_view kUpdatePackage = "/update download";
 inline constexpr std::string_view kTeamQuery = "/user/getuserop";
+// The message centre's read marks ("/message read2"): taken by any answer
+// that carries no error code, its body not read.
+inline constexpr std::string_view kMessageRead = "/message read2";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
 inline constexpr std::string_view kWatermarkStage = "watermark stage";
 
 // Which road sends a row's request.
-enum class Road { Upload, Rendition, Account, Download };
+enum class Road { Upload, Rendition, Account, Download, Metadata };
 
 enum class Verdict {
   Success,
@@ -128,6 +131,7 @@ std::vector<Row> uploadRows();
 std::vector<Row> renditionRows();
 std::vector<Row> downloadRows();
 std::vector<Row> accountRows();
+std::vector<Row> metadataRows();
 // All of them: what a generation's table holds unless it differs.
 std::vector<Row> allRows();
 

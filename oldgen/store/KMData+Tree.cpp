@@ -3,6 +3,7 @@
 // fetch, link addresses, files and names. Thin over the shared tree code
 // with the old rules (TreeMerge::Rules::oldGeneration()).
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnswerReading.h"
 #include "common/store/CachePaths.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -128,17 +129,14 @@ std::optional<ns::Dictionary> KMData::getObjectMetadataMessage_WithRequestFlag_w
   // outcome over; a failure report that waits for the user is shown after
   // the wait, so the two never wait on each other.
   RequestOutcome outcome = request->sendRequestAndWait(*built, std::nullopt);
-  if (!outcome.isSuccess()) {
-    if (requestFlag != "InsertNewFile") {
-      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    }
-    return std::nullopt;
+  auto metadata = outcome.isSuccess() ? RequestAnswer::dictionary(outcome.data) : std::nullopt;
+  // A 200 without the file's object (no body either) is no metadata: told
+  // as the check tells any answer it cannot read.
+  if (!metadata && requestFlag != "InsertNewFile") {
+    const RequestOutcome failed = outcome.isSuccess() ? outcome.asUnreadable() : outcome;
+    request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
   }
-  if (!outcome.data) return std::nullopt;
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(
-      *outcome.data, ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
-  if (!parsed || !parsed->isDictionary()) return std::nullopt;
-  return parsed->dictionary();
+  return metadata;
 }
 
 // ---- links, files and names

@@ -96,7 +96,7 @@ void prepareForAutoSaveTool::listTargetFolderWithDocid_completionHandler(const s
 }
 
 void prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(const std::string& folderID) {
-  KMBackupFolderRequests::listAlbumWith(folderID, false, [](bool ok, std::optional<ns::Value> listing) {
+  KMBackupFolderRequests::listAlbumWith(folderID, false, [](bool ok, std::optional<ns::Value> listing, bool) {
     if (ok && BackupFolderPreparation::isFolderListing(listing))
       BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing);
   });

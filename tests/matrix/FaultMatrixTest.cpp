@@ -31,6 +31,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : oldGenerationRoads()) list.push_back(std::move(road));
     for (RoadKind& road : screenRoads()) list.push_back(std::move(road));
     for (RoadKind& road : accountRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : korpFeatureRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;
@@ -39,22 +40,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"old-online-play", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the play with nothing told"},
-    {"old-preview", "vlsp /file metadata", "empty", "the old metadata read (KMData's twin of the new one), answered 200 with no body, stops the opening with nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "empty", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "emptyobj", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "errcode", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "html", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-register", "cloud /user/registed", "ok404006", "an answer with neither an error text nor a token changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "empty", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "emptyobj", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "errcode", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "html", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"old-cloud-password-reset", "cloud /api/user/findpassword", "ok404006", "an answer with neither a known error text nor a uuid changes nothing, by the form's own rules: nothing told"},
-    {"new-album-backup-switched-on", "korp /user get", "empty", "the account check before the backup, its record answered 200 with no body, ends the switching on with nothing told"},
-    {"new-album-backup-switched-on", "vlsp /dir list", "cut", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
-    {"new-album-backup-switched-on", "vlsp /dir list", "noanswer", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
-    {"new-album-backup-switched-on", "vlsp /dir list", "reset", "the backup folder's listing failing on the way is mapped as a browser's listing, which tells nothing off a browser"},
     {"new-password-change", "korp /auth1 getconfig", "empty", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
     {"new-password-change", "korp /auth1 getconfig", "html", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
     {"new-password-change", "korp /auth1 getconfig", "xml", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
@@ -93,6 +78,52 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-sign-in-device-and-terms", "korp /user get", "reset", "not done (tapped, told 0, asked: getconfig getnew getconfig get) and nothing told"},
     {"new-sign-in-device-and-terms", "korp /user get", "s500", "not done (tapped, told 0, asked: getconfig getnew getconfig get) and nothing told"},
     {"new-sign-in-sms-code", "korp /auth1 sendauthvcode", "empty", "not done (tapped, told 0, asked: getconfig getnew sendauthvcode) and nothing told"},
+    {"new-internal-link-share", "korp /department search", "empty", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
+    {"new-internal-link-share", "korp /department search", "emptyobj", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
+    {"new-internal-link-share", "korp /department search", "errcode", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
+    {"new-internal-link-share", "korp /department search", "ok404006", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
+    {"new-internal-link-share", "korp /owner get", "empty", "the link screen's load stops on an owners answer with no body, nothing told"},
+    {"new-internal-link-share", "korp /owner set", "empty", "the owners' save answered 200 with no body leaves the screen with nothing told"},
+    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "emptyobj", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
+    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "errcode", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
+    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "ok404006", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
+    {"new-internal-link-share", "korp /perm2 get", "empty", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
+    {"new-internal-link-share", "korp /perm2 get", "emptyobj", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
+    {"new-internal-link-share", "korp /perm2 get", "errcode", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
+    {"new-internal-link-share", "korp /perm2 get", "ok404006", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
+    {"new-internal-link-share", "korp /perm2 set", "empty", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
+    {"new-internal-link-share", "korp /perm2 set", "emptyobj", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
+    {"new-internal-link-share", "korp /perm2 set", "errcode", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
+    {"new-internal-link-share", "korp /perm2 set", "ok404006", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
+    {"new-lock-and-unlock", "korp /autolock getlockinfo", "empty", "the lock query answered 200 with no lock state is dropped: the panel's lock row keeps its last state or stays greyed, nothing told"},
+    {"new-lock-and-unlock", "korp /autolock getlockinfo", "emptyobj", "the lock query answered 200 with no lock state is dropped: the panel's lock row keeps its last state or stays greyed, nothing told"},
+    {"new-lock-and-unlock", "korp /autolock getlockinfo", "errcode", "the lock query answered 200 with no lock state is dropped: the panel's lock row keeps its last state or stays greyed, nothing told"},
+    {"new-lock-and-unlock", "korp /autolock getlockinfo", "ok404006", "the lock query answered 200 with no lock state is dropped: the panel's lock row keeps its last state or stays greyed, nothing told"},
+    {"new-lock-and-unlock", "korp /autolock trylock", "empty", "the lock attempt answered 200 with no body is dropped: nothing told"},
+    {"new-lock-and-unlock", "korp /autolock unlock", "empty", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
+    {"new-lock-and-unlock", "korp /autolock unlock", "emptyobj", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
+    {"new-lock-and-unlock", "korp /autolock unlock", "errcode", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
+    {"new-lock-and-unlock", "korp /autolock unlock", "ok404006", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
+    {"new-messages-all-read", "korp /message get", "cut", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "empty", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "emptyobj", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "endless", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "errcode", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "html", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "ok404006", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message get", "xml", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"new-messages-all-read", "korp /message read2", "empty", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
+    {"new-messages-all-read", "korp /message read2", "emptyobj", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
+    {"old-messages-all-read", "korp /message get", "cut", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "empty", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "emptyobj", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "endless", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "errcode", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "html", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "ok404006", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message get", "xml", "the message list answered with no list (or cut) shows no messages and tells nothing"},
+    {"old-messages-all-read", "korp /message read2", "empty", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
+    {"old-messages-all-read", "korp /message read2", "emptyobj", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold
@@ -106,6 +137,7 @@ const std::vector<OpenCell> kCellsNotRun = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
+    {"new-internal-link-share", "korp /department search", "endless", "memory rose by 414 MiB in a loaded full run (cap 300); held alone"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a
@@ -118,29 +150,17 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /auth1 getbyticket",
     "korp /auth1 getextappinfo",
     "korp /autolock getdirlockinfo",
-    "korp /autolock getlockinfo",
-    "korp /autolock trylock",
-    "korp /autolock unlock",
     "korp /config getdocwatermarkconfig",
-    "korp /department getroots",
     "korp /department getsubdeps",
     "korp /department getsubusers",
-    "korp /department search",
     "korp /device onerasesuc",
     "korp /entrydoc getbytype",
-    "korp /entrydoc getdoctype",
     "korp /entrydoc getviews",
     "korp /managedoc get",
-    "korp /message read2",
     "korp /owner check",
-    "korp /owner get",
-    "korp /owner set",
     "korp /perm1 get",
     "korp /perm1 getexternallinktemplate",
-    "korp /perm1 getinternallinktemplate",
     "korp /perm1 set",
-    "korp /perm2 get",
-    "korp /perm2 set",
     "korp /ping",
     "korp /update download",
     "storage GET /watermark/*",

@@ -26,6 +26,8 @@ std::vector<RoadKind> cloudAccountRoads();
 // The account roads through the screens of both generations (sign-in
 // checks, sign-out, password change), after the screen roads.
 std::vector<RoadKind> accountRoads();
+// The access-control service's feature roads (messages, locks ...).
+std::vector<RoadKind> korpFeatureRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.

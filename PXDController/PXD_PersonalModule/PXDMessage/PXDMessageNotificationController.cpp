@@ -1,5 +1,6 @@
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
 
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/PXDSingleAlertView.h"
@@ -16,6 +17,8 @@
 #include "newgen/store/PXDData.h"
 
 template class MessageCentreScreen<PXDMessageCentreTraits>;
+
+const TransferAnswers::Table& PXDMessageCentreTraits::judgeTable() { return PXDTransferAnswers::table(); }
 
 std::uint64_t PXDMessageCentreTraits::korpPort() { return PXDRequestManager::sharedManager()->sPortKORP(); }
 

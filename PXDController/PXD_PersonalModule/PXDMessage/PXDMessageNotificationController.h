@@ -13,6 +13,7 @@
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageModel.h"
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
 #include "common/metadata/MessageCentreScreen.h"
+#include "common/transfer/TransferAnswers.h"
 
 class PXDNavigationBar;
 class PXDUtil;
@@ -33,6 +34,7 @@ struct PXDMessageCentreTraits : PXDShareMessageCellTraits {
   using ReadRequest = PXDReadMessageRequest;
   using PingRequest = PXDPingRequest;
   static std::uint64_t korpPort();
+  static const TransferAnswers::Table& judgeTable();
   static std::shared_ptr<ui::ViewController> browserAt(const std::shared_ptr<DocRelation>& folder, std::int64_t rootType,
                                                        const std::string& docid);
   static constexpr auto kMarkAllButton = messagecentre::MarkAllButton::EnabledWhileUnread;

@@ -134,14 +134,21 @@ TransferAnswers::Reading PXDGetUserAccountMessageRequest::readRecordNew() {
 }
 
 void PXDGetUserAccountMessageRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
+  sendAsyncReadingWithCompletion([completion = std::move(completion)](TransferAnswers::Reading reading) {
+    if (!completion) return;
+    completion(reading.object ? std::optional<ns::Value>(ns::Value(std::move(*reading.object))) : std::nullopt);
+  });
+}
+
+void PXDGetUserAccountMessageRequest::sendAsyncReadingWithCompletion(
+    std::function<void(TransferAnswers::Reading)> completion) {
   auto self = std::static_pointer_cast<PXDGetUserAccountMessageRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       sendingRequest(beforeSend()), std::nullopt, std::string(kPreventViewType),
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
-        auto record = self->recordOf(PXDRequestOutcome{std::move(data), std::move(response), std::move(error)}, true);
-        if (!completion) return;
-        completion(record ? std::optional<ns::Value>(ns::Value(std::move(*record))) : std::nullopt);
+        auto reading = self->readingOf(PXDRequestOutcome{std::move(data), std::move(response), std::move(error)}, true);
+        if (completion) completion(std::move(reading));
       });
 }
 

@@ -55,6 +55,8 @@ class PXDGetUserAccountMessageRequest : public PXDBaseRequest {
   // once, on the data store's request queue (offline: at once, on the
   // calling thread). Failures are reported.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // The same as the record's judge row read it (whether its check told).
+  void sendAsyncReadingWithCompletion(std::function<void(TransferAnswers::Reading)> completion);
   // The same, waited for (the signed-in user's ids; failures reported). On
   // the main thread the wait lasts at most the time-out and its margin.
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();

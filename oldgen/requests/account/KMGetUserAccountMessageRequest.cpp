@@ -125,14 +125,21 @@ std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeS
 }
 
 void KMGetUserAccountMessageRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
+  sendAsyncReadingWithCompletion([completion = std::move(completion)](TransferAnswers::Reading reading) {
+    if (!completion) return;
+    completion(reading.object ? std::optional<ns::Value>(ns::Value(std::move(*reading.object))) : std::nullopt);
+  });
+}
+
+void KMGetUserAccountMessageRequest::sendAsyncReadingWithCompletion(
+    std::function<void(TransferAnswers::Reading)> completion) {
   auto self = std::static_pointer_cast<KMGetUserAccountMessageRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       sendingRequest(beforeSend(), kSendTimeout), std::nullopt, std::string(kPreventViewType),
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
-        auto record = self->recordOf(RequestOutcome{std::move(data), std::move(response), std::move(error)});
-        if (!completion) return;
-        completion(record ? std::optional<ns::Value>(ns::Value(std::move(*record))) : std::nullopt);
+        auto reading = self->readingOf(RequestOutcome{std::move(data), std::move(response), std::move(error)});
+        if (completion) completion(std::move(reading));
       });
 }
 

@@ -64,6 +64,8 @@ class KMGetUserAccountMessageRequest : public KMBaseRequest {
   // Sends with the manager's ids; the completion gets the record or nothing,
   // once, on the run's session queue (offline: at once, on this thread).
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // The same as the record's judge row read it (whether its check told).
+  void sendAsyncReadingWithCompletion(std::function<void(TransferAnswers::Reading)> completion);
 
   // The body (or receivedData) parsed; the request leaves the live list.
   // Raises KMRequestProductionException for an answer with "errcode".

@@ -252,6 +252,12 @@ void CloudAccountForm::toastFailure(const ns::URLSessionDataTaskPtr& task, const
   toast(key.empty() ? "无法连接服务器" : key);
 }
 
+void CloudAccountForm::toastUnreadAnswer(const ns::Value& answer, bool readsExpiredAsWrong) const {
+  std::string key = CommonMethod::errorKeyOfAnswer(answer.isDictionary() ? answer : ns::Value(ns::Dictionary{}));
+  if (readsExpiredAsWrong && key == "400015") key = "401052";
+  toast(key);
+}
+
 void CloudAccountForm::setCountdownTitle() {
   std::string title = localized("%lds后可重新获取");
   const auto at = title.find("%ld");

@@ -91,6 +91,10 @@ class CloudAccountForm : public ui::ViewController, public ui::TextFieldDelegate
   // `fiveHundredKey`, "400015" read as "401052" when `readsExpiredAsWrong`.
   void toastFailure(const ns::URLSessionDataTaskPtr& task, const ns::ErrorPtr& error, bool fiveHundredKey,
                     bool readsExpiredAsWrong) const;
+  // An answer the form cannot act on (neither its refusal nor its success)
+  // shown as a failed request whose answer it is: its key's text, the
+  // unknown error's for a code the table does not know.
+  void toastUnreadAnswer(const ns::Value& answer, bool readsExpiredAsWrong) const;
   // POSTs the form to the account service's path.
   void post(const std::string& path, const ns::Dictionary& form,
             std::function<void(const ns::Value& answer)> success,

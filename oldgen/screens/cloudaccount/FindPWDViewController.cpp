@@ -45,7 +45,9 @@ void FindPWDViewController::resetAnswered(const ns::Value& answer) {
     }
   }
   if (!fields.contains("uuid")) {
-    // An answer the service does not give otherwise: the form may be sent again.
+    // An answer the service does not give otherwise: the person hears that it
+    // failed, and the form may be sent again.
+    toastUnreadAnswer(answer, true);
     shakeButton();
     return;
   }

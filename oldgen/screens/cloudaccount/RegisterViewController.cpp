@@ -99,8 +99,12 @@ void RegisterViewController::registered(const ns::Value& answer) {
     shakeButton();
   }
   if (!hasToken) {
-    // An answer the service does not give otherwise: the form may be sent again.
-    if (!hasError) shakeButton();
+    // An answer the service does not give otherwise: the person hears that it
+    // failed, and the form may be sent again.
+    if (!hasError) {
+      toastUnreadAnswer(answer, true);
+      shakeButton();
+    }
     return;
   }
   auto defaults = ns::UserDefaults::standardUserDefaults();

@@ -1,5 +1,6 @@
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
 
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/views/SingleAlertView.h"
@@ -14,6 +15,8 @@
 #include "oldgen/store/KMData.h"
 
 template class MessageCentreScreen<KMMessageCentreTraits>;
+
+const TransferAnswers::Table& KMMessageCentreTraits::judgeTable() { return KMTransferAnswers::table(); }
 
 std::uint64_t KMMessageCentreTraits::korpPort() { return static_cast<std::uint64_t>(KMData::sharedInstance()->sPortKORP()); }
 

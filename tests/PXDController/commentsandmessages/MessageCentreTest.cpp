@@ -191,6 +191,47 @@ TEST_F(MessageCentre, MarkingAllReadSendsEveryUnreadIdAndReloads) {
   EXPECT_FALSE(screen->rightButton()->isEnabled());
 }
 
+// A mark that the server refused under 200 (its error code), or whose run
+// failed on the way, is told, and the rows stay unread.
+TEST_F(MessageCentre, AMarkAllRefusedUnder200OrCutIsToldAndMarksNothing) {
+  message(1, false, kT + 3);
+  message(28, false, kT + 1);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"errcode", [&] {
+         server().korp().failWith("/message", "read2", 200,
+                                  ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}}));
+       }},
+      {"cut", [&] {
+         for (const auto& row : server().korp().routeRows())
+           if (row.resource == "/message" && row.method == "read2")
+             server().korp().faultRoute(row, corvane::test::AnswerFault::CutMidway);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    auto screen = open();
+    performer->calls.clear();
+    ui::Automation::tap(screen->rightButton());
+    idle();
+    ui::ListAutomation::pickAlertButton("确定");
+    idle();
+    EXPECT_EQ(sentToKorp("/message", "read2").size(), 1u);
+    EXPECT_FALSE(performer->calls.empty()) << "the refusal is told";
+    EXPECT_EQ(store->msgNotReadNumber(), 2u);
+    // The refusal marked nothing on the server (a cut answer may have).
+    if (std::string(c.name) == "errcode")
+      for (const auto& m : org().messagesOf(userId("alice"))) EXPECT_FALSE(m.isRead);
+    server().korp().clearFaults();
+    server().korp().clearRequests();
+    store->setSIsAvailableNetwork(true);
+  }
+}
+
 TEST_F(MessageCentre, ANotifiedMessageIsHighlighted) {
   message(1, true, kT + 2);
   const auto named = message(2, true, kT + 1);

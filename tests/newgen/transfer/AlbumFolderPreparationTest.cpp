@@ -45,6 +45,10 @@ class AlbumFolderPreparationTest : public EntryRequestFixture {
       out.json(ns::Value(ns::Dictionary{{"userid", "alice-id"}, {"account", "alice"}, {"name", "Alice"}, {"freezestatus", frozen}}));
     });
   }
+  // The record's route answered 200 with this body.
+  void answerUserRecordWith(const std::string& body) {
+    server().korp().failWith("/user", "get", 200, ns::Value(body));
+  }
   void answerLookupWithError(const std::string& namePath, int status, std::int64_t code, const std::string& message) {
     server().vlsp().on("/file", "getinfobypath", [this, namePath, status, code, message](const ServerRequest& in,
                                                                                           ServerResponse& out) {
@@ -172,8 +176,41 @@ TEST_F(AlbumFolderPreparationTest, TheRoadStopsWithNoAndTheEmptyTextAndSaysWhy) 
     EXPECT_EQ(std::vector<std::string>(notices.begin() + static_cast<long>(shownBefore), notices.end()), c.notices);
     // Back to a usable account and server for the next case.
     PXDData::setFreeDiskSpaceForTesting(PXDprepareForAutoSaveTool::kNeededFreeSpace + 1);
+    server().korp().clearFaults();
     answerUserRecord(false);
     server().addEntryResources();
+  }
+}
+
+// An account record answered 200 with what is no record ends the road told
+// once: by the record's own check where it tells (a page the run cannot
+// read), else by the backup's failure (a 200 with nothing in it).
+TEST_F(AlbumFolderPreparationTest, AnAccountRecordThatIsNoRecordIsToldOnce) {
+  const struct {
+    const char* body;
+    bool backupTells;
+  } cases[] = {{"", true}, {"{", false}, {"<html><body>portal</body></html>", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    answerUserRecordWith(c.body);
+    performer_->calls.clear();
+    const std::size_t before = storeNotices().size();
+    PreparationEnd end = prepare();
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_FALSE(end.success);
+    EXPECT_EQ(end.docID, "");
+    const auto notices = storeNotices();
+    std::size_t checkTold = 0;
+    for (const auto& call : performer_->calls)
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) ++checkTold;
+    EXPECT_EQ(notices.size() - before + checkTold, 1u)
+        << testing::PrintToString(notices) << testing::PrintToString(performer_->calls);
+    if (c.backupTells) {
+      ASSERT_EQ(notices.size(), before + 1);
+      EXPECT_EQ(notices.back(), "自动备份失败|哭脸");
+    }
+    server().korp().clearFaults();
+    answerUserRecord(false);
   }
 }
 
@@ -210,6 +247,39 @@ TEST_F(AlbumFolderPreparationTest, AFailedListingStillNamesTheFolder) {
   EXPECT_EQ(end.calls, 1);
   EXPECT_FALSE(end.success);
   EXPECT_EQ(end.docID, album);
+}
+
+// A listing that gets no answer (the connection ends before it, or on the
+// way) ends the switching-on with the backup's word for a server it cannot
+// reach; the listing's own check, which tells nothing off a browser, is
+// left as it is.
+TEST_F(AlbumFolderPreparationTest, AListingWithoutAnAnswerSaysTheServerCannotBeReached) {
+  using corvane::test::AnswerFault;
+  const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
+  std::optional<corvane::test::RouteRule> list;
+  for (const auto& row : server().vlsp().routeRows())
+    if (row.resource == "/dir" && row.method == "list") list = row;
+  ASSERT_TRUE(list);
+  for (AnswerFault fault : {AnswerFault::Reset, AnswerFault::CutMidway}) {
+    SCOPED_TRACE(corvane::test::answerFaultStem(fault));
+    server().vlsp().faultRoute(*list, fault);
+    const std::size_t before = storeNotices().size();
+    PreparationEnd end = prepare();
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_FALSE(end.success);
+    EXPECT_EQ(end.docID, album);
+    const auto notices = storeNotices();
+    ASSERT_EQ(notices.size(), before + 1) << testing::PrintToString(notices);
+    EXPECT_EQ(notices.back(), "无法连接服务器|哭脸");
+    server().vlsp().clearFaults();
+    // The failure marked the server unreachable: it is back for the next.
+    store().setSIsAvailableNetwork(true);
+  }
+  // A refusal is the listing's check's to tell, as before: nothing more.
+  server().vlsp().on("/dir", "list", [](const ServerRequest&, ServerResponse& out) { out.error(500, 500001, "busy"); });
+  const std::size_t before = storeNotices().size();
+  EXPECT_FALSE(prepare().success);
+  EXPECT_EQ(storeNotices().size(), before);
 }
 
 // A 200 that is no listing (an errcode, an empty object, a page) is a

@@ -262,6 +262,45 @@ TEST_F(CloudAccountFormTest, ARegistrationBecomesTheSignedInUser) {
   EXPECT_TRUE(service_.server().takeViolations().empty());
 }
 
+// An answer that is neither the service's refusal nor the form's success
+// (no error text the form knows, no token or uuid) is a failed request the
+// person hears of: the answer's code's text, else the unknown error's; the
+// form may be sent again, and nothing is stored.
+TEST_F(CloudAccountFormTest, AnAnswerTheFormCannotActOnIsToldAsAFailedRequest) {
+  struct Answer {
+    const char* name;
+    std::string body;
+    std::string contentType;
+    const char* key;
+  };
+  const std::vector<Answer> answers = {
+      {"empty object", "{}", "application/json", "100001"},
+      {"no body", "", "application/json", "100001"},
+      {"error object of another service", R"({"errcode":500001,"errmsg":"busy"})", "application/json", "100001"},
+      {"known code", R"({"errorCode":400015})", "application/json", "401052"},
+      {"page", "<html><body>portal</body></html>", "text/html", "100001"},
+  };
+  for (const FormKind& kind : kinds()) {
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + a.name);
+      service_.server().onPath(kind.formPath, "", [a](const corvane::test::ServerRequest&,
+                                                      corvane::test::ServerResponse& r) {
+        r.text(a.body, a.contentType);
+      });
+      auto form = kind.open(*this);
+      fill(form, "13800138000", "1234", "secret12");
+      tapAndWait(form->formButton(), kind.formPath);
+      EXPECT_EQ(lastToast(), loc(a.key));
+      EXPECT_TRUE(form->formButton()->isUserInteractionEnabled());
+      EXPECT_FALSE(SessionKeychain::read(SessionSecret::TokenId));
+      EXPECT_EQ(form->view()->viewWithTag(FindPWDViewController::kShadeTag), nullptr);
+      EXPECT_TRUE(presented());
+      close();
+    }
+  }
+  EXPECT_TRUE(service_.server().takeViolations().empty());
+}
+
 TEST_F(CloudAccountFormTest, ResetAnswers) {
   struct Case {
     std::string name;
@@ -273,7 +312,7 @@ TEST_F(CloudAccountFormTest, ResetAnswers) {
       {"time out", ns::Dictionary{{"errorMessage", "time out"}}, "request timeout", false},
       {"not set", ns::Dictionary{{"errorMessage", "repassword failure"}}, "failed to reset password", false},
       {"wrong code", ns::Dictionary{{"errorMessage", "cant find"}}, "wrong authentication", false},
-      {"nothing known", ns::Dictionary{{"errorMessage", "other"}}, "", false},
+      {"nothing known", ns::Dictionary{{"errorMessage", "other"}}, "100001", false},
       {"reset, uuid null", ns::Dictionary{{"uuid", ns::Value::null()}}, "重置密码成功", true},
   };
   for (const Case& c : cases) {

@@ -79,12 +79,24 @@ TEST_F(OldMetadataFetchTest, TheAnswerIsTheEntrysObjectInformationAndFailuresAre
     EXPECT_EQ(told().size() > before, c.reported);
   }
 
-  // A 200 answer that is no JSON object gives nothing.
-  vlsp().on("/file", "metadata", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-    out.status = 200;
-    out.body = "[1,2]";
-  });
-  EXPECT_FALSE(KMData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string("open"), std::nullopt));
+  // A 200 answer that is no JSON object (no body either) gives nothing and
+  // is told as the server's failure, but for "InsertNewFile".
+  for (const char* body : {"[1,2]", "", "<html><body>Sign in to the network</body></html>"}) {
+    SCOPED_TRACE(body);
+    vlsp().on("/file", "metadata", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.status = 200;
+      out.body = body;
+    });
+    for (const Case& c : {Case{"InsertNewFile", false}, Case{"open", true}}) {
+      SCOPED_TRACE(c.flag);
+      const std::size_t before = told().size();
+      EXPECT_FALSE(
+          KMData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string(c.flag), std::nullopt));
+      const auto now = told();
+      ASSERT_EQ(now.size(), before + (c.reported ? 1 : 0)) << testing::PrintToString(now);
+      if (c.reported) EXPECT_NE(now.back().find(KMData::kAnsweredFailureText), std::string::npos) << now.back();
+    }
+  }
 
   // While the server is marked unreachable the call returns at once and
   // nothing is asked of the server.
