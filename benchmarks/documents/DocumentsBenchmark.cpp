@@ -23,7 +23,8 @@
 // back to the list and the preview left ends its work. Counters:
 //   open_ms               the median time to the first page drawn
 //   open_min_ms, open_max_ms  the fastest and the slowest of them
-//   first_open_ms         after a launch, the process's first open
+//   first_open_ms         after a launch, the process's first open (only
+//                         when the case runs first: --benchmark_filter)
 //   converter_peak_MiB    the converter child's peak memory while the
 //                         document converted (first opens only)
 //   failed_ms             the median time to the failure text (with
@@ -134,12 +135,16 @@ void backToTheList() {
   ns::RunLoop::main().runUntilIdle();
 }
 
+// Previews this process opened so far.
+int opened = 0;
+
 // The preview of the file shown until the page answers `shown` true; the
 // seconds it took. Fails on the page's failure text.
 double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = kFirstPageDrawn,
                        std::chrono::steady_clock::time_point* shownAtOut = nullptr) {
   World& w = world();
   auto entry = record(file);
+  ++opened;
   const auto start = std::chrono::steady_clock::now();
   const auto wallStart = std::chrono::system_clock::now();
   auto screen = PXDPreviewWebViewController::initWithFile(entry);
@@ -408,6 +413,8 @@ BENCHMARK(pictures_docx_kept_open)->Iterations(5)->UseManualTime()->Unit(benchma
 // first PDF (nothing of the viewer compiled is kept yet).
 void pdfAfterLaunch(benchmark::State& state, bool readied) {
   auto file = hosted("fifty-pages.pdf");
+  // Only a process that opened nothing before meets it as a new program.
+  const bool fresh = opened == 0;
   std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
@@ -417,7 +424,7 @@ void pdfAfterLaunch(benchmark::State& state, bool readied) {
     state.SetIterationTime(times.back());
   }
   // The process's first: as a program launched for the first time meets it.
-  if (!times.empty()) state.counters["first_open_ms"] = times.front() * 1000;
+  if (!times.empty() && fresh) state.counters["first_open_ms"] = times.front() * 1000;
   countMilliseconds(state, "open", times);
 }
 void pdf_open_after_launch(benchmark::State& state) { pdfAfterLaunch(state, true); }

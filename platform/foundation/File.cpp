@@ -481,6 +481,19 @@ std::optional<std::uint64_t> copyRangeReplacing(const std::string& source, bool 
 
 }  // namespace
 
+bool File::writeAtomically(const std::string& path, std::string_view head, int source, std::uint64_t length,
+                           ErrorPtr* error, Access access, Durability durability) {
+  int readError = 0;
+  const bool written = replaceThroughSibling(path, error, access, durability, [&](int out) {
+    if (int err = writeAll(out, bytesOf(head))) return err;
+    std::uint64_t copied = 0;
+    if (int err = copyRange(source, 0, length, out, copied, readError)) return err;
+    return copied == length ? 0 : EIO;
+  });
+  if (readError) failRead(error, readError, path);
+  return written && !readError;
+}
+
 std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
                                                        std::uint64_t length, const std::string& target,
                                                        ErrorPtr* error, Durability durability) {

@@ -92,6 +92,11 @@ class File {
                                                           std::uint64_t length, const std::string& target,
                                                           ErrorPtr* error = nullptr,
                                                           Durability durability = Durability::Synced);
+  // writeAtomically of `head` followed by the first `length` bytes of the
+  // open file `source` (fewer fail), copied by the kernel where it can.
+  static bool writeAtomically(const std::string& path, std::string_view head, int source, std::uint64_t length,
+                              ErrorPtr* error = nullptr, Access access = Access::Kept,
+                              Durability durability = Durability::Synced);
   // copyRangeAtomically of a source the program keeps, opened as
   // readOwnFile opens it.
   static std::optional<std::uint64_t> copyOwnRangeAtomically(const std::string& source, std::uint64_t offset,

@@ -220,6 +220,7 @@ struct Browser::Impl {
   std::unique_ptr<ns::ActivityToken> ending;    // from a kill until its end is told
   std::string profile;                          // the keeper removes it
   std::mutex writeMutex;
+  std::atomic<std::size_t> mostHeld{0};  // by a reader's stream, at once
 
   void updateActivity() {
     if (!pending.empty() && !activity) activity = std::make_unique<ns::ActivityToken>("web page engine");
@@ -272,6 +273,24 @@ struct Browser::Impl {
 
   void readLoop(int fd, std::uint64_t gen) {
     ProtocolStream stream;
+    // A long text an event's taker writes as it comes is never held here.
+    stream.divertLongTexts(
+        [this] {
+          std::vector<std::string> keys;
+          std::lock_guard lock(m);
+          for (const auto& [event, longText] : longTexts) keys.push_back(longText.key);
+          return keys;
+        },
+        [this](std::string_view method, std::string_view key) -> std::unique_ptr<LongTextSink> {
+          LongTextTaker taker;
+          {
+            std::lock_guard lock(m);
+            auto it = longTexts.find(std::string(method));
+            if (it == longTexts.end() || it->second.key != key) return nullptr;
+            taker = it->second.taker;
+          }
+          return taker();
+        });
     bool discarding = false;  // after a malformed message, until the end
     char chunk[65536];
     for (;;) {
@@ -287,8 +306,14 @@ struct Browser::Impl {
     close(fd);
   }
 
+  void noteHeld(const ProtocolStream& stream) {
+    for (std::size_t most = mostHeld.load(); stream.held() > most && !mostHeld.compare_exchange_weak(most, stream.held());) {
+    }
+  }
+
   void takeChunk(ProtocolStream& stream, std::string_view chunk, bool& discarding, std::uint64_t gen) {
     stream.append(chunk);
+    noteHeld(stream);
     std::string why;
     while (!discarding)
       if (auto message = stream.next()) {
@@ -300,6 +325,7 @@ struct Browser::Impl {
         }
         break;
       }
+    noteHeld(stream);
     if (discarding) {
       endMalformed(gen, why);
       stream = ProtocolStream();
@@ -320,11 +346,18 @@ struct Browser::Impl {
   bool route(ProtocolStream& stream, std::string_view text, std::string* why) {
     json message;
     bool repaired = false;
-    // A long text (a compiled copy) is read out of the message's bytes: it
-    // is not parsed into a copy of its own, through a parser's buffer.
+    // A long text (a compiled copy) went to its taker as it came, or is
+    // read out of the message's bytes: it is not parsed into a copy of its
+    // own, through a parser's buffer.
+    auto diverted = stream.takeDiverted();
+    // Neither here nor there whole: the event is lost, as a text that
+    // could not be written.
+    if (diverted && diverted->spoiled) return true;
     std::optional<LiftedText> lifted;
     std::string liftedKey;
-    if (text.size() >= kLiftedTextAbove) {
+    if (diverted) {
+      liftedKey = diverted->key;
+    } else if (text.size() >= kLiftedTextAbove) {
       std::set<std::string> keys;
       {
         std::lock_guard lock(m);
@@ -369,20 +402,26 @@ struct Browser::Impl {
     }
     const std::string method = message["method"].get<std::string>();
     LongTextTaker taker;
-    if (lifted) {
+    if (diverted || lifted) {
       std::lock_guard lock(m);
       if (auto it = longTexts.find(method); it != longTexts.end() && it->second.key == liftedKey && handlers.count(session))
         taker = it->second.taker;
     }
-    // Anyone else reads the text where it was.
-    if (lifted && !taker) message["params"][liftedKey] = std::string(text.substr(lifted->at, lifted->size));
+    // A text gone to its taker is only that taker's.
+    if (diverted && !taker) return true;
+    std::unique_ptr<LongTextSink> sink;
+    if (diverted) {
+      sink = std::move(diverted->sink);
+    } else if (lifted && taker && (sink = taker())) {
+      sink->write(text.substr(lifted->at, lifted->size));
+    } else if (lifted) {
+      // Anyone else reads the text where it was.
+      message["params"][liftedKey] = std::string(text.substr(lifted->at, lifted->size));
+    }
     const json& params = objectField(message, "params");
     if (!checkEventParams(method, params, why)) return false;
-    if (taker) {
-      const std::size_t at = lifted->at, size = lifted->size;
-      lifted.reset();
-      auto taken = stream.takeLast();
-      taker(params, std::move(taken.bytes), taken.at + at, size);
+    if (sink) {
+      sink->finish(params, diverted ? diverted->size : lifted->size);
       return true;
     }
     // The browser answers nothing more of a session that has gone (its page
@@ -793,6 +832,8 @@ void Browser::removeEventHandler(const std::string& sessionId) {
   std::lock_guard lock(impl_->m);
   impl_->handlers.erase(sessionId);
 }
+
+std::size_t Browser::mostMessageBytesHeld() const { return impl_->mostHeld.load(); }
 
 void Browser::killForTesting() {
   std::lock_guard lock(impl_->m);

@@ -35,12 +35,12 @@ using ReplyHandler = std::function<void(const Reply&)>;
 // process went away, and "Target.detachedFromTarget" to the session itself
 // when that session ended.
 using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
-class MessageBytes;
-// An event of one of our sessions whose long Base64 text at params.<key>
-// was not parsed: its params (that text empty) and the message's own bytes,
-// handed over, with the text at [at, at + size).
-using LongTextTaker =
-    std::function<void(const nlohmann::json& params, MessageBytes message, std::size_t at, std::size_t size)>;
+class LongTextSink;
+// What takes the long Base64 text at params.<key> of an event of one of our
+// sessions: a sink the text is written to as it comes (or at once, when
+// its message came whole), then handed the event's params (that text empty). None: the event
+// goes to its session's handler with its text, as any other.
+using LongTextTaker = std::function<std::unique_ptr<LongTextSink>()>;
 
 class Browser {
  public:
@@ -82,6 +82,10 @@ class Browser {
   // The taker of every long text at params.<key> of the event `method`
   // (any session of ours), instead of its session's handler; one per event.
   void setLongTextTaker(const std::string& method, const std::string& key, LongTextTaker taker);
+
+  // The most room for the browser's messages a reader has held at once
+  // since the process began, in bytes.
+  std::size_t mostMessageBytesHeld() const;
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
   // Its keeper removes its folder before they hear.

@@ -195,41 +195,23 @@ void MessageBytes::cut(std::size_t n) {
   capacity_ = kept;
 }
 
-void ProtocolStream::append(std::string_view bytes) {
-  // What was taken goes before the buffer grows, never byte by byte.
-  if (start_ > 0) {
-    buffer_.replaceFront(start_, {});
-    scanned_ -= start_;
-    start_ = 0;
-    // A large message (a compiled copy) leaves no buffer of its size behind.
-    if (buffer_.capacity() > (std::size_t(1) << 20) && buffer_.size() < (std::size_t(64) << 10))
-      buffer_.cut(buffer_.size());
-  }
-  buffer_.append(bytes);
+namespace {
+
+bool isBase64(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/' || b == '=';
 }
 
-std::optional<std::string_view> ProtocolStream::next() {
-  const std::string_view all = buffer_.view();
-  const auto end = all.find('\0', scanned_);
-  if (end == std::string_view::npos) {
-    scanned_ = all.size();
-    return std::nullopt;
-  }
-  const std::string_view message = all.substr(start_, end - start_);
-  last_ = start_;
-  start_ = scanned_ = end + 1;
-  return message;
-}
-
-ProtocolStream::Taken ProtocolStream::takeLast() {
-  MessageBytes rest(buffer_.view().substr(start_));
-  Taken taken{std::move(buffer_), last_};
-  buffer_ = std::move(rest);
-  start_ = scanned_ = last_ = 0;
-  return taken;
-}
-
-std::optional<LiftedText> liftEventText(std::string_view text, std::string_view key) {
+// Where the text at params.<key> of an event's bytes lies, when it is
+// Base64 written as it stands (no escape): `ended` when its closing quote is
+// in the bytes, else it runs to their end (a message still coming). With
+// the message's top-level "method" when that came before it.
+struct TextPlace {
+  std::size_t at = 0;
+  std::size_t size = 0;
+  bool ended = false;
+  std::string_view method;
+};
+std::optional<TextPlace> placeOfEventText(std::string_view text, std::string_view key) {
   // Objects and lists open down to where the text is, each with the key it
   // came under and, for an object, its key last read.
   struct Level {
@@ -239,6 +221,7 @@ std::optional<LiftedText> liftEventText(std::string_view text, std::string_view 
     bool wantsKey;
   };
   std::vector<Level> levels;
+  std::string_view method;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '{' || c == '[') {
@@ -258,27 +241,127 @@ std::optional<LiftedText> liftEventText(std::string_view text, std::string_view 
         if (text[end] == '\\') escaped = true, ++end;
         ++end;
       }
-      if (end >= text.size()) return std::nullopt;
+      const bool ended = end < text.size();
+      end = std::min(end, text.size());
       const std::string_view inside = text.substr(i + 1, end - i - 1);
       if (!levels.empty() && levels.back().object && levels.back().wantsKey) {
+        if (!ended) return std::nullopt;
         levels.back().key = escaped ? std::string_view() : inside;
         levels.back().wantsKey = false;
       } else if (levels.size() == 2 && levels[0].object && levels[1].object && levels[1].under == "params" &&
                  levels[1].key == key && !escaped) {
-        const bool base64 = std::all_of(inside.begin(), inside.end(), [](unsigned char b) {
-          return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/' ||
-                 b == '=';
-        });
-        if (!base64) return std::nullopt;
-        LiftedText lifted{i + 1, inside.size(), {}};
-        lifted.rest.reserve(text.size() - inside.size());
-        lifted.rest.append(text.substr(0, lifted.at)).append(text.substr(lifted.at + lifted.size));
-        return lifted;
+        if (!std::all_of(inside.begin(), inside.end(), isBase64)) return std::nullopt;
+        return TextPlace{i + 1, inside.size(), ended, method};
+      } else if (!ended) {
+        return std::nullopt;
+      } else if (levels.size() == 1 && levels[0].object && levels[0].key == "method" && !escaped) {
+        method = inside;
       }
       i = end;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+void ProtocolStream::append(std::string_view bytes) {
+  // What was taken goes before the buffer grows, never byte by byte.
+  if (start_ > 0) {
+    buffer_.replaceFront(start_, {});
+    scanned_ -= start_;
+    start_ = 0;
+    // A large message (a compiled copy) leaves no buffer of its size behind.
+    if (buffer_.capacity() > (std::size_t(1) << 20) && buffer_.size() < (std::size_t(64) << 10))
+      buffer_.cut(buffer_.size());
+  }
+  if (inText_) {
+    // The text under way goes on to its sink, up to its closing quote.
+    const auto run = static_cast<std::size_t>(
+        std::find_if_not(bytes.begin(), bytes.end(), [](char b) { return isBase64(static_cast<unsigned char>(b)); }) -
+        bytes.begin());
+    if (run > 0) {
+      diverting_->sink->write(bytes.substr(0, run));
+      diverting_->size += run;
+      bytes.remove_prefix(run);
+    }
+    if (!bytes.empty()) {
+      if (bytes.front() == '"')
+        inText_ = false;
+      else
+        undivert();
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void ProtocolStream::divertLongTexts(std::function<std::vector<std::string>()> keys, SinkOpener open) {
+  keys_ = std::move(keys);
+  open_ = std::move(open);
+}
+
+void ProtocolStream::divert() {
+  probed_ = true;
+  const std::string_view under = buffer_.view().substr(start_);
+  for (const std::string& key : keys_()) {
+    const auto place = placeOfEventText(under, key);
+    if (!place || place->ended || place->method.empty()) continue;
+    auto sink = open_(place->method, key);
+    if (!sink) return;
+    sink->write(under.substr(place->at));
+    diverting_ = Diverted{std::move(sink), key, place->at, under.size() - place->at};
+    inText_ = true;
+    buffer_.cut(start_ + place->at);
+    scanned_ = buffer_.size();
+    return;
+  }
+}
+
+void ProtocolStream::undivert() {
+  // Not a text as it stands after all (an escape in it): its bytes go back
+  // into the message, which is read whole.
+  inText_ = false;
+  std::string_view::size_type before = buffer_.size();
+  if (diverting_->sink->readBack([&](std::string_view piece) { buffer_.append(piece); }) &&
+      buffer_.size() - before == diverting_->size) {
+    diverting_.reset();
+    scanned_ = buffer_.size();
+    return;
+  }
+  buffer_.cut(before);
+  diverting_->spoiled = true;
+}
+
+std::optional<std::string_view> ProtocolStream::next() {
+  last_.reset();
+  const std::string_view all = buffer_.view();
+  const auto end = all.find('\0', scanned_);
+  if (end == std::string_view::npos) {
+    scanned_ = all.size();
+    if (open_ && !probed_ && all.size() - start_ >= kLiftedTextAbove) divert();
+    return std::nullopt;
+  }
+  const std::string_view message = all.substr(start_, end - start_);
+  start_ = scanned_ = end + 1;
+  last_ = std::move(diverting_);
+  diverting_.reset();
+  probed_ = inText_ = false;
+  return message;
+}
+
+std::optional<ProtocolStream::Diverted> ProtocolStream::takeDiverted() {
+  auto taken = std::move(last_);
+  last_.reset();
+  return taken;
+}
+
+std::optional<LiftedText> liftEventText(std::string_view text, std::string_view key) {
+  const auto place = placeOfEventText(text, key);
+  if (!place || !place->ended) return std::nullopt;
+  LiftedText lifted{place->at, place->size, {}};
+  lifted.rest.reserve(text.size() - place->size);
+  lifted.rest.append(text.substr(0, lifted.at)).append(text.substr(lifted.at + lifted.size));
+  return lifted;
 }
 
 std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {

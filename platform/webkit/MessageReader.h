@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -51,6 +54,21 @@ class MessageBytes {
   std::size_t capacity_ = 0;
 };
 
+// Where a long text of a message goes as it comes, in place of the
+// reader's memory (a compiled copy on its way to its file).
+class LongTextSink {
+ public:
+  virtual ~LongTextSink() = default;
+  // The next bytes of the text.
+  virtual void write(std::string_view bytes) = 0;
+  // What was written, in order, for a text that turns out to need reading
+  // as part of its message after all; false when it cannot be had back.
+  virtual bool readBack(const std::function<void(std::string_view)>& to) = 0;
+  // Its event was read: the params (the text in them empty) and the
+  // text's size.
+  virtual void finish(const nlohmann::json& params, std::size_t size) = 0;
+};
+
 // Cuts the browser's bytes into its messages, each ended by a NUL.
 class ProtocolStream {
  public:
@@ -59,23 +77,41 @@ class ProtocolStream {
   // The next whole message, when one has come (the text lasts until the
   // next call).
   std::optional<std::string_view> next();
-  // The buffer of the message next() gave last, handed over with the message
-  // at `at`: a long message that is kept needs no copy of its own. What
-  // follows it stays for the next call.
-  struct Taken {
-    MessageBytes bytes;
-    std::size_t at = 0;
+  // An event whose Base64 text at params.<key> is still coming once the
+  // message holds kLiftedTextAbove bytes, with its "method" ahead of its
+  // params, has the rest of that text go to the sink `open` gives for
+  // (method, key) as it comes (none: it stays in the message). Its message
+  // then reads with the text empty.
+  using SinkOpener = std::function<std::unique_ptr<LongTextSink>(std::string_view method, std::string_view key)>;
+  void divertLongTexts(std::function<std::vector<std::string>()> keys, SinkOpener open);
+  struct Diverted {
+    std::unique_ptr<LongTextSink> sink;
+    std::string key;
+    std::size_t at = 0;    // where the text stood in its message
+    std::size_t size = 0;  // its bytes, in the sink
+    bool spoiled = false;  // neither in the sink whole nor in the message
   };
-  Taken takeLast();
+  // The text taken out of the message next() gave last, if one was; a
+  // text nobody takes goes with the next call.
+  std::optional<Diverted> takeDiverted();
   // Whether the message under way has grown past the limit without its end.
-  bool overflowed() const { return buffer_.size() - start_ > limit_; }
+  bool overflowed() const { return buffer_.size() - start_ + (diverting_ ? diverting_->size : 0) > limit_; }
+  // The bytes the stream holds room for.
+  std::size_t held() const { return buffer_.capacity(); }
 
  private:
+  void divert();
+  void undivert();
   std::size_t limit_;
   MessageBytes buffer_;
   std::size_t start_ = 0;    // where the message under way begins
   std::size_t scanned_ = 0;  // no NUL before this
-  std::size_t last_ = 0;     // where the message next() gave last begins
+  std::function<std::vector<std::string>()> keys_;
+  SinkOpener open_;
+  bool probed_ = false;                // the message under way was looked at for a long text
+  std::optional<Diverted> diverting_;  // of the message under way
+  bool inText_ = false;                // its text is still coming
+  std::optional<Diverted> last_;       // of the message next() gave last
 };
 
 // Reads one message: an object with either an unsigned "id" (an answer:

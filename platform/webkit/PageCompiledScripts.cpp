@@ -6,16 +6,20 @@
 // bytes read whole; a page is handed each copy once.
 #include "platform/webkit/PageDriverParts.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <map>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -269,77 +273,129 @@ std::optional<Shared::Asked> takeAsked(const std::string& url) {
   return asked;
 }
 
-// The kept copy's text written, on the package scripts' queue: in turn with
-// the copies read there.
-void keepText(const std::string& url, std::shared_ptr<MessageBytes> text, Shared::Asked asked) {
-  const std::uint64_t browser = Browser::shared().generation();
-  auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
-  packageScriptAnswers()->async([url, text, keeping, asked = std::move(asked), browser] {
-    const auto script = packageScript(url);
-    const auto identity = script ? identityOf(*script) : std::nullopt;
-    // The script changed since it was compiled: the copy is not its.
-    if (!identity || *identity != asked.identity) {
-      *text = MessageBytes();
-      malloc_trim(0);
-      return;
-    }
-    if (!asked.session.empty()) {
-      auto& s = shared();
-      std::lock_guard lock(s.m);
-      if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
-      s.handed[asked.session][url] = *identity;
-    }
-    std::error_code ec;
-    const bool made = std::filesystem::symlink_status(keptFolder(), ec).type() == std::filesystem::file_type::not_found;
-    if (ns::File::ownFolder(keptFolder(), true)) {
-      if (made)
-        std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, ec);
-      // Made again when it is missing: no flush to the disk.
-      if (ns::File::writeAtomically(keptPath(*script), text->view(), nullptr, ns::File::Access::OwnerOnly,
-                                    ns::File::Durability::Scratch))
-        ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() +
-                " is kept");
-    }
-    *text = MessageBytes();
-    sweepKeptCopies();
-    // What the copy's passage took goes back to the system.
-    malloc_trim(0);
-  });
+// The kept folder, made owner-only when this makes it; never through a link
+// in its place.
+bool ownKeptFolder() {
+  std::error_code ec;
+  const bool made = std::filesystem::symlink_status(keptFolder(), ec).type() == std::filesystem::file_type::not_found;
+  if (!ns::File::ownFolder(keptFolder(), true)) return false;
+  if (made)
+    std::filesystem::permissions(keptFolder(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 ec);
+  return true;
 }
 
-// The message of a long copy is taken whole: its bytes become the kept
-// text in place, with no second copy of them beside it.
-void keepLiftedCompiledScript(const json& produced, MessageBytes message, std::size_t at, std::size_t size) {
-  auto asked = takeAsked(textField(produced, "url"));
-  if (!asked || size == 0 || size > kLargestCompiledCopy || at + size > message.size()) return;
-  const std::string head = asked->identity + std::to_string(size) + " " + hex(fnv(message.view().substr(at, size))) + "\n";
-  message.cut(at + size);
-  message.replaceFront(at, head);
-  auto text = std::make_shared<MessageBytes>(std::move(message));
-  keepText(textField(produced, "url"), std::move(text), std::move(*asked));
-}
+// A compiled copy on its way to its kept file: written to an unnamed file
+// of the kept folder as it comes, summed on the way, and kept under its
+// script's name once its event says which script it is. The program never
+// holds the copy whole.
+class CompiledCopyFile final : public LongTextSink {
+ public:
+  static std::unique_ptr<LongTextSink> open() {
+    if (!ownKeptFolder()) return nullptr;
+    const int fd = ::open(keptFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<LongTextSink>(new CompiledCopyFile(fd));
+  }
+  ~CompiledCopyFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void write(std::string_view bytes) override {
+    if (failed_) return;
+    sum_ = fnv(bytes, sum_);
+    size_ += bytes.size();
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  bool readBack(const std::function<void(std::string_view)>& to) override {
+    if (failed_) return false;
+    char piece[65536];
+    for (std::uint64_t at = 0; at < size_;) {
+      const ssize_t n = ::pread(fd_, piece, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof piece, size_ - at)),
+                                static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      to(std::string_view(piece, static_cast<std::size_t>(n)));
+      at += static_cast<std::uint64_t>(n);
+    }
+    return true;
+  }
+
+  void finish(const json& produced, std::size_t size) override {
+    const std::string url = textField(produced, "url");
+    auto asked = takeAsked(url);
+    if (!asked || failed_ || size != size_ || size == 0 || size > kLargestCompiledCopy) return;
+    keep(url, std::move(*asked), std::exchange(fd_, -1), size_, sum_);
+  }
+
+ private:
+  explicit CompiledCopyFile(int fd) : fd_(fd) {}
+
+  // Written on the package scripts' queue: in turn with the copies read
+  // there.
+  static void keep(const std::string& url, Shared::Asked asked, int fd, std::uint64_t size, std::uint64_t sum) {
+    const std::uint64_t browser = Browser::shared().generation();
+    auto keeping = std::make_shared<ns::ActivityToken>("compiled copy kept");
+    auto file = std::shared_ptr<int>(new int(fd), [](int* held) {
+      ::close(*held);
+      delete held;
+    });
+    packageScriptAnswers()->async([url, file, size, sum, keeping, asked = std::move(asked), browser] {
+      const auto script = packageScript(url);
+      const auto identity = script ? identityOf(*script) : std::nullopt;
+      // The script changed since it was compiled: the copy is not its.
+      if (!identity || *identity != asked.identity) return;
+      if (!asked.session.empty()) {
+        auto& s = shared();
+        std::lock_guard lock(s.m);
+        if (s.handedBrowser != browser) s.handed.clear(), s.handedBrowser = browser;
+        s.handed[asked.session][url] = *identity;
+      }
+      // Made again when it is missing: no flush to the disk.
+      if (ownKeptFolder() &&
+          ns::File::writeAtomically(keptPath(*script), *identity + std::to_string(size) + " " + hex(sum) + "\n", *file,
+                                    size, nullptr, ns::File::Access::OwnerOnly, ns::File::Durability::Scratch))
+        ns::Log("web page: the browser's compiled copy of " + std::filesystem::path(*script).filename().string() +
+                " is kept");
+      sweepKeptCopies();
+      malloc_trim(0);
+    });
+  }
+
+  int fd_;
+  std::uint64_t size_ = 0;
+  std::uint64_t sum_ = fnv({});
+  bool failed_ = false;
+};
 
 }  // namespace
 
 void keepCompiledScript(const json& produced) {
-  const std::string url = textField(produced, "url");
   auto field = produced.find("data");
   if (field == produced.end() || !field->is_string()) return;
   const std::string& data = field->get_ref<const std::string&>();
-  auto asked = takeAsked(url);
-  if (!asked || data.empty() || data.size() > kLargestCompiledCopy) return;
-  // Made here, read from the message in place: the copy crosses the
-  // program once more, not twice.
-  auto text = std::make_shared<MessageBytes>(keptText(asked->identity, data));
-  keepText(url, std::move(text), std::move(*asked));
+  // Read from the message in place, and kept as a long copy is.
+  auto file = data.empty() || data.size() > kLargestCompiledCopy ? nullptr : CompiledCopyFile::open();
+  if (!file) {
+    takeAsked(textField(produced, "url"));
+    return;
+  }
+  file->write(data);
+  file->finish(produced, data.size());
 }
 
 void takeLongCompiledCopies() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    Browser::shared().setLongTextTaker("Page.compilationCacheProduced", "data", keepLiftedCompiledScript);
-  });
+  std::call_once(once, [] { Browser::shared().setLongTextTaker("Page.compilationCacheProduced", "data", CompiledCopyFile::open); });
 }
 
 }  // namespace wk::detail

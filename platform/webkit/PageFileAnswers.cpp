@@ -95,6 +95,36 @@ class OpenedFile {
     }
     return bytes;
   }
+  // The whole file written to `out` a piece at a time, by the kernel where
+  // it can: nothing of it is held here. False when it cannot be read or
+  // written, or is more than a page is handed (it may have grown since it
+  // was opened).
+  bool copyWholeTo(int out) const {
+    loff_t from = 0;
+    for (;;) {
+      const ssize_t n = ::copy_file_range(fd_, &from, out, nullptr, 1u << 20, 0);
+      if (n < 0 && errno == EINTR) continue;
+      // A volume that cannot: through a small buffer from here.
+      if (n < 0) break;
+      if (static_cast<std::uint64_t>(from) > kLargestAnswer) return false;
+      if (n == 0) return true;
+    }
+    std::uint8_t chunk[65536];
+    for (;;) {
+      const ssize_t n = pread(fd_, chunk, sizeof chunk, from);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      from += n;
+      if (static_cast<std::uint64_t>(from) > kLargestAnswer) return false;
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = ::write(out, chunk + done, static_cast<std::size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += w;
+      }
+    }
+  }
   // The whole file, or none when it is more than a page is handed (it may
   // have grown since it was opened).
   std::optional<ns::Data> readWhole(bool* tooLarge) const {
@@ -141,9 +171,6 @@ class BrowserCopies {
       generation_ = generation;
     }
     if (auto it = copies_.find(file.identity()); it != copies_.end()) return it->second;
-    bool tooLarge = false;
-    auto bytes = file.readWhole(&tooLarge);
-    if (!bytes) return {};
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // The name's kind of file is the copy's (the browser reads its type from it).
     std::string extension;
@@ -154,13 +181,8 @@ class BrowserCopies {
     const std::string path = folder + "/" + std::to_string(++made_) + extension;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return {};
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes->size();) {
-      const ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      written = n > 0;
-      if (written) done += static_cast<std::size_t>(n);
-    }
+    // Never through the program's memory: the viewer's scripts are large.
+    const bool written = file.copyWholeTo(fd);
     ::close(fd);
     if (!written) {
       unlink(path.c_str());

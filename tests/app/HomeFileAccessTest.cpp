@@ -102,6 +102,8 @@ const Place kPlaces[] = {
     {"platform/photos/PhotoLibrary.cpp", "open", 1,
      "the photo library's changes, appended to a regular file only, never through a link"},
     {"platform/webkit/PageFileAnswers.cpp", "open", 2, "a page's files: opened without waiting, made new"},
+    {"platform/webkit/PageCompiledScripts.cpp", "open", 1,
+     "a compiled copy on its way: an unnamed file made new in the kept folder, which reads nothing there"},
 };
 
 std::string withoutComments(const std::string& line) {

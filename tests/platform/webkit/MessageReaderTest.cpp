@@ -3,7 +3,9 @@
 // browser or a hostile page could send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,17 +184,164 @@ TEST(ProtocolMessages, TheStreamCutsAtEachEndAndMindsTheLimit) {
   EXPECT_FALSE(stream.overflowed());
 }
 
-TEST(ProtocolMessages, AMessageTakenWholeLeavesWhatFollowsItForTheNext) {
-  wk::detail::ProtocolStream stream;
-  stream.append(std::string_view("one\0long message\0three\0fo", 25));
-  ASSERT_EQ(stream.next(), "one");
-  ASSERT_EQ(stream.next(), "long message");
-  auto taken = stream.takeLast();
-  EXPECT_EQ(taken.bytes.view().substr(taken.at, 12), "long message");
-  stream.append(std::string_view("ur\0", 3));
-  EXPECT_EQ(stream.next(), "three");
-  EXPECT_EQ(stream.next(), "four");
-  EXPECT_EQ(stream.next(), std::nullopt);
+// Where a diverted text goes in these tests: kept as it came, or lost.
+struct TextKept final : wk::detail::LongTextSink {
+  std::string* text;
+  bool giveBack = true;
+  explicit TextKept(std::string* into) : text(into) {}
+  void write(std::string_view bytes) override { text->append(bytes); }
+  bool readBack(const std::function<void(std::string_view)>& to) override {
+    if (!giveBack) return false;
+    to(*text);
+    text->clear();
+    return true;
+  }
+  void finish(const json&, std::size_t) override {}
+};
+
+std::string base64Run(std::size_t size) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string run(size, 'A');
+  for (std::size_t i = 0; i < size; ++i) run[i] = digits[(i * 7919 + i / 64) % digits.size()];
+  return run;
+}
+
+struct Fed {
+  std::vector<std::string> messages;
+  std::vector<std::optional<std::size_t>> divertedAt;  // of each message
+  std::size_t mostHeld = 0;
+};
+
+// The bytes given in pieces of `piece`, every message read as it comes.
+Fed feed(wk::detail::ProtocolStream& stream, std::string_view bytes, std::size_t piece) {
+  Fed fed;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    stream.append(bytes.substr(at, piece));
+    fed.mostHeld = std::max(fed.mostHeld, stream.held());
+    while (auto message = stream.next()) {
+      fed.messages.emplace_back(*message);
+      auto diverted = stream.takeDiverted();
+      fed.divertedAt.push_back(diverted ? std::optional(diverted->at) : std::nullopt);
+    }
+    fed.mostHeld = std::max(fed.mostHeld, stream.held());
+  }
+  return fed;
+}
+
+// A long Base64 text of an event goes to its sink as it comes, in pieces of
+// any size: the stream never holds it, its message reads with the text
+// empty, and what came before and after reads as sent. A message that came
+// whole in one piece is left whole (it is held anyway).
+TEST(ProtocolMessages, AnEventsLongTextGoesToItsSinkAsItComesAndIsNeverHeld) {
+  const std::string copy = base64Run(std::size_t(3) << 20);
+  const std::string head = R"({"method":"Page.compilationCacheProduced","params":{"url":"file:///v.js","data":")";
+  const std::string tail = R"("},"sessionId":"S"})";
+  const std::string bytes = std::string("{\"id\":1,\"result\":{}}\0", 21) + head + copy + tail + '\0' +
+                            std::string("{\"method\":\"after\"}\0", 19);
+  for (std::size_t piece : {std::size_t(1000), std::size_t(4096), std::size_t(65536), std::size_t(300000), bytes.size()}) {
+    SCOPED_TRACE(piece);
+    std::string sunk;
+    std::vector<std::string> asked;
+    wk::detail::ProtocolStream stream;
+    stream.divertLongTexts([] { return std::vector<std::string>{"url", "data"}; },
+                           [&](std::string_view method, std::string_view key) {
+                             asked.push_back(std::string(method) + " " + std::string(key));
+                             return std::make_unique<TextKept>(&sunk);
+                           });
+    const Fed fed = feed(stream, bytes, piece);
+    ASSERT_EQ(fed.messages.size(), 3u);
+    EXPECT_EQ(fed.messages[0], R"({"id":1,"result":{}})");
+    EXPECT_EQ(fed.messages[2], R"({"method":"after"})");
+    if (piece == bytes.size()) {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_EQ(fed.messages[1], head + copy + tail);
+      EXPECT_FALSE(fed.divertedAt[1]);
+      continue;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"Page.compilationCacheProduced data"});
+    EXPECT_EQ(sunk, copy);
+    EXPECT_EQ(fed.messages[1], head + tail);
+    EXPECT_EQ(fed.divertedAt[1], head.size());
+    EXPECT_FALSE(fed.divertedAt[0]);
+    EXPECT_FALSE(fed.divertedAt[2]);
+    // Room for the long message's head and a piece or two; never the text.
+    EXPECT_LE(fed.mostHeld, 2 * wk::detail::kLiftedTextAbove + 2 * piece + 8192);
+  }
+}
+
+// A text that is no Base64 as it stands further on, one after a message's
+// params or its method, a text nobody takes and one that was taken but
+// cannot be had back: each reads as its message says or is told spoiled;
+// a diverted text counts towards the limit.
+TEST(ProtocolMessages, ALongTextThatCannotGoToASinkStaysInItsMessage) {
+  const std::string copy = base64Run(200000);
+  struct Case {
+    const char* what;
+    std::string message;
+    bool taken = true;     // the opener gives a sink
+    bool giveBack = true;  // the sink gives back what it was given
+    bool diverted = false;
+    bool spoiled = false;
+  };
+  const std::vector<Case> cases = {
+      {"plain", R"({"method":"M","params":{"data":")" + copy + R"("}})", true, true, true},
+      {"an escape further on", R"({"method":"M","params":{"data":")" + copy + R"(\/AA"}})"},
+      {"an escape that cannot be given back", R"({"method":"M","params":{"data":")" + copy + R"(\/AA"}})", true, false,
+       true, true},
+      {"the method after its params", R"({"params":{"data":")" + copy + R"("},"method":"M"})"},
+      {"no method", R"({"params":{"data":")" + copy + R"("}})"},
+      {"nobody takes it", R"({"method":"M","params":{"data":")" + copy + R"("}})", false},
+      {"under another key", R"({"method":"M","params":{"other":")" + copy + R"("}})"},
+      {"not at params", R"({"method":"M","result":{"data":")" + copy + R"("}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string sunk;
+    wk::detail::ProtocolStream stream;
+    stream.divertLongTexts([] { return std::vector<std::string>{"data"}; },
+                           [&](std::string_view, std::string_view) -> std::unique_ptr<wk::detail::LongTextSink> {
+                             if (!c.taken) return nullptr;
+                             auto sink = std::make_unique<TextKept>(&sunk);
+                             sink->giveBack = c.giveBack;
+                             return sink;
+                           });
+    std::optional<wk::detail::ProtocolStream::Diverted> diverted;
+    std::string read;
+    const std::string sent = c.message + '\0';
+    for (std::size_t at = 0; at < sent.size(); at += 4096) {
+      stream.append(std::string_view(sent).substr(at, 4096));
+      if (auto message = stream.next()) {
+        read = *message;
+        diverted = stream.takeDiverted();
+      }
+    }
+    ASSERT_EQ(diverted.has_value(), c.diverted);
+    if (c.spoiled) {
+      EXPECT_TRUE(diverted->spoiled);
+      continue;
+    }
+    if (diverted) {
+      EXPECT_FALSE(diverted->spoiled);
+      EXPECT_EQ(read.substr(0, diverted->at) + sunk + read.substr(diverted->at), c.message);
+    } else {
+      EXPECT_EQ(read, c.message);
+    }
+  }
+
+  std::string sunk;
+  wk::detail::ProtocolStream bounded(150000);
+  bounded.divertLongTexts([] { return std::vector<std::string>{"data"}; },
+                          [&](std::string_view, std::string_view) { return std::make_unique<TextKept>(&sunk); });
+  const std::string endless = R"({"method":"M","params":{"data":")" + copy;
+  bool over = false;
+  for (std::size_t at = 0; at < endless.size() && !over; at += 4096) {
+    bounded.append(std::string_view(endless).substr(at, 4096));
+    EXPECT_FALSE(bounded.next());
+    over = bounded.overflowed();
+  }
+  EXPECT_TRUE(over);
+  EXPECT_FALSE(sunk.empty()) << "the text went to its sink, and counts";
+  EXPECT_LT(bounded.held(), std::size_t(150000));
 }
 
 // A message's bytes grow past many pages and keep every byte in order; its

@@ -664,6 +664,41 @@ TEST_F(BrowserPages, ALaunchOnANewHomeKeepsTheScriptsCopyBeforeTheFirstViewIsHan
   EXPECT_EQ(log.count("compiled copy of viewer.js is kept"), 1u);
 }
 
+// A compiled copy far longer than what the reader takes at a time goes to
+// its file as it comes: the reader never holds room for it, and the copy
+// kept is whole (the next view is handed it, which only a copy whose size
+// and sum hold is).
+TEST_F(BrowserPages, ALongCompiledCopyGoesToItsFileAsItComes) {
+  const std::string kept = ns::Sandbox::cachesDirectory() + "/CompiledScripts";
+  std::error_code ec;
+  std::filesystem::remove_all(kept, ec);
+  std::filesystem::create_directories(package.file("js"));
+  // Top-level code, which the browser compiles at once: a long copy.
+  std::string script = "window.shown = 'long';\n";
+  for (int i = 0; i < 40000; ++i)
+    script += "window.o" + std::to_string(i) + " = {a: " + std::to_string(i) + ", b: 's" + std::to_string(i) + "'};\n";
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/long.js"), script));
+  ns::Bundle::setMainBundlePath(package.path());
+  struct Restored {
+    ~Restored() { ns::Bundle::setMainBundlePath(""); }
+  } restored;
+  LogLines log;
+  endRunningBrowser();
+  wk::WebView::readyForFirstPage({"js/long.js"});
+  ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  ASSERT_EQ(log.count("compiled copy of long.js is kept"), 1u);
+  std::uint64_t copy = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) copy += ns::File::size(entry.path()).value_or(0);
+  ASSERT_GT(copy, std::uint64_t(768) << 10);
+  EXPECT_LT(wk::detail::Browser::shared().mostMessageBytesHeld(), std::size_t(256) << 10);
+
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body><script src='js/long.js'></script></body></html>",
+                                           "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(evaluate(*view, "String(window.shown)").value, ns::Value("long"));
+  EXPECT_EQ(log.count("handed its compiled copy of long.js"), 1u);
+}
+
 // A package script that changes at every load, and that the page names
 // anew each time, keeps one compiled copy in the home: the last replaces
 // the earlier. A script the package no longer holds keeps none.
