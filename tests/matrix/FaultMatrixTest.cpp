@@ -30,6 +30,7 @@ const std::vector<RoadKind>& roads() {
     std::vector<RoadKind> list = newGenerationRoads();
     for (RoadKind& road : oldGenerationRoads()) list.push_back(std::move(road));
     for (RoadKind& road : screenRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : vlspFeatureRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;
@@ -85,7 +86,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /auth1 sendauthvcode",
     "korp /auth1 validatesecuritydevice",
     "korp /autolock getdirlockinfo",
-    "korp /autolock getlockinfo",
     "korp /autolock trylock",
     "korp /autolock unlock",
     "korp /config getdocwatermarkconfig",
@@ -98,7 +98,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /entrydoc getbytype",
     "korp /entrydoc getdoctype",
     "korp /entrydoc getviews",
-    "korp /managedoc get",
     "korp /message read2",
     "korp /owner check",
     "korp /owner get",
@@ -114,28 +113,13 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /update download",
     "korp /user agreedtotermsofuse",
     "storage GET /watermark/*",
-    "vlsp /dir addtag",
-    "vlsp /dir addtags",
-    "vlsp /dir attribute",
-    "vlsp /dir copy",
-    "vlsp /dir deletetag",
     "vlsp /dir getwatermarkconfig",
-    "vlsp /dir move",
     "vlsp /dir setwatermarkconfig",
     "vlsp /dir size",
-    "vlsp /favorites add",
-    "vlsp /favorites delete",
-    "vlsp /favorites list",
-    "vlsp /file addtag",
-    "vlsp /file addtags",
-    "vlsp /file attribute",
     "vlsp /file convertpath",
-    "vlsp /file delete",
     "vlsp /file deletecomment",
-    "vlsp /file deletetag",
     "vlsp /file getcomment",
     "vlsp /file getwatermarkconfig",
-    "vlsp /file rename",
     "vlsp /file setwatermarkconfig",
     "vlsp /file submitcomment",
     "vlsp /link close",
@@ -145,13 +129,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /link setperm",
     "vlsp /link settime",
     "vlsp /ping",
-    "vlsp /recycle delete",
-    "vlsp /recycle getretentiondays",
-    "vlsp /recycle getsuggestname",
-    "vlsp /recycle list",
-    "vlsp /recycle restore",
-    "vlsp /search search",
-    "vlsp /search tagsuggest",
 };
 
 bool fullMatrix() {

@@ -23,6 +23,10 @@ std::unique_ptr<MatrixRoad> oldSignInScreenRoad();
 std::vector<RoadKind> uploadListRoads();
 // The cloud edition's account roads, among the screen roads.
 std::vector<RoadKind> cloudAccountRoads();
+// The file service's features a person uses from a folder (rename, delete,
+// copy, move, favourites, the recycle bin, search, links, tags, comments,
+// watermarks), both generations.
+std::vector<RoadKind> vlspFeatureRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.
