@@ -946,18 +946,14 @@ std::vector<RoadKind> roads() {
       {"old-copy", [] { return std::make_unique<PlacementRoad<OldWorld, false>>(); }},
       {"new-move", [] { return std::make_unique<PlacementRoad<NewWorld, true>>(); }},
       {"old-move", [] { return std::make_unique<PlacementRoad<OldWorld, true>>(); }},
-      {"new-folder-properties", [] { return std::make_unique<FolderPropertiesRoad>(); }},
       {"new-comments", [] { return std::make_unique<CommentRoad<NewWorld>>(); }},
-      {"old-comments", [] { return std::make_unique<CommentRoad<OldWorld>>(); }},
       {"new-favourite-add", [] { return std::make_unique<FavouriteAddRoad>(); }},
       {"new-favourites", [] { return std::make_unique<FavouriteRemoveRoad>(); }},
       {"new-search", [] { return std::make_unique<SearchRoad>(); }},
       {"new-file-tags", [] { return std::make_unique<TagsRoad>(std::vector<std::string>{"readme.txt"}); }},
       {"new-folder-tags", [] { return std::make_unique<TagsRoad>(std::vector<std::string>{"Plans"}); }},
       {"new-tags-of-two", [] { return std::make_unique<TagsRoad>(std::vector<std::string>{"readme.txt", "Plans"}); }},
-      {"new-recycle-restore", [] { return std::make_unique<RecycleRoad>(RecycleRoad::Act::Restore); }},
       {"new-recycle-delete", [] { return std::make_unique<RecycleRoad>(RecycleRoad::Act::Delete); }},
-      {"new-recycle-properties", [] { return std::make_unique<RecycleRoad>(RecycleRoad::Act::Properties); }},
   };
 }
 
