@@ -1,4 +1,5 @@
 #include "PXDController/PXD_CommomModule/PXDStoreMoveCopyHost.h"
+#include "common/request/AnsweredSuccess.h"
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
@@ -50,7 +51,7 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, handleType, std::nullopt,
       [request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool succeeded = PXDRequestOutcome{data, response, error}.isSuccess();
+        const bool succeeded = RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error});
         answered(succeeded, [request, data, response, error](const std::string& name) {
           return request->checkDataException_withResponse_withError_withName(data, response, error, name);
         });

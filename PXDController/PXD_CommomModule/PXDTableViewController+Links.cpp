@@ -2,6 +2,7 @@
 // marks: add, remove and the check after a listing, shared by every list
 // that offers them.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/browser/FavoriteMarks.h"
 #include "common/browser/OutLinkSwitch.h"
@@ -142,7 +143,7 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                      ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
+        if (!RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
           request->checkDataException_withResponse_withError(data, response, error);
           ns::DispatchQueue::main()->async([weak] {
             if (auto screen = weak.lock()) screen->favoriteChangeFailed();

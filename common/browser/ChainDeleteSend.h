@@ -10,6 +10,7 @@
 
 #include "common/browser/EntryDeleteChain.h"
 #include "common/errors/ErrorMapping.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 
 namespace browser {
@@ -23,7 +24,7 @@ void sendChainDelete(const std::shared_ptr<DeleteRequest>& request, const std::s
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiDeletes"), std::nullopt,
       [request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool succeeded = RequestOutcome{data, response, error}.isSuccess();
+        const bool succeeded = RequestAnswer::answeredSuccess(RequestOutcome{data, response, error});
         answered(succeeded, [request, built, entry, data, response, error] {
           return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
         });

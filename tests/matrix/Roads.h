@@ -28,6 +28,10 @@ std::vector<RoadKind> cloudAccountRoads();
 std::vector<RoadKind> accountRoads();
 // The access-control service's feature roads (messages, locks ...).
 std::vector<RoadKind> korpFeatureRoads();
+// The file service's features a person uses from a folder (rename, delete,
+// copy, move, favourites, the recycle bin, search, links, tags, comments,
+// watermarks), both generations.
+std::vector<RoadKind> vlspFeatureRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.

@@ -1,4 +1,5 @@
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
+#include "common/request/AnsweredSuccess.h"
 
 #include <algorithm>
 
@@ -427,7 +428,7 @@ void PXDAddDocumentTagsViewController::addAnswered(const std::shared_ptr<PXDAddD
                                                    const std::shared_ptr<DocRelation>& entry,
                                                    const PXDRequestOutcome& outcome) {
   tagNetworkIndicator(false);
-  if (!outcome.isSuccess()) {
+  if (!RequestAnswer::answeredSuccess(outcome)) {
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     // A multi run goes on or ends as the request tells it.
     if (isMulti_) return;
@@ -492,7 +493,7 @@ void PXDAddDocumentTagsViewController::deleteTag(const std::string& tag) {
             auto self = weak.lock();
             if (!self) return;
             tagNetworkIndicator(false);
-            if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+            if (RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
               self->checkDocumentAttributiesTags(entry);
               return;
             }

@@ -1,4 +1,5 @@
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleActionRuns.h"
+#include "common/request/AnsweredSuccess.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/views/PXDSingleAlertView.h"
@@ -96,7 +97,7 @@ void PXDRecycleActionRuns::restoreItemOneByOne(std::int64_t ondup) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiRestoreRecycle"), std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+        if (RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
           onMain([self] { self->restoreItemOneByOne(1); });
           return;
         }
@@ -238,7 +239,7 @@ void PXDRecycleActionRuns::deleteItemOneByOne() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiDeletesRecycle"), std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+        if (RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
           onMain([self] { self->deleteItemOneByOne(); });
           return;
         }

@@ -3,6 +3,7 @@
 // copy logic on the old store's side (its fields, the create right, the
 // dialogs, the overlay, the shield and the requests).
 #include <algorithm>
+#include "common/request/AnsweredSuccess.h"
 
 #include "common/AppServices.h"
 #include "common/views/PXDMyDefineAlertView.h"
@@ -154,7 +155,7 @@ class yvCategoryMoveCopyHost : public browser::StoreMoveCopyFields {
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, handleType, std::nullopt,
         [request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          const bool succeeded = RequestOutcome{data, response, error}.isSuccess();
+          const bool succeeded = RequestAnswer::answeredSuccess(RequestOutcome{data, response, error});
           answered(succeeded, [request, data, response, error](const std::string& name) {
             return request->checkDataException_withResponse_withError_withName(data, response, error, name);
           });
