@@ -156,7 +156,9 @@ void printStacks() {
 }
 
 // Runs the main queue until `done`, asked every quarter of a second (each
-// ask is a count of the store), failing when nothing moves for a minute;
+// ask is a count of the store), failing when nothing moves for longer than
+// a request may wait for its answer (the sessions' 60 s), so that one such
+// wait is a slow picture in the figures and not a failed run;
 // what it reached is told on the standard error every 1,000 items and when
 // it fails, with every thread's stack then.
 template <class Done, class Progress>
@@ -178,7 +180,7 @@ void runUntil(Done done, Progress progress, const char* what) {
       last = now;
       moved = std::chrono::steady_clock::now();
     }
-    if (std::chrono::steady_clock::now() - moved >= std::chrono::seconds(60)) {
+    if (std::chrono::steady_clock::now() - moved >= std::chrono::seconds(150)) {
       std::fprintf(stderr, "stopped at %zu after %.1f s\n", static_cast<std::size_t>(now), seconds());
       printStacks();
       require(false, what);
