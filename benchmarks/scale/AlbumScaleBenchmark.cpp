@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -137,22 +138,53 @@ std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64
   return n;
 }
 
+// The stacks of every thread of this process and of the server, on the
+// standard error: where a run that stopped moving waits.
+pid_t serverPid = 0;
+// The case's own state, told before the stacks.
+std::function<void()> tellState;
+void printStacks() {
+  if (tellState) tellState();
+  for (const pid_t pid : {getpid(), serverPid}) {
+    if (pid == 0) continue;
+    const std::string command = "gdb -p " + std::to_string(pid) +
+                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 30' 1>&2 2>/dev/null";
+    std::fprintf(stderr, "---- stacks of %d\n", static_cast<int>(pid));
+    std::fflush(stderr);
+    (void)std::system(command.c_str());
+  }
+}
+
 // Runs the main queue until `done`, asked every quarter of a second (each
-// ask is a count of the store), failing when nothing moves for a minute.
+// ask is a count of the store), failing when nothing moves for longer than
+// a request may wait for its answer (the sessions' 60 s), so that one such
+// wait is a slow picture in the figures and not a failed run;
+// what it reached is told on the standard error every 1,000 items and when
+// it fails, with every thread's stack then.
 template <class Done, class Progress>
 void runUntil(Done done, Progress progress, const char* what) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = processorSeconds(RUSAGE_SELF);
   auto last = progress();
   auto moved = std::chrono::steady_clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   while (!done()) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     while (std::chrono::steady_clock::now() < until)
       ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.25));
     const auto now = progress();
     if (now != last) {
+      if (now / 1000 != last / 1000)
+        std::fprintf(stderr, "progress %zu at %.1f s, %.1f s of processor time\n", static_cast<std::size_t>(now),
+                     seconds(), processorSeconds(RUSAGE_SELF) - cpuStart);
       last = now;
       moved = std::chrono::steady_clock::now();
     }
-    require(std::chrono::steady_clock::now() - moved < std::chrono::seconds(60), what);
+    if (std::chrono::steady_clock::now() - moved >= std::chrono::seconds(150)) {
+      std::fprintf(stderr, "stopped at %zu after %.1f s\n", static_cast<std::size_t>(now), seconds());
+      printStacks();
+      require(false, what);
+    }
   }
 }
 
@@ -185,6 +217,7 @@ void startAndSignIn(Setup& s) {
   if (std::filesystem::is_directory("/dev/shm")) arguments.insert(arguments.end(), {"--content-folder", "/dev/shm"});
   s.server = std::make_unique<ServerProcess>(arguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
+  serverPid = s.server->pid();
   transfer_measures::signInEngine(*s.server, package, home);
   Target_PXDTransfer::registerWithRouter();
   Target_PXDUpload::registerWithRouter();
@@ -289,6 +322,15 @@ int runBackup(int size, int window) {
   auto engine = PXDAutoSaveObjectUploader::shareManger();
   engine->setUploadPathID(s.server->home);
   const int target = window > 0 ? std::min(window, size) : size;
+  tellState = [engine] {
+    for (const std::int64_t status : {-1, 0, 1, 2, 3, 10, 11})
+      std::fprintf(stderr, "records of status %lld: %zu\n", static_cast<long long>(status),
+                   countWithStatus("DocPhotoAutoUpload", {status}));
+    std::fprintf(stderr, "road in flight %d, cancelled %d, current %s\n", engine->roadInFlight() ? 1 : 0,
+                 engine->isCanceled() ? 1 : 0,
+                 engine->currentUpload() ? engine->currentUpload()->docName().value_or("?").c_str() : "none");
+    std::fflush(stderr);
+  };
   Clock clock;
   engine->checkAlbumForStartBackupType("isAll");
   auto ended = [] { return countWithStatus("DocPhotoAutoUpload", {kSucceeded, kFailed}); };

@@ -74,6 +74,7 @@ class ServerProcess {
   std::map<std::string, int> ports;
   std::vector<std::string> hosted;
   std::string home;  // docid of alice's own library
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = 0;
