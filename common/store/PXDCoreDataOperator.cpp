@@ -118,18 +118,13 @@ void PXDCoreDataOperator::open(Store& store) {
   cd::StoreOptions options;
   options.migrateStoresAutomatically = true;
   options.inferMappingModelAutomatically = true;
-  // A commit stands once its journal is cut to nothing, and FULL and above
-  // sync that cut before the commit returns: a power loss just after it
-  // finds no journal to undo it with, so an upload's part the storage
-  // acknowledged never goes again. The journal file stays (empty), which
-  // spares each commit making and removing it.
-  options.journalMode = "TRUNCATE";
-  // FULL is the lowest level that keeps a commit through a power loss with
-  // this journal: below it (NORMAL) the journal's cut is not synced, so a
-  // power loss may leave the journal whole and the next open undoes the
-  // commit, and an acknowledged part goes again. EXTRA adds only a folder
-  // sync after a removed journal, and no commit here removes one.
-  options.synchronous = "FULL";
+  // Each store stays one file, its journal made and removed by each commit.
+  // A commit stands once its journal is gone; EXTRA syncs the folder after
+  // the removal, so a power loss just after it finds no journal to undo the
+  // commit with and an acknowledged part never goes again (FULL leaves that
+  // removal unsynced).
+  options.journalMode = "DELETE";
+  options.synchronous = "EXTRA";
   auto add = [&](ns::ErrorPtr* error) {
     return store.coordinator->addPersistentStoreWithType_configuration_URL_options_error(cd::StoreType::SQLite, "",
                                                                                          path, options, error);

@@ -1197,11 +1197,6 @@ const HomeFileRow kHomeFiles[] = {
     // with no server, at its server settings.
     {"Documents/UniversalMessage.sqlite", FileKind::Store, "new", "<PXDServerSettingsViewController>", Asked::Nothing,
      Afterwards::OwnFile},
-    // Each store keeps its journal, empty, between commits.
-    {"Documents/FolderStruct.sqlite-journal", FileKind::Store, "new", "<PXDCategoryTableViewController>",
-     Asked::Libraries, Afterwards::OwnFile},
-    {"Documents/UniversalMessage.sqlite-journal", FileKind::Store, "new", "<PXDCategoryTableViewController>",
-     Asked::Libraries, Afterwards::OwnFile},
 };
 
 // A valid file of its kind far larger than the program keeps.

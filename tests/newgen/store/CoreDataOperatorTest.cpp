@@ -99,10 +99,9 @@ TEST_F(CoreDataOperatorTest, StoresOpenOnceInTheDocumentsFolder) {
   EXPECT_FALSE(fs::exists(treeStorePath() + "-wal"));
 }
 
-// Each commit cuts the store's journal to nothing and syncs that cut before
-// the save returns: a power loss after it finds no journal to undo it with.
+// Each commit removes the store's journal and syncs the folder before the
+// save returns: a power loss after it finds no journal to undo it with.
 TEST_F(CoreDataOperatorTest, BothStoresSaveOnlyOnceTheSaveIsOnTheDiskAsAPowerLossFindsIt) {
-  using Step = corvane::test::JournalCommits::Step;
   corvane::test::JournalCommits commits;
   {
     auto op = makeOperator();
@@ -118,12 +117,11 @@ TEST_F(CoreDataOperatorTest, BothStoresSaveOnlyOnceTheSaveIsOnTheDiskAsAPowerLos
   }
   for (const auto& store : {treeStorePath(), documents() + "/UniversalMessage.sqlite"}) {
     SCOPED_TRACE(store);
-    const auto steps = commits.stepsOf(store);
-    ASSERT_NE(std::count(steps.begin(), steps.end(), Step::Cut), 0) << "no commit cut the journal";
-    for (std::size_t i = 0; i < steps.size(); ++i)
-      if (steps[i] == Step::Cut) EXPECT_TRUE(i + 1 < steps.size() && steps[i + 1] == Step::Sync) << "cut " << i;
-    // The journal stays, empty, for the next commit.
-    EXPECT_EQ(fs::file_size(store + "-journal"), 0u);
+    const auto removals = commits.journalRemovalsOf(store);
+    ASSERT_FALSE(removals.empty()) << "no commit removed its journal";
+    for (const auto& removal : removals) EXPECT_TRUE(removal.folderSynced);
+    // No journal is left beside the store between commits.
+    EXPECT_FALSE(fs::exists(store + "-journal"));
   }
 }
 
