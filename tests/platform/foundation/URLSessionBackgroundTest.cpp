@@ -289,7 +289,8 @@ TEST(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierH
   server.putFile("/files/second.bin", randomBytes(64 * 1024, 6));
   auto hold = server.hold("/files/first.bin");
   ns::Sandbox::setHome(first.path());
-  auto earlier = backgroundSession(std::make_shared<DownloadRecorder>());
+  auto earlierRecorder = std::make_shared<DownloadRecorder>();
+  auto earlier = backgroundSession(earlierRecorder);
   earlier->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/first.bin")))->resume();
   ASSERT_TRUE(hold.waitUntilHeld(1));
 
@@ -303,6 +304,10 @@ TEST(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierH
   EXPECT_EQ(recorder->eventList().front(), "finished");
 
   hold.drop();
+  // The earlier home's session is no longer the identifier's, so a relaunch
+  // does not end its task: it ends by itself, before the test does.
+  waitUntil([&] { return earlierRecorder->completed.load(); });
+  ASSERT_TRUE(earlierRecorder->completed.load());
   ns::URLSession::simulateRelaunchForTesting();
   ns::RunLoop::main().drain();
   ns::Sandbox::setHome(homeBefore);
