@@ -387,6 +387,29 @@ TEST(JSONRead, TheChecksReadEveryTextAsTheReaderDoes) {
   EXPECT_FALSE(JSONSerialization::topLevelMembers("{\"a\":" + std::string(512, '[') + std::string(512, ']') + "}"));
 }
 
+// A listing cut at every byte, or with any one byte dropped: the checks
+// answer as the reader does for each text, the whole listing among them.
+TEST(JSONRead, TheChecksReadAListingCutAtEveryByteAsTheReaderDoes) {
+  const std::string listing =
+      "\xEF\xBB\xBF{\"dirs\": [{\"docid\": \"gns://A/B\", \"name\": \"\\u4e2d\xE6\x96\x87\\ud83d\\ude00\", "
+      "\"size\": -0.5e3}], \"fi\\u006ces\" :[ {\"docid\":\"gns://A/C\",\"rev\":18446744073709551616,"
+      "\"attr\":null,\"ok\":true}, 1e400 ] , \"n\":0}";
+  const unsigned options = ns::JSONReadingReplacingIllFormedUTF8 | ns::JSONReadingAllowingOutOfRangeNumbers;
+  ASSERT_TRUE(parse(listing, options));
+  ASSERT_TRUE(JSONSerialization::topLevelMembers(listing, options));
+  std::size_t read = 0;
+  for (std::size_t n = 0; n <= listing.size(); ++n) {
+    for (const std::string& text : {listing.substr(0, n), n < listing.size() ? std::string(listing).erase(n, 1) : listing}) {
+      SCOPED_TRACE(testing::PrintToString(text));
+      const auto whole = parse(text, options);
+      read += whole.has_value();
+      EXPECT_EQ(JSONSerialization::isJSONContainerText(text, options), whole.has_value());
+      EXPECT_EQ(JSONSerialization::topLevelMembers(text, options).has_value(), whole && whole->isDictionary());
+    }
+  }
+  EXPECT_GT(read, 1u);
+}
+
 Value sample() {
   // Inserted out of order on purpose.
   return Value(ns::Dictionary{
