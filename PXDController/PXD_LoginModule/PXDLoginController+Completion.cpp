@@ -166,8 +166,7 @@ void PXDLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender
             PXDTransferAnswers::table().row(TransferAnswers::kTermsConsent), outcome,
             [&request](const RequestOutcome& failed) {
               request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            },
-            {.checksErrcodeUnder200 = false});
+            });
         if (outcome.isSuccess()) PXDRequestManager::sharedManager()->removeRequest(request.get());
         const bool accepted = reading.succeeded();
         ns::DispatchQueue::main()->async([screen, sender, accepted] {

@@ -143,6 +143,17 @@ class AnswerTimes {
  public:
   explicit AnswerTimes(std::string path) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
+  // How many answers were noted so far, and the last one's line.
+  std::size_t count() {
+    readOn();
+    return noted_.size();
+  }
+  std::string last() {
+    readOn();
+    if (noted_.empty()) return "none";
+    const Noted& n = noted_.back();
+    return n.service + " " + n.path;
+  }
   // The answers between the two moments, by kind.
   Breakdown between(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     readOn();
@@ -320,21 +331,39 @@ struct Timed {
   std::chrono::steady_clock::time_point start, end;
 };
 
+// A run whose server has answered nothing for this long has stopped, not
+// slowed: a part's steps take well under a second even on a busy machine.
+constexpr auto kStoppedAfter = std::chrono::seconds(60);
+
 // Starts the engine and runs the main queue until `ended` holds, asked
-// every `period` seconds and bounded (`late` fails it): the run's time,
-// processor time and peak memory. Then the end settles: both generations
-// keep their records in one tree file, and the next upload's start (half a
-// second later) must find nothing of this run to start.
-template <class Start, class Ended>
-Timed timeUntilEnded(std::int64_t size, double period, const char* late, Start start, Ended ended) {
+// every `period` seconds and bounded (`late` fails it; so does a server that
+// was asked nothing for kStoppedAfter, told with its last answer and where
+// `standing` says the run stands): the run's time, processor time and peak
+// memory. Then the end settles: both generations keep their records in one
+// tree file, and the next upload's start (half a second later) must find
+// nothing of this run to start.
+template <class Start, class Ended, class Standing>
+Timed timeUntilEnded(std::int64_t size, double period, const char* late, AnswerTimes& times, Start start,
+                     Ended ended, Standing standing) {
   Timed timed;
   resetPeakMemory();
   const double cpuBefore = processorSeconds(RUSAGE_SELF);
   timed.start = std::chrono::steady_clock::now();
   start();
   const auto limit = timed.start + std::chrono::seconds(60 + size / (8 * kMiB));
+  std::size_t answers = times.count();
+  auto lastAnswer = timed.start;
   while (!ended()) {
-    require(std::chrono::steady_clock::now() < limit, late);
+    const auto now = std::chrono::steady_clock::now();
+    if (const std::size_t n = times.count(); n != answers) {
+      answers = n;
+      lastAnswer = now;
+    }
+    if (now - lastAnswer >= kStoppedAfter)
+      throw std::runtime_error("the run stopped moving: no answer for " +
+                               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - lastAnswer).count()) +
+                               " s after " + times.last() + "; " + standing());
+    require(now < limit, late);
     ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(period));
   }
   timed.end = std::chrono::steady_clock::now();
@@ -375,11 +404,14 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
   // The status changes on the main queue, whose next item ends each wait:
   // a short period would only add the wait's own wake-ups to the run.
   const Timed timed = timeUntilEnded(
-      size, 0.5, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)", [&] { startUpload(record); },
+      size, 0.5, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)", times,
+      [&] { startUpload(record); },
       [&] {
         const std::int64_t status = record->status().value_or(kUploadWaiting);
         return status == kUploadFinished || status == kUploadFailed || status == kUploadPaused;
-      });
+      },
+      [&] { return "the record at status " + std::to_string(record->status().value_or(kUploadWaiting)) +
+                   ", last recorded part " + record->currentPartIndex().value_or("none"); });
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
   s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
@@ -418,6 +450,21 @@ std::size_t endedBackupRecords(const std::shared_ptr<cd::ManagedObjectContext>& 
   return n;
 }
 
+// Where the backup records stand: each one's status and last recorded part.
+std::string backupStanding(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  std::string out = "backup records:";
+  context->performBlockAndWait([&] {
+    cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
+    for (const auto& object : context->executeFetchRequest_error(request)) {
+      auto record = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object);
+      if (!record) continue;
+      out += " [status " + std::to_string(record->status().value_or(0)) + ", last recorded part " +
+             record->currentPartIndex().value_or("none") + "]";
+    }
+  });
+  return out;
+}
+
 // The album backup of one new video of that size, as a person meets it:
 // the video is put into the library (not timed, a copy of the source), then
 // the engine's scan, its record and the upload to the record backed up;
@@ -440,7 +487,8 @@ Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::in
   const std::size_t before = endedBackupRecords(context);
 
   const Timed timed = timeUntilEnded(size, 0.25, "the album backup did not end in time (1 minute and 1 s per 8 MiB)",
-                                     scan, [&] { return endedBackupRecords(context) != before; });
+                                     times, scan, [&] { return endedBackupRecords(context) != before; },
+                                     [&] { return backupStanding(context); });
   bool backedUp = false;
   context->performBlockAndWait([&] {
     cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/foundation/Bundle.h"
@@ -18,7 +19,8 @@ struct ReadList {
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
-  std::optional<ns::Dictionary> root;
+  // Shared with the askers: a look-up copies the value asked for, not the list.
+  std::shared_ptr<const ns::Dictionary> root;
 
   bool isOf(const struct stat& st) const {
     return device == st.st_dev && inode == st.st_ino && size == st.st_size && modified.tv_sec == st.st_mtim.tv_sec &&
@@ -38,13 +40,15 @@ std::map<std::string, ReadList>& readLists() {
 
 }  // namespace
 
-std::optional<ns::Dictionary> packagePropertyList(std::string_view name) {
+namespace {
+
+std::shared_ptr<const ns::Dictionary> sharedPackageList(std::string_view name) {
   auto bundle = ns::Bundle::mainBundle();
-  if (!bundle) return std::nullopt;
+  if (!bundle) return nullptr;
   auto path = bundle->pathForResource_ofType(name, "plist");
-  if (!path) return std::nullopt;
+  if (!path) return nullptr;
   struct stat st {};
-  if (::stat(path->c_str(), &st) != 0) return std::nullopt;
+  if (::stat(path->c_str(), &st) != 0) return nullptr;
   {
     std::lock_guard lock(readListsMutex());
     auto it = readLists().find(*path);
@@ -55,7 +59,8 @@ std::optional<ns::Dictionary> packagePropertyList(std::string_view name) {
   read.inode = st.st_ino;
   read.size = st.st_size;
   read.modified = st.st_mtim;
-  read.root = ns::dictionaryWithContentsOfFile(*path);
+  if (auto root = ns::dictionaryWithContentsOfFile(*path))
+    read.root = std::make_shared<const ns::Dictionary>(std::move(*root));
   // Changed while it was read: kept for nobody, read again next time.
   struct stat after {};
   if (::stat(path->c_str(), &after) != 0 || !read.isOf(after)) return read.root;
@@ -64,8 +69,16 @@ std::optional<ns::Dictionary> packagePropertyList(std::string_view name) {
   return read.root;
 }
 
+}  // namespace
+
+std::optional<ns::Dictionary> packagePropertyList(std::string_view name) {
+  auto list = sharedPackageList(name);
+  if (!list) return std::nullopt;
+  return *list;
+}
+
 ns::Value packageConfigValue(std::string_view key) {
-  auto config = packagePropertyList(kPackageConfigName);
+  auto config = sharedPackageList(kPackageConfigName);
   return config ? config->get(key) : ns::Value();
 }
 

@@ -1,31 +1,57 @@
 #include "common/request/AnswerSend.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace AnswerSend {
 
-ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
-                                        bool onMainQueue, Completion completion) {
-  auto finish = [request, completion = std::move(completion)](std::optional<ns::Data> data,
-                                                              ns::URLResponsePtr response, ns::ErrorPtr error) {
-    std::optional<ns::Value> answer;
-    if (RequestOutcome{data, response, error}.isSuccess()) {
-      answer = RequestAnswer::parse(data);
-    } else {
-      request->checkDataException_withResponse_withError(data, response, error);
-    }
-    if (completion) completion(std::move(answer));
-  };
+namespace {
+
+using Finish = std::function<void(std::optional<ns::Data>, ns::URLResponsePtr, ns::ErrorPtr)>;
+
+ns::URLSessionDataTaskPtr run(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                              bool onMainQueue, Finish finish) {
   return request->runDataTask(
       built, std::nullopt,
-      [finish, onMainQueue](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      [finish = std::move(finish), onMainQueue](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (!onMainQueue) {
           finish(std::move(data), std::move(response), std::move(error));
           return;
         }
         ns::DispatchQueue::main()->async([finish, data, response, error] { finish(data, response, error); });
       });
+}
+
+}  // namespace
+
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, Completion completion) {
+  return run(request, built, onMainQueue,
+             [request, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                           ns::ErrorPtr error) {
+               std::optional<ns::Value> answer;
+               if (RequestOutcome{data, response, error}.isSuccess()) {
+                 answer = RequestAnswer::parse(data);
+               } else {
+                 request->checkDataException_withResponse_withError(data, response, error);
+               }
+               if (completion) completion(std::move(answer));
+             });
+}
+
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, const TransferAnswers::Row& row, Completion completion) {
+  return run(request, built, onMainQueue,
+             [request, row, completion = std::move(completion)](std::optional<ns::Data> data,
+                                                                 ns::URLResponsePtr response, ns::ErrorPtr error) {
+               const TransferAnswers::Reading reading = TransferAnswers::read(
+                   row, RequestOutcome{std::move(data), std::move(response), std::move(error)},
+                   [&request](const RequestOutcome& failed) {
+                     request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                   });
+               if (completion) completion(TransferAnswers::answerOf(reading));
+             });
 }
 
 }  // namespace AnswerSend

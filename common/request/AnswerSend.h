@@ -8,6 +8,10 @@
 
 #include "common/request/BaseRequestCore.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace AnswerSend {
 
 using Completion = std::function<void(std::optional<ns::Value> answer)>;
@@ -21,5 +25,10 @@ using Completion = std::function<void(std::optional<ns::Value> answer)>;
 // task.
 ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
                                         bool onMainQueue, Completion completion);
+// The same, the outcome read through the request's judge row
+// (JudgedReading.h): the completion gets the object of a success or of a
+// refusal the row hands on, and nothing for anything else.
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, const TransferAnswers::Row& row, Completion completion);
 
 }  // namespace AnswerSend

@@ -8,6 +8,8 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
+#include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace CloudTeamQuery {
 
@@ -21,22 +23,23 @@ std::string formBody(std::string_view userID, std::string_view tokenID) {
 }
 
 std::optional<ns::Value> sendAndWait(const ns::URLRequest& built, std::shared_ptr<ns::URLSessionDelegate> delegate,
-                                     StoreGeneration generation) {
+                                     StoreGeneration generation, const TransferAnswers::Row& row) {
   auto configuration = ns::URLSessionConfiguration::defaultSessionConfiguration();
   configuration.setHTTPAdditionalHeaders(ns::Dictionary{{"Content-Type", "application/x-www-form-urlencoded"}});
   return sendOnOwnSessionAndWait(
       built, configuration, std::move(delegate),
-      [generation](const RequestOutcome& outcome) -> std::optional<ns::Value> {
-        if (!outcome.isSuccess()) {
-          std::string key = CommonMethod::getErrorCodde(outcome.error);
+      [generation, row](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [generation](const RequestOutcome& failed) {
+          std::string key = CommonMethod::getErrorCodde(failed.error);
           if (key.empty()) key = "无法连接服务器";
           std::string text = DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable(key);
           ns::DispatchQueue::main()->async([text] { CommonMethod::creatToastView(text); });
-          return std::nullopt;
-        }
-        if (!outcome.data) return std::nullopt;
-        auto answer = ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data);
-        if (answer && answer->isDictionary()) {
+        });
+        // A 200 that is no object, and was not told, gives what its parse gave.
+        std::optional<ns::Value> answer =
+            reading.answered() ? TransferAnswers::answerOf(reading)
+                               : (reading.checked ? std::nullopt : RequestAnswer::parse(outcome.data));
+        if (answer) {
           const ns::Value& team = (*answer)[kBelongTeamKey];
           if (!team.isNil())
             ns::UserDefaults::standardUserDefaults()->setBool_forKey(team.isDictionary(), kBelongTeamKey);

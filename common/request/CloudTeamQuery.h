@@ -15,6 +15,10 @@
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace CloudTeamQuery {
 
 // The user-defaults key of the flag.
@@ -33,8 +37,9 @@ std::string formBody(std::string_view userID, std::string_view tokenID);
 // waits: the parsed answer of a 200, which sets the flag when it names
 // "isBelongTeam"; nothing after a failure, which shows one toast with the
 // error's text looked up in the generation's store.
+// Read through the query's judge row (`row`, the generation's).
 std::optional<ns::Value> sendAndWait(const ns::URLRequest& built, std::shared_ptr<ns::URLSessionDelegate> delegate,
-                                     StoreGeneration generation);
+                                     StoreGeneration generation, const TransferAnswers::Row& row);
 
 }  // namespace CloudTeamQuery
 

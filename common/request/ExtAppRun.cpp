@@ -3,6 +3,7 @@
 #include "common/helpers/ServerURLOpening.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
+#include "common/transfer/JudgedReading.h"
 
 ns::Dictionary ExtAppRun::body() {
   return ns::Dictionary{{"apptype", ns::Value(std::int64_t{1})},
@@ -38,16 +39,18 @@ void ExtAppRun::cancel() {
 
 BaseRequestCore::DataTaskCompletion ExtAppRun::runCompletion(std::shared_ptr<BaseRequestCore> request,
                                                              StoreGeneration generation,
+                                                             const TransferAnswers::Row& row,
                                                              std::function<void()> finished) {
   // The request holds this object: the captured request keeps both alive.
-  return [this, request = std::move(request), generation, finished = std::move(finished)](
+  return [this, request = std::move(request), generation, row, finished = std::move(finished)](
              std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
     // The answer is not logged: its address opens the outside application with the user's session.
-    if (RequestOutcome{data, response, error}.isSuccess()) {
+    const RequestOutcome outcome{data, response, error};
+    const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&](const RequestOutcome& failed) {
+      if (!isCancelled()) request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+    });
+    if (reading.answered())
       if (auto url = urlOfAnswer(data)) openServerURL(*url, generation);
-    } else if (!isCancelled()) {
-      request->checkDataException_withResponse_withError(data, response, error);
-    }
     if (finished) ns::DispatchQueue::main()->async(finished);
   };
 }

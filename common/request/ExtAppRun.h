@@ -15,6 +15,10 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DataStoreCore.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 class ExtAppRun {
  public:
   virtual ~ExtAppRun() = default;
@@ -35,13 +39,14 @@ class ExtAppRun {
   void cancel();
 
  protected:
-  // The completion of the caller's run of `request` (this object): a 200
-  // answer's address is opened (http and https only) through the
-  // generation's store, a failed one goes to the request's check unless the
-  // request was cancelled meanwhile; `finished` runs last, once, on the main
-  // queue.
+  // The completion of the caller's run of `request` (this object), read
+  // through the request's judge row (`row`, the generation's): an answer's
+  // address is opened (http and https only) through the generation's store,
+  // what the row tells goes to the request's check unless the request was
+  // cancelled meanwhile; `finished` runs last, once, on the main queue.
   BaseRequestCore::DataTaskCompletion runCompletion(std::shared_ptr<BaseRequestCore> request,
-                                                    StoreGeneration generation, std::function<void()> finished);
+                                                    StoreGeneration generation, const TransferAnswers::Row& row,
+                                                    std::function<void()> finished);
 
  private:
   std::atomic<bool> isCancelled_{false};

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace {
 
@@ -142,16 +143,14 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
 std::optional<ns::Value> sendOnOwnSessionForAnswer(const std::shared_ptr<BaseRequestCore>& request,
                                                    const ns::URLRequest& built,
                                                    std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                                   const TransferAnswers::Row& row,
                                                    std::function<void(const RequestOutcome&)> failed) {
   return sendOnOwnSessionAndWait(
       built, ns::URLSessionConfiguration::defaultSessionConfiguration(), std::move(delegate),
-      [request, failed = std::move(failed)](const RequestOutcome& outcome) -> std::optional<ns::Value> {
-        if (!outcome.isSuccess()) {
+      [request, row, failed = std::move(failed)](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        return TransferAnswers::answerOf(TransferAnswers::read(row, outcome, [&](const RequestOutcome& told) {
           if (failed) failed(outcome);
-          request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          return std::nullopt;
-        }
-        if (!outcome.data) return std::nullopt;
-        return ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data, ns::JSONReadingMutableContainers);
+          request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+        }));
       });
 }

@@ -10,6 +10,10 @@
 #include "common/request/BaseRequestCore.h"
 #include "platform/foundation/URLSession.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 // Sends `request` on a new session and waits until `handle` has run on the
 // session's queue with the outcome; returns what `handle` returned. Off the
 // main thread the wait has no bound of its own (the request's time-out ends
@@ -23,12 +27,13 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  std::function<std::optional<ns::Value>(const RequestOutcome&)> handle,
                                                  std::function<void(const ns::URLSessionDataTaskPtr&)> started = nullptr);
 
-// The waiting send of a request that reads its own answer: a 200 without an
-// error gives the body parsed as JSON (mutable containers; nothing for none
-// or a body that is not JSON); any other outcome goes first to `failed`,
-// when given, then to the request's check, and gives nothing. The default
-// session configuration.
+// The waiting send of a request that reads its own answer, read through
+// its judge row (JudgedReading.h): the object of a success or of a refusal
+// the row hands on; what goes to the request's check goes first to
+// `failed`, when given; anything else gives nothing. The default session
+// configuration.
 std::optional<ns::Value> sendOnOwnSessionForAnswer(const std::shared_ptr<BaseRequestCore>& request,
                                                    const ns::URLRequest& built,
                                                    std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                                   const TransferAnswers::Row& row,
                                                    std::function<void(const RequestOutcome&)> failed = nullptr);

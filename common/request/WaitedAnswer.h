@@ -6,6 +6,10 @@
 
 #include "common/request/BaseRequestCore.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace WaitedAnswer {
 
 // Runs the request and waits (BaseRequestCore::sendRequestAndWait). A 200
@@ -13,5 +17,10 @@ namespace WaitedAnswer {
 // body); every other outcome goes through the request's own check and gives
 // nothing.
 std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built);
+// The same, the outcome read through the request's judge row
+// (JudgedReading.h): the object of a success or of a refusal the row hands
+// on, nothing for anything else.
+std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built,
+                                          const TransferAnswers::Row& row);
 
 }  // namespace WaitedAnswer

@@ -6,14 +6,16 @@
 #include <optional>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 
-// A failure goes to the acknowledgement's own check, a 200 answer with a
-// body is followed by `revoke`; `ended` runs last in every case (from the
-// main queue when asked).
+// Read through the acknowledgement's judge row (`row`, the generation's):
+// what it tells goes to the acknowledgement's own check, an answer it takes
+// (a 200 with a body) is followed by `revoke`; `ended` runs last in every
+// case (from the main queue when asked).
 template <class Acknowledgement>
-void runEraseAcknowledgement(const std::shared_ptr<Acknowledgement>& request, std::function<void()> revoke,
-                             std::function<void()> ended, bool endOnMainQueue) {
+void runEraseAcknowledgement(const std::shared_ptr<Acknowledgement>& request, const TransferAnswers::Row& row,
+                             std::function<void()> revoke, std::function<void()> ended, bool endOnMainQueue) {
   auto built = request->sendRequestNativeSync();
   if (!built) {
     ended();
@@ -21,13 +23,13 @@ void runEraseAcknowledgement(const std::shared_ptr<Acknowledgement>& request, st
   }
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
-      [request, revoke, ended, endOnMainQueue](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                               ns::ErrorPtr error) {
-        RequestOutcome outcome{data, response, error};
-        if (error || outcome.statusCode() != 200)
-          request->checkDataException_withResponse_withError(data, response, error);
-        else if (data && !data->empty())
-          revoke();
+      [request, row, revoke, ended, endOnMainQueue](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                    ns::ErrorPtr error) {
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(row, RequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.succeeded() || reading.handedOn) revoke();
         if (endOnMainQueue)
           ns::DispatchQueue::main()->async(ended);
         else

@@ -124,9 +124,12 @@ void PXDCoreDataOperator::open(Store& store) {
   // acknowledged never goes again. The journal file stays (empty), which
   // spares each commit making and removing it.
   options.journalMode = "TRUNCATE";
-  // EXTRA, as FULL does here: what it adds is a folder sync after a removed
-  // journal, and no commit removes one.
-  options.synchronous = "EXTRA";
+  // FULL is the lowest level that keeps a commit through a power loss with
+  // this journal: below it (NORMAL) the journal's cut is not synced, so a
+  // power loss may leave the journal whole and the next open undoes the
+  // commit, and an acknowledged part goes again. EXTRA adds only a folder
+  // sync after a removed journal, and no commit here removes one.
+  options.synchronous = "FULL";
   auto add = [&](ns::ErrorPtr* error) {
     return store.coordinator->addPersistentStoreWithType_configuration_URL_options_error(cd::StoreType::SQLite, "",
                                                                                          path, options, error);

@@ -1,11 +1,28 @@
 #include "common/transfer/JudgedReading.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/transfer/UploadSteps.h"
 
 namespace TransferAnswers {
 
 RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {
   return judge(row, outcome) == Verdict::Unproven && !outcome.error ? outcome.asUnreadable() : outcome;
+}
+
+ReadingRules rulesOf(const Row& row) {
+  return {.checksFailures = true,
+          .checksErrcodeUnder200 = row.errcodeUnder200 == ErrcodeUnder200::Told,
+          .checksUnproven = row.tellsUnproven};
+}
+
+Reading read(const Row& row, const RequestOutcome& outcome,
+             const std::function<void(const RequestOutcome&)>& check) {
+  return read(row, outcome, check, rulesOf(row));
+}
+
+std::optional<ns::Value> answerOf(const Reading& reading) {
+  if (!reading.answered() || !reading.object) return std::nullopt;
+  return ns::Value(*reading.object);
 }
 
 Reading read(const Row& row, const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check,
@@ -18,7 +35,16 @@ Reading read(const Row& row, const RequestOutcome& outcome, const std::function<
       reading.object = RequestAnswer::dictionary(outcome.data);
       return reading;
     case Verdict::Refused:
-      checks = outcome.statusCode() == 200 ? rules.checksErrcodeUnder200 : rules.checksFailures;
+      if (UploadSteps::isSuccessStatus(outcome.statusCode())) {
+        // Refused under a success status: an "errcode".
+        if (row.errcodeUnder200 == ErrcodeUnder200::HandedOn) {
+          reading.object = RequestAnswer::dictionary(outcome.data);
+          reading.handedOn = reading.object.has_value();
+        }
+        checks = rules.checksErrcodeUnder200;
+      } else {
+        checks = rules.checksFailures;
+      }
       break;
     case Verdict::NoAnswer:
       checks = rules.checksFailures;

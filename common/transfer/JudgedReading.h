@@ -1,8 +1,10 @@
 // How a request reads its answer through its judge row (TransferAnswers): a
 // success gives its JSON object; a refusal or a missing answer goes to the
-// request's own check (its error rows); an answer that proves nothing goes
-// there only where the request's reading tells one, and its caller, who
-// knows what it was waiting for, may tell it instead.
+// request's own check (its error rows), but a 200 with an "errcode" whose
+// row hands it on reaches the caller as it came; an answer that proves
+// nothing goes there only where the row tells one (or the run could not
+// read it), and its caller, who knows what it was waiting for, may tell it
+// instead.
 #pragma once
 
 #include <functional>
@@ -19,8 +21,13 @@ struct Reading {
   Verdict verdict = Verdict::NoAnswer;
   // The request's check ran: what its table tells has been told.
   bool checked = false;
+  // A 200 with an "errcode" that the row hands to the caller as it came (in
+  // `object`), nothing told.
+  bool handedOn = false;
 
   bool succeeded() const { return verdict == Verdict::Success; }
+  // The caller has an answer to read: a success, or a refusal handed on.
+  bool answered() const { return succeeded() || handedOn; }
 };
 
 struct ReadingRules {
@@ -38,9 +45,20 @@ struct ReadingRules {
 // server's failure rather than taking it for a success.
 RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome);
 
-// The outcome judged by `row`; `check` is the request's own check of a
-// failed exchange.
+// What the row itself says goes to the check.
+ReadingRules rulesOf(const Row& row);
+
+// The outcome judged by `row`, read by the row's own rules; `check` is the
+// request's own check of a failed exchange.
 Reading read(const Row& row, const RequestOutcome& outcome,
-             const std::function<void(const RequestOutcome&)>& check, ReadingRules rules = {});
+             const std::function<void(const RequestOutcome&)>& check);
+// The same with the caller's rules (a request whose callers differ in what
+// they tell).
+Reading read(const Row& row, const RequestOutcome& outcome,
+             const std::function<void(const RequestOutcome&)>& check, ReadingRules rules);
+
+// The parsed answer a request's caller reads (the object of a success or of
+// a refusal handed on), or nothing.
+std::optional<ns::Value> answerOf(const Reading& reading);
 
 }  // namespace TransferAnswers

@@ -160,29 +160,33 @@ std::vector<Row> downloadRows() {
 bool answersAtAll(const RequestOutcome&) { return true; }
 
 std::vector<Row> accountRows() {
+  // The requests whose callers read the answer themselves: a 200 with an
+  // "errcode" reaches them as it came, nothing told.
+  const auto handedOn = ErrcodeUnder200::HandedOn;
   return {
       {kSignIn, namesSession, 0, 1, Road::Account},
       {kTicketSignIn, namesSession, 0, 1, Road::Account},
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
       {kServerConfig, isObject, 0, 1, Road::Account},
       {kUserRecord, isObject, 0, 1, Road::Account},
-      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account},
-      {kImageCode, isObject, 0, 1, Road::Account},
+      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn},
+      {kImageCode, isObject, 0, 1, Road::Account, handedOn},
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same.
-      {kSignInCode, answersAtAll, 0, 1, Road::Account},
+      {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn},
       {kPasswordChange, hasBody, 0, 1, Road::Account},
-      {kSecurityDevice, isObject, 0, 1, Road::Account},
-      {kOutsideApp, isObject, 0, 1, Road::Account},
-      {kOAuthInfo, isObject, 0, 1, Road::Account},
-      {kTermsConsent, consentTaken, 0, 1, Road::Account},
+      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
+      {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
+      {kOAuthInfo, isObject, 0, 1, Road::Account, handedOn},
+      // A consent not taken leaves the terms page as it is.
+      {kTermsConsent, consentTaken, 0, 1, Road::Account, handedOn},
       {kQuota, namesQuotas, 0, 1, Road::Account},
-      {kBranding, isObject, 0, 1, Road::Account},
+      {kBranding, isObject, 0, 1, Road::Account, handedOn},
       // Only its status and a body matter: the revocation follows it.
-      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account},
-      {kUpdateCheck, isObject, 0, 1, Road::Account},
-      {kUpdatePackage, isObject, 0, 1, Road::Account},
-      {kTeamQuery, isObject, 0, 1, Road::Account},
+      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn},
+      {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
+      {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},
+      {kTeamQuery, isObject, 0, 1, Road::Account, handedOn},
   };
 }
 

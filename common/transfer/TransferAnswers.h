@@ -75,6 +75,12 @@ enum class Verdict {
   NoAnswer,
 };
 
+// What a 200 that carries an "errcode" is to a request that is not an
+// upload step (a refusal in every verdict): told by the request's check,
+// or, where the request's caller reads the answer itself, handed to it as
+// it came with nothing told.
+enum class ErrcodeUnder200 { Told, HandedOn };
+
 struct Row {
   std::string_view request;
   // Besides a success status (200 or 201, no error), what the answer must
@@ -87,6 +93,11 @@ struct Row {
   // failure is told.
   int tries = 1;
   Road road = Road::Upload;
+  ErrcodeUnder200 errcodeUnder200 = ErrcodeUnder200::Told;
+  // An answer that proves nothing (a page, a body that is no JSON) is told
+  // by the request's check; otherwise it gives the caller nothing, silently.
+  // One the run itself could not read is told in every row.
+  bool tellsUnproven = false;
 };
 
 struct Table {

@@ -15,6 +15,7 @@
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
 #include "newgen/store/PXDGXLockPassword.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Device.h"
 
@@ -79,6 +80,7 @@ class PXDSignOutSteps : public SignOutSteps {
   void acknowledgeErase(std::function<void()> ended) override {
     runEraseAcknowledgement(
         std::make_shared<PXDDeviceOperationRequest>(),
+        PXDTransferAnswers::table().row(TransferAnswers::kEraseAcknowledgement),
         [] { std::make_shared<PXDAuthRemoveRequest>()->sendRequestNativeSync(); }, std::move(ended), false);
   }
   std::shared_ptr<DocDownload> takeDownloadInFlight() override {

@@ -17,6 +17,7 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/foundation/Dispatch.h"
@@ -75,7 +76,7 @@ class KMSignOutSteps : public SignOutSteps {
     // Offline the completion runs at once; the session ends from the main
     // queue either way.
     runEraseAcknowledgement(
-        KMDeviceOperationRequest::init(), [] { KMAuthRemoveRequest::init()->sendRequestNativeSync(); },
+        KMDeviceOperationRequest::init(), KMTransferAnswers::table().row(TransferAnswers::kEraseAcknowledgement), [] { KMAuthRemoveRequest::init()->sendRequestNativeSync(); },
         std::move(ended), true);
   }
   std::shared_ptr<DocDownload> takeDownloadInFlight() override {

@@ -23,6 +23,9 @@ std::unique_ptr<MatrixRoad> oldSignInScreenRoad();
 std::vector<RoadKind> uploadListRoads();
 // The cloud edition's account roads, among the screen roads.
 std::vector<RoadKind> cloudAccountRoads();
+// The account roads through the screens of both generations (sign-in
+// checks, sign-out, password change), after the screen roads.
+std::vector<RoadKind> accountRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/URLResponse.h"
 #include "tests/support/AnswerFaults.h"
@@ -75,6 +77,26 @@ inline const std::vector<Listed>& takingAnyObject() {
       {"/update check", "no newer version named"},
       {"/update download", "no package address named"},
       {"/user/getuserop", "no team named"},
+  };
+  return listed;
+}
+
+// Rows whose request hands a 200 with an "errcode" to its caller as it
+// came, nothing told, each with what the caller then does.
+inline const std::vector<Listed>& handingOnAnErrcode() {
+  static const std::vector<Listed> listed{
+      {"/auth1 getbythirdparty", "the sign-in screen reads the answer: no session, no sign-in"},
+      {"/auth1 getvcode", "the screen shows no picture and keeps the code field"},
+      {"/auth1 sendauthvcode", "any 200 is the code sent: the code screen follows"},
+      {"/auth1 validatesecuritydevice", "no true \"result\": the wrong code's notice"},
+      {"/auth1 getextappinfo", "no \"value\".\"url\": nothing opens"},
+      {"/auth getoauthinfo", "handed to its caller as it is"},
+      {"/user agreedtotermsofuse", "no consent taken: the terms page stays"},
+      {"/config getoemconfigbysection", "no \"autoPopUserAgreement\": no terms to accept"},
+      {"/device onerasesuc", "a body: the revocation follows"},
+      {"/update check", "no newer version named"},
+      {"/update download", "no package address named"},
+      {"/user/getuserop", "no \"isBelongTeam\": the flag stays"},
   };
   return listed;
 }
@@ -153,6 +175,78 @@ inline void expectNoRowTakesWhatIsNoAnswer(const TransferAnswers::Table& table) 
   }
   for (const auto* list : {&takingAnyBody(), &takingAnyObject()})
     for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
+}
+
+// Each row read through the one reader (JudgedReading.h) as the row says:
+// a success gives the caller its object; a 200 with an "errcode" is told by
+// the request's check, or handed on as it came where the row hands it on
+// (and only rows listed with why do); an answer that proves nothing gives
+// nothing, told where the row tells it; an answer the run could not read,
+// a refusal of any other status and no answer at all are told by every row.
+inline void expectEveryRowReadsAsItSays(const TransferAnswers::Table& table) {
+  using TransferAnswers::Verdict;
+  std::vector<AnswerFaultRow> bodies = bodiesInPlaceOfAnswers();
+  bodies.push_back(answerFaultRow(AnswerFault::NoSuchFileWithOK));
+  for (const TransferAnswers::Row& row : table.rowsOf(TransferAnswers::Road::Account)) {
+    const bool handsOn = row.errcodeUnder200 == TransferAnswers::ErrcodeUnder200::HandedOn;
+    EXPECT_EQ(handsOn, listedIn(handingOnAnErrcode(), std::string(row.request)))
+        << row.request << (handsOn ? " hands an errcode on unlisted" : " is listed as handing an errcode on");
+    auto readWith = [&row](const RequestOutcome& outcome, int& told) {
+      told = 0;
+      return TransferAnswers::read(row, outcome, [&told](const RequestOutcome&) { ++told; });
+    };
+    int told = 0;
+    for (const AnswerFaultRow& body : bodies) {
+      SCOPED_TRACE(std::string(row.request) + " answered 200 " + body.stem);
+      const RequestOutcome outcome = answeredWith(body);
+      const TransferAnswers::Reading reading = readWith(outcome, told);
+      EXPECT_EQ(reading.verdict, TransferAnswers::judge(row, outcome));
+      switch (reading.verdict) {
+        case Verdict::Success:
+          EXPECT_EQ(told, 0);
+          EXPECT_TRUE(reading.answered());
+          EXPECT_EQ(reading.object, RequestAnswer::dictionary(outcome.data));
+          break;
+        case Verdict::Refused:
+          EXPECT_EQ(told, handsOn ? 0 : 1);
+          EXPECT_EQ(reading.handedOn, handsOn);
+          if (handsOn) {
+            ASSERT_TRUE(reading.object);
+            EXPECT_TRUE(reading.object->contains("errcode"));
+            EXPECT_TRUE(TransferAnswers::answerOf(reading));
+          } else {
+            EXPECT_FALSE(TransferAnswers::answerOf(reading));
+          }
+          break;
+        case Verdict::Unproven:
+          EXPECT_EQ(told, row.tellsUnproven ? 1 : 0);
+          EXPECT_FALSE(reading.answered());
+          EXPECT_FALSE(TransferAnswers::answerOf(reading));
+          break;
+        case Verdict::NoAnswer: ADD_FAILURE() << "an answer read as none"; break;
+      }
+      // The same body the run could not read (cut at its bound).
+      const TransferAnswers::Reading unreadable = readWith(outcome.asUnreadable(), told);
+      EXPECT_EQ(told, 1);
+      EXPECT_FALSE(TransferAnswers::answerOf(unreadable));
+    }
+    // A refusal under another status, an error object or not, and no answer.
+    for (long status : {401L, 500L}) {
+      RequestOutcome refused = answeredWith(answerFaultRow(AnswerFault::ErrcodeWithOK));
+      refused.response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/v1/auth1", status, "HTTP/1.1",
+                                                               ns::HTTPHeaderFields{});
+      const TransferAnswers::Reading reading = readWith(refused, told);
+      EXPECT_EQ(reading.verdict, Verdict::Refused) << row.request << " " << status;
+      EXPECT_EQ(told, 1) << row.request << " " << status;
+      EXPECT_FALSE(TransferAnswers::answerOf(reading)) << row.request << " " << status;
+    }
+    RequestOutcome none;
+    none.error = ns::Error::errorWithDomain_code_userInfo("NSURLErrorDomain", -1001);
+    const TransferAnswers::Reading reading = readWith(none, told);
+    EXPECT_EQ(reading.verdict, Verdict::NoAnswer) << row.request;
+    EXPECT_EQ(told, 1) << row.request;
+  }
+  for (const Listed& l : handingOnAnErrcode()) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
 }
 
 }  // namespace corvane::test::accountjudge

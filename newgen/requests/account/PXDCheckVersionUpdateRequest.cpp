@@ -4,6 +4,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
+#include "common/transfer/TransferAnswers.h"
 
 PXDCheckVersionUpdateRequest::PXDCheckVersionUpdateRequest(std::string version) : version_(std::move(version)) {}
 
@@ -37,7 +38,7 @@ void PXDCheckVersionUpdateRequest::sendAsyncRequestWithCompletion(AnswerCompleti
   ns::Array parts = beforeSend();
   ns::URLRequest built =
       PXDKorpCall::post(parts.at(0).stringValue(), parts.at(1).dictionary(), std::nullopt, kTimeout);
-  PXDKorpCall::sendForAnswer(shared_from_this(), built, false, std::move(completion));
+  PXDKorpCall::sendForAnswer(shared_from_this(), built, false, TransferAnswers::kUpdateCheck, std::move(completion));
 }
 
 void PXDCheckVersionUpdateRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -5,6 +5,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
+#include "common/transfer/TransferAnswers.h"
 
 kit::ClassTokenPtr PXDGetDownloadUrlRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetDownloadUrlRequest>("PXDGetDownloadUrlRequest");
@@ -21,7 +22,7 @@ void PXDGetDownloadUrlRequest::sendAsyncRequestWithCompletion(AnswerCompletion c
   ns::Array parts = beforeSend();
   ns::URLRequest built =
       PXDKorpCall::post(parts.at(0).stringValue(), parts.at(1).dictionary(), std::nullopt, kTimeout);
-  PXDKorpCall::sendForAnswer(shared_from_this(), built, true, std::move(completion));
+  PXDKorpCall::sendForAnswer(shared_from_this(), built, true, TransferAnswers::kUpdatePackage, std::move(completion));
 }
 
 void PXDGetDownloadUrlRequest::installAsUpdatePackageAddressQuery() {

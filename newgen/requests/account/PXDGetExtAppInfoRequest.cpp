@@ -3,6 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace {
 
@@ -136,5 +137,7 @@ void PXDGetExtAppInfoRequest::checkDataException_withResponse_withError(const st
 void PXDGetExtAppInfoRequest::startWithCompletion(std::function<void()> finished) {
   auto built = sendRequestNativeSync();
   setGetExtAppInfoDataTask(useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt, runCompletion(shared_from_this(), StoreGeneration::New, std::move(finished))));
+      *built, std::nullopt, std::nullopt, runCompletion(shared_from_this(), StoreGeneration::New,
+                                                       PXDTransferAnswers::table().row(TransferAnswers::kOutsideApp),
+                                                       std::move(finished))));
 }

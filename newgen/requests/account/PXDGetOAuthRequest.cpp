@@ -5,6 +5,7 @@
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "common/request/OwnSessionSend.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 kit::ClassTokenPtr PXDGetOAuthRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetOAuthRequest>("PXDGetOAuthRequest");
@@ -25,7 +26,8 @@ std::optional<ns::URLRequest> PXDGetOAuthRequest::sendRequestNativeSync() {
 
 std::optional<ns::Value> PXDGetOAuthRequest::sendRequestNativeSyncResult() {
   return sendOnOwnSessionForAnswer(shared_from_this(), *sendRequestNativeSync(),
-                                   PXDSessionChallengeHandler::sharedHandler());
+                                   PXDSessionChallengeHandler::sharedHandler(),
+                                   PXDTransferAnswers::table().row(TransferAnswers::kOAuthInfo));
 }
 
 void PXDGetOAuthRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

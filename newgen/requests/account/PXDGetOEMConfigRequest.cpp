@@ -5,6 +5,8 @@
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace {
 
@@ -48,13 +50,17 @@ PXDGetOEMConfigRequest::Agreement PXDGetOEMConfigRequest::agreementAfterAnswer(c
                                                                                const ns::URLResponsePtr& response,
                                                                                const ns::ErrorPtr& error) {
   Agreement next;
-  if (error || PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode() != 200) {
-    if (!PXDData::sharedInstance()->checkErrorIsSupportWithData(data)) return next;
-    checkDataException_withResponse_withError(data, response, error);
-    next.step = Agreement::Step::Stop;
-    return next;
-  }
-  auto answer = RequestAnswer::dictionary(data);
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      PXDTransferAnswers::table().row(TransferAnswers::kBranding), PXDRequestOutcome{data, response, error},
+      [this, &next](const RequestOutcome& failed) {
+        // Only a failure naming a code the store knows is told and stops the
+        // sign-in; any other lets it go on.
+        if (!PXDData::sharedInstance()->checkErrorIsSupportWithData(failed.data)) return;
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+        next.step = Agreement::Step::Stop;
+      });
+  if (next.step == Agreement::Step::Stop || !reading.answered()) return next;
+  const std::optional<ns::Dictionary>& answer = reading.object;
   if (!answer || !answer->get("autoPopUserAgreement").boolValue()) return next;
   next.step = Agreement::Step::Show;
   const ns::Value& text = answer->get("agreementText");

@@ -1,6 +1,7 @@
 #include "newgen/requests/account/PXDGetUserOpRequest.h"
 
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 kit::ClassTokenPtr PXDGetUserOpRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetUserOpRequest>("PXDGetUserOpRequest");
@@ -25,5 +26,5 @@ std::optional<ns::URLRequest> PXDGetUserOpRequest::sendRequestNativeSync() {
 std::optional<ns::Value> PXDGetUserOpRequest::sendRequestNativeSyncResult() {
   return CloudTeamQuery::sendAndWait(*sendRequestNativeSync(),
                                      std::static_pointer_cast<PXDGetUserOpRequest>(shared_from_this()),
-                                     StoreGeneration::New);
+                                     StoreGeneration::New, PXDTransferAnswers::table().row(TransferAnswers::kTeamQuery));
 }

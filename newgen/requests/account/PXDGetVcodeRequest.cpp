@@ -5,6 +5,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerSend.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AfterSend.h"
 #include "platform/foundation/Base64.h"
 #include "platform/uikit/Image.h"
@@ -44,7 +45,7 @@ void PXDGetVcodeRequest::sendAsyncRequestWithCompletion(AnswerCompletion complet
       pair[0].stringValue(), 0, std::nullopt, bodyDataWithJsonParams(pair[1].dictionary()));
   request.setTimeoutInterval(kTimeout);
   auto self = shared_from_this();
-  AnswerSend::sendForAnswer(self, request, false,
+  AnswerSend::sendForAnswer(self, request, false, PXDTransferAnswers::table().row(TransferAnswers::kImageCode),
                             [self, completion = std::move(completion)](std::optional<ns::Value> answer) {
                               // The exchange is over: nothing is left to cancel.
                               PXDRequestManager::sharedManager()->removeRequest(self.get());

@@ -4,6 +4,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerSend.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace PXDKorpCall {
 
@@ -29,6 +30,12 @@ ns::Array pair(std::string urlString, ns::Dictionary body) {
 void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
                    PXDBaseRequest::AnswerCompletion completion) {
   AnswerSend::sendForAnswer(request, built, onMainQueue, std::move(completion));
+}
+
+void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
+                   std::string_view judgeRow, PXDBaseRequest::AnswerCompletion completion) {
+  AnswerSend::sendForAnswer(request, built, onMainQueue, PXDTransferAnswers::table().row(judgeRow),
+                            std::move(completion));
 }
 
 TextSpec lockedAccountText() {

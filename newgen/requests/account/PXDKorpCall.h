@@ -26,6 +26,9 @@ ns::Array pair(std::string urlString, ns::Dictionary body);
 // runs where the runner answers. The completion runs exactly once.
 void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
                    PXDBaseRequest::AnswerCompletion completion);
+// The same, read through the request's judge row (AnswerSend.h).
+void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
+                   std::string_view judgeRow, PXDBaseRequest::AnswerCompletion completion);
 // The locked account's text of the update requests' checks: the looked-up
 // "账号已被锁定，锁定后的%@内无法登录，请稍后重试" filled with "%@分钟" of
 // "detail"."remainlockTime" as sent, or the looked-up "一小时".

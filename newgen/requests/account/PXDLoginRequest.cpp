@@ -9,6 +9,7 @@
 #include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDSignInChecks.h"
 #include "newgen/requests/account/PXDUnwaitedSend.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Base64.h"
@@ -321,12 +322,13 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
   setNetworkIndicator(true);
   PXDRequestOutcome outcome = sendRequestAndWait(request);
   setNetworkIndicator(false);
-  if (!outcome.isSuccess()) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return false;
-  }
+  TransferAnswers::Reading reading = TransferAnswers::read(
+      PXDTransferAnswers::table().row(TransferAnswers::kSignInCode), outcome, [this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  if (!reading.answered()) return false;
   if (!hasBody(outcome.data)) return true;
-  auto answer = RequestAnswer::dictionary(outcome.data);
+  std::optional<ns::Dictionary> answer = std::move(reading.object);
   store->setAuthvcodeDic(answer);
   std::weak_ptr<PXDLoginRequest> weakSelf = std::static_pointer_cast<PXDLoginRequest>(shared_from_this());
   ns::DispatchQueue::main()->async([weakSelf] {

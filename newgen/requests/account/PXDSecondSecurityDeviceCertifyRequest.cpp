@@ -4,6 +4,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
 #include "common/request/WaitedAnswer.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 std::shared_ptr<PXDSecondSecurityDeviceCertifyRequest>
 PXDSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(ns::Dictionary paramsDic,
@@ -45,7 +46,8 @@ ns::Array PXDSecondSecurityDeviceCertifyRequest::beforeSend() {
 std::optional<ns::Dictionary> PXDSecondSecurityDeviceCertifyRequest::sendRequestNativeSyncResult() {
   ns::Array built = beforeSend();
   return WaitedAnswer::sendAndRead(
-      *this, PXDKorpCall::post(built.at(0).stringValue(), built.at(1).dictionary(), std::nullopt, kDefaultTimeout));
+      *this, PXDKorpCall::post(built.at(0).stringValue(), built.at(1).dictionary(), std::nullopt, kDefaultTimeout),
+      PXDTransferAnswers::table().row(TransferAnswers::kSecurityDevice));
 }
 
 bool PXDSecondSecurityDeviceCertifyRequest::accepts(const std::optional<ns::Dictionary>& answer) {

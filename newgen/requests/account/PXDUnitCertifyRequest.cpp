@@ -9,6 +9,7 @@
 #include "common/request/DeviceInfo.h"
 #include "common/request/TicketSignInBody.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -81,7 +82,8 @@ std::optional<ns::Dictionary> PXDUnitCertifyRequest::sendRequestNativeSyncResult
   }
   return WaitedAnswer::sendAndRead(
       *this, PXDKorpCall::post(built->at(0).stringValue(), built->at(1).dictionary(),
-                               ns::Dictionary{{"X-Request-MAC", RequestDeviceInfo::vendorIdentifier()}}, kDefaultTimeout));
+                               ns::Dictionary{{"X-Request-MAC", RequestDeviceInfo::vendorIdentifier()}}, kDefaultTimeout),
+      PXDTransferAnswers::table().row(TransferAnswers::kOutsidePartySignIn));
 }
 
 std::optional<ns::URLRequest> PXDUnitCertifyRequest::getMutableURLRequtestIp_port_useHttps(const std::string& ip,

@@ -2,6 +2,7 @@
 
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 std::shared_ptr<KMGetExtAppInfoRequest> KMGetExtAppInfoRequest::initWithPort_withType(std::uint64_t port,
                                                                                       const std::string& type) {
@@ -41,5 +42,7 @@ void KMGetExtAppInfoRequest::checkDataException_withResponse_withError(const std
 void KMGetExtAppInfoRequest::startWithCompletion(std::function<void()> finished) {
   auto built = sendRequestNativeSync();
   setGetExtAppInfoDataTask(useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt, runCompletion(shared_from_this(), StoreGeneration::Old, std::move(finished))));
+      *built, std::nullopt, std::nullopt, runCompletion(shared_from_this(), StoreGeneration::Old,
+                                                       KMTransferAnswers::table().row(TransferAnswers::kOutsideApp),
+                                                       std::move(finished))));
 }

@@ -3,6 +3,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Log.h"
 
 kit::ClassTokenPtr KMGetOAuthRequest::classToken() {
@@ -25,7 +26,7 @@ std::optional<ns::Value> KMGetOAuthRequest::sendRequestNativeSyncResult() {
   // No delegate: the server's certificate meets the platform's standard
   // evaluation.
   return sendOnOwnSessionForAnswer(shared_from_this(), *sendRequestNativeSync(), nullptr,
-                                   [](const RequestOutcome& outcome) {
+                                   KMTransferAnswers::table().row(TransferAnswers::kOAuthInfo), [](const RequestOutcome& outcome) {
                                      const std::string body =
                                          outcome.data ? std::string(outcome.data->begin(), outcome.data->end()) : "";
                                      ns::Log(std::to_string(outcome.statusCode()) + "+++++" + body);

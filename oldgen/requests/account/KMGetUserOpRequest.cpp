@@ -1,6 +1,7 @@
 #include "oldgen/requests/account/KMGetUserOpRequest.h"
 
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 kit::ClassTokenPtr KMGetUserOpRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<KMGetUserOpRequest>("KMGetUserOpRequest");
@@ -19,5 +20,5 @@ std::optional<ns::URLRequest> KMGetUserOpRequest::sendRequestNativeSync() {
 std::optional<ns::Value> KMGetUserOpRequest::sendRequestNativeSyncResult() {
   return CloudTeamQuery::sendAndWait(*sendRequestNativeSync(),
                                      std::static_pointer_cast<KMGetUserOpRequest>(shared_from_this()),
-                                     StoreGeneration::Old);
+                                     StoreGeneration::Old, KMTransferAnswers::table().row(TransferAnswers::kTeamQuery));
 }

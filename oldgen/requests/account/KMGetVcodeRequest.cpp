@@ -3,6 +3,7 @@
 #include "common/request/AnswerSend.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 std::shared_ptr<KMGetVcodeRequest> KMGetVcodeRequest::initWithUUID(std::string uuid) {
   auto request = std::make_shared<KMGetVcodeRequest>();
@@ -39,7 +40,7 @@ void KMGetVcodeRequest::sendAsyncRequestWithCompletion(AnswerCompletion completi
       built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
   request.setTimeoutInterval(kTimeout);
   auto self = shared_from_this();
-  AnswerSend::sendForAnswer(self, request, false,
+  AnswerSend::sendForAnswer(self, request, false, KMTransferAnswers::table().row(TransferAnswers::kImageCode),
                             [self, completion = std::move(completion)](std::optional<ns::Value> answer) {
                               // The exchange is over: nothing is left to cancel.
                               self->leaveLiveList();

@@ -3,6 +3,7 @@
 #include "common/request/WaitedAnswer.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 std::shared_ptr<KMSecondSecurityDeviceCertifyRequest>
 KMSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(ns::Dictionary paramsDic,
@@ -51,7 +52,8 @@ std::optional<ns::Dictionary> KMSecondSecurityDeviceCertifyRequest::sendRequestN
   ns::Array built = beforeSend();
   return WaitedAnswer::sendAndRead(
       *this, requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt,
-                                                            bodyDataWithJsonParams(built.at(1).dictionary())));
+                                                            bodyDataWithJsonParams(built.at(1).dictionary())),
+      KMTransferAnswers::table().row(TransferAnswers::kSecurityDevice));
 }
 
 void KMSecondSecurityDeviceCertifyRequest::checkDataException_withResponse_withError(

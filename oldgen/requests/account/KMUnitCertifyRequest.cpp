@@ -7,6 +7,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -77,7 +78,7 @@ std::optional<ns::Dictionary> KMUnitCertifyRequest::sendRequestNativeSyncResult(
   ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
       built->at(0).stringValue(), 0, ns::Dictionary{{"X-Request-MAC", RequestDeviceInfo::vendorIdentifier()}},
       bodyDataWithJsonParams(built->at(1).dictionary()));
-  return WaitedAnswer::sendAndRead(*this, request);
+  return WaitedAnswer::sendAndRead(*this, request, KMTransferAnswers::table().row(TransferAnswers::kOutsidePartySignIn));
 }
 
 std::optional<ns::URLRequest> KMUnitCertifyRequest::getMutableURLRequtestIp_port_useHttps(const std::string& ip,

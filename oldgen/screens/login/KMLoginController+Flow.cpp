@@ -281,22 +281,21 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
     branding->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         *built, std::nullopt, std::nullopt,
         [screen, branding, answer](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          enum class Next { Show, GoOn, Stop } next = Next::Stop;
+          enum class Next { Show, GoOn, Stop } next = Next::GoOn;
           std::optional<std::string> text;
-          if (!kmloginflow::isStatus200(response, error)) {
-            if (KMData::sharedInstance()->checkErrorIsSupportWithData(data)) {
-              branding->checkDataException_withResponse_withError(data, response, error);
-            } else {
-              next = Next::GoOn;
-            }
-          } else {
-            auto body = RequestAnswer::dictionary(data);
-            if (body && body->get("autoPopUserAgreement").boolValue()) {
-              next = Next::Show;
-              text = signinscreen::textOf(body, "agreementText");
-            } else {
-              next = Next::GoOn;
-            }
+          const TransferAnswers::Reading reading = TransferAnswers::read(
+              KMTransferAnswers::table().row(TransferAnswers::kBranding), RequestOutcome{data, response, error},
+              [&branding, &next](const RequestOutcome& failed) {
+                // Only a failure naming a code the store knows is told and
+                // stops the sign-in; any other lets it go on.
+                if (!KMData::sharedInstance()->checkErrorIsSupportWithData(failed.data)) return;
+                branding->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                next = Next::Stop;
+              });
+          const std::optional<ns::Dictionary> body = reading.answered() ? reading.object : std::nullopt;
+          if (next != Next::Stop && body && body->get("autoPopUserAgreement").boolValue()) {
+            next = Next::Show;
+            text = signinscreen::textOf(body, "agreementText");
           }
           KMRequestManager::sharedManager()->removeRequest(branding.get());
           // The screen's members are the main queue's.
@@ -373,8 +372,7 @@ void KMLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender)
             KMTransferAnswers::table().row(TransferAnswers::kTermsConsent), outcome,
             [&request](const RequestOutcome& failed) {
               request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            },
-            {.checksErrcodeUnder200 = false});
+            });
         if (outcome.isSuccess()) KMRequestManager::sharedManager()->removeRequest(request.get());
         const bool accepted = reading.succeeded();
         ns::DispatchQueue::main()->async([screen, sender, accepted] {

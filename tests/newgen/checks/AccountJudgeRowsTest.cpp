@@ -15,4 +15,8 @@ TEST(NewAccountJudgeRows, NoRowTakesABodyInPlaceOfItsAnswerForASuccess) {
   corvane::test::accountjudge::expectNoRowTakesWhatIsNoAnswer(PXDTransferAnswers::table());
 }
 
+TEST(NewAccountJudgeRows, EveryRowIsReadAsItSaysByTheOneReader) {
+  corvane::test::accountjudge::expectEveryRowReadsAsItSays(PXDTransferAnswers::table());
+}
+
 }  // namespace

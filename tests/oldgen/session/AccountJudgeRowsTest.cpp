@@ -15,4 +15,8 @@ TEST(OldAccountJudgeRows, NoRowTakesABodyInPlaceOfItsAnswerForASuccess) {
   corvane::test::accountjudge::expectNoRowTakesWhatIsNoAnswer(KMTransferAnswers::table());
 }
 
+TEST(OldAccountJudgeRows, EveryRowIsReadAsItSaysByTheOneReader) {
+  corvane::test::accountjudge::expectEveryRowReadsAsItSays(KMTransferAnswers::table());
+}
+
 }  // namespace

@@ -1,0 +1,568 @@
+// The account roads a person takes through the screens of each generation,
+// for the fault matrix: a sign-in that meets every check the server can ask
+// for on the way (the image code, the code sent by SMS, the security
+// device's code, the terms of use), in the sign-in suites' own worlds.
+#include <algorithm>
+#include <set>
+
+#include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "platform/foundation/URLSessionTask.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/ListAutomation.h"
+#include "tests/PXDController/login/LoginScreenFixture.h"
+#include "tests/matrix/Roads.h"
+#include "tests/newgen/session/RecordingTargets.h"
+#include "oldgen/screens/login/KMChangePasswordViewController.h"
+#include "tests/PXDController/changepassword/ChangePasswordScreenFixture.h"
+#include "tests/common/views/ViewFixture.h"
+#include "tests/newgen/signout/SignOutFixture.h"
+#include "tests/oldgen/login/OldPasswordRequestsFixture.h"
+#include "tests/oldgen/login/KMLoginScreenFixture.h"
+#include "tests/oldgen/settings/OldSettingsFixture.h"
+
+namespace corvane::test {
+
+// A namespace of their own: the matrix files are built as one.
+namespace accountroads {
+
+using Certify = TestCorvane::CertifySettings;
+using SignInChecks = TestCorvane::SignInSettings;
+
+constexpr const char* kDeviceCode = "246810";
+constexpr const char* kTermsText = "使用条款全文";
+
+// The texts of the labels shown in a view, as a person reads them.
+void labelTexts(const ui::ViewPtr& view, std::set<std::string>& out) {
+  if (!view || !ui::Automation::isShown(*view)) return;
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && !label->text().empty())
+    out.insert(label->text());
+  for (const auto& sub : view->subviews()) labelTexts(sub, out);
+}
+
+std::set<std::string> windowTexts() {
+  std::set<std::string> now;
+  for (const auto& window : ui::Application::sharedApplication().windows()) labelTexts(window, now);
+  return now;
+}
+
+// The methods the service was asked, in order, for a report.
+std::string askedOf(const TestServer& server) {
+  std::string out;
+  for (const auto& r : server.requests()) out += (out.empty() ? "" : " ") + r.apiMethod();
+  return out;
+}
+
+std::string joinedTitles(const std::vector<std::string>& titles) {
+  std::string out;
+  for (const auto& t : titles) out += (out.empty() ? "" : "/") + t;
+  return out;
+}
+
+// What the server asks of the account on the way in: an image code from the
+// first try, the security device's code and the terms of use, each through
+// its own screen.
+Certify everyCheck(const std::string& account) {
+  Certify certify;
+  certify.deviceCodes = {{account, kDeviceCode}};
+  certify.needSecondAuth = {{account, true}};
+  certify.agreedTermsOfUse = {{account, false}};
+  certify.autoPopUserAgreement = true;
+  certify.agreementText = kTermsText;
+  return certify;
+}
+
+ns::Dictionary everyCheckConfiguration(bool sms, bool imageCode) {
+  if (sms) return ns::Dictionary{{"dualfactor_auth_server_status", ns::Dictionary{{"auth_by_sms", true}}}};
+  ns::Dictionary changes{
+      {"thirdauth", ns::Dictionary{{"id", "plvrk"}, {"config", ns::Dictionary{{"hideThirdLogin", true}}}}}};
+  if (imageCode) changes.set("vcode_login_config", ns::Dictionary{{"isenable", true}, {"passwderrcnt", 0}});
+  return changes;
+}
+
+ns::Data codePicture() { return ui::ImagePNGRepresentation(ui::Image::imageWithColor(ui::Color::blackColor(), {6, 3})); }
+
+// The new sign-in screen's suites' world, set up as their second-factor
+// suite sets it up, the hand-over recorded.
+class NewEveryCheckWorld : public LoginScreenFixture {
+ public:
+  NewEveryCheckWorld() {
+    SetUp();
+    targets_ = std::make_unique<RecordingTargets>(world_);
+    addSessionResources(server());
+    server().addPermissionAndMessageResources();
+    server().addImageCodeResources({codePicture()});
+    store().setSFlagIsLogin(false);
+  }
+  ~NewEveryCheckWorld() override {
+    TearDown();
+    targets_.reset();
+  }
+  void TestBody() override {}
+  using LoginScreenFixture::isBusy;
+  using LoginScreenFixture::korp;
+  using LoginScreenFixture::notices;
+  using LoginScreenFixture::screen_;
+  using LoginScreenFixture::server;
+  using LoginScreenFixture::show;
+  using LoginScreenFixture::store;
+  using LoginScreenFixture::typeCredentials;
+  static constexpr const char* kAccount = kAlice;
+  static constexpr const char* kPassword = kAlicePassword;
+
+  TestCorvane& corvane() { return server(); }
+  bool handedOver() { return world_.recorded.count("app.presentMain") > 0; }
+  bool inFlight() const { return !PXDRequestManager::sharedManager()->requests().empty(); }
+  // The code screen the SMS code is typed on, while it is up.
+  std::shared_ptr<PXDLoginValidcodeViewController> codePage() const {
+    auto presented = navigation_ ? navigation_->presentedViewController() : nullptr;
+    return presented ? screen_->loginValidcodeVC() : nullptr;
+  }
+  static std::shared_ptr<ui::View> deviceKeyField() {
+    return ui::Automation::findOrNull(ui::ViewQuery::withTag(PXDMyDefineSecondCertifyView::kKeyFieldTag));
+  }
+  std::optional<std::string> sessionUser() {
+    const std::string token = store().sTokenId().value_or("");
+    const auto user = token.empty() ? std::nullopt : server().organisation().userForToken(token);
+    return user ? std::optional(user->id) : std::nullopt;
+  }
+  std::string accountId() { return server().organisation().userByAccount(kAccount)->id; }
+
+ private:
+  TargetWorld world_;
+  std::unique_ptr<RecordingTargets> targets_;
+};
+
+// The old sign-in screen's suites' world, as the old sign-in road has it.
+class OldEveryCheckWorld : public KMLoginScreenFixture {
+ public:
+  OldEveryCheckWorld() {
+    SetUp();
+    // The store's own performer: what the old mappings tell shows on screen.
+    KMBaseRequest::setPerformer(nullptr);
+    corvane().addImageCodeResources({codePicture()});
+  }
+  ~OldEveryCheckWorld() override { TearDown(); }
+  void TestBody() override {}
+  using KMLoginScreenFixture::corvane;
+  using KMLoginScreenFixture::isBusy;
+  using KMLoginScreenFixture::kAccount;
+  using KMLoginScreenFixture::kPassword;
+  using KMLoginScreenFixture::notices;
+  using KMLoginScreenFixture::performer;
+  using KMLoginScreenFixture::screen_;
+  using KMLoginScreenFixture::show;
+  using KMLoginScreenFixture::store;
+  using KMLoginScreenFixture::typeCredentials;
+
+  bool handedOver() const { return shownTabs() != nullptr; }
+  bool inFlight() const { return !KMRequestManager::sharedManager()->requests().empty(); }
+  // The old sign-in has no code screen of its own.
+  std::shared_ptr<PXDLoginValidcodeViewController> codePage() const { return nullptr; }
+  static std::shared_ptr<ui::View> deviceKeyField() {
+    return ui::Automation::findOrNull(ui::ViewQuery::withTag(MyDefineSecondCertifyView::kKeyFieldTag));
+  }
+  std::optional<std::string> sessionUser() {
+    const std::string token = store().sTokenId().value_or("");
+    const auto user = token.empty() ? std::nullopt : corvane().organisation().userForToken(token);
+    return user ? std::optional(user->id) : std::nullopt;
+  }
+  std::string accountId() { return user_.id; }
+};
+
+// A person opens the sign-in screen, types the account, the password and
+// the image code shown, taps the button, and answers each check on its own
+// screen as it comes: the code sent by SMS (new generation), the security
+// device's code, the terms of use. Done once the main interface shows with
+// the account's own session.
+template <class World>
+class SignInThroughEveryCheck : public MatrixRoad {
+  static constexpr bool kNew = std::is_same_v<World, NewEveryCheckWorld>;
+
+ public:
+  // With `bySms` the password's check is the code sent by SMS, and nothing
+  // is asked after it; otherwise the image code (old generation), then the
+  // security device's code and the terms of use.
+  explicit SignInThroughEveryCheck(bool bySms) {
+    SignInChecks checks;
+    if (bySms)
+      checks.codeAccounts.insert(World::kAccount);
+    else if (!kNew)
+      checks.imageCodeAfterFailures = 0;
+    imageCodeText_ = checks.imageCodeText;
+    smsCode_ = checks.sentCode;
+    w_.corvane().setSignInSettings(checks);
+    if (!bySms) w_.corvane().addCertifyResources(everyCheck(World::kAccount));
+    w_.corvane().setServerConfigChanges(everyCheckConfiguration(bySms, !kNew));
+  }
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    w_.show();
+    ui::Automation::finishAnimations();
+    before_ = windowTexts();
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    // An alert is read, then closed as a person closes it.
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      const auto cancel = std::find(buttons.begin(), buttons.end(), "取消");
+      ui::ListAutomation::pickAlertButton(cancel != buttons.end() ? *cancel : buttons.front());
+      return false;
+    }
+    if (w_.handedOver()) return true;
+    if (!tapped_) {
+      // The screen is ready once its configuration came (and the image code
+      // it asks for), or nothing more is on its way.
+      const bool ready = w_.screen_->dicConfig() && (!w_.screen_->isShowVcode() || w_.screen_->vcodeInfoDic());
+      if (!ready && ns::ActivityToken::liveCount() > 0 && told_.empty() && w_.notices().empty()) return false;
+      // A saved account may stand in the field already.
+      for (const auto& field : {w_.screen_->textFieldAccount(), w_.screen_->textFieldPassword()})
+        ui::Automation::deleteBackward(field, field->text().size());
+      w_.typeCredentials(World::kAccount, World::kPassword);
+      if (w_.screen_->isShowVcode() && w_.screen_->textFieldVcode() &&
+          ui::Automation::isShown(*w_.screen_->textFieldVcode()))
+        ui::Automation::typeText(w_.screen_->textFieldVcode(), imageCodeText_);
+      tapped_ = true;
+      return !tap(w_.screen_->buttonLogin());
+    }
+    if (auto page = w_.codePage(); page && !smsTyped_) {
+      smsTyped_ = true;
+      ui::Automation::typeText(page->textFieldValidcode(), smsCode_);
+      return !tap(page->verifyBtn());
+    }
+    if (auto field = World::deviceKeyField(); field && !deviceTyped_) {
+      deviceTyped_ = true;
+      ui::Automation::typeText(field, kDeviceCode);
+      return !tap(ui::Automation::find(ui::ViewQuery::text("确认")));
+    }
+    if (auto agree = ui::Automation::findOrNull(ui::ViewQuery::text("同意并打开"))) {
+      if (!agreed_) {
+        agreed_ = true;
+        return !tap(agree);
+      }
+      // The terms page is back for another try: the person is where they were.
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(agree); button && button->isEnabled()) return true;
+    }
+    // A refused step's request may stay on the live list; what the person
+    // sees is the screen no longer busy.
+    return !w_.isBusy();
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    RoadOutcome out;
+    out.toldDone = w_.handedOver() && w_.store().sFlagIsLogin();
+    out.identical = w_.sessionUser() == w_.accountId() && w_.store().sUserId() == w_.accountId();
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    if constexpr (!kNew)
+      for (const auto& call : w_.performer().recorded())
+        if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) out.texts.push_back(call);
+    // What came on screen after the screen was up (the main interface's
+    // own texts and the checks' own screens are no telling).
+    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    out.state = std::string(tapped_ ? "tapped" : "not tapped") + (smsTyped_ ? ", SMS code typed" : "") +
+                (deviceTyped_ ? ", device code typed" : "") + (agreed_ ? ", terms agreed" : "") +
+                (w_.isBusy() ? ", busy" : "") + (w_.handedOver() ? ", main interface" : "") + ", told " +
+                std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
+                (blocked_.empty() ? "" : ", " + blocked_) + ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  // A tap as a person makes it; false when something lies over the button.
+  bool tap(const std::shared_ptr<ui::View>& view) {
+    try {
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && !button->isEnabled()) {
+        blocked_ = "a disabled button";
+        return false;
+      }
+      ui::Automation::tap(view);
+      return true;
+    } catch (const std::exception& covered) {
+      blocked_ = covered.what();
+      return false;
+    }
+  }
+  // The texts that came on screen since it was up, each once, as they show
+  // (a toast goes again after a while); those of the checks' own screens
+  // are the road's steps, not a telling.
+  void look() {
+    static const std::set<std::string> steps = {"用户协议", kTermsText, "同意并打开", "输入验证码", "确认", "取消"};
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && !steps.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+
+  World w_;
+  std::string imageCodeText_, smsCode_;
+  bool tapped_ = false, smsTyped_ = false, deviceTyped_ = false, agreed_ = false;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+  std::string blocked_;
+};
+
+// The settings screens' sign-out suites' worlds: a signed-in store, the
+// settings screen shown.
+class NewSignOutWorld : public SignOutFixture {
+ public:
+  NewSignOutWorld() { SetUp(); }
+  ~NewSignOutWorld() override { TearDown(); }
+  void TestBody() override {}
+  using SignOutFixture::korp;
+  using SignOutFixture::notices;
+  using SignOutFixture::store;
+  TestCorvane& corvane() { return server(); }
+  void showSettings() {}
+  bool ended() {
+    return world_.recorded.indexOf("app.presentLogin YES YES") >= 0 || world_.recorded.indexOf("app.exit") >= 0;
+  }
+  std::string token() const { return token_; }
+};
+
+class OldSignOutWorld : public OldSettingsFixture {
+ public:
+  OldSignOutWorld() {
+    SetUp();
+    token_ = store().sTokenId().value_or("");
+  }
+  ~OldSignOutWorld() override { TearDown(); }
+  void TestBody() override {}
+  using OldSettingsFixture::corvane;
+  using OldSettingsFixture::korp;
+  using OldSettingsFixture::notices;
+  using OldSettingsFixture::showSettings;
+  using OldSettingsFixture::store;
+  bool ended() { return services_->has("presentLogin YES YES") || services_->has("exit"); }
+  std::string token() const { return token_; }
+
+ private:
+  std::string token_;
+};
+
+// A person signs out on the settings screen: the button, "确定" on the
+// sheet. Done once the sign-in screen is back with no session on the
+// device; the session's revocation is sent without waiting, as the sign-out
+// sends it, so what the server still holds is no part of what is shown.
+template <class World>
+class SignOutOnTheSettings : public MatrixRoad {
+ public:
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    w_.showSettings();
+    ui::Automation::finishAnimations();
+    before_ = windowTexts();
+    ui::Automation::tap(ui::ViewQuery::text("退出登录"));
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      if (!confirmed_ && std::find(buttons.begin(), buttons.end(), "确定") != buttons.end()) {
+        confirmed_ = true;
+        ui::ListAutomation::pickAlertButton("确定");
+        return false;
+      }
+      told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      return false;
+    }
+    if (!confirmed_) return true;
+    return w_.ended() && ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    look();
+    RoadOutcome out;
+    out.toldDone = w_.ended();
+    out.identical = !w_.store().sFlagIsLogin() && !w_.store().userMessage();
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    const bool revoked = !w_.corvane().organisation().userForToken(w_.token());
+    out.state = std::string(confirmed_ ? "confirmed" : "not confirmed") + (w_.ended() ? ", sign-in screen" : "") +
+                (w_.store().sFlagIsLogin() ? ", still signed in" : "") + (revoked ? ", revoked" : ", not revoked");
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  World w_;
+  bool confirmed_ = false;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+};
+
+// The change-password screens' suites' worlds: alice remembered with her
+// password, the screen presented from the window's root.
+class NewPasswordWorld : public changepasswordtest::ChangePasswordScreenTest {
+ public:
+  NewPasswordWorld() { SetUp(); }
+  ~NewPasswordWorld() override { TearDown(); }
+  void TestBody() override {}
+  using changepasswordtest::ChangePasswordScreenTest::button;
+  using changepasswordtest::ChangePasswordScreenTest::open;
+  using changepasswordtest::ChangePasswordScreenTest::passwordOf;
+  using changepasswordtest::ChangePasswordScreenTest::server;
+  using changepasswordtest::ChangePasswordScreenTest::type;
+  TestCorvane& corvane() { return server(); }
+  std::vector<std::string> told() { return shown().notices; }
+  std::shared_ptr<ui::View> submit() { return button("submit"); }
+  bool presented() { return services_->window->rootViewController()->presentedViewController() != nullptr; }
+};
+
+class OldPasswordWorld : public oldpasswordtest::OldPasswordRequestsFixture {
+ public:
+  OldPasswordWorld() {
+    viewtest::usePhone(375, 667);
+    SetUp();
+    // The store's own performer: what the old mappings tell shows on screen.
+    KMBaseRequest::setPerformer(nullptr);
+    window_ = ui::Window::create();
+    window_->setRootViewController(std::make_shared<ui::ViewController>());
+    window_->makeKeyAndVisible();
+    ui::Automation::settle();
+    store().setSAccount(std::string("alice"));
+    store().setSPwd(passwordOf("alice"));
+  }
+  ~OldPasswordWorld() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    ui::Automation::dismissKeyboard();
+    if (window_->rootViewController()->presentedViewController())
+      window_->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    screen_.reset();
+    window_->setHidden(true);
+    store().setSAccount(std::nullopt);
+    store().setSPwd(std::nullopt);
+    TearDown();
+  }
+  void TestBody() override {}
+  using OldPasswordRequestsFixture::corvane;
+  using OldPasswordRequestsFixture::passwordOf;
+  void open() {
+    screen_ = KMChangePasswordViewController::init();
+    auto navigation = ui::NavigationController::initWithRootViewController(screen_);
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    window_->rootViewController()->presentViewController_animated_completion(navigation, true, nullptr);
+    ui::Automation::finishAnimations();
+    ns::RunLoop::main().drain();
+  }
+  void type(const std::string& id, const std::string& text) {
+    for (const auto& f : screen_->textFieldArr())
+      if (f->accessibilityIdentifier() == id) ui::Automation::typeText(f, text);
+    ns::RunLoop::main().drain();
+  }
+  std::vector<std::string> told() { return notices(); }
+  std::shared_ptr<ui::View> submit() { return screen_->submitButton(); }
+  bool presented() { return window_->rootViewController()->presentedViewController() != nullptr; }
+
+ private:
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<KMChangePasswordViewController> screen_;
+};
+
+// A person changes the remembered account's password: the new one typed
+// twice, the button, "确定" on the success's alert. Done once the success
+// was shown and the server holds the new password.
+template <class World>
+class PasswordChange : public MatrixRoad {
+ public:
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    w_.open();
+    before_ = windowTexts();
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      if (!seen_.count(kSuccessText)) told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      return false;
+    }
+    if (!tapped_) {
+      // Once what the screen asked as it opened is in, or it told something.
+      if (ns::ActivityToken::liveCount() > 0 && told_.empty() && w_.told().empty()) return false;
+      tapped_ = true;
+      try {
+        w_.type("newPassword", kNewPassword);
+        w_.type("confirmPassword", kNewPassword);
+        ui::Automation::tap(w_.submit());
+      } catch (const std::exception& covered) {
+        blocked_ = covered.what();
+        return true;
+      }
+      return false;
+    }
+    return ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    look();
+    RoadOutcome out;
+    out.toldDone = seen_.count(kSuccessText) > 0;
+    out.identical = w_.passwordOf("alice") == kNewPassword;
+    out.texts = w_.told();
+    for (const auto& t : told_)
+      if (t != kSuccessText) out.texts.push_back(t);
+    out.state = std::string(out.toldDone ? "success shown" : "no success") + (w_.presented() ? ", screen up" : "") +
+                ", " + std::to_string(w_.corvane().korp().requestsFor("/auth1", "modifypassword").size()) +
+                " changes sent" + (blocked_.empty() ? "" : ", " + blocked_) + ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  static constexpr const char* kNewPassword = "N3w-Passw0rd";
+  static constexpr const char* kSuccessText = "密码修改成功！";
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  World w_;
+  bool tapped_ = false;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+  std::string blocked_;
+};
+
+}  // namespace accountroads
+
+std::vector<RoadKind> accountRoads() {
+  using namespace accountroads;
+  return {
+      {"new-password-change", [] { return std::make_unique<PasswordChange<NewPasswordWorld>>(); }},
+      {"old-password-change", [] { return std::make_unique<PasswordChange<OldPasswordWorld>>(); }},
+      {"new-sign-out", [] { return std::make_unique<SignOutOnTheSettings<NewSignOutWorld>>(); }},
+      {"old-sign-out", [] { return std::make_unique<SignOutOnTheSettings<OldSignOutWorld>>(); }},
+      {"new-sign-in-sms-code", [] { return std::make_unique<SignInThroughEveryCheck<NewEveryCheckWorld>>(true); }},
+      {"new-sign-in-device-and-terms",
+       [] { return std::make_unique<SignInThroughEveryCheck<NewEveryCheckWorld>>(false); }},
+      {"old-sign-in-every-check", [] { return std::make_unique<SignInThroughEveryCheck<OldEveryCheckWorld>>(false); }},
+  };
+}
+
+}  // namespace corvane::test
