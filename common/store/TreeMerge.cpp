@@ -267,7 +267,11 @@ class TreeIndex {
     std::vector<std::string_view> wanted;
     for (It it = from; it != to; ++it)
       if (!byID_.contains(std::string_view(*it))) wanted.emplace_back(*it);
-    byID_.reserve(byID_.size() + wanted.size());
+    // Grown by doubling: a listing's slices each come here, and a reserve of
+    // just what a slice adds would rehash every id held before it each time.
+    const std::size_t needed = byID_.size() + wanted.size();
+    if (needed > byID_.bucket_count() * byID_.max_load_factor())
+      byID_.reserve(std::max(needed, 2 * byID_.size()));
     // In slices, so that no statement binds more values than the store allows.
     constexpr std::size_t kSlice = 500;
     for (std::size_t start = 0; start < wanted.size(); start += kSlice) {

@@ -259,42 +259,6 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   const char* givenBackTo_ = nullptr;
 };
 
-// Follows the parse only as far as reading needs: the nesting and the kind of
-// the top-level value.
-class Shape : public nlohmann::json_sax<nlohmann::json> {
- public:
-  bool topIsContainer = false;
-  bool topIsObject = false;
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t d, const string_t&) override { return std::isfinite(d); }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return open(true); }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(false); }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  bool open(bool object) {
-    if (depth_ == 0) {
-      topIsContainer = true;
-      topIsObject = object;
-    }
-    return ++depth_ <= kMaxDepth;
-  }
-  bool close() {
-    --depth_;
-    return true;
-  }
-  std::size_t depth_ = 0;
-};
-
 // Length of the UTF-8 sequence at s[i], or 0 when it is not valid UTF-8.
 std::size_t utf8Length(std::string_view s, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -315,6 +279,232 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
     return 0;
   return n;
 }
+
+// Reads a text as the library's parser reads it, building nothing: whether
+// it reads (strictly: a byte order mark only whole, nothing but a zero byte
+// or the end after the value, no number too large for a double, nesting at
+// most kMaxDepth deep), the top-level value's kind, and the members of a
+// top-level object as they come. The library's reader copies every string
+// a character at a time, which a text that is only checked need not pay:
+// a large listing is checked whole before any of it is read into rows.
+class QuickRead {
+ public:
+  explicit QuickRead(std::string_view text) : text_(text) {}
+
+  // `member(name, kind)` for each member of a top-level object, in the
+  // text's order, repeats too; numbers are all Integer.
+  template <class Member>
+  bool read(Value::Type& top, Member&& member) {
+    if (at_ < text_.size() && byte(at_) == 0xEF) {
+      if (text_.substr(at_, 3) != "\xEF\xBB\xBF") return false;
+      at_ += 3;
+    }
+    if (!value(top)) return false;
+    Value::Type kind = Value::Type::Null;
+    while (!objects_.empty()) {
+      skipSpace();
+      if (at_ == text_.size()) return false;
+      const bool object = objects_.back();
+      const char close = object ? '}' : ']';
+      if (text_[at_] == close) {
+        ++at_;
+        objects_.pop_back();
+        first_ = false;
+        continue;
+      }
+      if (!first_) {
+        if (text_[at_] != ',') return false;
+        ++at_;
+        skipSpace();
+      }
+      first_ = false;
+      if (!object) {
+        if (!value(kind)) return false;
+        continue;
+      }
+      const bool topMember = objects_.size() == 1;
+      std::string name;
+      if (at_ == text_.size() || text_[at_] != '"' || !string(topMember ? &name : nullptr)) return false;
+      skipSpace();
+      if (at_ == text_.size() || text_[at_] != ':') return false;
+      ++at_;
+      if (!value(kind)) return false;
+      if (topMember) member(std::move(name), kind);
+    }
+    skipSpace();
+    return at_ == text_.size() || text_[at_] == '\0';
+  }
+
+ private:
+  unsigned char byte(std::size_t i) const { return static_cast<unsigned char>(text_[i]); }
+  void skipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+      ++at_;
+  }
+  bool isDigit(std::size_t i) const { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; }
+
+  // A scalar read whole, or a container opened (its elements follow).
+  bool value(Value::Type& kind) {
+    skipSpace();
+    if (at_ == text_.size()) return false;
+    switch (text_[at_]) {
+      case '{':
+      case '[':
+        kind = text_[at_] == '{' ? Value::Type::Dictionary : Value::Type::Array;
+        if (objects_.size() >= kMaxDepth) return false;
+        objects_.push_back(text_[at_] == '{');
+        first_ = true;
+        ++at_;
+        return true;
+      case '"':
+        kind = Value::Type::String;
+        return string(nullptr);
+      case 't':
+        kind = Value::Type::Boolean;
+        return word("true");
+      case 'f':
+        kind = Value::Type::Boolean;
+        return word("false");
+      case 'n':
+        kind = Value::Type::Null;
+        return word("null");
+      default:
+        kind = Value::Type::Integer;
+        return number();
+    }
+  }
+  bool word(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+  bool number() {
+    const std::size_t start = at_;
+    if (text_[at_] == '-') ++at_;
+    if (!isDigit(at_)) return false;
+    if (text_[at_++] != '0')
+      while (isDigit(at_)) ++at_;
+    bool exponent = false;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      if (!isDigit(++at_)) return false;
+      while (isDigit(at_)) ++at_;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      exponent = true;
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!isDigit(at_)) return false;
+      while (isDigit(at_)) ++at_;
+    }
+    // Only an exponent or some three hundred digits reach past a double.
+    const std::string_view token = text_.substr(start, at_ - start);
+    return !((exponent || token.size() > 300) && overflowsDouble(token));
+  }
+  int hex4() {
+    if (text_.size() - at_ < 4) return -1;
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = text_[at_++];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return -1;
+      v = v * 16 + d;
+    }
+    return v;
+  }
+  static void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  // At the opening quote; `out`, when given, takes the string as read.
+  bool string(std::string* out) {
+    ++at_;
+    std::size_t plainFrom = at_;
+    const auto flush = [&] {
+      if (out) out->append(text_.substr(plainFrom, at_ - plainFrom));
+    };
+    while (true) {
+      while (at_ < text_.size() && byte(at_) >= 0x20 && byte(at_) < 0x80 && text_[at_] != '"' && text_[at_] != '\\')
+        ++at_;
+      if (at_ == text_.size()) return false;
+      const unsigned char c = byte(at_);
+      if (c == '"') {
+        flush();
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const std::size_t n = utf8Length(text_, at_);
+        if (n == 0) return false;
+        at_ += n;
+        continue;
+      }
+      flush();
+      if (++at_ == text_.size()) return false;
+      const char escaped = text_[at_++];
+      std::uint32_t cp = 0;
+      switch (escaped) {
+        case '"':
+        case '\\':
+        case '/':
+          cp = static_cast<unsigned char>(escaped);
+          break;
+        case 'b':
+          cp = '\b';
+          break;
+        case 'f':
+          cp = '\f';
+          break;
+        case 'n':
+          cp = '\n';
+          break;
+        case 'r':
+          cp = '\r';
+          break;
+        case 't':
+          cp = '\t';
+          break;
+        case 'u': {
+          const int high = hex4();
+          if (high < 0 || (high >= 0xDC00 && high <= 0xDFFF)) return false;
+          cp = static_cast<std::uint32_t>(high);
+          if (high >= 0xD800 && high <= 0xDBFF) {
+            if (text_.substr(at_, 2) != "\\u") return false;
+            at_ += 2;
+            const int low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((static_cast<std::uint32_t>(high) - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
+          }
+          break;
+        }
+        default:
+          return false;
+      }
+      if (out) appendUtf8(*out, cp);
+      plainFrom = at_;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  // The open containers, innermost last: whether each is an object.
+  std::vector<bool> objects_;
+  // Just inside a container: no comma before its first element.
+  bool first_ = false;
+};
 
 // Where a writer's text goes besides a string: only counted, or into bytes
 // made to its length beforehand (a large body is then held once, never
@@ -516,50 +706,6 @@ std::optional<Value> readText(std::string_view text, unsigned options, const Han
   return std::move(builder.root);
 }
 
-// Follows the parse for the top-level object's members and their kinds.
-class Members : public nlohmann::json_sax<nlohmann::json> {
- public:
-  std::vector<std::pair<std::string, Value::Type>> members;
-  bool topIsObject = false;
-
-  bool null() override { return value(Value::Type::Null); }
-  bool boolean(bool) override { return value(Value::Type::Boolean); }
-  bool number_integer(number_integer_t) override { return value(Value::Type::Integer); }
-  bool number_unsigned(number_unsigned_t) override { return value(Value::Type::Integer); }
-  bool number_float(number_float_t d, const string_t&) override {
-    return std::isfinite(d) && value(Value::Type::Integer);
-  }
-  bool string(string_t&) override { return value(Value::Type::String); }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override {
-    if (depth_ == 0) topIsObject = true;
-    return open(Value::Type::Dictionary);
-  }
-  bool key(string_t& k) override {
-    if (depth_ == 1) key_ = std::move(k);
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(Value::Type::Array); }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  bool value(Value::Type type) {
-    if (depth_ == 1) members.emplace_back(std::move(key_), type);
-    return true;
-  }
-  bool open(Value::Type type) {
-    value(type);
-    return ++depth_ <= kMaxDepth;
-  }
-  bool close() {
-    --depth_;
-    return true;
-  }
-  std::size_t depth_ = 0;
-  std::string key_;
-};
 }  // namespace
 
 std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
@@ -581,15 +727,12 @@ std::optional<std::vector<std::pair<std::string, Value::Type>>> JSONSerializatio
     return topLevelMembers(withIllFormedUtf8Replaced(text), options & ~JSONReadingReplacingIllFormedUTF8);
   std::optional<OutOfRangeNumbers> marked;
   if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
-  Members shape;
-  bool ok = false;
-  try {
-    ok = saxParse(marked ? std::string_view(marked->text) : text, &shape);
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  if (!ok || !shape.topIsObject) return std::nullopt;
-  return std::move(shape.members);
+  std::vector<std::pair<std::string, Value::Type>> members;
+  Value::Type top = Value::Type::Null;
+  const bool ok = QuickRead(marked ? std::string_view(marked->text) : text).read(
+      top, [&](std::string&& name, Value::Type kind) { members.emplace_back(std::move(name), kind); });
+  if (!ok || top != Value::Type::Dictionary) return std::nullopt;
+  return members;
 }
 
 std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t> bytes,
@@ -641,14 +784,9 @@ bool JSONSerialization::isJSONContainerText(std::string_view text, unsigned opti
                                dictionaryOnly);
   std::optional<OutOfRangeNumbers> marked;
   if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
-  Shape shape;
-  bool ok = false;
-  try {
-    ok = saxParse(marked ? std::string_view(marked->text) : text, &shape);
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  return ok && shape.topIsContainer && (shape.topIsObject || !dictionaryOnly);
+  Value::Type top = Value::Type::Null;
+  const bool ok = QuickRead(marked ? std::string_view(marked->text) : text).read(top, [](std::string&&, Value::Type) {});
+  return ok && (top == Value::Type::Dictionary || (top == Value::Type::Array && !dictionaryOnly));
 }
 
 bool JSONSerialization::isValidJSONObject(const Value& value) {

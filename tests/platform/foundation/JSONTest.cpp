@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +275,139 @@ TEST(JSONRead, TopLevelMembersComeInTheTextsOrderWithTheirKinds) {
   for (const char* bad : {"[]", "12", "", R"({"a": [1})", R"({"a": 1} x)", R"({"a": 1e400})"})
     EXPECT_FALSE(JSONSerialization::topLevelMembers(bad)) << bad;
   EXPECT_TRUE(JSONSerialization::topLevelMembers(R"({"a": 1e400})", ns::JSONReadingAllowingOutOfRangeNumbers));
+}
+
+// The checks that read a text without building it (whether it is JSON, its
+// top-level members) answer for every text as the reader itself reads it:
+// texts made at random and then spoiled at a random byte (cut, a byte put
+// in, changed or dropped), with and without the reading options.
+TEST(JSONRead, TheChecksReadEveryTextAsTheReaderDoes) {
+  using T = Value::Type;
+  std::mt19937 random(20260101);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::vector<std::string> names = {"dirs", "files", "a", "di\\u0072s", "\\u00e9", "\\ud83d\\ude00", ""};
+  const std::vector<std::string> strings = {"x", "a b", "\\n\\t\\\"\\\\\\/", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+                                            "\\u0041\\ud83d\\ude00", "1e400 null", "",
+                                            // Each of these spoils its text.
+                                            "\\udc00", "\\ud83d", "\\ud83d\\u0041", "\\u00", "\\q", "\x01",
+                                            "\xED\xA0\x80", "\xC0\xAF"};
+  const std::vector<std::string> numbers = {"0", "-0", "12", "-7", "1.5", "-0.25e-3", "1E+2", "1e400", "-2e999",
+                                            "1e-400", "18446744073709551616", "-9223372036854775809",
+                                            std::string(320, '9'), "0.5e309"};
+  const std::vector<std::string> spaces = {"", " ", "\n", "\t", "\r\n  "};
+  std::function<std::string(int)> make = [&](int depth) -> std::string {
+    const std::string space = spaces[pick(spaces.size())];
+    switch (depth >= 4 ? pick(4) : pick(6)) {
+      case 0:
+        return numbers[pick(numbers.size())];
+      case 1:
+        return "\"" + strings[pick(strings.size())] + "\"";
+      case 2:
+        return std::vector<std::string>{"true", "false", "null"}[pick(3)];
+      case 3:
+        return "[]";
+      case 4: {
+        std::string out = "[" + space;
+        for (std::size_t i = 0, n = pick(4); i < n; ++i) out += (i ? "," + space : "") + make(depth + 1);
+        return out + space + "]";
+      }
+      default: {
+        std::string out = "{" + space;
+        for (std::size_t i = 0, n = pick(5); i < n; ++i)
+          out += (i ? "," : "") + space + "\"" + names[pick(names.size())] + "\"" + space + ":" + make(depth + 1);
+        return out + space + "}";
+      }
+    }
+  };
+  const std::string tricky = std::string("\0\"\\,:]}[{ \x1F\xFF\xC3\xED\xEF.e-0un", 21);
+  const auto spoil = [&](std::string text) {
+    const std::size_t at = text.empty() ? 0 : pick(text.size());
+    switch (pick(7)) {
+      case 0:
+        return text.substr(0, at);
+      case 1:
+        return text.insert(at, 1, tricky[pick(tricky.size())]);
+      case 2:
+        if (!text.empty()) text[at] = tricky[pick(tricky.size())];
+        return text;
+      case 3:
+        return text.empty() ? text : text.erase(at, 1);
+      case 4:
+        return std::vector<std::string>{"\xEF\xBB\xBF", "\xEF\xBB", "\xEF"}[pick(3)] + text;
+      case 5:
+        return text + std::string(" \0 x", 4);
+      default:
+        return text;
+    }
+  };
+  // How a member's value reads, as the checks give kinds: every number an
+  // integer, one too large (read as infinite) the null that stood for it.
+  const auto kindOf = [](const Value& v) {
+    if (v.isReal()) return std::isinf(v.doubleValue()) ? T::Null : T::Integer;
+    return v.type();
+  };
+  std::size_t readable = 0, objects = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = round % 3 == 0   ? make(0)
+                       : round % 3 == 1 ? "{\"dirs\":" + make(2) + ", \"files\": " + make(2) + "}"
+                                        : "[" + make(1) + "]";
+    if (round % 4 != 0) text = spoil(std::move(text));
+    for (unsigned options : {0u, unsigned(ns::JSONReadingReplacingIllFormedUTF8),
+                             unsigned(ns::JSONReadingAllowingOutOfRangeNumbers),
+                             unsigned(ns::JSONReadingReplacingIllFormedUTF8 | ns::JSONReadingAllowingOutOfRangeNumbers)}) {
+      SCOPED_TRACE(testing::Message() << "options " << options << ": " << testing::PrintToString(text));
+      const auto read = parse(text, options);
+      readable += read.has_value();
+      EXPECT_EQ(JSONSerialization::isJSONContainerText(text, options), read.has_value());
+      EXPECT_EQ(JSONSerialization::isJSONContainerText(text, options, true), read && read->isDictionary());
+      const auto members = JSONSerialization::topLevelMembers(text, options);
+      ASSERT_EQ(members.has_value(), read && read->isDictionary());
+      if (!members) continue;
+      ++objects;
+      // Each name's last kind is that of the value the reader kept for it.
+      std::map<std::string, T> last;
+      for (const auto& [name, kind] : *members) last[name] = kind;
+      const ns::Dictionary& dictionary = read->dictionary();
+      EXPECT_EQ(last.size(), dictionary.size());
+      for (const auto& [name, kind] : last) EXPECT_EQ(kind, kindOf(dictionary.get(name))) << name;
+    }
+  }
+  // Enough of both kinds to mean something.
+  // Enough of each outcome to mean something (5,718 and 2,571 as made).
+  EXPECT_GT(readable, 4000u);
+  EXPECT_LT(readable, 12000u);
+  EXPECT_GT(objects, 2000u);
+  const std::string deepest = std::string(511, '[') + "{}" + std::string(511, ']');
+  const std::string tooDeep = "[" + deepest + "]";
+  EXPECT_TRUE(parse(deepest));
+  EXPECT_TRUE(JSONSerialization::isJSONContainerText(deepest));
+  EXPECT_FALSE(parse(tooDeep));
+  EXPECT_FALSE(JSONSerialization::isJSONContainerText(tooDeep));
+  EXPECT_TRUE(JSONSerialization::topLevelMembers("{\"a\":" + std::string(511, '[') + std::string(511, ']') + "}"));
+  EXPECT_FALSE(JSONSerialization::topLevelMembers("{\"a\":" + std::string(512, '[') + std::string(512, ']') + "}"));
+}
+
+// A listing cut at every byte, or with any one byte dropped: the checks
+// answer as the reader does for each text, the whole listing among them.
+TEST(JSONRead, TheChecksReadAListingCutAtEveryByteAsTheReaderDoes) {
+  const std::string listing =
+      "\xEF\xBB\xBF{\"dirs\": [{\"docid\": \"gns://A/B\", \"name\": \"\\u4e2d\xE6\x96\x87\\ud83d\\ude00\", "
+      "\"size\": -0.5e3}], \"fi\\u006ces\" :[ {\"docid\":\"gns://A/C\",\"rev\":18446744073709551616,"
+      "\"attr\":null,\"ok\":true}, 1e400 ] , \"n\":0}";
+  const unsigned options = ns::JSONReadingReplacingIllFormedUTF8 | ns::JSONReadingAllowingOutOfRangeNumbers;
+  ASSERT_TRUE(parse(listing, options));
+  ASSERT_TRUE(JSONSerialization::topLevelMembers(listing, options));
+  std::size_t read = 0;
+  for (std::size_t n = 0; n <= listing.size(); ++n) {
+    for (const std::string& text : {listing.substr(0, n), n < listing.size() ? std::string(listing).erase(n, 1) : listing}) {
+      SCOPED_TRACE(testing::PrintToString(text));
+      const auto whole = parse(text, options);
+      read += whole.has_value();
+      EXPECT_EQ(JSONSerialization::isJSONContainerText(text, options), whole.has_value());
+      EXPECT_EQ(JSONSerialization::topLevelMembers(text, options).has_value(), whole && whole->isDictionary());
+    }
+  }
+  EXPECT_GT(read, 1u);
 }
 
 Value sample() {
