@@ -1,4 +1,5 @@
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -411,23 +412,6 @@ class QuickRead {
     }
     return v;
   }
-  static void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
   // At the opening quote; `out`, when given, takes the string as read.
   bool string(std::string* out) {
     ++at_;
@@ -493,7 +477,7 @@ class QuickRead {
         default:
           return false;
       }
-      if (out) appendUtf8(*out, cp);
+      if (out) ns::appendUtf8(*out, cp);
       plainFrom = at_;
     }
   }
