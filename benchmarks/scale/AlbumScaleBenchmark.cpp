@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "benchmarks/ScratchDir.h"
+#include "benchmarks/scale/ThreadStacks.h"
 #include "benchmarks/transfer/EngineSignIn.h"
 #include "benchmarks/transfer/ServerProcess.h"
 #include "benchmarks/transfer/TransferMeasures.h"
@@ -145,14 +146,7 @@ pid_t serverPid = 0;
 std::function<void()> tellState;
 void printStacks() {
   if (tellState) tellState();
-  for (const pid_t pid : {getpid(), serverPid}) {
-    if (pid == 0) continue;
-    const std::string command = "gdb -p " + std::to_string(pid) +
-                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 30' 1>&2 2>/dev/null";
-    std::fprintf(stderr, "---- stacks of %d\n", static_cast<int>(pid));
-    std::fflush(stderr);
-    (void)std::system(command.c_str());
-  }
+  scale_stacks::printStacks({getpid(), serverPid});
 }
 
 // Runs the main queue until `done`, asked every quarter of a second (each
@@ -167,6 +161,7 @@ void runUntil(Done done, Progress progress, const char* what) {
   const double cpuStart = processorSeconds(RUSAGE_SELF);
   auto last = progress();
   auto moved = std::chrono::steady_clock::now();
+  bool toldStall = false;
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   while (!done()) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
@@ -177,8 +172,17 @@ void runUntil(Done done, Progress progress, const char* what) {
       if (now / 1000 != last / 1000)
         std::fprintf(stderr, "progress %zu at %.1f s, %.1f s of processor time\n", static_cast<std::size_t>(now),
                      seconds(), processorSeconds(RUSAGE_SELF) - cpuStart);
+      if (toldStall) std::fprintf(stderr, "moved again to %zu at %.1f s\n", static_cast<std::size_t>(now), seconds());
+      toldStall = false;
       last = now;
       moved = std::chrono::steady_clock::now();
+    }
+    // A wait far longer than any step's is told with the stacks as it
+    // happens, once, even when it ends well (a request's time-out).
+    if (!toldStall && std::chrono::steady_clock::now() - moved >= std::chrono::seconds(20)) {
+      toldStall = true;
+      std::fprintf(stderr, "no move at %zu for 20 s, at %.1f s\n", static_cast<std::size_t>(now), seconds());
+      printStacks();
     }
     if (std::chrono::steady_clock::now() - moved >= std::chrono::seconds(150)) {
       std::fprintf(stderr, "stopped at %zu after %.1f s\n", static_cast<std::size_t>(now), seconds());
@@ -214,7 +218,8 @@ void startAndSignIn(Setup& s) {
   std::vector<std::string> arguments = {"--server-version", transfer_measures::kServerVersion, "--password",
                                         transfer_measures::kPassword, "--sign-in-key-file",
                                         package + "/public_key.der", "--keep-connections"};
-  if (std::filesystem::is_directory("/dev/shm")) arguments.insert(arguments.end(), {"--content-folder", "/dev/shm"});
+  // On disk, in the run's own folder: the machine's memory is not the server's store.
+  arguments.insert(arguments.end(), {"--content-folder", s.dir.path()});
   s.server = std::make_unique<ServerProcess>(arguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
   serverPid = s.server->pid();
