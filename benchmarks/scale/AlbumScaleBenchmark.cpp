@@ -33,7 +33,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -90,11 +92,21 @@ struct Figures {
   double wall = 0;
 };
 
+// The processor time the benchmark's own watching of the store took (its
+// counts, four a second): not the client's, and taken off its figures. A
+// case that waits longer per item would otherwise pay for more of it.
+std::atomic<double> watchingSeconds{0};
+double threadProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Clock {
-  double cpu = processorSeconds(RUSAGE_SELF);
+  double cpu = processorSeconds(RUSAGE_SELF) - watchingSeconds.load();
   std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
   Figures per(int items) const {
-    return {(processorSeconds(RUSAGE_SELF) - cpu) / items,
+    return {(processorSeconds(RUSAGE_SELF) - watchingSeconds.load() - cpu) / items,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count() / items};
   }
 };
@@ -130,11 +142,15 @@ std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64
   }();
   std::size_t n = 0;
   context->performBlockAndWait([&] {
+    const double began = threadProcessorSeconds();
     ns::Array values;
     for (auto s : statuses) values.push_back(ns::Value(static_cast<long long>(s)));
     cd::FetchRequest request(entity);
     request.setPredicate(cd::Expression::keyPath("status").in(values));
     n = context->countForFetchRequest_error(request);
+    const double took = threadProcessorSeconds() - began;
+    for (double seen = watchingSeconds.load(); !watchingSeconds.compare_exchange_weak(seen, seen + took);) {
+    }
   });
   return n;
 }
@@ -309,6 +325,8 @@ void checkStoredOnce(const Setup& s, int count) {
 // `peaks`: the put's and the run's own.
 void printResult(const char* name, int size, int items, const Figures& put, const Figures& run,
                  std::pair<double, double> peaks, const char* note) {
+  std::fprintf(stderr, "%s %d: the store's watching took %.3f ms of processor time per item (taken off)\n", name, size,
+               watchingSeconds.load() * 1e3 / items);
   std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %.1f %s\n", name, size, items, run.cpu, run.wall, put.cpu,
               put.wall, peaks.first, peaks.second, note);
   std::fflush(stdout);
