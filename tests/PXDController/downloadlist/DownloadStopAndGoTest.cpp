@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 #include "PXDController/PXD_PreviewModule/PXDPhoneNewDetailViewController.h"
@@ -361,6 +362,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       // The engine holds the stop; the row as drawn says what it holds.
       if (row.stopped) {
         EXPECT_EQ(statusOf(d), statusValue(*row.stopped));
+        EXPECT_EQ(markOf(d), statusOf(d)) << "the entry's mark follows the stop";
         EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
         auto shown = rowOf(screen);
         ASSERT_TRUE(shown);
@@ -427,6 +429,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       }
       ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
       EXPECT_TRUE(corvane_.matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+      EXPECT_EQ(markOf(goesOn), statusOf(goesOn)) << "the entry's mark follows the end";
       if (row.way == ScreenStop::PauseAll) {
         const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID()));
         ASSERT_FALSE(gets.empty());
@@ -781,6 +784,24 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
     EXPECT_TRUE(corvane_.matchesHostedContent(*next->docID(), cacheFileOf(next)));
     EXPECT_EQ(statusOf(d), statusValue(row.stopped)) << "a stop waits for the person";
 
+    if (row.stopped == S::Failed) {
+      // With room again, the person downloads it again from its folder, as
+      // the text asks.
+      const std::size_t told = notices().size();
+      auto folder = PXDCategoryTableViewController::init();
+      folder->loadSingleFile(d->docRelation());
+      for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+        ui::Automation::settleTransfers();
+        ns::Clock::advance(1);
+      }
+      ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "downloaded again once there is room";
+      EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+      EXPECT_EQ(markOf(d), statusOf(d));
+      const auto added = notices();
+      ASSERT_GT(added.size(), told);
+      EXPECT_EQ(added[told], std::string(store_->getLocalizableStringForKey_withTable("已添加至下载列表")) + "|" +
+                                 store_->getLocalizableStringForKey_withTable("笑脸"));
+    }
     if (row.stopped == S::Paused) {
       // With room again, the person's tap on the summary row's control.
       const std::size_t gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID())).size();

@@ -424,9 +424,14 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
       }
       drainUploadQueue();
       if (row.way == ShareInStop::SignOut) {
-        // The sign-in screen covers the lists: what they show is checked
-        // once the account is back.
+        // The sign-in screen covers the lists, which say the stop all the
+        // same, as drawn: the next sign-in shows them as they stand.
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        auto drawn = std::dynamic_pointer_cast<PXDCategoryCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->subTextLable()->text(), "已暂停");
+        EXPECT_EQ(drawn->subStoreLabel()->text(),
+                  UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
         EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
       } else if (row.stopped) {
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));

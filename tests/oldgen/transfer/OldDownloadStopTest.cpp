@@ -86,6 +86,10 @@ class OldDownloadStopTest : public OldTransferHubFixture {
   static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
     return KMData::resumeCacheFilePathOfDownload(d, false).value_or("");
   }
+  // The download mark of the record's entry, which the document lists show.
+  static std::optional<std::int64_t> markOf(const std::shared_ptr<DocDownload>& d) {
+    return d->docRelation()->docDetail()->downloadStatus();
+  }
   static std::string bytesTextOf(const std::shared_ptr<DocDownload>& d) {
     return UploadList::sizeText(d->downloadedSize().value_or(0)) + "/" + UploadList::sizeText(d->dataSize().value_or(0));
   }
@@ -173,6 +177,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
       EXPECT_NE(store().downloadingTask(), task) << "the ended task is nobody's current one";
       if (row.stopped) {
         EXPECT_EQ(d->status(), statusValue(*row.stopped));
+        EXPECT_EQ(markOf(d), d->status()) << "the entry's mark follows the stop";
         kept = d->downloadedSize().value_or(0);
         EXPECT_GT(kept, 0);
         EXPECT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
@@ -256,6 +261,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
     }
     ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
     EXPECT_TRUE(corvane().matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    EXPECT_EQ(markOf(goesOn), goesOn->status()) << "the entry's mark follows the end";
     if (row.stopped) {
       const auto gets = corvane().storageRequests(*d->docID());
       ASSERT_FALSE(gets.empty());

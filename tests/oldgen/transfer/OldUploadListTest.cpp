@@ -602,8 +602,6 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
         ui::Automation::settle();
       }
       drainUploadQueue();
-      // Signed out, the list is off screen until the next sign-in shows it.
-      if (row.way == OldUploadStop::SignOut) refreshForced();
       if (row.stopped) {
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
         ASSERT_TRUE(cellAt(0, 0));
@@ -833,8 +831,6 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         ui::Automation::settle();
       }
       drainUploadQueue();
-      // Signed out, the list is off screen until the next sign-in shows it.
-      if (row.way == OldShareInStop::SignOut) refreshForced();
       if (row.stopped) {
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
         ASSERT_TRUE(cellAt(0, 0));
