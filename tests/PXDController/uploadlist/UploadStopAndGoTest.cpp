@@ -20,6 +20,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
+#include "tests/PXDController/ScreenSignOut.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -636,6 +637,111 @@ TEST_P(UploadStopAndGoTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
+
+// A person's sign-out on the settings screen (退出登录, then 确定) in the
+// middle of a part, and the next sign-in on the sign-in screen, as the same
+// account and as another. The sign-out forgets the user's transfers: within
+// a second and a half (its request waits half a second) no record or staged
+// part is left; the part's late progress and its held answer bring none
+// back; after the sign-in both sections of the list and the hub's count of
+// unfinished transfers show none, nothing of the forgotten upload is sent,
+// and a file queued then uploads whole into the signed-in account's folder.
+using transferlisttest::kScreenSignOutRows;
+using transferlisttest::NextAccount;
+using transferlisttest::ScreenSignOutRow;
+
+class ScreenSignOutTest : public UploadStopAndGoTest {
+ protected:
+  void SetUp() override {
+    UploadStopAndGoTest::SetUp();
+    signOut_.setUp(corvane_, window, [this] {
+      window->setRootViewController(tabs_);
+      ui::Automation::settle();
+    });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    UploadStopAndGoTest::TearDown();
+  }
+  std::size_t uploadRecords() { return context_->executeFetchRequest_error(DocUpload::fetchRequest()).size(); }
+
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInStartsWithNone) {
+  double date = 3000;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = patternRecord(std::string("signout-") + row.name + ".bin", size, date);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane_.uploads().size();
+      auto session = store_->uploadBackgroundSession();
+      auto part = store_->checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+      const double signedOutAt = ns::Clock::now();
+      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      // The tables go on the tree's own queue right after.
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store_->sFlagIsLogin());
+      EXPECT_EQ(uploadRecords(), 0u) << "the sign-out forgets the user's uploads";
+      EXPECT_FALSE(std::filesystem::exists(staging)) << "and the part staged for one";
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+    ui::Automation::settle();
+    EXPECT_EQ(uploadRecords(), 0u) << "no late event brings one back";
+
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    navigation_->popToRootViewControllerAnimated(false);
+    ns::Clock::advance(1.5);
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    auto hub = PXDTransferViewController::sharedManager();
+    auto shown = hub->uploadController();
+    ASSERT_TRUE(shown);
+    shown->setIsForceRefresh(true);
+    shown->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
+    EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of the forgotten upload is sent";
+    ASSERT_TRUE(corvane_.uploadOf(opened));
+    EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+
+    // A file queued now uploads whole, into the signed-in account's folder.
+    auto again = patternRecord(std::string("after-") + row.name + ".bin", 5000, date);
+    again->setParentDocID(signOut_.folderOf(row, folder_));
+    context_->save();
+    shown->delayStartUpload(again);
+    runUntilFinished(again);
+    ASSERT_TRUE(finished(again));
+    EXPECT_TRUE(uploadedWhole(again));
+    list_ = shown;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
 }  // namespace uploadlisttest
