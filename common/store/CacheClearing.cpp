@@ -27,6 +27,10 @@ void clearCache(ClearingHands& hands) {
     store.setIsClearCacheFlag(false);
     return;
   }
+  // The running download stops before the records are paused: the stop
+  // looks for a downloading record, and would find none after, leaving the
+  // task to fetch into a cache the table step empties.
+  hands.pauseDownloading();
   context->performBlockAndWait([&] {
     for (const auto& row : hands.fetch("FETCH_DOCDOWNLOAD_NEEDTOPAUSE"))
       if (auto download = std::dynamic_pointer_cast<DocDownload>(row))
@@ -34,7 +38,6 @@ void clearCache(ClearingHands& hands) {
   });
   hands.saveDownloads();
   ns::Log("clearcache clearcache 暂停");
-  hands.pauseDownloading();
 
   ClearingHands* h = &hands;
   ns::dispatchAfter(kClearCacheTableDelay, ns::DispatchQueue::main(), [h, context] {

@@ -25,6 +25,7 @@
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
 #include "shell/Target_DocumentOpenModule.h"
+#include "tests/PXDController/ScreenSignOut.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "platform/uikit/ListAutomation.h"
@@ -869,6 +870,124 @@ TEST_P(DownloadStopAndGoTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);
+
+// A person's sign-out on the settings screen (退出登录, then 确定) in the
+// middle of a body, and the next sign-in on the sign-in screen, as the same
+// account and as another. The sign-out forgets the user's downloads: within
+// a second and a half (its request waits half a second) no record, partial,
+// resume state or copy is left and the cache counts none; the task's late
+// writes and the held rest bring none back; after the sign-in both sections
+// of the list and the hub's count of unfinished transfers show none, nothing
+// more of the forgotten file is fetched, and a file of the signed-in
+// account queued then downloads to a byte-exact copy.
+using transferlisttest::kScreenSignOutRows;
+using transferlisttest::ScreenSignOutRow;
+
+class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
+ protected:
+  void SetUp() override {
+    DownloadStopAndGoTest::SetUp();
+    signOut_.setUp(corvane_, window, [this] {
+      window->setRootViewController(tabs_);
+      ui::Automation::settle();
+    });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    DownloadStopAndGoTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+  // What the settings screen says the cache holds, drawn afresh.
+  static std::string cacheShown() {
+    auto settings = PXDDetailSettingController::init();
+    settings->loadViewIfNeeded();
+    return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
+  }
+
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
+  double date = 100;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = hostedRecord(std::string("signout-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
+    std::string copy;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      copy = cacheFileOf(d);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      const double signedOutAt = ns::Clock::now();
+      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      // Its cut reaches the session in its own time, not the clock's.
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+      });
+      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
+      // The tables go on the tree's own queue right after.
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store_->sFlagIsLogin());
+      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
+      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+      EXPECT_FALSE(std::filesystem::exists(copy));
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
+    const std::size_t gets = corvane_.storage().requestsFor(object).size();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    navigation_->popToRootViewControllerAnimated(false);
+    for (int second = 0; second < 3; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    auto hub = PXDTransferViewController::sharedManager();
+    auto shown = hub->downloadController();
+    ASSERT_TRUE(shown);
+    shown->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
+    EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(cacheShown(), "当前缓存0B");
+    EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+
+    // A file of the signed-in account queued now comes whole.
+    const auto file = corvane_.addDownloadFile(signOut_.folderOf(row, folder_), std::string("after-") + row.name + ".bin", 3000);
+    auto again = record(file.docid, file.name, S::Waiting, date, 3000);
+    shown->startDownload();
+    for (int second = 0; second < 30 && statusOf(again) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      ns::Clock::advance(1);
+    }
+    ASSERT_EQ(statusOf(again), statusValue(S::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(again)));
+    list_ = shown;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
 }  // namespace downloadlisttest
