@@ -23,28 +23,16 @@
 #include "platform/uikit/NavigationController.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/Organisation.h"
+#include "tests/support/ScreenSignOutRows.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
 
 namespace transferlisttest {
 
-// Who signs in after the sign-out.
-enum class NextAccount { Same, Another };
-
-struct ScreenSignOutRow {
-  NextAccount next;
-  const char* name;
-  const char* account;
-  const char* password;
-};
-
-inline void PrintTo(const ScreenSignOutRow& row, std::ostream* os) { *os << row.name; }
-
-inline constexpr ScreenSignOutRow kScreenSignOutRows[] = {
-    {NextAccount::Same, "SameAccount", "alice", corvane::test::Organisation::kDefaultTestPassword},
-    {NextAccount::Another, "AnotherAccount", "bob", "bob-test-fixture-1"},
-};
+using corvane::test::kScreenSignOutRows;
+using corvane::test::NextAccount;
+using corvane::test::ScreenSignOutRow;
 
 // The sign-in screen after a sign-out, the main interface after a sign-in.
 class SignInAndMainServices : public viewtest::Services {
