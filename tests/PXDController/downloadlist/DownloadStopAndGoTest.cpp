@@ -887,7 +887,12 @@ class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
  protected:
   void SetUp() override {
     DownloadStopAndGoTest::SetUp();
+    // The main interface shows the transfer hub as it is then.
     signOut_.setUp(corvane_, window, [this] {
+      list_ = PXDTransferViewController::sharedManager()->downloadController();
+      auto host = transferlisttest::hostInTransfersTab(list_, *store_);
+      navigation_ = host.navigation;
+      tabs_ = host.tabs;
       window->setRootViewController(tabs_);
       ui::Automation::settle();
     });
@@ -956,14 +961,13 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
 
     signOut_.signInOnTheScreen(row, *store_);
     EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
-    navigation_->popToRootViewControllerAnimated(false);
     for (int second = 0; second < 3; ++second) {
       ns::Clock::advance(1);
       ui::Automation::settleTransfers();
     }
     auto hub = PXDTransferViewController::sharedManager();
     auto shown = hub->downloadController();
-    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown, list_);
     shown->refreshDataView();
     ui::Automation::settle();
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
@@ -983,7 +987,6 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
     }
     ASSERT_EQ(statusOf(again), statusValue(S::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(again)));
-    list_ = shown;
   }
 }
 

@@ -654,7 +654,12 @@ class ScreenSignOutTest : public UploadStopAndGoTest {
  protected:
   void SetUp() override {
     UploadStopAndGoTest::SetUp();
+    // The main interface shows the transfer hub as it is then.
     signOut_.setUp(corvane_, window, [this] {
+      list_ = PXDTransferViewController::sharedManager()->uploadController();
+      auto host = transferlisttest::hostInTransfersTab(list_, *store_);
+      navigation_ = host.navigation;
+      tabs_ = host.tabs;
       window->setRootViewController(tabs_);
       ui::Automation::settle();
     });
@@ -712,13 +717,12 @@ TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInS
 
     signOut_.signInOnTheScreen(row, *store_);
     EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
-    navigation_->popToRootViewControllerAnimated(false);
     ns::Clock::advance(1.5);
     ui::Automation::settleTransfers();
     drainUploadQueue();
     auto hub = PXDTransferViewController::sharedManager();
     auto shown = hub->uploadController();
-    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown, list_);
     shown->setIsForceRefresh(true);
     shown->refreshDataView();
     ui::Automation::settle();
@@ -737,7 +741,6 @@ TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInS
     runUntilFinished(again);
     ASSERT_TRUE(finished(again));
     EXPECT_TRUE(uploadedWhole(again));
-    list_ = shown;
   }
 }
 
