@@ -12,9 +12,11 @@
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "PXDController/PXD_PersonalModule/PXDSettingController.h"
+#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
+#include "tests/PXDController/TransferListHost.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/ScreenSignOutRows.h"
 #include "tests/support/TestCorvane.h"
@@ -53,6 +55,25 @@ class ScreenSignOut {
     services_->window = window;
     services_->showMain = std::move(showMain);
     AppServices::registerServices(services_);
+  }
+  // As setUp, the main interface being the transfers tab around the list
+  // `pick` takes from the transfer hub as it is then: `list`, `navigation`
+  // and `tabs` become it, and `then` runs once it is shown.
+  template <class List, class Pick>
+  void setUpShowingTheHub(corvane::test::TestCorvane& corvane, const std::shared_ptr<ui::Window>& window,
+                          PXDData& store, std::shared_ptr<List>& list,
+                          std::shared_ptr<ui::NavigationController>& navigation,
+                          std::shared_ptr<ui::TabBarController>& tabs, Pick pick,
+                          std::function<void()> then = {}) {
+    setUp(corvane, window, [&, window, pick, then] {
+      list = pick(*PXDTransferViewController::sharedManager());
+      auto host = hostInTransfersTab(list, store);
+      navigation = host.navigation;
+      tabs = host.tabs;
+      window->setRootViewController(tabs);
+      if (then) then();
+      ui::Automation::settle();
+    });
   }
   void tearDown() { AppServices::registerServices(nullptr); }
 

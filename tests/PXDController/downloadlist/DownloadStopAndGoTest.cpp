@@ -887,15 +887,8 @@ class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
  protected:
   void SetUp() override {
     DownloadStopAndGoTest::SetUp();
-    // The main interface shows the transfer hub as it is then.
-    signOut_.setUp(corvane_, window, [this] {
-      list_ = PXDTransferViewController::sharedManager()->downloadController();
-      auto host = transferlisttest::hostInTransfersTab(list_, *store_);
-      navigation_ = host.navigation;
-      tabs_ = host.tabs;
-      window->setRootViewController(tabs_);
-      ui::Automation::settle();
-    });
+    signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
+                                [](PXDTransferViewController& hub) { return hub.downloadController(); });
   }
   void TearDown() override {
     signOut_.tearDown();

@@ -294,17 +294,13 @@ class ScreenSignOutBackupTest : public BackupStopAndGoTest {
  protected:
   void SetUp() override {
     BackupStopAndGoTest::SetUp();
-    // The main interface shows the transfer hub as it is then.
-    signOut_.setUp(corvane_, window, [this] {
-      list_ = PXDTransferViewController::sharedManager()->uploadController();
-      auto host = transferlisttest::hostInTransfersTab(list_, *store_);
-      navigation_ = host.navigation;
-      tabs_ = host.tabs;
-      window->setRootViewController(tabs_);
-      list_->showAutoSaveHeaderView();
-      list_->refreshDataView();
-      ui::Automation::settle();
-    });
+    signOut_.setUpShowingTheHub(
+        corvane_, window, *store_, list_, navigation_, tabs_,
+        [](PXDTransferViewController& hub) { return hub.uploadController(); },
+        [this] {
+          list_->showAutoSaveHeaderView();
+          list_->refreshDataView();
+        });
   }
   void TearDown() override {
     signOut_.tearDown();

@@ -654,15 +654,8 @@ class ScreenSignOutTest : public UploadStopAndGoTest {
  protected:
   void SetUp() override {
     UploadStopAndGoTest::SetUp();
-    // The main interface shows the transfer hub as it is then.
-    signOut_.setUp(corvane_, window, [this] {
-      list_ = PXDTransferViewController::sharedManager()->uploadController();
-      auto host = transferlisttest::hostInTransfersTab(list_, *store_);
-      navigation_ = host.navigation;
-      tabs_ = host.tabs;
-      window->setRootViewController(tabs_);
-      ui::Automation::settle();
-    });
+    signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
+                                [](PXDTransferViewController& hub) { return hub.uploadController(); });
   }
   void TearDown() override {
     signOut_.tearDown();
