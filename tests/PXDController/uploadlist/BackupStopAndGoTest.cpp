@@ -294,6 +294,9 @@ class ScreenSignOutBackupTest : public BackupStopAndGoTest {
  protected:
   void SetUp() override {
     BackupStopAndGoTest::SetUp();
+    // The account signed in is alice's, whose backup file the sign-out
+    // writes and her next sign-in reads.
+    store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
     signOut_.setUpShowingTheHub(
         corvane_, window, *store_, list_, navigation_, tabs_,
         [](PXDTransferViewController& hub) { return hub.uploadController(); },
@@ -313,6 +316,10 @@ class ScreenSignOutBackupTest : public BackupStopAndGoTest {
   void expectHeaderSaysTheEngine() {
     list_->showAutoSaveHeaderView();
     ui::Automation::settle();
+    if (!list_->autoStatusLabel()) {
+      EXPECT_FALSE(engine_->roadInFlight()) << "a backup runs without its header";
+      return;
+    }
     if (engine_->roadInFlight())
       EXPECT_EQ(status(), "正在上传...");
     else
@@ -375,14 +382,18 @@ TEST_P(ScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHeaderS
         << "nothing is sent before the main interface scans";
     expectHeaderSaysTheEngine();
 
-    // The main interface of the new session scans again.
+    // The main interface of the new session reads the account's backup
+    // switches and scans again: the same account's backup goes on, another
+    // account's (whose switches are off) sends nothing.
+    const std::size_t uploadsBefore = corvane_.uploads().size();
+    store_->initPhotoInfoFromFile();
     engine_->checkAlbumForStartBackupType("isAll");
     auto backedUp = [&] {
       auto a = recordOf(asset);
       return a && a->status() == static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded) &&
              !engine_->roadInFlight();
     };
-    for (int second = 0; second < 60 && !backedUp() && (row.next == corvane::test::NextAccount::Same || engine_->roadInFlight()); ++second) {
+    for (int second = 0; second < (row.next == corvane::test::NextAccount::Same ? 60 : 10) && !backedUp(); ++second) {
       ui::Automation::settleTransfers();
       settleEngine();
       if (backedUp()) break;
@@ -393,8 +404,14 @@ TEST_P(ScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHeaderS
       EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(asset)->docID().value_or(""), asset.path));
       ui::Automation::settle();
       EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+    } else {
+      EXPECT_FALSE(store_->isAutoSaveVideoOpen());
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of the album goes under another account";
+      EXPECT_FALSE(backedUp());
     }
     expectHeaderSaysTheEngine();
+    // The next row's account backs up again.
+    store_->setIsAutoSaveVideoOpen(true);
   }
 }
 

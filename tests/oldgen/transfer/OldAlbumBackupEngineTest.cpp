@@ -1137,6 +1137,10 @@ class OldScreenSignOutBackupTest : public OldAlbumBackupEngineTest {
   // The header says what the engine holds.
   void expectHeaderSaysTheEngine() {
     ns::RunLoop::main().drain();
+    if (!list_->headerView()) {
+      EXPECT_FALSE(engine()->roadInFlight()) << "a backup runs without its header";
+      return;
+    }
     if (engine()->roadInFlight())
       EXPECT_EQ(list_->autoStatusLabel()->text(), "正在上传...");
     else
@@ -1198,15 +1202,17 @@ TEST_F(OldScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHead
         << "nothing is sent before the main interface scans";
     expectHeaderSaysTheEngine();
 
-    // The main interface of the new session scans again.
+    // The main interface of the new session reads the account's backup
+    // switches and scans again: the same account's backup goes on, another
+    // account's (whose switches are off) sends nothing.
+    const std::size_t uploadsBefore = corvane().uploads().size();
+    store().initPhotoInfoFromFile();
     engine()->checkAlbumForStartBackupType("isAll");
     auto backedUp = [&] {
       auto a = recordOf(asset);
       return a && statusOf(a) == kOldRowSucceeded && !engine()->roadInFlight();
     };
-    for (int second = 0; second < 60 && !backedUp() &&
-                         (row.next == corvane::test::NextAccount::Same || engine()->roadInFlight());
-         ++second) {
+    for (int second = 0; second < (row.next == corvane::test::NextAccount::Same ? 60 : 10) && !backedUp(); ++second) {
       ui::Automation::settleTransfers();
       drainEngineQueue();
       if (engine()->roadInFlight()) EXPECT_NE(list_->autoTitleLabel()->text(), "自动备份完成") << "at " << second << " s";
@@ -1217,8 +1223,14 @@ TEST_F(OldScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHead
       EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(asset)->docID().value_or(""), asset.source));
       ns::RunLoop::main().drain();
       EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+    } else {
+      EXPECT_FALSE(store().isAutoSaveVideoOpen());
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of the album goes under another account";
+      EXPECT_FALSE(backedUp());
     }
     expectHeaderSaysTheEngine();
+    // The next row's account backs up again.
+    store().setIsAutoSaveVideoOpen(true);
   }
 }
 
