@@ -61,7 +61,11 @@ void clearCache(ClearingHands& hands) {
 
 void clearAllInfo(ClearingHands& hands) {
   hands.emptyTransferLists();
-  TableClearing::removeFolder(hands.fileCacheFolder(false));
+  // As in clearCache: the partial data of the rows goes with the resume
+  // states that name it, or it stays in the temporary folder for nobody.
+  const ns::URL folder = hands.fileCacheFolder(false);
+  DownloadStageRun::removePartialFilesNamedUnder(folder.path());
+  TableClearing::removeFolder(folder);
   if (!hands.storeFolder(true)) return;
   ns::FileManager::defaultManager()->removeItemAtPath_error(hands.settingsFile().path());
   auto context = hands.treeContext();

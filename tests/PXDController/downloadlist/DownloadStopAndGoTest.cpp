@@ -983,6 +983,79 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
   }
 }
 
+
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a body, and the next sign-in on the sign-in screen: the same account's
+// main interface takes the stopped download up from what it kept to a
+// byte-exact copy; another account's sign-in forgets it with its partial and
+// resume state, and its main interface fetches nothing of it.
+TEST_P(ScreenSignOutDownloadTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
+  // The account signed in is alice's, whose id the kept settings file names.
+  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+  double date = 200;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = hostedRecord(std::string("kept-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
+    std::string copy, resume;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      ASSERT_TRUE(task);
+      copy = cacheFileOf(d);
+      resume = ResumeFile::pathForCacheFile(copy);
+      store_->handleWithLogoutWithoutClearCache();
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
+               std::filesystem::exists(resume);
+      });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
+      held.release();
+      ui::Automation::settleTransfers();
+    }
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    EXPECT_GT(kept, 0);
+    const std::size_t gets = corvane_.storage().requestsFor(object).size();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    // The main interface starts the downloads as it loads.
+    PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+    runStartDelays();
+    if (row.next == corvane::test::NextAccount::Same) {
+      for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+        ui::Automation::settleTransfers();
+        ns::Clock::advance(1);
+      }
+      ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
+      EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+      const auto asks = corvane_.storage().requestsFor(object);
+      ASSERT_GT(asks.size(), gets);
+      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    } else {
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
+      EXPECT_FALSE(std::filesystem::exists(resume));
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+      EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
+      list_->refreshDataView();
+      ui::Automation::settle();
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
