@@ -374,6 +374,73 @@ TEST_F(OldScreenSignOutTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSi
   }
 }
 
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a body, and the next sign-in on the old sign-in screen: the same
+// account's main interface takes the stopped download up from what it kept
+// to a byte-exact copy; another account's sign-in forgets it with its
+// partial and resume state, and its main interface fetches nothing of it.
+TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
+  showHub();
+  double date = 1767400000;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = queued(std::string("kept-") + row.name + ".bin", kSize, date);
+    date += 10;
+    std::string resume;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      ASSERT_TRUE(task);
+      resume = ResumeFile::pathForCacheFile(cacheFileOf(d));
+      store().handleWithLogoutWithoutClearCache();
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               std::filesystem::exists(resume);
+      });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(d->status(), statusValue(S::AccountRelogin));
+      held.release();
+      ui::Automation::settleTransfers();
+    }
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    EXPECT_GT(kept, 0);
+    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
+
+    signOut_.signInOnTheScreen(row, store());
+    // The main interface starts the downloads as it loads.
+    KMTabBarController::init()->startDownload();
+    if (row.next == corvane::test::NextAccount::Same) {
+      ASSERT_TRUE(runUntilFinished(d)) << "kept " << kept;
+      EXPECT_TRUE(corvane().matchesHostedContent(*d->docID(), cacheFileOf(d)));
+      const auto asks = corvane().storageRequests(*d->docID());
+      ASSERT_GT(asks.size(), gets);
+      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    } else {
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
+      EXPECT_FALSE(std::filesystem::exists(resume));
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+      EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
+      list()->refreshDataView();
+      ui::Automation::settle();
+      EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+    }
+    folderEntry_ = nullptr;
+  }
+}
+
 // The stops of the download the old open screen asks for, in the middle of
 // the body: the phone's back button, the network lost, and a sign-out.
 enum class OldOpenStop { Back, NetworkLost, SignOut };
