@@ -737,6 +737,70 @@ TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInS
   }
 }
 
+
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a part, and the next sign-in on the sign-in screen: the same account
+// finds the upload paused, and a tap on its row takes it on where it stopped
+// to a byte-exact file; another account's sign-in forgets it with its
+// staged part, and nothing of it is sent.
+TEST_P(ScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheUploadForTheSameAccountOnly) {
+  // The account signed in is alice's, whose id the kept settings file names.
+  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+  double date = 4000;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = patternRecord(std::string("kept-") + row.name + ".bin", size, date);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane_.uploads().size();
+      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+      store_->handleWithLogoutWithoutClearCache();
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    ns::Clock::advance(1.5);
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    refreshForced();
+    if (row.next == NextAccount::Same) {
+      ASSERT_TRUE(list_->currentCell());
+      EXPECT_EQ(list_->currentCell()->statusLabel()->text(), "已暂停");
+      tapControlOfFirstRow();
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_TRUE(uploadedWhole(u));
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "gone on where it stopped, never opened anew";
+    } else {
+      EXPECT_EQ(uploadRecords(), 0u) << "another account's sign-in forgets the upload";
+      EXPECT_FALSE(std::filesystem::exists(staging));
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of it is sent";
+      EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutTest, testing::Values(kPhone), deviceName);
 
 }  // namespace

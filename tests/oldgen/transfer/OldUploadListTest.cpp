@@ -781,6 +781,76 @@ TEST_F(OldScreenSignOutUploadTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNe
   }
 }
 
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a part, and the next sign-in on the old sign-in screen: the same
+// account finds the upload paused, and a tap on its row takes it on where it
+// stopped to a byte-exact file; another account's sign-in forgets it with
+// its staged part, and nothing of it is sent.
+TEST_F(OldScreenSignOutUploadTest, ASignOutThatKeepsTheFilesHoldsTheUploadForTheSameAccountOnly) {
+  useNetwork(K::WiFi, false);
+  double date = 6000;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = record(std::string("kept-") + row.name + ".bin", S::Waiting, date, size);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      drainUploadQueue();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane().uploads().size();
+      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
+      store().handleWithLogoutWithoutClearCache();
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+
+    signOut_.signInOnTheScreen(row, store());
+    ns::Clock::advance(1.5);
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    refreshForced();
+    if (row.next == corvane::test::NextAccount::Same) {
+      ASSERT_TRUE(cellAt(0, 0));
+      EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), "已暂停");
+      ns::Clock::advance(UploadViewController::kControlGuard);
+      tapControl(0);
+      for (int second = 0; second < 60 && statusOf(u) != statusValue(S::Finished); ++second) {
+        ui::Automation::settleTransfers();
+        drainUploadQueue();
+        if (statusOf(u) == statusValue(S::Finished)) break;
+        ns::Clock::advance(1);
+      }
+      ASSERT_EQ(statusOf(u), statusValue(S::Finished));
+      EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
+                                                   ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "gone on where it stopped, never opened anew";
+    } else {
+      EXPECT_EQ(uploadRecords(), 0u) << "another account's sign-in forgets the upload";
+      EXPECT_FALSE(std::filesystem::exists(staging));
+      EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of it is sent";
+      EXPECT_NE(corvane().uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+    }
+  }
+}
+
 // The stops of a file another application handed in, uploading from the
 // share-in screen's 上传: the network lost, a sign-out and the next sign-in,
 // the row's own control, and the row swiped away.
