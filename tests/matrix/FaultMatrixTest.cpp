@@ -96,6 +96,8 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-internal-link-share", "korp /perm2 set", "emptyobj", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
     {"new-internal-link-share", "korp /perm2 set", "errcode", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
     {"new-internal-link-share", "korp /perm2 set", "ok404006", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
+    {"new-lock-and-unlock", "korp /autolock getlockinfo", "errcode", "kept per the lock query's own rule: its 200 error object reaches the panel unmapped, which offers to lock again (state 1) with nothing told; telling it conflicts with LockRequests.AnErrorObjectWithStatus200ReachesTheCallerUnmapped"},
+    {"new-lock-and-unlock", "korp /autolock getlockinfo", "ok404006", "kept per the lock query's own rule: its 200 error object reaches the panel unmapped, which offers to lock again (state 1) with nothing told; telling it conflicts with LockRequests.AnErrorObjectWithStatus200ReachesTheCallerUnmapped"},
     {"new-lock-and-unlock", "korp /autolock trylock", "empty", "the lock attempt answered 200 with no body is dropped: nothing told"},
     {"new-lock-and-unlock", "korp /autolock unlock", "empty", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
     {"new-lock-and-unlock", "korp /autolock unlock", "emptyobj", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},

@@ -8,42 +8,21 @@
 #include "common/views/PXDMyDefineRenameView.h"
 #include "newgen/store/PXDData.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
+#include "tests/support/FolderActionAnswers.h"
 
 namespace browsertest {
 namespace {
 
 using corvane::test::AnswerFault;
-
-enum class Act { Rename, DeleteOne, DeleteSeveral };
-
-struct ActionRow {
-  const char* name;
-  Act act;
-  const char* resource;
-  const char* method;
-  // "{}" is what the server answers when the action is done.
-  bool emptyObjectIsDone;
-};
-
-const ActionRow kActions[] = {
-    {"Rename", Act::Rename, "/file", "rename", false},
-    {"DeleteOne", Act::DeleteOne, "/file", "delete", true},
-    {"DeleteSeveral", Act::DeleteSeveral, "/file", "delete", true},
-};
-
-const AnswerFault kNoAnswers[] = {AnswerFault::EmptyBody, AnswerFault::EmptyObject, AnswerFault::HtmlPage,
-                                  AnswerFault::XmlError};
+using corvane::test::FolderAct;
+using corvane::test::FolderActionRow;
 
 class FolderActionAnswersTest : public EntryActionsFixture,
-                                public testing::WithParamInterface<std::tuple<ActionRow, AnswerFault>> {
+                                public testing::WithParamInterface<std::tuple<FolderActionRow, AnswerFault>> {
  protected:
-  void faultAction(const ActionRow& row, AnswerFault fault) {
-    for (const auto& route : server().vlsp().routeRows())
-      if (route.resource == row.resource && route.method == row.method) server().vlsp().faultRoute(route, fault);
-  }
-  void take(const ActionRow& row, const std::shared_ptr<PXDCategoryTableViewController>& screen) {
+  void take(const FolderActionRow& row, const std::shared_ptr<PXDCategoryTableViewController>& screen) {
     switch (row.act) {
-      case Act::Rename: {
+      case FolderAct::Rename: {
         screen->renameButtonTapped(entryNamed(screen, "readme.txt"));
         ns::RunLoop::main().drain();
         auto field = screen->renameView()->tf();
@@ -53,9 +32,9 @@ class FolderActionAnswersTest : public EntryActionsFixture,
         ui::Automation::tap(ui::ViewQuery::text("确认"));
         break;
       }
-      case Act::DeleteOne:
-      case Act::DeleteSeveral:
-        choose(screen, row.act == Act::DeleteOne ? std::vector<std::string>{"readme.txt"}
+      case FolderAct::DeleteOne:
+      case FolderAct::DeleteSeveral:
+        choose(screen, row.act == FolderAct::DeleteOne ? std::vector<std::string>{"readme.txt"}
                                                  : std::vector<std::string>{"readme.txt", "plan.docx"});
         screen->deleteButtonItemTapped();
         ui::Automation::settle();
@@ -83,14 +62,14 @@ TEST_P(FolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailure)
   auto screen = openDocuments();
   clearNotices();
   performer->calls.clear();
-  faultAction(row, fault);
+  corvane::test::faultAction(server().vlsp(), row, fault);
   take(row, screen);
   const bool done = fault == AnswerFault::EmptyObject && row.emptyObjectIsDone;
   EXPECT_EQ(toldAnsweredFailure(), !done) << testing::PrintToString(reports());
   if (done) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
   // The server holds what it held: nothing was renamed or deleted.
   EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
-  if (row.act == Act::Rename) {
+  if (row.act == FolderAct::Rename) {
     EXPECT_EQ(entryNamed(screen, "renamed.txt"), nullptr) << "the records keep the old name";
     auto dialog = screen->renameView();
     EXPECT_TRUE(dialog && dialog->whiteView() && dialog->whiteView()->superview()) << "the dialog stays";
@@ -98,10 +77,10 @@ TEST_P(FolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, FolderActionAnswersTest,
-                         testing::Combine(testing::ValuesIn(kActions), testing::ValuesIn(kNoAnswers)),
+                         testing::Combine(testing::ValuesIn(corvane::test::kFolderActions),
+                                          testing::ValuesIn(corvane::test::kAnswersThatAreNone)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  corvane::test::answerFaultRow(std::get<1>(info.param)).stem;
+                           return corvane::test::folderActionCaseName(std::get<0>(info.param), std::get<1>(info.param));
                          });
 
 }  // namespace

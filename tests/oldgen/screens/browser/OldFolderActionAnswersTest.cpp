@@ -6,45 +6,24 @@
 #include "common/views/MyDefineRenameView.h"
 #include "oldgen/store/KMData.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
+#include "tests/support/FolderActionAnswers.h"
 
 namespace oldbrowsertest {
 namespace {
 
 using corvane::test::AnswerFault;
+using corvane::test::FolderAct;
+using corvane::test::FolderActionRow;
 
 constexpr std::int64_t kRenameItem = 6;
 constexpr std::int64_t kDeleteItem = 7;
 
-enum class Act { Rename, DeleteOne, DeleteSeveral };
-
-struct ActionRow {
-  const char* name;
-  Act act;
-  const char* resource;
-  const char* method;
-  // "{}" is what the server answers when the action is done.
-  bool emptyObjectIsDone;
-};
-
-const ActionRow kActions[] = {
-    {"Rename", Act::Rename, "/file", "rename", false},
-    {"DeleteOne", Act::DeleteOne, "/file", "delete", true},
-    {"DeleteSeveral", Act::DeleteSeveral, "/file", "delete", true},
-};
-
-const AnswerFault kNoAnswers[] = {AnswerFault::EmptyBody, AnswerFault::EmptyObject, AnswerFault::HtmlPage,
-                                  AnswerFault::XmlError};
-
 class OldFolderActionAnswersTest : public OldActionsFixture,
-                                   public testing::WithParamInterface<std::tuple<ActionRow, AnswerFault>> {
+                                   public testing::WithParamInterface<std::tuple<FolderActionRow, AnswerFault>> {
  protected:
-  void faultAction(const ActionRow& row, AnswerFault fault) {
-    for (const auto& route : server().vlsp().routeRows())
-      if (route.resource == row.resource && route.method == row.method) server().vlsp().faultRoute(route, fault);
-  }
-  void take(const ActionRow& row, const std::shared_ptr<yvCategoryTableViewController>& screen) {
+  void take(const FolderActionRow& row, const std::shared_ptr<yvCategoryTableViewController>& screen) {
     switch (row.act) {
-      case Act::Rename: {
+      case FolderAct::Rename: {
         panelItem(screen, "readme.txt", kRenameItem);
         auto field = screen->renameView()->tf();
         field->becomeFirstResponder();
@@ -53,11 +32,11 @@ class OldFolderActionAnswersTest : public OldActionsFixture,
         ui::Automation::tap(ui::ViewQuery::text("确认"));
         break;
       }
-      case Act::DeleteOne:
+      case FolderAct::DeleteOne:
         panelItem(screen, "readme.txt", kDeleteItem);
         ui::ListAutomation::pickAlertButton("确认删除");
         break;
-      case Act::DeleteSeveral:
+      case FolderAct::DeleteSeveral:
         choose(screen, {"readme.txt", "plan.docx"});
         screen->deleteButtonItemTapped();
         ui::Automation::settle();
@@ -79,13 +58,13 @@ TEST_P(OldFolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailu
   const auto& [row, fault] = GetParam();
   auto screen = openDocuments();
   performer->calls.clear();
-  faultAction(row, fault);
+  corvane::test::faultAction(server().vlsp(), row, fault);
   take(row, screen);
   const bool done = fault == AnswerFault::EmptyObject && row.emptyObjectIsDone;
   EXPECT_EQ(toldAnsweredFailure(), !done) << testing::PrintToString(reports());
   if (done) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
   EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
-  if (row.act == Act::Rename) {
+  if (row.act == FolderAct::Rename) {
     EXPECT_TRUE(pathOf(screen, "readme.txt")) << "the records keep the old name";
     auto dialog = screen->renameView();
     EXPECT_TRUE(dialog && dialog->whiteView() && dialog->whiteView()->superview()) << "the dialog stays";
@@ -93,10 +72,10 @@ TEST_P(OldFolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailu
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, OldFolderActionAnswersTest,
-                         testing::Combine(testing::ValuesIn(kActions), testing::ValuesIn(kNoAnswers)),
+                         testing::Combine(testing::ValuesIn(corvane::test::kFolderActions),
+                                          testing::ValuesIn(corvane::test::kAnswersThatAreNone)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  corvane::test::answerFaultRow(std::get<1>(info.param)).stem;
+                           return corvane::test::folderActionCaseName(std::get<0>(info.param), std::get<1>(info.param));
                          });
 
 }  // namespace
