@@ -51,9 +51,11 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, handleType, std::nullopt,
       [request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool succeeded = RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error});
-        answered(succeeded, [request, data, response, error](const std::string& name) {
-          return request->checkDataException_withResponse_withError_withName(data, response, error, name);
+        const RequestAnswer::ActionAnswer judged =
+            RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error}, RequestAnswer::filledObject);
+        answered(judged.succeeded, [request, told = judged.forCheck](const std::string& name) {
+          return request->checkDataException_withResponse_withError_withName(told.data, told.response, told.error,
+                                                                             name);
         });
       });
 }

@@ -2,6 +2,7 @@
 // tags screen of one entry, shared by every list whose action panel offers
 // them. The server's answers are read by common/browser/EntryMarks.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/helpers/NameTexts.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "common/errors/TextPlaceholders.h"
@@ -161,8 +162,14 @@ void PXDTableViewController::sendGetConfigRequest() {
   const browser::CommentConfigChange change = browser::readCommentConfig(outcome);
   if (change.enabled) enable_comment_ = *change.enabled;
   if (change.succeeded) getConfigSucceed_ = *change.succeeded;
-  if (change.succeeded == false)
+  if (change.succeeded == false) {
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  } else if (!change.succeeded && !getConfigSucceed_) {
+    // No configuration and none before it: the comments cannot open, and
+    // the person is told why.
+    const PXDRequestOutcome told = outcome.error ? outcome : outcome.asUnreadable();
+    request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+  }
 }
 
 void PXDTableViewController::clickFileCommentForEntry(const std::shared_ptr<DocRelation>& entry) {
@@ -190,7 +197,7 @@ void PXDTableViewController::openCommentsAfterChecks(const std::shared_ptr<DocRe
   }
   auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID(), perm,
                                                                                        std::string("comment"), entry);
-  auto answer = check->sendRequestNativeSyncResult();
+  auto answer = check->sendRequestNativeSyncResult(RequestAnswer::namesResult);
   if (!answer || !answer->isDictionary()) return;
   switch (browser::commentPermissionOf(answer->dictionary().get("result"), refusal)) {
     case browser::CommentPermission::Refused:
@@ -210,15 +217,23 @@ void PXDTableViewController::runFlowStep(const std::shared_ptr<PXDBaseRequest>& 
                                          const std::optional<ns::URLRequest>& built,
                                          const std::optional<std::string>& handleType,
                                          const std::optional<std::string>& preventViewType, bool statusOnly,
-                                         StepEnded ended) {
+                                         StepEnded ended, RequestAnswer::ActionProof proof) {
   if (!built) {
     ns::DispatchQueue::main()->async([ended] { ended(false, std::nullopt); });
     return;
   }
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, handleType, preventViewType,
-      [request, statusOnly, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      [request, statusOnly, ended, proof](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                          ns::ErrorPtr error) {
         PXDRequestOutcome outcome{data, response, error};
+        if (proof) {
+          const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, proof);
+          outcome = judged.forCheck;
+          if (!judged.succeeded) request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+          ns::DispatchQueue::main()->async([ended, ok = judged.succeeded, data = std::move(data)] { ended(ok, data); });
+          return;
+        }
         const bool ok = statusOnly ? outcome.statusCode() == 200 : outcome.isSuccess();
         if (!ok) request->checkDataException_withResponse_withError(data, response, error);
         ns::DispatchQueue::main()->async([ended, ok, data = std::move(data)] { ended(ok, data); });

@@ -143,8 +143,10 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                      ns::ErrorPtr error) {
-        if (!RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
-          request->checkDataException_withResponse_withError(data, response, error);
+        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error});
+        if (!judged.succeeded) {
+          request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                             judged.forCheck.error);
           ns::DispatchQueue::main()->async([weak] {
             if (auto screen = weak.lock()) screen->favoriteChangeFailed();
           });

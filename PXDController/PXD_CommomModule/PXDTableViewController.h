@@ -49,6 +49,10 @@ class DriverHost;
 }
 class PXDBaseRequest;
 class DetailNavigationControllerCore;
+namespace RequestAnswer {
+// As common/request/AnsweredSuccess.h gives it.
+using ActionProof = bool (*)(const ns::Dictionary& answer);
+}
 
 class PXDTableViewController : public ui::ViewController,
                                public PXDThumbnailListScreen,
@@ -325,11 +329,14 @@ class PXDTableViewController : public ui::ViewController,
   // (none: a failure); a failure is told by the request's own check on the
   // request queue, then `ended` gets on the main queue whether it went
   // through and its body. statusOnly: only a status other than 200 is a
-  // failure.
+  // failure. With `proof`, whatever statusOnly says, a 200 is the step's
+  // success only with the answer it proves (RequestAnswer::judgeAction);
+  // any other is told as a failure.
   using StepEnded = std::function<void(bool ok, const std::optional<ns::Data>& data)>;
   static void runFlowStep(const std::shared_ptr<PXDBaseRequest>& request, const std::optional<ns::URLRequest>& built,
                           const std::optional<std::string>& handleType,
-                          const std::optional<std::string>& preventViewType, bool statusOnly, StepEnded ended);
+                          const std::optional<std::string>& preventViewType, bool statusOnly, StepEnded ended,
+                          RequestAnswer::ActionProof proof = nullptr);
 
   // Whether the user let the transfer being queued use mobile data while
   // Wi-Fi only is on; the list's own rule says when that ends.

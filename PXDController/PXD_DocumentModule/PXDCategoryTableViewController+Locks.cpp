@@ -2,6 +2,7 @@
 // the checks and screens they reach are the base list screen's.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
@@ -22,12 +23,16 @@ void PXDCategoryTableViewController::addDocumentsTags() {
   auto built = request->sendRequestNativeSync();
   if (built) built->setTimeoutInterval(PXDGetServerConfigRequest::kWaitingTimeout);
   auto self = sharedAs<PXDCategoryTableViewController>();
-  runFlowStep(request, built, std::nullopt, std::nullopt, true, [self](bool ok, const std::optional<ns::Data>& data) {
-    if (!ok || !data || data->empty()) return self->FinishHandleRefreshPage(false);
-    self->hudDismiss();
-    self->pushTagsScreen(self->selectedEntries(), std::nullopt);
-    self->setIsMultiSelectMode(false);
-  });
+  // A configuration that is none is told, not taken for the server's.
+  runFlowStep(
+      request, built, std::nullopt, std::nullopt, true,
+      [self](bool ok, const std::optional<ns::Data>& data) {
+        if (!ok || !data || data->empty()) return self->FinishHandleRefreshPage(false);
+        self->hudDismiss();
+        self->pushTagsScreen(self->selectedEntries(), std::nullopt);
+        self->setIsMultiSelectMode(false);
+      },
+      RequestAnswer::anyObject);
 }
 
 void PXDCategoryTableViewController::checkDocumentAttributiesTags(const std::shared_ptr<DocRelation>& docRelation) {
@@ -41,7 +46,8 @@ void PXDCategoryTableViewController::checkDocumentAttributiesTags(const std::sha
                 self->setIsMultiSelectMode(false);
                 self->hudDismiss();
                 self->pushTagsScreen({docRelation}, attributes);
-              });
+              },
+              RequestAnswer::namesTags);
 }
 
 void PXDCategoryTableViewController::setWaterMark() {

@@ -5,6 +5,7 @@
 // answers meet in propertyDic for the properties screen.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/browser/EntryMarks.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -89,7 +90,8 @@ void PXDCategoryTableViewController::checkDocumentAttributies(const std::shared_
                 if (browser::dataSizeOf(docRelation) == -1) return self->checkDocumentSizeOneByOne();
                 if (PXDData::sharedInstance()->dicCsflevelenum()) return self->checkDocumentLockMessage(docRelation);
                 self->checkDocumenteflevelMessage(docRelation);
-              });
+              },
+              RequestAnswer::anyObject);
 }
 
 void PXDCategoryTableViewController::checkDocumenteflevelMessage(const std::shared_ptr<DocRelation>& docRelation) {
@@ -144,11 +146,12 @@ void PXDCategoryTableViewController::checkDocumentSizeOneByOne() {
                                                                      std::string("document"), entry);
   runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt, false,
               [self](bool ok, const std::optional<ns::Data>& data) {
+                // A folder's size that is none is told: the sum would be wrong.
                 if (!ok) return self->checkDocumentPropertiesIsSuccess(false);
-                // A folder answered without a body adds nothing.
                 if (auto record = RequestAnswer::dictionary(data)) self->updateTotalSizeMessage_dic(self->propertyDic_, *record);
                 self->checkDocumentSizeOneByOne();
-              });
+              },
+              RequestAnswer::namesSize);
 }
 
 void PXDCategoryTableViewController::updateTotalSizeMessage_dic(ns::Dictionary& properties, const ns::Dictionary& dic) {

@@ -5,6 +5,7 @@
 #include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteDeleteRequest.h"
@@ -74,7 +75,8 @@ void PXDFavoriteController::checkDocumentAttributiesTags(const std::shared_ptr<D
                 if (!attributes) return self->FinishHandleRefreshPage(false);
                 self->pushTagsScreen({docRelation}, attributes);
                 ns::DispatchQueue::main()->async([self] { self->hideHud(); });
-              });
+              },
+              RequestAnswer::namesTags);
 }
 
 std::shared_ptr<DocRelation> PXDFavoriteController::getDocRelationFromFetchedResultsArray(

@@ -8,6 +8,7 @@
 #include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryMarks.h"
 #include "common/model/FolderStructEntities.h"
@@ -76,7 +77,8 @@ void PXDFavoriteController::checkDocumentAttributies(const std::shared_ptr<DocRe
                 const auto levels = PXDData::sharedInstance()->dicCsflevelenum();
                 if (levels && !levels->empty()) return self->checkDocumentLockMessage(docRelation);
                 self->checkDocumenteflevelMessage(docRelation);
-              });
+              },
+              RequestAnswer::anyObject);
 }
 
 void PXDFavoriteController::checkDocumenteflevelMessage(const std::shared_ptr<DocRelation>& docRelation) {
@@ -132,11 +134,12 @@ void PXDFavoriteController::checkDocumentSizeOneByOne() {
   auto request = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(entry->docID(), std::string("document"), entry);
   runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt, false,
               [self](bool ok, const std::optional<ns::Data>& data) {
+                // A folder's size that is none is told: the sum would be wrong.
                 if (!ok) return self->checkDocumentPropertiesIsSuccess(false);
-                // A folder answered without a body adds nothing.
                 if (auto record = RequestAnswer::dictionary(data)) self->updateTotalSizeMessage_dic(self->propertyDic(), *record);
                 self->checkDocumentSizeOneByOne();
-              });
+              },
+              RequestAnswer::namesSize);
 }
 
 void PXDFavoriteController::updateTotalSizeMessage_dic(ns::Dictionary& properties, const ns::Dictionary& dic) {

@@ -24,9 +24,10 @@ void sendChainDelete(const std::shared_ptr<DeleteRequest>& request, const std::s
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiDeletes"), std::nullopt,
       [request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool succeeded = RequestAnswer::answeredSuccess(RequestOutcome{data, response, error});
-        answered(succeeded, [request, built, entry, data, response, error] {
-          return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
+        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(RequestOutcome{data, response, error});
+        answered(judged.succeeded, [request, built, entry, told = judged.forCheck] {
+          return request->sendSynchronousRequest_data_error_response_relation(*built, told.data, told.error,
+                                                                              told.response, entry);
         });
       });
 }

@@ -16,7 +16,7 @@
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryDeleteChain.h"
 #include "common/errors/ErrorMapping.h"
-#include "common/request/BaseRequestCore.h"
+#include "common/request/AnsweredSuccess.h"
 #include "platform/foundation/Dispatch.h"
 
 class DocRelation;
@@ -88,12 +88,14 @@ class OneEntryDeleteHost : public DeleteChainHost, public std::enable_shared_fro
         *built, std::nullopt, std::nullopt,
         [self, request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                 ns::ErrorPtr error) {
-          if (RequestOutcome{data, response, error}.isSuccess()) {
+          const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(RequestOutcome{data, response, error});
+          if (judged.succeeded) {
             ns::DispatchQueue::main()->async([self, entry, answered] { self->deleteSucceeded(entry, answered); });
             return;
           }
-          answered(false, [request, built, entry, data, response, error] {
-            return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
+          answered(false, [request, built, entry, told = judged.forCheck] {
+            return request->sendSynchronousRequest_data_error_response_relation(*built, told.data, told.error,
+                                                                                told.response, entry);
           });
         });
   }

@@ -13,6 +13,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/metadata/CommentRules.h"
 #include "common/metadata/CommentScreen.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -213,7 +214,13 @@ void CommentScreen<Traits>::getNewComment() {
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return;
   }
-  if (!outcome.data || outcome.data->empty()) return;
+  // A 200 without a body is no list: told as the server's failure, the
+  // comments left as they were.
+  if (!outcome.data || outcome.data->empty()) {
+    const RequestOutcome told = outcome.asUnreadable();
+    request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+    return;
+  }
   auto self = sharedAs<CommentScreen>();
   const auto answer = commentscreen::commentJsonObject(outcome.data);
   if (answer && answer->contains("comments")) {
@@ -294,10 +301,13 @@ void CommentScreen<Traits>::submitComment(const std::string& text) {
   auto request = Traits::SendRequest::initWithGNS_AndComment_AnswerTo(gns_, text, store->answerID().value_or(""));
   auto built = request->sendRequestNativeSync();
   if (!built) return;
-  const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (!outcome.isSuccess())
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  sendCommentSucceed_ = outcome.isSuccess();
+  // Sent only when the server answers with the comment it made.
+  const RequestAnswer::ActionAnswer judged =
+      RequestAnswer::judgeAction(request->sendRequestAndWait(*built), RequestAnswer::filledObject);
+  if (!judged.succeeded)
+    request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                       judged.forCheck.error);
+  sendCommentSucceed_ = judged.succeeded;
   store->setAnswerID(std::string());
   if (sendCommentSucceed_) {
     refreshComment();
@@ -320,10 +330,11 @@ void CommentScreen<Traits>::deleteCommentWithID(const std::string& commentId) {
   auto request = Traits::DeleteRequest::initWithGNS_AndCommentID(gns_, commentId);
   auto built = request->sendRequestNativeSync();
   if (!built) return;
-  const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  deleteCommentSucceed_ = outcome.isSuccess();
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(request->sendRequestAndWait(*built));
+  deleteCommentSucceed_ = judged.succeeded;
   if (!deleteCommentSucceed_)
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                       judged.forCheck.error);
   if (deleteCommentSucceed_) {
     refreshComment();
     resetTabView();

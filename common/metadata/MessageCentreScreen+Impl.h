@@ -13,6 +13,7 @@
 #include "common/metadata/MessageRules.h"
 #include "common/metadata/ShareMessageCellCore.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/transfer/TransferAnswers.h"
 #include "common/store/UnreadMessages.h"
@@ -162,6 +163,7 @@ void MessageCentreScreen<Traits>::sendGetMessageRequest() {
   // What the answer asks of the screen is done on the main queue before the
   // overlay hides, so the list is in place when the table reloads.
   ns::Semaphore handled;
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, RequestAnswer::namesMessages);
   if (outcome.statusCode() != 200) {
     centreOnMain([self, request, outcome, &handled] {
       if (outcome.error && self->messageArray_.empty() && outcome.error->domain() == ns::NSURLErrorDomain)
@@ -172,9 +174,12 @@ void MessageCentreScreen<Traits>::sendGetMessageRequest() {
     });
   } else {
     const auto answer = messagecentre::centreParse(outcome.data);
-    if (!answer || !answer->isDictionary() || !answer->dictionary().contains("msgs")) {
-      centreOnMain([self, &handled] {
+    if (!judged.succeeded || !answer || !answer->isDictionary()) {
+      // No list: the page shows none, and the check tells why (the
+      // server's refusal, or an answer that is none).
+      centreOnMain([self, request, told = judged.forCheck, &handled] {
         self->showExceptionViewWithType(1);
+        request->checkDataException_withResponse_withError(told.data, told.response, told.error);
         handled.signal();
       });
     } else {

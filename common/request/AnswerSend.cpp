@@ -54,4 +54,23 @@ ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& 
              });
 }
 
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, RequestAnswer::ActionProof proof, bool errcodeHandedOn,
+                                        Completion completion) {
+  return run(request, built, onMainQueue,
+             [request, proof, errcodeHandedOn, completion = std::move(completion)](
+                 std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+               const RequestAnswer::ActionAnswer judged =
+                   RequestAnswer::judgeAction(RequestOutcome{std::move(data), std::move(response), std::move(error)}, proof);
+               std::optional<ns::Value> answer;
+               if (judged.succeeded || (judged.refusedUnder200 && errcodeHandedOn)) {
+                 answer = RequestAnswer::parse(judged.forCheck.data);
+               } else {
+                 const RequestOutcome& told = judged.forCheck;
+                 request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+               }
+               if (completion) completion(std::move(answer));
+             });
+}
+
 }  // namespace AnswerSend

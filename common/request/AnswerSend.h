@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 
 namespace TransferAnswers {
@@ -30,5 +31,12 @@ ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& 
 // refusal the row hands on, and nothing for anything else.
 ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
                                         bool onMainQueue, const TransferAnswers::Row& row, Completion completion);
+// The same, the outcome judged as an answer that must prove what it says
+// (RequestAnswer::judgeAction): the completion gets its object, and nothing
+// after the check has told anything else. With errcodeHandedOn, a 200 that
+// carries "errcode" reaches the completion as it came, nothing told.
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, RequestAnswer::ActionProof proof, bool errcodeHandedOn,
+                                        Completion completion);
 
 }  // namespace AnswerSend

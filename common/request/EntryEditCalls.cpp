@@ -128,10 +128,9 @@ RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& rel
   return context;
 }
 
-bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
-             RequestAnswer::Form form) {
-  return !error && RequestOutcome{std::nullopt, response, nullptr}.statusCode() == 200 &&
-         RequestAnswer::isReadable(data, form) && !RequestTableCheck::errcodeOf(data);
+RequestAnswer::ActionAnswer judgedRename(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                         const ns::ErrorPtr& error) {
+  return RequestAnswer::judgeAction(RequestOutcome{data, response, error}, RequestAnswer::filledObject);
 }
 
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/EntryCheck.h"
 #include "common/request/FileServiceCall.h"
 #include "common/request/RequestTableCheck.h"
@@ -51,11 +52,11 @@ ErrorTable createFolderTable(const ErrorTable& base);
 RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& relation, const std::string& oldName,
                                          const std::string& changeToName, const std::string& gns,
                                          const std::optional<ns::Data>& data, const EntryCheck::LockQuery& query);
-// The server renamed the entry: status 200 without a transport error and
-// without "errcode", with a body the request's answer form reads (a
-// returned body alone does not say so).
-bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
-             RequestAnswer::Form form);
+// The rename's answer judged: renamed only by status 200 without a
+// transport error with the renamed entry's object (a returned body alone
+// does not say so); otherwise the outcome its check is to tell.
+RequestAnswer::ActionAnswer judgedRename(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                         const ns::ErrorPtr& error);
 // The failure notice, looked up in the store's language, 0.6 seconds later
 // from the main queue.
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message);

@@ -24,4 +24,15 @@ std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::UR
   return std::move(reading.object);
 }
 
+std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built,
+                                          RequestAnswer::ActionProof proof) {
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(request.sendRequestAndWait(built), proof);
+  if (!judged.succeeded) {
+    const RequestOutcome& told = judged.forCheck;
+    request.checkDataException_withResponse_withError(told.data, told.response, told.error);
+    return std::nullopt;
+  }
+  return RequestAnswer::dictionary(judged.forCheck.data);
+}
+
 }  // namespace WaitedAnswer

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 
 namespace TransferAnswers {
@@ -22,5 +23,9 @@ std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::UR
 // on, nothing for anything else.
 std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built,
                                           const TransferAnswers::Row& row);
+// The same for an action's answer (RequestAnswer::judgeAction): the object
+// it proves, or nothing after the check has told why.
+std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built,
+                                          RequestAnswer::ActionProof proof);
 
 }  // namespace WaitedAnswer

@@ -10,8 +10,6 @@ using NonJSONAnswers::Shows;
 constexpr Row kRows[] = {
     // A level whose answer names no departments or users has none.
     {"PXDGetDepartmentInfoRequest", Shows::EmptyList},
-    // A 200 without an error code is the rename done, whatever its body.
-    {"PXDRenameRequest", Shows::Success},
     // The refresh reads nothing of a 200.
     {"PXDRefreshTokenRequest", Shows::Success},
     {"PXDCheckVersionUpdateRequest", Shows::Nothing},

@@ -8,8 +8,6 @@ using NonJSONAnswers::Row;
 using NonJSONAnswers::Shows;
 
 constexpr Row kRows[] = {
-    // A 200 without an error code is the rename done, whatever its body.
-    {"KMRenameRequest", Shows::Success},
     {"KMGetServerConfigRequest", Shows::Nothing},
     {"KMLogoutThirdpartyReuqest", Shows::Nothing},
     {"KMGetUserOpRequest", Shows::Nothing},

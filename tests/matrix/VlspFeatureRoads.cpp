@@ -88,7 +88,11 @@ class NewWorld : public browsertest::EntryActionsFixture {
 
 class OldWorld : public oldbrowsertest::OldActionsFixture {
  public:
-  OldWorld() { SetUp(); }
+  // The old server keeps comments as the new one does.
+  OldWorld() {
+    SetUp();
+    server().addMetadataResources();
+  }
   ~OldWorld() override { TearDown(); }
   void TestBody() override {}
   using Screen = yvCategoryTableViewController;
@@ -484,8 +488,8 @@ class FolderPropertiesRoad : public FeatureRoad<NewWorld> {
   }
   bool ended() override { return shown() != nullptr; }
   bool toldDone(const std::vector<std::string>&) override { return shown() != nullptr; }
-  // The size shown is what the folder holds.
-  bool held() override { return shown() && shows(ns::formatByteCount(12)); }
+  // The size shown, in the screen's own words, is what the folder holds.
+  bool held() override { return shown() && shows(PXDPropertyViewController::sizeText(12)); }
 
  private:
   static constexpr const char* kFolder = "Plans";
@@ -946,14 +950,18 @@ std::vector<RoadKind> roads() {
       {"old-copy", [] { return std::make_unique<PlacementRoad<OldWorld, false>>(); }},
       {"new-move", [] { return std::make_unique<PlacementRoad<NewWorld, true>>(); }},
       {"old-move", [] { return std::make_unique<PlacementRoad<OldWorld, true>>(); }},
+      {"new-folder-properties", [] { return std::make_unique<FolderPropertiesRoad>(); }},
       {"new-comments", [] { return std::make_unique<CommentRoad<NewWorld>>(); }},
+      {"old-comments", [] { return std::make_unique<CommentRoad<OldWorld>>(); }},
       {"new-favourite-add", [] { return std::make_unique<FavouriteAddRoad>(); }},
       {"new-favourites", [] { return std::make_unique<FavouriteRemoveRoad>(); }},
       {"new-search", [] { return std::make_unique<SearchRoad>(); }},
       {"new-file-tags", [] { return std::make_unique<TagsRoad>(std::vector<std::string>{"readme.txt"}); }},
       {"new-folder-tags", [] { return std::make_unique<TagsRoad>(std::vector<std::string>{"Plans"}); }},
       {"new-tags-of-two", [] { return std::make_unique<TagsRoad>(std::vector<std::string>{"readme.txt", "Plans"}); }},
+      {"new-recycle-restore", [] { return std::make_unique<RecycleRoad>(RecycleRoad::Act::Restore); }},
       {"new-recycle-delete", [] { return std::make_unique<RecycleRoad>(RecycleRoad::Act::Delete); }},
+      {"new-recycle-properties", [] { return std::make_unique<RecycleRoad>(RecycleRoad::Act::Properties); }},
   };
 }
 

@@ -75,13 +75,12 @@ void expectUnlistedRequestTellsThePage(NonJSONAnswers::Table table, const std::s
   EXPECT_EQ(told.front().find("无法连接服务器"), std::string::npos) << told.front();
 }
 
-// The rename's row says a success; its examination of the page's outcome
-// finds the entry renamed.
+// A rename answered with a page is no rename: it is not in the table, and
+// its examination of the page's outcome finds nothing renamed.
 template <class Rename>
 bool renameTakesThePageForDone(NonJSONAnswers::Table table, const std::shared_ptr<Rename>& request,
                                const PortalPage& portal) {
-  const NonJSONAnswers::Row* row = NonJSONAnswers::find(table, request->className());
-  EXPECT_TRUE(row && row->shows == NonJSONAnswers::Shows::Success);
+  EXPECT_FALSE(NonJSONAnswers::find(table, request->className()));
   const ns::URLRequest built = portal.request();
   RequestOutcome outcome = request->sendRequestAndWait(built);
   return request

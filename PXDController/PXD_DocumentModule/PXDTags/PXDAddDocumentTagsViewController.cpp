@@ -428,8 +428,10 @@ void PXDAddDocumentTagsViewController::addAnswered(const std::shared_ptr<PXDAddD
                                                    const std::shared_ptr<DocRelation>& entry,
                                                    const PXDRequestOutcome& outcome) {
   tagNetworkIndicator(false);
-  if (!RequestAnswer::answeredSuccess(outcome)) {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome);
+  if (!judged.succeeded) {
+    request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                       judged.forCheck.error);
     // A multi run goes on or ends as the request tells it.
     if (isMulti_) return;
     tableView_->reloadData();
@@ -493,12 +495,15 @@ void PXDAddDocumentTagsViewController::deleteTag(const std::string& tag) {
             auto self = weak.lock();
             if (!self) return;
             tagNetworkIndicator(false);
-            if (RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
+            const RequestAnswer::ActionAnswer judged =
+                RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error});
+            if (judged.succeeded) {
               self->checkDocumentAttributiesTags(entry);
               return;
             }
             self->hudDismiss();
-            request->checkDataException_withResponse_withError(data, response, error);
+            request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                               judged.forCheck.error);
             self->tableView_->reloadData();
           });
         });
@@ -509,11 +514,18 @@ void PXDAddDocumentTagsViewController::checkDocumentAttributiesTags(const std::s
   auto request = PXDGetCategoryAttributeRequest::initWithDocRelation(entry);
   auto built = request->sendRequestNativeSync();
   std::weak_ptr<PXDAddDocumentTagsViewController> weak = sharedAs<PXDAddDocumentTagsViewController>();
-  auto answered = [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-    ns::DispatchQueue::main()->async([weak, data, response, error] {
+  auto answered = [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+    // Tags that cannot be read are told: the list left as it was would
+    // show a tag added or taken off as if the server had not taken it.
+    const RequestAnswer::ActionAnswer judged =
+        RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error}, RequestAnswer::namesTags);
+    if (!judged.succeeded && response)
+      request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                         judged.forCheck.error);
+    ns::DispatchQueue::main()->async([weak, data, succeeded = judged.succeeded] {
       auto self = weak.lock();
       if (!self) return;
-      if (PXDRequestOutcome{data, response, error}.isSuccess())
+      if (succeeded)
         if (auto answer = tagAnswerJSON(data)) self->singleTagsArr_ = tagTextsOf((*answer)["tags"]);
       self->tableView_->reloadData();
       self->hudDismiss();

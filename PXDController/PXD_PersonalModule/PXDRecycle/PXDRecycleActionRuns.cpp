@@ -97,11 +97,14 @@ void PXDRecycleActionRuns::restoreItemOneByOne(std::int64_t ondup) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiRestoreRecycle"), std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
+        const RequestAnswer::ActionAnswer judged =
+            RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error}, RequestAnswer::filledObject);
+        if (judged.succeeded) {
           onMain([self] { self->restoreItemOneByOne(1); });
           return;
         }
-        request->checkDataException_withResponse_withError(data, response, error);
+        request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                           judged.forCheck.error);
         auto decision = request->lastCheckDecision();
         const bool goesOn = decision && (PXDRecycleDocidRequest::followsWith(*decision, PXDRecycleCheckTables::kRestoreNext) ||
                                          PXDRecycleDocidRequest::followsWith(*decision, PXDRecycleCheckTables::kSameNameConflict));
@@ -239,11 +242,13 @@ void PXDRecycleActionRuns::deleteItemOneByOne() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiDeletesRecycle"), std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
+        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error});
+        if (judged.succeeded) {
           onMain([self] { self->deleteItemOneByOne(); });
           return;
         }
-        request->checkDataException_withResponse_withError(data, response, error);
+        request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                           judged.forCheck.error);
         auto decision = request->lastCheckDecision();
         if (!decision || !PXDRecycleDocidRequest::followsWith(*decision, PXDRecycleCheckTables::kDeleteNext))
           self->FinishHandleRefreshPage(false);

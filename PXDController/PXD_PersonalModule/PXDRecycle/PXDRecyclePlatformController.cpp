@@ -5,6 +5,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDCollectionReusableView.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/views/PXDCustomToolBar.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/PXDRefreshHeader.h"
@@ -243,6 +244,18 @@ void PXDRecyclePlatformController::refreshData(const std::shared_ptr<ns::Object>
             self->failError_ = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse);
             self->endReuestAndRefreshView();
             self->addNetWorkExceptionNotice(self->failError_);
+            return;
+          }
+          // Without its days the level cannot say how long it keeps what it
+          // lists: the server's refusal or an answer that is none is told.
+          if (const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, RequestAnswer::namesDays);
+              !judged.succeeded) {
+            const RequestOutcome& told = judged.forCheck;
+            if (self->fetchedResultsArray_.empty())
+              request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+            else
+              request->refreshCheckDataException_withResponse_withError(told.data, told.response, told.error);
+            self->endReuestAndRefreshView();
             return;
           }
           self->setRecycleStrategy(answer->dictionary());

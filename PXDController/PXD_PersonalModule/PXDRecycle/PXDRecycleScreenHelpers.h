@@ -33,11 +33,14 @@ inline double statusBarHeight() { return ui::Application::sharedApplication().st
 
 inline bool isPhone() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
 
-// The application's first window (the key window without one).
+// The application's first window in sight (else its first, else the key window).
 inline std::shared_ptr<ui::View> firstWindow() {
-  auto windows = ui::Application::sharedApplication().windows();
+  auto& app = ui::Application::sharedApplication();
+  // A dialog laid over a hidden window is never seen.
+  if (auto shown = app.visibleWindows(); !shown.empty()) return shown.front();
+  auto windows = app.windows();
   if (!windows.empty()) return windows.front();
-  return ui::Application::sharedApplication().keyWindow();
+  return app.keyWindow();
 }
 
 // The list's row for a record: a reused row shows it, a new one is made with

@@ -85,10 +85,12 @@ PXDRenameRequest::Result PXDRenameRequest::sendSynchronousRequest_rename_data_er
   (void)request;
   PXDRequestTableCheck::Context context =
       EntryEditCalls::renameContext(relation, oldName(), changeToName(), gns(), data, PXDEntryCheck::lockQuery());
-  ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
+  const RequestAnswer::ActionAnswer judged = EntryEditCalls::judgedRename(data, response, error);
+  const RequestOutcome& told = judged.forCheck;
+  ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), told.data, told.response, told.error, context);
   Result result;
   result.body = decision.result;
-  result.renamed = EntryEditCalls::renamed(data, response, error, answerForm());
+  result.renamed = judged.succeeded;
   return result;
 }
 

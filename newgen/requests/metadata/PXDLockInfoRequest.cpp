@@ -1,8 +1,8 @@
 #include "newgen/requests/metadata/PXDLockInfoRequest.h"
 
+#include "common/request/AnswerSend.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDLockInfoRequest::classToken() {
@@ -11,8 +11,11 @@ kit::ClassTokenPtr PXDLockInfoRequest::classToken() {
 }
 
 void PXDLockInfoRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
-  PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                             std::move(completion));
+  // The server's error object reaches the caller as it came; any other
+  // answer without the lock state is told: the panel cannot offer a lock
+  // action without it.
+  AnswerSend::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
+                            RequestAnswer::namesLockState, true, std::move(completion));
 }
 
 void PXDLockInfoRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -15,7 +15,9 @@ kit::ClassTokenPtr PXDRecycleGetSuggestNameRequest::classToken() {
 }
 
 std::optional<ns::Dictionary> PXDRecycleGetSuggestNameRequest::sendRequestNativeSyncResult() {
-  return WaitedAnswer::sendAndRead(*this, *buildURLRequest());
+  // A name must come, or the clash cannot be asked about: anything else is
+  // told.
+  return WaitedAnswer::sendAndRead(*this, *buildURLRequest(), RequestAnswer::namesName);
 }
 
 std::shared_ptr<const ErrorTable> PXDRecycleGetSuggestNameRequest::errorTable() const {

@@ -1,5 +1,6 @@
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/errors/AuthorityCheckTable.h"
 #include "common/errors/ErrorTables.h"
 #include "common/model/FolderStructEntities.h"
@@ -65,6 +66,17 @@ std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult()
     return std::nullopt;
   }
   return RequestAnswer::parse(afterSend(std::move(outcome.data)));
+}
+
+std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer)) {
+  auto keep = shared_from_this();
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(sendRequestAndWait(buildRequest(kWaitTimeout)), proof);
+  if (!judged.succeeded) {
+    const RequestOutcome& told = judged.forCheck;
+    if (!goesOnWithoutAnswer(requestFlag())) checkDataException_withResponse_withError(told.data, told.response, told.error);
+    return std::nullopt;
+  }
+  return RequestAnswer::parse(afterSend(judged.forCheck.data));
 }
 
 std::optional<ns::Data> PXDAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {

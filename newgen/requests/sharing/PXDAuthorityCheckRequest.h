@@ -47,6 +47,10 @@ class PXDAuthorityCheckRequest : public PXDBaseRequest {
   // Sends with a 7-second time-out and waits (bounded on the main thread):
   // the parsed answer of a 200, nothing otherwise.
   std::optional<ns::Value> sendRequestNativeSyncResult();
+  // The same for a caller that cannot go on without its answer: a 200 that
+  // is not what `proof` asks for (RequestAnswer::judgeAction) is told as
+  // well.
+  std::optional<ns::Value> sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer));
   // Takes the request off the live list; the data unchanged.
   std::optional<ns::Data> afterSend(std::optional<ns::Data> data);
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

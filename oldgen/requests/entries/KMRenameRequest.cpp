@@ -97,10 +97,12 @@ KMRenameRequest::Result KMRenameRequest::sendSynchronousRequest_rename_data_erro
   };
   RequestTableCheck::Context context =
       EntryEditCalls::renameContext(relation, oldName(), changeToName(), gns(), data, lockQuery);
-  ErrorDecision decision = checkWithTable(errorTable(), data, response, error, true, context);
+  const RequestAnswer::ActionAnswer judged = EntryEditCalls::judgedRename(data, response, error);
+  const RequestOutcome& told = judged.forCheck;
+  ErrorDecision decision = checkWithTable(errorTable(), told.data, told.response, told.error, true, context);
   Result result;
   result.body = decision.result;
-  result.renamed = EntryEditCalls::renamed(data, response, error, answerForm());
+  result.renamed = judged.succeeded;
   return result;
 }
 

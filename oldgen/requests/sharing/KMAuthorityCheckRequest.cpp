@@ -1,5 +1,6 @@
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/errors/AuthorityCheckTable.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
@@ -51,6 +52,17 @@ std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult() 
     return std::nullopt;
   }
   return RequestAnswer::parse(afterSend(std::move(outcome.data)));
+}
+
+std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer)) {
+  auto keep = shared_from_this();
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout)), proof);
+  if (!judged.succeeded) {
+    const RequestOutcome& told = judged.forCheck;
+    if (!goesOnWithoutAnswer(requestFlag())) checkDataException_withResponse_withError(told.data, told.response, told.error);
+    return std::nullopt;
+  }
+  return RequestAnswer::parse(afterSend(judged.forCheck.data));
 }
 
 std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {

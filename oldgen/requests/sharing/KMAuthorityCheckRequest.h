@@ -47,6 +47,10 @@ class KMAuthorityCheckRequest : public KMTableCheckedRequest {
   // (nothing for an empty or non-JSON body, and then the request leaves the
   // live list), nothing otherwise.
   std::optional<ns::Value> sendRequestNativeSyncResult();
+  // The same for a caller that cannot go on without its answer: a 200 that
+  // is not what `proof` asks for (RequestAnswer::judgeAction) is told as
+  // well.
+  std::optional<ns::Value> sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer));
   // The connection road, 3 seconds: offline it throws
   // KMConnectionFailedException before sending; otherwise it waits for the
   // end of the run (a failed connection is thrown, as the frame's road

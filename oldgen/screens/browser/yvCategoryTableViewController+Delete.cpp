@@ -3,6 +3,7 @@
 // question, and the screen's side of the shared delete chain for a batch.
 #include <algorithm>
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/AppServices.h"
 #include "common/views/PXDMyDefineAlertView.h"
 #include "common/views/SingleAlertView.h"
@@ -223,11 +224,13 @@ void yvCategoryTableViewController::sendSingleDelete(const std::shared_ptr<DocRe
       *built, std::nullopt, std::nullopt,
       [self, request, built, entry, refreshUnlessHalted](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                          ns::ErrorPtr error) {
-        if (RequestOutcome{data, response, error}.isSuccess()) {
+        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(RequestOutcome{data, response, error});
+        if (judged.succeeded) {
           ns::DispatchQueue::main()->async(refreshUnlessHalted);
           return;
         }
-        request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
+        const RequestOutcome& told = judged.forCheck;
+        request->sendSynchronousRequest_data_error_response_relation(*built, told.data, told.error, told.response, entry);
         // An entry already gone on the server leaves the list wrong: list again.
         if (RequestTableCheck::errcodeOf(data) == std::optional<std::int64_t>(olddelete::kEntryGoneErrcode)) {
           ns::DispatchQueue::main()->async(refreshUnlessHalted);

@@ -1,6 +1,7 @@
 // The old browser's entries to the comment, internal-link and external-link
 // screens: the checks each asks of the server first, with touches blocked
 // while the link checks run.
+#include "common/request/AnsweredSuccess.h"
 #include "common/views/SingleAlertView.h"
 #include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
@@ -99,7 +100,7 @@ void yvCategoryTableViewController::clickFileComment() {
   if (!enable_comment_) return oldlinks::okAlert(oldlinks::text("评论功能没有正常启用，请联系管理员"));
   auto check = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID(), 1,
                                                                                       std::string("comment"), entry);
-  const std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
+  const std::optional<ns::Value> answer = check->sendRequestNativeSyncResult(RequestAnswer::namesResult);
   if (!answer || !answer->isDictionary()) return;
   switch (browser::commentPermissionOf(answer->dictionary().get("result"), browser::CommentRefusal::AnyButZero)) {
     case browser::CommentPermission::Refused:
@@ -126,8 +127,14 @@ void yvCategoryTableViewController::sendGetConfigRequest() {
   const browser::CommentConfigChange change = browser::readCommentConfig(outcome);
   if (change.enabled) enable_comment_ = *change.enabled;
   if (change.succeeded) getConfigSucceed_ = *change.succeeded;
-  if (change.succeeded == false)
+  if (change.succeeded == false) {
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  } else if (!change.succeeded && !getConfigSucceed_) {
+    // No configuration and none before it: the comments cannot open, and
+    // the person is told why.
+    const RequestOutcome told = outcome.error ? outcome : outcome.asUnreadable();
+    request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+  }
 }
 
 void yvCategoryTableViewController::delayClickComment() { isOpenCommentView_ = false; }

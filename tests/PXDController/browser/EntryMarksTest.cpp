@@ -274,6 +274,8 @@ TEST_F(EntryMarksTest, TagsOfOneEntryComeWithItsAttributesAndOfThreeWithoutThem)
   EXPECT_TRUE(atRest(alice));
 }
 
+// Either is told: the server's failure, or an answer that is none in the
+// new words.
 TEST_F(EntryMarksTest, TagsStopWithoutTheScreenOnAFailureOrAnAnswerWithoutBody) {
   struct Case {
     const char* name;
@@ -293,7 +295,8 @@ TEST_F(EntryMarksTest, TagsStopWithoutTheScreenOnAFailureOrAnAnswerWithoutBody) 
     tapPanelItem(kTagsRow);
     settleAll();
     EXPECT_FALSE(opened("PXDAddDocumentTagsViewController"));
-    EXPECT_EQ(!reports().empty(), c.failure);
+    ASSERT_EQ(reports().size(), 1u);
+    if (!c.failure) EXPECT_NE(reports().front().find(PXDData::kAnsweredFailureText), std::string::npos) << reports().front();
     EXPECT_FALSE(documents->isMultiSelectMode());
     EXPECT_TRUE(atRest(documents)) << "the overlay goes";
   }
@@ -369,6 +372,38 @@ TEST_F(EntryMarksTest, AWatermarkOpensForAnOwnerWithTheParsedSettingsAndIsRefuse
 }
 
 // ---------------------------------------------------------------- comments
+
+// A configuration answered 200 without a body, or a rights check without its
+// verdict, stops the comments with the server's failure told.
+TEST_F(EntryMarksTest, CommentsWithoutAConfigurationOrAVerdictAreTold) {
+  auto documents = openDocuments();
+  panelFor(documents, "readme.txt");
+  PXDfileFunctionView::shareManger()->removeFunctionView();
+  ui::Automation::finishAnimations();
+  auto comment = [&] {
+    performer->calls.clear();
+    documents->didSelectedAtIndexPath_withBtn_lockType(kCommentRow, nullptr, 0);
+    settleAll();
+    ns::Clock::advance(1);
+    settleAll();
+  };
+  auto told = [&] {
+    for (const auto& line : reports())
+      if (line.find(PXDData::kAnsweredFailureText) != std::string::npos) return true;
+    return false;
+  };
+  server().korp().failWith("/auth1", "getconfig", 200, ns::Value(std::string()), "application/json");
+  comment();
+  EXPECT_TRUE(told()) << testing::PrintToString(reports());
+  EXPECT_EQ(korpCalls("/perm1", "check"), 0u);
+  server().korp().clearFaults();
+  for (const ns::Value& verdict : {ns::Value(ns::Dictionary{}), ns::Value(ns::Dictionary{{"result", "0"}})}) {
+    server().korp().answerJSON("/perm1", "check", verdict);
+    comment();
+    EXPECT_TRUE(told()) << testing::PrintToString(reports());
+    EXPECT_FALSE(opened("PXDCommentViewController"));
+  }
+}
 
 TEST_F(EntryMarksTest, CommentsAreRefusedBySwitchOrPermissionAndGuardedForASecond) {
   auto documents = openDocuments();

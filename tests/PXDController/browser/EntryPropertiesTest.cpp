@@ -180,13 +180,15 @@ struct StepEndCase {
   const char* method;
   bool korp;
   bool failure;  // else 200 without a body
+  // The person is told: the server's refusal, or attributes that are none.
+  bool told;
 };
 const StepEndCase kStepEnds[] = {
-    {"LockHolderFails", "/autolock", "getlockinfo", true, true},
-    {"AttributesFail", "/file", "attribute", false, true},
-    {"AttributesWithoutBody", "/file", "attribute", false, false},
-    {"LockHolderWithoutBody", "/autolock", "getlockinfo", true, false},
-    {"MetadataWithoutBody", "/file", "metadata", false, false},
+    {"LockHolderFails", "/autolock", "getlockinfo", true, true, true},
+    {"AttributesFail", "/file", "attribute", false, true, true},
+    {"AttributesWithoutBody", "/file", "attribute", false, false, true},
+    {"LockHolderWithoutBody", "/autolock", "getlockinfo", true, false, false},
+    {"MetadataWithoutBody", "/file", "metadata", false, false, false},
 };
 void PrintTo(const StepEndCase& c, std::ostream* os) { *os << c.name; }
 
@@ -209,7 +211,7 @@ TEST_P(PropertiesStepEndTest, AFailedOrBodilessStepEndsTheFlowWithoutTheScreen) 
   chooseProperties();
   EXPECT_FALSE(shown());
   EXPECT_FALSE(chainRequests().empty());
-  EXPECT_EQ(!reports().empty(), c.failure);
+  EXPECT_EQ(!reports().empty(), c.told) << testing::PrintToString(reports());
   EXPECT_FALSE(documents->isMultiSelectMode());
   EXPECT_TRUE(documents->selectedDocumentArray().empty());
   EXPECT_TRUE(atRest(documents)) << "the overlay goes";
@@ -218,19 +220,25 @@ TEST_P(PropertiesStepEndTest, AFailedOrBodilessStepEndsTheFlowWithoutTheScreen) 
 INSTANTIATE_TEST_SUITE_P(Steps, PropertiesStepEndTest, testing::ValuesIn(kStepEnds),
                          [](const testing::TestParamInfo<StepEndCase>& info) { return std::string(info.param.name); });
 
-TEST_F(EntryPropertiesTest, AFolderAnsweredWithoutBodyAddsNothingAndTheChainGoesOn) {
-  server().vlsp().on("/dir", "size", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-    out.text("", "application/json");
-  });
-  auto alice = openByTaps({"Alice"});
-  panelForSelection(alice, {"Documents", "notes.txt"});
-  clearCalls();
-  chooseProperties();
-  const RouterCall* call = shown();
-  ASSERT_TRUE(call);
-  const Sums sums = sumsOf(call->params.dictionary().get("size"));
-  EXPECT_EQ(sums.filenum, 1);
-  EXPECT_EQ(sums.totalsize, sizeOf("Alice/notes.txt"));
+// A folder's size answered 200 without a size would make the sum wrong: it is
+// told as the server's failure and no properties show.
+TEST_F(EntryPropertiesTest, AFolderAnsweredWithoutASizeIsToldAndNoPropertiesShow) {
+  for (const std::string body : {"", "{}", "<html></html>", R"({"errcode": 500001, "errmsg": "x"})"}) {
+    SCOPED_TRACE(body);
+    server().vlsp().on("/dir", "size", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json");
+    });
+    auto alice = openByTaps({"Alice"});
+    panelForSelection(alice, {"Documents", "notes.txt"});
+    performer->calls.clear();
+    clearCalls();
+    chooseProperties();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(reports().empty());
+    EXPECT_TRUE(atRest(alice)) << "the overlay goes";
+    // An alert of the last round would keep the next from asking.
+    PXDData::sharedInstance()->setIsAlertAppeared(false);
+  }
 }
 
 }  // namespace

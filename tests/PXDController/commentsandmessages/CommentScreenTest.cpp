@@ -221,6 +221,40 @@ TEST_F(CommentScreen, AnAnswerWithoutCommentsAndMode0ClosesTheScreen) {
   EXPECT_TRUE(shows("加载失败，评论功能没有正常启用，请联系管理员"));
 }
 
+// A comment sent and answered 200 with no comment made, or a list answered
+// 200 without a body, is told as the server's failure in the new words; the
+// list shows nothing that is not on the server.
+TEST_F(CommentScreen, AnAnswerThatIsNoneIsToldAsTheServersFailure) {
+  auto told = [this] {
+    for (const auto& line : performer->calls)
+      if (line.find(PXDData::kAnsweredFailureText) != std::string::npos) return true;
+    return false;
+  };
+  auto screen = open();
+  for (const std::string body : {"", "{}", "<html>sign in</html>"}) {
+    SCOPED_TRACE(body);
+    server().vlsp().on("/file", "submitcomment",
+                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.text(body, "application/json", 200);
+                       });
+    performer->calls.clear();
+    screen->txtView()->becomeFirstResponder();
+    screen->txtView()->setText("looks right");
+    ui::Automation::pressReturn(screen->txtView());
+    idle();
+    EXPECT_TRUE(told()) << testing::PrintToString(performer->calls);
+    EXPECT_TRUE(screen->commentsArr().empty());
+  }
+  server().vlsp().on("/file", "getcomment", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text("", "application/json", 200);
+  });
+  performer->calls.clear();
+  screen->refreshControl()->pull();
+  idle();
+  EXPECT_TRUE(told()) << testing::PrintToString(performer->calls);
+  EXPECT_EQ(stack->topViewController(), screen) << "the screen stays";
+}
+
 TEST_F(CommentScreen, OfflineNothingIsAskedAndTheUserIsTold) {
   comment("bob", "first");
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);

@@ -1,6 +1,8 @@
 // The message record, the message centre against the local Corvane (which
 // messages it lists and in what order, the unread count and its badges, the
 // read marks, the notices) and the message cell's thumbnail.
+#include <algorithm>
+
 #include "tests/PXDController/commentsandmessages/MetadataScreenFixture.h"
 
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
@@ -106,6 +108,42 @@ TEST_F(MessageCentre, AnEmptyListShowsNoMessages) {
   EXPECT_EQ(screen->expType(), 1u);
   EXPECT_TRUE(shows("暂无消息"));
   EXPECT_FALSE(screen->rightButton()->isEnabled());
+}
+
+// A list answered 200 without its messages lays no messages over the list
+// it keeps, and the check tells why: the server's failure in the new words,
+// or the refusal's own row.
+TEST_F(MessageCentre, AnAnswerWithoutMessagesKeepsTheListAndIsTold) {
+  message(2, false, kT);
+  auto screen = open();
+  ASSERT_EQ(screen->messageArray().size(), 1u);
+  struct Case {
+    std::string body;
+    std::string told;
+  };
+  const Case cases[] = {{"", PXDData::kAnsweredFailureText},
+                        {"<html>sign in</html>", PXDData::kAnsweredFailureText},
+                        {R"({})", PXDData::kAnsweredFailureText},
+                        {R"({"msgs": 3})", PXDData::kAnsweredFailureText},
+                        {R"({"errcode": 404006, "errmsg": "x"})", "该文件或目录不存在"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
+    server().korp().on("/message", "get",
+                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.text(body, "application/json", 200);
+                       });
+    performer->calls.clear();
+    screen->refreshControl()->pull();
+    idle();
+    const std::vector<std::string> shown = performer->calls;
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+              1)
+        << testing::PrintToString(shown);
+    EXPECT_EQ(screen->messageArray().size(), 1u);
+    EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+  }
 }
 
 TEST_F(MessageCentre, AReadAnswerAfterAReloadMarksTheMessageThatWasSent) {

@@ -1,6 +1,8 @@
 // What the recycle-bin screen does with a selection: the multi-select titles
 // and the more menu, restore runs with the same-name dialog and remembered
 // choices, permanent deletion and emptying, and the properties dialog.
+#include <algorithm>
+
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
@@ -185,11 +187,18 @@ TEST_F(RecycleRestoreRunTest, CancellingTheClashSkipsTheEntry) {
   EXPECT_EQ(names(screen->fetchedResultsArray()), std::vector<std::string>{"readme.txt"}) << "B stays in the bin";
 }
 
-TEST_F(RecycleRestoreRunTest, ANamelessSuggestionSkipsTheEntryWithoutADialog) {
+// A suggestion that names nothing is told as the server's failure, once.
+TEST_F(RecycleRestoreRunTest, ANamelessSuggestionSkipsTheEntryWithoutADialogAndIsTold) {
   server().vlsp().answerJSON("/recycle", "getsuggestname", ns::Value(ns::Dictionary{}));
+  performer->calls.clear();
   more(0);
   waitForTheEnd();
   EXPECT_FALSE(dialogShown());
+  const auto shown = reports();
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                          [](const std::string& line) { return line.find(PXDData::kAnsweredFailureText) != std::string::npos; }),
+            1)
+      << testing::PrintToString(shown);
   EXPECT_EQ(restores(), (std::vector<std::pair<std::string, std::int64_t>>{{a, 1}, {b, 1}, {c, 1}}));
   EXPECT_FALSE(overlayShows(screen->view()));
   EXPECT_EQ(starts(), std::vector<std::int64_t>{0});

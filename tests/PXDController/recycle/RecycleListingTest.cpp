@@ -1,6 +1,8 @@
 // The recycle bin's levels: the top level's libraries, a library's pages of
 // 20, the refresh, the empty and failure view, a sort change that fails, an
 // unusable retention answer, and the grid's item size.
+#include <algorithm>
+
 #include "tests/PXDController/recycle/RecycleScreenFixture.h"
 
 namespace recycletest {
@@ -165,6 +167,37 @@ TEST_F(RecycleListingTest, ARetentionAnswerThatIsNoObjectEndsTheLoadAsAFailure) 
   EXPECT_FALSE(overlayShows(screen->view()));
   EXPECT_FALSE(emptyText(screen).empty());
   EXPECT_TRUE(screen->failError());
+}
+
+// A retention answer without its days (the server's error object among
+// them) lists nothing and is told by the check, in the new words for one
+// that is no answer.
+TEST_F(RecycleListingTest, ARetentionAnswerWithoutItsDaysIsToldAndListsNothing) {
+  binOfFiles(2);
+  struct Case {
+    std::string body;
+    std::string told;
+  };
+  const Case cases[] = {{"{}", PXDData::kAnsweredFailureText},
+                        {R"({"days": "30"})", PXDData::kAnsweredFailureText},
+                        {R"({"errcode": 403999, "errmsg": "retention refused"})", "retention refused"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
+    server().vlsp().on("/recycle", "getretentiondays",
+                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.jsonText(body); });
+    server().vlsp().clearRequests();
+    performer->calls.clear();
+    auto screen = openLibrary();
+    EXPECT_TRUE(sent("/recycle", "list").empty());
+    EXPECT_FALSE(overlayShows(screen->view()));
+    const auto shown = reports();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+              1)
+        << testing::PrintToString(shown);
+    store->setIsAlertAppeared(false);
+  }
 }
 
 TEST_F(RecycleListingTest, GridItemsAreSizedByTheDevice) {

@@ -11,6 +11,7 @@
 #include "newgen/requests/metadata/PXDLockRequest.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 #include "newgen/requests/metadata/PXDUnlockRequest.h"
+#include "newgen/store/PXDData.h"
 #include "tests/newgen/metadata/MetadataFixture.h"
 
 namespace {
@@ -159,6 +160,24 @@ TEST_F(LockRequests, AnErrorObjectWithStatus200ReachesTheCallerUnmapped) {
   EXPECT_EQ(unlocked->answer, errorObject);
   EXPECT_FALSE(unlocked->error);
   EXPECT_TRUE(boxes_->calls.empty());
+}
+
+// The panel's lock query answered 200 without a lock state (and without the
+// server's error object, which its caller reads): nothing reaches the panel,
+// and the check tells the server's failure in the new words.
+TEST_F(LockRequests, ALockQueryAnsweredWithoutALockStateIsTold) {
+  for (const std::string body : {"", "{}", "<html>sign in</html>", R"({"lockername": "bob"})"}) {
+    SCOPED_TRACE(body);
+    korp().on("/autolock", "getlockinfo", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json", 200);
+    });
+    boxes_->calls.clear();
+    auto run = sendAsync(PXDLockInfoRequest::initWithGNS(file_));
+    finish(run);
+    EXPECT_FALSE(run->answer);
+    ASSERT_EQ(boxes_->calls.size(), 1u);
+    EXPECT_NE(boxes_->calls.front().find(PXDData::kAnsweredFailureText), std::string::npos) << boxes_->calls.front();
+  }
 }
 
 TEST_F(LockRequests, TheLockHolderNamesWhoLockedTheFile) {

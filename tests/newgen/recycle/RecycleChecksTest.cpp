@@ -594,8 +594,8 @@ TEST_F(OtherChecks, TheSuggestedNameTellsTheFrozenCodesInItsOwnWords) {
     ns::RunLoop::main().drain();
     EXPECT_EQ(calls(), c.seen);
   }
-  // A 200 that is not JSON is nothing and tells the server's failure; an
-  // empty one is nothing and says nothing.
+  // A 200 that is not JSON, or empty, is nothing and tells the server's
+  // failure: the clash cannot be asked about without a name.
   for (const char* body : {"<html>", ""}) {
     SCOPED_TRACE(body);
     calls().clear();
@@ -603,7 +603,7 @@ TEST_F(OtherChecks, TheSuggestedNameTellsTheFrozenCodesInItsOwnWords) {
               [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text(body); });
     EXPECT_FALSE(PXDRecycleGetSuggestNameRequest::initWithGNS(file)->sendRequestNativeSyncResult());
     ns::RunLoop::main().drain();
-    EXPECT_EQ(calls(), *body ? Lines{notice(PXDData::sharedInstance()->answeredFailureText())} : Lines{});
+    EXPECT_EQ(calls(), Lines{notice(PXDData::sharedInstance()->answeredFailureText())});
   }
 }
 

@@ -290,7 +290,7 @@ TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndGoesOnWithTheN
        {notice("新建文件夹失败，您的账号已被冻结"), nextRestore(1)}},
       {"no name",
        [this] { vlsp().answerJSON("/recycle", "getsuggestname", ns::Value(ns::Dictionary{})); },
-       {nextRestore(1)}},
+       {notice(PXDData::sharedInstance()->answeredFailureText()), nextRestore(1)}},
       {"not JSON",
        [this] {
          vlsp().on("/recycle", "getsuggestname",

@@ -36,7 +36,6 @@ using corvane::test::ServerResponse;
 const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& makers() {
   static const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>> all = {
       {"PXDGetDepartmentInfoRequest", [] { return PXDGetDepartmentInfoRequest::initWithGNS_AndMethod("", "getroots"); }},
-      {"PXDRenameRequest", [] { return PXDRenameRequest::initWithGNS_changeToName_ondup("gns://A/B", "b.txt", "1"); }},
       {"PXDRefreshTokenRequest", [] { return std::make_shared<PXDRefreshTokenRequest>(); }},
       {"PXDCheckVersionUpdateRequest", [] { return PXDCheckVersionUpdateRequest::initWithVersion("6.0.0"); }},
       {"PXDGetExtAppInfoRequest", [] { return std::make_shared<PXDGetExtAppInfoRequest>(); }},
@@ -88,12 +87,16 @@ TEST_F(NonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureAndT
       PXDData::sharedInstance()->answeredFailureText());
 }
 
-TEST_F(NonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {
+// A page is no rename: the server's failure, told once in the new words.
+TEST_F(NonJSONAnswersTest, TheRenameAnsweredWithAPageIsTheServersFailure) {
   auto request = PXDRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "memo.txt", "1");
   request->setOldName("notes.txt");
-  EXPECT_TRUE(corvane::test::renameTakesThePageForDone(PXDNonJSONAnswers::table(), request, portal_));
-  ns::RunLoop::main().drain();
-  EXPECT_TRUE(storeNotices().empty());
+  const std::size_t notices = storeNotices().size();
+  const std::size_t checked = performer_->calls.size();
+  EXPECT_FALSE(corvane::test::renameTakesThePageForDone(PXDNonJSONAnswers::table(), request, portal_));
+  const auto told = toldSince(notices, checked);
+  ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+  EXPECT_NE(told.front().find(PXDData::sharedInstance()->answeredFailureText()), std::string::npos) << told.front();
 }
 
 }  // namespace

@@ -177,9 +177,12 @@ TEST_F(RenameRequest, AnswersThatAreNotRefusals) {
     bool renamed;
   } cases[] = {
       {"200 without errcode", std::string("{\"name\":\"x.txt\"}"), ok, {}, true, true},
-      // Without an error code a 200 is the rename done, whatever its body.
-      {"200 with a body that is not JSON", std::string("done"), ok, {}, true, true},
-      {"200 without a body", std::nullopt, ok, {}, false, true},
+      // A 200 is the rename done only with the renamed entry: any other is
+      // the server's failure, told at once in the new words, nothing back.
+      {"200 with a body that is not JSON", std::string("done"), ok, {noticeLine(PXDData::kAnsweredFailureText)}, false,
+       false},
+      {"200 with an empty object", std::string("{}"), ok, {noticeLine(PXDData::kAnsweredFailureText)}, false, false},
+      {"200 without a body", std::nullopt, ok, {noticeLine(PXDData::kAnsweredFailureText)}, false, false},
       // An "errcode" of 0 is a refusal like any other.
       {"errcode 0 with 200", std::string("{\"errcode\":0,\"errmsg\":\"零\"}"), ok, {stopLine("零")}, false, false},
       // An HTML page with 500: the transport text, late, nothing back.

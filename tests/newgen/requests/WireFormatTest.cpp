@@ -299,8 +299,9 @@ TEST_F(WireFormat, EachBuildOfAnEntryChangeListsTheRequestOnceMoreAndItsEndTakes
   EXPECT_EQ(count(rename.get()), 2u);
   // The examination of an answer that is no refusal still ends the listing.
   auto ok = std::make_shared<ns::HTTPURLResponse>("", 200, "", ns::HTTPHeaderFields());
-  rename->sendSynchronousRequest_rename_data_error_response_relation(*rename->getURLRequest(), std::nullopt, nullptr,
-                                                                     ok, nullptr);
+  const std::string renamed = R"({"docid":"gns://A/B","name":"n.txt"})";
+  rename->sendSynchronousRequest_rename_data_error_response_relation(
+      *rename->getURLRequest(), ns::Data(renamed.begin(), renamed.end()), nullptr, ok, nullptr);
   EXPECT_EQ(count(rename.get()), 0u);
 
   auto del = PXDDeleteRequest::initWithGNS(docid("Alice/notes.txt"));

@@ -12,6 +12,7 @@
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
 #include "oldgen/screens/messages/KMShareMessageCell.h"
+#include "oldgen/store/KMData.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
@@ -476,17 +477,36 @@ TEST_F(OldMessageCentre, ShareAndReminderRowsUseTheirOwnCellsWithTheOldDateAndTh
   EXPECT_EQ(store().msgNotReadNumber(), 0u);
 }
 
-TEST_F(OldMessageCentre, AnAnswerWithoutMessagesLaysNoMessagesOverTheListItKeeps) {
+TEST_F(OldMessageCentre, AnAnswerWithoutMessagesLaysNoMessagesOverTheListItKeepsAndIsTold) {
   message(1, false, kOldT);
   auto screen = open();
   ASSERT_EQ(screen->messageArray().size(), 1u);
-  for (const std::string body : {"", "not json", R"({"stamp": 0})", R"(["msgs"])"}) {
-    SCOPED_TRACE(body);
+  struct Case {
+    std::string body;
+    // What the old check tells: the server's failure in the old words, or
+    // the refusal's own row.
+    std::string told;
+  };
+  const Case cases[] = {{"", KMData::kAnsweredFailureText},
+                        {"not json", KMData::kAnsweredFailureText},
+                        {R"({"stamp": 0})", KMData::kAnsweredFailureText},
+                        {R"({"msgs": {}})", KMData::kAnsweredFailureText},
+                        {R"(["msgs"])", KMData::kAnsweredFailureText},
+                        {R"({"errcode": 404006, "errmsg": "x"})", "该文件或目录不存在"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
     korp().on("/message", "get", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
       out.text(body, "application/json", 200);
     });
+    performer().calls.clear();
     screen->refreshControl()->pull();
     oldIdle();
+    const Lines shown = performer().recorded();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+              1)
+        << testing::PrintToString(shown);
     EXPECT_EQ(screen->expType(), 1u);
     ASSERT_TRUE(screen->exceptionLabel());
     EXPECT_EQ(screen->exceptionLabel()->text(), "暂无消息");

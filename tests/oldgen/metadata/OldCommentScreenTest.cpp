@@ -189,6 +189,38 @@ TEST_F(OldCommentScreen, AnAnswerThatIsNoJSONIsTheServersFailureAndTheScreenStay
   EXPECT_NE(told[0].find(KMData::sharedInstance()->answeredFailureText()), std::string::npos) << told[0];
 }
 
+// A comment sent and answered 200 with no comment made, or a list answered
+// 200 without a body, is told as the server's failure in the old words; the
+// list shows nothing that is not on the server.
+TEST_F(OldCommentScreen, AnAnswerThatIsNoneIsToldAsTheServersFailure) {
+  auto told = [this] {
+    for (const auto& line : performer().recorded())
+      if (line.find(KMData::kAnsweredFailureText) != std::string::npos) return true;
+    return false;
+  };
+  auto screen = open();
+  for (const std::string body : {"", "{}"}) {
+    SCOPED_TRACE(body);
+    vlsp().on("/file", "submitcomment", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json", 200);
+    });
+    performer().calls.clear();
+    type(screen, "looks right");
+    send(screen);
+    EXPECT_TRUE(told()) << testing::PrintToString(performer().recorded());
+    EXPECT_TRUE(screen->commentsArr().empty());
+    screen->txtView()->setText("");
+  }
+  vlsp().on("/file", "getcomment", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text("", "application/json", 200);
+  });
+  performer().calls.clear();
+  screen->refreshControl()->pull();
+  idle();
+  EXPECT_TRUE(told()) << testing::PrintToString(performer().recorded());
+  EXPECT_EQ(stack->topViewController(), screen) << "the screen stays";
+}
+
 TEST_F(OldCommentScreen, TheCounterTurnsRedAbove300AndSendingWaitsUntilItFits) {
   auto screen = open();
   type(screen, std::string(300, 'a'));

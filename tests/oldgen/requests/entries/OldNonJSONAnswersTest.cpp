@@ -37,7 +37,6 @@ using corvane::test::ServerResponse;
 // A maker for every row of the table: a new row needs one here.
 const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& makers() {
   static const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>> all = {
-      {"KMRenameRequest", [] { return KMRenameRequest::initWithGNS_changeToName_ondup("gns://A/B", "b.txt", "1"); }},
       {"KMGetServerConfigRequest", [] { return KMGetServerConfigRequest::init(); }},
       {"KMLogoutThirdpartyReuqest", [] { return KMLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
       {"KMGetUserOpRequest", [] { return KMGetUserOpRequest::init(); }},
@@ -88,11 +87,21 @@ TEST_F(OldNonJSONAnswersTest, AnUnlistedRequestTakesThePageForTheServersFailureA
       KMData::sharedInstance()->answeredFailureText());
 }
 
-TEST_F(OldNonJSONAnswersTest, TheRenameAnsweredWithAPageIsDone) {
+// A page is no rename: the server's failure, told once in the old words.
+TEST_F(OldNonJSONAnswersTest, TheRenameAnsweredWithAPageIsTheServersFailure) {
   auto request = KMRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "memo.txt", "1");
   request->setOldName("notes.txt");
-  EXPECT_TRUE(corvane::test::renameTakesThePageForDone(KMNonJSONAnswers::table(), request, portal_));
-  EXPECT_TRUE(notices().empty());
+  const std::size_t shown = notices().size();
+  const std::size_t checked = performer().recorded().size();
+  EXPECT_FALSE(corvane::test::renameTakesThePageForDone(KMNonJSONAnswers::table(), request, portal_));
+  ns::RunLoop::main().drain();
+  const auto now = notices();
+  std::vector<std::string> told(now.begin() + static_cast<long>(shown), now.end());
+  const auto calls = performer().recorded();
+  for (std::size_t i = checked; i < calls.size(); ++i)
+    if (calls[i].rfind("network:", 0) != 0) told.push_back(calls[i]);
+  ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+  EXPECT_NE(told.front().find(KMData::sharedInstance()->answeredFailureText()), std::string::npos) << told.front();
 }
 
 }  // namespace
