@@ -33,6 +33,13 @@ inline constexpr float NSURLSessionTaskPriorityDefault = 0.5f;
 inline constexpr float NSURLSessionTaskPriorityHigh = 0.75f;
 inline constexpr std::int64_t NSURLSessionTransferSizeUnknown = -1;
 
+// Bytes of a file an upload sends: `length` bytes from `offset`.
+struct FileRange {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  bool operator==(const FileRange&) const = default;
+};
+
 class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
  public:
   enum class Kind { Data, Upload, Download };
@@ -54,6 +61,10 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   std::int64_t countOfBytesExpectedToReceive() const;
   std::string taskDescription() const;
   void setTaskDescription(std::string d);
+  // An upload from a file whose size or modification time was no longer
+  // what it was when the task opened it by the time it had sent it: what
+  // went may be of two versions. Known once the task has ended.
+  bool uploadFileChangedWhileSent() const;
   float priority() const;
   void setPriority(float p);
 
