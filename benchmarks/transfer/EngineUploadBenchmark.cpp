@@ -267,7 +267,9 @@ void deleteUploaded(bool oldRoad, const std::optional<std::string>& docid) {
   require(docid.has_value(), "the engine's upload names no file");
   UploadSetup& s = uploadSetup();
   const ServerProcess& server = oldRoad ? *s.oldServer : *s.server;
-  const std::string token = oldRoad ? KMData::sharedInstance()->sTokenId().value_or("")
+  // The old server also asks who is asking.
+  const std::string token = oldRoad ? KMData::sharedInstance()->sTokenId().value_or("") + "&userid=" +
+                                          KMData::sharedInstance()->sUserId().value_or("")
                                     : PXDRequestManager::sharedManager()->tokenID().value_or("");
   serviceStep(server, token, "file", "delete", {{"docid", *docid}});
 }
