@@ -81,9 +81,10 @@ class StagingCut {
     cut.error_ = std::move(error);
     return cut;
   }
-  static StagingCut inSource(std::string source, ns::FileRange range, std::uint64_t fileSize) {
+  static StagingCut inSource(std::string source, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
+                             std::int64_t partSize) {
     StagingCut cut;
-    cut.inSource_ = InSource{std::move(source), range, fileSize};
+    cut.inSource_ = InSource{std::move(source), index, count, fileSize, partSize};
     return cut;
   }
 
@@ -91,24 +92,19 @@ class StagingCut {
   std::optional<PartFile> finish() {
     if (staging_) return PartFile{*staging_, std::nullopt};
     if (!inSource_) return std::nullopt;
-    // Taken once the step has answered, as a copy made meanwhile would be,
-    // by the same rules: a source grown past the planned length is no
-    // longer the document, one that shrank cannot give the part.
-    const auto size = ns::File::ownFileSize(inSource_->path);
-    if (size && *size > inSource_->fileSize) {
-      error_ = ns::File::errorForErrno(ESTALE, inSource_->path, false);
-      return std::nullopt;
-    }
-    if (!size || *size < inSource_->range.offset + inSource_->range.length) return std::nullopt;
-    return PartFile{inSource_->path, inSource_->range};
+    // Taken once the step has answered, as a copy made meanwhile would be.
+    const auto range = UploadParts::partInSource(inSource_->path, inSource_->index, inSource_->count,
+                                                 inSource_->fileSize, inSource_->partSize, &error_);
+    if (!range) return std::nullopt;
+    return PartFile{inSource_->path, *range};
   }
   const ns::ErrorPtr& error() const { return error_; }
 
  private:
   struct InSource {
     std::string path;
-    ns::FileRange range;
-    std::uint64_t fileSize = 0;
+    std::uint64_t index = 0, count = 0;
+    std::int64_t fileSize = 0, partSize = 0;
   };
   std::optional<std::string> staging_;
   std::optional<InSource> inSource_;
@@ -134,13 +130,9 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
   // A source that is gone or shorter than the part is known before the step
   // goes: no step is asked for a part that cannot be sent.
   const auto size = ns::File::ownFileSize(*source);
-  const auto offset = static_cast<std::uint64_t>(UploadParts::partOffset(index, store.partSize()));
-  const auto end = offset + static_cast<std::uint64_t>(length);
+  const auto end = static_cast<std::uint64_t>(UploadParts::partOffset(index, store.partSize()) + length);
   if (!size || *size < end) return StagingCut();
-  // Sent from the source itself: a copy would cost as much again as the
-  // sending, and keeps the part no safer from a source changed under it.
-  return StagingCut::inSource(*source, ns::FileRange{offset, static_cast<std::uint64_t>(length)},
-                              static_cast<std::uint64_t>(store.reptSize()));
+  return StagingCut::inSource(*source, index, total, store.reptSize(), store.partSize());
 }
 
 // The record paused with what went wrong told: nothing runs for it, and its

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileRange.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
 
@@ -32,13 +33,6 @@ inline constexpr float NSURLSessionTaskPriorityLow = 0.25f;
 inline constexpr float NSURLSessionTaskPriorityDefault = 0.5f;
 inline constexpr float NSURLSessionTaskPriorityHigh = 0.75f;
 inline constexpr std::int64_t NSURLSessionTransferSizeUnknown = -1;
-
-// Bytes of a file an upload sends: `length` bytes from `offset`.
-struct FileRange {
-  std::uint64_t offset = 0;
-  std::uint64_t length = 0;
-  bool operator==(const FileRange&) const = default;
-};
 
 class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
  public:
