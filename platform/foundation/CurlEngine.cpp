@@ -1609,7 +1609,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     hasBody = true;
   } else if (t.uploadFile || req.HTTPBodyFile()) {
     const std::string& path = t.uploadFile ? *t.uploadFile : *req.HTTPBodyFile();
-    tr->in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A range is of a file the program reads where it lies, never through
+    // a link put in its place.
+    tr->in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (t.uploadFile && t.uploadRange ? O_NOFOLLOW : 0));
     // A pipe in its place is refused, not waited on; the length told is the
     // opened file's, whatever stands at the path by then.
     struct stat st {};

@@ -309,31 +309,24 @@ TEST_F(AlbumBackupAssetTest, AFileTheDeviceRefusesPausesTheBackupToldWhyAndTheRe
     auto record = backupRecord(addAsset(r.type, source), r.name);
     const std::size_t putsBefore = corvane_.uploadPartRequests().size();
     const std::size_t opensBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
-    if (r.told.empty()) {
-      corvane::test::RefusedStagingWrites refused(corvane_, folder, r.error, r.atPart, [&] { startAsset(record); });
-      waitForBackupStatus(record, kStatusSucceeded);
-      waitUntilQueueIdle();
-      const std::string docid = record->docID().value_or("");
-      EXPECT_EQ(partSizesOf(docid), r.parts);
-      EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
-      EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, r.parts.size()) << "each part went once";
-      EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
-      kill();
-      continue;
-    }
     {
       corvane::test::RefusedStagingWrites refused(corvane_, folder, r.error, r.atPart, [&] { startAsset(record); });
-      ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
-      drainBackupSession();
-      drainBackupQueue();
+      if (r.told.empty()) {
+        waitForBackupStatus(record, kStatusSucceeded);
+      } else {
+        ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
+        drainBackupSession();
+        drainBackupQueue();
+      }
     }
-    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
-    EXPECT_NE(record->status(), kStatusFailed) << "the asset is not given up";
-    EXPECT_NE(record->status(), kStatusSucceeded);
-    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
-
-    notices_.clear();
-    engine_->autoSaveStart();
+    if (!r.told.empty()) {
+      EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
+      EXPECT_NE(record->status(), kStatusFailed) << "the asset is not given up";
+      EXPECT_NE(record->status(), kStatusSucceeded);
+      EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
+      notices_.clear();
+      engine_->autoSaveStart();
+    }
     waitForBackupStatus(record, kStatusSucceeded);
     waitUntilQueueIdle();
     const std::string docid = record->docID().value_or("");

@@ -923,6 +923,14 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
                              store().getLocalizableStringForKey_withTable("哭脸");
   const std::string stagingFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
   const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  const auto runUntilFinished = [&](const std::shared_ptr<DocUpload>& u) {
+    for (int second = 0; second < 60 && !finished(u); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(u)) break;
+      ns::Clock::advance(1);
+    }
+  };
   double date = 500;
   for (const auto& row : corvane::test::kUploadFullDiskRows) {
     SCOPED_TRACE(row.name);
@@ -943,12 +951,7 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
     }
     if (!row.stops) {
       // The parts go from the file: nothing on the way needs room.
-      for (int second = 0; second < 60 && !finished(u); ++second) {
-        ui::Automation::settleTransfers();
-        drainUploadQueue();
-        if (finished(u)) break;
-        ns::Clock::advance(1);
-      }
+      runUntilFinished(u);
       ASSERT_TRUE(finished(u));
       EXPECT_EQ(notices().size(), noticesBefore) << testing::PrintToString(notices());
       EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1);
@@ -994,12 +997,7 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
     ns::Clock::advance(UploadViewController::kControlGuard);
     refreshForced();
     tapControl(0);
-    for (int second = 0; second < 60 && !finished(u); ++second) {
-      ui::Automation::settleTransfers();
-      drainUploadQueue();
-      if (finished(u)) break;
-      ns::Clock::advance(1);
-    }
+    runUntilFinished(u);
     ASSERT_TRUE(finished(u)) << "stopped showing " << stateShown << " " << bytesShown;
     EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
     EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
