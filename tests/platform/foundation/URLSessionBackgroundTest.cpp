@@ -303,7 +303,7 @@ TEST_F(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAg
 // version of the file it was made from: a file rewritten with as many bytes,
 // or cut short, is not sent in its place. While it runs, a change made to
 // the file in place is told by the task once it has ended.
-TEST(URLSessionBackgroundTest, AnUploadOfAFilesRangeSendsItAloneAndGoesOnOnlyFromTheSameFile) {
+TEST_F(URLSessionBackgroundTest, AnUploadOfAFilesRangeSendsItAloneAndGoesOnOnlyFromTheSameFile) {
   enum class Then { Kept, Rewritten, CutShort };
   for (Then then : {Then::Kept, Then::Rewritten, Then::CutShort}) {
     SCOPED_TRACE(static_cast<int>(then));
@@ -361,7 +361,7 @@ TEST(URLSessionBackgroundTest, AnUploadOfAFilesRangeSendsItAloneAndGoesOnOnlyFro
 // The same on any session: a range past the file's end sends nothing and
 // fails; a file changed in place while its range was on its way is told by
 // the ended task, one left alone is not.
-TEST(URLSessionBackgroundTest, AFileRangeThatIsNotThereFailsAndAChangeWhileSentIsTold) {
+TEST_F(URLSessionBackgroundTest, AFileRangeThatIsNotThereFailsAndAChangeWhileSentIsTold) {
   TestServer server;
   takeParts(server);
   TempDir dir;
