@@ -22,11 +22,14 @@
 // case's own from the put's end to the last item (before any check).
 //
 //   build-release/benchmarks/scale/scale_album [--sizes=100,1000,10000]
-//       [--cases=backup,picker,put,launch] [--window=N]
+//       [--cases=backup,picker,put,launch] [--window=N] [--content-folder=PATH]
 //
 // --window=N times only the first N pictures of each backup (the library
 // still holds them all): the cost per picture of a long backup without
 // waiting for its end; nothing is then checked for being stored once.
+// --content-folder=PATH is where the server keeps what is uploaded to it
+// (default: the run's temporary folder under /tmp); a case is refused when
+// it lacks room for the pictures.
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -46,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/FolderRoom.h"
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/scale/ThreadStacks.h"
 #include "benchmarks/transfer/EngineSignIn.h"
@@ -225,6 +229,13 @@ void preparePictures(Setup& s) {
                                                    static_cast<std::streamsize>(bytes.size()));
 }
 
+// Where the server keeps its contents (--content-folder); empty: the run's
+// own folder.
+std::string& contentFolder() {
+  static std::string folder;
+  return folder;
+}
+
 void startAndSignIn(Setup& s) {
   const std::string package = s.dir.file("package");
   const std::string home = s.dir.file("home");
@@ -234,8 +245,10 @@ void startAndSignIn(Setup& s) {
   std::vector<std::string> arguments = {"--server-version", transfer_measures::kServerVersion, "--password",
                                         transfer_measures::kPassword, "--sign-in-key-file",
                                         package + "/public_key.der", "--keep-connections"};
-  // On disk, in the run's own folder: the machine's memory is not the server's store.
-  arguments.insert(arguments.end(), {"--content-folder", s.dir.path()});
+  const std::string contents = contentFolder().empty() ? ScratchDir::runFolder() : contentFolder();
+  // 10,000 small pictures, and the server's copy of each, with room to spare.
+  folder_room::require(contents, std::int64_t{256} << 20, "the server's copies of the pictures");
+  arguments.insert(arguments.end(), {"--content-folder", contents});
   s.server = std::make_unique<ServerProcess>(arguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
   serverPid = s.server->pid();
@@ -494,7 +507,7 @@ std::string runChild(const char* self, const std::string& kase, int size, int wi
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   std::vector<std::string> args = {self, "--case=" + kase, "--size=" + std::to_string(size),
-                                   "--window=" + std::to_string(window)};
+                                   "--window=" + std::to_string(window), "--content-folder=" + contentFolder()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -527,16 +540,21 @@ std::vector<std::string> split(const std::string& text, char by) {
 int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   std::map<std::string, std::string> options = {
-      {"sizes", "100,1000,10000"}, {"cases", "backup,picker,put,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"}};
+      {"sizes", "100,1000,10000"}, {"cases", "backup,picker,put,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"},
+      {"content-folder", ""}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto eq = a.find('=');
     if (a.rfind("--", 0) != 0 || eq == std::string::npos || !options.count(a.substr(2, eq - 2))) {
-      std::fprintf(stderr, "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,put,launch] [--window=N]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,put,launch] [--window=N]"
+                   " [--content-folder=PATH]\n",
+                   argv[0]);
       return 2;
     }
     options[a.substr(2, eq - 2)] = a.substr(eq + 1);
   }
+  contentFolder() = options["content-folder"];
   const int window = std::stoi(options["window"]);
   try {
     if (options["case"] == "backup") return runBackup(std::stoi(options["size"]), window);

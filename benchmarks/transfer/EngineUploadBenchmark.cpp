@@ -43,17 +43,19 @@
 // steps include the scan's and the folder's).
 //
 //   build-release/benchmarks/transfer/engine_upload_benchmark [--with_4gib]
+//       [--content_folder=PATH]
 //
-// --with_4gib adds the 4 GiB rows, by hand only: they write a 4 GiB source
-// and the servers keep some 20 GiB of what was uploaded, on the disk (no
-// memory file system holds that on this machine).
+// --with_4gib adds the 4 GiB rows, by hand only: they write a 4 GiB source.
 //
 // Files live in a temporary folder under /tmp, removed at the end, also
-// when the set-up or the command line fails. The
-// servers keep what was uploaded (some 6 GiB by the end, 9 GiB more with
-// the old road; --benchmark_filter picks one) until they stop, on
-// the memory file system /dev/shm where there is one: the benchmark measures
-// the client, whose own writes then have the disk to themselves.
+// when the set-up or the command line fails. The servers keep what is
+// being uploaded in a folder of their own under --content_folder (default:
+// that temporary folder); each uploaded file is deleted from the server
+// after its run (not timed), so the servers hold about one upload at a time.
+// The sources are refused before they are written, and each benchmark
+// before it starts, when their folders lack room for them with 2 GiB to
+// spare. A memory file system (/dev/shm) as --content_folder is RAM that
+// other programs need: give it only for a size it holds many times over.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,10 +64,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "benchmarks/FolderRoom.h"
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/transfer/EngineSignIn.h"
 #include "benchmarks/transfer/ServerProcess.h"
@@ -125,7 +129,6 @@ constexpr std::int64_t kUploadFailed = -1;
 constexpr std::int64_t kUploadPaused = 2;
 constexpr std::int64_t kBackupSucceeded = 1;
 
-constexpr const char* kMemoryFolder = "/dev/shm";
 // The part size the server answers (its default).
 constexpr std::int64_t kServerPartSize = 4 * kMiB;
 
@@ -215,8 +218,11 @@ struct UploadSetup {
   // round (the storage keeps the latest).
   std::map<std::int64_t, ns::Value> curlPart;
   int uploads = 0;
-  // The servers keep their contents on the disk (the 4 GiB rows).
-  bool contentsOnDisk = false;
+  // The files of the album backups' records already deleted from the
+  // servers.
+  std::set<std::string> deleted;
+  // Where the servers keep what is uploaded to them.
+  std::string contentFolder;
 };
 
 // Made at the first use, gone with endSetup().
@@ -232,12 +238,14 @@ UploadSetup& uploadSetup() {
 
 std::string uploadSourceName(std::int64_t size) { return "upload-" + std::to_string(size / kMiB) + "MiB.bin"; }
 
-// A file-service step sent by curl, not timed: the answer as JSON.
-ns::Value fileServiceStep(const std::string& method, const ns::Dictionary& body) {
+// A step of the server's file service sent by curl, not timed: the answer
+// as JSON.
+ns::Value serviceStep(const ServerProcess& server, const std::string& token, const std::string& resource,
+                      const std::string& method, const ns::Dictionary& body) {
   UploadSetup& s = uploadSetup();
   const std::string answer = s.dir.file("step-answer.json");
-  std::string url = "http://127.0.0.1:" + std::to_string(s.server->ports.at("vlsp")) + "/v1/file?method=" + method +
-                    "&tokenid=" + PXDRequestManager::sharedManager()->tokenID().value_or("");
+  std::string url = "http://127.0.0.1:" + std::to_string(server.ports.at("vlsp")) + "/v1/" + resource +
+                    "?method=" + method + "&tokenid=" + token;
   if (method == "osinitmultiupload") url += "&editedrev=";
   runCurlWith({"-sS", "--fail", "-o", answer, "-H", "Content-Type: application/json", "--data-binary",
                ns::JSONSerialization::stringWithJSONObject_options(ns::Value(body)).value_or("{}"), url});
@@ -245,6 +253,31 @@ ns::Value fileServiceStep(const std::string& method, const ns::Dictionary& body)
   std::stringstream text;
   text << in.rdbuf();
   return ns::JSONSerialization::JSONObjectWithData_options_error(text.str()).value_or(ns::Value());
+}
+
+ns::Value fileServiceStep(const std::string& method, const ns::Dictionary& body) {
+  return serviceStep(*uploadSetup().server, PXDRequestManager::sharedManager()->tokenID().value_or(""), "file", method,
+                     body);
+}
+
+// The file an engine run uploaded leaves the server (this one keeps no
+// recycle bin), so that the server's folder holds no more than the upload
+// in flight.
+void deleteUploaded(bool oldRoad, const std::optional<std::string>& docid) {
+  require(docid.has_value(), "the engine's upload names no file");
+  UploadSetup& s = uploadSetup();
+  const ServerProcess& server = oldRoad ? *s.oldServer : *s.server;
+  // The old server also asks who is asking.
+  const std::string token = oldRoad ? KMData::sharedInstance()->sTokenId().value_or("") + "&userid=" +
+                                          KMData::sharedInstance()->sUserId().value_or("")
+                                    : PXDRequestManager::sharedManager()->tokenID().value_or("");
+  serviceStep(server, token, "file", "delete", {{"docid", *docid}});
+}
+
+// Refuses a benchmark whose uploads would not fit in the servers' folder:
+// the parts of the upload in flight, their join and curl's part.
+void requireRoomFor(std::int64_t size) {
+  folder_room::require(uploadSetup().contentFolder, 3 * size, "the servers' copies of the uploads");
 }
 
 // A server of that version whose sign-in key goes into the package, noting
@@ -255,8 +288,7 @@ std::unique_ptr<ServerProcess> startServer(const char* version, const std::strin
   std::vector<std::string> serverArguments = {"--server-version", version, "--password", kPassword,
                                                "--sign-in-key-file", package + "/public_key.der", "--keep-connections",
                                                "--answer-times-file", times.path()};
-  if (!uploadSetup().contentsOnDisk && std::filesystem::is_directory(kMemoryFolder))
-    serverArguments.insert(serverArguments.end(), {"--content-folder", kMemoryFolder});
+  serverArguments.insert(serverArguments.end(), {"--content-folder", uploadSetup().contentFolder});
   auto server = std::make_unique<ServerProcess>(serverArguments);
   require(!server->home.empty(), "the server named no library for uploads");
   return server;
@@ -303,6 +335,10 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   PXDAutoSaveObjectUploader::shareManger()->setUploadPathID(s.server->home);
   KMAutoSaveObjectUploader::shareManger()->setUploadPathID(s.oldServer->home);
 
+  // Each source, and the album backups' copy of it in the library.
+  std::int64_t sourceBytes = 0;
+  for (std::int64_t size : sizes) sourceBytes += 2 * size;
+  folder_room::require(sources, sourceBytes, "the sources");
   for (std::int64_t size : sizes) {
     const std::string path = sources + "/" + uploadSourceName(size);
     writeIncompressibleFile(path, size);
@@ -379,8 +415,8 @@ Timed timeUntilEnded(std::int64_t size, double period, const char* late, AnswerT
 // starts it; the record goes afterwards, once the next upload's start
 // (half a second after the end) has found nothing to start.
 template <class Start>
-Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::string& folder, std::int64_t size,
-               AnswerTimes& times, Start startUpload) {
+Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, bool oldRoad, const std::string& folder,
+               std::int64_t size, AnswerTimes& times, Start startUpload) {
   UploadSetup& s = uploadSetup();
   std::shared_ptr<DocUpload> record;
   // A name of its own: the folder keeps every earlier upload, and a name the
@@ -415,6 +451,7 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
   s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
+  deleteUploaded(oldRoad, record->docID());
 
   context->performBlockAndWait([&] {
     context->deleteObject(record);
@@ -424,14 +461,15 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const s
 }
 
 Run runEngineUpload(std::int64_t size) {
-  return timeUpload(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), uploadSetup().server->home,
+  return timeUpload(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), false,
+                    uploadSetup().server->home,
                     size, *uploadSetup().times, [](const std::shared_ptr<DocUpload>& record) {
                       PXDFileObjectUploader::init()->startUploadWithDocUpload(record);
                     });
 }
 
 Run runOldEngineUpload(std::int64_t size) {
-  return timeUpload(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(),
+  return timeUpload(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(), true,
                     uploadSetup().oldServer->home, size, *uploadSetup().oldTimes,
                     [](const std::shared_ptr<DocUpload>& record) {
                       KMFileObjectUploader::init()->startUploadWithDocUpload(record);
@@ -471,8 +509,8 @@ std::string backupStanding(const std::shared_ptr<cd::ManagedObjectContext>& cont
 // the video leaves the library afterwards. Each run's video is made after
 // the last scan ended, so that the scan takes it alone.
 template <class Scan>
-Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::int64_t size, AnswerTimes& times,
-               Scan scan) {
+Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, bool oldRoad, std::int64_t size,
+               AnswerTimes& times, Scan scan) {
   UploadSetup& s = uploadSetup();
   auto library = ph::PhotoLibrary::sharedPhotoLibrary();
   std::string id;
@@ -490,25 +528,33 @@ Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, std::in
                                      times, scan, [&] { return endedBackupRecords(context) != before; },
                                      [&] { return backupStanding(context); });
   bool backedUp = false;
+  std::vector<std::string> made;
   context->performBlockAndWait([&] {
     cd::FetchRequest request(DocPhotoAutoUpload::kEntityName);
     request.setPredicate(cd::Expression::keyPath("status").in(ns::Array{ns::Value(static_cast<long long>(kBackupSucceeded))}));
     backedUp = context->countForFetchRequest_error(request) == before + 1;
+    for (const auto& object : context->executeFetchRequest_error(request))
+      if (auto record = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object))
+        if (record->docID() && !s.deleted.count(*record->docID())) made.push_back(*record->docID());
   });
   require(backedUp, "the album backup did not back the video up");
   s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
+  require(made.size() == 1, "the album backup's record names no new file");
+  deleteUploaded(oldRoad, made.front());
+  s.deleted.insert(made.front());
   require(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.deleteAssets({id}); }, nullptr),
           "the video cannot be taken out of the library");
   return timed.run;
 }
 
 Run runEngineBackup(std::int64_t size) {
-  return timeBackup(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), size, *uploadSetup().times,
+  return timeBackup(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), false, size,
+                    *uploadSetup().times,
                     [] { PXDAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
 }
 
 Run runOldEngineBackup(std::int64_t size) {
-  return timeBackup(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(), size,
+  return timeBackup(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(), true, size,
                     *uploadSetup().oldTimes,
                     [] { KMAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
 }
@@ -575,6 +621,7 @@ template <Run (*Engine)(std::int64_t)>
 void EngineAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
+    requireRoomFor(size);
     // A first PUT, not counted: the storage takes curl's file.
     runCurlUpload(size);
     RoadRuns ours;
@@ -590,6 +637,7 @@ void EngineAgainstCurl(benchmark::State& state) {
 void EngineUploadOldRoad(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   try {
+    requireRoomFor(size);
     RoadRuns ours, theirs;
     alternateRuns(
         state, size, [&] { return keepingBreakdown(ours, [size] { return runOldEngineUpload(size); }); },
@@ -617,9 +665,15 @@ int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   // Ours, taken out before the library reads the rest.
   bool withFourGiB = false;
+  std::string contentFolder = ScratchDir::runFolder();
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--with_4gib") continue;
-    withFourGiB = true;
+    const std::string a = argv[i];
+    if (a == "--with_4gib")
+      withFourGiB = true;
+    else if (a.rfind("--content_folder=", 0) == 0)
+      contentFolder = a.substr(std::string("--content_folder=").size());
+    else
+      continue;
     std::copy(argv + i + 1, argv + argc + 1, argv + i);
     --argc;
     --i;
@@ -629,7 +683,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::vector<std::int64_t> sizes = {64 * kMiB, 1024 * kMiB};
   if (withFourGiB) sizes.push_back(4096 * kMiB);
-  uploadSetup().contentsOnDisk = withFourGiB;
+  if (!std::filesystem::is_directory(contentFolder)) {
+    std::fprintf(stderr, "engine_upload_benchmark: no folder %s\n", contentFolder.c_str());
+    return 2;
+  }
+  uploadSetup().contentFolder = contentFolder;
   try {
     startServerAndSession(sizes);
   } catch (const std::exception& e) {

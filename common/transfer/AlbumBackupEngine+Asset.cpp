@@ -319,7 +319,16 @@ std::optional<std::string> AlbumBackupEngine::getSubBufferDataWithIndexUplaodTim
     std::uint64_t index, std::uint64_t total, ns::ErrorPtr* error) {
   auto record = currentUpload();
   auto partFile = tempUpaloadUrl();
+  setPartSourceRange(std::nullopt);
   if (!record || !partFile) return std::nullopt;
+  // Read where it lies when the asset's file can give it: a copy would cost
+  // as much again as the sending.
+  if (auto source = assetPartSource(*record)) {
+    auto range = UploadParts::partInSource(*source, index, total, reptSize(), engineStore().partSize(), error);
+    if (!range) return std::nullopt;
+    setPartSourceRange(std::make_pair(range->offset, range->length));
+    return source;
+  }
   if (!cutAssetPart(*record, index, total, reptSize(), engineStore().partSize(), *partFile, error)) return std::nullopt;
   return partFile;
 }
@@ -340,6 +349,14 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
                                                        const std::shared_ptr<ns::URLSessionTask>& task) {
   auto record = currentUpload();
   if (!isCheckedPartTask(task)) return;
+  // Read from the asset's file while that changed: the part may hold bytes
+  // of two versions and never counts; the asset is no longer the one
+  // planned.
+  if (task && task->uploadFileChangedWhileSent() && record) {
+    ns::Log("album backup: the asset's file changed while part " + std::to_string(indexUploadTimes()) + " was sent");
+    failBackupAsset(record, road());
+    return;
+  }
   {
     std::lock_guard lock(assetMutex_);
     // Counters made for another asset: this end is not the asset's.

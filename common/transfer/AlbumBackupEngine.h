@@ -242,6 +242,12 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
                             std::int64_t size, std::int64_t partSize, const std::string& partFile,
                             ns::ErrorPtr* error) = 0;
+  // The file the record's asset's parts are read from where they lie, sent
+  // without a copy; none when they are cut into the part file.
+  virtual std::optional<std::string> assetPartSource(const DocPhotoAutoUpload& record) const {
+    (void)record;
+    return std::nullopt;
+  }
   // The asset was confirmed: what was kept or exported of it goes.
   virtual void assetConfirmed() {}
   // The server's answer on the file an asset made (its metadata), waited

@@ -160,7 +160,8 @@ struct EngineSteps {
 // ---- a part to the storage service
 // Starts the part's upload on the request's backup session and returns; its
 // end comes back through the session's events. With a cache file the task
-// streams that file, else it sends the body. The holder joins the road's
+// streams that file (only the road's source range of it, when it names
+// one), else it sends the body. The holder joins the road's
 // step requests and keeps the task, which becomes the one the road waits
 // for; a road stopped meanwhile sends nothing. False when no request could
 // be built.
@@ -169,15 +170,19 @@ bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, c
                      const std::optional<ns::Data>& body, const std::optional<std::string>& cacheFilePath) {
   AlbumBackupRoad& road = static_cast<AlbumBackupHands&>(request).backupRoad();
   road.addAutoUploadRequest(holder);
-  auto urlRequest = UploadStepFrame::partURLRequest(request, answer, body, cacheFilePath);
+  std::optional<ns::FileRange> range;
+  if (const auto inSource = road.partSourceRange(); inSource && cacheFilePath)
+    range = ns::FileRange{inSource->first, inSource->second};
+  auto urlRequest = UploadStepFrame::partURLRequest(request, answer, body, cacheFilePath, range);
   if (!urlRequest) return false;
   // The parts before this one are on the disk before its bytes go: a kill
   // while it is on its way sends none of them again.
   static_cast<UploadStepSender&>(request).awaitRecordSaves();
   auto session = request.backgroundSession();
-  ns::URLSessionTaskPtr task = cacheFilePath
-                                   ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
-                                   : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
+  ns::URLSessionTaskPtr task =
+      cacheFilePath && range ? session->uploadTaskWithRequest_fromFile_range(*urlRequest, *cacheFilePath, *range)
+      : cacheFilePath        ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
+                             : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
   if (auto record = road.currentUpload(); record && road.partIndex() > 0)
     task->setTaskDescription(UploadParts::partTaskDescription(
         {record->docID().value_or(""), record->uploadid().value_or(""), road.partIndex()}));

@@ -88,6 +88,16 @@ bool AlbumBackupRoad::isCheckedPartTask(const std::shared_ptr<ns::URLSessionTask
   return task && !checkUploadArr_.empty() && checkUploadArr_.front() == task;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> AlbumBackupRoad::partSourceRange() const {
+  std::lock_guard lock(roadMutex_);
+  return partSourceRange_;
+}
+
+void AlbumBackupRoad::setPartSourceRange(std::optional<std::pair<std::uint64_t, std::uint64_t>> range) {
+  std::lock_guard lock(roadMutex_);
+  partSourceRange_ = range;
+}
+
 void AlbumBackupRoad::partTaskEnded(const std::shared_ptr<ns::URLSessionTask>& task) {
   std::lock_guard lock(roadMutex_);
   endedPartTask_ = task;

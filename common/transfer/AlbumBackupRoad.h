@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DocPhotoAutoUpload;
@@ -61,6 +62,11 @@ class AlbumBackupRoad {
   // names it).
   std::uint64_t partIndex() const { return partIndex_.load(); }
   void setPartIndex(std::uint64_t index) { partIndex_.store(index); }
+  // Where that part lies in the file it is read from (offset, length) when
+  // it goes from its asset's file itself; none when it was cut into the
+  // part file.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> partSourceRange() const;
+  void setPartSourceRange(std::optional<std::pair<std::uint64_t, std::uint64_t>> range);
   // The step requests of the asset in flight (each once).
   std::vector<std::shared_ptr<UploadStepSender>> autoUploadRequestArr() const;
   void setAutoUploadRequestArr(std::vector<std::shared_ptr<UploadStepSender>> requests);
@@ -96,6 +102,7 @@ class AlbumBackupRoad {
   std::weak_ptr<ns::URLSessionTask> endedPartTask_;
   std::vector<std::shared_ptr<UploadStepSender>> autoUploadRequestArr_;
   std::atomic<std::uint64_t> partIndex_{0};
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> partSourceRange_;
   std::atomic<std::int64_t> uploadedLength_{0};
   std::atomic<float> uploadProgress_{0};
   std::atomic<std::uint64_t> uploadRefreshCount_{0};

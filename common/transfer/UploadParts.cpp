@@ -109,6 +109,20 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
   return copied && *copied == wanted;
 }
 
+std::optional<ns::FileRange> partInSource(const std::string& sourcePath, std::uint64_t index, std::uint64_t count,
+                                          std::int64_t fileSize, std::int64_t partSize, ns::ErrorPtr* error) {
+  const std::int64_t length = partLength(index, count, fileSize, partSize);
+  if (index == 0 || length < 0) return std::nullopt;
+  const auto size = ns::File::ownFileSize(sourcePath);
+  if (size && *size > static_cast<std::uint64_t>(fileSize)) {
+    if (error) *error = ns::File::errorForErrno(ESTALE, sourcePath, false);
+    return std::nullopt;
+  }
+  const ns::FileRange range{static_cast<std::uint64_t>(partOffset(index, partSize)), static_cast<std::uint64_t>(length)};
+  if (!size || *size < range.offset + range.length) return std::nullopt;
+  return range;
+}
+
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,
                                               std::int64_t length) {
   if (offset < 0 || length < 0) return std::nullopt;

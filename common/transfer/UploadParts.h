@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileRange.h"
 #include "platform/foundation/Value.h"
 
 class DocUpload;
@@ -76,6 +77,11 @@ enum class StagingWrite { Replaced, InPlace };
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
              std::int64_t partSize, const std::string& stagingPath, StagingWrite write = StagingWrite::Replaced,
              ns::ErrorPtr* error = nullptr);
+// Where part index lies in the source when it is sent from there, by
+// cutPart's rules: nothing when the source holds fewer bytes than the part
+// needs, or has grown past the planned length (`error` then tells that).
+std::optional<ns::FileRange> partInSource(const std::string& sourcePath, std::uint64_t index, std::uint64_t count,
+                                          std::int64_t fileSize, std::int64_t partSize, ns::ErrorPtr* error = nullptr);
 // Length bytes of an album asset's representation from offset; nothing
 // when it holds fewer.
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,

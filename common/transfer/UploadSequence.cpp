@@ -59,10 +59,19 @@ bool isCompletingRecord(UploadDriverHands& driver, const std::shared_ptr<DocUplo
   return record->fileUrl() == noted[1].string();
 }
 
-// A part's copy into the staging file, under way while the part's step is
-// asked for. finish() waits for it (so does the end of the object) and gives
-// the staging file's path, nothing when the part could not be cut (error()
-// then tells a staging file that could not be written).
+// The file a part is sent from, and the bytes of it, when not the whole.
+struct PartFile {
+  std::string path;
+  std::optional<ns::FileRange> range;
+};
+
+// Where part `index`'s bytes come from: a staging file an asset's bytes were
+// cut into, or the part's place in a local source, sent from there (a copy
+// would cost as much again as the sending, and keeps the part no safer from
+// a source changed under it: the session tells one changed while it was
+// sent). finish() gives the file to send, nothing when the part could not be
+// cut or the source no longer gives it (error() then tells a staging file
+// that could not be written, or a source grown past its planned length).
 class StagingCut {
  public:
   StagingCut() = default;
@@ -72,58 +81,38 @@ class StagingCut {
     cut.error_ = std::move(error);
     return cut;
   }
-  StagingCut(const std::string& source, std::uint64_t index, std::uint64_t total, std::int64_t fileSize,
-             std::int64_t partSize, std::string staging)
-      : pending_(std::make_shared<Pending>()) {
-    auto pending = pending_;
-    pending->staging = std::move(staging);
-    ns::DispatchQueue::global()->async([pending, source, index, total, fileSize, partSize] {
-      pending->copied = UploadParts::cutPart(source, index, total, fileSize, partSize, pending->staging,
-                                             UploadParts::StagingWrite::InPlace, &pending->error);
-      pending->done.signal();
-    });
+  static StagingCut inSource(std::string source, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
+                             std::int64_t partSize) {
+    StagingCut cut;
+    cut.inSource_ = InSource{std::move(source), index, count, fileSize, partSize};
+    return cut;
   }
-  StagingCut(StagingCut&& other) noexcept
-      : pending_(std::move(other.pending_)),
-        staging_(std::exchange(other.staging_, std::nullopt)),
-        error_(std::move(other.error_)) {}
-  StagingCut& operator=(StagingCut&&) = delete;
-  ~StagingCut() { finish(); }
 
-  bool started() const { return pending_ || staging_; }
-  // Waits for the copy, from any thread, leaving finish() its result.
-  std::function<void()> settled() const {
-    if (!pending_) return nullptr;
-    return [pending = pending_] {
-      pending->done.wait();
-      pending->done.signal();
-    };
-  }
-  std::optional<std::string> finish() {
-    if (pending_) {
-      pending_->done.wait();
-      if (pending_->copied) staging_ = pending_->staging;
-      else error_ = pending_->error;
-      pending_.reset();
-    }
-    return staging_;
+  bool started() const { return staging_ || inSource_; }
+  std::optional<PartFile> finish() {
+    if (staging_) return PartFile{*staging_, std::nullopt};
+    if (!inSource_) return std::nullopt;
+    // Taken once the step has answered, as a copy made meanwhile would be.
+    const auto range = UploadParts::partInSource(inSource_->path, inSource_->index, inSource_->count,
+                                                 inSource_->fileSize, inSource_->partSize, &error_);
+    if (!range) return std::nullopt;
+    return PartFile{inSource_->path, *range};
   }
   const ns::ErrorPtr& error() const { return error_; }
 
  private:
-  struct Pending {
-    ns::Semaphore done;
-    bool copied = false;
-    std::string staging;
-    ns::ErrorPtr error;
+  struct InSource {
+    std::string path;
+    std::uint64_t index = 0, count = 0;
+    std::int64_t fileSize = 0, partSize = 0;
   };
-  std::shared_ptr<Pending> pending_;
   std::optional<std::string> staging_;
+  std::optional<InSource> inSource_;
   ns::ErrorPtr error_;
 };
 
-// Starts cutting part `index` of `total`; not started when the source is
-// missing or shorter than the part.
+// Part `index` of `total`, cut when it comes from an asset; not started
+// when the source is missing or shorter than the part.
 StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
@@ -143,7 +132,7 @@ StagingCut startCut(UploadDriverHands& driver, std::uint64_t index, std::uint64_
   const auto size = ns::File::ownFileSize(*source);
   const auto end = static_cast<std::uint64_t>(UploadParts::partOffset(index, store.partSize()) + length);
   if (!size || *size < end) return StagingCut();
-  return StagingCut(*source, index, total, store.reptSize(), store.partSize(), *staging);
+  return StagingCut::inSource(*source, index, total, store.reptSize(), store.partSize());
 }
 
 // The record paused with what went wrong told: nothing runs for it, and its
@@ -284,8 +273,8 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
   store.setUploadExpectedLength(0);
   store.setIndexUploadTimes(1);
   store.setPartsMessageDic(ns::Dictionary{});
-  // Part 1 of a file is cut while the upload is opened (an asset's bytes
-  // are read only when the part goes).
+  // Part 1 of a file is found in its source before the upload is opened
+  // (an asset's bytes are read only when the part goes).
   std::optional<StagingCut> firstCut;
   if (!driver.partRepresentation() && !driver.fileOriginalUrl()) firstCut.emplace(startCut(driver, 1, count));
   if (startNewUpload(driver)) {
@@ -373,26 +362,23 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
-  // The copy waits on the disk and the step on the server: each goes on
-  // while the other runs.
   StagingCut cut = early ? std::move(*early) : startCut(driver, index, plannedPartCount(driver));
   if (!cut.started()) {
     partNotCut(driver, cut.error());
     return;
   }
   auto partRequest = driver.newStepRequest(std::nullopt);
-  // The copy ends before the step's outcome is taken up: a failure may
-  // start the upload again, which makes the staging file anew.
-  auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get(), cut.settled());
-  auto staging = cut.finish();
+  auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get());
+  auto partFile = cut.finish();
   if (!answer || answer->empty()) return;
-  if (!staging) {
+  if (!partFile) {
     partNotCut(driver, cut.error());
     return;
   }
   auto storageRequest = driver.newStepRequest(std::nullopt);
-  UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, staging, storageRequest.get(),
-                            UploadParts::PartTaskName{record->docID().value_or(""), record->uploadid().value_or(""), index});
+  UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, partFile->path, storageRequest.get(),
+                            UploadParts::PartTaskName{record->docID().value_or(""), record->uploadid().value_or(""), index},
+                            partFile->range);
   if (auto text = record->partsMessageDic()) {
     if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
@@ -438,6 +424,14 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
     return;
   }
   auto record = recordInFlight(driver);
+  // A part read from its source while the source changed may hold bytes of
+  // two versions: it never counts, and the upload of a file that is no
+  // longer the one planned ends, as for a source grown past its length.
+  if (task->uploadFileChangedWhileSent()) {
+    ns::Log("upload: the source changed while part " + std::to_string(store.indexUploadTimes()) + " was sent");
+    driver.failMissingSource();
+    return;
+  }
   // The record's table wins over the store's; each is copied only when taken.
   std::optional<ns::Dictionary> stored;
   if (auto text = record->partsMessageDic()) stored = UploadSteps::tableFromText(*text);
@@ -451,8 +445,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   if (etagDic) {
     if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
   }
-  // The next part's copy goes while this one is recorded: the part just
-  // sent is done with the staging file.
+  // The part just sent is done with the staging file: the next one's cut
+  // may go over it.
   std::optional<StagingCut> nextCut;
   if (index + 1 <= count) nextCut.emplace(startCut(driver, index + 1, count));
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());

@@ -198,9 +198,12 @@ std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns:
 
 std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
                                              const std::optional<ns::Data>& body,
-                                             const std::optional<std::string>& stagingFile) {
+                                             const std::optional<std::string>& stagingFile,
+                                             const std::optional<ns::FileRange>& range) {
   std::uint64_t length = body ? body->size() : 0;
-  if (stagingFile) {
+  if (stagingFile && range) {
+    length = range->length;
+  } else if (stagingFile) {
     std::error_code failed;
     const auto size = std::filesystem::file_size(*stagingFile, failed);
     if (failed) return std::nullopt;
@@ -215,8 +218,9 @@ std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, co
 
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepSender* holder, const std::optional<UploadParts::PartTaskName>& name) {
-  auto built = partURLRequest(request, answer, body, stagingFile);
+                               UploadStepSender* holder, const std::optional<UploadParts::PartTaskName>& name,
+                               const std::optional<ns::FileRange>& range) {
+  auto built = partURLRequest(request, answer, body, stagingFile, range);
   if (!built) return nullptr;
   const ns::URLRequest& urlRequest = *built;
   // The parts before this one are on the disk before its bytes go: a kill
@@ -225,8 +229,10 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   DataStoreCore& store = request.uploadStore();
   store.setPutDocUpload(store.currentDocUpload());
   auto session = backgroundSession(request);
-  ns::URLSessionTaskPtr task = stagingFile ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
-                                           : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
+  ns::URLSessionTaskPtr task =
+      stagingFile && range ? session->uploadTaskWithRequest_fromFile_range(urlRequest, *stagingFile, *range)
+      : stagingFile        ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
+                           : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
   if (name) task->setTaskDescription(UploadParts::partTaskDescription(*name));
   (holder ? holder : &request)->holdUploadTask(task);
   // Noted before it runs: its end may come at once.

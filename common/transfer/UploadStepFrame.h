@@ -189,16 +189,20 @@ std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns:
 // carries `name` in its description, when given. Returns the task; none
 // when the answer describes no storage request or the file cannot be read
 // (nothing started).
+// With `range`, only those bytes of the file go.
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
                                UploadStepSender* holder,
-                               const std::optional<UploadParts::PartTaskName>& name = std::nullopt);
+                               const std::optional<UploadParts::PartTaskName>& name = std::nullopt,
+                               const std::optional<ns::FileRange>& range = std::nullopt);
 // A part's storage request: from the staging file when given (its body is
-// left to the task), else with the bytes; none when the answer describes no
-// storage request or the file cannot be read.
+// left to the task; only `range` of it when given), else with the bytes;
+// none when the answer describes no storage request or the file cannot be
+// read.
 std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
                                              const std::optional<ns::Data>& body,
-                                             const std::optional<std::string>& stagingFile);
+                                             const std::optional<std::string>& stagingFile,
+                                             const std::optional<ns::FileRange>& range = std::nullopt);
 // The storage completion, blocking like a step: its answer (Nil when it is
 // not JSON) when the storage says it joined the parts (a 2xx whose body is
 // its completion result: no page of a portal or a proxy, no error document,

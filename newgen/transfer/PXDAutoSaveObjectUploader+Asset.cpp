@@ -144,6 +144,10 @@ std::int64_t PXDAutoSaveObjectUploader::assetSizeOf(const DocPhotoAutoUpload& re
   return record.dataSize().value_or(0);
 }
 
+std::optional<std::string> PXDAutoSaveObjectUploader::assetPartSource(const DocPhotoAutoUpload& record) const {
+  return record.cachePath();
+}
+
 bool PXDAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
                                              std::int64_t size, std::int64_t partSize, const std::string& partFile,
                                              ns::ErrorPtr* error) {

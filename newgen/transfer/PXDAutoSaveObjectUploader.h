@@ -58,6 +58,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
 
   std::string partFolder() const override;
   std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const override;
+  std::optional<std::string> assetPartSource(const DocPhotoAutoUpload& record) const override;
   bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total, std::int64_t size,
                     std::int64_t partSize, const std::string& partFile, ns::ErrorPtr* error) override;
   void assetConfirmed() override;

@@ -92,6 +92,11 @@ struct Transfer {
   int in = -1;
   curl_off_t inPos = 0;
   curl_off_t sendSize = 0;
+  // Where the bytes sent begin in the file, and what the file was when
+  // opened (its size and modification time), to tell a change at the end.
+  curl_off_t inBase = 0;
+  off_t inSize = 0;
+  timespec inModified{};
   curl_off_t lastSent = 0;
   // Peer certificate check.
   std::vector<Data> chain;
@@ -1285,7 +1290,7 @@ std::size_t onRead(char* buffer, std::size_t size, std::size_t n, void* user) {
     const auto take = static_cast<std::size_t>(std::min<curl_off_t>(static_cast<curl_off_t>(want), tr->sendSize - tr->inPos));
     if (take == 0) return 0;
     ssize_t got;
-    do got = ::pread(tr->in, buffer, take, static_cast<off_t>(tr->inPos));
+    do got = ::pread(tr->in, buffer, take, static_cast<off_t>(tr->inBase + tr->inPos));
     while (got < 0 && errno == EINTR);
     if (got < 0) return CURL_READFUNC_ABORT;
     tr->inPos += got;
@@ -1604,7 +1609,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     hasBody = true;
   } else if (t.uploadFile || req.HTTPBodyFile()) {
     const std::string& path = t.uploadFile ? *t.uploadFile : *req.HTTPBodyFile();
-    tr->in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A range is of a file the program reads where it lies, never through
+    // a link put in its place.
+    tr->in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (t.uploadFile && t.uploadRange ? O_NOFOLLOW : 0));
     // A pipe in its place is refused, not waited on; the length told is the
     // opened file's, whatever stands at the path by then.
     struct stat st {};
@@ -1613,6 +1620,16 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
       return;
     }
     tr->sendSize = static_cast<curl_off_t>(st.st_size);
+    tr->inSize = st.st_size;
+    tr->inModified = st.st_mtim;
+    if (t.uploadFile && t.uploadRange) {
+      if (t.uploadRange->offset + t.uploadRange->length > static_cast<std::uint64_t>(st.st_size)) {
+        complete(task, urlError(NSURLErrorFileDoesNotExist, req.URLString(), "The file to send is shorter than its part."));
+        return;
+      }
+      tr->inBase = static_cast<curl_off_t>(t.uploadRange->offset);
+      tr->sendSize = static_cast<curl_off_t>(t.uploadRange->length);
+    }
     hasBody = true;
   } else if (req.HTTPBody()) {
     t.uploadData = req.sharedHTTPBody();
@@ -1783,6 +1800,13 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   if (t.transfer.get() != raw) return;
   std::unique_ptr<Transfer> tr = std::move(t.transfer);
   if (tr->in >= 0) {
+    struct stat st {};
+    const bool changed = ::fstat(tr->in, &st) != 0 || st.st_size != tr->inSize ||
+                         st.st_mtim.tv_sec != tr->inModified.tv_sec || st.st_mtim.tv_nsec != tr->inModified.tv_nsec;
+    if (changed) {
+      std::lock_guard<std::mutex> lock(t.m);
+      t.uploadFileChanged = true;
+    }
     ::close(tr->in);
     tr->in = -1;
   }

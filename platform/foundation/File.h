@@ -44,6 +44,8 @@ class File {
   // Size of a regular file the program keeps, in the place itself (a link
   // there has none).
   static std::optional<std::uint64_t> ownFileSize(const std::string& path);
+  // Its modification time in nanoseconds, taken the same way.
+  static std::optional<std::int64_t> ownFileModifiedNanos(const std::string& path);
   // A file the program keeps, opened as readOwnFile opens it, for whoever
   // reads it in parts (a document played or looked through): the descriptor,
   // which the caller closes, and the file's size; -1 with the error told.

@@ -319,6 +319,13 @@ void persistTask(TaskState& t) {
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(*t.uploadFile, sizeError);
     if (!sizeError) j["uploadLength"] = static_cast<std::uint64_t>(size);
+    if (t.uploadRange) {
+      // A range of a file that is not the task's own: a later run sends it
+      // only from the same version of the file.
+      j["uploadOffset"] = t.uploadRange->offset;
+      j["uploadRangeLength"] = t.uploadRange->length;
+      if (const auto modified = File::ownFileModifiedNanos(*t.uploadFile)) j["uploadModified"] = *modified;
+    }
   }
   if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
   j["etag"] = t.etag;
@@ -390,6 +397,19 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
   if (r.kind == URLSessionTask::Kind::Upload && !r.uploadFile) return std::nullopt;
   if (auto length = j.find("uploadLength"); length != j.end() && length->is_number_unsigned())
     r.uploadLength = length->get<std::uint64_t>();
+  auto offset = j.find("uploadOffset");
+  auto rangeLength = j.find("uploadRangeLength");
+  if (offset != j.end() || rangeLength != j.end()) {
+    auto modified = j.find("uploadModified");
+    // A range that cannot be told whole, or of a file version not known,
+    // is never sent.
+    if (offset == j.end() || !offset->is_number_unsigned() || rangeLength == j.end() ||
+        !rangeLength->is_number_unsigned() || modified == j.end() || !modified->is_number_integer() ||
+        !r.uploadLength)
+      return std::nullopt;
+    r.uploadRange = FileRange{offset->get<std::uint64_t>(), rangeLength->get<std::uint64_t>()};
+    r.uploadModified = modified->get<std::int64_t>();
+  }
   if (auto file = field("file"); file && isSafeFileName(*file)) r.fileName = *file;
   r.etag = field("etag").value_or("");
   r.lastModified = field("lastModified").value_or("");
@@ -428,9 +448,12 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     s->session = core;
     s->original = s->current = record->request;
     s->uploadFile = record->uploadFile;
+    s->uploadRange = record->uploadRange;
     // A file of another length than the task was made with (cut short by a
-    // crash) is never sent in its place.
-    if (s->uploadFile && record->uploadLength && File::ownFileSize(*s->uploadFile) != *record->uploadLength) {
+    // crash), or for a range another version of it, is never sent in its
+    // place.
+    if (s->uploadFile && ((record->uploadLength && File::ownFileSize(*s->uploadFile) != *record->uploadLength) ||
+                          (record->uploadRange && File::ownFileModifiedNanos(*s->uploadFile) != record->uploadModified))) {
       ns::Log("background session: an upload whose file changed was not carried over");
       std::filesystem::remove(entry.path(), ec);
       continue;
@@ -555,6 +578,10 @@ std::int64_t URLSessionTask::countOfBytesReceived() const {
 std::int64_t URLSessionTask::countOfBytesSent() const {
   std::lock_guard<std::mutex> lock(s_->m);
   return s_->bytesSent;
+}
+bool URLSessionTask::uploadFileChangedWhileSent() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->uploadFileChanged;
 }
 std::int64_t URLSessionTask::countOfBytesExpectedToSend() const {
   std::lock_guard<std::mutex> lock(s_->m);
@@ -896,6 +923,12 @@ URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromFile(const URLRequ
                                                                    const std::string& filePath) {
   auto task = makeTask<URLSessionUploadTask>(*this, URLSessionTask::Kind::Upload, request);
   task->internalState().uploadFile = filePath;
+  return task;
+}
+URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromFile_range(const URLRequest& request,
+                                                                         const std::string& filePath, FileRange range) {
+  auto task = uploadTaskWithRequest_fromFile(request, filePath);
+  task->internalState().uploadRange = range;
   return task;
 }
 URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromFile_completionHandler(

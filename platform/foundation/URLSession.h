@@ -188,6 +188,12 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   URLSessionUploadTaskPtr uploadTaskWithRequest_fromFile_completionHandler(const URLRequest& request,
                                                                            const std::string& filePath,
                                                                            DataTaskCompletionHandler completionHandler);
+  // Only `range` of the file, read where it lies: no copy of it is made.
+  // The task fails, sending nothing, when the file is shorter than the
+  // range's end. A background task carried over to a later run goes again
+  // only while the file keeps its size and modification time.
+  URLSessionUploadTaskPtr uploadTaskWithRequest_fromFile_range(const URLRequest& request, const std::string& filePath,
+                                                               FileRange range);
 
   URLSessionDownloadTaskPtr downloadTaskWithRequest(const URLRequest& request);
   URLSessionDownloadTaskPtr downloadTaskWithRequest_completionHandler(const URLRequest& request,

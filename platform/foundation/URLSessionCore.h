@@ -94,6 +94,8 @@ struct TaskState {
   // it, never a copy).
   std::shared_ptr<const Data> uploadData;
   std::optional<std::string> uploadFile;
+  // Only these bytes of the upload's file go, when set.
+  std::optional<FileRange> uploadRange;
   DataTaskCompletionHandler dataCompletion;
   DownloadTaskCompletionHandler downloadCompletion;
   std::optional<ResumeInfo> resumeFrom;  // user resume data: refuse on mismatch
@@ -117,6 +119,7 @@ struct TaskState {
   std::int64_t bytesSent = 0;
   std::int64_t expectedToSend = 0;
   std::int64_t expectedToReceive = NSURLSessionTransferSizeUnknown;
+  bool uploadFileChanged = false;
   std::string description;
   float priority = NSURLSessionTaskPriorityDefault;
   bool started = false;
@@ -286,6 +289,10 @@ struct TaskRecord {
   URLRequest request;
   std::optional<std::string> uploadFile;
   std::optional<std::uint64_t> uploadLength;  // of the upload's file when the task was made
+  // A range of the file: where it lies, and the file's modification time
+  // (nanoseconds) when the task was made.
+  std::optional<FileRange> uploadRange;
+  std::optional<std::int64_t> uploadModified;
   std::string fileName;  // of the partial file in the temporary folder, or empty
   std::string etag, lastModified, description;
   std::int64_t entityLength = -1;  // the document's full length, when known

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileRange.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
 
@@ -54,6 +55,10 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   std::int64_t countOfBytesExpectedToReceive() const;
   std::string taskDescription() const;
   void setTaskDescription(std::string d);
+  // An upload from a file whose size or modification time was no longer
+  // what it was when the task opened it by the time it had sent it: what
+  // went may be of two versions. Known once the task has ended.
+  bool uploadFileChangedWhileSent() const;
   float priority() const;
   void setPriority(float p);
 

@@ -2,7 +2,8 @@
 // generations' list suites run: for a download, too little room for the
 // rest at its start (the scheduler's own check), a disk that takes no byte,
 // and one that fills while the file comes in; for an upload, too little
-// room at its start and a part's staging refused on the way. And the
+// room at its start, and a disk that refuses the staging folder's writes on
+// the way, which stops nothing: a file's parts go from the file. And the
 // store's notices as the tests read them.
 #pragma once
 
@@ -41,11 +42,13 @@ enum class UploadFullDisk { AtItsStart, OnItsWay };
 struct UploadFullDiskRow {
   UploadFullDisk when;
   const char* name;
+  // The row pauses, the no-room text told; else the upload ends untold.
+  bool stops;
 };
 
 inline constexpr UploadFullDiskRow kUploadFullDiskRows[] = {
-    {UploadFullDisk::AtItsStart, "AtItsStart"},
-    {UploadFullDisk::OnItsWay, "OnItsWay"},
+    {UploadFullDisk::AtItsStart, "AtItsStart", true},
+    {UploadFullDisk::OnItsWay, "OnItsWay", false},
 };
 
 // The store's notices, "text|image", as its presenter hands them on from

@@ -521,11 +521,11 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
 
 INSTANTIATE_TEST_SUITE_P(Devices, ShareInStopAndGoTest, testing::Values(kPhone), deviceName);
 // A full disk, as a person meets it on the upload list: too little room
-// when the upload starts, and a disk that refuses the staging of a part on
-// the way. Each shows the device's no-room text within a second and pauses
-// the row, which says so; the progress of a part handed on late changes
-// nothing; and the person's tap, once there is room, takes the upload on
-// from where it stopped to a byte-exact file, never opened anew.
+// when the upload starts shows the device's no-room text within a second and
+// pauses the row, which says so; the progress of a part handed on late
+// changes nothing; and the person's tap, once there is room, takes the
+// upload on from where it stopped to a byte-exact file, never opened anew.
+// A disk that fills on the way stops nothing: the parts go from the file.
 using corvane::test::UploadFullDisk;
 
 TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
@@ -550,6 +550,14 @@ TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOn
       list_->delayStartUpload(u);
     } else {
       refused.emplace(corvane_, stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
+    }
+    if (!row.stops) {
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_TRUE(uploadedWhole(u));
+      EXPECT_TRUE(seen.all().empty()) << testing::PrintToString(seen.all());
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1);
+      continue;
     }
     ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(DocUploadStatus::Paused); });
     for (int tenth = 0; tenth < 10; ++tenth) {

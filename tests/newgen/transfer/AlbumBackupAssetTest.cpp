@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,11 +275,12 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 3u);
 }
 
-// A part file or an exported picture the device will not write (the disk
-// full, the home read-only), at the first part, a later one or the export:
-// no part goes, the backup pauses with what went wrong told, and the asset is
-// not given up; the resume goes on with the same upload from the part that
-// was not sent.
+// An exported picture the device will not write (the disk full, the home
+// read-only): no part goes, the backup pauses with what went wrong told, and
+// the asset is not given up; the resume goes on with the same upload. A
+// video's parts go from its file itself, never through a part file: with
+// the part folder refusing every write, from the first part or a later one,
+// it is backed up whole, untold.
 TEST_F(AlbumBackupAssetTest, AFileTheDeviceRefusesPausesTheBackupToldWhyAndTheResumeEndsIt) {
   enum class Where { Part, Export };
   const struct {
@@ -290,10 +293,10 @@ TEST_F(AlbumBackupAssetTest, AFileTheDeviceRefusesPausesTheBackupToldWhyAndTheRe
     std::string_view told;
     std::vector<std::uint64_t> parts;
   } rows[] = {
-      {"FULL.MOV", ph::AssetMediaType::Video, 2 * kBackupPart + 9, Where::Part, ENOSPC, 1, UploadParts::kNoSpaceText,
+      {"FULL.MOV", ph::AssetMediaType::Video, 2 * kBackupPart + 9, Where::Part, ENOSPC, 1, {},
        {kBackupPart, kBackupPart, 9}},
-      {"READONLY.MOV", ph::AssetMediaType::Video, 2 * kBackupPart + 9, Where::Part, EROFS, 2,
-       UploadParts::kStagingWriteFailedText, {kBackupPart, kBackupPart, 9}},
+      {"READONLY.MOV", ph::AssetMediaType::Video, 2 * kBackupPart + 9, Where::Part, EROFS, 2, {},
+       {kBackupPart, kBackupPart, 9}},
       {"FULL.JPG", ph::AssetMediaType::Image, 300000, Where::Export, ENOSPC, 1, UploadParts::kNoSpaceText, {300000}},
   };
   for (const auto& r : rows) {
@@ -308,17 +311,22 @@ TEST_F(AlbumBackupAssetTest, AFileTheDeviceRefusesPausesTheBackupToldWhyAndTheRe
     const std::size_t opensBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
     {
       corvane::test::RefusedStagingWrites refused(corvane_, folder, r.error, r.atPart, [&] { startAsset(record); });
-      ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
-      drainBackupSession();
-      drainBackupQueue();
+      if (r.told.empty()) {
+        waitForBackupStatus(record, kStatusSucceeded);
+      } else {
+        ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() && !engine_->roadInFlight(); });
+        drainBackupSession();
+        drainBackupQueue();
+      }
     }
-    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
-    EXPECT_NE(record->status(), kStatusFailed) << "the asset is not given up";
-    EXPECT_NE(record->status(), kStatusSucceeded);
-    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
-
-    notices_.clear();
-    engine_->autoSaveStart();
+    if (!r.told.empty()) {
+      EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
+      EXPECT_NE(record->status(), kStatusFailed) << "the asset is not given up";
+      EXPECT_NE(record->status(), kStatusSucceeded);
+      EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
+      notices_.clear();
+      engine_->autoSaveStart();
+    }
     waitForBackupStatus(record, kStatusSucceeded);
     waitUntilQueueIdle();
     const std::string docid = record->docID().value_or("");
@@ -521,6 +529,34 @@ TEST_F(AlbumBackupAssetTest, APauseWhileSignedOutLeavesNoRecordInFlight) {
   waitUntilQueueIdle();
   EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
   EXPECT_EQ(endedFilesNamed("AWAY.MOV"), 1u);
+}
+
+// A video's file changed in place while one of its parts, read from the
+// file itself, is on its way: that part may hold bytes of two versions and
+// never counts, the asset fails, and nothing more of it goes.
+TEST_F(AlbumBackupAssetTest, AVideoChangedWhileAPartOfItIsSentFailsAndThePartNeverCounts) {
+  const std::string source = writeAssetFile("CHANGED.MOV", 10000000, 12);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "CHANGED.MOV");
+  const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+  {
+    auto held = corvane_.holdUploadPart(2);
+    startAsset(record);
+    ASSERT_TRUE(held.runMainUntilHeld());
+    const std::string read = record->cachePath().value_or("");
+    ASSERT_FALSE(read.empty());
+    {
+      std::fstream file(read, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
+      file.write("changed", 7);
+    }
+    std::filesystem::last_write_time(read, std::filesystem::last_write_time(read) + std::chrono::seconds(2));
+    held.release();
+    waitForBackupStatus(record, kStatusFailed);
+  }
+  waitUntilQueueIdle();
+  EXPECT_EQ(record->currentPartIndex(), "1") << "the changed part was not counted";
+  EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
+  EXPECT_EQ(endedFilesNamed("CHANGED.MOV"), 0u);
 }
 
 // A kill while a part is at the storage: the part's end, should it still

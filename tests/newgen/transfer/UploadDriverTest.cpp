@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -310,55 +312,45 @@ TEST_F(UploadDriverTest, ALocalSourceGoneWhenAPartIsCutFailsWithoutSendingAPart)
   }
 }
 
-// A part's staging file the device will not write (the disk full, the home
-// read-only), at the first part or a later one: no part goes, the row is
-// paused with what went wrong told (never that the file is gone), and
-// nothing done is lost: its next start goes on with the same upload from the
-// part that was not sent, and ends the one file whole.
-TEST_F(UploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyAndItsResumeEndsIt) {
-  const struct {
-    const char* name;
-    int error;
-    int atPart;
-    std::string_view told;
-  } rows[] = {
-      {"full-at-1.bin", ENOSPC, 1, UploadParts::kNoSpaceText},
-      {"readonly-at-1.bin", EROFS, 1, UploadParts::kStagingWriteFailedText},
-      {"full-at-2.bin", ENOSPC, 2, UploadParts::kNoSpaceText},
-  };
+// A local file's parts are read where they lie, never copied: with every
+// write into the staging folder refused the upload ends whole. A file
+// changed in place while a part of it is on its way may have sent bytes of
+// two versions: that part never counts, and the upload fails as for a file
+// that is no longer the one planned, sending nothing more.
+TEST_F(UploadDriverTest, ALocalFilesPartsGoFromTheFileAndOneChangedWhileAPartIsSentFails) {
   const std::string staging = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.name);
-    notices_.clear();
-    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-    const std::size_t startsBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
-    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 2 * kPart + 9);
-    auto record = uploadRecord(r.name, fileURL(path), 2 * kPart + 9);
-    {
-      corvane::test::RefusedStagingWrites refused(corvane_, staging, r.error, r.atPart, [&] { start(record); });
-      ns::RunLoop::main().runUntil([&] { return settled(record); });
-      drainUploadQueue();
-    }
-    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
-    EXPECT_EQ(notices_, std::vector<std::string>{std::string(r.told)});
-    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
-    EXPECT_EQ(record->currentPartIndex().value_or(""), r.atPart == 1 ? "" : "1");
-    ASSERT_TRUE(record->uploadid());
-
-    notices_.clear();
-    start(record);
+  {
+    const std::string path = writeSource(home_.file("Documents/in-place.bin"), 2 * kPart + 9);
+    auto record = uploadRecord("in-place.bin", fileURL(path), 2 * kPart + 9);
+    corvane::test::RefusedStagingWrites refused(corvane_, staging, ENOSPC, 1, [&] { start(record); });
     waitForStatus(record, DocUploadStatus::Finished);
-    const std::string docid = record->docID().value_or("");
-    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
-    EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, 9}));
-    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 3u) << "each part went once";
-    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), startsBefore + 1) << "the one upload went on";
-    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    EXPECT_EQ(partSizesOf(record->docID().value_or("")), (std::vector<std::uint64_t>{kPart, kPart, 9}));
     EXPECT_TRUE(notices_.empty()) << testing::PrintToString(notices_);
     ns::Clock::advance(1);
     drainUploadQueue();
     resetUploadState();
   }
+  const std::string path = writeSource(home_.file("Documents/changed.bin"), 3 * kPart - 5);
+  auto record = uploadRecord("changed.bin", fileURL(path), 3 * kPart - 5);
+  const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+  {
+    auto held = corvane_.holdUploadPart(2);
+    start(record);
+    ASSERT_TRUE(held.runMainUntilHeld());
+    {
+      std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
+      source.seekp(kPart + 100);
+      source.write("changed", 7);
+    }
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+    held.release();
+    waitForStatus(record, DocUploadStatus::Failed);
+  }
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+  EXPECT_EQ(record->currentPartIndex(), "1") << "the changed part was not counted";
+  EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "no part went after it";
+  EXPECT_EQ(filesNamed("changed.bin"), 0u);
 }
 
 // A photo-library picture (its data written out) or a live photo (its

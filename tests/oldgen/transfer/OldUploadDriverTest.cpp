@@ -537,10 +537,12 @@ ph::Asset addAlbumVideo(const std::string& sourcePath) {
 }
 
 // A part's staging file the device will not write (the disk full, the home
-// read-only), cut from a file or from an album asset, at the first part or a
-// later one: no part goes, the row is paused with what went wrong told
-// (never that the file is gone), and its next start goes on with the same
-// upload from the part that was not sent and ends the one file whole.
+// read-only), cut from an album asset (a file's parts go from the file
+// itself and are never staged), at the first part or a later one: no part
+// goes, the row is paused with what went wrong told (never that the file is
+// gone), and its next start goes on with the same upload from the part that
+// was not sent and ends the one file whole. A file's upload, with the same
+// writes refused from its start, ends whole without a word.
 TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyAndItsResumeEndsIt) {
   const struct {
     const char* name;
@@ -549,10 +551,10 @@ TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyA
     int atPart;
     std::string_view told;
   } rows[] = {
-      {"full-at-1.bin", false, ENOSPC, 1, UploadParts::kNoSpaceText},
-      {"readonly-at-1.bin", false, EROFS, 1, UploadParts::kStagingWriteFailedText},
-      {"full-at-2.bin", false, ENOSPC, 2, UploadParts::kNoSpaceText},
+      {"IMG_0005.MOV", true, ENOSPC, 1, UploadParts::kNoSpaceText},
+      {"IMG_0006.MOV", true, EROFS, 1, UploadParts::kStagingWriteFailedText},
       {"IMG_0008.MOV", true, ENOSPC, 2, UploadParts::kNoSpaceText},
+      {"full-on-its-way.bin", false, ENOSPC, 1, {}},
   };
   const std::string staging = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
   const std::int64_t size = 2 * kPart + 9;
@@ -579,6 +581,16 @@ TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyA
                status == statusValue(DocUploadStatus::Finished);
       });
       drainUploadQueue();
+    }
+    if (r.told.empty()) {
+      EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Finished));
+      EXPECT_EQ(notices().size(), noticesBefore) << testing::PrintToString(notices());
+      EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+      EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 3u) << "each part went once";
+      ns::Clock::advance(1);
+      drainUploadQueue();
+      resetUploadState();
+      continue;
     }
     EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
     const auto told = notices();

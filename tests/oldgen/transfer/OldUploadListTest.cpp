@@ -1088,11 +1088,12 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
 }
 
 // A full disk, as a person meets it on the old upload list: too little
-// room when the upload starts, and a disk that refuses the staging of a
-// part on the way. Each shows the device's no-room text within a second and
-// pauses the row, which says so; the progress of a part handed on late
-// changes nothing; and the person's tap, once there is room, takes the
-// upload on from where it stopped to a byte-exact file, never opened anew.
+// room when the upload starts shows the device's no-room text within a
+// second and pauses the row, which says so; the progress of a part handed
+// on late changes nothing; and the person's tap, once there is room, takes
+// the upload on from where it stopped to a byte-exact file, never opened
+// anew. A disk that fills on the way stops nothing: the parts go from the
+// file.
 using corvane::test::UploadFullDisk;
 
 TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnToTheFile) {
@@ -1100,6 +1101,14 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
                              store().getLocalizableStringForKey_withTable("哭脸");
   const std::string stagingFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
   const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  const auto runUntilFinished = [&](const std::shared_ptr<DocUpload>& u) {
+    for (int second = 0; second < 60 && !finished(u); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(u)) break;
+      ns::Clock::advance(1);
+    }
+  };
   double date = 500;
   for (const auto& row : corvane::test::kUploadFullDiskRows) {
     SCOPED_TRACE(row.name);
@@ -1117,6 +1126,16 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
       list_->delayStartUpload(u);
     } else {
       refused.emplace(corvane(), stagingFolder, ENOSPC, 2, [&] { list_->delayStartUpload(u); });
+    }
+    if (!row.stops) {
+      // The parts go from the file: nothing on the way needs room.
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_EQ(notices().size(), noticesBefore) << testing::PrintToString(notices());
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1);
+      EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
+                                                   ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
+      continue;
     }
     for (int step = 0; step < 200 && statusOf(u) != statusValue(S::Paused); ++step) {
       drainUploadQueue();
@@ -1156,12 +1175,7 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
     ns::Clock::advance(UploadViewController::kControlGuard);
     refreshForced();
     tapControl(0);
-    for (int second = 0; second < 60 && !finished(u); ++second) {
-      ui::Automation::settleTransfers();
-      drainUploadQueue();
-      if (finished(u)) break;
-      ns::Clock::advance(1);
-    }
+    runUntilFinished(u);
     ASSERT_TRUE(finished(u)) << "stopped showing " << stateShown << " " << bytesShown;
     EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
     EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),

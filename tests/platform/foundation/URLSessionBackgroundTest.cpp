@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -295,6 +296,113 @@ TEST_F(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAg
   ns::RunLoop::main().drain();
   EXPECT_EQ(server.requestsFor("/parts/1").size(), 1u);
   ns::URLSession::simulateRelaunchForTesting();
+}
+
+// An upload of a range of a file sends those bytes alone, read where they
+// lie. Left before its answer, it goes again in the next run only from the
+// version of the file it was made from: a file rewritten with as many bytes,
+// or cut short, is not sent in its place. While it runs, a change made to
+// the file in place is told by the task once it has ended.
+TEST_F(URLSessionBackgroundTest, AnUploadOfAFilesRangeSendsItAloneAndGoesOnOnlyFromTheSameFile) {
+  enum class Then { Kept, Rewritten, CutShort };
+  for (Then then : {Then::Kept, Then::Rewritten, Then::CutShort}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    TestServer server;
+    takeParts(server);
+    TempDir dir;
+    const std::string file = dir.file("source.bin");
+    const std::string content = randomBytes(200 * 1024, 8);
+    ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(content)));
+    const ns::FileRange range{70 * 1024, 96 * 1024};
+    const std::string sent = content.substr(range.offset, range.length);
+    ns::URLRequest request(server.urlForPath("/parts/1"));
+    request.setHTTPMethod("PUT");
+    auto hold = server.hold("/parts/1");
+    {
+      auto session = backgroundSession(std::make_shared<DownloadRecorder>());
+      session->uploadTaskWithRequest_fromFile_range(request, file, range)->resume();
+      ASSERT_TRUE(hold.waitUntilHeld(1));
+      ns::URLSession::simulateRelaunchForTesting();
+    }
+    if (then == Then::Rewritten) {
+      // As long as before, a later modification time.
+      std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+    }
+    if (then == Then::CutShort) std::filesystem::resize_file(file, range.offset + range.length - 1);
+    ns::RunLoop::main().drain();
+
+    auto next = std::make_shared<DownloadRecorder>();
+    auto session = backgroundSession(next);
+    const auto carried = session->allTasks();
+    hold.release();
+    if (then != Then::Kept) {
+      EXPECT_TRUE(carried.empty());
+      EXPECT_FALSE(pending(kIdentifier));
+      waitUntil([&] { return server.requestsFor("/parts/1").size() == 1u; });
+      ns::RunLoop::main().drain();
+      EXPECT_EQ(server.requestsFor("/parts/1").size(), 1u);
+      ASSERT_FALSE(server.requestsFor("/parts/1").empty());
+      EXPECT_TRUE(server.requestsFor("/parts/1")[0].body == sent) << "the first run sent the range alone";
+      ns::URLSession::simulateRelaunchForTesting();
+      continue;
+    }
+    ASSERT_EQ(carried.size(), 1u);
+    waitUntil([&] { return next->allDelivered.load(); });
+    EXPECT_EQ(next->error, nullptr);
+    const auto puts = server.requestsFor("/parts/1");
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_TRUE(puts[0].body == sent) << "the first run sent the range alone";
+    EXPECT_TRUE(puts[1].body == sent) << "the next run sends the same range";
+    EXPECT_FALSE(carried[0]->uploadFileChangedWhileSent());
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+}
+
+// The same on any session: a range past the file's end sends nothing and
+// fails; a file changed in place while its range was on its way is told by
+// the ended task, one left alone is not.
+TEST_F(URLSessionBackgroundTest, AFileRangeThatIsNotThereFailsAndAChangeWhileSentIsTold) {
+  TestServer server;
+  takeParts(server);
+  TempDir dir;
+  const std::string file = dir.file("source.bin");
+  ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(randomBytes(64 * 1024, 9))));
+  ns::URLRequest request(server.urlForPath("/parts/1"));
+  request.setHTTPMethod("PUT");
+  auto run = [&](ns::FileRange range, const std::function<void()>& whileHeld) {
+    auto recorder = std::make_shared<DownloadRecorder>();
+    auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        ns::URLSessionConfiguration::defaultSessionConfiguration(), recorder, ns::DispatchQueue::serial("range"));
+    auto hold = server.hold("/parts/1");
+    auto task = session->uploadTaskWithRequest_fromFile_range(request, file, range);
+    task->resume();
+    if (whileHeld) {
+      EXPECT_TRUE(hold.waitUntilHeld(1));
+      whileHeld();
+    }
+    hold.release();
+    waitUntil([&] { return recorder->completed.load(); });
+    std::lock_guard<std::mutex> lock(recorder->m);
+    return std::make_pair(recorder->error, task->uploadFileChangedWhileSent());
+  };
+  const std::size_t before = server.requestsFor("/parts/1").size();
+  auto [pastEnd, pastEndChanged] = run(ns::FileRange{60 * 1024, 8 * 1024}, nullptr);
+  ASSERT_NE(pastEnd, nullptr);
+  EXPECT_EQ(pastEnd->code(), ns::NSURLErrorFileDoesNotExist);
+  EXPECT_EQ(server.requestsFor("/parts/1").size(), before) << "nothing was sent";
+
+  auto [kept, keptChanged] = run(ns::FileRange{1024, 8 * 1024}, [] {});
+  EXPECT_EQ(kept, nullptr);
+  EXPECT_FALSE(keptChanged);
+  auto [changed, changedFlag] = run(ns::FileRange{1024, 8 * 1024}, [&] {
+    std::fstream in(file, std::ios::in | std::ios::out | std::ios::binary);
+    in.seekp(4096);
+    in.write("changed", 7);
+    in.close();
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+  });
+  EXPECT_EQ(changed, nullptr);
+  EXPECT_TRUE(changedFlag);
 }
 
 // The tasks kept under an identifier are the home's: a session object made
