@@ -1,4 +1,6 @@
 #include "PXDController/PXD_CommomModule/PXDStoreMoveCopyHost.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
 #include "PXDController/PXDScreenHelpers.h"
@@ -50,10 +52,17 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
   const ns::URLRequest built = request->sendRequestNativeSyncWithOndup(ondup);
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, handleType, std::nullopt,
-      [request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool succeeded = RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error});
-        answered(succeeded, [request, data, response, error](const std::string& name) {
-          return request->checkDataException_withResponse_withError_withName(data, response, error, name);
+      [request, answered, move](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{data, response, error};
+        // A copy is done once the answer names the copy; a 200 without it
+        // is the request's failure, told by its check.
+        const auto& copied = PXDTransferAnswers::table().row(TransferAnswers::kCopy);
+        const bool succeeded = move ? RequestAnswer::answeredSuccess(outcome)
+                                    : TransferAnswers::judge(copied, outcome) == TransferAnswers::Verdict::Success;
+        answered(succeeded, [request, told = move ? outcome : TransferAnswers::asFailure(copied, outcome)](
+                                const std::string& name) {
+          return request->checkDataException_withResponse_withError_withName(told.data, told.response, told.error,
+                                                                              name);
         });
       });
 }

@@ -10,6 +10,9 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/request/AnswerReading.h"
+#include "common/request/MetadataCalls.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
@@ -68,9 +71,12 @@ void PXDTableViewController::documentsLockHandle_lockType(const std::shared_ptr<
   if (!docRelation || lockType < 1 || lockType > 3) return;
   const std::string docID = docRelation->docID().value_or("");
   if (lockType == 2) {
-    PXDUnlockRequest::initWithGNS(docID)->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
-        [](std::optional<ns::Value>, std::optional<ns::Dictionary> error) {
+    auto unlock = PXDUnlockRequest::initWithGNS(docID);
+    unlock->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
+        [weak = std::weak_ptr<PXDUnlockRequest>(unlock)](std::optional<ns::Value>, std::optional<ns::Dictionary> error) {
           if (error) return;  // the request told its failure
+          // A 200 that is not the server's unlock is told, never shown as one.
+          if (auto request = weak.lock(); !request || !request->answerUnlocks()) return;
           ns::DispatchQueue::main()->async([] { entrymarks::lockToast(browser::kUnlockedMessage); });
         }));
     return;
@@ -120,10 +126,13 @@ void PXDTableViewController::setWaterMarkForEntry(const std::shared_ptr<DocRelat
       ownership->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
           *built, std::nullopt, std::nullopt,
           [weak, ownership, entry, isFolder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-            if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-              ownership->checkDataException_withResponse_withError(data, response, error);
-            } else if (auto owner = RequestAnswer::dictionary(data)) {
-              if (!owner->get("isowner").boolValue()) {
+            const std::optional<bool> owns = MetadataCalls::readOwnerCheck(
+                PXDTransferAnswers::table().row(TransferAnswers::kOwnerCheck), PXDRequestOutcome{data, response, error},
+                [&ownership](const RequestOutcome& failed) {
+                  ownership->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                });
+            if (owns) {
+              if (!*owns) {
                 if (auto self = weak.lock()) self->alertOnMainQueue(entrymarks::lookedUp("无法添加水印，您没有该文件的所有者权限"));
               } else {
                 PXDGetWaterMarkRequest::initWithGNS_isFolder(entry->docID().value_or(""), isFolder)

@@ -3,6 +3,8 @@
 // that offers them.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "common/request/AnsweredSuccess.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/browser/FavoriteMarks.h"
 #include "common/browser/OutLinkSwitch.h"
@@ -143,8 +145,14 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                      ns::ErrorPtr error) {
-        if (!RequestAnswer::answeredSuccess(PXDRequestOutcome{data, response, error})) {
-          request->checkDataException_withResponse_withError(data, response, error);
+        const PXDRequestOutcome outcome{data, response, error};
+        // An added favourite is the server's object; a 200 without it is told.
+        const auto& added = PXDTransferAnswers::table().row(TransferAnswers::kFavouriteAdd);
+        const bool succeeded = favorite ? TransferAnswers::judge(added, outcome) == TransferAnswers::Verdict::Success
+                                        : RequestAnswer::answeredSuccess(outcome);
+        if (!succeeded) {
+          const PXDRequestOutcome told = favorite ? TransferAnswers::asFailure(added, outcome) : outcome;
+          request->checkDataException_withResponse_withError(told.data, told.response, told.error);
           ns::DispatchQueue::main()->async([weak] {
             if (auto screen = weak.lock()) screen->favoriteChangeFailed();
           });

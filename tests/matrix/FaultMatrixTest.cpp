@@ -33,6 +33,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : accountRoads()) list.push_back(std::move(road));
     for (RoadKind& road : korpFeatureRoads()) list.push_back(std::move(road));
     for (RoadKind& road : vlspFeatureRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : lockWatermarkRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;
@@ -322,6 +323,9 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
   ASSERT_TRUE(clean.broken.empty()) << road.name << " without a fault:" << joined(clean.broken);
   for (const std::string& route : cellRoutes(index, fault.fault, clean.reached)) {
     ASSERT_NE(routesByName().find(route), routesByName().end()) << route;
+    // A route whose success is "{}" cannot be told from its own answer by
+    // that body: what the road shows is the server's word.
+    if (fault.fault == AnswerFault::EmptyObject && clean.answeredEmptyObject.count(route)) continue;
     if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
       reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
       continue;

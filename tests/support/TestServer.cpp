@@ -873,8 +873,21 @@ struct TestServer::Impl {
     sentTotal -= n;
   }
 
+  void noteEmptyObjectAnswer(std::uint64_t sequence, const ServerResponse& out) {
+    if (out.status != 200 || out.content || out.body.size() > 16) return;
+    const ns::Value parsed = text::parseJSON(out.body);
+    if (!parsed.isDictionary() || !parsed.dictionary().empty()) return;
+    std::lock_guard<std::mutex> lock(mu);
+    for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
+      if (it->sequence == sequence) {
+        it->answeredEmptyObject = true;
+        return;
+      }
+  }
+
   void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
     const std::uint64_t sequence = r.sequence;
+    noteEmptyObjectAnswer(sequence, out);
     res.status = out.status;
     std::string contentType;
     for (const auto& [k, v] : out.headers) {
@@ -1490,6 +1503,17 @@ std::size_t TestServer::requestCountFor(const RouteRule& route) const {
   for (const auto& r : impl_->recorded)
     if (const RouteRule* row = impl_->routes.find(r); row && sameRoute(*row, route)) ++n;
   return n;
+}
+
+bool TestServer::answeredOnlyEmptyObject(const RouteRule& route) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  bool any = false;
+  for (const auto& r : impl_->recorded)
+    if (const RouteRule* row = impl_->routes.find(r); row && sameRoute(*row, route)) {
+      if (!r.answeredEmptyObject) return false;
+      any = true;
+    }
+  return any;
 }
 
 std::size_t TestServer::requestCount() const {

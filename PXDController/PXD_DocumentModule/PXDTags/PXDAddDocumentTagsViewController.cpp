@@ -1,4 +1,6 @@
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
 #include <algorithm>
@@ -428,8 +430,14 @@ void PXDAddDocumentTagsViewController::addAnswered(const std::shared_ptr<PXDAddD
                                                    const std::shared_ptr<DocRelation>& entry,
                                                    const PXDRequestOutcome& outcome) {
   tagNetworkIndicator(false);
-  if (!RequestAnswer::answeredSuccess(outcome)) {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  // Several entries' tags are added once the answer counts what it did not
+  // set; a 200 without that count is the request's failure.
+  const auto& added = PXDTransferAnswers::table().row(TransferAnswers::kTagsAdd);
+  const bool succeeded = isMulti_ ? TransferAnswers::judge(added, outcome) == TransferAnswers::Verdict::Success
+                                  : RequestAnswer::answeredSuccess(outcome);
+  if (!succeeded) {
+    const PXDRequestOutcome told = isMulti_ ? TransferAnswers::asFailure(added, outcome) : outcome;
+    request->checkDataException_withResponse_withError(told.data, told.response, told.error);
     // A multi run goes on or ends as the request tells it.
     if (isMulti_) return;
     tableView_->reloadData();

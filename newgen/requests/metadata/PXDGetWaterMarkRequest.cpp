@@ -1,4 +1,5 @@
 #include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
+#include "common/transfer/TransferAnswers.h"
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
@@ -39,7 +40,7 @@ ns::Array PXDGetWaterMarkRequest::beforeSend() {
 
 void PXDGetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
   PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                             std::move(completion));
+                             TransferAnswers::kWatermarkSettings, std::move(completion));
 }
 
 void PXDGetWaterMarkRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

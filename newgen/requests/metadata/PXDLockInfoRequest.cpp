@@ -1,5 +1,6 @@
 #include "newgen/requests/metadata/PXDLockInfoRequest.h"
 
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
@@ -12,7 +13,7 @@ kit::ClassTokenPtr PXDLockInfoRequest::classToken() {
 
 void PXDLockInfoRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
   PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                             std::move(completion));
+                             TransferAnswers::kLockInfo, std::move(completion));
 }
 
 void PXDLockInfoRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -33,10 +33,19 @@ class PXDUnlockRequest : public PXDAutolockRequest {
   void sendAsyncRequestWithCompletion(UnlockCompletion completion);
   // The same, the error dropped.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // After a completion without an error: whether its answer is the
+  // server's unlock (its own object, no "errcode"). An answer that is not
+  // goes to the request's check, which tells why, and gives false; the
+  // completion itself hands every 200 on as it came.
+  bool answerUnlocks();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
  protected:
   std::string lockMethod() const override { return "unlock"; }
+
+ private:
+  std::mutex answerMutex_;
+  std::optional<RequestOutcome> answered_;
 };

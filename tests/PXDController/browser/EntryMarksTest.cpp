@@ -8,6 +8,7 @@
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/Clock.h"
 #include "tests/PXDController/browser/EntryMarksFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace browsertest {
 namespace {
@@ -230,6 +231,31 @@ TEST_F(EntryMarksTest, AnUnlockTellsItsSuccessWithTheTrailingBlankAndAFailureOnl
   EXPECT_FALSE(reports().empty()) << "the request tells its failure";
   EXPECT_EQ(org().lockHolder(readme()), userId("bob"));
   EXPECT_EQ(korpCalls("/autolock", "unlock"), 2u);
+}
+
+// A 200 that is not the server's own unlock object is never shown as an
+// unlock: the unlock's check tells it, and the file stays locked.
+TEST_F(EntryMarksTest, AnUnlockAnswered200WithoutTheServersObjectIsToldAndNotShownAsUnlocked) {
+  using corvane::test::AnswerFault;
+  corvane::test::RouteRule route;
+  for (const auto& row : server().korp().routeRows())
+    if (row.resource == "/autolock" && row.method == "unlock") route = row;
+  ASSERT_EQ(route.method, "unlock");
+  auto documents = openDocuments();
+  for (const auto& body : corvane::test::kAnswerFaults) {
+    // "{}" is the server's own answer of an unlock.
+    if ((!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) || body.fault == AnswerFault::EmptyObject)
+      continue;
+    SCOPED_TRACE(body.stem);
+    org().setLockHolder(readme(), userId("alice"));
+    clearNotices();
+    performer->calls.clear();
+    chooseLockRow(documents, [&] { server().korp().faultRoute(route, body.fault); });
+    server().korp().clearFaults();
+    EXPECT_TRUE(lockToasts().empty());
+    EXPECT_EQ(reports().size(), 1u) << "the unlock's check tells it once";
+    EXPECT_EQ(org().lockHolder(readme()), userId("alice"));
+  }
 }
 
 // ---------------------------------------------------------------- tags

@@ -9,6 +9,7 @@
 #include "common/router/RouterObjects.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
 
 namespace browsertest {
@@ -265,6 +266,32 @@ TEST_F(LinksAndFavoritesTest, OfflineNothingIsSentAndAFailedAddLeavesTheMark) {
   act(documents, "readme.txt", browser::PanelRow::Favorite, [this] { return !reports().empty(); });
   EXPECT_FALSE(reports().empty());
   EXPECT_FALSE(markOf(readme));
+}
+
+// A favourite added is the server's answering object; a 200 of another
+// body (an error object, no JSON, nothing) is told and leaves no mark.
+TEST_F(LinksAndFavoritesTest, AnAddAnswered200WithoutTheServersObjectIsToldAndLeavesNoMark) {
+  using corvane::test::AnswerFault;
+  corvane::test::RouteRule route;
+  for (const auto& row : server().vlsp().routeRows())
+    if (row.resource == "/favorites" && row.method == "add") route = row;
+  ASSERT_EQ(route.method, "add");
+  auto documents = openDocuments();
+  auto readme = listed(documents, "readme.txt");
+  for (const auto& body : corvane::test::kAnswerFaults) {
+    // "{}" is the server's own answer of an added favourite.
+    if ((!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) || body.fault == AnswerFault::EmptyObject)
+      continue;
+    SCOPED_TRACE(body.stem);
+    clearNotices();
+    performer->calls.clear();
+    server().vlsp().faultRoute(route, body.fault);
+    act(documents, "readme.txt", browser::PanelRow::Favorite, [this] { return !reports().empty(); });
+    server().vlsp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(notices().empty()) << notices().front();
+    EXPECT_FALSE(markOf(readme));
+  }
 }
 
 TEST_F(LinksAndFavoritesTest, EachListingBringsTheServersMarks) {

@@ -11,6 +11,8 @@
 #include "newgen/requests/metadata/PXDLockRequest.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 #include "newgen/requests/metadata/PXDUnlockRequest.h"
+#include "newgen/store/PXDData.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/newgen/metadata/MetadataFixture.h"
 
 namespace {
@@ -235,6 +237,62 @@ TEST_F(LockRequests, UnlockingTellsSuccessByAMissingError) {
   finish(created);
   EXPECT_TRUE(created->error);
   EXPECT_EQ(boxes_->calls, Lines{notice("无法连接服务器")});
+}
+
+// The request hands every 200 on as it came; the screen shows "unlocked"
+// only for the server's own object, and any other 200 goes to the unlock's
+// check, which tells it.
+TEST_F(LockRequests, OnlyTheServersObjectProvesAnUnlockAndAnyOther200IsToldByTheUnlocksCheck) {
+  using corvane::test::AnswerFault;
+  corvane::test::RouteRule route;
+  for (const auto& row : korp().routeRows())
+    if (row.resource == "/autolock" && row.method == "unlock") route = row;
+  ASSERT_EQ(route.method, "unlock");
+  const std::string answeredFailure = notice(PXDData::kAnsweredFailureText);
+  for (const auto& body : corvane::test::kAnswerFaults) {
+    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+    SCOPED_TRACE(body.stem);
+    boxes_->calls.clear();
+    korp().clearFaults();
+    korp().faultRoute(route, body.fault);
+    auto request = PXDUnlockRequest::initWithGNS(file_);
+    auto run = std::make_shared<SentRun>();
+    request->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
+        [run](std::optional<ns::Value> answer, std::optional<ns::Dictionary> error) {
+          ns::DispatchQueue::main()->async([run, answer, error] {
+            ++run->completions;
+            run->answer = answer;
+            run->error = error;
+            run->done = true;
+          });
+        }));
+    finish(run);
+    // A page or an error document is no answer the runner reads: the
+    // request's own failure, told by its check.
+    if (body.fault == AnswerFault::XmlError || body.fault == AnswerFault::HtmlPage) {
+      EXPECT_EQ(run->error, ns::Dictionary{});
+      EXPECT_EQ(boxes_->calls, Lines{answeredFailure});
+      boxes_->calls.clear();
+      EXPECT_FALSE(request->answerUnlocks());
+      EXPECT_TRUE(boxes_->calls.empty());
+      continue;
+    }
+    EXPECT_FALSE(run->error) << "a 200 is handed on as it came";
+    EXPECT_TRUE(boxes_->calls.empty()) << "the request itself tells nothing of a 200";
+    Lines told;
+    switch (body.fault) {
+      case AnswerFault::EmptyObject: break;
+      case AnswerFault::ErrcodeWithOK: told = {notice("无法连接服务器")}; break;
+      case AnswerFault::NoSuchFileWithOK: told = {notice("该文件或目录不存在")}; break;
+      default: told = {answeredFailure}; break;
+    }
+    EXPECT_EQ(request->answerUnlocks(), told.empty());
+    EXPECT_EQ(boxes_->calls, told);
+  }
+  // A failure the completion already has gives no unlock either.
+  korp().clearFaults();
+  auto refused = PXDUnlockRequest::initWithGNS(file_);
+  EXPECT_FALSE(refused->answerUnlocks());
 }
 
 // ---- the maps through the real classes
