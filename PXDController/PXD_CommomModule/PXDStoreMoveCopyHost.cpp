@@ -1,5 +1,4 @@
 #include "PXDController/PXD_CommomModule/PXDStoreMoveCopyHost.h"
-#include "common/transfer/JudgedReading.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
@@ -53,14 +52,11 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, handleType, std::nullopt,
       [request, answered, move](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
         // A copy is done once the answer names the copy; a 200 without it
         // is the request's failure, told by its check.
-        const auto& copied = PXDTransferAnswers::table().row(TransferAnswers::kCopy);
-        const bool succeeded = move ? RequestAnswer::answeredSuccess(outcome)
-                                    : TransferAnswers::judge(copied, outcome) == TransferAnswers::Verdict::Success;
-        answered(succeeded, [request, told = move ? outcome : TransferAnswers::asFailure(copied, outcome)](
-                                const std::string& name) {
+        const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+            move ? nullptr : &PXDTransferAnswers::table().row(TransferAnswers::kCopy), PXDRequestOutcome{data, response, error});
+        answered(read.succeeded, [request, told = read.told](const std::string& name) {
           return request->checkDataException_withResponse_withError_withName(told.data, told.response, told.error,
                                                                               name);
         });

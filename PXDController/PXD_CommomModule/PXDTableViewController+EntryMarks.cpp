@@ -53,8 +53,12 @@ std::optional<ns::Dictionary> objectOf(const std::optional<ns::Value>& answer) {
 void PXDTableViewController::checkDoucumentsLockInfo(const std::shared_ptr<DocRelation>& docRelation) {
   if (!docRelation) return;
   std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
-  PXDLockInfoRequest::initWithGNS(docRelation->docID().value_or(""))
-      ->sendAsyncRequestWithCompletion([weak, docRelation](std::optional<ns::Value> answer) {
+  auto query = PXDLockInfoRequest::initWithGNS(docRelation->docID().value_or(""));
+  query->sendAsyncRequestWithCompletion(
+      [weak, docRelation, request = std::weak_ptr<PXDLockInfoRequest>(query)](std::optional<ns::Value> answer) {
+        // An error object in place of the lock state is told, never read
+        // as a state.
+        if (auto query = request.lock(); answer && (!query || !query->answerNamesLockState())) return;
         ns::DispatchQueue::main()->async([weak, docRelation, answer] {
           auto info = entrymarks::objectOf(answer);
           if (!info) return;
@@ -135,8 +139,12 @@ void PXDTableViewController::setWaterMarkForEntry(const std::shared_ptr<DocRelat
               if (!*owns) {
                 if (auto self = weak.lock()) self->alertOnMainQueue(entrymarks::lookedUp("无法添加水印，您没有该文件的所有者权限"));
               } else {
-                PXDGetWaterMarkRequest::initWithGNS_isFolder(entry->docID().value_or(""), isFolder)
-                    ->sendAsyncRequestWithCompletion([weak, entry, isFolder](std::optional<ns::Value> settings) {
+                auto reading = PXDGetWaterMarkRequest::initWithGNS_isFolder(entry->docID().value_or(""), isFolder);
+                reading->sendAsyncRequestWithCompletion(
+                    [weak, entry, isFolder, request = std::weak_ptr<PXDGetWaterMarkRequest>(reading)](
+                        std::optional<ns::Value> settings) {
+                      // An error object in place of the settings is told.
+                      if (auto asked = request.lock(); settings && (!asked || !asked->answerNamesSettings())) return;
                       auto read = entrymarks::objectOf(settings);
                       auto linkInfo = read ? browser::watermarkLinkInfo(*read) : std::nullopt;
                       if (!linkInfo) return;

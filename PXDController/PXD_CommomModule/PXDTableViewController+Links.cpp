@@ -3,7 +3,7 @@
 // that offers them.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "common/request/AnsweredSuccess.h"
-#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/browser/FavoriteMarks.h"
@@ -145,14 +145,12 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                      ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
         // An added favourite is the server's object; a 200 without it is told.
-        const auto& added = PXDTransferAnswers::table().row(TransferAnswers::kFavouriteAdd);
-        const bool succeeded = favorite ? TransferAnswers::judge(added, outcome) == TransferAnswers::Verdict::Success
-                                        : RequestAnswer::answeredSuccess(outcome);
-        if (!succeeded) {
-          const PXDRequestOutcome told = favorite ? TransferAnswers::asFailure(added, outcome) : outcome;
-          request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+        const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+            favorite ? &PXDTransferAnswers::table().row(TransferAnswers::kFavouriteAdd) : nullptr,
+            PXDRequestOutcome{data, response, error});
+        if (!read.succeeded) {
+          request->checkDataException_withResponse_withError(read.told.data, read.told.response, read.told.error);
           ns::DispatchQueue::main()->async([weak] {
             if (auto screen = weak.lock()) screen->favoriteChangeFailed();
           });

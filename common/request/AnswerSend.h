@@ -11,6 +11,7 @@
 namespace TransferAnswers {
 struct Row;
 }
+class HandedOnAnswer;
 
 namespace AnswerSend {
 
@@ -30,5 +31,10 @@ ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& 
 // refusal the row hands on, and nothing for anything else.
 ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
                                         bool onMainQueue, const TransferAnswers::Row& row, Completion completion);
+// The same, an answer the caller gets kept in `kept` (a member of the
+// request), for the caller that judges it before it shows a success.
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, const TransferAnswers::Row& row, HandedOnAnswer& kept,
+                                        Completion completion);
 
 }  // namespace AnswerSend

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace RequestAnswer {
 
@@ -21,6 +22,12 @@ bool answeredSuccess(const RequestOutcome& outcome) {
   if (first == data->size() || (*data)[first] != '{') return true;
   const auto object = dictionary(data);
   return !object || !object->contains("errcode");
+}
+
+ActionAnswer judgedAction(const TransferAnswers::Row* row, const RequestOutcome& outcome) {
+  if (!row) return {answeredSuccess(outcome), outcome};
+  return {TransferAnswers::judge(*row, outcome) == TransferAnswers::Verdict::Success,
+          TransferAnswers::asFailure(*row, outcome)};
 }
 
 }  // namespace RequestAnswer

@@ -193,27 +193,21 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /auth1 getbythirdparty",
     "korp /auth1 getbyticket",
     "korp /auth1 getextappinfo",
-    "korp /autolock getdirlockinfo",
     "korp /config getdocwatermarkconfig",
     "korp /department getsubdeps",
     "korp /department getsubusers",
     "korp /device onerasesuc",
     "korp /entrydoc getbytype",
     "korp /entrydoc getviews",
-    "korp /owner check",
     "korp /perm1 get",
     "korp /perm1 getexternallinktemplate",
     "korp /perm1 set",
     "korp /ping",
     "korp /update download",
     "storage GET /watermark/*",
-    "vlsp /dir getwatermarkconfig",
-    "vlsp /dir setwatermarkconfig",
     "vlsp /dir size",
     "vlsp /file convertpath",
     "vlsp /file deletecomment",
-    "vlsp /file getwatermarkconfig",
-    "vlsp /file setwatermarkconfig",
     "vlsp /link close",
     "vlsp /link getdetail",
     "vlsp /link open",
@@ -323,9 +317,11 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
   ASSERT_TRUE(clean.broken.empty()) << road.name << " without a fault:" << joined(clean.broken);
   for (const std::string& route : cellRoutes(index, fault.fault, clean.reached)) {
     ASSERT_NE(routesByName().find(route), routesByName().end()) << route;
-    // A route whose success is "{}" cannot be told from its own answer by
-    // that body: what the road shows is the server's word.
-    if (fault.fault == AnswerFault::EmptyObject && clean.answeredEmptyObject.count(route)) continue;
+    // A route whose success is "{}" (or no body) cannot be told from its own
+    // answer by that body: what the road shows is the server's word.
+    if ((fault.fault == AnswerFault::EmptyObject && clean.answeredEmptyObject.count(route)) ||
+        (fault.fault == AnswerFault::EmptyBody && clean.answeredNoBody.count(route)))
+      continue;
     if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
       reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
       continue;

@@ -1,8 +1,8 @@
 // The lock and watermark roads of the fault matrix, through the new
 // folder screen as a person takes them: a file's watermark set from its
 // action panel (the switch, the ownership, the settings read, then saved on
-// the settings screen), and a folder deleted from its panel (its locks asked
-// first).
+// the settings screen), and a folder deleted from the tool bar (its locks
+// asked first).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -31,6 +31,7 @@ class MarksWorld : public browsertest::EntryMarksFixture {
     TearDown();
   }
   void TestBody() override {}
+  using EntryMarksFixture::choose;
   using EntryMarksFixture::docid;
   using EntryMarksFixture::names;
   using EntryMarksFixture::noticesNow;
@@ -66,9 +67,12 @@ std::int64_t panelItem(const std::string& titleKey) {
 // before has come to rest; told what the screens and the checks said.
 class PanelRoad : public MatrixRoad {
  public:
-  // The folder is open before the road starts: the listing's own roads
-  // meet its faults.
-  PanelRoad() { documents_ = w_.openDocuments(); }
+  // The folder is open before the road starts (with `folder` made in it
+  // first): the listing's own roads meet its faults.
+  explicit PanelRoad(const char* folder = nullptr) {
+    if (folder) w_.org().addFolder(w_.docid("Alice/Documents"), folder);
+    documents_ = w_.openDocuments();
+  }
   ~PanelRoad() override {
     ui::Automation::finishAnimations();
     ui::Automation::settle();
@@ -116,13 +120,15 @@ class PanelRoad : public MatrixRoad {
   std::size_t notices_ = 0, reports_ = 0;
 };
 
-// readme.txt's watermark: the panel's watermark item (the server's switch,
+// readme.txt's (or a folder's) watermark: the panel's watermark item (the server's switch,
 // then alice's ownership, then the settings), the settings screen opened on
-// what they handed, the user-name mark switched on and saved: done once the
-// screen has gone on its save and the server holds the mark.
+// what they handed, the user-name mark switched over and saved: done once
+// the screen has gone on its save and the server holds the mark.
 class NewWatermarkSettings : public PanelRoad {
  public:
-  NewWatermarkSettings() {
+  // `folder`: the folder "Plans"'s watermark instead.
+  explicit NewWatermarkSettings(bool folder)
+      : PanelRoad(folder ? kFolder : nullptr), name_(folder ? kFolder : kFile), folder_(folder) {
     w_.server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
     w_.store->setIsEnableWaterMark(true);
   }
@@ -131,7 +137,7 @@ class NewWatermarkSettings : public PanelRoad {
   bool step() override {
     switch (step_) {
       case 0:
-        if (!w_.panelFor(documents_, kName)) return false;
+        if (!w_.panelFor(documents_, name_)) return false;
         w_.settleAll();
         ++step_;
         return true;
@@ -147,7 +153,7 @@ class NewWatermarkSettings : public PanelRoad {
         if (!call) return false;
         const ns::Dictionary& params = call->params.dictionary();
         settings_ = PXDSetWaterMarkViewController::initWithDocRelation_linkInfo_isFolder(
-            routerRecordOf<DocRelation>(params.get("docRelation")), params.get("linkInfo").dictionary(), false);
+            routerRecordOf<DocRelation>(params.get("docRelation")), params.get("linkInfo").dictionary(), folder_);
         auto stack = documents_->navigationController();
         if (!settings_ || !stack) return false;
         stack->pushViewController_animated(settings_, false);
@@ -157,7 +163,8 @@ class NewWatermarkSettings : public PanelRoad {
       }
       case 3: {
         auto mark = settings_->uNameWaterMarkSwitch();
-        if (!mark || mark->isOn()) return false;
+        if (!mark) return false;
+        markOn_ = !mark->isOn();
         ui::Automation::toggle(mark);
         if (!settings_->saveBtn()->isEnabled()) return false;
         ui::Automation::tap(settings_->saveBtn());
@@ -169,14 +176,16 @@ class NewWatermarkSettings : public PanelRoad {
   }
   bool toldDone() override { return step_ == 4 && !shown(); }
   bool held() override {
-    const auto saved = w_.org().watermarkSettings(w_.docid(kPath));
-    return saved && saved->get("user")["enabled"].boolValue();
+    const auto saved = w_.org().watermarkSettings(w_.docid(std::string("Alice/Documents/") + name_));
+    return saved && saved->get("user")["enabled"].boolValue() == markOn_;
   }
   std::string state() override { return shown() ? ", settings shown" : ""; }
 
  private:
-  static constexpr const char* kName = "readme.txt";
-  static constexpr const char* kPath = "Alice/Documents/readme.txt";
+  static constexpr const char* kFile = "readme.txt";
+  static constexpr const char* kFolder = "Plans";
+  const char* name_;
+  bool folder_;
   bool shown() const {
     auto stack = documents_ ? documents_->navigationController() : nullptr;
     if (!stack || !settings_) return false;
@@ -184,26 +193,26 @@ class NewWatermarkSettings : public PanelRoad {
     return std::find(screens.begin(), screens.end(), settings_) != screens.end();
   }
   std::shared_ptr<PXDSetWaterMarkViewController> settings_;
+  bool markOn_ = false;
 };
 
-// The folder "Plans" deleted from its panel, every question confirmed: the
-// folder's locks are asked before it goes. Done once its row has gone.
+// The folder "Plans" chosen and deleted from the tool bar, every question
+// confirmed: the folder's locks are asked before it goes. Done once its row
+// has gone.
 class NewFolderDelete : public PanelRoad {
+ public:
+  NewFolderDelete() : PanelRoad(kName) {}
+
  protected:
   bool step() override {
     switch (step_) {
       case 0:
-        if (!w_.panelFor(documents_, kName)) return false;
-        w_.settleAll();
-        ++step_;
+        // Chosen in the list, then the tool bar's delete.
+        w_.choose(documents_, {kName});
+        documents_->deleteButtonItemTapped();
+        ui::Automation::settle();
+        step_ += 2;
         return true;
-      case 1: {
-        const std::int64_t item = panelItem("删除");
-        if (item < 0) return false;
-        w_.tapPanelItem(item);
-        ++step_;
-        return true;
-      }
       default: {
         const auto buttons = ui::ListAutomation::alertButtonTitles();
         if (buttons.empty() || ++answered_ > kMostQuestions) return false;
@@ -234,7 +243,8 @@ class NewFolderDelete : public PanelRoad {
 std::vector<RoadKind> lockWatermarkRoads() {
   using namespace lockwatermarkroads;
   return {
-      {"new-watermark-settings", [] { return std::make_unique<NewWatermarkSettings>(); }},
+      {"new-watermark-settings", [] { return std::make_unique<NewWatermarkSettings>(false); }},
+      {"new-folder-watermark-settings", [] { return std::make_unique<NewWatermarkSettings>(true); }},
       {"new-folder-delete", [] { return std::make_unique<NewFolderDelete>(); }},
   };
 }

@@ -873,21 +873,23 @@ struct TestServer::Impl {
     sentTotal -= n;
   }
 
-  void noteEmptyObjectAnswer(std::uint64_t sequence, const ServerResponse& out) {
+  // Marks the record of an answer of 200 "{}" or of 200 without a body.
+  void noteEmptyAnswer(std::uint64_t sequence, const ServerResponse& out) {
     if (out.status != 200 || out.content || out.body.size() > 16) return;
-    const ns::Value parsed = text::parseJSON(out.body);
-    if (!parsed.isDictionary() || !parsed.dictionary().empty()) return;
+    const bool noBody = out.body.empty();
+    const ns::Value parsed = noBody ? ns::Value() : text::parseJSON(out.body);
+    if (!noBody && (!parsed.isDictionary() || !parsed.dictionary().empty())) return;
     std::lock_guard<std::mutex> lock(mu);
     for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
       if (it->sequence == sequence) {
-        it->answeredEmptyObject = true;
+        (noBody ? it->answeredNoBody : it->answeredEmptyObject) = true;
         return;
       }
   }
 
   void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
     const std::uint64_t sequence = r.sequence;
-    noteEmptyObjectAnswer(sequence, out);
+    noteEmptyAnswer(sequence, out);
     res.status = out.status;
     std::string contentType;
     for (const auto& [k, v] : out.headers) {
@@ -1505,15 +1507,28 @@ std::size_t TestServer::requestCountFor(const RouteRule& route) const {
   return n;
 }
 
-bool TestServer::answeredOnlyEmptyObject(const RouteRule& route) const {
-  std::lock_guard<std::mutex> lock(impl_->mu);
+namespace {
+template <class Mark>
+bool eachAnsweredSo(const std::vector<ServerRequest>& recorded, const RouteTable& routes, const RouteRule& route,
+                    Mark mark) {
   bool any = false;
-  for (const auto& r : impl_->recorded)
-    if (const RouteRule* row = impl_->routes.find(r); row && sameRoute(*row, route)) {
-      if (!r.answeredEmptyObject) return false;
+  for (const auto& r : recorded)
+    if (const RouteRule* row = routes.find(r); row && sameRoute(*row, route)) {
+      if (!mark(r)) return false;
       any = true;
     }
   return any;
+}
+}  // namespace
+
+bool TestServer::answeredOnlyEmptyObject(const RouteRule& route) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return eachAnsweredSo(impl_->recorded, impl_->routes, route, [](const ServerRequest& r) { return r.answeredEmptyObject; });
+}
+
+bool TestServer::answeredOnlyNoBody(const RouteRule& route) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return eachAnsweredSo(impl_->recorded, impl_->routes, route, [](const ServerRequest& r) { return r.answeredNoBody; });
 }
 
 std::size_t TestServer::requestCount() const {

@@ -1,5 +1,5 @@
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
-#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
@@ -432,12 +432,10 @@ void PXDAddDocumentTagsViewController::addAnswered(const std::shared_ptr<PXDAddD
   tagNetworkIndicator(false);
   // Several entries' tags are added once the answer counts what it did not
   // set; a 200 without that count is the request's failure.
-  const auto& added = PXDTransferAnswers::table().row(TransferAnswers::kTagsAdd);
-  const bool succeeded = isMulti_ ? TransferAnswers::judge(added, outcome) == TransferAnswers::Verdict::Success
-                                  : RequestAnswer::answeredSuccess(outcome);
-  if (!succeeded) {
-    const PXDRequestOutcome told = isMulti_ ? TransferAnswers::asFailure(added, outcome) : outcome;
-    request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+  const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+      isMulti_ ? &PXDTransferAnswers::table().row(TransferAnswers::kTagsAdd) : nullptr, outcome);
+  if (!read.succeeded) {
+    request->checkDataException_withResponse_withError(read.told.data, read.told.response, read.told.error);
     // A multi run goes on or ends as the request tells it.
     if (isMulti_) return;
     tableView_->reloadData();

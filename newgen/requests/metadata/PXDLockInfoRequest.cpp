@@ -2,6 +2,7 @@
 
 #include "common/transfer/TransferAnswers.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
@@ -13,7 +14,14 @@ kit::ClassTokenPtr PXDLockInfoRequest::classToken() {
 
 void PXDLockInfoRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
   PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                             TransferAnswers::kLockInfo, std::move(completion));
+                             TransferAnswers::kLockInfo, answered_, std::move(completion));
+}
+
+bool PXDLockInfoRequest::answerNamesLockState() {
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kLockInfo),
+                          [this](const RequestOutcome& failed) {
+                            checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                          });
 }
 
 void PXDLockInfoRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -51,7 +51,7 @@ ns::Array PXDSetWaterMarkRequest::beforeSend() {
 }
 
 void PXDSetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
-  auto self = shared_from_this();
+  auto self = std::static_pointer_cast<PXDSetWaterMarkRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       PXDFileServiceCall::postPair(beforeSend(), kTimeout), std::nullopt, std::nullopt,
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
@@ -69,6 +69,7 @@ void PXDSetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion com
             [&self](const RequestOutcome& failed) {
               self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
             });
+        if (reading.answered()) self->answered_.keep(outcome);
         if (reading.handedOn) {
           result = ns::Value(*reading.object);
         } else if (reading.succeeded() && data) {
@@ -78,6 +79,13 @@ void PXDSetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion com
         }
         if (completion) completion(std::move(result));
       });
+}
+
+bool PXDSetWaterMarkRequest::answerSaves() {
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSave),
+                          [this](const RequestOutcome& failed) {
+                            checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                          });
 }
 
 void PXDSetWaterMarkRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -19,10 +19,7 @@ void PXDUnlockRequest::sendAsyncRequestWithCompletion(UnlockCompletion completio
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
         if (PXDRequestOutcome outcome{data, response, error}; outcome.isSuccess()) {
-          {
-            std::lock_guard lock(self->answerMutex_);
-            self->answered_ = std::move(outcome);
-          }
+          self->answered_.keep(outcome);
           if (completion) completion(RequestAnswer::parse(data), std::nullopt);
           return;
         }
@@ -39,20 +36,9 @@ void PXDUnlockRequest::sendAsyncRequestWithCompletion(AnswerCompletion completio
 }
 
 bool PXDUnlockRequest::answerUnlocks() {
-  std::optional<RequestOutcome> answered;
-  {
-    std::lock_guard lock(answerMutex_);
-    answered = answered_;
-  }
-  if (!answered) return false;
-  const auto& row = PXDTransferAnswers::table().row(TransferAnswers::kUnlock);
-  return TransferAnswers::read(
-             row, *answered,
-             [this](const RequestOutcome& failed) {
-               checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-             },
-             {.checksFailures = true, .checksErrcodeUnder200 = true, .checksUnproven = true})
-      .succeeded();
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kUnlock), [this](const RequestOutcome& failed) {
+    checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  });
 }
 
 void PXDUnlockRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

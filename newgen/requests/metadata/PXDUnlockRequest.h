@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/HandedOnAnswer.h"
 #include "newgen/requests/metadata/PXDAutolockRequest.h"
 
 class PXDUnlockRequest : public PXDAutolockRequest {
@@ -46,6 +47,5 @@ class PXDUnlockRequest : public PXDAutolockRequest {
   std::string lockMethod() const override { return "unlock"; }
 
  private:
-  std::mutex answerMutex_;
-  std::optional<RequestOutcome> answered_;
+  HandedOnAnswer answered_;
 };

@@ -87,6 +87,33 @@ TEST_F(EntryMarksTest, TheLockRowShowsTheAnsweredStateForAFileAndAOneEntrySelect
   }
 }
 
+// A lock query answered 200 without the lock state (an error object, "{}",
+// no JSON, nothing) is told once, and the lock row stays greyed: no state
+// is read from it.
+TEST_F(EntryMarksTest, ALockQueryAnswered200WithoutTheStateIsToldAndSetsNoState) {
+  using corvane::test::AnswerFault;
+  corvane::test::RouteRule route;
+  for (const auto& row : server().korp().routeRows())
+    if (row.resource == "/autolock" && row.method == "getlockinfo") route = row;
+  ASSERT_EQ(route.method, "getlockinfo");
+  auto documents = openDocuments();
+  for (const auto& body : corvane::test::kAnswerFaults) {
+    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+    SCOPED_TRACE(body.stem);
+    performer->calls.clear();
+    server().korp().faultRoute(route, body.fault);
+    auto panel = panelFor(documents, "readme.txt");
+    ASSERT_TRUE(panel);
+    settleAll();
+    server().korp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u) << "told once";
+    EXPECT_EQ(panel->lockType(), 0u);
+    EXPECT_FALSE(panel->currentItems()[kLockRow].enabled);
+    panel->removeFunctionView();
+    ui::Automation::finishAnimations();
+  }
+}
+
 TEST_F(EntryMarksTest, NoLockStateIsAskedForAFolderOrALibrary) {
   auto alice = openByTaps({"Alice"});
   struct Case {
@@ -395,6 +422,65 @@ TEST_F(EntryMarksTest, AWatermarkOpensForAnOwnerWithTheParsedSettingsAndIsRefuse
 }
 
 // ---------------------------------------------------------------- comments
+
+// The ownership check answered 200 without "isowner" is the check's
+// failure, told by its request: never read as "not an owner", and no
+// settings are asked or opened.
+TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutItsAnswerIsToldAndOpensNothing) {
+  using corvane::test::AnswerFault;
+  corvane::test::RouteRule route;
+  for (const auto& row : server().korp().routeRows())
+    if (row.resource == "/owner" && row.method == "check") route = row;
+  ASSERT_EQ(route.method, "check");
+  server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
+  auto documents = openDocuments();
+  for (const auto& body : corvane::test::kAnswerFaults) {
+    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+    SCOPED_TRACE(body.stem);
+    store->setIsEnableWaterMark(true);
+    performer->calls.clear();
+    server().vlsp().clearRequests();
+    auto panel = panelFor(documents, "readme.txt");
+    waitForLockState(panel);
+    server().korp().faultRoute(route, body.fault);
+    tapPanelItem(kWatermarkRow);
+    settleAll();
+    server().korp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u) << "told once, by the check's request";
+    EXPECT_NE(alertShown(), text("无法添加水印，您没有该文件的所有者权限"));
+    EXPECT_EQ(vlspCalls("/file", "getwatermarkconfig"), 0u);
+    EXPECT_FALSE(opened("PXDSetWaterMarkViewController"));
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    settleAll();
+  }
+}
+
+// The settings read answered 200 with an error object is handed on by the
+// request as it came; the screen has it told and opens nothing.
+TEST_F(EntryMarksTest, SettingsAnsweredWithAnErrorObjectAreToldAndOpenNothing) {
+  using corvane::test::AnswerFault;
+  corvane::test::RouteRule route;
+  for (const auto& row : server().vlsp().routeRows())
+    if (row.resource == "/file" && row.method == "getwatermarkconfig") route = row;
+  ASSERT_EQ(route.method, "getwatermarkconfig");
+  server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
+  auto documents = openDocuments();
+  for (AnswerFault fault : {AnswerFault::ErrcodeWithOK, AnswerFault::NoSuchFileWithOK}) {
+    SCOPED_TRACE(corvane::test::answerFaultStem(fault));
+    store->setIsEnableWaterMark(true);
+    performer->calls.clear();
+    auto panel = panelFor(documents, "readme.txt");
+    waitForLockState(panel);
+    server().vlsp().faultRoute(route, fault);
+    tapPanelItem(kWatermarkRow);
+    settleAll();
+    server().vlsp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u) << "told once";
+    EXPECT_FALSE(opened("PXDSetWaterMarkViewController"));
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    settleAll();
+  }
+}
 
 TEST_F(EntryMarksTest, CommentsAreRefusedBySwitchOrPermissionAndGuardedForASecond) {
   auto documents = openDocuments();
