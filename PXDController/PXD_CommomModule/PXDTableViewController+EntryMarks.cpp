@@ -58,7 +58,7 @@ void PXDTableViewController::checkDoucumentsLockInfo(const std::shared_ptr<DocRe
       [weak, docRelation, request = std::weak_ptr<PXDLockInfoRequest>(query)](std::optional<ns::Value> answer) {
         // An error object in place of the lock state is told, never read
         // as a state.
-        if (auto query = request.lock(); answer && (!query || !query->answerNamesLockState())) return;
+        if (auto asked = request.lock(); answer && (!asked || !asked->answerNamesLockState())) return;
         ns::DispatchQueue::main()->async([weak, docRelation, answer] {
           auto info = entrymarks::objectOf(answer);
           if (!info) return;

@@ -18,7 +18,8 @@ class HandedOnAnswer {
  public:
   void keep(const RequestOutcome& outcome);
   // Whether the kept answer is the row's success; one that is not goes to
-  // `check` (as a failed exchange's check takes it), and so does none kept.
+  // `check` (as a failed exchange's check takes it). With none kept (the
+  // run failed, and its check told it) false, nothing more told.
   bool proves(const TransferAnswers::Row& row, const std::function<void(const RequestOutcome&)>& check) const;
 
  private:
