@@ -46,8 +46,7 @@ inline bool listedIn(const std::vector<Listed>& list, std::string_view request) 
 
 inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAnswers::Table& table) {
   using TransferAnswers::Verdict;
-  std::vector<AnswerFaultRow> bodies = bodiesInPlaceOfAnswers();
-  bodies.push_back(answerFaultRow(AnswerFault::NoSuchFileWithOK));
+  const std::vector<AnswerFaultRow> bodies = bodiesOf200();
   const auto rows = table.rowsOf(TransferAnswers::Road::Metadata);
   ASSERT_FALSE(rows.empty());
   for (const TransferAnswers::Row& row : rows) {

@@ -1494,6 +1494,13 @@ std::optional<RouteRule> TestServer::routeOf(const ServerRequest& request) const
   return std::nullopt;
 }
 
+RouteRule TestServer::routeRow(std::string_view resource, std::string_view method) const {
+  for (const RouteRule& row : routeRows())
+    if (row.resource == resource && row.method == method) return row;
+  ADD_FAILURE() << "no route " << resource << " " << method << " in the server's table";
+  return {};
+}
+
 std::vector<RouteRule> TestServer::routeRows() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   return impl_->routes.rows();

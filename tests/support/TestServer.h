@@ -344,6 +344,9 @@ class TestServer {
   std::optional<RouteRule> routeOf(const ServerRequest& request) const;
   // The rows of the server's table (RouteTable::rows).
   std::vector<RouteRule> routeRows() const;
+  // The row of this resource and method (the first, for a route asked
+  // several ways); a test fails without one.
+  RouteRule routeRow(std::string_view resource, std::string_view method) const;
   // The recorded requests that went by this row.
   std::size_t requestCountFor(const RouteRule& route) const;
   // Some went by this row, and each was answered 200 "{}" (or 200 with no

@@ -92,13 +92,9 @@ TEST_F(EntryMarksTest, TheLockRowShowsTheAnsweredStateForAFileAndAOneEntrySelect
 // is read from it.
 TEST_F(EntryMarksTest, ALockQueryAnswered200WithoutTheStateIsToldAndSetsNoState) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().korp().routeRows())
-    if (row.resource == "/autolock" && row.method == "getlockinfo") route = row;
-  ASSERT_EQ(route.method, "getlockinfo");
+  const corvane::test::RouteRule route = server().korp().routeRow("/autolock", "getlockinfo");
   auto documents = openDocuments();
-  for (const auto& body : corvane::test::kAnswerFaults) {
-    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+  for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
     performer->calls.clear();
     server().korp().faultRoute(route, body.fault);
@@ -264,15 +260,11 @@ TEST_F(EntryMarksTest, AnUnlockTellsItsSuccessWithTheTrailingBlankAndAFailureOnl
 // unlock: the unlock's check tells it, and the file stays locked.
 TEST_F(EntryMarksTest, AnUnlockAnswered200WithoutTheServersObjectIsToldAndNotShownAsUnlocked) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().korp().routeRows())
-    if (row.resource == "/autolock" && row.method == "unlock") route = row;
-  ASSERT_EQ(route.method, "unlock");
+  const corvane::test::RouteRule route = server().korp().routeRow("/autolock", "unlock");
   auto documents = openDocuments();
-  for (const auto& body : corvane::test::kAnswerFaults) {
+  for (const auto& body : corvane::test::bodiesOf200()) {
     // "{}" is the server's own answer of an unlock.
-    if ((!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) || body.fault == AnswerFault::EmptyObject)
-      continue;
+    if (body.fault == AnswerFault::EmptyObject) continue;
     SCOPED_TRACE(body.stem);
     org().setLockHolder(readme(), userId("alice"));
     clearNotices();
@@ -428,14 +420,10 @@ TEST_F(EntryMarksTest, AWatermarkOpensForAnOwnerWithTheParsedSettingsAndIsRefuse
 // settings are asked or opened.
 TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutItsAnswerIsToldAndOpensNothing) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().korp().routeRows())
-    if (row.resource == "/owner" && row.method == "check") route = row;
-  ASSERT_EQ(route.method, "check");
+  const corvane::test::RouteRule route = server().korp().routeRow("/owner", "check");
   server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
   auto documents = openDocuments();
-  for (const auto& body : corvane::test::kAnswerFaults) {
-    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+  for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
     store->setIsEnableWaterMark(true);
     performer->calls.clear();
@@ -459,10 +447,7 @@ TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutItsAnswerIsToldAndOpensNothi
 // request as it came; the screen has it told and opens nothing.
 TEST_F(EntryMarksTest, SettingsAnsweredWithAnErrorObjectAreToldAndOpenNothing) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().vlsp().routeRows())
-    if (row.resource == "/file" && row.method == "getwatermarkconfig") route = row;
-  ASSERT_EQ(route.method, "getwatermarkconfig");
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/file", "getwatermarkconfig");
   server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
   auto documents = openDocuments();
   for (AnswerFault fault : {AnswerFault::ErrcodeWithOK, AnswerFault::NoSuchFileWithOK}) {

@@ -155,13 +155,9 @@ TEST_F(EntryMoveCopyTest, ARefusedCreateRightStopsACopiedSelectionAndItsOkTakesT
 // selection is not shown as copied.
 TEST_F(EntryMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().vlsp().routeRows())
-    if (row.resource == "/dir" && row.method == "copy") route = row;
-  ASSERT_EQ(route.method, "copy");
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   const std::string photos = docid("Alice/Photos");
-  for (const auto& body : corvane::test::kAnswerFaults) {
-    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+  for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
     const std::size_t before = org().children(photos).size();
     auto screen = openDocuments();

@@ -272,16 +272,12 @@ TEST_F(LinksAndFavoritesTest, OfflineNothingIsSentAndAFailedAddLeavesTheMark) {
 // body (an error object, no JSON, nothing) is told and leaves no mark.
 TEST_F(LinksAndFavoritesTest, AnAddAnswered200WithoutTheServersObjectIsToldAndLeavesNoMark) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().vlsp().routeRows())
-    if (row.resource == "/favorites" && row.method == "add") route = row;
-  ASSERT_EQ(route.method, "add");
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/favorites", "add");
   auto documents = openDocuments();
   auto readme = listed(documents, "readme.txt");
-  for (const auto& body : corvane::test::kAnswerFaults) {
+  for (const auto& body : corvane::test::bodiesOf200()) {
     // "{}" is the server's own answer of an added favourite.
-    if ((!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) || body.fault == AnswerFault::EmptyObject)
-      continue;
+    if (body.fault == AnswerFault::EmptyObject) continue;
     SCOPED_TRACE(body.stem);
     clearNotices();
     performer->calls.clear();

@@ -265,12 +265,8 @@ TEST_F(TagsScreen, AConnectionFailureEndsTheRunAndClosesTheScreen) {
 // told as its check tells it, never passed over as added.
 TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountIsToldAndEndsTheRun) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : vlsp().routeRows())
-    if (row.resource == "/dir" && row.method == "addtags") route = row;
-  ASSERT_EQ(route.method, "addtags");
-  for (const auto& body : corvane::test::kAnswerFaults) {
-    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+  const corvane::test::RouteRule route = vlsp().routeRow("/dir", "addtags");
+  for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
     for (const char* entry : {"Alice/A.txt", "Alice/B", "Alice/C.txt"}) org().setTags(docid(entry), {});
     vlsp().clearRequests();

@@ -222,10 +222,7 @@ TEST_F(WaterMarkSettingsScreen, WithoutSettingsAnEmptyConfigurationIsSentAndAFai
 // and the screen stays for another try.
 TEST_F(WaterMarkSettingsScreen, ASaveAnsweredWithAnErrorObjectIsToldAndTheScreenStays) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : vlsp().routeRows())
-    if (row.resource == "/file" && row.method == "setwatermarkconfig") route = row;
-  ASSERT_EQ(route.method, "setwatermarkconfig");
+  const corvane::test::RouteRule route = vlsp().routeRow("/file", "setwatermarkconfig");
   for (AnswerFault fault : {AnswerFault::ErrcodeWithOK, AnswerFault::NoSuchFileWithOK}) {
     SCOPED_TRACE(corvane::test::answerFaultStem(fault));
     auto screen = open(ns::Dictionary{});

@@ -250,12 +250,8 @@ TEST_F(InternalLinkScreen, AReviewAtEitherStepShowsTheNoticeAndLeavesOnlyOnOK) {
 TEST_F(InternalLinkScreen, ASaveAnswered200WithoutItsResultIsToldAndTheScreenStays) {
   using corvane::test::AnswerFault;
   for (const char* resource : {"/perm2", "/owner"}) {
-    corvane::test::RouteRule route;
-    for (const auto& row : server().korp().routeRows())
-      if (row.resource == resource && row.method == "set") route = row;
-    ASSERT_EQ(route.method, "set") << resource;
-    for (const auto& body : corvane::test::kAnswerFaults) {
-      if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+    const corvane::test::RouteRule route = server().korp().routeRow(resource, "set");
+    for (const auto& body : corvane::test::bodiesOf200()) {
       SCOPED_TRACE(std::string(resource) + " " + body.stem);
       const auto folder = org().addFolder(library, std::string("Saved ") + resource + " " + body.stem);
       org().setOwners(folder.docid, {{alice, ""}});

@@ -26,9 +26,10 @@ class LockRequests : public MetadataFixture {
     bob_ = org().userByAccount("bob")->id;
   }
 
-  std::shared_ptr<SentRun> unlock(const std::string& docid) {
+  std::shared_ptr<SentRun> unlock(const std::string& docid) { return unlock(PXDUnlockRequest::initWithGNS(docid)); }
+  std::shared_ptr<SentRun> unlock(const std::shared_ptr<PXDUnlockRequest>& request) {
     auto run = std::make_shared<SentRun>();
-    PXDUnlockRequest::initWithGNS(docid)->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
+    request->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
         [run](std::optional<ns::Value> answer, std::optional<ns::Dictionary> error) {
           ns::DispatchQueue::main()->async([run, answer, error] {
             ++run->completions;
@@ -244,28 +245,15 @@ TEST_F(LockRequests, UnlockingTellsSuccessByAMissingError) {
 // check, which tells it.
 TEST_F(LockRequests, OnlyTheServersObjectProvesAnUnlockAndAnyOther200IsToldByTheUnlocksCheck) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : korp().routeRows())
-    if (row.resource == "/autolock" && row.method == "unlock") route = row;
-  ASSERT_EQ(route.method, "unlock");
+  const corvane::test::RouteRule route = korp().routeRow("/autolock", "unlock");
   const std::string answeredFailure = notice(PXDData::kAnsweredFailureText);
-  for (const auto& body : corvane::test::kAnswerFaults) {
-    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+  for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
     boxes_->calls.clear();
     korp().clearFaults();
     korp().faultRoute(route, body.fault);
     auto request = PXDUnlockRequest::initWithGNS(file_);
-    auto run = std::make_shared<SentRun>();
-    request->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
-        [run](std::optional<ns::Value> answer, std::optional<ns::Dictionary> error) {
-          ns::DispatchQueue::main()->async([run, answer, error] {
-            ++run->completions;
-            run->answer = answer;
-            run->error = error;
-            run->done = true;
-          });
-        }));
+    auto run = unlock(request);
     finish(run);
     // A page or an error document is no answer the runner reads: the
     // request's own failure, told by its check.

@@ -310,12 +310,8 @@ TEST_F(OldShareInternalLink, ASaveAnswered200WithoutItsResultIsToldAndTheScreenS
   using corvane::test::AnswerFault;
   org().setOwners(folder, {{alice, ""}});
   for (const char* resource : {"/perm1", "/owner"}) {
-    corvane::test::RouteRule route;
-    for (const auto& row : fixture.korp().routeRows())
-      if (row.resource == resource && row.method == "set") route = row;
-    ASSERT_EQ(route.method, "set") << resource;
-    for (const auto& body : corvane::test::kAnswerFaults) {
-      if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+    const corvane::test::RouteRule route = fixture.korp().routeRow(resource, "set");
+    for (const auto& body : corvane::test::bodiesOf200()) {
       SCOPED_TRACE(std::string(resource) + " " + body.stem);
       org().setPermissions(folder, {}, true);
       auto screen = load();

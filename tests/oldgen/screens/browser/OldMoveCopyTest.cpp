@@ -114,13 +114,9 @@ TEST_F(OldMoveCopyTest, ALockedFolderAsksBeforeTheChooserAndCancelLeavesTheOpera
 // JSON, nothing) is the copy's failure: told, and nothing is copied.
 TEST_F(OldMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
   using corvane::test::AnswerFault;
-  corvane::test::RouteRule route;
-  for (const auto& row : server().vlsp().routeRows())
-    if (row.resource == "/dir" && row.method == "copy") route = row;
-  ASSERT_EQ(route.method, "copy");
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   auto screen = openDocuments();
-  for (const auto& body : corvane::test::kAnswerFaults) {
-    if (!body.bodyInPlace && body.fault != AnswerFault::NoSuchFileWithOK) continue;
+  for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
     const std::size_t before = org().children(archive).size();
     const std::size_t toldBefore = notices().size();
