@@ -236,7 +236,7 @@ std::vector<Row> metadataRows() {
       {kWatermarkSave, answersAtAll, 0, 1, road, handedOn},
       {kWatermarkSwitch, isServersObject, 0, 1, road, told, true},
       {kWatermarkCheck, namesWatermarkType, 0, 1, road, told},
-      {kOwnersRead, isServersObject, 0, 1, road, told, true},
+      {kOwnerInfo, isServersObject, 0, 1, road, handedOn},
       {kOwnerCheck, namesOwnership, 0, 1, road, told, true},
       {kOwnersSave, namesSaveResult, 0, 1, road, told, true},
       {kPermissionsSave, namesSaveResult, 0, 1, road, told, true},

@@ -72,9 +72,11 @@ inline constexpr std::string_view kWatermarkSettings = "getwatermarkconfig";
 inline constexpr std::string_view kWatermarkSave = "setwatermarkconfig";
 inline constexpr std::string_view kWatermarkSwitch = "watermark switch";
 inline constexpr std::string_view kWatermarkCheck = "/dir checkwatermark";
-// An entry's owners: read, checked for the user, saved; and the sharing
-// screen's save of its permission entries ("/perm1" or "/perm2" "set").
-inline constexpr std::string_view kOwnersRead = "/owner get";
+// An entry's owners: the owner request sent by itself (its answer handed
+// on as it came), the ownership checked by the screens, the owners saved;
+// and the sharing screen's save of its permission entries ("/perm1" or
+// "/perm2" "set").
+inline constexpr std::string_view kOwnerInfo = "owner info";
 inline constexpr std::string_view kOwnerCheck = "/owner check";
 inline constexpr std::string_view kOwnersSave = "/owner set";
 inline constexpr std::string_view kPermissionsSave = "perm set";

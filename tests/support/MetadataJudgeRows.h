@@ -32,7 +32,7 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
   static const std::vector<Listed> listed{
       {"/autolock unlock", "\"{}\" is the server's own answer of an unlock"},
       {"/favorites add", "\"{}\" is the server's own answer of an added favourite"},
-      {"/owner get", "an owner list without owners is still the list"},
+      {"owner info", "the owner request's callers read what it hands on themselves"},
       {"watermark switch", "a configuration without the switch has it off"},
   };
   return listed;

@@ -50,9 +50,7 @@ void PXDOwnerInfoRequset::sendAsyncRequestWithCompletion(AnswerCompletion comple
     return;
   }
   built->setTimeoutInterval(kSendTimeout);
-  PXDKorpCall::sendForAnswer(shared_from_this(), *built, false,
-                             method() == "check" ? TransferAnswers::kOwnerCheck : TransferAnswers::kOwnersRead,
-                             std::move(completion));
+  PXDKorpCall::sendForAnswer(shared_from_this(), *built, false, TransferAnswers::kOwnerInfo, std::move(completion));
 }
 
 std::shared_ptr<const ErrorTable> PXDOwnerInfoRequset::errorTable() const {
