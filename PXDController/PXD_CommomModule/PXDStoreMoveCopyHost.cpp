@@ -1,4 +1,5 @@
 #include "PXDController/PXD_CommomModule/PXDStoreMoveCopyHost.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
 #include "PXDController/PXDScreenHelpers.h"
@@ -50,12 +51,15 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
   const ns::URLRequest built = request->sendRequestNativeSyncWithOndup(ondup);
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, handleType, std::nullopt,
-      [request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestAnswer::ActionAnswer judged =
-            RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error}, RequestAnswer::filledObject);
-        answered(judged.succeeded, [request, told = judged.forCheck](const std::string& name) {
+      [request, answered, move](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // A copy is done once the answer names the copy; a 200 without it
+        // is the request's failure, told by its check.
+        const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+            move ? nullptr : &PXDTransferAnswers::table().row(TransferAnswers::kCopy), PXDRequestOutcome{data, response, error},
+            RequestAnswer::filledObject);
+        answered(read.succeeded, [request, told = read.forCheck](const std::string& name) {
           return request->checkDataException_withResponse_withError_withName(told.data, told.response, told.error,
-                                                                             name);
+                                                                              name);
         });
       });
 }

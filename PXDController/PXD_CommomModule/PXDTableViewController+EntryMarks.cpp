@@ -11,6 +11,9 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/request/AnswerReading.h"
+#include "common/request/MetadataCalls.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
@@ -51,8 +54,12 @@ std::optional<ns::Dictionary> objectOf(const std::optional<ns::Value>& answer) {
 void PXDTableViewController::checkDoucumentsLockInfo(const std::shared_ptr<DocRelation>& docRelation) {
   if (!docRelation) return;
   std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
-  PXDLockInfoRequest::initWithGNS(docRelation->docID().value_or(""))
-      ->sendAsyncRequestWithCompletion([weak, docRelation](std::optional<ns::Value> answer) {
+  auto query = PXDLockInfoRequest::initWithGNS(docRelation->docID().value_or(""));
+  query->sendAsyncRequestWithCompletion(
+      [weak, docRelation, request = std::weak_ptr<PXDLockInfoRequest>(query)](std::optional<ns::Value> answer) {
+        // An error object in place of the lock state is told, never read
+        // as a state.
+        if (auto asked = request.lock(); answer && (!asked || !asked->answerNamesLockState())) return;
         ns::DispatchQueue::main()->async([weak, docRelation, answer] {
           auto info = entrymarks::objectOf(answer);
           if (!info) return;
@@ -69,9 +76,12 @@ void PXDTableViewController::documentsLockHandle_lockType(const std::shared_ptr<
   if (!docRelation || lockType < 1 || lockType > 3) return;
   const std::string docID = docRelation->docID().value_or("");
   if (lockType == 2) {
-    PXDUnlockRequest::initWithGNS(docID)->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
-        [](std::optional<ns::Value>, std::optional<ns::Dictionary> error) {
+    auto unlock = PXDUnlockRequest::initWithGNS(docID);
+    unlock->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
+        [weak = std::weak_ptr<PXDUnlockRequest>(unlock)](std::optional<ns::Value>, std::optional<ns::Dictionary> error) {
           if (error) return;  // the request told its failure
+          // A 200 that is not the server's unlock is told, never shown as one.
+          if (auto request = weak.lock(); !request || !request->answerUnlocks()) return;
           ns::DispatchQueue::main()->async([] { entrymarks::lockToast(browser::kUnlockedMessage); });
         }));
     return;
@@ -121,14 +131,21 @@ void PXDTableViewController::setWaterMarkForEntry(const std::shared_ptr<DocRelat
       ownership->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
           *built, std::nullopt, std::nullopt,
           [weak, ownership, entry, isFolder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-            if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-              ownership->checkDataException_withResponse_withError(data, response, error);
-            } else if (auto owner = RequestAnswer::dictionary(data)) {
-              if (!owner->get("isowner").boolValue()) {
+            const std::optional<bool> owns = MetadataCalls::readOwnerCheck(
+                PXDTransferAnswers::table().row(TransferAnswers::kOwnerCheck), PXDRequestOutcome{data, response, error},
+                [&ownership](const RequestOutcome& failed) {
+                  ownership->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                });
+            if (owns) {
+              if (!*owns) {
                 if (auto self = weak.lock()) self->alertOnMainQueue(entrymarks::lookedUp("无法添加水印，您没有该文件的所有者权限"));
               } else {
-                PXDGetWaterMarkRequest::initWithGNS_isFolder(entry->docID().value_or(""), isFolder)
-                    ->sendAsyncRequestWithCompletion([weak, entry, isFolder](std::optional<ns::Value> settings) {
+                auto reading = PXDGetWaterMarkRequest::initWithGNS_isFolder(entry->docID().value_or(""), isFolder);
+                reading->sendAsyncRequestWithCompletion(
+                    [weak, entry, isFolder, request = std::weak_ptr<PXDGetWaterMarkRequest>(reading)](
+                        std::optional<ns::Value> settings) {
+                      // An error object in place of the settings is told.
+                      if (auto asked = request.lock(); settings && (!asked || !asked->answerNamesSettings())) return;
                       auto read = entrymarks::objectOf(settings);
                       auto linkInfo = read ? browser::watermarkLinkInfo(*read) : std::nullopt;
                       if (!linkInfo) return;

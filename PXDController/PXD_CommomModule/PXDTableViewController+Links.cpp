@@ -3,6 +3,8 @@
 // that offers them.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "common/request/AnsweredSuccess.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/browser/FavoriteMarks.h"
 #include "common/browser/OutLinkSwitch.h"
@@ -143,10 +145,12 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                      ns::ErrorPtr error) {
-        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error});
-        if (!judged.succeeded) {
-          request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
-                                                             judged.forCheck.error);
+        // An added favourite is the server's object; a 200 without it is told.
+        const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+            favorite ? &PXDTransferAnswers::table().row(TransferAnswers::kFavouriteAdd) : nullptr,
+            PXDRequestOutcome{data, response, error});
+        if (!read.succeeded) {
+          request->checkDataException_withResponse_withError(read.forCheck.data, read.forCheck.response, read.forCheck.error);
           ns::DispatchQueue::main()->async([weak] {
             if (auto screen = weak.lock()) screen->favoriteChangeFailed();
           });

@@ -1,6 +1,9 @@
 // The owner check in front of the internal-link screen, shared by every list
 // that offers internal sharing.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
@@ -42,14 +45,16 @@ void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::sh
       *built, std::nullopt, std::string("transparent"),
       [self, request, entry, rootFolderType, libraryType, searchedLink](
           std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
-        } else if (data && !data->empty()) {
-          auto answer = RequestAnswer::parse(data);
-          const ns::Value isOwner = answer && answer->isDictionary() && answer->dictionary().contains("isowner")
-                                        ? answer->dictionary().get("isowner")
-                                        : ns::Value(std::string());
+        // The sharing screen takes the answer as it came: without "isowner"
+        // (an error object too) it opens with an empty text for it.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kOwnerInfo), PXDRequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.answered() && reading.object) {
+          const ns::Value isOwner =
+              reading.object->contains("isowner") ? reading.object->get("isowner") : ns::Value(std::string());
           ns::DispatchQueue::main()->async([self, entry, rootFolderType, libraryType, searchedLink, isOwner] {
             ns::Dictionary params;
             params.set("docRelation", routerRecordValue(entry));

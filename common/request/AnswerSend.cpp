@@ -1,6 +1,7 @@
 #include "common/request/AnswerSend.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/request/HandedOnAnswer.h"
 #include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -70,6 +71,22 @@ ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& 
                  request->checkDataException_withResponse_withError(told.data, told.response, told.error);
                }
                if (completion) completion(std::move(answer));
+             });
+}
+
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, const TransferAnswers::Row& row, HandedOnAnswer& kept,
+                                        Completion completion) {
+  return run(request, built, onMainQueue,
+             [request, row, kept = &kept, completion = std::move(completion)](
+                 std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+               const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+               const TransferAnswers::Reading reading =
+                   TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+                     request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                   });
+               if (reading.answered()) kept->keep(outcome);
+               if (completion) completion(TransferAnswers::answerOf(reading));
              });
 }
 

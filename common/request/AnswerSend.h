@@ -12,6 +12,7 @@
 namespace TransferAnswers {
 struct Row;
 }
+class HandedOnAnswer;
 
 namespace AnswerSend {
 
@@ -37,6 +38,11 @@ ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& 
 // carries "errcode" reaches the completion as it came, nothing told.
 ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
                                         bool onMainQueue, RequestAnswer::ActionProof proof, bool errcodeHandedOn,
+                                        Completion completion);
+// The same, an answer the caller gets kept in `kept` (a member of the
+// request), for the caller that judges it before it shows a success.
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, const TransferAnswers::Row& row, HandedOnAnswer& kept,
                                         Completion completion);
 
 }  // namespace AnswerSend

@@ -1,6 +1,7 @@
 #include "common/request/AnsweredSuccess.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace RequestAnswer {
 
@@ -33,6 +34,12 @@ ActionAnswer judgeAction(const RequestOutcome& outcome, ActionProof proof) {
   if (object && object->contains("errcode")) return {false, outcome, true};
   if (object && proof(*object)) return {true, outcome, false};
   return {false, outcome.asUnreadable(), false};
+}
+
+ActionAnswer judgedAction(const TransferAnswers::Row* row, const RequestOutcome& outcome, ActionProof withoutRow) {
+  if (!row) return judgeAction(outcome, withoutRow);
+  return {TransferAnswers::judge(*row, outcome) == TransferAnswers::Verdict::Success,
+          TransferAnswers::asFailure(*row, outcome), false};
 }
 
 }  // namespace RequestAnswer

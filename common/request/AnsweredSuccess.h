@@ -11,6 +11,10 @@
 
 #include "common/request/BaseRequestCore.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace RequestAnswer {
 
 // What an action's answer must show besides being a JSON object without
@@ -47,5 +51,12 @@ struct ActionAnswer {
 };
 
 ActionAnswer judgeAction(const RequestOutcome& outcome, ActionProof proof = anyObject);
+
+// An action's answer read by its judge row: its success, and the outcome
+// its check takes for a failure (a 200 without what proves the success
+// marked unreadable, so that the check tells it). Without a row, the
+// answer is judged by the proof.
+ActionAnswer judgedAction(const TransferAnswers::Row* row, const RequestOutcome& outcome,
+                          ActionProof withoutRow = anyObject);
 
 }  // namespace RequestAnswer

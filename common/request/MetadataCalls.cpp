@@ -1,7 +1,7 @@
 #include "common/request/MetadataCalls.h"
 
 #include "common/request/AnswerReading.h"
-#include "common/transfer/TransferAnswers.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/JSON.h"
 
 namespace MetadataCalls {
@@ -46,8 +46,29 @@ FileServiceCall::Call quota(std::uint64_t accessControlPort) {
   return {"/quota", "getuserquota", accessControlPort, std::nullopt};
 }
 
-FolderLockReading readFolderLock(const RequestOutcome& outcome) {
-  if (outcome.statusCode() == 200) return {RequestAnswer::dictionary(outcome.data), false};
+namespace {
+// Only the status decides whether the check runs: a 200 tells nothing.
+std::optional<ns::Dictionary> lockStateUnder200(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(row, outcome, nullptr, {.checksFailures = false, .checksErrcodeUnder200 = false});
+  return reading.answered() ? reading.object : std::nullopt;
+}
+}  // namespace
+
+FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  if (outcome.statusCode() == 200) return {lockStateUnder200(row, outcome), false};
+  return {std::nullopt, true};
+}
+
+std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                   const std::function<void(const RequestOutcome&)>& check) {
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, check);
+  if (!reading.succeeded() || !reading.object) return std::nullopt;
+  return reading.object->get("isowner").boolValue();
+}
+
+FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  if (outcome.statusCode() == 200) return {lockStateUnder200(row, outcome), false};
   if (auto answer = RequestAnswer::dictionary(outcome.data); answer && answer->contains("errcode")) {
     const std::int64_t code = answer->get("errcode").integerValue();
     if (code == 501002 || code == 400003) return {ns::Dictionary{{"islocked", 0}}, false};

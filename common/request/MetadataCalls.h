@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "common/request/ListingCalls.h"
 
 namespace TransferAnswers {
+struct Row;
 struct Table;
 }
 
@@ -45,7 +47,8 @@ FileServiceCall::Call watermarkCheck(const std::optional<std::string>& gns, cons
 // "/quota" "getuserquota", without a body.
 FileServiceCall::Call quota(std::uint64_t accessControlPort);
 
-// What the folder lock query gives its caller for a run.
+// What the folder lock query and the lock holder's give their callers for
+// a run.
 struct FolderLockReading {
   // The answer: a 200's JSON object (nothing for any other body), or
   // {"islocked": 0} for a server that cannot tell.
@@ -53,10 +56,18 @@ struct FolderLockReading {
   // The run failed otherwise: the request's check tells the user.
   bool needsCheck = false;
 };
-// A 200 gives its body. Any other status whose body's "errcode" is 501002
-// or 400003 (a server without the call) locks nothing; every other failure
-// needs the check.
-FolderLockReading readFolderLock(const RequestOutcome& outcome);
+// A 200 gives its lock state, or its error object as it came (the row hands
+// it on), and nothing for any other body. Any other status whose body's
+// "errcode" is 501002 or 400003 (a server without the call) locks nothing;
+// every other failure needs the check. `row`: the query's judge row.
+FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome);
+// The lock holder's: a 200 read as above; any other status needs the check.
+FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestOutcome& outcome);
+// The owner check's answer read by its judge row: whether the user owns the
+// entry; nothing for any other outcome, which goes to `check` where the row
+// tells it.
+std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                   const std::function<void(const RequestOutcome&)>& check);
 
 struct QuotaTotals {
   std::int64_t quota = 0;

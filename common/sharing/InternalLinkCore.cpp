@@ -4,6 +4,7 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/views/SingleAlertView.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/uikit/Device.h"
@@ -148,35 +149,30 @@ void save(const std::shared_ptr<Host>& screen) {
 }
 
 bool store(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
-           const std::function<void()>& stop, const std::function<void(const ns::Value& answer)>& onConflict,
-           bool& review) {
+           const TransferAnswers::Row& row, const std::function<void()>& stop,
+           const std::function<void(const ns::Value& answer)>& onConflict, bool& review) {
   review = false;
   if (!request || !built) {
     stop();
     return false;
   }
   const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  const bool hasBody = outcome.data && !outcome.data->empty();
-  if (outcome.isSuccess()) {
-    if (!hasBody) {
-      stop();
-      return false;
-    }
+  if (TransferAnswers::judge(row, outcome) == TransferAnswers::Verdict::Success) {
     std::optional<ns::Value> answer = parsedBody(outcome.data);
     review = answer && (*answer)["result"].integerValue() == 1;
     return true;
   }
   stop();
-  if (!onConflict) {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  } else if (!hasBody) {
-    request->checkDataException_withResponse_withError(std::nullopt, outcome.response, outcome.error);
-  } else if (std::optional<ns::Value> answer = parsedBody(outcome.data);
-             answer && (*answer)["errcode"].integerValue() == kPendingReview) {
-    onConflict(*answer);
-  } else {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  if (onConflict && outcome.data && !outcome.data->empty()) {
+    if (std::optional<ns::Value> answer = parsedBody(outcome.data);
+        answer && (*answer)["errcode"].integerValue() == kPendingReview) {
+      onConflict(*answer);
+      return false;
+    }
   }
+  TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+    request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  });
   return false;
 }
 

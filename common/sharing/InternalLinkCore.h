@@ -24,6 +24,10 @@
 class BaseRequestCore;
 class SingleAlertViewCore;
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace InternalLinkCore {
 
 // The errcode of a save refused because a visitor's request already waits
@@ -107,13 +111,14 @@ std::shared_ptr<Cell> visitorCard(const std::shared_ptr<Screen>& screen, const n
 // owners; a change held for review is told before the screen closes.
 void save(const std::shared_ptr<Host>& screen);
 
-// One store of the save, sent and waited for: nothing built, a failure or
-// an answer without a body stops (`stop`) and reports false; a failure goes
-// to the request's own check, unless `onConflict` is given and the answer
-// names the pending review, which goes there. A success's review flag goes
-// to `review`.
+// One store of the save, sent and waited for, its answer read by the save's
+// judge row: nothing built or anything but the row's success (a 200 with
+// an "errcode" or without the save's "result" too) stops (`stop`) and
+// reports false; a failure goes to the request's own check, unless
+// `onConflict` is given and the answer names the pending review, which goes
+// there. A success's review flag goes to `review`.
 bool store(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
-           const std::function<void()>& stop, const std::function<void(const ns::Value& answer)>& onConflict,
+           const TransferAnswers::Row& row, const std::function<void()>& stop, const std::function<void(const ns::Value& answer)>& onConflict,
            bool& review);
 
 }  // namespace InternalLinkCore

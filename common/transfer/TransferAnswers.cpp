@@ -190,7 +190,61 @@ std::vector<Row> accountRows() {
   };
 }
 
-std::vector<Row> metadataRows() { return {{kMessageRead, answersAtAll, 0, 1, Road::Metadata}}; }
+bool isServersObject(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && !answer->contains("errcode");
+}
+
+namespace {
+bool namesMember(const RequestOutcome& outcome, std::string_view key) {
+  auto answer = objectOf(outcome);
+  return answer && answer->contains(key);
+}
+bool namesNumber(const RequestOutcome& outcome, std::string_view key) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get(key).isNumber();
+}
+}  // namespace
+
+bool namesLockState(const RequestOutcome& outcome) { return namesMember(outcome, "islocked"); }
+bool namesLockAttempt(const RequestOutcome& outcome) { return namesMember(outcome, "issucceed"); }
+bool namesSaveResult(const RequestOutcome& outcome) { return namesNumber(outcome, "result"); }
+bool namesEntry(const RequestOutcome& outcome) { return namesEndedFile(outcome); }
+bool namesUnsetTags(const RequestOutcome& outcome) { return namesNumber(outcome, "unsettagnum"); }
+bool namesOwnership(const RequestOutcome& outcome) { return namesMember(outcome, "isowner"); }
+bool namesWatermarkSettings(const RequestOutcome& outcome) { return namesMember(outcome, "watermarkconfig"); }
+bool namesWatermarkType(const RequestOutcome& outcome) { return namesMember(outcome, "watermarktype"); }
+
+std::vector<Row> metadataRows() {
+  const auto handedOn = ErrcodeUnder200::HandedOn;
+  const auto told = ErrcodeUnder200::Told;
+  const Road road = Road::Metadata;
+  return {
+      {kMessageRead, answersAtAll, 0, 1, road},
+      // The lock requests hand a 200 with an "errcode" to their callers as
+      // it came; the callers that show a success read it first.
+      {kUnlock, isServersObject, 0, 1, road, handedOn},
+      {kLockAttempt, namesLockAttempt, 0, 1, road, handedOn, true},
+      {kLockInfo, namesLockState, 0, 1, road, handedOn, true},
+      // The entry actions ask the holder and keep the server's words when
+      // the answer names none: nothing told for it.
+      {kLockHolder, namesLockState, 0, 1, road, handedOn},
+      {kFolderLockInfo, namesLockState, 0, 1, road, handedOn},
+      // The watermark screens read an error object themselves.
+      {kWatermarkSettings, namesWatermarkSettings, 0, 1, road, handedOn, true},
+      // An empty 200 is the server's own answer of a save.
+      {kWatermarkSave, answersAtAll, 0, 1, road, handedOn},
+      {kWatermarkSwitch, isServersObject, 0, 1, road, told, true},
+      {kWatermarkCheck, namesWatermarkType, 0, 1, road, told},
+      {kOwnerInfo, isServersObject, 0, 1, road, handedOn},
+      {kOwnerCheck, namesOwnership, 0, 1, road, told, true},
+      {kOwnersSave, namesSaveResult, 0, 1, road, told, true},
+      {kPermissionsSave, namesSaveResult, 0, 1, road, told, true},
+      {kCopy, namesEntry, 0, 1, road, told, true},
+      {kFavouriteAdd, isServersObject, 0, 1, road, told, true},
+      {kTagsAdd, namesUnsetTags, 0, 1, road, told, true},
+  };
+}
 
 std::vector<Row> allRows() {
   std::vector<Row> rows = uploadRows();

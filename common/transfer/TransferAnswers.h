@@ -57,6 +57,34 @@ inline constexpr std::string_view kTeamQuery = "/user/getuserop";
 // The message centre's read marks ("/message read2"): taken by any answer
 // that carries no error code, its body not read.
 inline constexpr std::string_view kMessageRead = "/message read2";
+// A file's lock: the unlock (its callers are told success by an answer
+// that is the server's object), the lock attempt, the lock state asked by
+// the panel and by the entry actions, a folder's locks.
+inline constexpr std::string_view kUnlock = "/autolock unlock";
+inline constexpr std::string_view kLockAttempt = "/autolock trylock";
+inline constexpr std::string_view kLockInfo = "/autolock getlockinfo";
+inline constexpr std::string_view kLockHolder = "lock holder";
+inline constexpr std::string_view kFolderLockInfo = "/autolock getdirlockinfo";
+// The watermark's settings of an entry (read and saved), whether the
+// watermark may be set (the server's configuration, asked again), and
+// whether a video plays with one.
+inline constexpr std::string_view kWatermarkSettings = "getwatermarkconfig";
+inline constexpr std::string_view kWatermarkSave = "setwatermarkconfig";
+inline constexpr std::string_view kWatermarkSwitch = "watermark switch";
+inline constexpr std::string_view kWatermarkCheck = "/dir checkwatermark";
+// An entry's owners: the owner request sent by itself (its answer handed
+// on as it came), the ownership checked by the screens, the owners saved;
+// and the sharing screen's save of its permission entries ("/perm1" or
+// "/perm2" "set").
+inline constexpr std::string_view kOwnerInfo = "owner info";
+inline constexpr std::string_view kOwnerCheck = "/owner check";
+inline constexpr std::string_view kOwnersSave = "/owner set";
+inline constexpr std::string_view kPermissionsSave = "perm set";
+// The folder actions whose success the screens show: a copy (its answer
+// names the copy), a favourite added, tags added to several entries.
+inline constexpr std::string_view kCopy = "/dir copy";
+inline constexpr std::string_view kFavouriteAdd = "/favorites add";
+inline constexpr std::string_view kTagsAdd = "addtags";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -167,5 +195,22 @@ bool hasBody(const RequestOutcome& outcome);
 bool namesQuotas(const RequestOutcome& outcome);
 // The consent taken: "result" is "ok".
 bool consentTaken(const RequestOutcome& outcome);
+// A JSON object without an "errcode" member.
+bool isServersObject(const RequestOutcome& outcome);
+// The lock state ("islocked"), the lock attempt ("issucceed").
+bool namesLockState(const RequestOutcome& outcome);
+bool namesLockAttempt(const RequestOutcome& outcome);
+// A save's "result" (0 done, 1 waiting for review).
+bool namesSaveResult(const RequestOutcome& outcome);
+// The entry an action made ("docid").
+bool namesEntry(const RequestOutcome& outcome);
+// The tags not set for the entry's limit ("unsettagnum").
+bool namesUnsetTags(const RequestOutcome& outcome);
+// The owner check's "isowner".
+bool namesOwnership(const RequestOutcome& outcome);
+// The watermark's settings ("watermarkconfig") or the check's
+// "watermarktype".
+bool namesWatermarkSettings(const RequestOutcome& outcome);
+bool namesWatermarkType(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -96,6 +96,8 @@ struct CellRun {
   std::vector<std::string> broken;
   std::map<std::string, std::size_t> counts;
   std::set<std::string> reached;
+  std::set<std::string> answeredEmptyObject;
+  std::set<std::string> answeredNoBody;
 };
 
 CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& route, std::optional<AnswerFault> fault) {
@@ -149,6 +151,8 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
         if (n == 0) continue;
         cell.counts[name] += n;
         cell.reached.insert(name);
+        if (s.server->answeredOnlyEmptyObject(row)) cell.answeredEmptyObject.insert(name);
+        if (s.server->answeredOnlyNoBody(row)) cell.answeredNoBody.insert(name);
       }
       for (const auto& v : s.server->takeViolations())
         broken.push_back(s.service + " refused " + v.request.httpMethod + " " + v.request.path + ": " +
@@ -209,7 +213,8 @@ std::set<std::string> everyRouteName() {
 
 CleanRun runClean(const RoadKind& road) {
   CellRun cell = run(road, nullptr, {}, std::nullopt);
-  return {std::move(cell.reached), std::move(cell.counts), std::move(cell.broken)};
+  return {std::move(cell.reached), std::move(cell.counts), std::move(cell.broken), std::move(cell.answeredEmptyObject),
+          std::move(cell.answeredNoBody)};
 }
 
 std::vector<std::string> runCell(const RoadKind& road, const CleanRun& clean, const std::string& route,

@@ -88,6 +88,11 @@ struct CleanRun {
   std::set<std::string> reached;
   std::map<std::string, std::size_t> counts;
   std::vector<std::string> broken;
+  // The routes whose every answer was 200 "{}" (or 200 with no body): that
+  // body in their place is their own success, no fault the program could
+  // see.
+  std::set<std::string> answeredEmptyObject;
+  std::set<std::string> answeredNoBody;
 };
 CleanRun runClean(const RoadKind& road);
 

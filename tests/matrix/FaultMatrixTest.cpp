@@ -33,6 +33,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : accountRoads()) list.push_back(std::move(road));
     for (RoadKind& road : korpFeatureRoads()) list.push_back(std::move(road));
     for (RoadKind& road : vlspFeatureRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : lockWatermarkRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;
@@ -45,10 +46,8 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-password-change", "korp /auth1 getconfig", "html", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
     {"new-password-change", "korp /auth1 getconfig", "xml", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
     {"new-password-change", "korp /auth1 modifypassword", "empty", "a change answered 200 with no body shows nothing, by the change's own rule"},
-    {"new-password-change", "korp /auth1 modifypassword", "emptyobj", "{} is the server's own answer of a change done: the fault gives it without changing the password"},
     {"new-sign-in-device-and-terms", "korp /auth1 getconfig", "empty", "the hand-over's configuration answered 200 with no body ends the sign-in with nothing told, by the new sign-in's own rule"},
     {"old-password-change", "korp /auth1 modifypassword", "empty", "a change answered 200 with no body shows nothing, by the change's own rule"},
-    {"old-password-change", "korp /auth1 modifypassword", "emptyobj", "{} is the server's own answer of a change done: the fault gives it without changing the password"},
     {"old-sign-in-every-check", "korp /auth1 getvcode", "empty", "an image code answered 200 with no picture shows none and tells nothing; the button stays off without a code"},
     {"old-sign-in-every-check", "korp /auth1 getvcode", "html", "an image code answered 200 with no picture shows none and tells nothing; the button stays off without a code"},
     {"old-sign-in-every-check", "korp /auth1 getvcode", "xml", "an image code answered 200 with no picture shows none and tells nothing; the button stays off without a code"},
@@ -59,7 +58,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-sign-in-every-check", "korp /user agreedtotermsofuse", "emptyobj", "a consent not taken (no \"ok\") leaves the terms page as it is, nothing told"},
     {"old-sign-in-every-check", "korp /user agreedtotermsofuse", "errcode", "a consent not taken (no \"ok\") leaves the terms page as it is, nothing told"},
     {"old-sign-in-every-check", "korp /user agreedtotermsofuse", "ok404006", "a consent not taken (no \"ok\") leaves the terms page as it is, nothing told"},
-    {"new-sign-in-device-and-terms", "korp /auth1 getconfig", "emptyobj", "not done (tapped, told 0, asked: getconfig getnew getconfig get) and nothing told; korp refused POST /v1/user: \"userid\" in the query to a server of 6.0.10-20200101-1000"},
     {"new-sign-in-device-and-terms", "korp /auth1 getconfig", "html", "not done (tapped, told 0, asked: getconfig getnew getconfig) and nothing told"},
     {"new-sign-in-device-and-terms", "korp /auth1 getconfig", "xml", "not done (tapped, told 0, asked: getconfig getnew getconfig) and nothing told"},
     {"new-sign-in-device-and-terms", "korp /auth1 validatesecuritydevice", "empty", "not done (tapped, device code typed, told 0, asked: getconfig getnew getconfig get validatesecuritydevice) and nothing told"},
@@ -84,43 +82,37 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-internal-link-share", "korp /department search", "errcode", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
     {"new-internal-link-share", "korp /department search", "ok404006", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
     {"new-internal-link-share", "korp /owner get", "empty", "the link screen's load stops on an owners answer with no body, nothing told"},
-    {"new-internal-link-share", "korp /owner set", "empty", "the owners' save answered 200 with no body leaves the screen with nothing told"},
-    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "emptyobj", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
-    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "errcode", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
-    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "ok404006", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
     {"new-internal-link-share", "korp /perm2 get", "empty", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
     {"new-internal-link-share", "korp /perm2 get", "emptyobj", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
     {"new-internal-link-share", "korp /perm2 get", "errcode", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
     {"new-internal-link-share", "korp /perm2 get", "ok404006", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
-    {"new-internal-link-share", "korp /perm2 set", "empty", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
-    {"new-internal-link-share", "korp /perm2 set", "emptyobj", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
-    {"new-internal-link-share", "korp /perm2 set", "errcode", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
-    {"new-internal-link-share", "korp /perm2 set", "ok404006", "the save takes any 200 for its success: the screen closes as saved while the server holds nothing, or stops untold on no body"},
     {"new-lock-and-unlock", "korp /autolock getlockinfo", "errcode", "kept per the lock query's own rule: its 200 error object reaches the panel unmapped, which offers to lock again (state 1) with nothing told; telling it conflicts with LockRequests.AnErrorObjectWithStatus200ReachesTheCallerUnmapped"},
     {"new-lock-and-unlock", "korp /autolock getlockinfo", "ok404006", "kept per the lock query's own rule: its 200 error object reaches the panel unmapped, which offers to lock again (state 1) with nothing told; telling it conflicts with LockRequests.AnErrorObjectWithStatus200ReachesTheCallerUnmapped"},
-    {"new-lock-and-unlock", "korp /autolock trylock", "empty", "the lock attempt answered 200 with no body is dropped: nothing told"},
-    {"new-lock-and-unlock", "korp /autolock unlock", "empty", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
-    {"new-lock-and-unlock", "korp /autolock unlock", "emptyobj", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
-    {"new-lock-and-unlock", "korp /autolock unlock", "errcode", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
-    {"new-lock-and-unlock", "korp /autolock unlock", "ok404006", "the unlock takes any 200 for its success: told unlocked while the server still holds the lock"},
     {"new-messages-all-read", "korp /message read2", "empty", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
-    {"new-messages-all-read", "korp /message read2", "emptyobj", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
     {"old-messages-all-read", "korp /message read2", "empty", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
-    {"old-messages-all-read", "korp /message read2", "emptyobj", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
     {"new-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"new-delete", "vlsp /file delete", "emptyobj", "{} is the server's own answer of a delete done: the fault gives it without deleting, and the list shown again still holds the entry"},
     {"new-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
-    {"new-favourite-add", "vlsp /favorites add", "emptyobj", "told done without a byte-identical file"},
     {"new-file-tags", "vlsp /file addtag", "emptyobj", "{} is the server's own answer of a tag added: the fault gives it without adding, and the tags read again show none"},
     {"new-file-tags", "vlsp /file deletetag", "emptyobj", "{} is the server's own answer of a tag taken off: the fault gives it without taking it off, and the tags read again still show it"},
     {"new-folder-tags", "vlsp /dir addtag", "emptyobj", "{} is the server's own answer of a tag added: the fault gives it without adding, and the tags read again show none"},
     {"new-folder-tags", "vlsp /dir deletetag", "emptyobj", "{} is the server's own answer of a tag taken off: the fault gives it without taking it off, and the tags read again still show it"},
     {"new-recycle-delete", "vlsp /recycle delete", "emptyobj", "{} is the server's own answer of an entry deleted for good: the fault gives it without deleting, and the bin listed again still holds it"},
-    {"new-tags-of-two", "vlsp /dir addtags", "emptyobj", "told done without a byte-identical file"},
-    {"new-tags-of-two", "vlsp /file addtags", "emptyobj", "told done without a byte-identical file"},
     {"old-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"old-delete", "vlsp /file delete", "emptyobj", "{} is the server's own answer of a delete done: the fault gives it without deleting, and the list shown again still holds the entry"},
     {"old-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "empty", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "emptyobj", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "endless", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "errcode", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "html", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "ok404006", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "korp /autolock getdirlockinfo", "xml", "a folder whose lock state the answer does not give is skipped (the delete's rule for a lock state it cannot read) and nothing is told: the folder stays listed"},
+    {"new-folder-delete", "vlsp /file delete", "e404006", "not done (after step 3, listed) and nothing told"},
+    {"new-folder-delete", "vlsp /file delete", "empty", "not done (after step 3, listed) and nothing told"},
+    {"new-folder-delete", "vlsp /file delete", "ok404006", "not done (after step 3, listed) and nothing told"},
+    {"new-folder-watermark-settings", "vlsp /dir setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
+    {"new-watermark-settings", "vlsp /file setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold
@@ -146,26 +138,20 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /auth1 getbythirdparty",
     "korp /auth1 getbyticket",
     "korp /auth1 getextappinfo",
-    "korp /autolock getdirlockinfo",
     "korp /config getdocwatermarkconfig",
     "korp /department getsubdeps",
     "korp /department getsubusers",
     "korp /device onerasesuc",
     "korp /entrydoc getbytype",
     "korp /entrydoc getviews",
-    "korp /owner check",
     "korp /perm1 get",
     "korp /perm1 getexternallinktemplate",
     "korp /perm1 set",
     "korp /ping",
     "korp /update download",
     "storage GET /watermark/*",
-    "vlsp /dir getwatermarkconfig",
-    "vlsp /dir setwatermarkconfig",
     "vlsp /file convertpath",
     "vlsp /file deletecomment",
-    "vlsp /file getwatermarkconfig",
-    "vlsp /file setwatermarkconfig",
     "vlsp /link close",
     "vlsp /link getdetail",
     "vlsp /link open",
@@ -273,6 +259,11 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
   ASSERT_TRUE(clean.broken.empty()) << road.name << " without a fault:" << joined(clean.broken);
   for (const std::string& route : cellRoutes(index, fault.fault, clean.reached)) {
     ASSERT_NE(routesByName().find(route), routesByName().end()) << route;
+    // A route whose success is "{}" (or no body) cannot be told from its own
+    // answer by that body: what the road shows is the server's word.
+    if ((fault.fault == AnswerFault::EmptyObject && clean.answeredEmptyObject.count(route)) ||
+        (fault.fault == AnswerFault::EmptyBody && clean.answeredNoBody.count(route)))
+      continue;
     if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
       reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
       continue;

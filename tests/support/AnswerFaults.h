@@ -90,6 +90,14 @@ inline std::vector<AnswerFaultRow> bodiesInPlaceOfAnswers() {
   return rows;
 }
 
+// The 200s in place of an answer, and the 200 that names a missing file:
+// what a request's caller may be handed instead of its success.
+inline std::vector<AnswerFaultRow> bodiesOf200() {
+  std::vector<AnswerFaultRow> rows = bodiesInPlaceOfAnswers();
+  rows.push_back(answerFaultRow(AnswerFault::NoSuchFileWithOK));
+  return rows;
+}
+
 // ---- a judge table's rows, each tried with each body in place
 // (TestCorvane::answerJudgedRequestWith puts one on the row's route)
 

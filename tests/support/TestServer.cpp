@@ -873,8 +873,23 @@ struct TestServer::Impl {
     sentTotal -= n;
   }
 
+  // Marks the record of an answer of 200 "{}" or of 200 without a body.
+  void noteEmptyAnswer(std::uint64_t sequence, const ServerResponse& out) {
+    if (out.status != 200 || out.content || out.body.size() > 16) return;
+    const bool noBody = out.body.empty();
+    const ns::Value parsed = noBody ? ns::Value() : text::parseJSON(out.body);
+    if (!noBody && (!parsed.isDictionary() || !parsed.dictionary().empty())) return;
+    std::lock_guard<std::mutex> lock(mu);
+    for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
+      if (it->sequence == sequence) {
+        (noBody ? it->answeredNoBody : it->answeredEmptyObject) = true;
+        return;
+      }
+  }
+
   void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
     const std::uint64_t sequence = r.sequence;
+    noteEmptyAnswer(sequence, out);
     res.status = out.status;
     std::string contentType;
     for (const auto& [k, v] : out.headers) {
@@ -1479,6 +1494,13 @@ std::optional<RouteRule> TestServer::routeOf(const ServerRequest& request) const
   return std::nullopt;
 }
 
+RouteRule TestServer::routeRow(std::string_view resource, std::string_view method) const {
+  for (const RouteRule& row : routeRows())
+    if (row.resource == resource && row.method == method) return row;
+  ADD_FAILURE() << "no route " << resource << " " << method << " in the server's table";
+  return {};
+}
+
 std::vector<RouteRule> TestServer::routeRows() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   return impl_->routes.rows();
@@ -1490,6 +1512,30 @@ std::size_t TestServer::requestCountFor(const RouteRule& route) const {
   for (const auto& r : impl_->recorded)
     if (const RouteRule* row = impl_->routes.find(r); row && sameRoute(*row, route)) ++n;
   return n;
+}
+
+namespace {
+template <class Mark>
+bool eachAnsweredSo(const std::vector<ServerRequest>& recorded, const RouteTable& routes, const RouteRule& route,
+                    Mark mark) {
+  bool any = false;
+  for (const auto& r : recorded)
+    if (const RouteRule* row = routes.find(r); row && sameRoute(*row, route)) {
+      if (!mark(r)) return false;
+      any = true;
+    }
+  return any;
+}
+}  // namespace
+
+bool TestServer::answeredOnlyEmptyObject(const RouteRule& route) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return eachAnsweredSo(impl_->recorded, impl_->routes, route, [](const ServerRequest& r) { return r.answeredEmptyObject; });
+}
+
+bool TestServer::answeredOnlyNoBody(const RouteRule& route) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return eachAnsweredSo(impl_->recorded, impl_->routes, route, [](const ServerRequest& r) { return r.answeredNoBody; });
 }
 
 std::size_t TestServer::requestCount() const {

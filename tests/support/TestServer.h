@@ -71,6 +71,9 @@ struct ServerRequest {
   bool https = false;
   // When its head had arrived (its body, if any, follows).
   std::chrono::steady_clock::time_point arrived{};
+  // The server answered it 200 with the empty object "{}", or with no body.
+  bool answeredEmptyObject = false;
+  bool answeredNoBody = false;
 
   // The "method" query key: the operation the route is chosen by.
   std::string apiMethod() const { return queryValue("method"); }
@@ -341,8 +344,15 @@ class TestServer {
   std::optional<RouteRule> routeOf(const ServerRequest& request) const;
   // The rows of the server's table (RouteTable::rows).
   std::vector<RouteRule> routeRows() const;
+  // The row of this resource and method (the first, for a route asked
+  // several ways); a test fails without one.
+  RouteRule routeRow(std::string_view resource, std::string_view method) const;
   // The recorded requests that went by this row.
   std::size_t requestCountFor(const RouteRule& route) const;
+  // Some went by this row, and each was answered 200 "{}" (or 200 with no
+  // body).
+  bool answeredOnlyEmptyObject(const RouteRule& route) const;
+  bool answeredOnlyNoBody(const RouteRule& route) const;
   void clearRequests();
   // Blocks until at least `n` requests were recorded (since the last clear);
   // false when the real-time bound passes first.

@@ -1,4 +1,6 @@
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
 #include <algorithm>
@@ -428,10 +430,12 @@ void PXDAddDocumentTagsViewController::addAnswered(const std::shared_ptr<PXDAddD
                                                    const std::shared_ptr<DocRelation>& entry,
                                                    const PXDRequestOutcome& outcome) {
   tagNetworkIndicator(false);
-  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome);
-  if (!judged.succeeded) {
-    request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
-                                                       judged.forCheck.error);
+  // Several entries' tags are added once the answer counts what it did not
+  // set; a 200 without that count is the request's failure.
+  const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+      isMulti_ ? &PXDTransferAnswers::table().row(TransferAnswers::kTagsAdd) : nullptr, outcome);
+  if (!read.succeeded) {
+    request->checkDataException_withResponse_withError(read.forCheck.data, read.forCheck.response, read.forCheck.error);
     // A multi run goes on or ends as the request tells it.
     if (isMulti_) return;
     tableView_->reloadData();

@@ -119,8 +119,12 @@ void PXDSetWaterMarkViewController::saveButtonItemTapped(const std::shared_ptr<u
   const std::string docID = docRelation_ ? docRelation_->docID().value_or("") : std::string();
   auto request = PXDSetWaterMarkRequest::initWithGNS_isFolder_watermarkconfig(docID, isFolder_, marks());
   std::weak_ptr<PXDSetWaterMarkViewController> weak = sharedAs<PXDSetWaterMarkViewController>();
-  request->sendAsyncRequestWithCompletion([weak](std::optional<ns::Value> answer) {
+  request->sendAsyncRequestWithCompletion([weak, saving = std::weak_ptr<PXDSetWaterMarkRequest>(request)](
+                                              std::optional<ns::Value> answer) {
     if (!answer) return;
+    // An error object in place of the save's answer is told, and the
+    // screen stays.
+    if (auto saved = saving.lock(); !saved || !saved->answerSaves()) return;
     ns::DispatchQueue::main()->async([weak] {
       auto self = weak.lock();
       if (!self) return;

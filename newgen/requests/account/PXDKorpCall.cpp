@@ -38,6 +38,12 @@ void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URL
                             std::move(completion));
 }
 
+void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
+                   std::string_view judgeRow, HandedOnAnswer& kept, PXDBaseRequest::AnswerCompletion completion) {
+  AnswerSend::sendForAnswer(request, built, onMainQueue, PXDTransferAnswers::table().row(judgeRow), kept,
+                            std::move(completion));
+}
+
 TextSpec lockedAccountText() {
   return TextSpec::composed([](const TextInputs& in) {
     return fillTextPlaceholders(in.localize("账号已被锁定，锁定后的%@内无法登录，请稍后重试"),

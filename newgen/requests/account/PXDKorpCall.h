@@ -8,6 +8,8 @@
 #include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
 
+class HandedOnAnswer;
+
 namespace PXDKorpCall {
 
 // "openapi_version" + resource on the KORP port of the session's server,
@@ -29,6 +31,9 @@ void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URL
 // The same, read through the request's judge row (AnswerSend.h).
 void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
                    std::string_view judgeRow, PXDBaseRequest::AnswerCompletion completion);
+// The same, the answer the caller gets kept in `kept` (AnswerSend.h).
+void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
+                   std::string_view judgeRow, HandedOnAnswer& kept, PXDBaseRequest::AnswerCompletion completion);
 // The locked account's text of the update requests' checks: the looked-up
 // "账号已被锁定，锁定后的%@内无法登录，请稍后重试" filled with "%@分钟" of
 // "detail"."remainlockTime" as sent, or the looked-up "一小时".

@@ -1,4 +1,6 @@
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 #include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -56,12 +58,20 @@ std::optional<ns::URLRequest> PXDCheckWaterMarkRequest::getMutableURLRequtest() 
 }
 
 std::optional<ns::Dictionary> PXDCheckWaterMarkRequest::sendRequestNativeSyncResult() {
-  PXDRequestOutcome outcome = sendRequestAndWait(*getMutableURLRequtest());
+  const RequestOutcome outcome = sendRequestAndWait(*getMutableURLRequtest());
+  // Only a 200 is read; any other status is the check's.
   if (!outcome.isSuccess()) {
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return RequestAnswer::dictionary(afterSend(outcome.data));
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      PXDTransferAnswers::table().row(TransferAnswers::kWatermarkCheck), outcome,
+      [this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  if (reading.checked) return std::nullopt;
+  afterSend(std::nullopt);
+  return reading.object;
 }
 
 std::optional<ns::Data> PXDCheckWaterMarkRequest::afterSend(std::optional<ns::Data> data) {

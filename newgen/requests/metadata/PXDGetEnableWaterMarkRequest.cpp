@@ -1,4 +1,6 @@
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
@@ -23,16 +25,20 @@ void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompleti
       *sendRequestNativeSync(), std::nullopt, std::nullopt,
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Value> answer;
-        if (outcome.isSuccess()) {
-          PXDRequestManager::sharedManager()->removeRequest(self.get());
-          answer = RequestAnswer::parse(data);
-          if (answer && !answer->isDictionary()) answer.reset();
-        } else {
+        const PXDRequestOutcome outcome{data, response, error};
+        // Only a 200 is read; any other status is the check's.
+        if (!outcome.isSuccess()) {
           self->checkDataException_withResponse_withError(data, response, error);
+          if (completion) completion(std::nullopt);
+          return;
         }
-        if (completion) completion(std::move(answer));
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSwitch), outcome,
+            [&self](const RequestOutcome& failed) {
+              self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.succeeded()) PXDRequestManager::sharedManager()->removeRequest(self.get());
+        if (completion) completion(TransferAnswers::answerOf(reading));
       });
 }
 

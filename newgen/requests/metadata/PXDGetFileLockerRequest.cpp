@@ -1,6 +1,8 @@
 #include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
 
-#include "common/request/AnswerReading.h"
+#include "common/request/MetadataCalls.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
@@ -20,12 +22,10 @@ std::optional<ns::URLRequest> PXDGetFileLockerRequest::sendRequestNativeSync() {
 
 std::optional<ns::Dictionary> PXDGetFileLockerRequest::sendRequestNativeSyncResult() {
   PXDRequestOutcome outcome = sendRequestAndWait(*sendRequestNativeSync());
-  // Only the status decides.
-  if (outcome.statusCode() != 200) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::dictionary(outcome.data);
+  MetadataCalls::FolderLockReading reading =
+      MetadataCalls::readLockHolder(PXDTransferAnswers::table().row(TransferAnswers::kLockHolder), outcome);
+  if (reading.needsCheck) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  return reading.answer;
 }
 
 void PXDGetFileLockerRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -1,4 +1,6 @@
 #include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
@@ -39,7 +41,14 @@ ns::Array PXDGetWaterMarkRequest::beforeSend() {
 
 void PXDGetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
   PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                             std::move(completion));
+                             TransferAnswers::kWatermarkSettings, answered_, std::move(completion));
+}
+
+bool PXDGetWaterMarkRequest::answerNamesSettings() {
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSettings),
+                          [this](const RequestOutcome& failed) {
+                            checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                          });
 }
 
 void PXDGetWaterMarkRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

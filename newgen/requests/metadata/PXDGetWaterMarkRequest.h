@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/HandedOnAnswer.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDGetWaterMarkRequest : public PXDBaseRequest {
@@ -33,11 +34,16 @@ class PXDGetWaterMarkRequest : public PXDBaseRequest {
   // The parsed answer of a 200 (nothing for a body that is no JSON), or
   // nothing after the failure was told; once.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // After a completion with an answer: whether it names the settings (an
+  // error object handed on does not, and goes to the check, which tells
+  // it).
+  bool answerNamesSettings();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
  private:
+  HandedOnAnswer answered_;
   mutable std::mutex fieldsMutex_;
   std::string gns_;
   bool isFolder_ = false;

@@ -1,7 +1,9 @@
 #include "newgen/requests/metadata/PXDLockInfoRequest.h"
 
-#include "common/request/AnswerSend.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
@@ -11,11 +13,15 @@ kit::ClassTokenPtr PXDLockInfoRequest::classToken() {
 }
 
 void PXDLockInfoRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
-  // The server's error object reaches the caller as it came; any other
-  // answer without the lock state is told: the panel cannot offer a lock
-  // action without it.
-  AnswerSend::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                            RequestAnswer::namesLockState, true, std::move(completion));
+  PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
+                             TransferAnswers::kLockInfo, answered_, std::move(completion));
+}
+
+bool PXDLockInfoRequest::answerNamesLockState() {
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kLockInfo),
+                          [this](const RequestOutcome& failed) {
+                            checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                          });
 }
 
 void PXDLockInfoRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

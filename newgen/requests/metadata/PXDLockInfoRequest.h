@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/HandedOnAnswer.h"
 #include "newgen/requests/metadata/PXDAutolockRequest.h"
 
 class PXDLockInfoRequest : public PXDAutolockRequest {
@@ -25,13 +26,19 @@ class PXDLockInfoRequest : public PXDAutolockRequest {
   std::string docID() const { return docid(); }
   void setDocID(std::string docID) { setDocid(std::move(docID)); }
 
-  // As the lock request's: the parsed answer of a 200, or nothing after the
-  // failure was told; once.
+  // As the lock request's: the parsed answer of a 200 (an error object as it
+  // came), or nothing after the failure was told; once.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // After the completion: whether its answer is the lock state; an error
+  // object handed on goes to the request's check, which tells it.
+  bool answerNamesLockState();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
  protected:
   std::string lockMethod() const override { return "getlockinfo"; }
+
+ private:
+  HandedOnAnswer answered_;
 };

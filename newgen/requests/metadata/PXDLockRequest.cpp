@@ -1,5 +1,6 @@
 #include "newgen/requests/metadata/PXDLockRequest.h"
 
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
@@ -26,7 +27,7 @@ ns::Dictionary PXDLockRequest::body() const {
 
 void PXDLockRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
   PXDKorpCall::sendForAnswer(shared_from_this(), PXDFileServiceCall::postPair(beforeSend(), kTimeout), false,
-                             std::move(completion));
+                             TransferAnswers::kLockAttempt, std::move(completion));
 }
 
 void PXDLockRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

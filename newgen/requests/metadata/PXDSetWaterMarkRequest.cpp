@@ -1,4 +1,6 @@
 #include "newgen/requests/metadata/PXDSetWaterMarkRequest.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
@@ -49,21 +51,41 @@ ns::Array PXDSetWaterMarkRequest::beforeSend() {
 }
 
 void PXDSetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
-  auto self = shared_from_this();
+  auto self = std::static_pointer_cast<PXDSetWaterMarkRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       PXDFileServiceCall::postPair(beforeSend(), kTimeout), std::nullopt, std::nullopt,
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
         std::optional<ns::Value> result;
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
+        const PXDRequestOutcome outcome{data, response, error};
+        // Only a 200 is read; any other status is the check's.
+        if (!outcome.isSuccess()) {
           self->checkDataException_withResponse_withError(data, response, error);
-        } else if (data) {
+          if (completion) completion(std::nullopt);
+          return;
+        }
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSave), outcome,
+            [&self](const RequestOutcome& failed) {
+              self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.answered()) self->answered_.keep(outcome);
+        if (reading.handedOn) {
+          result = ns::Value(*reading.object);
+        } else if (reading.succeeded() && data) {
           // The server may answer a save with an empty body.
           result = RequestAnswer::parse(data);
           if (!result) result = ns::Value(ns::Dictionary{{"value", "success"}});
         }
         if (completion) completion(std::move(result));
       });
+}
+
+bool PXDSetWaterMarkRequest::answerSaves() {
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSave),
+                          [this](const RequestOutcome& failed) {
+                            checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                          });
 }
 
 void PXDSetWaterMarkRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

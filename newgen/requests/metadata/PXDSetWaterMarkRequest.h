@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/HandedOnAnswer.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDSetWaterMarkRequest : public PXDBaseRequest {
@@ -39,11 +40,16 @@ class PXDSetWaterMarkRequest : public PXDBaseRequest {
   // without any body); every other outcome gives nothing after the check
   // has told it.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // After a completion with an answer: whether it is the saved settings'
+  // (an error object handed on is not, and goes to the check, which tells
+  // it).
+  bool answerSaves();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
  private:
+  HandedOnAnswer answered_;
   mutable std::mutex fieldsMutex_;
   std::string gns_;
   bool isFolder_ = false;

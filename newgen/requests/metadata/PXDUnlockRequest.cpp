@@ -4,6 +4,8 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 kit::ClassTokenPtr PXDUnlockRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDUnlockRequest>("PXDUnlockRequest");
@@ -16,7 +18,8 @@ void PXDUnlockRequest::sendAsyncRequestWithCompletion(UnlockCompletion completio
       PXDFileServiceCall::postPair(beforeSend(), kTimeout), std::nullopt, std::nullopt,
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+        if (PXDRequestOutcome outcome{data, response, error}; outcome.isSuccess()) {
+          self->answered_.keep(outcome);
           if (completion) completion(RequestAnswer::parse(data), std::nullopt);
           return;
         }
@@ -30,6 +33,12 @@ void PXDUnlockRequest::sendAsyncRequestWithCompletion(AnswerCompletion completio
       [completion = std::move(completion)](std::optional<ns::Value> answer, std::optional<ns::Dictionary>) {
         if (completion) completion(std::move(answer));
       }));
+}
+
+bool PXDUnlockRequest::answerUnlocks() {
+  return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kUnlock), [this](const RequestOutcome& failed) {
+    checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  });
 }
 
 void PXDUnlockRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/HandedOnAnswer.h"
 #include "newgen/requests/metadata/PXDAutolockRequest.h"
 
 class PXDUnlockRequest : public PXDAutolockRequest {
@@ -33,10 +34,18 @@ class PXDUnlockRequest : public PXDAutolockRequest {
   void sendAsyncRequestWithCompletion(UnlockCompletion completion);
   // The same, the error dropped.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
+  // After a completion without an error: whether its answer is the
+  // server's unlock (its own object, no "errcode"). An answer that is not
+  // goes to the request's check, which tells why, and gives false; the
+  // completion itself hands every 200 on as it came.
+  bool answerUnlocks();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
  protected:
   std::string lockMethod() const override { return "unlock"; }
+
+ private:
+  HandedOnAnswer answered_;
 };

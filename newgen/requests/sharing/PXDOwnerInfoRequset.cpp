@@ -1,4 +1,5 @@
 #include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
+#include "common/transfer/TransferAnswers.h"
 
 #include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
@@ -49,7 +50,7 @@ void PXDOwnerInfoRequset::sendAsyncRequestWithCompletion(AnswerCompletion comple
     return;
   }
   built->setTimeoutInterval(kSendTimeout);
-  PXDKorpCall::sendForAnswer(shared_from_this(), *built, false, std::move(completion));
+  PXDKorpCall::sendForAnswer(shared_from_this(), *built, false, TransferAnswers::kOwnerInfo, std::move(completion));
 }
 
 std::shared_ptr<const ErrorTable> PXDOwnerInfoRequset::errorTable() const {

@@ -1,4 +1,6 @@
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
+#include "common/transfer/JudgedReading.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 #include "common/request/AnswerReading.h"
 #include "common/request/MetadataCalls.h"
@@ -33,12 +35,20 @@ KMCheckWaterMarkRequest::Call KMCheckWaterMarkRequest::call() const {
 }
 
 std::optional<ns::Dictionary> KMCheckWaterMarkRequest::sendRequestNativeSyncResult() {
-  RequestOutcome outcome = sendRequestAndWait(*getMutableURLRequtest());
+  const RequestOutcome outcome = sendRequestAndWait(*getMutableURLRequtest());
+  // Only a 200 is read; any other status is the check's.
   if (!outcome.isSuccess()) {
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return RequestAnswer::dictionary(afterSend(outcome.data));
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      KMTransferAnswers::table().row(TransferAnswers::kWatermarkCheck), outcome,
+      [this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  if (reading.checked) return std::nullopt;
+  afterSend(std::nullopt);
+  return reading.object;
 }
 
 std::optional<ns::Value> KMCheckWaterMarkRequest::sendRequest() {

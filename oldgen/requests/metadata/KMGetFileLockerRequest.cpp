@@ -1,6 +1,8 @@
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 
-#include "common/request/AnswerReading.h"
+#include "common/request/MetadataCalls.h"
+#include "common/transfer/TransferAnswers.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 kit::ClassTokenPtr KMGetFileLockerRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<KMGetFileLockerRequest>("KMGetFileLockerRequest");
@@ -9,10 +11,8 @@ kit::ClassTokenPtr KMGetFileLockerRequest::classToken() {
 
 std::optional<ns::Dictionary> KMGetFileLockerRequest::sendRequestNativeSyncResult() {
   RequestOutcome outcome = sendRequestAndWait(*buildURLRequest());
-  // Only the status decides.
-  if (outcome.statusCode() != 200) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::dictionary(outcome.data);
+  MetadataCalls::FolderLockReading reading =
+      MetadataCalls::readLockHolder(KMTransferAnswers::table().row(TransferAnswers::kLockHolder), outcome);
+  if (reading.needsCheck) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  return reading.answer;
 }

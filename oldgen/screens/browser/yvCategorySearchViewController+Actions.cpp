@@ -3,6 +3,9 @@
 // runs its flow on the hit. The hit is kept by its document id: a search
 // that replaced the list meanwhile leaves every other entry alone.
 #include <algorithm>
+#include "common/request/MetadataCalls.h"
+#include "common/transfer/TransferAnswers.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 #include "common/browser/NoSearchResultView.h"
 #include "common/helpers/NameTexts.h"
@@ -161,11 +164,13 @@ void yvCategorySearchViewController::copyInternalSharedLink(const std::shared_pt
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, docRelation](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
-        } else if (data) {
-          const std::optional<ns::Value> answer = RequestAnswer::parse(data);
-          const bool isOwner = answer && answer->isDictionary() && answer->dictionary().get("isowner").boolValue();
+        const std::optional<bool> owns = MetadataCalls::readOwnerCheck(
+            KMTransferAnswers::table().row(TransferAnswers::kOwnerCheck), RequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (owns) {
+          const bool isOwner = *owns;
           ns::DispatchQueue::main()->async([weak, docRelation, isOwner] {
             auto screen = weak.lock();
             auto stack = screen ? screen->navigationController() : nullptr;

@@ -3,6 +3,9 @@
 // while the link checks run.
 #include "common/request/AnsweredSuccess.h"
 #include "common/views/SingleAlertView.h"
+#include "common/request/MetadataCalls.h"
+#include "common/transfer/TransferAnswers.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryMarks.h"
@@ -152,11 +155,13 @@ void openInternalLinkAfterOwnerCheck(const std::shared_ptr<yvCategoryTableViewCo
   owner->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, transparent ? std::optional<std::string>("transparent") : std::nullopt,
       [screen, owner, entry, libraryType](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
-          owner->checkDataException_withResponse_withError(data, response, error);
-        } else if (auto answer = RequestAnswer::dictionary(data)) {
-          const bool isOwner = answer->get("isowner").boolValue();
+        const std::optional<bool> owns = MetadataCalls::readOwnerCheck(
+            KMTransferAnswers::table().row(TransferAnswers::kOwnerCheck), RequestOutcome{data, response, error},
+            [&owner](const RequestOutcome& failed) {
+              owner->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (owns) {
+          const bool isOwner = *owns;
           ns::DispatchQueue::main()->async([screen, entry, libraryType, isOwner] {
             auto sharing = KMShareInternalLinkController::initWithDocRelation(entry);
             sharing->setIsMyDocument(libraryType == 1);

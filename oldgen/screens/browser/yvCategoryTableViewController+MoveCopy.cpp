@@ -3,6 +3,8 @@
 // copy logic on the old store's side (its fields, the create right, the
 // dialogs, the overlay, the shield and the requests).
 #include <algorithm>
+#include "common/transfer/TransferAnswers.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
 
 #include "common/AppServices.h"
@@ -154,12 +156,15 @@ class yvCategoryMoveCopyHost : public browser::StoreMoveCopyFields {
     const ns::URLRequest built = request->sendRequestNativeSyncWithOndup(ondup);
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, handleType, std::nullopt,
-        [request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          const RequestAnswer::ActionAnswer judged =
-              RequestAnswer::judgeAction(RequestOutcome{data, response, error}, RequestAnswer::filledObject);
-          answered(judged.succeeded, [request, told = judged.forCheck](const std::string& name) {
+        [request, answered, move](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          // A copy is done once the answer names the copy; a 200 without it
+          // is the request's failure, told by its check.
+          const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
+              move ? nullptr : &KMTransferAnswers::table().row(TransferAnswers::kCopy), RequestOutcome{data, response, error},
+              RequestAnswer::filledObject);
+          answered(read.succeeded, [request, told = read.forCheck](const std::string& name) {
             return request->checkDataException_withResponse_withError_withName(told.data, told.response, told.error,
-                                                                               name);
+                                                                                name);
           });
         });
   }

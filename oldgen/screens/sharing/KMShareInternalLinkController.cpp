@@ -1,4 +1,6 @@
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
+#include "common/transfer/TransferAnswers.h"
 
 #include <algorithm>
 
@@ -315,10 +317,11 @@ std::shared_ptr<SingleAlertViewCore> KMShareInternalLinkController::reviewAlert(
   return SingleAlertView::sharedAlertView();
 }
 
-bool KMShareInternalLinkController::storeWith(const std::shared_ptr<KMBaseRequest>& request, bool& review) {
+bool KMShareInternalLinkController::storeWith(const std::shared_ptr<KMBaseRequest>& request, std::string_view judgeRow,
+                                              bool& review) {
   auto me = self();
-  return InternalLinkCore::store(request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); }, nullptr,
-                                 review);
+  return InternalLinkCore::store(request, request->sendRequestNativeSync(), KMTransferAnswers::table().row(judgeRow),
+                                 [me] { me->hideMyHud(); }, nullptr, review);
 }
 
 bool KMShareInternalLinkController::savePermSettingWithPermArr(const ns::Array& permArr) {
@@ -330,7 +333,7 @@ bool KMShareInternalLinkController::savePermSettingWithPermArr(const ns::Array& 
   request->setPermErrorString(getPermErrorString());
   request->setTimeErrorString(templateDic_.value_or(ns::Dictionary{})["allowexpiredays"]);
   bool review = false;
-  const bool stored = storeWith(request, review);
+  const bool stored = storeWith(request, TransferAnswers::kPermissionsSave, review);
   isNeedReview_ = review;
   return stored;
 }
@@ -341,7 +344,7 @@ bool KMShareInternalLinkController::saveOwnerSettingWithOwnerArr(const ns::Array
     return false;
   }
   bool review = false;
-  const bool stored = storeWith(KMSetOwnerRequest::initWithArray_AndGns(ownerArr, docID()), review);
+  const bool stored = storeWith(KMSetOwnerRequest::initWithArray_AndGns(ownerArr, docID()), TransferAnswers::kOwnersSave, review);
   if (review) isNeedReview_ = true;
   return stored;
 }

@@ -141,7 +141,8 @@ class KMShareInternalLinkController : public ui::ViewController,
   std::shared_ptr<SingleAlertViewCore> reviewAlert() override;
   void reloadLater();
   void runLoadStep(const std::shared_ptr<KMBaseRequest>& request, std::function<void(const ns::Value&)> onAnswer);
-  bool storeWith(const std::shared_ptr<KMBaseRequest>& request, bool& review);
+  // `judgeRow`: the save's row of the generation's judge (TransferAnswers).
+  bool storeWith(const std::shared_ptr<KMBaseRequest>& request, std::string_view judgeRow, bool& review);
   void pop() override;
 
   std::shared_ptr<DocRelation> relation_;

@@ -8,6 +8,7 @@
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/Clock.h"
 #include "tests/PXDController/browser/EntryMarksFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace browsertest {
 namespace {
@@ -83,6 +84,29 @@ TEST_F(EntryMarksTest, TheLockRowShowsTheAnsweredStateForAFileAndAOneEntrySelect
       ui::Automation::finishAnimations();
       if (fromSelection) documents->setIsMultiSelectMode(false);
     }
+  }
+}
+
+// A lock query answered 200 without the lock state (an error object, "{}",
+// no JSON, nothing) is told once, and the lock row stays greyed: no state
+// is read from it.
+TEST_F(EntryMarksTest, ALockQueryAnswered200WithoutTheStateIsToldAndSetsNoState) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().korp().routeRow("/autolock", "getlockinfo");
+  auto documents = openDocuments();
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    performer->calls.clear();
+    server().korp().faultRoute(route, body.fault);
+    auto panel = panelFor(documents, "readme.txt");
+    ASSERT_TRUE(panel);
+    settleAll();
+    server().korp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u) << "told once";
+    EXPECT_EQ(panel->lockType(), 0u);
+    EXPECT_FALSE(panel->currentItems()[kLockRow].enabled);
+    panel->removeFunctionView();
+    ui::Automation::finishAnimations();
   }
 }
 
@@ -230,6 +254,27 @@ TEST_F(EntryMarksTest, AnUnlockTellsItsSuccessWithTheTrailingBlankAndAFailureOnl
   EXPECT_FALSE(reports().empty()) << "the request tells its failure";
   EXPECT_EQ(org().lockHolder(readme()), userId("bob"));
   EXPECT_EQ(korpCalls("/autolock", "unlock"), 2u);
+}
+
+// A 200 that is not the server's own unlock object is never shown as an
+// unlock: the unlock's check tells it, and the file stays locked.
+TEST_F(EntryMarksTest, AnUnlockAnswered200WithoutTheServersObjectIsToldAndNotShownAsUnlocked) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().korp().routeRow("/autolock", "unlock");
+  auto documents = openDocuments();
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    // "{}" is the server's own answer of an unlock.
+    if (body.fault == AnswerFault::EmptyObject) continue;
+    SCOPED_TRACE(body.stem);
+    org().setLockHolder(readme(), userId("alice"));
+    clearNotices();
+    performer->calls.clear();
+    chooseLockRow(documents, [&] { server().korp().faultRoute(route, body.fault); });
+    server().korp().clearFaults();
+    EXPECT_TRUE(lockToasts().empty());
+    EXPECT_EQ(reports().size(), 1u) << "the unlock's check tells it once";
+    EXPECT_EQ(org().lockHolder(readme()), userId("alice"));
+  }
 }
 
 // ---------------------------------------------------------------- tags
@@ -402,6 +447,58 @@ TEST_F(EntryMarksTest, CommentsWithoutAConfigurationOrAVerdictAreTold) {
     comment();
     EXPECT_TRUE(told()) << testing::PrintToString(reports());
     EXPECT_FALSE(opened("PXDCommentViewController"));
+  }
+}
+
+// The ownership check answered 200 without "isowner" is the check's
+// failure, told by its request: never read as "not an owner", and no
+// settings are asked or opened.
+TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutItsAnswerIsToldAndOpensNothing) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().korp().routeRow("/owner", "check");
+  server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
+  auto documents = openDocuments();
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    store->setIsEnableWaterMark(true);
+    performer->calls.clear();
+    server().vlsp().clearRequests();
+    auto panel = panelFor(documents, "readme.txt");
+    waitForLockState(panel);
+    server().korp().faultRoute(route, body.fault);
+    tapPanelItem(kWatermarkRow);
+    settleAll();
+    server().korp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u) << "told once, by the check's request";
+    EXPECT_NE(alertShown(), text("无法添加水印，您没有该文件的所有者权限"));
+    EXPECT_EQ(vlspCalls("/file", "getwatermarkconfig"), 0u);
+    EXPECT_FALSE(opened("PXDSetWaterMarkViewController"));
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    settleAll();
+  }
+}
+
+// The settings read answered 200 with an error object is handed on by the
+// request as it came; the screen has it told and opens nothing.
+TEST_F(EntryMarksTest, SettingsAnsweredWithAnErrorObjectAreToldAndOpenNothing) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/file", "getwatermarkconfig");
+  server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
+  auto documents = openDocuments();
+  for (AnswerFault fault : {AnswerFault::ErrcodeWithOK, AnswerFault::NoSuchFileWithOK}) {
+    SCOPED_TRACE(corvane::test::answerFaultStem(fault));
+    store->setIsEnableWaterMark(true);
+    performer->calls.clear();
+    auto panel = panelFor(documents, "readme.txt");
+    waitForLockState(panel);
+    server().vlsp().faultRoute(route, fault);
+    tapPanelItem(kWatermarkRow);
+    settleAll();
+    server().vlsp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u) << "told once";
+    EXPECT_FALSE(opened("PXDSetWaterMarkViewController"));
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    settleAll();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/views/PXDMyDefineAlertView.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace browsertest {
 namespace {
@@ -147,6 +148,37 @@ TEST_F(EntryMoveCopyTest, ARefusedCreateRightStopsACopiedSelectionAndItsOkTakesT
   EXPECT_TRUE(server().vlsp().requestsFor("/dir", "copy").empty());
   EXPECT_EQ(org().children(photos).size(), 1u);
   EXPECT_TRUE(atRest(screen));
+}
+
+// A copy answered 200 without the copy it made (an error object, "{}", no
+// JSON, nothing) is the copy's failure: its check tells it, and the
+// selection is not shown as copied.
+TEST_F(EntryMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
+  const std::string photos = docid("Alice/Photos");
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    const std::size_t before = org().children(photos).size();
+    auto screen = openDocuments();
+    choose(screen, {"readme.txt"});
+    screen->copyButtonItemTapped();
+    ASSERT_TRUE(chooserOf(screen));
+    chosen(screen, "Photos");
+    server().vlsp().faultRoute(route, body.fault);
+    const std::size_t toldBefore = notices().size();
+    screen->copyFilesToDelegate(photos);
+    // Told by an alert, or by a notice once the screen is at rest.
+    waitUntil([&] {
+      return !ui::ListAutomation::alertButtonTitles().empty() || (atRest(screen) && notices().size() > toldBefore);
+    });
+    server().vlsp().clearFaults();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      waitUntil([&] { return atRest(screen); });
+    }
+    EXPECT_EQ(org().children(photos).size(), before);
+  }
 }
 
 TEST_F(EntryMoveCopyTest, ACopyIntoItsOwnFolderKeepsBothWithoutADialog) {

@@ -9,6 +9,7 @@
 #include "common/router/RouterObjects.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
 
 namespace browsertest {
@@ -265,6 +266,28 @@ TEST_F(LinksAndFavoritesTest, OfflineNothingIsSentAndAFailedAddLeavesTheMark) {
   act(documents, "readme.txt", browser::PanelRow::Favorite, [this] { return !reports().empty(); });
   EXPECT_FALSE(reports().empty());
   EXPECT_FALSE(markOf(readme));
+}
+
+// A favourite added is the server's answering object; a 200 of another
+// body (an error object, no JSON, nothing) is told and leaves no mark.
+TEST_F(LinksAndFavoritesTest, AnAddAnswered200WithoutTheServersObjectIsToldAndLeavesNoMark) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/favorites", "add");
+  auto documents = openDocuments();
+  auto readme = listed(documents, "readme.txt");
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    // "{}" is the server's own answer of an added favourite.
+    if (body.fault == AnswerFault::EmptyObject) continue;
+    SCOPED_TRACE(body.stem);
+    clearNotices();
+    performer->calls.clear();
+    server().vlsp().faultRoute(route, body.fault);
+    act(documents, "readme.txt", browser::PanelRow::Favorite, [this] { return !reports().empty(); });
+    server().vlsp().clearFaults();
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(notices().empty()) << notices().front();
+    EXPECT_FALSE(markOf(readme));
+  }
 }
 
 TEST_F(LinksAndFavoritesTest, EachListingBringsTheServersMarks) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "tests/PXDController/entrymarks/EntryMarksFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace {
 
@@ -257,6 +258,37 @@ TEST_F(TagsScreen, AConnectionFailureEndsTheRunAndClosesTheScreen) {
   EXPECT_TRUE(tagsOf("Alice/C.txt").empty());
   EXPECT_EQ(sent("/file"), 1u);
   EXPECT_FALSE(screen->hud() && screen->hud()->superview());
+}
+
+// An entry's "addtags" answered 200 without the count of tags it did not
+// set (an error object, "{}", no JSON, nothing) is that entry's failure:
+// told as its check tells it, never passed over as added.
+TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountIsToldAndEndsTheRun) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = vlsp().routeRow("/dir", "addtags");
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    for (const char* entry : {"Alice/A.txt", "Alice/B", "Alice/C.txt"}) org().setTags(docid(entry), {});
+    vlsp().clearRequests();
+    vlsp().faultRoute(route, body.fault);
+    auto screen = openABC();
+    add(screen, "z");
+    const std::size_t toldBefore = notices().size();
+    save(screen);
+    // Told by a notice or an alert; an entry that is gone asks whether the
+    // run goes on.
+    runUntil([&] { return !onTop(screen) || alertUp(); });
+    vlsp().clearFaults();
+    EXPECT_TRUE(alertUp() || notices().size() > toldBefore) << "B's failure is told";
+    while (alertUp()) {
+      ui::ListAutomation::pickAlertButton(ui::ListAutomation::alertButtonTitles().front());
+      settle();
+    }
+    runUntil([&] { return !onTop(screen); });
+    EXPECT_EQ(tagsOf("Alice/A.txt"), Tags{"z"});
+    EXPECT_TRUE(tagsOf("Alice/B").empty());
+    settle();
+  }
 }
 
 TEST_F(TagsScreen, OneEntryShowsTheServersListAfterEachAddAndDelete) {

@@ -15,6 +15,7 @@
 #include "platform/uikit/Switch.h"
 #include "platform/uikit/TextLayout.h"
 #include "tests/PXDController/entrymarks/EntryMarksFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace {
 
@@ -215,6 +216,29 @@ TEST_F(WaterMarkSettingsScreen, WithoutSettingsAnEmptyConfigurationIsSentAndAFai
   const auto requests = vlsp().requestsFor("/file", "setwatermarkconfig");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests.back().json["watermarkconfig"], ns::Value(ns::Dictionary{}));
+}
+
+// A save answered 200 with an error object is the server's refusal: told,
+// and the screen stays for another try.
+TEST_F(WaterMarkSettingsScreen, ASaveAnsweredWithAnErrorObjectIsToldAndTheScreenStays) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = vlsp().routeRow("/file", "setwatermarkconfig");
+  for (AnswerFault fault : {AnswerFault::ErrcodeWithOK, AnswerFault::NoSuchFileWithOK}) {
+    SCOPED_TRACE(corvane::test::answerFaultStem(fault));
+    auto screen = open(ns::Dictionary{});
+    ui::Automation::toggle(screen->uNameWaterMarkSwitch());
+    const std::size_t toldBefore = notices().size();
+    vlsp().faultRoute(route, fault);
+    ui::Automation::tap(screen->saveBtn());
+    runUntil([&] { return alertUp() || notices().size() > toldBefore; });
+    vlsp().clearFaults();
+    settle();
+    EXPECT_TRUE(onTop(screen));
+    EXPECT_FALSE(org().watermarkSettings(docid("Alice/Documents/readme.txt")));
+    while (alertUp()) ui::ListAutomation::pickAlertButton(ui::ListAutomation::alertButtonTitles().front());
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
 }
 
 // ---- the overlay

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "tests/support/AnswerFaults.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDAddVisitorController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDShareInternalLinkController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
@@ -240,6 +241,37 @@ TEST_F(InternalLinkScreen, AReviewAtEitherStepShowsTheNoticeAndLeavesOnlyOnOK) {
     EXPECT_EQ(org().pendingReviews(folder.docid).count(bob), c.underReview ? 1u : 0u);
     server().korp().clearFaults();
     org().setSharingNeedsReview(false);
+  }
+}
+
+// Either save answered 200 without the save's "result" (an error object,
+// "{}", no JSON, nothing) is the save's failure: told, the screen stays,
+// and what follows it is not sent.
+TEST_F(InternalLinkScreen, ASaveAnswered200WithoutItsResultIsToldAndTheScreenStays) {
+  using corvane::test::AnswerFault;
+  for (const char* resource : {"/perm2", "/owner"}) {
+    const corvane::test::RouteRule route = server().korp().routeRow(resource, "set");
+    for (const auto& body : corvane::test::bodiesOf200()) {
+      SCOPED_TRACE(std::string(resource) + " " + body.stem);
+      const auto folder = org().addFolder(library, std::string("Saved ") + resource + " " + body.stem);
+      org().setOwners(folder.docid, {{alice, ""}});
+      auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
+      screen->setPermWithSelected({chosen(bob, "Corvane/Sales/Bob", "user")});
+      server().korp().clearRequests();
+      performer->calls.clear();
+      server().korp().faultRoute(route, body.fault);
+      save(screen);
+      server().korp().clearFaults();
+      EXPECT_TRUE(onStack(screen));
+      EXPECT_FALSE(screen->isNeedReview());
+      std::size_t told = 0;
+      for (const auto& call : performer->calls)
+        if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0) ++told;
+      EXPECT_EQ(told, 1u) << "the save's check tells it once";
+      if (std::string(resource) == "/perm2") EXPECT_TRUE(server().korp().requestsFor("/owner", "set").empty());
+      stack->popViewControllerAnimated(false);
+      settle();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "tests/support/AccountJudgeRows.h"
+#include "tests/support/MetadataJudgeRows.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ TEST(NewAccountJudgeRows, NoRowTakesABodyInPlaceOfItsAnswerForASuccess) {
 
 TEST(NewAccountJudgeRows, EveryRowIsReadAsItSaysByTheOneReader) {
   corvane::test::accountjudge::expectEveryRowReadsAsItSays(PXDTransferAnswers::table());
+}
+
+// The entry actions' and sharing screens' rows (MetadataJudgeRows.h).
+TEST(NewMetadataJudgeRows, EveryRowTakesOnlyWhatItSaysAndIsReadAsItSays) {
+  corvane::test::metadatajudge::expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(PXDTransferAnswers::table());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 #include "newgen/requests/metadata/PXDUnlockRequest.h"
 #include "newgen/store/PXDData.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/newgen/metadata/MetadataFixture.h"
 
 namespace {
@@ -25,9 +26,10 @@ class LockRequests : public MetadataFixture {
     bob_ = org().userByAccount("bob")->id;
   }
 
-  std::shared_ptr<SentRun> unlock(const std::string& docid) {
+  std::shared_ptr<SentRun> unlock(const std::string& docid) { return unlock(PXDUnlockRequest::initWithGNS(docid)); }
+  std::shared_ptr<SentRun> unlock(const std::shared_ptr<PXDUnlockRequest>& request) {
     auto run = std::make_shared<SentRun>();
-    PXDUnlockRequest::initWithGNS(docid)->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
+    request->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
         [run](std::optional<ns::Value> answer, std::optional<ns::Dictionary> error) {
           ns::DispatchQueue::main()->async([run, answer, error] {
             ++run->completions;
@@ -254,6 +256,49 @@ TEST_F(LockRequests, UnlockingTellsSuccessByAMissingError) {
   finish(created);
   EXPECT_TRUE(created->error);
   EXPECT_EQ(boxes_->calls, Lines{notice("无法连接服务器")});
+}
+
+// The request hands every 200 on as it came; the screen shows "unlocked"
+// only for the server's own object, and any other 200 goes to the unlock's
+// check, which tells it.
+TEST_F(LockRequests, OnlyTheServersObjectProvesAnUnlockAndAnyOther200IsToldByTheUnlocksCheck) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = korp().routeRow("/autolock", "unlock");
+  const std::string answeredFailure = notice(PXDData::kAnsweredFailureText);
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    boxes_->calls.clear();
+    korp().clearFaults();
+    korp().faultRoute(route, body.fault);
+    auto request = PXDUnlockRequest::initWithGNS(file_);
+    auto run = unlock(request);
+    finish(run);
+    // A page or an error document is no answer the runner reads: the
+    // request's own failure, told by its check.
+    if (body.fault == AnswerFault::XmlError || body.fault == AnswerFault::HtmlPage) {
+      EXPECT_EQ(run->error, ns::Dictionary{});
+      EXPECT_EQ(boxes_->calls, Lines{answeredFailure});
+      boxes_->calls.clear();
+      EXPECT_FALSE(request->answerUnlocks());
+      EXPECT_TRUE(boxes_->calls.empty());
+      continue;
+    }
+    EXPECT_FALSE(run->error) << "a 200 is handed on as it came";
+    EXPECT_TRUE(boxes_->calls.empty()) << "the request itself tells nothing of a 200";
+    Lines told;
+    switch (body.fault) {
+      case AnswerFault::EmptyObject: break;
+      case AnswerFault::ErrcodeWithOK: told = {notice("无法连接服务器")}; break;
+      case AnswerFault::NoSuchFileWithOK: told = {notice("该文件或目录不存在")}; break;
+      default: told = {answeredFailure}; break;
+    }
+    EXPECT_EQ(request->answerUnlocks(), told.empty());
+    EXPECT_EQ(boxes_->calls, told);
+  }
+  // A failure the completion already has gives no unlock either.
+  korp().clearFaults();
+  auto refused = PXDUnlockRequest::initWithGNS(file_);
+  EXPECT_FALSE(refused->answerUnlocks());
 }
 
 // ---- the maps through the real classes

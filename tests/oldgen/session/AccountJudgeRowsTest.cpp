@@ -4,6 +4,7 @@
 
 #include "oldgen/transfer/KMTransferAnswers.h"
 #include "tests/support/AccountJudgeRows.h"
+#include "tests/support/MetadataJudgeRows.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ TEST(OldAccountJudgeRows, NoRowTakesABodyInPlaceOfItsAnswerForASuccess) {
 
 TEST(OldAccountJudgeRows, EveryRowIsReadAsItSaysByTheOneReader) {
   corvane::test::accountjudge::expectEveryRowReadsAsItSays(KMTransferAnswers::table());
+}
+
+// The entry actions' and sharing screens' rows (MetadataJudgeRows.h).
+TEST(OldMetadataJudgeRows, EveryRowTakesOnlyWhatItSaysAndIsReadAsItSays) {
+  corvane::test::metadatajudge::expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(KMTransferAnswers::table());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "tests/support/AnswerFaults.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/screens/sharing/KMInernalLinkPermSettingController.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
@@ -301,6 +302,34 @@ TEST_F(OldShareInternalLink, TheSaveSendsEntriesThenOwnersInTheirForms) {
   EXPECT_TRUE(lastBody("/perm1", "set")["permconfigs"].isArray());
   EXPECT_TRUE(lastBody("/perm1", "set")["permconfigs"].array().empty());
   EXPECT_TRUE(org().permissions(folder).empty());
+}
+
+// Either save answered 200 without the save's "result" is the save's
+// failure: told, the screen stays, and the owners follow no failed entries.
+TEST_F(OldShareInternalLink, ASaveAnswered200WithoutItsResultIsToldAndTheScreenStays) {
+  using corvane::test::AnswerFault;
+  org().setOwners(folder, {{alice, ""}});
+  for (const char* resource : {"/perm1", "/owner"}) {
+    const corvane::test::RouteRule route = fixture.korp().routeRow(resource, "set");
+    for (const auto& body : corvane::test::bodiesOf200()) {
+      SCOPED_TRACE(std::string(resource) + " " + body.stem);
+      org().setPermissions(folder, {}, true);
+      auto screen = load();
+      screen->setPermWithSelected({chosen(bob, "Bob", "user")});
+      fixture.korp().clearRequests();
+      fixture.recorder().calls.clear();
+      fixture.korp().faultRoute(route, body.fault);
+      save(screen);
+      fixture.korp().clearFaults();
+      EXPECT_TRUE(onStack(screen));
+      EXPECT_FALSE(screen->isNeedReview());
+      std::size_t told = 0;
+      for (const auto& call : fixture.recorder().recorded())
+        if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0 || call.rfind("box:", 0) == 0) ++told;
+      EXPECT_EQ(told, 1u) << "the save's check tells it once";
+      if (std::string(resource) == "/perm1") EXPECT_TRUE(fixture.korp().requestsFor("/owner", "set").empty());
+    }
+  }
 }
 
 TEST_F(OldShareInternalLink, AReviewedSaveShowsTheNoticeAndARefusedOneKeepsTheOwnersUnsent) {

@@ -1,4 +1,6 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDShareInternalLinkController.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
+#include "common/transfer/TransferAnswers.h"
 
 #include <algorithm>
 
@@ -365,10 +367,11 @@ std::shared_ptr<SingleAlertViewCore> PXDShareInternalLinkController::reviewAlert
   return PXDSingleAlertView::sharedAlertView();
 }
 
-bool PXDShareInternalLinkController::storeWith(const std::shared_ptr<PXDSharingRequest>& request, bool& review) {
+bool PXDShareInternalLinkController::storeWith(const std::shared_ptr<PXDSharingRequest>& request,
+                                               std::string_view judgeRow, bool& review) {
   auto me = self();
   return InternalLinkCore::store(
-      request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
+      request, request->sendRequestNativeSync(), PXDTransferAnswers::table().row(judgeRow), [me] { me->hideMyHud(); },
       [me](const ns::Value& answer) { me->showConflict(answer); }, review);
 }
 
@@ -381,7 +384,7 @@ bool PXDShareInternalLinkController::savePermSettingWithPermArr(const ns::Array&
   request->setPermErrorString(getPermErrorString());
   request->setTimeErrorString(templateDic_["allowexpiredays"]);
   bool review = false;
-  const bool stored = storeWith(request, review);
+  const bool stored = storeWith(request, TransferAnswers::kPermissionsSave, review);
   isNeedReview_ = review;
   return stored;
 }
@@ -392,7 +395,7 @@ bool PXDShareInternalLinkController::saveOwnerSettingWithOwnerArr(const ns::Arra
     return false;
   }
   bool review = false;
-  const bool stored = storeWith(PXDSetOwnerRequest::initWithArray_AndGns(ownerArr, docID()), review);
+  const bool stored = storeWith(PXDSetOwnerRequest::initWithArray_AndGns(ownerArr, docID()), TransferAnswers::kOwnersSave, review);
   if (review) isNeedReview_ = true;
   return stored;
 }

@@ -147,7 +147,8 @@ class PXDShareInternalLinkController : public ui::ViewController,
   std::shared_ptr<SingleAlertViewCore> reviewAlert() override;
   void reloadLater();
   // The shared store step; a refusal naming a pending review is told here.
-  bool storeWith(const std::shared_ptr<PXDSharingRequest>& request, bool& review);
+  // `judgeRow`: the save's row of the generation's judge (TransferAnswers).
+  bool storeWith(const std::shared_ptr<PXDSharingRequest>& request, std::string_view judgeRow, bool& review);
   void showConflict(const ns::Value& answer);
   void pop() override;
 

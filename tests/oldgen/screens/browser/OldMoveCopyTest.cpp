@@ -9,6 +9,7 @@
 #include "oldgen/screens/panels/DestinationNavigationController.h"
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace oldbrowsertest {
 namespace {
@@ -107,6 +108,30 @@ TEST_F(OldMoveCopyTest, ALockedFolderAsksBeforeTheChooserAndCancelLeavesTheOpera
   EXPECT_EQ(store->moveDocID(), std::optional<std::string>(archive));
   EXPECT_TRUE(store->isSingleMove());
   EXPECT_EQ(korpCalls("/autolock", "getdirlockinfo"), 2u);
+}
+
+// A copy answered 200 without the copy it made (an error object, "{}", no
+// JSON, nothing) is the copy's failure: told, and nothing is copied.
+TEST_F(OldMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
+  auto screen = openDocuments();
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    const std::size_t before = org().children(archive).size();
+    const std::size_t toldBefore = notices().size();
+    panelItem(screen, "readme.txt", kCopyItem);
+    server().vlsp().faultRoute(route, body.fault);
+    chosen([&](const std::string& id) { screen->copyFileToDelegate(id); }, archive, "photos.2020");
+    waitUntil([&] {
+      return !ui::ListAutomation::alertButtonTitles().empty() || (atRest(screen) && notices().size() > toldBefore);
+    });
+    server().vlsp().clearFaults();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty())
+      ui::ListAutomation::pickAlertButton(buttons.front());
+    waitForEnd(screen);
+    EXPECT_EQ(org().children(archive).size(), before);
+  }
 }
 
 TEST_F(OldMoveCopyTest, ARefusedCreateRightKeepsTheOverlayUntilOk) {

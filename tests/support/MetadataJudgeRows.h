@@ -1,0 +1,83 @@
+// The entry actions' and sharing screens' rows of a generation's judge
+// table (the metadata road): which body that stands in place of an answer
+// each takes for its request's success (only rows listed here with why take
+// any), and how the one reader (JudgedReading.h) hands each on or tells it.
+// A row added to the road joins by itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
+#include "tests/support/AccountJudgeRows.h"
+
+namespace corvane::test::metadatajudge {
+
+using accountjudge::Listed;
+
+// Rows whose request takes any 200 but an error object, each with why.
+inline const std::vector<Listed>& takingAnyBody() {
+  static const std::vector<Listed> listed{
+      {"/message read2", "the marks' answer is not read"},
+      {"setwatermarkconfig", "the server answers a saved watermark with an empty body"},
+  };
+  return listed;
+}
+
+// Rows whose request takes "{}", each with why.
+inline const std::vector<Listed>& takingAnEmptyObject() {
+  static const std::vector<Listed> listed{
+      {"/autolock unlock", "\"{}\" is the server's own answer of an unlock"},
+      {"/favorites add", "\"{}\" is the server's own answer of an added favourite"},
+      {"owner info", "the owner request's callers read what it hands on themselves"},
+      {"watermark switch", "a configuration without the switch has it off"},
+  };
+  return listed;
+}
+
+inline bool listedIn(const std::vector<Listed>& list, std::string_view request) {
+  for (const Listed& l : list)
+    if (request == l.route) return true;
+  return false;
+}
+
+inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAnswers::Table& table) {
+  using TransferAnswers::Verdict;
+  const std::vector<AnswerFaultRow> bodies = bodiesOf200();
+  const auto rows = table.rowsOf(TransferAnswers::Road::Metadata);
+  ASSERT_FALSE(rows.empty());
+  for (const TransferAnswers::Row& row : rows) {
+    ASSERT_TRUE(row.proves) << row.request;
+    const bool anyBody = listedIn(takingAnyBody(), row.request);
+    const bool emptyObject = anyBody || listedIn(takingAnEmptyObject(), row.request);
+    const bool handsOn = row.errcodeUnder200 == TransferAnswers::ErrcodeUnder200::HandedOn;
+    for (const AnswerFaultRow& body : bodies) {
+      SCOPED_TRACE(std::string(row.request) + " answered 200 " + body.stem);
+      const RequestOutcome outcome = accountjudge::answeredWith(body);
+      int told = 0;
+      const TransferAnswers::Reading reading =
+          TransferAnswers::read(row, outcome, [&told](const RequestOutcome&) { ++told; });
+      const bool errcode = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK;
+      if (errcode) {
+        EXPECT_EQ(reading.verdict, Verdict::Refused);
+        EXPECT_EQ(told, handsOn ? 0 : 1);
+        EXPECT_EQ(reading.handedOn, handsOn);
+        EXPECT_EQ(TransferAnswers::answerOf(reading).has_value(), handsOn);
+      } else if (body.fault == AnswerFault::EmptyObject ? emptyObject : anyBody) {
+        EXPECT_EQ(reading.verdict, Verdict::Success);
+        EXPECT_EQ(told, 0);
+      } else {
+        EXPECT_EQ(reading.verdict, Verdict::Unproven);
+        EXPECT_EQ(told, row.tellsUnproven ? 1 : 0);
+        EXPECT_FALSE(TransferAnswers::answerOf(reading));
+      }
+    }
+  }
+  for (const auto* list : {&takingAnyBody(), &takingAnEmptyObject()})
+    for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
+}
+
+}  // namespace corvane::test::metadatajudge
