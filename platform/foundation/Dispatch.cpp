@@ -510,6 +510,11 @@ bool Clock::advanceToNext() {
   return true;
 }
 
+// Steps of virtual time add up in binary: at some clock readings 0.59 s and
+// then 0.01 s fall a rounding short of an entry set 0.6 s on. An entry due
+// that little after the step's end is due within the step.
+constexpr double kDueWithinStep = 1e-7;
+
 void Clock::advance(TimeInterval dt) {
   auto& g = detail::global();
   const bool onMain = isMainThread();
@@ -522,7 +527,7 @@ void Clock::advance(TimeInterval dt) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(g.m);
-      if (g.entries.empty() || g.entries.begin()->first.first > target) {
+      if (g.entries.empty() || g.entries.begin()->first.first > target + kDueWithinStep) {
         if (g.vnow.load() < target) g.vnow.store(target);
         g.changed();
         break;
@@ -573,6 +578,28 @@ TimeInterval Clock::nextWorkDeadline() {
   for (const auto& [key, entry] : detail::global().entries)
     if (entry.work) return key.first;
   return -1;
+}
+
+std::size_t Clock::forgetPendingWorkForTesting() {
+  auto& g = detail::global();
+  std::vector<detail::Entry> gone;
+  {
+    std::lock_guard<std::mutex> lock(g.m);
+    for (auto it = g.entries.begin(); it != g.entries.end();) {
+      if (!it->second.work) {
+        ++it;
+        continue;
+      }
+      if (it->second.forgottenLocked) it->second.forgottenLocked();
+      g.entryDeadline.erase(it->first.second);
+      // The blocks' captures are let go outside the lock: a capture's
+      // destructor may schedule or cancel.
+      gone.push_back(std::move(it->second));
+      it = g.entries.erase(it);
+    }
+    if (!gone.empty()) g.changed();
+  }
+  return gone.size();
 }
 
 Date Date::realDate() {
