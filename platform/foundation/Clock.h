@@ -66,11 +66,6 @@ class Clock {
   // application has asked to do later; not repeating timers, time-outs or
   // timed waits), or a negative value when none.
   static TimeInterval nextWorkDeadline();
-  // Tests only: forgets every one-shot delayed block and one-shot timer not
-  // yet due (such a timer is then invalid), as a fresh process has none of
-  // them: what one test asked for later never runs inside the next one.
-  // Answers how many were forgotten.
-  static std::size_t forgetPendingWorkForTesting();
 };
 
 // Something outside the dispatch queues that may still produce events (a

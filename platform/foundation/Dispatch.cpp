@@ -580,28 +580,6 @@ TimeInterval Clock::nextWorkDeadline() {
   return -1;
 }
 
-std::size_t Clock::forgetPendingWorkForTesting() {
-  auto& g = detail::global();
-  std::vector<detail::Entry> gone;
-  {
-    std::lock_guard<std::mutex> lock(g.m);
-    for (auto it = g.entries.begin(); it != g.entries.end();) {
-      if (!it->second.work) {
-        ++it;
-        continue;
-      }
-      if (it->second.forgottenLocked) it->second.forgottenLocked();
-      g.entryDeadline.erase(it->first.second);
-      // The blocks' captures are let go outside the lock: a capture's
-      // destructor may schedule or cancel.
-      gone.push_back(std::move(it->second));
-      it = g.entries.erase(it);
-    }
-    if (!gone.empty()) g.changed();
-  }
-  return gone.size();
-}
-
 Date Date::realDate() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   return Date::dateWithTimeIntervalSince1970(std::chrono::duration<double>(now).count());

@@ -59,8 +59,6 @@ struct Entry {
   std::function<void()> fireLocked;  // called with the lock held
   // A one-shot delayed block or timer: work the application asked for.
   bool work = false;
-  // Called with the lock held when the entry is forgotten unfired.
-  std::function<void()> forgottenLocked;
 };
 
 struct Global {

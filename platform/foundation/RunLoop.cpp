@@ -224,11 +224,6 @@ void Timer::arm(TimeInterval deadline) {
   auto self = shared_from_this();
   e.fire = [self, gen] { DispatchQueue::main()->async([self, gen] { self->onDue(gen); }); };
   e.work = !repeats_;
-  if (e.work) e.forgottenLocked = [self, gen] {
-    if (gen != self->generation_) return;
-    self->valid_ = false;
-    self->entry_ = 0;
-  };
   entry_ = detail::scheduleLocked(deadline, std::move(e));
 }
 

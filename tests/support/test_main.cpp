@@ -48,14 +48,6 @@ class FreshDevice : public testing::EmptyTestEventListener {
   const ns::DeviceSettings atStart_;
 };
 
-// Nor does a test find the work an earlier one asked to be done later (a
-// start decision half a second on, a one-shot timer): a fresh process has
-// none, and on the one clock of the process it would fall due inside this
-// test.
-class NoLeftoverWork : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { ns::Clock::forgetPendingWorkForTesting(); }
-};
-
 void writeText(const char* text) {
   for (std::size_t left = std::strlen(text); left > 0;) {
     const ssize_t n = ::write(STDERR_FILENO, text, left);
@@ -143,7 +135,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new RunningTestName);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshDevice);
-  testing::UnitTest::GetInstance()->listeners().Append(new NoLeftoverWork);
   tellFatalSignals();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ns::Clock::setWatchdogEnabled(true);

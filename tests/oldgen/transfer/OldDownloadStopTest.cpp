@@ -14,6 +14,7 @@
 #include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "oldgen/screens/settings/yvSettingController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Slider.h"
 #include "shell/AppDelegate.h"
@@ -23,6 +24,7 @@
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace {
 
@@ -263,6 +265,131 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
     }
     EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
     nextHeld.reset();
+  }
+}
+
+// The network's stops in the middle of the body on the old list: the
+// network lost, and on the mobile network Wi-Fi only, either as the
+// settings' switch turned on or as the network going from Wi-Fi to mobile
+// with it on. Each wait shows within a second with the transfer ended and
+// its bytes kept; late write events and the held rest change nothing;
+// Wi-Fi's return takes the download on from what it kept.
+enum class OldNetworkStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly };
+
+struct OldNetworkStopRow {
+  OldNetworkStop way;
+  const char* name;
+  S stopped;
+  const char* shown;
+};
+
+constexpr OldNetworkStopRow kOldNetworkStopRows[] = {
+    {OldNetworkStop::NetworkLost, "NetworkLost", S::WaitingForNetwork, "等待网络..."},
+    {OldNetworkStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", S::WaitingForWiFi, "等待Wi-Fi"},
+    {OldNetworkStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi, "等待Wi-Fi"},
+};
+
+class OldDownloadNetworkStopTest : public OldDownloadStopTest {
+ protected:
+  void TearDown() override {
+    store().setSWifiOnly(true);
+    OldDownloadStopTest::TearDown();
+  }
+  void networkBecomes(ns::NetworkKind kind) {
+    delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+  }
+  std::shared_ptr<AppDelegate> delegate_ =
+      std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+};
+
+TEST_F(OldDownloadNetworkStopTest, EveryNetworkStopShowsItsWaitWithinASecondAndTheDownloadGoesOnToTheFile) {
+  showHub();
+  double date = 1767225600;
+  for (const OldNetworkStopRow& row : kOldNetworkStopRows) {
+    SCOPED_TRACE(row.name);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    const bool mobile = row.way == OldNetworkStop::WiFiOnlySwitchedOn;
+    kit::Reachability::setDeviceNetwork(mobile ? ns::NetworkKind::Cellular : ns::NetworkKind::WiFi);
+    store().setSWifiOnly(!mobile);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = queued(std::string("net-") + row.name + ".bin", kSize, date);
+    date += 10;
+    std::string stateShown, bytesShown;
+    std::int64_t kept = 0;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      ASSERT_TRUE(runningRow());
+      EXPECT_EQ(runningRow()->subTextLable()->text(), "正在下载...");
+      switch (row.way) {
+        case OldNetworkStop::NetworkLost:
+          // The connection goes with the network; the cut reaches the
+          // session in its own time.
+          networkBecomes(ns::NetworkKind::None);
+          held.drop();
+          break;
+        case OldNetworkStop::WiFiOnlySwitchedOn:
+          // The connection stays: only the download's own stop ends it.
+          corvane::test::switchWiFiOnlyOnIn(yvSettingController::init(),
+                                            [](yvSettingController& s) { return s.isWifiOnlySwitch(); });
+          break;
+        case OldNetworkStop::MobileWithWiFiOnly:
+          networkBecomes(ns::NetworkKind::Cellular);
+          held.drop();
+          break;
+      }
+      // Within a second: the held rest keeps the connection open, so the
+      // clock is moved by hand.
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
+      }
+      const double aSecondOn = ns::Clock::now();
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)));
+      });
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(ns::Clock::now(), aSecondOn) << "the transfer had ended within the second";
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+      EXPECT_NE(store().downloadingTask(), task) << "the ended task is nobody's current one";
+      kept = d->downloadedSize().value_or(0);
+      EXPECT_GT(kept, 0);
+      auto shown = runningRow();
+      ASSERT_TRUE(shown);
+      stateShown = shown->subTextLable()->text();
+      bytesShown = shown->subStoreLabel()->text();
+      EXPECT_EQ(stateShown, row.shown);
+      EXPECT_EQ(bytesShown, bytesTextOf(d));
+      // Late write events and the held rest change nothing.
+      const std::int64_t counted = store().totalLenDownloaded();
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      if (row.way == OldNetworkStop::WiFiOnlySwitchedOn) held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(store().totalLenDownloaded(), counted);
+      ASSERT_TRUE(runningRow());
+      EXPECT_EQ(runningRow()->subTextLable()->text(), stateShown);
+      EXPECT_EQ(runningRow()->subStoreLabel()->text(), bytesShown);
+    }
+
+    networkBecomes(ns::NetworkKind::WiFi);
+    ASSERT_TRUE(runUntilFinished(d)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(corvane().matchesHostedContent(*d->docID(), cacheFileOf(d)));
+    const auto gets = corvane().storageRequests(*d->docID());
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
   }
 }
 

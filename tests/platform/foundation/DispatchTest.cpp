@@ -154,38 +154,6 @@ TEST(Timer, OneShotTimerCanBeInvalidatedBeforeItFires) {
   EXPECT_FALSE(u->isValid());
 }
 
-// What the test runner forgets between two tests: the work asked for later,
-// not a repeating timer, nor the time-out of a wait still on.
-TEST(VirtualClock, ForgottenWorkNeverRunsAndLeavesRepeatingTimersAndTimeOuts) {
-  const std::size_t before = ns::Clock::pendingCount();
-  auto fired = std::make_shared<std::vector<std::string>>();
-  ns::DispatchQueue::main()->after(1.0, [fired] { fired->push_back("after"); });
-  ns::DispatchQueue::global()->after(1.0, [fired] { fired->push_back("after, worker"); });
-  auto oneShot = ns::Timer::scheduledTimerWithTimeInterval(1.0, false, [fired](ns::Timer&) { fired->push_back("once"); });
-  auto repeating =
-      ns::Timer::scheduledTimerWithTimeInterval(1.0, true, [fired](ns::Timer&) { fired->push_back("repeat"); });
-  ns::Semaphore never(0);
-  std::atomic<int> timedOut{-1};
-  auto q = ns::DispatchQueue::serial("waiter");
-  q->async([&] { timedOut = never.wait(3.0) ? 0 : 1; });
-  ns::RunLoop::main().runUntil([&] { return ns::Clock::pendingCount() == before + 5; });
-
-  EXPECT_EQ(ns::Clock::forgetPendingWorkForTesting(), 3u);
-  EXPECT_FALSE(oneShot->isValid());
-  EXPECT_TRUE(repeating->isValid());
-  ns::Clock::advance(1.5);
-  EXPECT_EQ(*fired, std::vector<std::string>{"repeat"});
-  EXPECT_EQ(timedOut.load(), -1);
-  ns::Clock::advance(2);
-  ns::RunLoop::main().runUntil([&] { return timedOut.load() != -1; });
-  EXPECT_EQ(timedOut.load(), 1);
-  repeating->invalidate();
-  EXPECT_EQ(ns::Clock::forgetPendingWorkForTesting(), 0u);
-  auto again = ns::Timer::scheduledTimerWithTimeInterval(1.0, false, [fired](ns::Timer&) { fired->push_back("again"); });
-  ns::Clock::advance(1);
-  EXPECT_EQ(fired->back(), "again");
-}
-
 TEST(Semaphore, TimedWaitEndsWhenTheVirtualClockPassesItsTimeOut) {
   ns::Semaphore sem(0);
   std::atomic<int> result{-1};
