@@ -409,6 +409,17 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
         host.mapStageFailure(std::nullopt, task->response(), error);
       store.setDocDownload_downloading(nullptr);
       break;
+    case Path::KeptResume:
+      // Cut by itself once a pause had found it over (its connection gone
+      // with the network): no canceller took its data, which is kept; the
+      // record stays as the pause left it.
+      host.keepResumeData(record, resumeData,
+                          host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+      if (auto kept = DownloadCompletion::resumeBytesReceived(
+              std::string_view(reinterpret_cast<const char*>(resumeData->data()), resumeData->size())))
+        countKeptBytes(record, *kept);
+      host.saveDownloads();
+      break;
     case Path::NotTheDocumentResume:
       // The resume state stays as it was kept, and so does the record's count.
     case Path::NetworkFailed:
@@ -421,8 +432,8 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       endCompletionStep(host);
       return;
     default:
-      // Another domain, resume data kept by whoever cancelled, or a cancel
-      // of the program's own: the record stays as its canceller left it.
+      // Another domain, or a cancel of the program's own: the record stays
+      // as its canceller left it.
       break;
   }
   if (!store.isClearCacheFlag() && !store.docDownload_downloading()) host.startNextDownload();
