@@ -394,8 +394,9 @@ TEST_F(OldDownloadNetworkStopTest, EveryNetworkStopShowsItsWaitWithinASecondAndT
 }
 
 // The stops of the download the old open screen asks for, in the middle of
-// the body: the phone's back button, the network lost, and a sign-out.
-enum class OldOpenStop { Back, NetworkLost, SignOut };
+// the body: the phone's back button, the network lost, a sign-out, and the
+// network going from Wi-Fi to mobile with Wi-Fi only on.
+enum class OldOpenStop { Back, NetworkLost, SignOut, MobileWithWiFiOnly };
 
 struct OldOpenStopRow {
   OldOpenStop way;
@@ -407,6 +408,7 @@ constexpr OldOpenStopRow kOldOpenStopRows[] = {
     {OldOpenStop::Back, "Back", S::Paused},
     {OldOpenStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
     {OldOpenStop::SignOut, "SignOut", S::AccountRelogin},
+    {OldOpenStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi},
 };
 
 class OldOpenDownloadStopTest : public OldDownloadStopTest {
@@ -474,6 +476,8 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
   showHub();
   for (const OldOpenStopRow& row : kOldOpenStopRows) {
     SCOPED_TRACE(row.name);
+    // The network cuts the connection: the screen stays and waits.
+    const bool cut = row.way == OldOpenStop::NetworkLost || row.way == OldOpenStop::MobileWithWiFiOnly;
     const auto tmpBefore = corvane::test::temporaryFiles();
     auto e = hostedEntry(std::string("open-") + row.name + ".zip", kSize);
     const std::string docID = *e->docID();
@@ -501,7 +505,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       // Write events made before a stop made on the main queue wait there
       // behind it. (A network loss reaches the session later: events before
       // it are the run's own, and stand for bytes really written.)
-      if (row.way != OldOpenStop::NetworkLost) {
+      if (!cut) {
         ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
       }
       switch (row.way) {
@@ -514,6 +518,10 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
           held.drop();
           break;
         case OldOpenStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+        case OldOpenStop::MobileWithWiFiOnly:
+          delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(ns::NetworkKind::Cellular));
+          held.drop();
+          break;
       }
       // Until the session has ended the task for the engine, its resume state
       // kept: a network loss reaches the record only through it.
@@ -536,7 +544,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       if (row.way == OldOpenStop::Back) {
         EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
         EXPECT_FALSE(store().isCommonOpen());
-      } else if (row.way == OldOpenStop::NetworkLost) {
+      } else if (cut) {
         // The screen stays, waiting: its bar claims no more than is kept.
         ASSERT_TRUE(screen->showsDownloadProgress());
         ASSERT_TRUE(screen->slider());
@@ -551,7 +559,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       EXPECT_EQ(d->status(), statusValue(row.stopped));
       EXPECT_EQ(d->downloadedSize().value_or(0), kept);
       EXPECT_EQ(store().totalLenDownloaded(), counted);
-      if (row.way == OldOpenStop::NetworkLost) {
+      if (cut) {
         EXPECT_FLOAT_EQ(screen->slider()->value(), shownBar);
       }
     }
@@ -563,6 +571,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
         ASSERT_TRUE(screen);
         break;
       case OldOpenStop::NetworkLost:
+      case OldOpenStop::MobileWithWiFiOnly:
         delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(ns::NetworkKind::WiFi));
         break;
       case OldOpenStop::SignOut:
@@ -590,6 +599,55 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
     EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
     closeShown();
   }
+}
+
+// Wi-Fi only switched on over the mobile network while the old open
+// screen's download runs: the document the user waits for keeps its
+// transfer, to a byte-exact copy the screen shows, sent once.
+TEST_F(OldOpenDownloadStopTest, WiFiOnlySwitchedOnOverTheMobileNetworkLeavesTheOpenDownloadRunningToTheFile) {
+  showHub();
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  store().setSWifiOnly(false);
+  auto e = hostedEntry("open-WiFiOnlySwitchedOn.zip", kSize);
+  const std::string docID = *e->docID();
+  std::shared_ptr<Screen> screen;
+  std::shared_ptr<DocDownload> d;
+  {
+    auto held = corvane().holdStorage(docID, 100 * 1024);
+    screen = open(e);
+    ASSERT_TRUE(screen);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    waitFor([&] { return store().totalLenDownloaded() > 0; });
+    d = e->docDownload();
+    ASSERT_TRUE(d);
+    d->setCurrentNeedCacheType(0);
+    context_->save();
+    auto task = store().downloadingTask();
+    ASSERT_TRUE(task);
+    corvane::test::switchWiFiOnlyOnIn(yvSettingController::init(),
+                                      [](yvSettingController& s) { return s.isWifiOnlySwitch(); });
+    for (int tenth = 0; tenth < 15; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_TRUE(store().sWifiOnly());
+    EXPECT_EQ(d->status(), statusValue(S::Downloading));
+    EXPECT_EQ(store().downloadingTask(), task);
+    EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateRunning);
+    EXPECT_TRUE(screen->showsDownloadProgress());
+    held.release();
+  }
+  ASSERT_TRUE(runUntilFinished(d));
+  EXPECT_TRUE(corvane().matchesHostedContent(docID, cacheFileOf(d)));
+  EXPECT_EQ(corvane().storageRequests(docID).size(), 1u);
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+  closeShown();
+  store().setSWifiOnly(true);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
 }
 
 }  // namespace
