@@ -108,12 +108,12 @@ TEST(VirtualClock, StepsAddingUpToADelayFireItAtAnyReading) {
   for (int i = 0; i < 2000 && roundedShort < 3; ++i) {
     const double now = ns::Clock::now();
     if ((now + 0.59) + 0.01 < now + 0.6) ++roundedShort;
-    bool fired = false;
-    ns::DispatchQueue::main()->after(0.6, [&] { fired = true; });
+    auto fired = std::make_shared<bool>(false);
+    ns::DispatchQueue::main()->after(0.6, [fired] { *fired = true; });
     ns::Clock::advance(0.59);
-    ASSERT_FALSE(fired) << i;
+    ASSERT_FALSE(*fired) << i;
     ns::Clock::advance(0.01);
-    ASSERT_TRUE(fired) << "at " << now;
+    ASSERT_TRUE(*fired) << "at " << now;
   }
   EXPECT_EQ(roundedShort, 3);
 }
