@@ -510,11 +510,6 @@ bool Clock::advanceToNext() {
   return true;
 }
 
-// Steps of virtual time add up in binary: at some clock readings 0.59 s and
-// then 0.01 s fall a rounding short of an entry set 0.6 s on. An entry due
-// that little after the step's end is due within the step.
-constexpr double kDueWithinStep = 1e-7;
-
 void Clock::advance(TimeInterval dt) {
   auto& g = detail::global();
   const bool onMain = isMainThread();
@@ -527,7 +522,7 @@ void Clock::advance(TimeInterval dt) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(g.m);
-      if (g.entries.empty() || g.entries.begin()->first.first > target + kDueWithinStep) {
+      if (g.entries.empty() || g.entries.begin()->first.first > target) {
         if (g.vnow.load() < target) g.vnow.store(target);
         g.changed();
         break;
