@@ -112,11 +112,16 @@ TEST_P(DownloadStopAndGoTest, EveryNetworkStopShowsItsWaitWithinASecondAndTheDow
           held.drop();
           break;
       }
+      // Within a second: the held rest keeps the connection open, so the
+      // clock is moved by hand, not by the network's silence.
       for (int tenth = 0; tenth < 10; ++tenth) {
         ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
       }
+      const double aSecondOn = ns::Clock::now();
       ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      EXPECT_EQ(ns::Clock::now(), aSecondOn) << "the transfer had ended within the second";
       ns::RunLoop::main().drain();
       EXPECT_EQ(statusOf(d), statusValue(row.stopped));
       EXPECT_FALSE(store_->downloadingTask());
