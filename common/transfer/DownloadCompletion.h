@@ -101,7 +101,8 @@ enum class Path {
   OverlayFailed,        // the open-with view's download ended with an error
   OtherDomain,          // an error of another domain: nothing changed
   TimedOut,
-  KeptResume,           // an error with resume data, the record paused by whoever cancelled: nothing changed
+  KeptResume,           // an error with resume data, the record paused before the end reached it: the data is
+                        // kept, the record as its pause left it
   LostWithResume,       // the network cut the running download: its resume data is kept, the record paused,
                         // the network's failure told
   StorageFailedResume,  // the storage answered a resumed download with an error: its resume data is kept, the

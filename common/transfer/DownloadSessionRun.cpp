@@ -220,6 +220,18 @@ void countKeptBytes(const std::shared_ptr<DocDownload>& record, std::int64_t rec
   record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);
 }
 
+// A cut's resume data goes to the record's resume file, and the record
+// counts what the data holds, also for a task taken up after a relaunch,
+// which wrote nothing the store counted.
+void keepCutResume(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task,
+                   const std::shared_ptr<DocDownload>& record, const ns::Data& resumeData) {
+  host.keepResumeData(record, resumeData,
+                      host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+  if (auto kept = DownloadCompletion::resumeBytesReceived(
+          std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size())))
+    countKeptBytes(record, *kept);
+}
+
 // A task of an earlier run left resume state: it goes to the record's resume
 // file, and the record counts the bytes its partial file holds.
 void keepEarlierRunResume(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task,
@@ -393,13 +405,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       break;
     case Path::LostWithResume:
     case Path::StorageFailedResume:
-      host.keepResumeData(record, resumeData,
-                          host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
-      // What the data holds, also for a task taken up after a relaunch,
-      // which wrote nothing the store counted.
-      if (auto kept = DownloadCompletion::resumeBytesReceived(
-              std::string_view(reinterpret_cast<const char*>(resumeData->data()), resumeData->size())))
-        countKeptBytes(record, *kept);
+      keepCutResume(host, task, record, *resumeData);
       if (!outcome.toastKey.empty()) completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
       host.saveDownloads();
@@ -408,6 +414,13 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       if (path == Path::LostWithResume && outcome.toastKey.empty())
         host.mapStageFailure(std::nullopt, task->response(), error);
       store.setDocDownload_downloading(nullptr);
+      break;
+    case Path::KeptResume:
+      // Cut by itself once a pause had found it over (its connection gone
+      // with the network): no canceller took its data, which is kept; the
+      // record stays as the pause left it.
+      keepCutResume(host, task, record, *resumeData);
+      host.saveDownloads();
       break;
     case Path::NotTheDocumentResume:
       // The resume state stays as it was kept, and so does the record's count.
@@ -421,8 +434,8 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       endCompletionStep(host);
       return;
     default:
-      // Another domain, resume data kept by whoever cancelled, or a cancel
-      // of the program's own: the record stays as its canceller left it.
+      // Another domain, or a cancel of the program's own: the record stays
+      // as its canceller left it.
       break;
   }
   if (!store.isClearCacheFlag() && !store.docDownload_downloading()) host.startNextDownload();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/transfer/AlbumBackupEngine.h"
+#include "common/transfer/AlbumBackupRequestFrame.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -22,6 +23,15 @@ inline void forgetAlbumBackupRoad(AlbumBackupEngine& engine) {
   engine.setUploadRefreshCount(0);
   engine.setUploadedLength(0);
   engine.setUploadProgress(0);
+}
+
+// The backup session a launch in the test's home makes. One an earlier test
+// made writes its task records into that test's home, where no relaunch in
+// this one finds them: its part would be asked for again, not carried over.
+template <class Request>
+void openBackupSessionHere() {
+  AlbumBackupRequestFrame::forgetBackupSessionForTesting<Request>();
+  Request::initWithBody(std::nullopt)->backgroundSession();
 }
 
 // The device's library as a test finds it: no picture of an earlier test.

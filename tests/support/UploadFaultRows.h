@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <functional>
 #include <map>
@@ -171,6 +172,7 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
   hands.drain();
   hands.context.rollback();
   const std::size_t sentBefore = corvane.uploadPartRequests().size();
+  const std::size_t askedBefore = corvane.vlsp().requestsFor("/file", "osuploadpart").size();
 
   if (row.at == KillMoment::PartAtStorageOutlastsResume) {
     auto carried = corvane.holdUploadPart(2);
@@ -222,6 +224,17 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
     if (i >= sentBefore) ++after[number - 1];
   }
   EXPECT_EQ(after, row.partsAfterRelaunch);
+  // A part that went before the kill is carried over or was acknowledged:
+  // never asked for again, which would give it a second signed address.
+  std::set<int> sentBeforeKill;
+  for (std::size_t i = 0; i < sentBefore && i < requests.size(); ++i)
+    if (requests[i].path.find(hands.uploadid()) != std::string::npos)
+      sentBeforeKill.insert(partNumberOfRequest(requests[i]));
+  const auto asks = corvane.vlsp().requestsFor("/file", "osuploadpart");
+  for (std::size_t i = askedBefore; i < asks.size(); ++i)
+    if (asks[i].json["uploadid"].stringValue() == hands.uploadid())
+      EXPECT_FALSE(sentBeforeKill.count(std::atoi(asks[i].json["parts"].stringValue().c_str())))
+          << "part " << asks[i].json["parts"].stringValue() << " went before the kill and was asked for again";
   // Killed once every part sent was answered and recorded: each went once.
   if (afterAnswer || row.at == KillMoment::DuringJoin) {
     EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));

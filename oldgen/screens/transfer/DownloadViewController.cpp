@@ -162,8 +162,11 @@ void DownloadViewController::apply(const std::shared_ptr<DocDownload>& record, c
       refreshDataView();
       return;
     case Step::PauseWith:
-      setStatus(record,
-                TransferSchedule::pausedDownloadState(decision.status, record->downloadedSize(), record->dataSize()));
+      // The transfer itself stops, its bytes kept: a row that only said it
+      // waits would go on downloading on a network it may not use.
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(decision.status, record, nullptr,
+                                                                                   false);
+      refreshDataView();
       return;
     case Step::Set:
       setStatus(record, decision.status);

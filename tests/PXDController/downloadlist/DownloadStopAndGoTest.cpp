@@ -112,11 +112,16 @@ TEST_P(DownloadStopAndGoTest, EveryNetworkStopShowsItsWaitWithinASecondAndTheDow
           held.drop();
           break;
       }
+      // Within a second: the held rest keeps the connection open, so the
+      // clock is moved by hand, not by the network's silence.
       for (int tenth = 0; tenth < 10; ++tenth) {
         ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
       }
+      const double aSecondOn = ns::Clock::now();
       ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      EXPECT_EQ(ns::Clock::now(), aSecondOn) << "the transfer had ended within the second";
       ns::RunLoop::main().drain();
       EXPECT_EQ(statusOf(d), statusValue(row.stopped));
       EXPECT_FALSE(store_->downloadingTask());
@@ -490,8 +495,9 @@ TEST_P(DownloadScreenStopTest, TheSummaryRowsDeletionStopsTheRunningDownloadAndK
 }
 
 // The stops of the download the open screen asks for, in the middle of the
-// body: the phone's back button, the network lost, and a sign-out.
-enum class OpenStop { Back, NetworkLost, SignOut };
+// body: the phone's back button, the network lost, a sign-out, and the
+// network going from Wi-Fi to mobile with Wi-Fi only on.
+enum class OpenStop { Back, NetworkLost, SignOut, MobileWithWiFiOnly };
 
 struct OpenStopRow {
   OpenStop way;
@@ -503,6 +509,7 @@ constexpr OpenStopRow kOpenStopRows[] = {
     {OpenStop::Back, "Back", DocDownloadStatus::Paused},
     {OpenStop::NetworkLost, "NetworkLost", DocDownloadStatus::WaitingForNetwork},
     {OpenStop::SignOut, "SignOut", DocDownloadStatus::AccountRelogin},
+    {OpenStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocDownloadStatus::WaitingForWiFi},
 };
 
 class OpenDownloadStopTest : public DownloadStopAndGoTest {
@@ -574,6 +581,8 @@ class OpenDownloadStopTest : public DownloadStopAndGoTest {
 TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondAndItGoesOnToTheFile) {
   for (const OpenStopRow& row : kOpenStopRows) {
     SCOPED_TRACE(row.name);
+    // The network cuts the connection: the screen stays and waits.
+    const bool cut = row.way == OpenStop::NetworkLost || row.way == OpenStop::MobileWithWiFiOnly;
     auto e = hostedEntry(std::string("open-") + row.name + ".zip", kSize);
     const std::string docID = *e->docID();
     std::shared_ptr<Screen> screen;
@@ -601,7 +610,7 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
       // Write events made before a stop made on the main queue wait there
       // behind it. (A network loss reaches the session later: events before
       // it are the run's own, and stand for bytes really written.)
-      if (row.way != OpenStop::NetworkLost) {
+      if (!cut) {
         ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
       }
       switch (row.way) {
@@ -615,6 +624,10 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
           held.drop();
           break;
         case OpenStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
+        case OpenStop::MobileWithWiFiOnly:
+          networkBecomes(ns::NetworkKind::Cellular);
+          held.drop();
+          break;
       }
       // Until the session has ended the task for the engine, its resume state
       // kept: a network loss reaches the record only through it.
@@ -637,7 +650,7 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
       if (row.way == OpenStop::Back) {
         EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
         EXPECT_FALSE(store_->isCommonOpen());
-      } else if (row.way == OpenStop::NetworkLost) {
+      } else if (cut) {
         // The screen stays, waiting: its bar claims no more than is kept
         // (its reports come every few writes, so it may say less).
         ASSERT_TRUE(indicatorShows(screen));
@@ -654,7 +667,7 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
       EXPECT_EQ(statusOf(d), statusValue(row.stopped));
       EXPECT_EQ(d->downloadedSize().value_or(0), kept);
       EXPECT_EQ(store_->totalLenDownloaded(), counted);
-      if (row.way == OpenStop::NetworkLost) {
+      if (cut) {
         EXPECT_EQ(screen->progressLbl()->text(), shownText);
         EXPECT_FLOAT_EQ(screen->slider()->value(), shownBar);
       }
@@ -667,7 +680,8 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
         screen = open(e);
         ASSERT_TRUE(screen);
         break;
-      case OpenStop::NetworkLost: networkBecomes(ns::NetworkKind::WiFi); break;
+      case OpenStop::NetworkLost:
+      case OpenStop::MobileWithWiFiOnly: networkBecomes(ns::NetworkKind::WiFi); break;
       case OpenStop::SignOut:
         // The same account signs in again; its tab bar starts the downloads.
         store_->setIsIPDisabled(false);
@@ -698,6 +712,59 @@ TEST_P(OpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASecondA
     EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
     closeShown();
   }
+}
+
+// Wi-Fi only switched on over the mobile network while the open screen's
+// download runs: the document the user waits for keeps its transfer (only
+// the list's other downloads wait for Wi-Fi), to a byte-exact copy the
+// screen shows, sent once.
+TEST_P(OpenDownloadStopTest, WiFiOnlySwitchedOnOverTheMobileNetworkLeavesTheOpenDownloadRunningToTheFile) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  store_->setSWifiOnly(false);
+  auto e = hostedEntry("open-WiFiOnlySwitchedOn.zip", kSize);
+  const std::string docID = *e->docID();
+  std::shared_ptr<Screen> screen;
+  std::shared_ptr<DocDownload> d;
+  {
+    auto held = corvane_.holdStorage(docID, 100 * 1024);
+    screen = open(e);
+    ASSERT_TRUE(screen);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    d = e->docDownload();
+    ASSERT_TRUE(d);
+    d->setCurrentNeedCacheType(0);
+    context_->save();
+    auto task = store_->downloadingTask();
+    ASSERT_TRUE(task);
+    corvane::test::switchWiFiOnlyOnIn(PXDDetailSettingController::init(),
+                                      [](PXDDetailSettingController& s) { return s.isWifiOnlySwitch(); });
+    for (int tenth = 0; tenth < 15; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_TRUE(store_->sWifiOnly());
+    EXPECT_EQ(statusOf(d), statusValue(S::Downloading));
+    EXPECT_EQ(store_->downloadingTask(), task);
+    EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateRunning);
+    EXPECT_TRUE(indicatorShows(screen));
+    held.release();
+  }
+  for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+    ui::Automation::settleTransfers();
+    if (statusOf(d) == statusValue(S::Finished)) break;
+    ns::Clock::advance(1);
+  }
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  ASSERT_EQ(statusOf(d), statusValue(S::Finished));
+  EXPECT_TRUE(corvane_.matchesHostedContent(docID, cacheFileOf(d)));
+  EXPECT_EQ(corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(docID)).size(), 1u);
+  EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+  closeShown();
+  networkBecomes(ns::NetworkKind::WiFi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OpenDownloadStopTest, testing::Values(kPhone), deviceName);

@@ -41,6 +41,8 @@ class PanelsFixture : public viewtest::ScreenTest {
     store = PXDData::sharedInstance();
     store->setSFlagIsLogin(true);
     context = store->coreDataOperator()->managedObjectContext();
+    // The store is the program's: a tree an earlier test listed is not this one's.
+    treerecords::clearTree(context);
     viewtest::ScreenTest::SetUp();
     ns::DeviceSettings settings = ns::DeviceSettings::current();
     settings.timeZone = "Asia/Shanghai";

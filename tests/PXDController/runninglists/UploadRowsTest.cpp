@@ -233,7 +233,9 @@ TEST_P(UploadRowsTest, SwipingTheUploadInFlightPausesItAndAsksForTheNext600msLat
   EXPECT_TRUE(gone->isDeleted() || !gone->managedObjectContext());
   advance(0.59);
   EXPECT_EQ(nextStepCalls(), 0u);
-  advance(0.01);
+  // Past the 600 ms by a little: the clock's reading is the process's, and
+  // 0.59 s and 0.01 s added to some readings fall a rounding short of it.
+  advance(0.02);
   EXPECT_EQ(nextStepCalls(), 1u);
 }
 

@@ -34,6 +34,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/UploadStoreReset.h"
+#include "tests/support/WorkLeftForLater.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TreeRows.h"
@@ -87,6 +88,9 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
       context_->deleteObject(record);
     context_->save();
     resetUploadState();
+    // On the emptied store: a start decision finds nothing to start.
+    corvane::test::runWorkLeftForLater();
+    drainUploadQueue();
     store_->setTabBarController(nullptr);
     store_->setIsAutoSavePhotoOpen(false);
     store_->setIsAutoSaveVideoOpen(false);

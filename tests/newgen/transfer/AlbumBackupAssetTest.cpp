@@ -74,7 +74,7 @@ class AlbumBackupAssetTest : public DownloadFixture {
     folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
     ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
     engine_ = PXDAutoSaveObjectUploader::shareManger();
-    PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    corvane::test::openBackupSessionHere<PXDPhotoAutoUploadRequest>();
     kill();
   }
   void TearDown() override {

@@ -541,7 +541,7 @@ TEST_P(TaskEnd, SettlesTheRecord) {
     EXPECT_FALSE(store_->downloadingTask());
   }
   if (c.task == EndCase::Current && c.resumeData && c.partialKept && c.status == statusValue(DocDownloadStatus::Paused) &&
-      c.startStatus == statusValue(DocDownloadStatus::Downloading)) {
+      c.domain && std::string_view(c.domain) == "NSURLErrorDomain" && c.code == -1005) {
     // A cut download keeps what the platform handed over for its next start.
     EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}), resume);
   }
@@ -584,8 +584,10 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{.what = "cut with resume data", .domain = kSessionURLDomain, .code = -1005, .resumeData = true,
                 .status = 2, .detailStatus = 2, .runningAfter = false, .nextStarted = true, .mappedToast = true,
                 .partialKept = true},
+        // Paused by a pause that found no transfer to cancel: the cut's data
+        // is nobody else's, and the row goes on from it.
         EndCase{.what = "error with resume data, paused already", .domain = kSessionURLDomain, .code = -1005,
-                .resumeData = true, .startStatus = 2, .status = 2, .detailStatus = 2},
+                .resumeData = true, .startStatus = 2, .status = 2, .detailStatus = 2, .partialKept = true},
         EndCase{.what = "error with resume data, paused already, its row going on from the partial",
                 .domain = kSessionURLDomain, .code = -1005, .resumeData = true, .startStatus = 2, .status = 2,
                 .detailStatus = 2, .rowNamedPartial = true, .partialKept = true},

@@ -100,7 +100,7 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     context_ = store().coreDataOperator()->managedObjectContext();
     clearRecords();
     ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
-    KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    corvane::test::openBackupSessionHere<KMPhotoAutoUploadRequest>();
     kill();
     engine()->setFinishTime(std::nullopt);
     engine()->setVideoFinishTime(std::nullopt);

@@ -14,6 +14,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/URL.h"
+#include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 
 class OldDownloadFixture : public OldRequestFixture {
@@ -26,6 +27,10 @@ class OldDownloadFixture : public OldRequestFixture {
     store().setSTokenId(corvane().signIn("alice"));
     folder_ = corvane().organisation().librariesOf(alice->id).at(0).docid;
     context_ = store().coreDataOperator()->managedObjectContext();
+    // The store outlives the test, and what the lists made of its records
+    // (a finished download's folder mark, a record the road made) is not
+    // in the test's own: each starts from an empty tree.
+    treerecords::clearTree(context_);
   }
   void TearDown() override {
     if (auto task = store().downloadingTask()) {

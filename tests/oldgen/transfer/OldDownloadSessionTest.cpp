@@ -174,6 +174,36 @@ TEST_F(OldDownloadSessionTest, APausedDownloadGoesOnByAByteRangeToTheSameBytes) 
   EXPECT_EQ(vlsp().requestsFor("/file", "osdownload").size(), 2u);
 }
 
+// The network's cut reaching a row a pause already set waiting (the pause
+// came as the transfer ended, with no transfer left to cancel): nobody else
+// has the cut's resume data, which the row keeps, and it goes on from it.
+TEST_F(OldDownloadSessionTest, ACutThatReachesARowAlreadyPausedKeepsItsBytesForTheResume) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "cut.bin", 400000, "rev-1");
+  auto d = recordOf(file);
+  std::shared_ptr<ns::URLSessionTask> task;
+  {
+    auto hold = corvane().holdStorage(file.docid, 100000);
+    startUntilHeld(d, hold);
+    task = store().downloadingTask();
+    ASSERT_TRUE(task);
+    waitFor([&] { return task->countOfBytesReceived() >= 100000; });
+    d->setStatus(statusValue(DocDownloadStatus::WaitingForNetwork));
+    d->docRelation()->docDetail()->setDownloadStatus(statusValue(DocDownloadStatus::WaitingForNetwork));
+    context_->save();
+    hold.drop();
+    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task; });
+    ns::RunLoop::main().drain();
+  }
+  EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::WaitingForNetwork)) << "as the pause left it";
+  ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
+  const std::int64_t kept = d->downloadedSize().value_or(0);
+  EXPECT_EQ(kept, 100000);
+  restart(d);
+  waitForStatus(d, DocDownloadStatus::Finished);
+  EXPECT_EQ(storageGets(file.docid).back().header("Range"), "bytes=" + std::to_string(kept) + "-");
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+}
+
 // A download that stops on its way leaves its partial data only to a row
 // that goes on from it: a row cut by the network keeps it and its resume
 // takes the rest byte for byte; a row whose storage went silent until the

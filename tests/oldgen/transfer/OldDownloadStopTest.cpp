@@ -14,6 +14,7 @@
 #include "common/views/PXDNavigationBar.h"
 #include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "oldgen/screens/settings/yvSettingController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Slider.h"
 #include "shell/AppDelegate.h"
@@ -24,6 +25,7 @@
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
+#include "tests/support/WiFiOnlyStops.h"
 
 namespace {
 
@@ -441,9 +443,135 @@ TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSame
   }
 }
 
+// The network's stops in the middle of the body on the old list: the
+// network lost, and on the mobile network Wi-Fi only, either as the
+// settings' switch turned on or as the network going from Wi-Fi to mobile
+// with it on. Each wait shows within a second with the transfer ended and
+// its bytes kept; late write events and the held rest change nothing;
+// Wi-Fi's return takes the download on from what it kept.
+enum class OldNetworkStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly };
+
+struct OldNetworkStopRow {
+  OldNetworkStop way;
+  const char* name;
+  S stopped;
+  const char* shown;
+};
+
+constexpr OldNetworkStopRow kOldNetworkStopRows[] = {
+    {OldNetworkStop::NetworkLost, "NetworkLost", S::WaitingForNetwork, "等待网络..."},
+    {OldNetworkStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", S::WaitingForWiFi, "等待Wi-Fi"},
+    {OldNetworkStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi, "等待Wi-Fi"},
+};
+
+class OldDownloadNetworkStopTest : public OldDownloadStopTest {
+ protected:
+  void TearDown() override {
+    store().setSWifiOnly(true);
+    OldDownloadStopTest::TearDown();
+  }
+  void networkBecomes(ns::NetworkKind kind) {
+    delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+  }
+  std::shared_ptr<AppDelegate> delegate_ =
+      std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+};
+
+TEST_F(OldDownloadNetworkStopTest, EveryNetworkStopShowsItsWaitWithinASecondAndTheDownloadGoesOnToTheFile) {
+  showHub();
+  double date = 1767225600;
+  for (const OldNetworkStopRow& row : kOldNetworkStopRows) {
+    SCOPED_TRACE(row.name);
+    // On the mobile network with Wi-Fi only off, or on Wi-Fi with it on.
+    const bool mobile = row.way == OldNetworkStop::WiFiOnlySwitchedOn;
+    kit::Reachability::setDeviceNetwork(mobile ? ns::NetworkKind::Cellular : ns::NetworkKind::WiFi);
+    store().setSWifiOnly(!mobile);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = queued(std::string("net-") + row.name + ".bin", kSize, date);
+    date += 10;
+    std::string stateShown, bytesShown;
+    std::int64_t kept = 0;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      ASSERT_TRUE(runningRow());
+      EXPECT_EQ(runningRow()->subTextLable()->text(), "正在下载...");
+      switch (row.way) {
+        case OldNetworkStop::NetworkLost:
+          // The connection goes with the network; the cut reaches the
+          // session in its own time.
+          networkBecomes(ns::NetworkKind::None);
+          held.drop();
+          break;
+        case OldNetworkStop::WiFiOnlySwitchedOn:
+          // The connection stays: only the download's own stop ends it.
+          corvane::test::switchWiFiOnlyOnIn(yvSettingController::init(),
+                                            [](yvSettingController& s) { return s.isWifiOnlySwitch(); });
+          break;
+        case OldNetworkStop::MobileWithWiFiOnly:
+          networkBecomes(ns::NetworkKind::Cellular);
+          held.drop();
+          break;
+      }
+      // Within a second: the held rest keeps the connection open, so the
+      // clock is moved by hand.
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ns::RunLoop::main().drain();
+        ui::Automation::settle();
+      }
+      const double aSecondOn = ns::Clock::now();
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)));
+      });
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(ns::Clock::now(), aSecondOn) << "the transfer had ended within the second";
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+      EXPECT_NE(store().downloadingTask(), task) << "the ended task is nobody's current one";
+      kept = d->downloadedSize().value_or(0);
+      EXPECT_GT(kept, 0);
+      auto shown = runningRow();
+      ASSERT_TRUE(shown);
+      stateShown = shown->subTextLable()->text();
+      bytesShown = shown->subStoreLabel()->text();
+      EXPECT_EQ(stateShown, row.shown);
+      EXPECT_EQ(bytesShown, bytesTextOf(d));
+      // Late write events and the held rest change nothing.
+      const std::int64_t counted = store().totalLenDownloaded();
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      if (row.way == OldNetworkStop::WiFiOnlySwitchedOn) held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(store().totalLenDownloaded(), counted);
+      ASSERT_TRUE(runningRow());
+      EXPECT_EQ(runningRow()->subTextLable()->text(), stateShown);
+      EXPECT_EQ(runningRow()->subStoreLabel()->text(), bytesShown);
+    }
+
+    networkBecomes(ns::NetworkKind::WiFi);
+    ASSERT_TRUE(runUntilFinished(d)) << "stopped showing " << stateShown << " " << bytesShown;
+    EXPECT_TRUE(corvane().matchesHostedContent(*d->docID(), cacheFileOf(d)));
+    const auto gets = corvane().storageRequests(*d->docID());
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+  }
+}
+
 // The stops of the download the old open screen asks for, in the middle of
-// the body: the phone's back button, the network lost, and a sign-out.
-enum class OldOpenStop { Back, NetworkLost, SignOut };
+// the body: the phone's back button, the network lost, a sign-out, and the
+// network going from Wi-Fi to mobile with Wi-Fi only on.
+enum class OldOpenStop { Back, NetworkLost, SignOut, MobileWithWiFiOnly };
 
 struct OldOpenStopRow {
   OldOpenStop way;
@@ -455,6 +583,7 @@ constexpr OldOpenStopRow kOldOpenStopRows[] = {
     {OldOpenStop::Back, "Back", S::Paused},
     {OldOpenStop::NetworkLost, "NetworkLost", S::WaitingForNetwork},
     {OldOpenStop::SignOut, "SignOut", S::AccountRelogin},
+    {OldOpenStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi},
 };
 
 class OldOpenDownloadStopTest : public OldDownloadStopTest {
@@ -522,6 +651,8 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
   showHub();
   for (const OldOpenStopRow& row : kOldOpenStopRows) {
     SCOPED_TRACE(row.name);
+    // The network cuts the connection: the screen stays and waits.
+    const bool cut = row.way == OldOpenStop::NetworkLost || row.way == OldOpenStop::MobileWithWiFiOnly;
     const auto tmpBefore = corvane::test::temporaryFiles();
     auto e = hostedEntry(std::string("open-") + row.name + ".zip", kSize);
     const std::string docID = *e->docID();
@@ -549,7 +680,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       // Write events made before a stop made on the main queue wait there
       // behind it. (A network loss reaches the session later: events before
       // it are the run's own, and stand for bytes really written.)
-      if (row.way != OldOpenStop::NetworkLost) {
+      if (!cut) {
         ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
       }
       switch (row.way) {
@@ -562,6 +693,10 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
           held.drop();
           break;
         case OldOpenStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+        case OldOpenStop::MobileWithWiFiOnly:
+          delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(ns::NetworkKind::Cellular));
+          held.drop();
+          break;
       }
       // Until the session has ended the task for the engine, its resume state
       // kept: a network loss reaches the record only through it.
@@ -584,7 +719,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       if (row.way == OldOpenStop::Back) {
         EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
         EXPECT_FALSE(store().isCommonOpen());
-      } else if (row.way == OldOpenStop::NetworkLost) {
+      } else if (cut) {
         // The screen stays, waiting: its bar claims no more than is kept.
         ASSERT_TRUE(screen->showsDownloadProgress());
         ASSERT_TRUE(screen->slider());
@@ -599,7 +734,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       EXPECT_EQ(d->status(), statusValue(row.stopped));
       EXPECT_EQ(d->downloadedSize().value_or(0), kept);
       EXPECT_EQ(store().totalLenDownloaded(), counted);
-      if (row.way == OldOpenStop::NetworkLost) {
+      if (cut) {
         EXPECT_FLOAT_EQ(screen->slider()->value(), shownBar);
       }
     }
@@ -611,6 +746,7 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
         ASSERT_TRUE(screen);
         break;
       case OldOpenStop::NetworkLost:
+      case OldOpenStop::MobileWithWiFiOnly:
         delegate_->oldVersionReachabilityChanged(corvane::test::networkBecomes(ns::NetworkKind::WiFi));
         break;
       case OldOpenStop::SignOut:
@@ -638,6 +774,55 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
     EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
     closeShown();
   }
+}
+
+// Wi-Fi only switched on over the mobile network while the old open
+// screen's download runs: the document the user waits for keeps its
+// transfer, to a byte-exact copy the screen shows, sent once.
+TEST_F(OldOpenDownloadStopTest, WiFiOnlySwitchedOnOverTheMobileNetworkLeavesTheOpenDownloadRunningToTheFile) {
+  showHub();
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  store().setSWifiOnly(false);
+  auto e = hostedEntry("open-WiFiOnlySwitchedOn.zip", kSize);
+  const std::string docID = *e->docID();
+  std::shared_ptr<Screen> screen;
+  std::shared_ptr<DocDownload> d;
+  {
+    auto held = corvane().holdStorage(docID, 100 * 1024);
+    screen = open(e);
+    ASSERT_TRUE(screen);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    waitFor([&] { return store().totalLenDownloaded() > 0; });
+    d = e->docDownload();
+    ASSERT_TRUE(d);
+    d->setCurrentNeedCacheType(0);
+    context_->save();
+    auto task = store().downloadingTask();
+    ASSERT_TRUE(task);
+    corvane::test::switchWiFiOnlyOnIn(yvSettingController::init(),
+                                      [](yvSettingController& s) { return s.isWifiOnlySwitch(); });
+    for (int tenth = 0; tenth < 15; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_TRUE(store().sWifiOnly());
+    EXPECT_EQ(d->status(), statusValue(S::Downloading));
+    EXPECT_EQ(store().downloadingTask(), task);
+    EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateRunning);
+    EXPECT_TRUE(screen->showsDownloadProgress());
+    held.release();
+  }
+  ASSERT_TRUE(runUntilFinished(d));
+  EXPECT_TRUE(corvane().matchesHostedContent(docID, cacheFileOf(d)));
+  EXPECT_EQ(corvane().storageRequests(docID).size(), 1u);
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+  closeShown();
+  store().setSWifiOnly(true);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
 }
 
 }  // namespace

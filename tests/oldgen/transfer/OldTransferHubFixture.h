@@ -37,6 +37,8 @@ class OldTransferHubFixture : public OldDownloadFixture {
  protected:
   void SetUp() override {
     OldDownloadFixture::SetUp();
+    // A hub an earlier test built (laid out for its screen) is not this one's.
+    TransferViewController::destorySingleton();
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     store().setViewShouldUpdateArr({});
   }
