@@ -48,7 +48,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-password-change", "korp /auth1 modifypassword", "emptyobj", "{} is the server's own answer of a change done: the fault gives it without changing the password"},
     {"old-password-change", "korp /auth1 modifypassword", "empty", "a change answered 200 with no body shows nothing, by the change's own rule"},
     {"old-password-change", "korp /auth1 modifypassword", "emptyobj", "{} is the server's own answer of a change done: the fault gives it without changing the password"},
-    {"new-sign-in-sms-code", "korp /auth1 sendauthvcode", "empty", "not done (tapped, told 0, asked: getconfig getnew sendauthvcode) and nothing told"},
     {"new-internal-link-share", "korp /department search", "empty", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
     {"new-internal-link-share", "korp /department search", "emptyobj", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
     {"new-internal-link-share", "korp /department search", "errcode", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
