@@ -21,6 +21,10 @@
 #include "tests/oldgen/login/OldPasswordRequestsFixture.h"
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
 #include "tests/oldgen/settings/OldSettingsFixture.h"
+#include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
+#include "oldgen/screens/login/AuthorizedLoginView.h"
+#include "platform/foundation/URL.h"
+#include "tests/PXDController/handover/HandOverFixture.h"
 
 namespace corvane::test {
 
@@ -181,20 +185,23 @@ class SignInThroughEveryCheck : public MatrixRoad {
   static constexpr bool kNew = std::is_same_v<World, NewEveryCheckWorld>;
 
  public:
-  // With `bySms` the password's check is the code sent by SMS, and nothing
-  // is asked after it; otherwise the image code (old generation), then the
-  // security device's code and the terms of use.
-  explicit SignInThroughEveryCheck(bool bySms) {
+  // The checks the server asks for: the code sent by SMS and nothing after
+  // it; the image code alone (new generation); or the image code (old
+  // generation), then the security device's code and the terms of use.
+  enum class Checks { SmsCode, ImageCodeOnly, Every };
+  explicit SignInThroughEveryCheck(Checks asked) {
+    const bool bySms = asked == Checks::SmsCode;
+    const bool imageCode = asked == Checks::ImageCodeOnly || (asked == Checks::Every && !kNew);
     SignInChecks checks;
     if (bySms)
       checks.codeAccounts.insert(World::kAccount);
-    else if (!kNew)
+    else if (imageCode)
       checks.imageCodeAfterFailures = 0;
     imageCodeText_ = checks.imageCodeText;
     smsCode_ = checks.sentCode;
     w_.corvane().setSignInSettings(checks);
-    if (!bySms) w_.corvane().addCertifyResources(everyCheck(World::kAccount));
-    w_.corvane().setServerConfigChanges(everyCheckConfiguration(bySms, !kNew));
+    if (asked == Checks::Every) w_.corvane().addCertifyResources(everyCheck(World::kAccount));
+    w_.corvane().setServerConfigChanges(everyCheckConfiguration(bySms, imageCode));
   }
   std::vector<MatrixService> services() override {
     return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
@@ -549,19 +556,188 @@ class PasswordChange : public MatrixRoad {
   std::string blocked_;
 };
 
+// The hand-over suites' worlds: the store points at a server nobody answers
+// on; the hand-over names a local Corvane over HTTPS that offers an outside
+// party and knows its ticket for the account.
+class NewHandOverWorld : public HandOverFixture {
+ public:
+  NewHandOverWorld() {
+    SetUp();
+    offerOutsideParty();
+  }
+  ~NewHandOverWorld() override {
+    if (view_) view_->removeFromSuperview();
+    TearDown();
+  }
+  void TestBody() override {}
+  using HandOverFixture::notices;
+  using HandOverFixture::store;
+  TestCorvane& corvane() { return handOver(); }
+  void lay() {
+    view_ = PXDAuthorizedLoginView::initWithAuthRecieveURL(
+        *ns::URL::URLWithString("other://open?" + serverPairs() + "&ticket=" + kTicket));
+    window_->addSubview(view_);
+  }
+  std::shared_ptr<ui::Button> button() const { return view_->loginButton(); }
+  bool handedOver() const { return services_->mainShown > 0; }
+  // The shell was asked to go on in the old generation (recorded only).
+  bool handedToTheOldGeneration() const { return services_->oldCalls > 0; }
+  bool signedInOnTheHandOversServer() {
+    return store().sFlagIsLogin() && store().sUserId() == aliceId_ && store().sIpAddress() == std::string("127.0.0.1") &&
+           store().sPortKORP() == handOver().korp().port();
+  }
+  std::vector<std::string> told() { return notices(); }
+
+ private:
+  std::shared_ptr<PXDAuthorizedLoginView> view_;
+};
+
+class OldHandOverWorld : public KMLoginScreenFixture {
+ public:
+  static constexpr const char* kTicket = "TKT-old-4";
+  OldHandOverWorld() {
+    sec::TrustStore::shared().importAnchor(*ca_);
+    SetUp();
+    // The store's own performer: what the old mappings tell shows on screen.
+    KMBaseRequest::setPerformer(nullptr);
+    TestCorvane::CertifySettings certify;
+    certify.thirdPartyId = "plvrk";
+    certify.tickets = {{kTicket, kAccount}};
+    corvane().addCertifyResources(certify);
+    corvane().setServerConfigChanges(ns::Dictionary{{"thirdauth", ns::Dictionary{{"id", "plvrk"}}}});
+    store().setSIpAddress(std::string("127.0.0.9"));
+    store().setSPortKORP(store().sPortKORP() + 1000);
+    store().setSAccount(std::string("previous"));
+    store().setBackScheme(std::nullopt);
+    store().setAuthorizedBackURL(std::nullopt);
+    store().setCertifyCustomerMessageDic(std::nullopt);
+    window_ = ui::Window::create();
+    window_->makeKeyAndVisible();
+    korp().clearRequests();
+  }
+  ~OldHandOverWorld() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    if (view_) view_->removeFromSuperview();
+    window_->setHidden(true);
+    ui::Application::sharedApplication().clearOpenedURLs();
+    store().setCertifyCustomerMessageDic(std::nullopt);
+    TearDown();
+    sec::TrustStore::shared().removeAnchor(*ca_);
+  }
+  void TestBody() override {}
+  using KMLoginScreenFixture::corvane;
+  using KMLoginScreenFixture::notices;
+  using KMLoginScreenFixture::store;
+  TestCorvaneOptions serverOptions() const override {
+    TestCorvaneOptions options = oldGenerationServer();
+    options.https = true;
+    return options;
+  }
+  void lay() {
+    const std::string pairs = "ip=127.0.0.1&korpport=" + std::to_string(corvane().korp().port()) +
+                              "&vlspport=" + std::to_string(corvane().vlsp().port());
+    view_ = AuthorizedLoginView::initWithAuthRecieveURL(*ns::URL::URLWithString("other://open?" + pairs + "&ticket=" + kTicket));
+    window_->addSubview(view_);
+  }
+  std::shared_ptr<ui::Button> button() const { return view_->loginButton(); }
+  bool handedOver() const { return shownTabs() != nullptr; }
+  bool handedToTheOldGeneration() const { return false; }
+  bool signedInOnTheHandOversServer() {
+    return store().sFlagIsLogin() && store().sUserId() == user_.id && store().sIpAddress() == std::string("127.0.0.1") &&
+           store().sPortKORP() == corvane().korp().port();
+  }
+  std::vector<std::string> told() {
+    std::vector<std::string> texts = notices();
+    for (const auto& call : performer().recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) texts.push_back(call);
+    return texts;
+  }
+
+ private:
+  std::optional<sec::Certificate> ca_ = sec::Certificate::fromPEM(sharedTestCA().certificatePem());
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<AuthorizedLoginView> view_;
+};
+
+// A person comes back from an outside party's sign-in with its ticket: the
+// hand-over view shows, "授权登录" is tapped, the ticket is signed in with
+// on the server the hand-over names. Done once the main interface shows with
+// the account's session on that server.
+template <class World>
+class HandOverTicket : public MatrixRoad {
+ public:
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    w_.lay();
+    ui::Automation::finishAnimations();
+    before_ = windowTexts();
+    ui::Automation::tap(w_.button());
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      return false;
+    }
+    if (w_.handedOver()) return ns::ActivityToken::liveCount() == 0;
+    if (w_.handedToTheOldGeneration()) return true;
+    return w_.button()->isEnabled() && ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    RoadOutcome out;
+    out.toldDone = w_.handedOver() && w_.store().sFlagIsLogin();
+    out.identical = w_.signedInOnTheHandOversServer();
+    out.texts = w_.told();
+    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    out.state = std::string(w_.handedOver()                 ? "main interface"
+                            : w_.handedToTheOldGeneration() ? "handed to the old generation"
+                                                            : "hand-over view") +
+                (w_.store().sFlagIsLogin() ? ", signed in" : ", signed out") + ", told " +
+                std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
+                ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  World w_;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+};
+
 }  // namespace accountroads
 
 std::vector<RoadKind> accountRoads() {
   using namespace accountroads;
+  using NewSignIn = SignInThroughEveryCheck<NewEveryCheckWorld>;
+  using OldSignIn = SignInThroughEveryCheck<OldEveryCheckWorld>;
   return {
       {"new-password-change", [] { return std::make_unique<PasswordChange<NewPasswordWorld>>(); }},
       {"old-password-change", [] { return std::make_unique<PasswordChange<OldPasswordWorld>>(); }},
       {"new-sign-out", [] { return std::make_unique<SignOutOnTheSettings<NewSignOutWorld>>(); }},
       {"old-sign-out", [] { return std::make_unique<SignOutOnTheSettings<OldSignOutWorld>>(); }},
-      {"new-sign-in-sms-code", [] { return std::make_unique<SignInThroughEveryCheck<NewEveryCheckWorld>>(true); }},
-      {"new-sign-in-device-and-terms",
-       [] { return std::make_unique<SignInThroughEveryCheck<NewEveryCheckWorld>>(false); }},
-      {"old-sign-in-every-check", [] { return std::make_unique<SignInThroughEveryCheck<OldEveryCheckWorld>>(false); }},
+      {"new-sign-in-sms-code",
+       [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::SmsCode); }},
+      {"new-sign-in-device-and-terms", [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::Every); }},
+      {"new-sign-in-image-code", [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::ImageCodeOnly); }},
+      {"old-sign-in-every-check", [] { return std::make_unique<OldSignIn>(OldSignIn::Checks::Every); }},
+      {"new-hand-over-ticket", [] { return std::make_unique<HandOverTicket<NewHandOverWorld>>(); }},
+      {"old-hand-over-ticket", [] { return std::make_unique<HandOverTicket<OldHandOverWorld>>(); }},
   };
 }
 

@@ -41,6 +41,7 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
+    {"new-hand-over-ticket", "korp /auth1 getconfig", "emptyobj", "a configuration naming no version is an old server's by the generation rule: the hand-over goes on in the old generation, which the road's world only records (not done, nothing told)"},
     {"new-password-change", "korp /auth1 getconfig", "empty", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
     {"new-password-change", "korp /auth1 getconfig", "html", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
     {"new-password-change", "korp /auth1 getconfig", "xml", "the configuration asked again at the change, answered 200 with no configuration, sends no change and tells nothing"},
@@ -158,7 +159,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "cloud /user/getuserop",
     "korp /auth getoauthinfo",
     "korp /auth servertime",
-    "korp /auth1 getbythirdparty",
     "korp /auth1 getbyticket",
     "korp /auth1 getextappinfo",
     "korp /autolock getdirlockinfo",
