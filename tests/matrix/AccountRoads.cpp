@@ -25,6 +25,9 @@
 #include "oldgen/screens/login/AuthorizedLoginView.h"
 #include "platform/foundation/URL.h"
 #include "tests/PXDController/handover/HandOverFixture.h"
+#include "tests/PXDController/web/WebScreenFixture.h"
+#include "oldgen/screens/login/KMOAuthViewController.h"
+#include "platform/webkit/HTTPCookieStorage.h"
 
 namespace corvane::test {
 
@@ -720,6 +723,138 @@ class HandOverTicket : public MatrixRoad {
   std::vector<std::string> told_;
 };
 
+// The outside party's sign-in page of each generation, opened by the
+// sign-in screen for an outside party whose kind and server version ask for
+// the ticket sign-in, in the page suites' worlds.
+class NewOAuthWorld : public WebScreenFixture {
+ public:
+  NewOAuthWorld() {
+    SetUp();
+    server().addCertifyResources(certify());
+  }
+  ~NewOAuthWorld() override { TearDown(); }
+  void TestBody() override {}
+  using WebScreenFixture::notices;
+  using WebScreenFixture::store;
+  TestCorvane& corvane() { return server(); }
+  std::string account() const { return "alice"; }
+  std::shared_ptr<PXDOAuthViewController> open() {
+    // No version named: the kind takes the ticket sign-in.
+    page_ = openOAuth("http://127.0.0.2/login", std::string("wisedu_sync"), std::nullopt, std::string("/done"),
+                      std::nullopt);
+    return page_;
+  }
+  bool handedOver() { return CompletionFixture::handedOver(); }
+  bool signedIn() { return store().sFlagIsLogin() && store().sUserId() == aliceId_; }
+  bool pageUp() const { return presented() != nullptr; }
+
+ private:
+  std::shared_ptr<PXDOAuthViewController> page_;
+};
+
+class OldOAuthWorld : public KMLoginScreenFixture {
+ public:
+  OldOAuthWorld() {
+    SetUp();
+    // The store's own performer: what the old mappings tell shows on screen.
+    KMBaseRequest::setPerformer(nullptr);
+    corvane().addCertifyResources(TestCorvane::CertifySettings{});
+    show();
+    for (int i = 0; i < 200 && !screen_->dicConfig(); ++i) ns::RunLoop::main().drain();
+    korp().clearRequests();
+  }
+  ~OldOAuthWorld() override {
+    auto& storage = wk::HTTPCookieStorage::sharedHTTPCookieStorage();
+    for (const auto& cookie : storage.cookies()) storage.deleteCookie(cookie);
+    TearDown();
+  }
+  void TestBody() override {}
+  using KMLoginScreenFixture::corvane;
+  using KMLoginScreenFixture::notices;
+  using KMLoginScreenFixture::store;
+  std::string account() const { return kAccount; }
+  std::shared_ptr<KMOAuthViewController> open() {
+    auto page = KMOAuthViewController::initWithAuthURL_authType_serviceURL_matchURL_serverVersion(
+        "http://127.0.0.2/cas/login", std::string("wisedu"), std::string("http://127.0.0.6/svc"), std::string("/done"),
+        std::string("5.0.11"));
+    auto navigation = ui::NavigationController::initWithRootViewController(page);
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    screen_->presentViewController_animated_completion(navigation, true, nullptr);
+    return page;
+  }
+  bool handedOver() const { return shownTabs() != nullptr; }
+  bool signedIn() { return store().sFlagIsLogin() && store().sUserId() == user_.id; }
+  bool pageUp() const { return window_->rootViewController()->presentedViewController() != nullptr; }
+  std::vector<std::string> recordedTold() {
+    std::vector<std::string> texts;
+    for (const auto& call : performer().recorded())
+      if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) texts.push_back(call);
+    return texts;
+  }
+};
+
+// A person signs in on the outside party's page: its way back to the
+// document server carries a ticket the server issued, which the page
+// catches and signs in with. Done once the main interface shows with the
+// account's own session.
+template <class World>
+class OutsidePartyTicket : public MatrixRoad {
+  static constexpr bool kNew = std::is_same_v<World, NewOAuthWorld>;
+
+ public:
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    before_ = windowTexts();
+    auto page = w_.open();
+    for (int i = 0; i < 3; ++i) {
+      ns::RunLoop::main().drain();
+      ui::Automation::finishAnimations();
+    }
+    page->webView()->pageNavigatesTo("http://127.0.0.5/done?ticket=" + w_.corvane().issueTicket(w_.account()));
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      return false;
+    }
+    return ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    RoadOutcome out;
+    out.toldDone = w_.handedOver() && w_.store().sFlagIsLogin();
+    out.identical = w_.signedIn();
+    out.texts = w_.notices();
+    if constexpr (!kNew)
+      for (const auto& call : w_.recordedTold()) out.texts.push_back(call);
+    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    out.state = std::string(w_.handedOver() ? "main interface" : w_.pageUp() ? "page up" : "sign-in screen") +
+                ", told " + std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
+                ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  World w_;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+};
+
 }  // namespace accountroads
 
 std::vector<RoadKind> accountRoads() {
@@ -738,6 +873,8 @@ std::vector<RoadKind> accountRoads() {
       {"old-sign-in-every-check", [] { return std::make_unique<OldSignIn>(OldSignIn::Checks::Every); }},
       {"new-hand-over-ticket", [] { return std::make_unique<HandOverTicket<NewHandOverWorld>>(); }},
       {"old-hand-over-ticket", [] { return std::make_unique<HandOverTicket<OldHandOverWorld>>(); }},
+      {"new-outside-party-ticket", [] { return std::make_unique<OutsidePartyTicket<NewOAuthWorld>>(); }},
+      {"old-outside-party-ticket", [] { return std::make_unique<OutsidePartyTicket<OldOAuthWorld>>(); }},
   };
 }
 
