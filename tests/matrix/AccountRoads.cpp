@@ -28,6 +28,9 @@
 #include "tests/PXDController/web/WebScreenFixture.h"
 #include "oldgen/screens/login/KMOAuthViewController.h"
 #include "platform/webkit/HTTPCookieStorage.h"
+#include "platform/uikit/Application.h"
+#include "tests/PXDController/browser/BrowserFixture.h"
+#include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 
 namespace corvane::test {
 
@@ -855,6 +858,108 @@ class OutsidePartyTicket : public MatrixRoad {
   std::vector<std::string> told_;
 };
 
+// The browser suites' worlds of each generation, the documents folder
+// listed, with the server's outside spreadsheet application switched on.
+template <class Fixture, class Screen>
+class SpreadsheetWorld : public Fixture {
+ public:
+  static constexpr const char* kSheetAddress = "https://sheets.example.test/open";
+  SpreadsheetWorld() {
+    this->SetUp();
+    this->server().addPermissionAndMessageResources();
+    this->server().addConfigResources();
+    this->server().organisation().setExtAppAddress(std::string(kSheetAddress));
+    this->server().setServerConfigChanges(ns::Dictionary{{"extapp", ns::Dictionary{{"enable_dirozorododu", 1}}}});
+    ui::Application::sharedApplication().clearOpenedURLs();
+    screen_ = this->openByTaps({"Alice", "Documents"});
+    this->idle();
+    // The switch as the session's configuration left it.
+    this->store->setEnable_dirozorododuFlag(true);
+  }
+  ~SpreadsheetWorld() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    if (screen_ && screen_->myDefineMenuView() && screen_->myDefineMenuView()->pullDownMenuView())
+      screen_->myDefineMenuView()->pullDownMenuView()->removeFromSuperview();
+    this->store->setEnable_dirozorododuFlag(false);
+    ui::Application::sharedApplication().clearOpenedURLs();
+    screen_.reset();
+    this->TearDown();
+  }
+  void TestBody() override {}
+  TestCorvane& corvane() { return this->server(); }
+  // Toasts, and what the request checks told.
+  std::vector<std::string> told() {
+    std::vector<std::string> texts = this->notices();
+    for (const auto& report : this->reports()) texts.push_back(report);
+    return texts;
+  }
+  void openMenu() {
+    screen_->moreButtonItemTapped(screen_->listMenuButton());
+    ui::Automation::settle();
+  }
+
+ private:
+  std::shared_ptr<Screen> screen_;
+};
+using NewSpreadsheetWorld = SpreadsheetWorld<browsertest::BrowserFixture, PXDCategoryTableViewController>;
+using OldSpreadsheetWorld = SpreadsheetWorld<oldbrowsertest::OldBrowserFixture, yvCategoryTableViewController>;
+
+// A person opens the folder's more menu and picks "在线表格": the address
+// the server answers for the account opens in the outside application. Done
+// once the server's address opened, and only it.
+template <class World>
+class SpreadsheetOpens : public MatrixRoad {
+ public:
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    before_ = windowTexts();
+    w_.openMenu();
+    ui::Automation::tap(ui::ViewQuery::text("在线表格"));
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      return false;
+    }
+    return ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    const std::vector<std::string> opened = ui::Application::sharedApplication().openedURLs();
+    RoadOutcome out;
+    out.toldDone = !opened.empty();
+    out.identical = opened.size() == 1 && opened.front().rfind(World::kSheetAddress, 0) == 0 &&
+                    opened.front().find("account=") != std::string::npos;
+    out.texts = w_.told();
+    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    out.state = std::to_string(opened.size()) + " opened" + (opened.empty() ? "" : " (" + opened.front() + ")") +
+                ", told " + std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
+                ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  World w_;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+};
+
 }  // namespace accountroads
 
 std::vector<RoadKind> accountRoads() {
@@ -875,6 +980,8 @@ std::vector<RoadKind> accountRoads() {
       {"old-hand-over-ticket", [] { return std::make_unique<HandOverTicket<OldHandOverWorld>>(); }},
       {"new-outside-party-ticket", [] { return std::make_unique<OutsidePartyTicket<NewOAuthWorld>>(); }},
       {"old-outside-party-ticket", [] { return std::make_unique<OutsidePartyTicket<OldOAuthWorld>>(); }},
+      {"new-spreadsheet", [] { return std::make_unique<SpreadsheetOpens<NewSpreadsheetWorld>>(); }},
+      {"old-spreadsheet", [] { return std::make_unique<SpreadsheetOpens<OldSpreadsheetWorld>>(); }},
   };
 }
 

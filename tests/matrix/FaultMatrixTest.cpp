@@ -159,7 +159,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "cloud /user/getuserop",
     "korp /auth getoauthinfo",
     "korp /auth servertime",
-    "korp /auth1 getextappinfo",
     "korp /autolock getdirlockinfo",
     "korp /config getdocwatermarkconfig",
     "korp /department getsubdeps",

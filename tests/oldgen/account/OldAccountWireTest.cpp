@@ -479,11 +479,14 @@ TEST_F(OldExtAppRun, TheServersAddressIsOpenedOnceAndOnlyHttpOrHttps) {
   run();
   EXPECT_TRUE(openedURLs().empty());
   EXPECT_EQ(notices().size(), 1u);
-  // A 200 answer with "errcode" is still a success: nothing opens, nothing is mapped.
+  // A 200 answer with "errcode" is not mapped: nothing opens, and the
+  // person is told nothing opened.
   korp().answerJSON("/auth1", "getextappinfo", ns::Value(ns::Dictionary{{"errcode", 401001}}));
   run();
   EXPECT_TRUE(openedURLs().empty());
   EXPECT_TRUE(performer().recorded().empty());
+  ASSERT_EQ(notices().size(), 2u);
+  EXPECT_EQ(notices().back(), "服务器状态异常，请稍后重试|哭脸");
 }
 
 TEST_F(OldExtAppRun, ACancelledRequestSkipsItsCheck) {
