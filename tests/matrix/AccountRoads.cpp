@@ -6,7 +6,9 @@
 #include <set>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
+#include "newgen/store/PXDDataErrorPerformer.h"
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/store/KMDataErrorPerformer.h"
 #include "platform/foundation/URLSessionTask.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Label.h"
@@ -417,6 +419,85 @@ class SignOutOnTheSettings : public MatrixRoad {
   }
   World w_;
   bool confirmed_ = false;
+  int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+};
+
+// The sign-out suites' worlds with the stores' own sign-out roads and
+// performers, as a wipe order reaches them in use (a suite may have left
+// its stand-ins in place).
+class NewEraseWorld : public NewSignOutWorld {
+ public:
+  NewEraseWorld() { PXDDataErrorPerformer::sharedPerformer()->setSignOutRoads(nullptr); }
+};
+
+class OldEraseWorld : public OldSignOutWorld {
+ public:
+  OldEraseWorld() {
+    KMDataErrorPerformer::sharedPerformer()->setSignOutRoads(nullptr);
+    KMBaseRequest::setPerformer(nullptr);
+    // The server takes the wipe's acknowledgement as the session's servers do.
+    corvane().korp().on("/device", "onerasesuc", [](const ServerRequest&, ServerResponse& out) {
+      out.json(ns::Value(ns::Dictionary{}));
+    });
+  }
+};
+
+// The server has ordered this device wiped: the next request of the
+// session, the user record the launch refreshes, is answered with the
+// order (401010). The device's data goes, the server is told the wipe is
+// done, and the person is sent back to the sign-in screen, told why.
+template <class World>
+class RemoteErase : public MatrixRoad {
+ public:
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    w_.showSettings();
+    ui::Automation::finishAnimations();
+    before_ = windowTexts();
+    w_.corvane().korp().answerError("/user", "get", 401, 401010, "device erased");
+    w_.store().getAndSaveUserMessage();
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
+      told_.push_back("alert: " + joinedTitles(buttons));
+      if (++alerts_ > kMostAlerts) return true;
+      ui::ListAutomation::pickAlertButton(buttons.front());
+      return false;
+    }
+    return ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    look();
+    RoadOutcome out;
+    out.toldDone = w_.ended();
+    out.identical = !w_.store().sFlagIsLogin() && !w_.store().userMessage();
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    const bool acknowledged = !w_.corvane().korp().requestsFor("/device", "onerasesuc").empty();
+    const bool revoked = !w_.corvane().organisation().userForToken(w_.token());
+    out.state = std::string(w_.ended() ? "sign-in screen" : "settings") +
+                (w_.store().sFlagIsLogin() ? ", still signed in" : ", signed out") +
+                (acknowledged ? ", acknowledged" : ", not acknowledged") + (revoked ? ", revoked" : ", not revoked") +
+                ", told " + std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
+                ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  World w_;
   int alerts_ = 0;
   std::set<std::string> before_, seen_;
   std::vector<std::string> told_;
@@ -971,6 +1052,8 @@ std::vector<RoadKind> accountRoads() {
       {"old-password-change", [] { return std::make_unique<PasswordChange<OldPasswordWorld>>(); }},
       {"new-sign-out", [] { return std::make_unique<SignOutOnTheSettings<NewSignOutWorld>>(); }},
       {"old-sign-out", [] { return std::make_unique<SignOutOnTheSettings<OldSignOutWorld>>(); }},
+      {"new-remote-erase", [] { return std::make_unique<RemoteErase<NewEraseWorld>>(); }},
+      {"old-remote-erase", [] { return std::make_unique<RemoteErase<OldEraseWorld>>(); }},
       {"new-sign-in-sms-code",
        [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::SmsCode); }},
       {"new-sign-in-device-and-terms", [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::Every); }},
