@@ -6,6 +6,7 @@
 #include <set>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
+#include "common/views/PXDRetainAlertView.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/store/KMDataErrorPerformer.h"
@@ -499,6 +500,70 @@ class RemoteErase : public MatrixRoad {
   }
   World w_;
   int alerts_ = 0;
+  std::set<std::string> before_, seen_;
+  std::vector<std::string> told_;
+};
+
+// A client update the server offers: the check the sign-in and folder
+// screens run finds a newer client, its prompt shows, "更新" is tapped, and
+// the package's address the server names opens. Done once that address
+// opened, and only it.
+class UpdateDownload : public MatrixRoad {
+ public:
+  static constexpr const char* kPackageURL = "https://pkg.corvane.test/client-7.1.0.ipa";
+  UpdateDownload() {
+    w_.store().setIsShowedVersionUpdateMessage(false);
+    w_.corvane().korp().answerJSON("/update", "check", ns::Value(ns::Dictionary{{"result", "optional"}}));
+    w_.corvane().korp().answerJSON("/update", "download", ns::Value(ns::Dictionary{{"URL", kPackageURL}}));
+    ui::Application::sharedApplication().clearOpenedURLs();
+  }
+  ~UpdateDownload() override {
+    PXDRetainAlertView::sharedAlertView()->dismissAlertView();
+    ui::Application::sharedApplication().clearOpenedURLs();
+  }
+  std::vector<MatrixService> services() override {
+    return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
+  }
+  void start() override {
+    before_ = windowTexts();
+    PXDData::checkVersionUpdateNew();
+  }
+  bool settled() override {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    if (auto update = ui::Automation::findOrNull(ui::ViewQuery::text("更新")); update && !tapped_) {
+      tapped_ = true;
+      ui::Automation::tap(update);
+      return false;
+    }
+    if (ui::Automation::findOrNull(ui::ViewQuery::text("正在加载"))) return false;
+    return ns::ActivityToken::liveCount() == 0;
+  }
+  RoadOutcome outcome() override {
+    ns::RunLoop::main().drain();
+    look();
+    const std::vector<std::string> opened = ui::Application::sharedApplication().openedURLs();
+    RoadOutcome out;
+    out.toldDone = !opened.empty();
+    out.identical = opened == std::vector<std::string>{kPackageURL};
+    for (const auto& notice : w_.notices()) out.texts.push_back(notice);
+    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    out.state = std::string(tapped_ ? "update tapped" : "no prompt") + ", " + std::to_string(opened.size()) +
+                " opened, told " + std::to_string(out.texts.size()) +
+                (out.texts.empty() ? "" : ": " + out.texts.front()) + ", asked: " + askedOf(w_.corvane().korp());
+    return out;
+  }
+
+ private:
+  // The prompt's own texts are the road's steps, not a telling.
+  void look() {
+    static const std::set<std::string> steps = {"更新", "否", "正在加载"};
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && !steps.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  NewSignOutWorld w_;
+  bool tapped_ = false;
   std::set<std::string> before_, seen_;
   std::vector<std::string> told_;
 };
@@ -1054,6 +1119,7 @@ std::vector<RoadKind> accountRoads() {
       {"old-sign-out", [] { return std::make_unique<SignOutOnTheSettings<OldSignOutWorld>>(); }},
       {"new-remote-erase", [] { return std::make_unique<RemoteErase<NewEraseWorld>>(); }},
       {"old-remote-erase", [] { return std::make_unique<RemoteErase<OldEraseWorld>>(); }},
+      {"new-update-download", [] { return std::make_unique<UpdateDownload>(); }},
       {"new-sign-in-sms-code",
        [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::SmsCode); }},
       {"new-sign-in-device-and-terms", [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::Every); }},

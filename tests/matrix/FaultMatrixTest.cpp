@@ -41,6 +41,16 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
+    {"new-update-download", "korp /auth1 getconfig", "emptyobj", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /auth1 getconfig", "html", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /auth1 getconfig", "xml", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /update check", "empty", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /update check", "emptyobj", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /update check", "errcode", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /update check", "html", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /update check", "ok404006", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /update check", "xml", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
+    {"new-update-download", "korp /auth1 getconfig", "empty", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
     {"new-remote-erase", "korp /user get", "cut", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
     {"new-remote-erase", "korp /user get", "empty", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
     {"new-remote-erase", "korp /user get", "emptyobj", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
@@ -190,7 +200,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "korp /perm1 getexternallinktemplate",
     "korp /perm1 set",
     "korp /ping",
-    "korp /update download",
     "storage GET /watermark/*",
     "vlsp /dir getwatermarkconfig",
     "vlsp /dir setwatermarkconfig",
