@@ -73,6 +73,40 @@ std::string joinedTitles(const std::vector<std::string>& titles) {
   return out;
 }
 
+// What came on screen since a road started, as a person reads it: each
+// text once, as it shows (a toast goes again after a while), the road's own
+// steps left out; an alert is read and closed with its first button.
+class ScreenWatch {
+ public:
+  explicit ScreenWatch(std::set<std::string> steps = {}) : steps_(std::move(steps)) {}
+  void begin() { before_ = windowTexts(); }
+  void look() {
+    for (const auto& t : windowTexts())
+      if (!before_.count(t) && !steps_.count(t) && seen_.insert(t).second) told_.push_back(t);
+  }
+  // The main queue's work and its animations run, the screen is read, and
+  // an alert is read and closed: then whether the road is at rest (only once
+  // too many came); nothing while no alert was up.
+  std::optional<bool> closeAlert() {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    look();
+    const auto buttons = ui::ListAutomation::alertButtonTitles();
+    if (buttons.empty()) return std::nullopt;
+    told_.push_back("alert: " + joinedTitles(buttons));
+    if (++alerts_ > kMostAlerts) return true;
+    ui::ListAutomation::pickAlertButton(buttons.front());
+    return false;
+  }
+  const std::vector<std::string>& told() const { return told_; }
+
+ private:
+  static constexpr int kMostAlerts = 5;
+  std::set<std::string> steps_, before_, seen_;
+  std::vector<std::string> told_;
+  int alerts_ = 0;
+};
+
 // What the server asks of the account on the way in: an image code from the
 // first try, the security device's code and the terms of use, each through
 // its own screen.
@@ -458,30 +492,22 @@ class RemoteErase : public MatrixRoad {
   void start() override {
     w_.showSettings();
     ui::Automation::finishAnimations();
-    before_ = windowTexts();
+    watch_.begin();
     w_.corvane().korp().answerError("/user", "get", 401, 401010, "device erased");
     w_.store().getAndSaveUserMessage();
   }
   bool settled() override {
-    ns::RunLoop::main().drain();
-    ui::Automation::finishAnimations();
-    look();
-    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
-      told_.push_back("alert: " + joinedTitles(buttons));
-      if (++alerts_ > kMostAlerts) return true;
-      ui::ListAutomation::pickAlertButton(buttons.front());
-      return false;
-    }
+    if (auto rest = watch_.closeAlert()) return *rest;
     return ns::ActivityToken::liveCount() == 0;
   }
   RoadOutcome outcome() override {
     ns::RunLoop::main().drain();
-    look();
+    watch_.look();
     RoadOutcome out;
     out.toldDone = w_.ended();
     out.identical = !w_.store().sFlagIsLogin() && !w_.store().userMessage();
     for (const auto& notice : w_.notices()) out.texts.push_back(notice);
-    out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    out.texts.insert(out.texts.end(), watch_.told().begin(), watch_.told().end());
     const bool acknowledged = !w_.corvane().korp().requestsFor("/device", "onerasesuc").empty();
     const bool revoked = !w_.corvane().organisation().userForToken(w_.token());
     out.state = std::string(w_.ended() ? "sign-in screen" : "settings") +
@@ -493,15 +519,8 @@ class RemoteErase : public MatrixRoad {
   }
 
  private:
-  static constexpr int kMostAlerts = 5;
-  void look() {
-    for (const auto& t : windowTexts())
-      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
-  }
   World w_;
-  int alerts_ = 0;
-  std::set<std::string> before_, seen_;
-  std::vector<std::string> told_;
+  ScreenWatch watch_;
 };
 
 // A client update the server offers: the check the sign-in and folder
@@ -525,13 +544,13 @@ class UpdateDownload : public MatrixRoad {
     return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
   }
   void start() override {
-    before_ = windowTexts();
+    watch_.begin();
     PXDData::checkVersionUpdateNew();
   }
   bool settled() override {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
-    look();
+    watch_.look();
     if (auto update = ui::Automation::findOrNull(ui::ViewQuery::text("更新")); update && !tapped_) {
       tapped_ = true;
       ui::Automation::tap(update);
@@ -542,13 +561,13 @@ class UpdateDownload : public MatrixRoad {
   }
   RoadOutcome outcome() override {
     ns::RunLoop::main().drain();
-    look();
+    watch_.look();
     const std::vector<std::string> opened = ui::Application::sharedApplication().openedURLs();
     RoadOutcome out;
     out.toldDone = !opened.empty();
     out.identical = opened == std::vector<std::string>{kPackageURL};
     for (const auto& notice : w_.notices()) out.texts.push_back(notice);
-    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    if (!out.toldDone) out.texts.insert(out.texts.end(), watch_.told().begin(), watch_.told().end());
     out.state = std::string(tapped_ ? "update tapped" : "no prompt") + ", " + std::to_string(opened.size()) +
                 " opened, told " + std::to_string(out.texts.size()) +
                 (out.texts.empty() ? "" : ": " + out.texts.front()) + ", asked: " + askedOf(w_.corvane().korp());
@@ -556,16 +575,10 @@ class UpdateDownload : public MatrixRoad {
   }
 
  private:
-  // The prompt's own texts are the road's steps, not a telling.
-  void look() {
-    static const std::set<std::string> steps = {"更新", "否", "正在加载"};
-    for (const auto& t : windowTexts())
-      if (!before_.count(t) && !steps.count(t) && seen_.insert(t).second) told_.push_back(t);
-  }
   NewSignOutWorld w_;
   bool tapped_ = false;
-  std::set<std::string> before_, seen_;
-  std::vector<std::string> told_;
+  // The prompt's own texts are the road's steps, not a telling.
+  ScreenWatch watch_{{"更新", "否", "正在加载"}};
 };
 
 // The change-password screens' suites' worlds: alice remembered with her
@@ -825,19 +838,11 @@ class HandOverTicket : public MatrixRoad {
   void start() override {
     w_.lay();
     ui::Automation::finishAnimations();
-    before_ = windowTexts();
+    watch_.begin();
     ui::Automation::tap(w_.button());
   }
   bool settled() override {
-    ns::RunLoop::main().drain();
-    ui::Automation::finishAnimations();
-    look();
-    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
-      told_.push_back("alert: " + joinedTitles(buttons));
-      if (++alerts_ > kMostAlerts) return true;
-      ui::ListAutomation::pickAlertButton(buttons.front());
-      return false;
-    }
+    if (auto rest = watch_.closeAlert()) return *rest;
     if (w_.handedOver()) return ns::ActivityToken::liveCount() == 0;
     if (w_.handedToTheOldGeneration()) return true;
     return w_.button()->isEnabled() && ns::ActivityToken::liveCount() == 0;
@@ -845,12 +850,12 @@ class HandOverTicket : public MatrixRoad {
   RoadOutcome outcome() override {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
-    look();
+    watch_.look();
     RoadOutcome out;
     out.toldDone = w_.handedOver() && w_.store().sFlagIsLogin();
     out.identical = w_.signedInOnTheHandOversServer();
     out.texts = w_.told();
-    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    if (!out.toldDone) out.texts.insert(out.texts.end(), watch_.told().begin(), watch_.told().end());
     out.state = std::string(w_.handedOver()                 ? "main interface"
                             : w_.handedToTheOldGeneration() ? "handed to the old generation"
                                                             : "hand-over view") +
@@ -861,15 +866,8 @@ class HandOverTicket : public MatrixRoad {
   }
 
  private:
-  static constexpr int kMostAlerts = 5;
-  void look() {
-    for (const auto& t : windowTexts())
-      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
-  }
   World w_;
-  int alerts_ = 0;
-  std::set<std::string> before_, seen_;
-  std::vector<std::string> told_;
+  ScreenWatch watch_;
 };
 
 // The outside party's sign-in page of each generation, opened by the
@@ -955,7 +953,7 @@ class OutsidePartyTicket : public MatrixRoad {
     return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
   }
   void start() override {
-    before_ = windowTexts();
+    watch_.begin();
     auto page = w_.open();
     for (int i = 0; i < 3; ++i) {
       ns::RunLoop::main().drain();
@@ -964,28 +962,20 @@ class OutsidePartyTicket : public MatrixRoad {
     page->webView()->pageNavigatesTo("http://127.0.0.5/done?ticket=" + w_.corvane().issueTicket(w_.account()));
   }
   bool settled() override {
-    ns::RunLoop::main().drain();
-    ui::Automation::finishAnimations();
-    look();
-    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
-      told_.push_back("alert: " + joinedTitles(buttons));
-      if (++alerts_ > kMostAlerts) return true;
-      ui::ListAutomation::pickAlertButton(buttons.front());
-      return false;
-    }
+    if (auto rest = watch_.closeAlert()) return *rest;
     return ns::ActivityToken::liveCount() == 0;
   }
   RoadOutcome outcome() override {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
-    look();
+    watch_.look();
     RoadOutcome out;
     out.toldDone = w_.handedOver() && w_.store().sFlagIsLogin();
     out.identical = w_.signedIn();
     out.texts = w_.notices();
     if constexpr (!kNew)
       for (const auto& call : w_.recordedTold()) out.texts.push_back(call);
-    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    if (!out.toldDone) out.texts.insert(out.texts.end(), watch_.told().begin(), watch_.told().end());
     out.state = std::string(w_.handedOver() ? "main interface" : w_.pageUp() ? "page up" : "sign-in screen") +
                 ", told " + std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
                 ", asked: " + askedOf(w_.corvane().korp());
@@ -993,15 +983,8 @@ class OutsidePartyTicket : public MatrixRoad {
   }
 
  private:
-  static constexpr int kMostAlerts = 5;
-  void look() {
-    for (const auto& t : windowTexts())
-      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
-  }
   World w_;
-  int alerts_ = 0;
-  std::set<std::string> before_, seen_;
-  std::vector<std::string> told_;
+  ScreenWatch watch_;
 };
 
 // The browser suites' worlds of each generation, the documents folder
@@ -1061,33 +1044,25 @@ class SpreadsheetOpens : public MatrixRoad {
     return {{"korp", &w_.corvane().korp()}, {"vlsp", &w_.corvane().vlsp()}};
   }
   void start() override {
-    before_ = windowTexts();
+    watch_.begin();
     w_.openMenu();
     ui::Automation::tap(ui::ViewQuery::text("在线表格"));
   }
   bool settled() override {
-    ns::RunLoop::main().drain();
-    ui::Automation::finishAnimations();
-    look();
-    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
-      told_.push_back("alert: " + joinedTitles(buttons));
-      if (++alerts_ > kMostAlerts) return true;
-      ui::ListAutomation::pickAlertButton(buttons.front());
-      return false;
-    }
+    if (auto rest = watch_.closeAlert()) return *rest;
     return ns::ActivityToken::liveCount() == 0;
   }
   RoadOutcome outcome() override {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
-    look();
+    watch_.look();
     const std::vector<std::string> opened = ui::Application::sharedApplication().openedURLs();
     RoadOutcome out;
     out.toldDone = !opened.empty();
     out.identical = opened.size() == 1 && opened.front().rfind(World::kSheetAddress, 0) == 0 &&
                     opened.front().find("account=") != std::string::npos;
     out.texts = w_.told();
-    if (!out.toldDone) out.texts.insert(out.texts.end(), told_.begin(), told_.end());
+    if (!out.toldDone) out.texts.insert(out.texts.end(), watch_.told().begin(), watch_.told().end());
     out.state = std::to_string(opened.size()) + " opened" + (opened.empty() ? "" : " (" + opened.front() + ")") +
                 ", told " + std::to_string(out.texts.size()) + (out.texts.empty() ? "" : ": " + out.texts.front()) +
                 ", asked: " + askedOf(w_.corvane().korp());
@@ -1095,15 +1070,8 @@ class SpreadsheetOpens : public MatrixRoad {
   }
 
  private:
-  static constexpr int kMostAlerts = 5;
-  void look() {
-    for (const auto& t : windowTexts())
-      if (!before_.count(t) && seen_.insert(t).second) told_.push_back(t);
-  }
   World w_;
-  int alerts_ = 0;
-  std::set<std::string> before_, seen_;
-  std::vector<std::string> told_;
+  ScreenWatch watch_;
 };
 
 }  // namespace accountroads
