@@ -3,19 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "common/signin/HandOverAnswer.h"
 #include "common/signin/HandOverLook.h"
 #include "common/signin/HandOverParameters.h"
 #include "common/signin/HandOverSignInSteps.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "PXDController/PXDScreenHelpers.h"
 
@@ -45,23 +45,11 @@ struct NewHandOver {
   }
   static std::shared_ptr<RefreshRequest> makeRefreshRequest() { return std::make_shared<PXDRefreshTokenRequest>(); }
   static std::optional<ns::Dictionary> configurationOf(ConfigurationRequest& request, const RequestOutcome& outcome) {
-    return request.configurationFromOutcome(outcome);
+    return handover::judgedAnswer(request, PXDTransferAnswers::table().row(TransferAnswers::kServerConfig), outcome);
   }
   static std::optional<ns::Dictionary> certifiedAnswer(CertifyRequest& request, const RequestOutcome& outcome) {
-    std::optional<ns::Value> answer;
-    if (outcome.isSuccess()) {
-      try {
-        answer = request.afterSend(outcome.data);
-      } catch (const ns::Exception&) {
-        // A 200 answer with "errcode" is a failure like any other.
-        request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-        answer.reset();
-      }
-    } else {
-      request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    }
-    if (!answer || !answer->isDictionary()) return std::nullopt;
-    return answer->dictionary();
+    return handover::judgedAnswer(request, PXDTransferAnswers::table().row(TransferAnswers::kOutsidePartySignIn),
+                                  outcome);
   }
   static void checkToken(const std::shared_ptr<RefreshRequest>& request, const ns::URLRequest& built,
                          std::function<void(bool)> done) {

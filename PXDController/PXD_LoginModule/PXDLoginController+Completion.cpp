@@ -35,22 +35,24 @@ using signinscreen::presenterOf;
 }  // namespace
 
 void PXDLoginController::afterGetNew() {
-  auto config = std::make_shared<PXDGetServerConfigRequest>()->sendRequestNativeSyncNew();
+  const TransferAnswers::Reading configReading = std::make_shared<PXDGetServerConfigRequest>()->readConfiguration();
+  const std::optional<ns::Dictionary>& config = configReading.object;
   if (config) {
     const ns::Value& id = config->get("thirdauth")["id"];
     if (!id.isNilOrNull()) appID_ = id.stringValue();
   }
   if (!config || !dicLoginInfo_) {
-    loginStatusIndicator(false);
+    signInStopped(configReading);
     return;
   }
 
   auto userRequest = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(
       textOf(*dicLoginInfo_, "userid").value_or(""), textOf(*dicLoginInfo_, "tokenid").value_or(""));
   userRequest->setRequestFlag(std::string("userMessage"));
-  auto record = userRequest->sendRequestNativeSyncNew();
+  const TransferAnswers::Reading recordReading = userRequest->readRecordNew();
+  const std::optional<ns::Dictionary>& record = recordReading.object;
   if (!record) {
-    loginStatusIndicator(false);
+    signInStopped(recordReading);
     return;
   }
   auto store = PXDData::sharedInstance();
@@ -67,6 +69,11 @@ void PXDLoginController::afterGetNew() {
         });
       },
       [screen] { screen->loginSuccess(screen->dicLoginInfo_); });
+}
+
+void PXDLoginController::signInStopped(const TransferAnswers::Reading& reading) {
+  signinscreen::tellStoppedSignIn(*PXDData::sharedInstance(), reading.checked);
+  loginStatusIndicator(false);
 }
 
 void PXDLoginController::checkSecondCertifyKey(const std::string& key) {

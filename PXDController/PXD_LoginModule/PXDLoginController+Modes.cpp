@@ -100,10 +100,14 @@ void PXDLoginController::configurationAnswered(const std::shared_ptr<PXDGetServe
   dicConfig_ = parsed && parsed->isDictionary() ? std::optional<ns::Dictionary>(parsed->dictionary()) : std::nullopt;
   const PXDServerConfigRecord::Config& config = dicConfig_;
 
-  const auto version = PXDServerConfigRecord::serverVersion(config);
-  store->setServerVersion(version);
-  store->setIsNewOpenProtocol(
-      version && PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(version, PXDServerConfigRecord::kNewOpenProtocolVersion));
+  // An answer that names no version says nothing of the server's: the one
+  // the session knows stays, and with it the form of the queries that follow
+  // (a server from 6.0.7 on refuses a "userid" in them).
+  if (const auto version = PXDServerConfigRecord::serverVersion(config)) {
+    store->setServerVersion(version);
+    store->setIsNewOpenProtocol(
+        PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(version, PXDServerConfigRecord::kNewOpenProtocolVersion));
+  }
 
   thirdLoginText_.reset();
   thirdauthDic_ = PXDServerConfigRecord::thirdAuth(config);

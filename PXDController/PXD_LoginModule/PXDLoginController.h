@@ -44,6 +44,10 @@
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 
+namespace TransferAnswers {
+struct Reading;
+}  // namespace TransferAnswers
+
 class Account;
 class PXDGetServerConfigRequest;
 namespace ui {
@@ -177,6 +181,9 @@ class PXDLoginController : public ui::ViewController,
   // ======== PXDLoginController+Completion.cpp: completing the sign-in
 
   void afterGetNew();
+  // The configuration or the user's record did not come: told once, the
+  // busy state ends.
+  void signInStopped(const TransferAnswers::Reading& reading);
   // PXDMyDefineSecondCertifyDelegate
   void checkSecondCertifyKey(const std::string& key) override;
   // The dialog was cancelled: the sign-in stops, the busy state ends.

@@ -1,5 +1,7 @@
 #include "common/request/BaseRequestCore.h"
 
+#include <utility>
+
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
 
@@ -61,6 +63,10 @@ void BaseRequestCore::setRequestFlag(std::optional<std::string> flag) {
 ns::Data BaseRequestCore::receivedData() const {
   std::lock_guard lock(mutex_);
   return receivedData_;
+}
+ns::Data BaseRequestCore::takeReceivedData() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(receivedData_, ns::Data{});
 }
 void BaseRequestCore::setReceivedData(ns::Data data) {
   std::lock_guard lock(mutex_);

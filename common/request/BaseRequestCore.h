@@ -82,6 +82,9 @@ class BaseRequestCore : public ns::Object {
   // The answer body, for classes that collect it themselves.
   ns::Data receivedData() const;
   void setReceivedData(ns::Data data);
+  // The body moved out, the buffer left empty: an answer handed on whole is
+  // not copied.
+  ns::Data takeReceivedData();
   // Adds a chunk in place: an answer read chunk by chunk is copied once.
   // With the answer's bound (its run reads no further), the buffer grows to
   // halves of the bound, so that the buffer and the copy a growth makes

@@ -1,6 +1,7 @@
 #include "common/request/ExtAppRun.h"
 
 #include "common/helpers/ServerURLOpening.h"
+#include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "common/transfer/JudgedReading.h"
@@ -49,8 +50,14 @@ BaseRequestCore::DataTaskCompletion ExtAppRun::runCompletion(std::shared_ptr<Bas
     const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&](const RequestOutcome& failed) {
       if (!isCancelled()) request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
     });
-    if (reading.answered())
-      if (auto url = urlOfAnswer(data)) openServerURL(*url, generation);
+    std::optional<std::string> url = reading.answered() ? urlOfAnswer(data) : std::nullopt;
+    if (url) {
+      openServerURL(*url, generation);
+    } else if (!reading.checked && !isCancelled()) {
+      // An answer that names no address opens nothing: the person is told.
+      DataStoreCore& store = DataStoreCore::forGeneration(generation);
+      store.createMyDefineViewWithTitle_image(store.answeredFailureText(), "哭脸");
+    }
     if (finished) ns::DispatchQueue::main()->async(finished);
   };
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppServices.h"
+#include "common/errors/ErrorTables.h"
 #include "common/helpers/NSString+URLEncode.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/UniversalMessageEntities.h"
@@ -300,6 +301,10 @@ bool takeUserRecord(DataStoreCore& store, const ns::Dictionary& record) {
   store.setSPAccount(textOf(record, "account"));
   const ns::Value* agreed = record.find("agreedtotermsofuse");
   return agreed && !agreed->isNilOrNull() && !agreed->boolValue();
+}
+
+void tellStoppedSignIn(DataStoreCore& store, bool toldByCheck) {
+  if (!toldByCheck) store.createMyDefineViewWithTitle_image(ErrorTables::kSignInFailedText, "哭脸");
 }
 
 void continueAfterUserRecord(DataStoreCore& store, const ns::Dictionary& record,

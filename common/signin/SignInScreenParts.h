@@ -164,6 +164,10 @@ bool takeUserRecord(DataStoreCore& store, const ns::Dictionary& record);
 void continueAfterUserRecord(DataStoreCore& store, const ns::Dictionary& record,
                              const std::optional<std::string>& appID, const std::function<void()>& openDialog,
                              const std::function<void()>& complete);
+// A sign-in that stops short of the hand-over: a request whose check ran
+// has told its failure; an answer that was not what the sign-in waited for
+// is told as the sign-in's failure.
+void tellStoppedSignIn(DataStoreCore& store, bool toldByCheck);
 // The view the security-device dialog covers: the window's root screen's.
 std::shared_ptr<ui::View> securityDialogHost(const std::shared_ptr<ui::View>& fallback);
 

@@ -170,16 +170,20 @@ std::vector<Row> accountRows() {
       {kServerConfig, isObject, 0, 1, Road::Account},
       {kUserRecord, isObject, 0, 1, Road::Account},
       {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn},
-      {kImageCode, isObject, 0, 1, Road::Account, handedOn},
+      // A 200 with no picture to show is told: the code field cannot be
+      // filled without one.
+      {kImageCode, isObject, 0, 1, Road::Account, handedOn, true},
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same.
       {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn},
       {kPasswordChange, hasBody, 0, 1, Road::Account},
-      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
+      // A 200 that is no result is told; the dialog stays for another try.
+      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn, true},
       {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
       {kOAuthInfo, isObject, 0, 1, Road::Account, handedOn},
-      // A consent not taken leaves the terms page as it is.
-      {kTermsConsent, consentTaken, 0, 1, Road::Account, handedOn},
+      // A consent not taken is told, and the terms page stays for another
+      // press.
+      {kTermsConsent, consentTaken, 0, 1, Road::Account, ErrcodeUnder200::Told, true},
       {kQuota, namesQuotas, 0, 1, Road::Account},
       {kBranding, isObject, 0, 1, Road::Account, handedOn},
       // Only its status and a body matter: the revocation follows it.

@@ -194,7 +194,7 @@ std::optional<ns::Data> KMBaseRequest::waitForConnectionAnswer() {
     if (auto failure = exceptionCache()) std::rethrow_exception(failure);
     return std::nullopt;
   }
-  return receivedData();
+  return takeReceivedData();
 }
 
 std::optional<ns::Data> KMBaseRequest::waitForReadableConnectionAnswer() {

@@ -160,8 +160,9 @@ class KMBaseRequest : public BaseRequestCore,
   // plus kMainQueueWaitMargin (its events cannot reach the request); then
   // the connection is cancelled and a connection failure is told and
   // recorded. Then: the recorded failure is thrown when the run did not
-  // succeed; no result when it was cancelled; receivedData otherwise. The
-  // request leaves the live list. A delegate that takes the connection's
+  // succeed; no result when it was cancelled; otherwise receivedData, moved
+  // out (the buffer is left empty: the answer is not copied). The request
+  // leaves the live list. A delegate that takes the connection's
   // events takes its end too: the request then hears nothing.
   std::optional<ns::Data> waitForConnectionAnswer();
   // waitForConnectionAnswer, with the answer read as every request reads

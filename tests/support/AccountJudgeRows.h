@@ -91,7 +91,6 @@ inline const std::vector<Listed>& handingOnAnErrcode() {
       {"/auth1 validatesecuritydevice", "no true \"result\": the wrong code's notice"},
       {"/auth1 getextappinfo", "no \"value\".\"url\": nothing opens"},
       {"/auth getoauthinfo", "handed to its caller as it is"},
-      {"/user agreedtotermsofuse", "no consent taken: the terms page stays"},
       {"/config getoemconfigbysection", "no \"autoPopUserAgreement\": no terms to accept"},
       {"/device onerasesuc", "a body: the revocation follows"},
       {"/update check", "no newer version named"},

@@ -327,7 +327,12 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
         checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
       });
   if (!reading.answered()) return false;
-  if (!hasBody(outcome.data)) return true;
+  if (!hasBody(outcome.data)) {
+    // Nothing says the code went out, and no code screen follows: the
+    // person is told, and may ask again.
+    store->createMyDefineViewWithTitle_image(PXDData::kAnsweredFailureText, "哭脸");
+    return true;
+  }
   std::optional<ns::Dictionary> answer = std::move(reading.object);
   store->setAuthvcodeDic(answer);
   std::weak_ptr<PXDLoginRequest> weakSelf = std::static_pointer_cast<PXDLoginRequest>(shared_from_this());

@@ -51,7 +51,7 @@ std::optional<ns::Value> KMGetObjectInfoRequest::sendRequest() {
     return std::nullopt;
   }
   if (!answer) return std::nullopt;
-  return afterSend(std::nullopt);
+  return afterSend(answer);
 }
 
 std::optional<ns::Value> KMGetObjectInfoRequest::afterSend(const std::optional<ns::Data>& data) {

@@ -39,13 +39,14 @@ KMSearchRequest::Call KMSearchRequest::call() const {
 
 std::optional<ns::Value> KMSearchRequest::sendRequestWithCompletion(const Conversion& completion) {
   startOnConnection();
+  std::optional<ns::Data> answer;
   try {
-    waitForConnectionAnswer();
+    answer = waitForConnectionAnswer();
   } catch (const ns::Exception&) {
     // The buffer is handed on whatever the connection's end; the base's
     // chunk check has told an error answer already.
   }
-  ns::Data received = receivedData();
+  ns::Data received = answer ? std::move(*answer) : receivedData();
   if (!completion) return ns::Value(std::move(received));
   return completion(std::move(received));
 }

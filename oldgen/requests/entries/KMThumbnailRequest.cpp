@@ -20,13 +20,14 @@ KMThumbnailRequest::Call KMThumbnailRequest::call() const {
 
 std::optional<ns::Value> KMThumbnailRequest::sendRequest() {
   startOnConnection();
+  std::optional<ns::Data> received;
   try {
-    waitForConnectionAnswer();
+    received = waitForConnectionAnswer();
   } catch (const ns::Exception&) {
     // A failed or refused exchange still answers what arrived; the chunk
     // check has told an error answer already.
   }
-  return ns::Value(*afterSend(receivedData()));
+  return ns::Value(*afterSend(received ? std::move(*received) : receivedData()));
 }
 
 std::optional<ns::Data> KMThumbnailRequest::sendRequestNativeSyncResult() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/signin/HandOverAnswer.h"
 #include "common/signin/HandOverParameters.h"
 #include "common/signin/HandOverSignInSteps.h"
 #include "common/request/BaseRequestCore.h"
@@ -11,6 +12,7 @@
 #include "oldgen/requests/account/KMRefreshTokenRequest.h"
 #include "oldgen/requests/account/KMUnitCertifyRequest.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace {
@@ -58,10 +60,11 @@ struct OldHandOver {
   static std::shared_ptr<ConfigurationRequest> makeConfigurationRequest() { return KMGetServerConfigRequest::init(); }
   static std::shared_ptr<RefreshRequest> makeRefreshRequest() { return KMRefreshTokenRequest::init(); }
   static std::optional<ns::Dictionary> configurationOf(ConfigurationRequest& request, const RequestOutcome& outcome) {
-    return judged(request, outcome);
+    return handover::judgedAnswer(request, KMTransferAnswers::table().row(TransferAnswers::kServerConfig), outcome);
   }
   static std::optional<ns::Dictionary> certifiedAnswer(CertifyRequest& request, const RequestOutcome& outcome) {
-    return judged(request, outcome);
+    return handover::judgedAnswer(request, KMTransferAnswers::table().row(TransferAnswers::kOutsidePartySignIn),
+                                  outcome);
   }
   static void checkToken(const std::shared_ptr<RefreshRequest>& request, const ns::URLRequest& built,
                          std::function<void(bool)> done) {

@@ -7,7 +7,6 @@
 #include "oldgen/screens/login/KMLoginController.h"
 
 #include "common/AppServices.h"
-#include "common/errors/ErrorTables.h"
 #include "common/signin/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
 #include "common/transfer/JudgedReading.h"
@@ -229,10 +228,7 @@ void KMLoginController::afterSignInAnswer() {
 }
 
 void KMLoginController::signInStopped(const TransferAnswers::Reading& reading) {
-  // A request whose check ran has told its failure; an answer that was not
-  // what the sign-in waited for is told as the sign-in's.
-  if (!reading.checked)
-    KMData::sharedInstance()->createMyDefineViewWithTitle_image(ErrorTables::kSignInFailedText, "哭脸");
+  signinscreen::tellStoppedSignIn(*KMData::sharedInstance(), reading.checked);
   loginStatusIndicator(false);
 }
 

@@ -194,7 +194,7 @@ TEST_F(MoreMenuTest, TheSpreadsheetOpensTheAnsweredAddressUnderTheOverlay) {
   EXPECT_TRUE(screen->getExtAppInfoRequest());
 }
 
-TEST_F(MoreMenuTest, ASpreadsheetAnswerWithoutAnAddressOrOfflineOpensNothing) {
+TEST_F(MoreMenuTest, ASpreadsheetAnswerWithoutAnAddressOrOfflineOpensNothingAndIsTold) {
   screen = openDocuments();
   idle();
   store->setEnable_dirozorododuFlag(true);
@@ -204,6 +204,8 @@ TEST_F(MoreMenuTest, ASpreadsheetAnswerWithoutAnAddressOrOfflineOpensNothing) {
   ui::Automation::finishAnimations();
   EXPECT_FALSE(overlayShows(screen));
   EXPECT_TRUE(ui::Application::sharedApplication().openedURLs().empty());
+  // Nothing opened: the person is told.
+  EXPECT_EQ(notices(), std::vector<std::string>{"服务器状态异常，请稍后重试|哭脸"});
 
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
   clearNotices();

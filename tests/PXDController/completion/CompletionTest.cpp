@@ -262,8 +262,33 @@ TEST_F(TermsCompletionTest, AnAcceptanceNotRecordedLeavesThePageForAnotherPress)
   EXPECT_TRUE(screen_->agreementView());
   EXPECT_FALSE(handedOver());
   EXPECT_FALSE(store().sFlagIsLogin());
+  // The person is told the press did not take.
+  ui::Automation::settle();
+  EXPECT_EQ(notices(), std::vector<std::string>{"服务器状态异常，请稍后重试|哭脸"});
   ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
   waitFor([&] { return calls("/user", "agreedtotermsofuse") == 2; });
+}
+
+// An acceptance refused under a 200 is the server's refusal: its own text is
+// told, and the page stays.
+TEST_F(TermsCompletionTest, AnAcceptanceRefusedUnder200IsToldAndThePageStays) {
+  useTerms("条款");
+  korp().answerJSON("/user", "agreedtotermsofuse",
+                    ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "权限不足"}}));
+  acceptSignIn();
+  waitForTerms();
+  ASSERT_TRUE(screen_->agreementView());
+  ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
+  waitFor([&] {
+    ns::RunLoop::main().drain();
+    auto agree = ui::Automation::findOrNull(ui::ViewQuery::text("同意并打开"));
+    return calls("/user", "agreedtotermsofuse") == 1 && agree && std::static_pointer_cast<ui::Button>(agree)->isEnabled();
+  });
+  ui::Automation::settle();
+  EXPECT_TRUE(screen_->agreementView());
+  EXPECT_FALSE(handedOver());
+  EXPECT_EQ(notices().size() + (alertMessage().empty() ? 0 : 1), 1u);
+  EXPECT_NE(alertMessage().find("权限不足"), std::string::npos) << alertMessage();
 }
 
 TEST_F(TermsCompletionTest, TermsToShowWithoutTextStopTheSignIn) {
@@ -277,25 +302,64 @@ TEST_F(TermsCompletionTest, TermsToShowWithoutTextStopTheSignIn) {
 
 // ---- ways that stop short of the hand-over
 
-TEST_F(CompletionFixture, NoConfigurationEndsTheBusyState) {
-  server().addCertifyResources(certify());
-  korp().answerError("/auth1", "getconfig", 500, 500001, "down");
-  acceptSignIn();
-  waitForEnd();
-  expectNotSignedIn();
-  EXPECT_EQ(calls("/user", "get"), 0u);
-}
+// A configuration or a user record that does not come ends the busy state
+// and is told once: by the request's check where it tells the failure, else
+// as the sign-in's failure. Nothing is stored, and no record is asked
+// without a configuration.
+enum class MissingAnswer { Failed, Page, Empty, ErrcodeUnder200 };
 
-TEST_F(CompletionFixture, NoUserRecordEndsTheBusyStateSilently) {
+struct MissingCase {
+  const char* name;
+  bool configuration;  // "/auth1 getconfig", else "/user get"
+  MissingAnswer answer;
+  const char* told;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingAnswerTest : public CompletionFixture, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingAnswerTest, EndsTheBusyStateAndIsToldOnce) {
+  using corvane::test::ServerRequest;
+  using corvane::test::ServerResponse;
+  const MissingCase& c = GetParam();
   server().addCertifyResources(certify());
-  korp().answerError("/user", "get", 500, 500001, "down");
+  const char* resource = c.configuration ? "/auth1" : "/user";
+  const char* method = c.configuration ? "getconfig" : "get";
+  switch (c.answer) {
+    case MissingAnswer::Failed: korp().answerError(resource, method, 500, 500001, "down"); break;
+    case MissingAnswer::Page:
+      korp().on(resource, method, [](const ServerRequest&, ServerResponse& out) {
+        out.text("<html>portal</html>", "text/html", 200);
+      });
+      break;
+    case MissingAnswer::Empty:
+      korp().on(resource, method, [](const ServerRequest&, ServerResponse& out) { out.text("", "application/json", 200); });
+      break;
+    case MissingAnswer::ErrcodeUnder200:
+      korp().answerJSON(resource, method, ns::Value(ns::Dictionary{{"errcode", 403001}, {"errmsg", "拒绝"}}));
+      break;
+  }
   acceptSignIn();
   waitForEnd();
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
   expectNotSignedIn();
   EXPECT_EQ(store().userMessage(), std::nullopt);
-  EXPECT_TRUE(notices().empty());
+  if (c.configuration) EXPECT_EQ(calls("/user", "get"), 0u);
+  EXPECT_EQ(notices(), std::vector<std::string>{c.told});
   EXPECT_EQ(alertMessage(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MissingAnswerTest,
+    testing::Values(MissingCase{"ConfigurationFailed", true, MissingAnswer::Failed, "无法连接服务器|哭脸"},
+                    MissingCase{"ConfigurationAPage", true, MissingAnswer::Page, "登录失败|哭脸"},
+                    MissingCase{"ConfigurationEmpty", true, MissingAnswer::Empty, "登录失败|哭脸"},
+                    MissingCase{"RecordFailed", false, MissingAnswer::Failed, "登录失败|哭脸"},
+                    MissingCase{"RecordAPage", false, MissingAnswer::Page, "服务器状态异常，请稍后重试|哭脸"},
+                    MissingCase{"RecordRefusedUnder200", false, MissingAnswer::ErrcodeUnder200, "登录失败|哭脸"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompletionFixture, AFailedBrandingRequestEndsTheBusyState) {
   Settings settings = certify();

@@ -7,6 +7,7 @@
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
 #include "common/store/DataStoreCore.h"
 #include "common/views/PXDNavigationBar.h"
+#include "common/views/PXDSingleAlertView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/URL.h"
@@ -182,6 +183,40 @@ TEST_F(AuthorizedLoginViewTest, AFailedHandOverStoresNothingAndEnablesTheButton)
       ASSERT_EQ(shown.size(), noticesBefore + 1);
       EXPECT_EQ(shown.back(), text(c.notice.c_str()) + "|哭脸");
     }
+    EXPECT_EQ(services_->mainShown, 0);
+    view_->removeFromSuperview();
+  }
+}
+
+// A ticket answered 200 with no session is read by the ticket's judge row:
+// told once, nothing stored, the button back for another try.
+TEST_F(AuthorizedLoginViewTest, ATicketAnswered200WithoutASessionIsToldOnce) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* body;
+  } cases[] = {
+      {"empty object", "application/json", "{}"},
+      {"a page", "text/html", "<html>portal</html>"},
+      {"an errcode", "application/json", R"({"errcode":401003,"errmsg":"票据无效"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    handOver().korp().clearRequests();
+    offerOutsideParty();
+    handOver().korp().on("/auth1", "getbythirdparty",
+                         [c](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                           out.text(c.body, c.type, 200);
+                         });
+    const std::size_t noticesBefore = notices().size();
+    show("other://open?" + serverPairs() + "&ticket=" + kTicket);
+    tapAndWait();
+    expectStoreUntouched();
+    EXPECT_EQ(callsOf("getbythirdparty"), 1u);
+    const auto alert = PXDSingleAlertView::sharedAlertView()->alert();
+    const bool alerted = alert && alert->isVisible();
+    EXPECT_EQ(notices().size() - noticesBefore + (alerted ? 1 : 0), 1u);
+    PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
     EXPECT_EQ(services_->mainShown, 0);
     view_->removeFromSuperview();
   }

@@ -227,10 +227,19 @@ TEST_F(SignInModesTest, TheServerVersionDecidesTheOpenProtocol) {
                                           {ns::Value::null(), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version.stringValue());
-    store().setIsNewOpenProtocol(!c.newOpenProtocol);
+    const std::optional<std::string> known = store().serverVersion();
+    const bool knownProtocol = !c.newOpenProtocol;
+    store().setIsNewOpenProtocol(knownProtocol);
     show({{"server_version", c.version}});
-    EXPECT_EQ(store().isNewOpenProtocol(), c.newOpenProtocol);
-    EXPECT_EQ(store().serverVersion(), c.version.isNull() ? std::nullopt : std::optional<std::string>(c.version.string()));
+    if (c.version.isNull()) {
+      // An answer that names no version leaves the one the session knows.
+      ASSERT_TRUE(known);
+      EXPECT_EQ(store().serverVersion(), known);
+      EXPECT_EQ(store().isNewOpenProtocol(), knownProtocol);
+    } else {
+      EXPECT_EQ(store().isNewOpenProtocol(), c.newOpenProtocol);
+      EXPECT_EQ(store().serverVersion(), std::optional<std::string>(c.version.string()));
+    }
     closeScreen();
   }
 }
@@ -297,11 +306,14 @@ TEST_F(SignInModesTest, ABodyThatIsNoJSONObjectNamesNoKey) {
     out.text("<html>maintenance</html>", "text/html");
   });
   store().setIsNewOpenProtocol(true);
+  const std::optional<std::string> known = store().serverVersion();
+  ASSERT_TRUE(known);
   screen->initLoginView();
   waitFor([&] { return screen->canChangeLogin(); });
   finishAnimations();
-  EXPECT_FALSE(store().isNewOpenProtocol());
-  EXPECT_FALSE(store().serverVersion().has_value());
+  // No version named: the session's stays, and with it the protocol.
+  EXPECT_TRUE(store().isNewOpenProtocol());
+  EXPECT_EQ(store().serverVersion(), known);
   EXPECT_TRUE(screen->isOnTheDefaultLogin());
   EXPECT_FALSE(screen->isShowVcode());
   EXPECT_TRUE(screen->isAuthByDynamicPassword());

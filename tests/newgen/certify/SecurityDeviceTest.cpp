@@ -48,7 +48,7 @@ TEST_F(SecurityDevice, TheServersVerdictOnTheCodeIsTheAnswer) {
   EXPECT_TRUE(performer_->calls.empty());
 }
 
-TEST_F(SecurityDevice, FailuresGiveNothingAfterTheCheck) {
+TEST_F(SecurityDevice, FailuresGiveNothingAndAreTold) {
   struct Failure {
     const char* name;
     std::function<void(CertifyFixture&)> arrange;
@@ -61,8 +61,9 @@ TEST_F(SecurityDevice, FailuresGiveNothingAfterTheCheck) {
          f.korp().on("/auth1", "validatesecuritydevice",
                      [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("ok"); });
        },
-       // Nothing, and nothing told: the sign-in screen only ends its wait.
-       {}, {}},
+       // Nothing, told as an answer the client cannot read: the dialog
+       // stays for another try.
+       {"notice:服务器状态异常，请稍后重试|哭脸"}, {}},
       {"disabled device",
        [](CertifyFixture& f) {
          f.korp().answerError("/auth1", "validatesecuritydevice", 401, 401009, "device disabled");

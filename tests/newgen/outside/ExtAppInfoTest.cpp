@@ -85,26 +85,30 @@ TEST_F(ExtAppInfo, ThePortAndTypeInitialiserBuildsThePlainRequest) {
   EXPECT_EQ(plain->timeoutInterval(), 3);
 }
 
-// Answers without a usable address open nothing and show nothing, one that
-// is no JSON among them.
-TEST_F(ExtAppInfo, AnswersWithoutAUsableAddressOpenNothingAndShowNothing) {
+// Answers without a usable address open nothing and are told once, one that
+// is no JSON among them: the person tapped and waits for the application.
+TEST_F(ExtAppInfo, AnswersWithoutAUsableAddressOpenNothingAndAreToldOnce) {
   const ns::Value bodies[] = {
       ns::Value(ns::Dictionary{{"other", 1}}),
       ns::Value(ns::Dictionary{{"value", ns::Dictionary{}}}),
       ns::Value(ns::Dictionary{{"value", "https://sheets.example.test/"}}),
       withURL(ns::Value(std::int64_t{5})),
       ns::Value(ns::Array{withURL("https://sheets.example.test/")}),
+      ns::Value(ns::Dictionary{{"errcode", 401001}, {"errmsg", "refused"}}),
   };
+  std::vector<std::string> expected;
   for (const ns::Value& body : bodies) {
+    SCOPED_TRACE(body.stringValue());
     answer(body);
     run();
+    expected.push_back(loc("服务器状态异常，请稍后重试") + "|哭脸");
+    EXPECT_EQ(storeNotices(), expected);
   }
   EXPECT_TRUE(performer_->calls.empty());
   answerText("<html>not json</html>", 200);
   run();
   EXPECT_TRUE(openedURLs().empty());
-  EXPECT_TRUE(performer_->calls.empty());
-  EXPECT_TRUE(storeNotices().empty());
+  EXPECT_EQ(storeNotices().size() + performer_->calls.size(), expected.size() + 1);
 }
 
 TEST_F(ExtAppInfo, AnAddressThatIsNotHttpOrHttpsIsNotOpenedAndTheUserIsTold) {

@@ -106,7 +106,8 @@ TEST_F(SendCodeTest, ARefusedSendingFromTheCodeScreenReturnsToTheSignInScreen) {
   EXPECT_EQ(*store().authvcodeDic(), (ns::Dictionary{{"authway", ""}, {"sendinterval", ""}}));
 }
 
-TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesAndChangesNothing) {
+// Nothing says the code went out: told, and nothing else changes.
+TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesChangesNothingAndIsTold) {
   store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}});
   korp().failWith("/auth1", "sendauthvcode", 200);
   auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
@@ -117,6 +118,7 @@ TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesAndChangesNothing) {
   ASSERT_TRUE(store().authvcodeDic());
   EXPECT_EQ(*store().authvcodeDic(), (ns::Dictionary{{"authway", "alice@corvane.test"}}));
   EXPECT_EQ(delegate->codePage.load(), 0);
+  EXPECT_EQ(notices(), std::vector<std::string>{"服务器状态异常，请稍后重试|哭脸"});
 }
 
 }  // namespace

@@ -176,14 +176,15 @@ TEST_F(OldAccountWire, AnImageCodeIsListedWhileAskedAndWaitsSevenSeconds) {
   late.drop();
 }
 
-TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndTellsNothing) {
+// A 200 with no picture is nothing for the screen, and told once: without
+// a code the person cannot sign in.
+TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndIsTold) {
   korp().on("/auth1", "getvcode", [](const ServerRequest&, ServerResponse& out) { out.text("<html/>", "text/html", 200); });
   auto result = startCodeFetch(KMGetVcodeRequest::initWithUUID(""));
   waitFor([&] { return result->calls.load() > 0; });
   ns::RunLoop::main().drain();
   EXPECT_FALSE(result->answer);
-  EXPECT_TRUE(performer().recorded().empty());
-  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(performer().recorded(), std::vector<std::string>{"notice:服务器状态异常，请稍后重试|哭脸"});
 }
 
 // Offline: the base's one notice, nothing for the caller before the send
@@ -264,11 +265,12 @@ TEST_F(OldAccountWire, ASecurityDeviceAnswerOf200IsAnAnswerEvenWithAnErrcode) {
   EXPECT_EQ(answer->get("errcode").integerValue(), 401003);
   EXPECT_TRUE(performer().recorded().empty());
 
+  // A 200 with no body is no result, and told.
   korp().on("/auth1", "validatesecuritydevice", [](const ServerRequest&, ServerResponse& out) { out.text("", "text/plain", 200); });
   EXPECT_FALSE(KMSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(
                    ns::Dictionary{{"account", kAccount}, {"key", "1"}}, "plvrk")
                    ->sendRequestNativeSyncResult());
-  EXPECT_TRUE(performer().recorded().empty());
+  EXPECT_EQ(performer().recorded(), std::vector<std::string>{"notice:服务器状态异常，请稍后重试|哭脸"});
 }
 
 // ---- the OAuth information
@@ -477,11 +479,14 @@ TEST_F(OldExtAppRun, TheServersAddressIsOpenedOnceAndOnlyHttpOrHttps) {
   run();
   EXPECT_TRUE(openedURLs().empty());
   EXPECT_EQ(notices().size(), 1u);
-  // A 200 answer with "errcode" is still a success: nothing opens, nothing is mapped.
+  // A 200 answer with "errcode" is not mapped: nothing opens, and the
+  // person is told nothing opened.
   korp().answerJSON("/auth1", "getextappinfo", ns::Value(ns::Dictionary{{"errcode", 401001}}));
   run();
   EXPECT_TRUE(openedURLs().empty());
   EXPECT_TRUE(performer().recorded().empty());
+  ASSERT_EQ(notices().size(), 2u);
+  EXPECT_EQ(notices().back(), "服务器状态异常，请稍后重试|哭脸");
 }
 
 TEST_F(OldExtAppRun, ACancelledRequestSkipsItsCheck) {

@@ -490,6 +490,44 @@ TEST_F(KMHandOver, AnErrcodeInsideA200FailsEitherCheck) {
   expectStoredServerKept();
 }
 
+// A ticket answered 200 with no session is read by the ticket's judge row:
+// told once, and no session is handed to the store.
+TEST_F(KMHandOver, ATicketAnswered200WithoutASessionIsToldOnce) {
+  ns::Dictionary params{{"ip", "127.0.0.1"},
+                        {"korpport", std::to_string(corvane().korp().port())},
+                        {"vlspport", std::to_string(corvane().vlsp().port())}};
+  const ns::Dictionary config{{"thirdauth", ns::Dictionary{{"id", kThirdParty}}}};
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* body;
+  } cases[] = {
+      {"empty object", "application/json", "{}"},
+      {"a page", "text/html", "<html>portal</html>"},
+      {"an errcode", "application/json", R"({"errcode":401003,"errmsg":"票据无效"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().on("/auth1", "getbythirdparty", [c](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(c.body, c.type, 200);
+    });
+    const std::size_t before = performer().recorded().size();
+    std::optional<bool> handedOver;
+    KMHandOverSignIn::signInWithTicket(config, params, ns::Dictionary{{"ticket", kTicket}}, true,
+                                       [&](bool yes) { handedOver = yes; });
+    waitFor([&] { return handedOver.has_value(); });
+    settleAll();
+    EXPECT_EQ(handedOver, std::optional<bool>(false));
+    std::size_t told = 0;
+    const auto recorded = performer().recorded();
+    for (std::size_t i = before; i < recorded.size(); ++i)
+      if (recorded[i].rfind("notice:", 0) == 0 || recorded[i].rfind("alert:", 0) == 0) ++told;
+    EXPECT_EQ(told, 1u);
+  }
+  EXPECT_EQ(calls("/user", "get"), 0u);
+  expectStoredServerKept();
+}
+
 // The shell takes a returned sign-in URL in the old generation: the old
 // view, kept by the old store, for the accepted forms only.
 TEST_F(KMHandOver, TheShellMakesTheOldViewForAHandOverURL) {

@@ -55,8 +55,12 @@ TEST_F(OldConnectionRoad, TheAnswerHeadKeepsTheEntityTagAndRecordsStatusesBut200
     auto request = std::make_shared<KMBaseRequest>();
     KMRequestManager::sharedManager()->addRequest(request);
     auto answer = send(request, c.method);
-    // A complete answer is handed on whatever its status.
+    // A complete answer is handed on whatever its status, moved out of the
+    // request: it keeps no second copy of it.
     ASSERT_TRUE(answer);
+    const std::string body = c.status == 204 ? "" : "{\"done\":1}";
+    EXPECT_EQ(std::string(answer->begin(), answer->end()), body);
+    EXPECT_TRUE(request->receivedData().empty());
     EXPECT_TRUE(request->succeed());
     EXPECT_FALSE(request->requestLock());
     EXPECT_EQ(recordedStatus(*request), c.recorded);
