@@ -33,6 +33,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : accountRoads()) list.push_back(std::move(road));
     for (RoadKind& road : korpFeatureRoads()) list.push_back(std::move(road));
     for (RoadKind& road : vlspFeatureRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : linkRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;

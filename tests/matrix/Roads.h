@@ -32,6 +32,8 @@ std::vector<RoadKind> korpFeatureRoads();
 // copy, move, favourites, the recycle bin, search, links, tags, comments,
 // watermarks), both generations.
 std::vector<RoadKind> vlspFeatureRoads();
+// The external link of a file opened and closed, both generations.
+std::vector<RoadKind> linkRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.
