@@ -13,6 +13,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/metadata/CommentRules.h"
 #include "common/metadata/CommentScreen.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -321,7 +322,8 @@ void CommentScreen<Traits>::deleteCommentWithID(const std::string& commentId) {
   auto built = request->sendRequestNativeSync();
   if (!built) return;
   const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  deleteCommentSucceed_ = outcome.isSuccess();
+  // A 200 that names an error is the server refusing the deletion.
+  deleteCommentSucceed_ = RequestAnswer::answeredSuccess(outcome);
   if (!deleteCommentSucceed_)
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   if (deleteCommentSucceed_) {

@@ -34,6 +34,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : korpFeatureRoads()) list.push_back(std::move(road));
     for (RoadKind& road : vlspFeatureRoads()) list.push_back(std::move(road));
     for (RoadKind& road : linkRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : commentDeleteRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;

@@ -34,6 +34,8 @@ std::vector<RoadKind> korpFeatureRoads();
 std::vector<RoadKind> vlspFeatureRoads();
 // The external link of a file opened and closed, both generations.
 std::vector<RoadKind> linkRoads();
+// A comment of one's own deleted on the comment screen, both generations.
+std::vector<RoadKind> commentDeleteRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.
