@@ -35,6 +35,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : vlspFeatureRoads()) list.push_back(std::move(road));
     for (RoadKind& road : linkRoads()) list.push_back(std::move(road));
     for (RoadKind& road : commentDeleteRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : serverProbeRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;

@@ -36,6 +36,8 @@ std::vector<RoadKind> vlspFeatureRoads();
 std::vector<RoadKind> linkRoads();
 // A comment of one's own deleted on the comment screen, both generations.
 std::vector<RoadKind> commentDeleteRoads();
+// The server settings' probe of a server typed in, both generations.
+std::vector<RoadKind> serverProbeRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.

@@ -2,6 +2,7 @@
 // screens: the checks each asks of the server first, with touches blocked
 // while the link checks run.
 #include "common/views/SingleAlertView.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryMarks.h"
@@ -259,7 +260,7 @@ void yvCategoryTableViewController::externalLinkSharePage_linkInfo(const std::sh
       [self, request, entry, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
         const std::optional<ns::Dictionary> linkTemplate = LinkTemplateAnswers::externalTemplateOf(outcome);
-        if (!outcome.isSuccess() && !linkTemplate) {
+        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
           request->checkDataException_withResponse_withError(data, response, error);
           return;
         }
