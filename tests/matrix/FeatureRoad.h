@@ -162,8 +162,10 @@ class Steps {
   }
   bool allTaken() const { return next_ == steps_.size(); }
   // Some answers are waited for on a queue of the program's own, out of
-  // the main queue's sight: what still runs may bring the need, and the run
-  // loop knows when nothing can.
+  // the main queue's sight: what still runs may bring the need. The road is
+  // quiet here (no request, transfer or work to come), so once the queues
+  // have run dry nothing of the program can; the run loop's deadlock watch
+  // would say the same, seconds later.
   bool cameLater(const std::function<bool()>& need, const std::function<bool()>& quiet) {
     // A timer still to come may bring it too: a while of virtual time is
     // given to it.
@@ -171,15 +173,12 @@ class Steps {
       if (quietSince_ < 0) quietSince_ = ns::Clock::now();
       return ns::Clock::now() - quietSince_ < kQuietGrace;
     }
-    try {
-      ns::RunLoop::main().runUntil([&] {
-        ui::Automation::settle();
-        return need() || !quiet();
-      });
-    } catch (const ns::DispatchError&) {
-      return false;
+    for (;;) {
+      const std::size_t ran = ns::RunLoop::main().runUntilIdle();
+      ui::Automation::settle();
+      if (need() || !quiet() || ns::Clock::nextDeadline() >= 0) return true;
+      if (ran == 0) return false;
     }
-    return true;
   }
   std::string state() const {
     return std::to_string(next_) + "/" + std::to_string(steps_.size()) + " steps" +
