@@ -36,6 +36,7 @@ const std::vector<RoadKind>& roads() {
     for (RoadKind& road : linkRoads()) list.push_back(std::move(road));
     for (RoadKind& road : commentDeleteRoads()) list.push_back(std::move(road));
     for (RoadKind& road : serverProbeRoads()) list.push_back(std::move(road));
+    for (RoadKind& road : backupFolderRoads()) list.push_back(std::move(road));
     return list;
   }();
   return all;
@@ -44,6 +45,24 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
+    {"new-backup-folder", "vlsp /file getinfobypath", "cut", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "e403014", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "empty", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "emptyobj", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "endless", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "errcode", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "html", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "ok404006", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "s500", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"new-backup-folder", "vlsp /file getinfobypath", "xml", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "cut", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "empty", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "emptyobj", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "endless", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "errcode", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "html", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "ok404006", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
+    {"old-backup-folder", "vlsp /file getinfobypath", "xml", "the backup folder's lookup answered with no folder opens nothing and tells nothing"},
     {"new-comment-delete", "korp /auth1 getconfig", "empty", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
     {"new-comment-delete", "korp /auth1 getconfig", "html", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
     {"new-comment-delete", "korp /auth1 getconfig", "xml", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
@@ -301,7 +320,6 @@ const std::vector<const char*> kRoutesWithoutRoad = {
     "vlsp /dir getwatermarkconfig",
     "vlsp /dir setwatermarkconfig",
     "vlsp /dir size",
-    "vlsp /file convertpath",
     "vlsp /file getwatermarkconfig",
     "vlsp /file setwatermarkconfig",
     "vlsp /link setperm",  // the link settings send "set" and "close" only; nothing sends it

@@ -38,6 +38,8 @@ std::vector<RoadKind> linkRoads();
 std::vector<RoadKind> commentDeleteRoads();
 // The server settings' probe of a server typed in, both generations.
 std::vector<RoadKind> serverProbeRoads();
+// The album backup's folder opened from the upload list's header.
+std::vector<RoadKind> backupFolderRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.
