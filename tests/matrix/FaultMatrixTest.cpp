@@ -305,7 +305,6 @@ const std::vector<OpenCell> kUnstableCells = {
 const std::vector<const char*> kRoutesWithoutRoad = {
     "cloud /user/getuserop",
     "korp /auth getoauthinfo",
-    "korp /auth servertime",
     "korp /auth1 getbythirdparty",
     "korp /auth1 getbyticket",
     "korp /auth1 getextappinfo",
