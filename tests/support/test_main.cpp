@@ -48,6 +48,23 @@ class FreshDevice : public testing::EmptyTestEventListener {
   const ns::DeviceSettings atStart_;
 };
 
+// The watchdog's limits and the clock's auto-advance a fresh process has.
+void startingClockSettings() {
+  ns::Clock::setAutoAdvance(false);
+  ns::Clock::setStallLimit(30);
+#ifndef CORVANE_TEST_REAL_CLOCK
+  // A silent network moves time only where the watchdog would otherwise
+  // report a stall: no test sees time jump while its server is answering.
+  ns::Clock::setNetworkWaitLimit(30);
+#endif
+}
+
+// Likewise the clock's settings: a test that shortened the stall limit
+// must not turn the next one's deadlock into a stall.
+class FreshClockSettings : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { startingClockSettings(); }
+};
+
 void writeText(const char* text) {
   for (std::size_t left = std::strlen(text); left > 0;) {
     const ssize_t n = ::write(STDERR_FILENO, text, left);
@@ -135,15 +152,14 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new RunningTestName);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshDevice);
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshClockSettings);
   tellFatalSignals();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ns::Clock::setWatchdogEnabled(true);
 #ifndef CORVANE_TEST_REAL_CLOCK
   ns::Clock::useVirtualClock();
-  // A silent network moves time only where the watchdog would otherwise
-  // report a stall: no test sees time jump while its server is answering.
-  ns::Clock::setNetworkWaitLimit(30);
 #endif
+  startingClockSettings();
   // A death test's child runs this main again and may end the process in the
   // program's own way; its folder lies inside the parent's, which removes it.
   const char* parent = std::getenv("CORVANE_TEST_PARENT_DIR");

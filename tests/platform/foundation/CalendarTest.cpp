@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -105,8 +106,13 @@ TEST(CalendarDays, StartOfDayInItsZone) {
 
 TEST(CalendarDays, TodayAndYesterdayFollowTheVirtualClock) {
   Calendar cal = calendarIn("Asia/Shanghai");
+  // The test clock starts at New Year, 08:00 in Shanghai; tests before this
+  // one in the process may have moved it, so it goes on to the next 08:00
+  // (and a millisecond, so that no rounding puts it before the hour).
+  const double intoDay = std::fmod(Date::date().timeIntervalSince1970() - kNewYear.timeIntervalSince1970(), 86400);
+  ns::Clock::advance(86400 - intoDay + 0.001);
   const Date now = Date::date();
-  ASSERT_EQ(now, kNewYear);  // the test clock starts here; 08:00 in Shanghai
+  ASSERT_EQ(calendarIn("Asia/Shanghai").components_fromDate(kAll, now).hour, 8);
   const Date localMidnight = now.dateByAddingTimeInterval(-8 * 3600);
   struct Case {
     double offset;
@@ -125,7 +131,7 @@ TEST(CalendarDays, TodayAndYesterdayFollowTheVirtualClock) {
     EXPECT_EQ(cal.isDateInToday(d), c.today) << c.offset;
     EXPECT_EQ(cal.isDateInYesterday(d), c.yesterday) << c.offset;
   }
-  // The same instant is still 2025-12-31 in UTC.
+  // The same instant is still the day before in UTC.
   EXPECT_FALSE(calendarIn("UTC").isDateInToday(localMidnight));
   EXPECT_TRUE(calendarIn("UTC").isDateInYesterday(localMidnight));
 

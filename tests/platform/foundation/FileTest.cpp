@@ -292,17 +292,23 @@ TEST(FileRead, AnOwnFileIsARegularFileOfBoundedSizeInItsOwnPlace) {
     const bool regular = std::string(c.name) == "kept";
     const auto range = ns::File::readOwnRange(dir.file(c.name), 2, 3);
     EXPECT_EQ(range.has_value(), regular);
-    if (range) EXPECT_EQ(text(*range), "234");
+    if (range) {
+      EXPECT_EQ(text(*range), "234");
+    }
     EXPECT_EQ(ns::File::ownFileSize(dir.file(c.name)), regular ? std::optional<std::uint64_t>(10) : std::nullopt);
     // Held open to be read in parts, and copied from: the same way again.
     const ns::HeldFile held(dir.file(c.name));
     EXPECT_EQ(held.ok(), regular);
-    if (held.ok()) EXPECT_EQ(held.size(), 10u);
+    if (held.ok()) {
+      EXPECT_EQ(held.size(), 10u);
+    }
     const auto copied = ns::File::copyOwnRangeAtomically(dir.file(c.name), 1, 4, dir.file("copy"));
     EXPECT_EQ(copied.has_value(), regular);
     const auto inPlace = ns::File::copyOwnRangeInPlace(dir.file(c.name), 1, 4, dir.file("copy-in-place"));
     EXPECT_EQ(inPlace.has_value(), regular);
-    if (regular) EXPECT_EQ(text(*ns::File::read(dir.file("copy-in-place"))), "1234");
+    if (regular) {
+      EXPECT_EQ(text(*ns::File::read(dir.file("copy-in-place"))), "1234");
+    }
   }
   // A held file's name reaches what was opened, whatever its place holds
   // by the time a library opens it.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -23,10 +24,10 @@ using Picture = std::vector<std::uint8_t>;
 // Keeps the compiler from leaving a block out.
 Picture* volatile lastPicture = nullptr;
 
-TEST(Memory, FreedPicturesLeaveTheProcessWhileSmallObjectsStay) {
-#if defined(CORVANE_LEAK_CHECKS)
-  GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks in its quarantine";
-#endif
+// The setting is made at the program's start, before its heap holds freed
+// blocks that new pictures could be cut from: the test runs in a process of
+// its own, not after whatever the tests before it left in the heap.
+void picturesComeAndGo() {
   ns::returnLargeBlocksWhenFreed();
   {
     // A picture larger than the others, decoded and dropped first.
@@ -41,10 +42,20 @@ TEST(Memory, FreedPicturesLeaveTheProcessWhileSmallObjectsStay) {
     lastPicture = pictures.back().get();
     rows.push_back(std::make_unique<std::uint64_t>(i));
   }
-  ASSERT_GE(residentKiB() - before, 20 * 1024) << "the pictures were not made resident";
+  const long grown = residentKiB() - before;
   pictures.clear();
-  EXPECT_LT(residentKiB() - before, 4 * 1024) << "freed pictures stay resident";
-  EXPECT_EQ(*rows.back(), 23u);
+  const long left = residentKiB() - before;
+  std::fprintf(stderr, "pictures made %ld KiB resident, %ld KiB left once freed, last row %llu\n", grown, left,
+               static_cast<unsigned long long>(*rows.back()));
+  ns::quickExit(grown >= 20 * 1024 && left < 4 * 1024 && *rows.back() == 23u ? 0 : 1);
+}
+
+TEST(Memory, FreedPicturesLeaveTheProcessWhileSmallObjectsStay) {
+#if defined(CORVANE_LEAK_CHECKS)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks in its quarantine";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(picturesComeAndGo(), testing::ExitedWithCode(0), "pictures made");
 }
 
 }  // namespace

@@ -57,9 +57,28 @@ bool pending(const std::string& id) {
 
 }  // namespace
 
+// What a background session keeps lies in the home, and its identifier's
+// session lives as long as the process: each test starts in a home of its
+// own with no session of an earlier test, as a process of its own would.
+class URLSessionBackgroundTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ns::URLSession::simulateRelaunchForTesting();
+    ns::Sandbox::setHome(home_.path());
+  }
+  void TearDown() override {
+    ns::URLSession::simulateRelaunchForTesting();
+    ns::Sandbox::setHome(homeBefore_);
+  }
+
+ private:
+  const std::string homeBefore_ = ns::Sandbox::home();
+  TempDir home_;
+};
+
 // The unfinished task goes to the second session object, whether its events
 // came while no session object existed or after the second one appeared.
-TEST(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
+TEST_F(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
   for (bool answerWhileDetached : {false, true}) {
     SCOPED_TRACE(answerWhileDetached ? "answered while no session object" : "answered after the second one");
     TestServer server;
@@ -111,7 +130,7 @@ TEST(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
 
 // A new run of the process finds the task in the sandbox (with the bound of
 // its request), resumes it with a byte range and ends with the same bytes.
-TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
+TEST_F(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   TestServer server;
   const std::string content = randomBytes(1024 * 1024 + 5, 33);
   server.putFile("/files/big.bin", content);
@@ -154,7 +173,7 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
 // The record that lets a task outlive the process keeps what the task needs
 // (its address and ordinary fields), readable by the owner only, and never
 // the credentials it was sent with.
-TEST(URLSessionBackgroundTest, TheKeptTaskIsTheOwnersAndHoldsNoCredential) {
+TEST_F(URLSessionBackgroundTest, TheKeptTaskIsTheOwnersAndHoldsNoCredential) {
   TestServer server;
   server.putFile("/files/kept.bin", randomBytes(200 * 1024, 8));
   auto hold = server.hold("/files/kept.bin", "", 1000);
@@ -188,7 +207,7 @@ TEST(URLSessionBackgroundTest, TheKeptTaskIsTheOwnersAndHoldsNoCredential) {
 // the upload waits for its answer leaves it to the next run, which sends the
 // file again. A file that is no longer as long as when the upload started
 // (cut short by a crash) is not sent in its place.
-TEST(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
+TEST_F(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
   for (bool cutShort : {false, true}) {
     SCOPED_TRACE(cutShort ? "file cut short" : "file as it was");
     TestServer server;
@@ -237,7 +256,7 @@ TEST(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
 // An upload the server has answered is done, also when the process ends
 // while its delegate is still at its end: the next run does not send the
 // file again (its owner may already have put other bytes in it).
-TEST(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAgain) {
+TEST_F(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAgain) {
   // The delegate's end of the upload lasts until the test lets it go.
   struct HeldAtTheEnd : ns::URLSessionDataDelegate {
     std::atomic<bool> ending{false};
@@ -281,7 +300,7 @@ TEST(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAgai
 // The tasks kept under an identifier are the home's: a session object made
 // after the home changed takes up none of the earlier home's tasks, even
 // while one still runs, and its own tasks run.
-TEST(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierHomesTasks) {
+TEST_F(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierHomesTasks) {
   const std::string homeBefore = ns::Sandbox::home();
   TempDir first, second;
   TestServer server;
@@ -316,7 +335,7 @@ TEST(URLSessionBackgroundTest, ASessionMadeInAnotherHomeTakesUpNoneOfTheEarlierH
 // Partial files nothing holds go unless the caller claims them; the caller's
 // claim (a search through every cached file) is asked for only when there
 // is such a file to judge, and once.
-TEST(URLSessionBackgroundTest, OnlyLeftOverPartialFilesAreJudgedAndOnlyUnclaimedOnesGo) {
+TEST_F(URLSessionBackgroundTest, OnlyLeftOverPartialFilesAreJudgedAndOnlyUnclaimedOnesGo) {
   const std::string homeBefore = ns::Sandbox::home();
   TempDir home;
   ns::Sandbox::setHome(home.path());

@@ -219,6 +219,9 @@ TEST_P(OldBrowserListingTest, ATimeOutKeepsShownRowsAndIsToldAsOneOnAnyConnectio
       EXPECT_EQ(names(folder), (std::vector<std::string>{"plan.docx", "readme.txt"}));
     }
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    // The time-out marked the network lost until a later request's server
+    // check answers; each case starts, as the first does, with it known.
+    store->setSIsAvailableNetwork(true);
     server().vlsp().clearRequests();
   }
 }
