@@ -33,7 +33,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include "benchmarks/ScratchDir.h"
+#include "benchmarks/scale/ThreadStacks.h"
 #include "benchmarks/transfer/EngineSignIn.h"
 #include "benchmarks/transfer/ServerProcess.h"
 #include "benchmarks/transfer/TransferMeasures.h"
@@ -89,11 +92,21 @@ struct Figures {
   double wall = 0;
 };
 
+// The processor time the benchmark's own watching of the store took (its
+// counts, four a second): not the client's, and taken off its figures. A
+// case that waits longer per item would otherwise pay for more of it.
+std::atomic<double> watchingSeconds{0};
+double threadProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Clock {
-  double cpu = processorSeconds(RUSAGE_SELF);
+  double cpu = processorSeconds(RUSAGE_SELF) - watchingSeconds.load();
   std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
   Figures per(int items) const {
-    return {(processorSeconds(RUSAGE_SELF) - cpu) / items,
+    return {(processorSeconds(RUSAGE_SELF) - watchingSeconds.load() - cpu) / items,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count() / items};
   }
 };
@@ -129,11 +142,15 @@ std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64
   }();
   std::size_t n = 0;
   context->performBlockAndWait([&] {
+    const double began = threadProcessorSeconds();
     ns::Array values;
     for (auto s : statuses) values.push_back(ns::Value(static_cast<long long>(s)));
     cd::FetchRequest request(entity);
     request.setPredicate(cd::Expression::keyPath("status").in(values));
     n = context->countForFetchRequest_error(request);
+    const double took = threadProcessorSeconds() - began;
+    for (double seen = watchingSeconds.load(); !watchingSeconds.compare_exchange_weak(seen, seen + took);) {
+    }
   });
   return n;
 }
@@ -145,14 +162,7 @@ pid_t serverPid = 0;
 std::function<void()> tellState;
 void printStacks() {
   if (tellState) tellState();
-  for (const pid_t pid : {getpid(), serverPid}) {
-    if (pid == 0) continue;
-    const std::string command = "gdb -p " + std::to_string(pid) +
-                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 30' 1>&2 2>/dev/null";
-    std::fprintf(stderr, "---- stacks of %d\n", static_cast<int>(pid));
-    std::fflush(stderr);
-    (void)std::system(command.c_str());
-  }
+  scale_stacks::printStacks({getpid(), serverPid});
 }
 
 // Runs the main queue until `done`, asked every quarter of a second (each
@@ -167,6 +177,7 @@ void runUntil(Done done, Progress progress, const char* what) {
   const double cpuStart = processorSeconds(RUSAGE_SELF);
   auto last = progress();
   auto moved = std::chrono::steady_clock::now();
+  bool toldStall = false;
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   while (!done()) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
@@ -177,8 +188,17 @@ void runUntil(Done done, Progress progress, const char* what) {
       if (now / 1000 != last / 1000)
         std::fprintf(stderr, "progress %zu at %.1f s, %.1f s of processor time\n", static_cast<std::size_t>(now),
                      seconds(), processorSeconds(RUSAGE_SELF) - cpuStart);
+      if (toldStall) std::fprintf(stderr, "moved again to %zu at %.1f s\n", static_cast<std::size_t>(now), seconds());
+      toldStall = false;
       last = now;
       moved = std::chrono::steady_clock::now();
+    }
+    // A wait far longer than any step's is told with the stacks as it
+    // happens, once, even when it ends well (a request's time-out).
+    if (!toldStall && std::chrono::steady_clock::now() - moved >= std::chrono::seconds(20)) {
+      toldStall = true;
+      std::fprintf(stderr, "no move at %zu for 20 s, at %.1f s\n", static_cast<std::size_t>(now), seconds());
+      printStacks();
     }
     if (std::chrono::steady_clock::now() - moved >= std::chrono::seconds(150)) {
       std::fprintf(stderr, "stopped at %zu after %.1f s\n", static_cast<std::size_t>(now), seconds());
@@ -214,7 +234,8 @@ void startAndSignIn(Setup& s) {
   std::vector<std::string> arguments = {"--server-version", transfer_measures::kServerVersion, "--password",
                                         transfer_measures::kPassword, "--sign-in-key-file",
                                         package + "/public_key.der", "--keep-connections"};
-  if (std::filesystem::is_directory("/dev/shm")) arguments.insert(arguments.end(), {"--content-folder", "/dev/shm"});
+  // On disk, in the run's own folder: the machine's memory is not the server's store.
+  arguments.insert(arguments.end(), {"--content-folder", s.dir.path()});
   s.server = std::make_unique<ServerProcess>(arguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
   serverPid = s.server->pid();
@@ -304,6 +325,8 @@ void checkStoredOnce(const Setup& s, int count) {
 // `peaks`: the put's and the run's own.
 void printResult(const char* name, int size, int items, const Figures& put, const Figures& run,
                  std::pair<double, double> peaks, const char* note) {
+  std::fprintf(stderr, "%s %d: the store's watching took %.3f ms of processor time per item (taken off)\n", name, size,
+               watchingSeconds.load() * 1e3 / items);
   std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %.1f %s\n", name, size, items, run.cpu, run.wall, put.cpu,
               put.wall, peaks.first, peaks.second, note);
   std::fflush(stdout);

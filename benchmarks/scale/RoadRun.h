@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "benchmarks/ScratchDir.h"
+#include "benchmarks/scale/ThreadStacks.h"
 #include "benchmarks/transfer/ServerProcess.h"
 
 extern char** environ;
@@ -60,6 +61,7 @@ class ScaleServer {
   Generation generation() const { return generation_; }
   long entries() const { return entries_; }
   int port(const char* service) const { return server_->ports.at(service); }
+  pid_t pid() const { return server_->pid(); }
   const std::string& package() const { return package_; }
   std::string caFile() const { return dir_.path() + "/ca.pem"; }
   // One line per answer the server gave (the storage service's downloads
@@ -121,7 +123,8 @@ inline long storageDownloads(const std::string& answerTimes) {
 // name). With `downloads`, the program is then told to wait ("idle") until
 // the storage service has served that many files, then runs `then`; a
 // person's wait for a batch has quiet moments that a single "idle" would
-// take for its end. Throws when the run failed.
+// take for its end. Throws when the run failed, or when no file came for
+// ten minutes.
 inline Cost runRoad(const ScaleServer& server, const std::string& road, long downloads = 0,
                     const std::string& then = "") {
   ScratchDir run;
@@ -177,10 +180,32 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
     // The next wait goes in once the program took the last one: it always
     // has one to run, and never a pile of them.
     auto lastCount = std::chrono::steady_clock::now();
+    // A batch that stopped moving is told with the stacks of the program
+    // and the server, once, and fails the run when it does not go on. While
+    // a large batch writes its records a file comes only now and then.
+    constexpr int kStallTold = 120, kStallFails = 600;
+    long served = -1;
+    auto moved = lastCount;
+    bool toldStall = false;
     while (true) {
       const auto now = std::chrono::steady_clock::now();
       if (now - lastCount >= std::chrono::milliseconds(200)) {
-        if (storageDownloads(server.answerTimes()) >= downloads) break;
+        const long count = storageDownloads(server.answerTimes());
+        if (count >= downloads) break;
+        if (count != served) {
+          if (toldStall) std::fprintf(stderr, "moved again to %ld\n", count);
+          served = count;
+          moved = now;
+          toldStall = false;
+        } else if (!toldStall && now - moved >= std::chrono::seconds(kStallTold)) {
+          toldStall = true;
+          std::fprintf(stderr, "no file served for %d s after %ld of %ld\n", kStallTold, count, downloads);
+          scale_stacks::printStacks({pid, server.pid()});
+        } else if (now - moved >= std::chrono::seconds(kStallFails)) {
+          kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+          throw std::runtime_error("the batch stopped at " + std::to_string(count) + " of " + std::to_string(downloads));
+        }
         lastCount = now;
       }
       int status = 0;

@@ -27,6 +27,10 @@ void clearCache(ClearingHands& hands) {
     store.setIsClearCacheFlag(false);
     return;
   }
+  // The running download stops before the records are paused: the stop
+  // looks for a downloading record, and would find none after, leaving the
+  // task to fetch into a cache the table step empties.
+  hands.pauseDownloading();
   context->performBlockAndWait([&] {
     for (const auto& row : hands.fetch("FETCH_DOCDOWNLOAD_NEEDTOPAUSE"))
       if (auto download = std::dynamic_pointer_cast<DocDownload>(row))
@@ -34,7 +38,6 @@ void clearCache(ClearingHands& hands) {
   });
   hands.saveDownloads();
   ns::Log("clearcache clearcache 暂停");
-  hands.pauseDownloading();
 
   ClearingHands* h = &hands;
   ns::dispatchAfter(kClearCacheTableDelay, ns::DispatchQueue::main(), [h, context] {
@@ -58,7 +61,11 @@ void clearCache(ClearingHands& hands) {
 
 void clearAllInfo(ClearingHands& hands) {
   hands.emptyTransferLists();
-  TableClearing::removeFolder(hands.fileCacheFolder(false));
+  // As in clearCache: the partial data of the rows goes with the resume
+  // states that name it, or it stays in the temporary folder for nobody.
+  const ns::URL folder = hands.fileCacheFolder(false);
+  DownloadStageRun::removePartialFilesNamedUnder(folder.path());
+  TableClearing::removeFolder(folder);
   if (!hands.storeFolder(true)) return;
   ns::FileManager::defaultManager()->removeItemAtPath_error(hands.settingsFile().path());
   auto context = hands.treeContext();

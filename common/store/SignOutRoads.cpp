@@ -55,6 +55,7 @@ void SignOutRoads::conformLogout(SignOutSteps& steps) {
     if (upload->status() == statusValue(DocUploadStatus::Uploading)) upload->setStatus(statusValue(DocUploadStatus::Paused));
   }
   steps.saveTree();
+  steps.redrawUploadLists();
   steps.pausePreview();
   steps.saveTree();
 }

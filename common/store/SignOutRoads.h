@@ -35,6 +35,10 @@ class SignOutSteps {
   // The part uploads stop and the store forgets them.
   virtual void cancelPartUploads() = 0;
   virtual std::shared_ptr<DocUpload> uploadInFlight() = 0;
+  // The upload lists, and the running-uploads screen over them, are drawn
+  // again from their records (queued on the main queue), where the stop of
+  // the upload in flight reaches them by no other way.
+  virtual void redrawUploadLists() {}
   virtual void pausePreview() = 0;
   // The album-backup engine.
   virtual bool backupIsCanceled() = 0;

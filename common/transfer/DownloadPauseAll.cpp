@@ -15,13 +15,21 @@ constexpr std::int64_t kFailed = statusValue(DocDownloadStatus::Failed);
 
 std::int64_t statusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
+// The entry's download mark, which the document lists show, follows the
+// record as on every other step of the lists.
+void setStatusAndMark(DocDownload& record, std::int64_t status) {
+  record.setStatus(status);
+  if (auto relation = record.docRelation())
+    if (auto detail = relation->docDetail()) detail->setDownloadStatus(status);
+}
+
 // After the running download stopped: every record not paused or failed
 // is paused.
 void pauseTheRest(const Records& unfinished, const Host& host) {
   host.onContext([&] {
     for (const auto& record : unfinished) {
       const auto status = statusOf(*record);
-      if (status != kPaused && status != kFailed) record->setStatus(kPaused);
+      if (status != kPaused && status != kFailed) setStatusAndMark(*record, kPaused);
     }
   });
   host.finish();
@@ -51,7 +59,7 @@ void pauseAll(const Records& unfinished, const std::shared_ptr<DocDownload>& cur
       if (status == kPaused || status == kFinished || status == kFailed) continue;
       const bool complete =
           record->downloadedSize().value_or(0) >= record->dataSize().value_or(0) && host.fileExists(*record);
-      record->setStatus(complete ? kFinished : kPaused);
+      setStatusAndMark(*record, complete ? kFinished : kPaused);
     }
   });
   host.finish();
@@ -61,7 +69,7 @@ bool markPausedWaiting(const Records& unfinished) {
   bool changed = false;
   for (const auto& record : unfinished)
     if (statusOf(*record) == kPaused) {
-      record->setStatus(kWaiting);
+      setStatusAndMark(*record, kWaiting);
       changed = true;
     }
   return changed;

@@ -49,6 +49,9 @@ class PXDSignOutSteps : public SignOutSteps {
   std::shared_ptr<DocUpload> uploadInFlight() override {
     return std::dynamic_pointer_cast<DocUpload>(ModuleRouter::sharedInstance().PXDUpload_GetIsUploading());
   }
+  void redrawUploadLists() override {
+    ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDUpload_RefreshDataView(); });
+  }
   void pausePreview() override { PXDData::pausePreview(); }
   bool backupIsCanceled() override { return ModuleRouter::sharedInstance().PXDAutoSave_GetIsCanceled(); }
   void backupPause() override { ModuleRouter::sharedInstance().PXDAutoSave_AutoSavePause(); }

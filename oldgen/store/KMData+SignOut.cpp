@@ -53,6 +53,12 @@ class KMSignOutSteps : public SignOutSteps {
     uploader->setUploadProgressDelegate(TransferViewController::sharedManager()->uploadController());
     return uploader->getIsUploading();
   }
+  void redrawUploadLists() override {
+    ns::DispatchQueue::main()->async([] {
+      if (auto hub = TransferViewController::sharedManager())
+        if (auto list = hub->uploadController()) list->refreshDataView();
+    });
+  }
   void pausePreview() override { KMData::pausePreview(); }
   bool backupIsCanceled() override { return KMAutoSaveObjectUploader::shareManger()->isCanceled(); }
   void backupPause() override { KMAutoSaveObjectUploader::shareManger()->autoSavePause(); }

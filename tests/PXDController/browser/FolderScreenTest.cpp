@@ -196,6 +196,9 @@ TEST_P(FolderScreenTest, ATimeOutWithAnEmptyCacheNamesTheConnectionKind) {
     EXPECT_TRUE(photos->noNetwork());
     EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(c.page)));
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    // The time-out marked the network lost until a later request's server
+    // check answers; each case starts, as the first does, with it known.
+    store->setSIsAvailableNetwork(true);
     server().vlsp().clearRequests();
   }
 }

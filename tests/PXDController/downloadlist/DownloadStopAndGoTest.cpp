@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 #include "PXDController/PXD_PreviewModule/PXDPhoneNewDetailViewController.h"
@@ -24,6 +25,7 @@
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
 #include "shell/Target_DocumentOpenModule.h"
+#include "tests/PXDController/ScreenSignOut.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "platform/uikit/ListAutomation.h"
@@ -361,6 +363,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       // The engine holds the stop; the row as drawn says what it holds.
       if (row.stopped) {
         EXPECT_EQ(statusOf(d), statusValue(*row.stopped));
+        EXPECT_EQ(markOf(d), statusOf(d)) << "the entry's mark follows the stop";
         EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
         auto shown = rowOf(screen);
         ASSERT_TRUE(shown);
@@ -427,6 +430,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       }
       ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
       EXPECT_TRUE(corvane_.matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+      EXPECT_EQ(markOf(goesOn), statusOf(goesOn)) << "the entry's mark follows the end";
       if (row.way == ScreenStop::PauseAll) {
         const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID()));
         ASSERT_FALSE(gets.empty());
@@ -781,6 +785,24 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
     EXPECT_TRUE(corvane_.matchesHostedContent(*next->docID(), cacheFileOf(next)));
     EXPECT_EQ(statusOf(d), statusValue(row.stopped)) << "a stop waits for the person";
 
+    if (row.stopped == S::Failed) {
+      // With room again, the person downloads it again from its folder, as
+      // the text asks.
+      const std::size_t told = notices().size();
+      auto folder = PXDCategoryTableViewController::init();
+      folder->loadSingleFile(d->docRelation());
+      for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+        ui::Automation::settleTransfers();
+        ns::Clock::advance(1);
+      }
+      ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "downloaded again once there is room";
+      EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+      EXPECT_EQ(markOf(d), statusOf(d));
+      const auto added = notices();
+      ASSERT_GT(added.size(), told);
+      EXPECT_EQ(added[told], std::string(store_->getLocalizableStringForKey_withTable("已添加至下载列表")) + "|" +
+                                 store_->getLocalizableStringForKey_withTable("笑脸"));
+    }
     if (row.stopped == S::Paused) {
       // With room again, the person's tap on the summary row's control.
       const std::size_t gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID())).size();
@@ -848,6 +870,193 @@ TEST_P(DownloadStopAndGoTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);
+
+// A person's sign-out on the settings screen (退出登录, then 确定) in the
+// middle of a body, and the next sign-in on the sign-in screen, as the same
+// account and as another. The sign-out forgets the user's downloads: within
+// a second and a half (its request waits half a second) no record, partial,
+// resume state or copy is left and the cache counts none; the task's late
+// writes and the held rest bring none back; after the sign-in both sections
+// of the list and the hub's count of unfinished transfers show none, nothing
+// more of the forgotten file is fetched, and a file of the signed-in
+// account queued then downloads to a byte-exact copy.
+using transferlisttest::kScreenSignOutRows;
+using transferlisttest::ScreenSignOutRow;
+
+class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
+ protected:
+  void SetUp() override {
+    DownloadStopAndGoTest::SetUp();
+    signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
+                                [](PXDTransferViewController& hub) { return hub.downloadController(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    DownloadStopAndGoTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+  // What the settings screen says the cache holds, drawn afresh.
+  static std::string cacheShown() {
+    auto settings = PXDDetailSettingController::init();
+    settings->loadViewIfNeeded();
+    return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
+  }
+
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
+  double date = 100;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = hostedRecord(std::string("signout-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
+    std::string copy;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      copy = cacheFileOf(d);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      const double signedOutAt = ns::Clock::now();
+      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      // Its cut reaches the session in its own time, not the clock's.
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+      });
+      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
+      // The tables go on the tree's own queue right after.
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store_->sFlagIsLogin());
+      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
+      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+      EXPECT_FALSE(std::filesystem::exists(copy));
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
+    const std::size_t gets = corvane_.storage().requestsFor(object).size();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    for (int second = 0; second < 3; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    auto hub = PXDTransferViewController::sharedManager();
+    auto shown = hub->downloadController();
+    ASSERT_EQ(shown, list_);
+    shown->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
+    EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(cacheShown(), "当前缓存0B");
+    EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+
+    // A file of the signed-in account queued now comes whole.
+    const auto file = corvane_.addDownloadFile(signOut_.folderOf(row, folder_), std::string("after-") + row.name + ".bin", 3000);
+    auto again = record(file.docid, file.name, S::Waiting, date, 3000);
+    shown->startDownload();
+    for (int second = 0; second < 30 && statusOf(again) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      ns::Clock::advance(1);
+    }
+    ASSERT_EQ(statusOf(again), statusValue(S::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(again)));
+  }
+}
+
+
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a body, and the next sign-in on the sign-in screen: the same account's
+// main interface takes the stopped download up from what it kept to a
+// byte-exact copy; another account's sign-in forgets it with its partial and
+// resume state, and its main interface fetches nothing of it.
+TEST_P(ScreenSignOutDownloadTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
+  // The account signed in is alice's, whose id the kept settings file names.
+  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+  double date = 200;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = hostedRecord(std::string("kept-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
+    std::string copy, resume;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      ASSERT_TRUE(task);
+      copy = cacheFileOf(d);
+      resume = ResumeFile::pathForCacheFile(copy);
+      store_->handleWithLogoutWithoutClearCache();
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
+               std::filesystem::exists(resume);
+      });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
+      held.release();
+      ui::Automation::settleTransfers();
+    }
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    EXPECT_GT(kept, 0);
+    const std::size_t gets = corvane_.storage().requestsFor(object).size();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    // The main interface starts the downloads as it loads.
+    PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+    runStartDelays();
+    if (row.next == corvane::test::NextAccount::Same) {
+      for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+        ui::Automation::settleTransfers();
+        ns::Clock::advance(1);
+      }
+      ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
+      EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
+      const auto asks = corvane_.storage().requestsFor(object);
+      ASSERT_GT(asks.size(), gets);
+      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    } else {
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
+      EXPECT_FALSE(std::filesystem::exists(resume));
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+      EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
+      list_->refreshDataView();
+      ui::Automation::settle();
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
 }  // namespace downloadlisttest

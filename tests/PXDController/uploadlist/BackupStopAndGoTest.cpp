@@ -18,6 +18,7 @@
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
 #include "shell/Target_PXDAutoSave.h"
+#include "tests/PXDController/ScreenSignOut.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/FullDiskRows.h"
@@ -280,6 +281,141 @@ TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndThe
   ui::Automation::settle();
   EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
 }
+
+// A person's sign-out on the settings screen (退出登录, then 确定) in the
+// middle of a part, and the next sign-in on the sign-in screen, as the same
+// account and as another. Within a second and a half the road has stopped
+// and the backup's records are gone with the rest of the user's tree; the
+// held part's late progress and answer start nothing; after the sign-in the
+// header says what the engine holds, never an upload that is not running;
+// and the main interface's scan backs the album up again to byte-exact
+// files for the same account.
+class ScreenSignOutBackupTest : public BackupStopAndGoTest {
+ protected:
+  void SetUp() override {
+    BackupStopAndGoTest::SetUp();
+    // The account signed in is alice's, whose backup file the sign-out
+    // writes and her next sign-in reads.
+    store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+    signOut_.setUpShowingTheHub(
+        corvane_, window, *store_, list_, navigation_, tabs_,
+        [](PXDTransferViewController& hub) { return hub.uploadController(); },
+        [this] {
+          list_->showAutoSaveHeaderView();
+          list_->refreshDataView();
+        });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    BackupStopAndGoTest::TearDown();
+  }
+  std::size_t backupRecords() {
+    return context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()).size();
+  }
+  // The header drawn afresh says what the engine holds.
+  void expectHeaderSaysTheEngine() {
+    list_->showAutoSaveHeaderView();
+    ui::Automation::settle();
+    if (!list_->autoStatusLabel()) {
+      EXPECT_FALSE(engine_->roadInFlight()) << "a backup runs without its header";
+      return;
+    }
+    if (engine_->roadInFlight())
+      EXPECT_EQ(status(), "正在上传...");
+    else
+      EXPECT_NE(status(), "正在上传...") << list_->autoTitleLabel()->text();
+  }
+
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(ScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHeaderSaysWhatTheEngineHolds) {
+  double date = 1799000000.0;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    engine_->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    engine_->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    const Seeded asset = seedVideo(std::string("SIGNOUT-") + row.name + ".MOV", 9500000, date + 10);
+    date += 1000;
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    std::size_t partsBefore = 0;
+    {
+      auto held = corvane_.holdUploadPart(2);
+      engine_->checkAlbumForStartBackupType("isAll");
+      ASSERT_TRUE(held.runMainUntilHeld());
+      ui::Automation::settle();
+      const auto inFlight = engine_->checkUploadArr();
+      ASSERT_EQ(inFlight.size(), 1u);
+      ASSERT_EQ(status(), "正在上传...");
+      auto session = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+      const double signedOutAt = ns::Clock::now();
+      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      settleEngine();
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(engine_->roadInFlight()) << "the sign-out stops the road";
+      EXPECT_EQ(backupRecords(), 0u) << "the backup's records go with the user's tree";
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(
+          session, inFlight.front(), static_cast<int>(AlbumBackupRoad::kHeaderRefreshEvery), 200000));
+      held.release();
+      ui::Automation::settleTransfers();
+      settleEngine();
+      EXPECT_FALSE(engine_->roadInFlight()) << "no late event starts it again";
+      partsBefore = corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size();
+    }
+
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    ASSERT_EQ(PXDTransferViewController::sharedManager()->uploadController(), list_);
+    for (int second = 0; second < 2; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    settleEngine();
+    EXPECT_FALSE(engine_->roadInFlight());
+    EXPECT_EQ(corvane_.storage().requestsFor(corvane::test::TestCorvane::uploadPartPattern()).size(), partsBefore)
+        << "nothing is sent before the main interface scans";
+    expectHeaderSaysTheEngine();
+
+    // The main interface of the new session reads the account's backup
+    // switches and scans again: the same account's backup goes on, another
+    // account's (whose switches are off) sends nothing.
+    const std::size_t uploadsBefore = corvane_.uploads().size();
+    store_->initPhotoInfoFromFile();
+    engine_->checkAlbumForStartBackupType("isAll");
+    auto backedUp = [&] {
+      auto a = recordOf(asset);
+      return a && a->status() == static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded) &&
+             !engine_->roadInFlight();
+    };
+    for (int second = 0; second < (row.next == corvane::test::NextAccount::Same ? 60 : 10) && !backedUp(); ++second) {
+      ui::Automation::settleTransfers();
+      settleEngine();
+      if (backedUp()) break;
+      ns::Clock::advance(1);
+    }
+    if (row.next == corvane::test::NextAccount::Same) {
+      ASSERT_TRUE(backedUp()) << status();
+      EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(asset)->docID().value_or(""), asset.path));
+      ui::Automation::settle();
+      EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+    } else {
+      EXPECT_FALSE(store_->isAutoSaveVideoOpen());
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of the album goes under another account";
+      EXPECT_FALSE(backedUp());
+    }
+    expectHeaderSaysTheEngine();
+    // The next row's account backs up again.
+    store_->setIsAutoSaveVideoOpen(true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutBackupTest, testing::Values(kPhone), deviceName);
 
 // Stops that come at an asset's start or end its road, as a person meets
 // them on the header: a disk with too little room when an asset starts

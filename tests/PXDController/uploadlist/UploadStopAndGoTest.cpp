@@ -20,6 +20,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
+#include "tests/PXDController/ScreenSignOut.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -424,9 +425,14 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
       }
       drainUploadQueue();
       if (row.way == ShareInStop::SignOut) {
-        // The sign-in screen covers the lists: what they show is checked
-        // once the account is back.
+        // The sign-in screen covers the lists, which say the stop all the
+        // same, as drawn: the next sign-in shows them as they stand.
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
+        auto drawn = std::dynamic_pointer_cast<PXDCategoryCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->subTextLable()->text(), "已暂停");
+        EXPECT_EQ(drawn->subStoreLabel()->text(),
+                  UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
         EXPECT_TRUE(std::filesystem::exists(source)) << "the received file stays for the rest";
       } else if (row.stopped) {
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
@@ -631,6 +637,171 @@ TEST_P(UploadStopAndGoTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
+
+// A person's sign-out on the settings screen (退出登录, then 确定) in the
+// middle of a part, and the next sign-in on the sign-in screen, as the same
+// account and as another. The sign-out forgets the user's transfers: within
+// a second and a half (its request waits half a second) no record or staged
+// part is left; the part's late progress and its held answer bring none
+// back; after the sign-in both sections of the list and the hub's count of
+// unfinished transfers show none, nothing of the forgotten upload is sent,
+// and a file queued then uploads whole into the signed-in account's folder.
+using transferlisttest::kScreenSignOutRows;
+using transferlisttest::NextAccount;
+using transferlisttest::ScreenSignOutRow;
+
+class ScreenSignOutTest : public UploadStopAndGoTest {
+ protected:
+  void SetUp() override {
+    UploadStopAndGoTest::SetUp();
+    signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
+                                [](PXDTransferViewController& hub) { return hub.uploadController(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    UploadStopAndGoTest::TearDown();
+  }
+  std::size_t uploadRecords() { return context_->executeFetchRequest_error(DocUpload::fetchRequest()).size(); }
+
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInStartsWithNone) {
+  double date = 3000;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = patternRecord(std::string("signout-") + row.name + ".bin", size, date);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane_.uploads().size();
+      auto session = store_->uploadBackgroundSession();
+      auto part = store_->checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+      const double signedOutAt = ns::Clock::now();
+      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      // The tables go on the tree's own queue right after.
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store_->sFlagIsLogin());
+      EXPECT_EQ(uploadRecords(), 0u) << "the sign-out forgets the user's uploads";
+      EXPECT_FALSE(std::filesystem::exists(staging)) << "and the part staged for one";
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+    ui::Automation::settle();
+    EXPECT_EQ(uploadRecords(), 0u) << "no late event brings one back";
+
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    ns::Clock::advance(1.5);
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    auto hub = PXDTransferViewController::sharedManager();
+    auto shown = hub->uploadController();
+    ASSERT_EQ(shown, list_);
+    shown->setIsForceRefresh(true);
+    shown->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
+    EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
+    EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of the forgotten upload is sent";
+    ASSERT_TRUE(corvane_.uploadOf(opened));
+    EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+
+    // A file queued now uploads whole, into the signed-in account's folder.
+    auto again = patternRecord(std::string("after-") + row.name + ".bin", 5000, date);
+    again->setParentDocID(signOut_.folderOf(row, folder_));
+    context_->save();
+    shown->delayStartUpload(again);
+    runUntilFinished(again);
+    ASSERT_TRUE(finished(again));
+    EXPECT_TRUE(uploadedWhole(again));
+  }
+}
+
+
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a part, and the next sign-in on the sign-in screen: the same account
+// finds the upload paused, and a tap on its row takes it on where it stopped
+// to a byte-exact file; another account's sign-in forgets it with its
+// staged part, and nothing of it is sent.
+TEST_P(ScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheUploadForTheSameAccountOnly) {
+  // The account signed in is alice's, whose id the kept settings file names.
+  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+  double date = 4000;
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = patternRecord(std::string("kept-") + row.name + ".bin", size, date);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane_.uploads().size();
+      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+      store_->handleWithLogoutWithoutClearCache();
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    ns::Clock::advance(1.5);
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    refreshForced();
+    if (row.next == NextAccount::Same) {
+      ASSERT_TRUE(list_->currentCell());
+      EXPECT_EQ(list_->currentCell()->statusLabel()->text(), "已暂停");
+      tapControlOfFirstRow();
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_TRUE(uploadedWhole(u));
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "gone on where it stopped, never opened anew";
+    } else {
+      EXPECT_EQ(uploadRecords(), 0u) << "another account's sign-in forgets the upload";
+      EXPECT_FALSE(std::filesystem::exists(staging));
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of it is sent";
+      EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
 }  // namespace uploadlisttest

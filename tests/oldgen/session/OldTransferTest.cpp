@@ -636,8 +636,7 @@ TEST_F(OldClearingTest, ClearCacheKeepsTheTreeAndUploadsWhereClearAllInfoLeavesN
     std::map<std::string, std::size_t> rows;
     bool settingsKept;
     bool uploadListKept;
-    // clearCache pauses the running record before the list looks for it:
-    // its downloader is cancelled, not dropped.
+    // Both stop the running record first, which drops its downloader.
     bool downloaderDropped;
   };
   const std::map<std::string, std::size_t> before = counts();
@@ -645,7 +644,7 @@ TEST_F(OldClearingTest, ClearCacheKeepsTheTreeAndUploadsWhereClearAllInfoLeavesN
   for (const char* gone : {"DocDownload", "History", "DocPreview", "DocThumbnail"}) cache[gone] = 0;
   for (auto& [entity, n] : all) n = 0;
   ASSERT_EQ(before.at("DocRelation"), 2u);
-  const Case cases[] = {{"clearCache", false, cache, true, true, false}, {"clearAllInfo", true, all, false, false, true}};
+  const Case cases[] = {{"clearCache", false, cache, true, true, true}, {"clearAllInfo", true, all, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (&c != &cases[0]) SetUp();

@@ -48,6 +48,10 @@
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/FullDiskRows.h"
+#include "tests/oldgen/transfer/OldScreenSignOut.h"
+#include "tests/common/views/ViewFixture.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/StepFaultRows.h"
@@ -1093,6 +1097,141 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
   ns::RunLoop::main().drain();
   EXPECT_EQ(title(), "自动备份完成");
   EXPECT_EQ(header().textStatus, kOldRowSucceeded);
+}
+
+// A person's sign-out on the old settings screen (退出登录, then 确定) in the
+// middle of an asset's part, and the next sign-in on the old sign-in screen,
+// as the same account and as another. Within a second and a half the road
+// has stopped and the backup's records are gone with the rest of the user's
+// tree; the held part's answer starts nothing; after the sign-in the header
+// says what the engine holds, never an upload that is not running; and the
+// main interface's scan backs the album up again to byte-exact files for
+// the same account, the header then saying done.
+class OldScreenSignOutBackupTest : public OldAlbumBackupEngineTest {
+ protected:
+  void SetUp() override {
+    OldAlbumBackupEngineTest::SetUp();
+    viewtest::usePhone();
+    window_ = ui::Window::create();
+    // The main interface shows the transfer hub as it is then.
+    showMain();
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] { showMain(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    if (window_) window_->setHidden(true);
+    OldAlbumBackupEngineTest::TearDown();
+  }
+  void showMain() {
+    list_ = TransferViewController::sharedManager()->uploadController();
+    navigation_ = ui::NavigationController::initWithRootViewController(list_);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), navigation_});
+    tabs->setSelectedIndex(2);
+    store().setTabBarController(tabs);
+    window_->setRootViewController(tabs);
+    window_->makeKeyAndVisible();
+    ui::Automation::settle();
+    list_->headerView();
+  }
+  // The header says what the engine holds.
+  void expectHeaderSaysTheEngine() {
+    ns::RunLoop::main().drain();
+    if (!list_->headerView()) {
+      EXPECT_FALSE(engine()->roadInFlight()) << "a backup runs without its header";
+      return;
+    }
+    if (engine()->roadInFlight())
+      EXPECT_EQ(list_->autoStatusLabel()->text(), "正在上传...");
+    else
+      EXPECT_NE(list_->autoStatusLabel()->text(), "正在上传...") << list_->autoTitleLabel()->text();
+  }
+
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<UploadViewController> list_;
+  std::shared_ptr<ui::NavigationController> navigation_;
+  corvane::test::OldScreenSignOut signOut_;
+};
+
+TEST_F(OldScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHeaderSaysWhatTheEngineHolds) {
+  store().setIsAutoSaveWiFiOnly(false);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  double date = 1760100000.0;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    // Only what this row seeds is newer than the marks.
+    engine()->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date - 10)));
+    engine()->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date - 10)));
+    const SeededAsset asset = seed(ph::AssetMediaType::Video, std::string("SIGNOUT-") + row.name + ".MOV", 9500000, date);
+    date += 1000;
+    std::size_t partsBefore = 0;
+    {
+      auto held = corvane().holdUploadPart(2);
+      engine()->checkAlbumForStartBackupType("video");
+      ASSERT_TRUE(held.runMainUntilHeld()) << list_->autoTitleLabel()->text() << " / " << list_->autoStatusLabel()->text()
+                                           << " canceled " << engine()->isCanceled();
+      ASSERT_TRUE(engine()->roadInFlight());
+      const double signedOutAt = ns::Clock::now();
+      corvane::test::OldScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainEngineQueue();
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(engine()->roadInFlight()) << "the sign-out stops the road";
+      EXPECT_TRUE(records().empty()) << "the backup's records go with the user's tree";
+      held.release();
+      ui::Automation::settleTransfers();
+      drainEngineQueue();
+      EXPECT_FALSE(engine()->roadInFlight()) << "the held answer starts nothing";
+      partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
+    }
+
+    signOut_.signInOnTheScreen(row, store());
+    EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
+    for (int second = 0; second < 2; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    drainEngineQueue();
+    EXPECT_FALSE(engine()->roadInFlight());
+    EXPECT_EQ(corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size(), partsBefore)
+        << "nothing is sent before the main interface scans";
+    expectHeaderSaysTheEngine();
+
+    // The main interface of the new session reads the account's backup
+    // switches and scans again: the same account's backup goes on, another
+    // account's (whose switches are off) sends nothing.
+    const std::size_t uploadsBefore = corvane().uploads().size();
+    store().initPhotoInfoFromFile();
+    engine()->checkAlbumForStartBackupType("isAll");
+    auto backedUp = [&] {
+      auto a = recordOf(asset);
+      return a && statusOf(a) == kOldRowSucceeded && !engine()->roadInFlight();
+    };
+    for (int second = 0; second < (row.next == corvane::test::NextAccount::Same ? 60 : 10) && !backedUp(); ++second) {
+      ui::Automation::settleTransfers();
+      drainEngineQueue();
+      if (engine()->roadInFlight()) EXPECT_NE(list_->autoTitleLabel()->text(), "自动备份完成") << "at " << second << " s";
+      ns::Clock::advance(1);
+    }
+    if (row.next == corvane::test::NextAccount::Same) {
+      ASSERT_TRUE(backedUp()) << list_->autoTitleLabel()->text() << " / " << list_->autoStatusLabel()->text();
+      EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(asset)->docID().value_or(""), asset.source));
+      ns::RunLoop::main().drain();
+      EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份完成");
+    } else {
+      EXPECT_FALSE(store().isAutoSaveVideoOpen());
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of the album goes under another account";
+      EXPECT_FALSE(backedUp());
+    }
+    expectHeaderSaysTheEngine();
+    // The next row's account backs up again.
+    store().setIsAutoSaveVideoOpen(true);
+  }
 }
 
 }  // namespace

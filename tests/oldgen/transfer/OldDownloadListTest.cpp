@@ -8,6 +8,7 @@
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/URLSessionTask.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
+#include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/uikit/ActionSheet.h"
 #include "platform/uikit/AlertView.h"
@@ -288,6 +289,9 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
   constexpr std::int64_t kFullAt = 200 * 1024;
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
   store().setIsClearCacheFlag(false);
+  // The folder's download asks the entry's permission and metadata.
+  corvane().addEntryResources();
+  corvane().addPermissionAndMessageResources();
   showHub();
   const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新下载") + "|" +
                              store().getLocalizableStringForKey_withTable("哭脸");
@@ -357,6 +361,20 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
     EXPECT_TRUE(corvane().matchesHostedContent(nextFile.docid, cacheFileOf(next)));
     EXPECT_EQ(statusOf(d), statusValue(row.stopped)) << "a stop waits for the person";
 
+    if (row.stopped == DocDownloadStatus::Failed) {
+      // With room again, the person downloads it again from its folder, as
+      // the text asks.
+      const std::size_t told = notices().size();
+      yvCategoryTableViewController::init()->loadSingleFile(d->docRelation());
+      runUntilFinished(d);
+      ASSERT_EQ(statusOf(d), statusValue(DocDownloadStatus::Finished)) << "downloaded again once there is room";
+      EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+      EXPECT_EQ(d->docRelation()->docDetail()->downloadStatus(), d->status());
+      const auto added = notices();
+      ASSERT_GT(added.size(), told);
+      EXPECT_EQ(added[told], store().getLocalizableStringForKey_withTable("已添加至下载列表") + "|" +
+                                 store().getLocalizableStringForKey_withTable("笑脸"));
+    }
     if (row.stopped == DocDownloadStatus::Paused) {
       const std::string object = corvane::test::TestCorvane::storageObjectPath(file.docid);
       const std::size_t gets = corvane().storage().requestsFor(object).size();

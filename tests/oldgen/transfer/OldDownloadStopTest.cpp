@@ -19,6 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "platform/uikit/Label.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
@@ -71,8 +72,9 @@ class OldDownloadStopTest : public OldTransferHubFixture {
     return header ? std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(2000)) : nullptr;
   }
   // A hosted file queued on the list, waiting.
-  std::shared_ptr<DocDownload> queued(const std::string& name, std::uint64_t size, double date) {
-    const auto file = corvane().addDownloadFile(folder_, name, size);
+  std::shared_ptr<DocDownload> queued(const std::string& name, std::uint64_t size, double date,
+                                      const std::string& in = {}) {
+    const auto file = corvane().addDownloadFile(in.empty() ? folder_ : in, name, size);
     auto d = recordOf(file);
     d->setDocName(file.name);
     d->setStatus(statusValue(S::Waiting));
@@ -85,6 +87,10 @@ class OldDownloadStopTest : public OldTransferHubFixture {
   }
   static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
     return KMData::resumeCacheFilePathOfDownload(d, false).value_or("");
+  }
+  // The download mark of the record's entry, which the document lists show.
+  static std::optional<std::int64_t> markOf(const std::shared_ptr<DocDownload>& d) {
+    return d->docRelation()->docDetail()->downloadStatus();
   }
   static std::string bytesTextOf(const std::shared_ptr<DocDownload>& d) {
     return UploadList::sizeText(d->downloadedSize().value_or(0)) + "/" + UploadList::sizeText(d->dataSize().value_or(0));
@@ -173,6 +179,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
       EXPECT_NE(store().downloadingTask(), task) << "the ended task is nobody's current one";
       if (row.stopped) {
         EXPECT_EQ(d->status(), statusValue(*row.stopped));
+        EXPECT_EQ(markOf(d), d->status()) << "the entry's mark follows the stop";
         kept = d->downloadedSize().value_or(0);
         EXPECT_GT(kept, 0);
         EXPECT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
@@ -256,6 +263,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
     }
     ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
     EXPECT_TRUE(corvane().matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    EXPECT_EQ(markOf(goesOn), goesOn->status()) << "the entry's mark follows the end";
     if (row.stopped) {
       const auto gets = corvane().storageRequests(*d->docID());
       ASSERT_FALSE(gets.empty());
@@ -263,6 +271,173 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
     }
     EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
     nextHeld.reset();
+  }
+}
+
+// A person's sign-out on the old settings screen (退出登录, then 确定) in the
+// middle of a body, and the next sign-in on the old sign-in screen, as the
+// same account and as another. The sign-out forgets the user's downloads:
+// within a second and a half (its request waits half a second) the running
+// download has stopped and no record, partial, resume state or copy is
+// left; the task's late writes and the held rest bring none back; after the
+// sign-in both sections of the list show none, nothing more of the
+// forgotten file is fetched, and a file of the signed-in account queued then
+// downloads to a byte-exact copy.
+class OldScreenSignOutTest : public OldDownloadStopTest {
+ protected:
+  void SetUp() override {
+    OldDownloadStopTest::SetUp();
+    // The main interface shows the transfer hub as it is then.
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] { showHub(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    OldDownloadStopTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+
+  corvane::test::OldScreenSignOut signOut_;
+};
+
+TEST_F(OldScreenSignOutTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
+  showHub();
+  double date = 1767300000;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = queued(std::string("signout-") + row.name + ".bin", kSize, date);
+    date += 10;
+    std::string copy;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      copy = cacheFileOf(d);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      const double signedOutAt = ns::Clock::now();
+      corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      // Its cut reaches the session in its own time, not the clock's.
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+      });
+      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
+      // The tables go on the tree's own queue right after.
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store().sFlagIsLogin());
+      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
+      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+      EXPECT_FALSE(std::filesystem::exists(copy));
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
+    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
+
+    signOut_.signInOnTheScreen(row, store());
+    EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
+    hub_->navigationController()->popToRootViewControllerAnimated(false);
+    for (int second = 0; second < 3; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    ASSERT_EQ(hub_, TransferViewController::sharedManager());
+    list()->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
+    EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+
+    // A file of the signed-in account queued now comes whole; the folder's
+    // entry went with the rest of the tree.
+    EXPECT_EQ(context_, store().coreDataOperator()->managedObjectContext());
+    folderEntry_ = nullptr;
+    auto again = queued(std::string("after-") + row.name + ".bin", 3000, date, signOut_.folderOf(row, folder_));
+    list()->startDownload();
+    ASSERT_TRUE(runUntilFinished(again));
+    EXPECT_TRUE(corvane().matchesHostedContent(*again->docID(), cacheFileOf(again)));
+  }
+}
+
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a body, and the next sign-in on the old sign-in screen: the same
+// account's main interface takes the stopped download up from what it kept
+// to a byte-exact copy; another account's sign-in forgets it with its
+// partial and resume state, and its main interface fetches nothing of it.
+TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
+  showHub();
+  double date = 1767400000;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto d = queued(std::string("kept-") + row.name + ".bin", kSize, date);
+    date += 10;
+    std::string resume;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      ASSERT_TRUE(task);
+      resume = ResumeFile::pathForCacheFile(cacheFileOf(d));
+      store().handleWithLogoutWithoutClearCache();
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               std::filesystem::exists(resume);
+      });
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(d->status(), statusValue(S::AccountRelogin));
+      held.release();
+      ui::Automation::settleTransfers();
+    }
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    EXPECT_GT(kept, 0);
+    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
+
+    signOut_.signInOnTheScreen(row, store());
+    // The main interface starts the downloads as it loads.
+    KMTabBarController::init()->startDownload();
+    if (row.next == corvane::test::NextAccount::Same) {
+      ASSERT_TRUE(runUntilFinished(d)) << "kept " << kept;
+      EXPECT_TRUE(corvane().matchesHostedContent(*d->docID(), cacheFileOf(d)));
+      const auto asks = corvane().storageRequests(*d->docID());
+      ASSERT_GT(asks.size(), gets);
+      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
+    } else {
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
+      EXPECT_FALSE(std::filesystem::exists(resume));
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+      EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
+      list()->refreshDataView();
+      ui::Automation::settle();
+      EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+    }
+    folderEntry_ = nullptr;
   }
 }
 

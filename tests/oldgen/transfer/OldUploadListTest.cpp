@@ -21,6 +21,7 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
+#include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
@@ -602,8 +603,6 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
         ui::Automation::settle();
       }
       drainUploadQueue();
-      // Signed out, the list is off screen until the next sign-in shows it.
-      if (row.way == OldUploadStop::SignOut) refreshForced();
       if (row.stopped) {
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
         ASSERT_TRUE(cellAt(0, 0));
@@ -668,6 +667,187 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
                                                  ns::URL::URLWithString(goesOn->fileUrl().value_or(""))->path()));
     if (header) header->removeFromSuperview();
     header = nullptr;
+  }
+}
+
+// A person's sign-out on the old settings screen (退出登录, then 确定) in the
+// middle of a part, and the next sign-in on the old sign-in screen, as the
+// same account and as another. The sign-out forgets the user's uploads:
+// within a second and a half (its request waits half a second) no record or
+// staged part is left; the part's late progress and its held answer bring
+// none back; after the sign-in both sections of the list show none, nothing
+// of the forgotten upload is sent, and a file queued then uploads whole into
+// the signed-in account's folder.
+class OldScreenSignOutUploadTest : public OldUploadListTest {
+ protected:
+  void SetUp() override {
+    OldUploadListTest::SetUp();
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] {
+      // The main interface shows the transfer hub as it is then.
+      list_ = TransferViewController::sharedManager()->uploadController();
+      navigation_ = ui::NavigationController::initWithRootViewController(list_);
+      tabs_->setViewControllers(
+          {std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), navigation_});
+      tabs_->setSelectedIndex(2);
+      window_->setRootViewController(tabs_);
+      ui::Automation::settle();
+    });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    OldUploadListTest::TearDown();
+  }
+  std::size_t uploadRecords() {
+    std::size_t n = 0;
+    context_->performBlockAndWait([&] { n = context_->executeFetchRequest_error(DocUpload::fetchRequest()).size(); });
+    return n;
+  }
+
+  corvane::test::OldScreenSignOut signOut_;
+};
+
+TEST_F(OldScreenSignOutUploadTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInStartsWithNone) {
+  useNetwork(K::WiFi, false);
+  double date = 5000;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = record(std::string("signout-") + row.name + ".bin", S::Waiting, date, size);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      drainUploadQueue();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane().uploads().size();
+      auto session = store().uploadBackgroundSession();
+      auto part = store().checkUploadTask();
+      ASSERT_TRUE(session && part);
+      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
+      const double signedOutAt = ns::Clock::now();
+      corvane::test::OldScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      // The tables go on the tree's own queue right after.
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store().sFlagIsLogin());
+      EXPECT_EQ(uploadRecords(), 0u) << "the sign-out forgets the user's uploads";
+      EXPECT_FALSE(std::filesystem::exists(staging)) << "and the part staged for one";
+      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+    ui::Automation::settle();
+    EXPECT_EQ(uploadRecords(), 0u) << "no late event brings one back";
+
+    signOut_.signInOnTheScreen(row, store());
+    EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
+    for (int second = 0; second < 3; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    drainUploadQueue();
+    refreshForced();
+    EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(list_->tableView()->numberOfRowsInSection(1), 0);
+    EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of the forgotten upload is sent";
+    ASSERT_TRUE(corvane().uploadOf(opened));
+    EXPECT_NE(corvane().uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+
+    // A file queued now uploads whole, into the signed-in account's folder.
+    auto again = record(std::string("after-") + row.name + ".bin", S::Waiting, date, 5000);
+    again->setParentDocID(signOut_.folderOf(row, folder_));
+    context_->save();
+    list_->delayStartUpload(again);
+    for (int second = 0; second < 60 && statusOf(again) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (statusOf(again) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_EQ(statusOf(again), statusValue(S::Finished));
+    EXPECT_TRUE(corvane().matchesUploadedContent(again->docID().value_or(""),
+                                                 ns::URL::URLWithString(again->fileUrl().value_or(""))->path()));
+  }
+}
+
+// A sign-out that keeps the user's files (the server's rule) in the middle
+// of a part, and the next sign-in on the old sign-in screen: the same
+// account finds the upload paused, and a tap on its row takes it on where it
+// stopped to a byte-exact file; another account's sign-in forgets it with
+// its staged part, and nothing of it is sent.
+TEST_F(OldScreenSignOutUploadTest, ASignOutThatKeepsTheFilesHoldsTheUploadForTheSameAccountOnly) {
+  useNetwork(K::WiFi, false);
+  double date = 6000;
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
+    auto u = record(std::string("kept-") + row.name + ".bin", S::Waiting, date, size);
+    date += 10;
+    refreshForced();
+    std::string opened, staging;
+    std::size_t uploadsBefore = 0;
+    {
+      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
+      list_->delayStartUpload(u);
+      drainUploadQueue();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      opened = u->docID().value_or("");
+      uploadsBefore = corvane().uploads().size();
+      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
+      store().handleWithLogoutWithoutClearCache();
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settle();
+      }
+      drainUploadQueue();
+      EXPECT_TRUE(signOut_.signInShown());
+      EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+    }
+    ns::RunLoop::main().drain();
+    drainUploadQueue();
+
+    signOut_.signInOnTheScreen(row, store());
+    ns::Clock::advance(1.5);
+    ui::Automation::settleTransfers();
+    drainUploadQueue();
+    refreshForced();
+    if (row.next == corvane::test::NextAccount::Same) {
+      ASSERT_TRUE(cellAt(0, 0));
+      EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), "已暂停");
+      ns::Clock::advance(UploadViewController::kControlGuard);
+      tapControl(0);
+      for (int second = 0; second < 60 && statusOf(u) != statusValue(S::Finished); ++second) {
+        ui::Automation::settleTransfers();
+        drainUploadQueue();
+        if (statusOf(u) == statusValue(S::Finished)) break;
+        ns::Clock::advance(1);
+      }
+      ASSERT_EQ(statusOf(u), statusValue(S::Finished));
+      EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
+                                                   ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "gone on where it stopped, never opened anew";
+    } else {
+      EXPECT_EQ(uploadRecords(), 0u) << "another account's sign-in forgets the upload";
+      EXPECT_FALSE(std::filesystem::exists(staging));
+      EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
+      for (int second = 0; second < 3; ++second) {
+        ns::Clock::advance(1);
+        ui::Automation::settleTransfers();
+      }
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of it is sent";
+      EXPECT_NE(corvane().uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+    }
   }
 }
 
@@ -833,8 +1013,6 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         ui::Automation::settle();
       }
       drainUploadQueue();
-      // Signed out, the list is off screen until the next sign-in shows it.
-      if (row.way == OldShareInStop::SignOut) refreshForced();
       if (row.stopped) {
         EXPECT_EQ(statusOf(u), statusValue(*row.stopped));
         ASSERT_TRUE(cellAt(0, 0));
