@@ -88,7 +88,7 @@ void PXDTableViewController::externalLinkSharePage_linkInfo(const std::shared_pt
       [self, request, entry, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
         std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
-        if (!outcome.isSuccess() && !linkTemplate) {
+        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
           request->checkDataException_withResponse_withError(data, response, error);
           return;
         }

@@ -213,7 +213,8 @@ void PXDUploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Butto
   auto lookup = PXDGetInfoByPathRequest::initWithNamePath(namePath);
   lookup->setRequestFlag(std::string("findMyPhotoFolder"));
   auto found = lookup->sendRequestNativeSyncResult();
-  if (!found || !found->isDictionary() || !(*found)["errcode"].isNilOrNull()) return;
+  // An answer that names no folder opens none.
+  if (!found || !found->isDictionary() || !(*found)["errcode"].isNilOrNull() || !(*found)["docid"].isString()) return;
 
   auto list = pxdscreen::listOfResolvedEntry(pxdscreen::resolveLookedUpEntry(found->dictionary(), namePath));
   if (!list) return;

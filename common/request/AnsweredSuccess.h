@@ -17,6 +17,11 @@ struct Row;
 
 namespace RequestAnswer {
 
+// A 200 without a transport error that is not the server's error object:
+// the rule of the answers whose own reading takes any other 200 (a link's
+// change, a link template), where an empty body is the server's answer.
+bool answeredSuccess(const RequestOutcome& outcome);
+
 // What an action's answer must show besides being a JSON object without
 // "errcode".
 using ActionProof = bool (*)(const ns::Dictionary& answer);

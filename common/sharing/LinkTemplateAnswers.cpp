@@ -1,6 +1,7 @@
 #include "common/sharing/LinkTemplateAnswers.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/sharing/InternalLinkRules.h"
@@ -13,8 +14,9 @@ ns::Dictionary externalFallback() {
                         {"accesspassword", false}};
 }
 
+// A 200 that names an error is the server's refusal, no template.
 std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome) {
-  if (outcome.isSuccess()) return RequestAnswer::dictionary(outcome.data);
+  if (RequestAnswer::answeredSuccess(outcome)) return RequestAnswer::dictionary(outcome.data);
   if (RequestTableCheck::hasErrcodeIn(outcome.data, {400003, 501002})) return externalFallback();
   return std::nullopt;
 }
@@ -22,7 +24,7 @@ std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome) 
 ns::Dictionary internalBuiltIn() { return InternalLinkRules::fallbackTemplate(); }
 
 ns::Dictionary internalTemplateOf(const RequestOutcome& outcome) {
-  if (!outcome.isSuccess()) return internalBuiltIn();
+  if (!RequestAnswer::answeredSuccess(outcome)) return internalBuiltIn();
   return RequestAnswer::dictionary(outcome.data).value_or(internalBuiltIn());
 }
 

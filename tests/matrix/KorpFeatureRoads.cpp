@@ -30,6 +30,7 @@
 #include "tests/newgen/signout/SignOutFixture.h"
 #include "tests/oldgen/settings/OldSettingsFixture.h"
 #include "tests/common/views/ViewFixture.h"
+#include "tests/matrix/InternalLinkWorld.h"
 #include "tests/matrix/Roads.h"
 #include "tests/oldgen/metadata/OldMetadataFixture.h"
 
@@ -347,54 +348,6 @@ class NewLockAndUnlock : public MatrixRoad {
 };
 
 // ---------------------------------------------------------------- internal link
-
-class NewInternalLinkWorld : public SharingScreenTest {
- public:
-  NewInternalLinkWorld() {
-    SetUp();
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    server_ = std::make_unique<TestCorvane>();
-    server_->addEntryResources();
-    server_->addSharingResources();
-    pointStoreAtServerSignedInAsAlice(*server_, *PXDData::sharedInstance(),
-                                      [this](const std::string& text, const std::string& image) {
-                                        std::lock_guard lock(noticeMutex_);
-                                        notices_.push_back(text + "|" + image);
-                                      });
-    PXDRequestTableCheck::setPerformer(performer);
-    Target_InternalLinkModule::registerWithRouter();
-    showStack();
-  }
-  ~NewInternalLinkWorld() override {
-    PXDAddVisitorTool::shareManger()->removeToolBar();
-    PXDAddVisitorTool::shareManger()->setRootVC(nullptr);
-    PXDRequestManager::sharedManager()->cancelAllRequests();
-    ns::RunLoop::main().drain();
-    PXDSingleAlertView::sharedAlertView()->dismiss();
-    SingleAlertView::sharedAlertView()->dismiss();
-    PXDRequestTableCheck::setPerformer(nullptr);
-    PXDData::sharedInstance()->setNoticePresenter(nullptr);
-    server_.reset();
-    TearDown();
-  }
-  void TestBody() override {}
-  using SharingScreenTest::fixture;
-  using SharingScreenTest::settle;
-  using SharingScreenTest::stack;
-  TestCorvane& server() { return *server_; }
-  Organisation& org() { return server_->organisation(); }
-  std::vector<std::string> notices() {
-    ns::RunLoop::main().drain();
-    std::lock_guard lock(noticeMutex_);
-    return notices_;
-  }
-  std::shared_ptr<RecordingPerformer> performer = std::make_shared<RecordingPerformer>();
-
- private:
-  std::unique_ptr<TestCorvane> server_;
-  std::mutex noticeMutex_;
-  std::vector<std::string> notices_;
-};
 
 // Alice's folder "Shared", hers alone, opened on its internal-link screen
 // as the browser's share row opens it; a visitor added by the picker's

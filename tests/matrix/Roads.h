@@ -34,6 +34,14 @@ std::vector<RoadKind> korpFeatureRoads();
 std::vector<RoadKind> vlspFeatureRoads();
 // A file's watermark set and a folder deleted (its locks asked).
 std::vector<RoadKind> lockWatermarkRoads();
+// The external link of a file opened and closed, both generations.
+std::vector<RoadKind> linkRoads();
+// A comment of one's own deleted on the comment screen, both generations.
+std::vector<RoadKind> commentDeleteRoads();
+// The server settings' probe of a server typed in, both generations.
+std::vector<RoadKind> serverProbeRoads();
+// The album backup's folder opened from the upload list's header.
+std::vector<RoadKind> backupFolderRoads();
 // The new album backup switched on afresh, its folder prepared first: the
 // last of the screen roads, whose routes the earlier roads ask already but
 // for the folder's.

@@ -414,6 +414,14 @@ class NewPlay : public OpeningRoad<BrowserWorld> {
 
  public:
   NewPlay() : Base({"Alice", "Media"}) {}
+  // The video watermarked with the date, which the player draws at the
+  // server's time: asked after the watermark's check.
+  struct DateWatermark {};
+  explicit NewPlay(DateWatermark) : NewPlay() {
+    const std::string video = w_.docid(std::string("Alice/Media/") + kVideo);
+    w_.org().setWatermarkType(video, 1);
+    w_.org().setWatermarkSettings(video, ns::Dictionary{{"date", ns::Dictionary{{"enabled", true}}}});
+  }
   bool settled() override {
     if (!tapped_) return tapOnceListed(kVideo);
     ui::Automation::finishAnimations();
@@ -570,6 +578,7 @@ std::vector<RoadKind> screenRoads() {
       {"new-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>(); }},
       {"old-thumbnails", [] { return std::make_unique<Thumbnails<OldBrowserWorld>>(); }},
       {"new-play", [] { return std::make_unique<NewPlay>(); }},
+      {"new-play-date-watermark", [] { return std::make_unique<NewPlay>(NewPlay::DateWatermark{}); }},
       {"new-preview", [] { return std::make_unique<WebPreview<BrowserWorld>>(); }},
       {"old-sign-in", [] { return oldSignInScreenRoad(); }},
       {"new-video-thumbnails", [] { return std::make_unique<Thumbnails<BrowserWorld>>("clip.mp4"); }},

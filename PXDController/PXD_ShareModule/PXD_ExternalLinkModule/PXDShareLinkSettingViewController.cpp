@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/request/AnsweredSuccess.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareViewController.h"
 #include "common/AppServices.h"
@@ -346,7 +347,7 @@ void Self::runSave(const std::shared_ptr<PXDCreateSharedLinkRequest>& request, c
       [weak, request, isCreate, olderWithFullSettings, hadLink](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                         ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
-        if (outcome.isSuccess()) {
+        if (RequestAnswer::answeredSuccess(outcome)) {
           const std::optional<ns::Dictionary> answer = settingsAnswerOf(data);
           ns::DispatchQueue::main()->async([weak, answer, isCreate, olderWithFullSettings] {
             auto me = weak.lock();
@@ -419,7 +420,7 @@ void Self::closeSharedLink(const std::shared_ptr<DocRelation>& relation) {
       *built, std::nullopt, std::nullopt,
       [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
-        if (outcome.isSuccess()) {
+        if (RequestAnswer::answeredSuccess(outcome)) {
           if (!data) return;
           if (!data->empty() && ns::JSONSerialization::JSONObjectWithData_options_error(*data))
             return ns::Log("关闭外链出错");

@@ -7,6 +7,7 @@
 #include "common/transfer/TransferAnswers.h"
 #include "oldgen/transfer/KMTransferAnswers.h"
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/browser/NoSearchResultView.h"
 #include "common/helpers/NameTexts.h"
 #include "common/views/SingleAlertView.h"
@@ -232,7 +233,7 @@ void yvCategorySearchViewController::externalLinkSharePage_linkInfo(const std::s
                                              ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
         const std::optional<ns::Dictionary> linkTemplate = LinkTemplateAnswers::externalTemplateOf(outcome);
-        if (!outcome.isSuccess() && !linkTemplate) {
+        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
           // The transport error goes to the map too, so a lost connection is
           // told as one.
           request->checkDataException_withResponse_withError(data, response, error);

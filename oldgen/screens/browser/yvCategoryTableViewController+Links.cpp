@@ -271,7 +271,7 @@ void yvCategoryTableViewController::externalLinkSharePage_linkInfo(const std::sh
       [self, request, entry, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
         const std::optional<ns::Dictionary> linkTemplate = LinkTemplateAnswers::externalTemplateOf(outcome);
-        if (!outcome.isSuccess() && !linkTemplate) {
+        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
           request->checkDataException_withResponse_withError(data, response, error);
           return;
         }

@@ -1,5 +1,6 @@
 #include "oldgen/screens/sharing/KMShareLinkSettingViewController.h"
 
+#include "common/request/AnsweredSuccess.h"
 #include "common/AppServices.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
@@ -411,7 +412,7 @@ void LinkSettings::sendSet(const Values& v) {
       *built, std::nullopt, std::nullopt,
       [weak, request, v](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
-        if (outcome.isSuccess()) {
+        if (RequestAnswer::answeredSuccess(outcome)) {
           const auto answer = RequestAnswer::dictionary(data);
           ns::DispatchQueue::main()->async([weak, answer] {
             if (auto me = weak.lock()) me->takeSaveAnswer(answer, false, false);
@@ -443,7 +444,7 @@ void LinkSettings::sendOpen(const Values& v) {
       *built, std::nullopt, std::nullopt,
       [weak, request, v](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
+        if (!RequestAnswer::answeredSuccess(outcome)) {
           request->checkDataException_withResponse_withError(data, response, error);
           ns::DispatchQueue::main()->async([weak] {
             if (auto me = weak.lock()) me->relockSwitches();
@@ -496,7 +497,7 @@ void LinkSettings::closeSharedLink(const std::shared_ptr<DocRelation>& relation)
       *built, std::nullopt, std::nullopt,
       [weak, request, closed](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
-        if (outcome.isSuccess()) {
+        if (RequestAnswer::answeredSuccess(outcome)) {
           if (!data) return;
           // The server closes with an empty body.
           if (!data->empty() && ns::JSONSerialization::JSONObjectWithData_options_error(*data))

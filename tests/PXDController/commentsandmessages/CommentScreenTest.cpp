@@ -78,6 +78,22 @@ TEST_F(CommentScreen, LoadsTheServersCommentsWithTheCountInTheHeader) {
   EXPECT_EQ(screen->commentsArr().size(), 1u);
 }
 
+// A 200 that names an error is the server refusing the deletion: its text
+// is told and the comment stays listed.
+TEST_F(CommentScreen, ADeletionRefusedUnder200IsToldAndTheCommentStays) {
+  comment("alice", "mine");
+  auto screen = open();
+  server().vlsp().answerJSON("/file", "deletecomment",
+                             ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "no such file"}}));
+  ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}), (std::vector<std::string>{"删除", "回复"}));
+  ASSERT_TRUE(screen->tableView()->chooseSwipeAction("删除"));
+  idle();
+  EXPECT_EQ(performer->calls, std::vector<std::string>{"alert:提示|删除失败，该文件已不存在|好"});
+  EXPECT_EQ(org().commentsOn(library()).size(), 1u);
+  ASSERT_EQ(screen->commentsArr().size(), 1u);
+  EXPECT_EQ(screen->commentsArr()[0]->comment, "mine");
+}
+
 TEST_F(CommentScreen, WithoutTheUsersInformationItIsFetchedFirst) {
   comment("alice", "mine");
   store->setUserMessage(std::nullopt);

@@ -512,6 +512,35 @@ TEST_F(ExternalLinkScreens, ASaveUnderReviewShowsTheNoticeAndLeavesTheShareScree
   EXPECT_TRUE(onStack(share));
 }
 
+// A 200 that names an error is the server refusing the change: told by the
+// request, and the link stays as the server holds it.
+TEST_F(ExternalLinkScreens, ASetOrCloseRefusedUnder200IsToldAndTheLinkStays) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "set");
+    server().vlsp().clearRequests();
+    notices.clear();
+    server().vlsp().failWith("/link", close ? "close" : "set", 200,
+                             ns::Value(ns::Dictionary{{"errcode", 403148}, {"errmsg", "too many"}}));
+    auto share = open(recordOf(folder), openOnServer(folder), PXDGetShareLinkTemplateRequest::fallbackTemplate());
+    const ns::Dictionary before = share->linkInfo();
+    auto settings = openSettings(share);
+    A::toggle(close ? settings->externalLinkSharedSwitch() : settings->uNameWaterMarkSwitch());
+    save(settings, 1);
+    EXPECT_EQ(linkMethods(), (std::vector<std::string>{close ? "close" : "set"}));
+    EXPECT_TRUE(alertMessage(*PXDSingleAlertView::sharedAlertView()) != "<none>" || !notices.empty())
+        << "the refusal is the request's to tell";
+    EXPECT_TRUE(onStack(settings));
+    EXPECT_TRUE(settings->saveBtn()->isEnabled());
+    EXPECT_EQ(share->linkInfo()["link"], before["link"]);
+    EXPECT_TRUE(org().link(folder.docid));
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    server().vlsp().clearFaults();
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+    org().closeLink(folder.docid);
+  }
+}
+
 TEST_F(ExternalLinkScreens, ASetOfALinkTheServerLacksBecomesACreateWithTheSameBody) {
   // The older protocol with full settings tells the user the defaults were used.
   for (const bool older : {false, true}) {

@@ -459,6 +459,23 @@ TEST_P(AutoSaveFolderOpening, TheHeaderOpensTheBackupFolderOverTheTransfersTab) 
   EXPECT_EQ(hubStack->topViewController(), hub->myPhotoVC());
 }
 
+// A lookup answered 200 with an object that names no folder opens none.
+TEST_P(AutoSaveFolderOpening, ALookupThatNamesNoFolderOpensNothing) {
+  const auto& org = corvane_.organisation();
+  const auto library = org.librariesOf(org.userByAccount("alice")->id).at(0);
+  engine_->setUploadPathID(corvane_.organisation().addFolder(library.docid, "我的相册").docid);
+  corvane_.vlsp().answerJSON("/file", "getinfobypath", ns::Value(ns::Dictionary{}));
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  auto hub = PXDTransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  ui::Automation::tap(header);
+  ui::Automation::settle();
+  EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "getinfobypath").size(), 1u);
+  EXPECT_FALSE(hub->myPhotoVC());
+  EXPECT_EQ(hubStack->viewControllers().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveFolderOpening, testing::Values(kPhone, kPad), deviceName);
 
 }  // namespace

@@ -301,6 +301,23 @@ TEST_F(OldCommentScreen, OnlyTheUsersOwnCommentsOfferDeletion) {
   EXPECT_EQ(screen->commentsArr()[0]->comment, "his");
 }
 
+// A 200 that names an error is the server refusing the deletion: its text
+// is told and the comment stays listed.
+TEST_F(OldCommentScreen, ADeletionRefusedUnder200IsToldAndTheCommentStays) {
+  comment("alice", "hers");
+  auto screen = open();
+  vlsp().answerJSON("/file", "deletecomment", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "no such file"}}));
+  ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}), (std::vector<std::string>{"删除", "回复"}));
+  ASSERT_TRUE(screen->tableView()->chooseSwipeAction("删除"));
+  idle();
+  const auto told = performer().recorded();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("删除失败，该文件已不存在"), std::string::npos) << told[0];
+  EXPECT_EQ(org().commentsOn(document).size(), 1u);
+  ASSERT_EQ(screen->commentsArr().size(), 1u);
+  EXPECT_EQ(screen->commentsArr()[0]->comment, "hers");
+}
+
 TEST_F(OldCommentScreen, AFailedSubmitKeepsTheTextButNotTheAnswerTarget) {
   comment("bob", "question");
   auto screen = open();

@@ -254,6 +254,33 @@ TEST_F(OldExternalLinkSave, AnAnswerWithoutWhatItShouldHoldLeavesSaveDisabled) {
   }
 }
 
+// A 200 that names an error is the server refusing the change: told by the
+// request, and the link stays as the server holds it.
+TEST_F(OldExternalLinkSave, ASetOrCloseRefusedUnder200IsToldAndTheLinkStays) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "set");
+    vlsp().clearRequests();
+    performer().calls.clear();
+    vlsp().failWith("/link", close ? "close" : "set", 200,
+                    ns::Value(ns::Dictionary{{"errcode", 403148}, {"errmsg", "超出"}}));
+    auto share = open(recordOf(folder), openOnServer(folder), LinkTemplateAnswers::externalFallback());
+    const ns::Dictionary before = share->linkInfo();
+    auto settings = openSettings(share);
+    A::toggle(close ? settings->externalLinkSharedSwitch() : settings->visitPasswordSwitch());
+    save(settings, 1);
+    EXPECT_EQ(linkMethods(), (std::vector<std::string>{close ? "close" : "set"}));
+    EXPECT_FALSE(shown().empty()) << "the refusal is the request's to tell";
+    EXPECT_TRUE(onStack(settings));
+    EXPECT_TRUE(settings->saveBtn()->isEnabled());
+    EXPECT_EQ(share->linkInfo(), before);
+    EXPECT_TRUE(org().link(folder.docid));
+    vlsp().clearFaults();
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+    org().closeLink(folder.docid);
+  }
+}
+
 TEST_F(OldExternalLinkSave, AServerWithoutTheSetOpensANewLinkSilently) {
   vlsp().failWith("/link", "set", 501, ns::Value(ns::Dictionary{{"errcode", 501002}, {"errmsg", "不支持"}}));
   auto share = open(recordOf(file), ns::Dictionary{}, LinkTemplateAnswers::externalFallback());

@@ -97,6 +97,8 @@ TEST_F(OldSharingAnswers, TheExternalTemplateOrItsFallback) {
       {"501002", R"({"errcode":501002,"errmsg":"unknown method"})", 501, fallback},
       {"400003", R"({"errcode":400003,"errmsg":"unknown method"})", 400, fallback},
       {"500001", R"({"errcode":500001,"errmsg":"down"})", 500, std::nullopt},
+      {"500001 under 200", R"({"errcode":500001,"errmsg":"down"})", 200, std::nullopt},
+      {"501002 under 200", R"({"errcode":501002,"errmsg":"unknown method"})", 200, fallback},
       {"an empty 200", "", 200, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -119,6 +121,7 @@ TEST_F(OldSharingAnswers, TheInternalTemplateOrTheBuiltInOne) {
       {"a failure", R"({"errcode":500001,"errmsg":"down"})", 500, builtIn},
       {"501002", R"({"errcode":501002,"errmsg":"unknown method"})", 501, builtIn},
       {"a 200 that is no object", "[1]", 200, builtIn},
+      {"a failure under 200", R"({"errcode":404006,"errmsg":"gone"})", 200, builtIn},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
