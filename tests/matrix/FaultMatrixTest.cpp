@@ -46,6 +46,7 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
+    {"new-internal-link-share", "korp /perm1 getinternallinktemplate", "emptyobj", "the link template answered 200 without a template gives entries without rights: the save sends what the server refuses"},
     {"new-update-download", "korp /auth1 getconfig", "emptyobj", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
     {"new-update-download", "korp /auth1 getconfig", "html", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
     {"new-update-download", "korp /auth1 getconfig", "xml", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
@@ -103,7 +104,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-comment-delete", "korp /perm1 check", "emptyobj", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
     {"new-comment-delete", "korp /perm1 check", "errcode", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
     {"new-comment-delete", "korp /perm1 check", "ok404006", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
-    {"new-comment-delete", "vlsp /file deletecomment", "empty", "{} is the server's own answer to a deletion, and a 200 without an error is the deletion's success by its Part: the list, asked again, still shows the comment, nothing told"},
     {"new-comment-delete", "vlsp /file deletecomment", "emptyobj", "{} is the server's own answer to a deletion, and a 200 without an error is the deletion's success by its Part: the list, asked again, still shows the comment, nothing told"},
     {"new-comment-delete", "vlsp /file getcomment", "empty", "a comment list answered 200 with no body shows no comments and tells nothing"},
     {"new-external-link", "korp /autolock getlockinfo", "empty", "the lock query answered 200 with no lock state is dropped: the panel waits for it, nothing told"},
@@ -137,10 +137,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-internal-link-by-department", "korp /owner set", "empty", "the owners' save answered 200 with no body leaves the screen with nothing told"},
     {"new-internal-link-by-department", "korp /perm1 get", "empty", "the link screen's load stops on an owners or entries answer with no body, nothing told"},
     {"new-internal-link-by-department", "korp /perm1 getinternallinktemplate", "emptyobj", "the link template answered {} gives entries without rights: the server refuses them and the save takes its answer for success"},
-    {"new-internal-link-by-department", "korp /perm1 set", "empty", "a save answered 200 with no body stops the save, nothing told"},
-    {"new-internal-link-by-department", "korp /perm1 set", "emptyobj", "the save takes any 200 with a body for its success: the screen closes as saved while the server holds nothing"},
-    {"new-internal-link-by-department", "korp /perm1 set", "errcode", "the save takes any 200 with a body for its success: the screen closes as saved while the server holds nothing"},
-    {"new-internal-link-by-department", "korp /perm1 set", "ok404006", "the save takes any 200 with a body for its success: the screen closes as saved while the server holds nothing"},
     {"old-comment-delete", "korp /auth1 getconfig", "cut", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
     {"old-comment-delete", "korp /auth1 getconfig", "empty", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
     {"old-comment-delete", "korp /auth1 getconfig", "endless", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
@@ -206,8 +202,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-internal-link-share", "korp /perm2 get", "emptyobj", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
     {"new-internal-link-share", "korp /perm2 get", "errcode", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
     {"new-internal-link-share", "korp /perm2 get", "ok404006", "the link screen reads an entries answer that is no list as entries: its save sends entries the server refuses, or the load stops untold"},
-    {"new-lock-and-unlock", "korp /autolock getlockinfo", "errcode", "kept per the lock query's own rule: its 200 error object reaches the panel unmapped, which offers to lock again (state 1) with nothing told; telling it conflicts with LockRequests.AnErrorObjectWithStatus200ReachesTheCallerUnmapped"},
-    {"new-lock-and-unlock", "korp /autolock getlockinfo", "ok404006", "kept per the lock query's own rule: its 200 error object reaches the panel unmapped, which offers to lock again (state 1) with nothing told; telling it conflicts with LockRequests.AnErrorObjectWithStatus200ReachesTheCallerUnmapped"},
     {"new-messages-all-read", "korp /message read2", "empty", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
     {"old-messages-all-read", "korp /message read2", "empty", "any 200 without an error code is the marks' success, its body not read: the reload shows them unread, nothing told"},
     {"new-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
