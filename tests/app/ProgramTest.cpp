@@ -397,8 +397,16 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_NE(settings, std::string::npos) << r.out;
   EXPECT_NE(signIn, std::string::npos) << "a fresh sign-in screen after the settings\n" << r.out;
   EXPECT_NE(main, std::string::npos) << "the signed-in interface last\n" << r.out;
+  // Last, the sign-out on the me tab brings the sign-in screen back, and
+  // the server was told.
+  const auto signedOut = r.out.rfind("Window (");
+  ASSERT_NE(signedOut, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("<PXDLoginController>", signedOut), std::string::npos) << r.out.substr(signedOut);
+  EXPECT_EQ(r.out.find("PXDMainTabBar", signedOut), std::string::npos) << r.out.substr(signedOut);
+  EXPECT_EQ(server->korp().requestsFor("/auth1", "logout").size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(shots + "/signed-out.png"), 1000u);
   // The trip to the background and back ends on the main tab interface.
-  const auto back = r.out.rfind("Window (");
+  const auto back = r.out.rfind("Window (", signedOut - 1);
   EXPECT_NE(r.out.find("<PXDTabBarController>", back), std::string::npos) << r.out.substr(back);
   EXPECT_NE(r.out.find("PXDMainTabBarButton", back), std::string::npos) << r.out.substr(back);
   EXPECT_EQ(r.out.find("  TabBarButton", back), std::string::npos) << "only the custom bar's buttons\n"
@@ -465,8 +473,8 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(recentTree.find("没有最近文件"), std::string::npos) << recentTree;
   EXPECT_GT(std::filesystem::file_size(shots + "/recent.png"), 1000u);
   // Last, its favourites page lists alice's favourite from the server.
-  EXPECT_EQ(r.out.rfind("Window ("), favouritesScreen) << "the favourites page printed last";
-  const std::string favouritesTree = r.out.substr(favouritesScreen);
+  EXPECT_EQ(r.out.rfind("Window (", signedOut - 1), favouritesScreen) << "the favourites page printed last before the sign-out";
+  const std::string favouritesTree = r.out.substr(favouritesScreen, signedOut - favouritesScreen);
   for (const char* text : {"<PXDFavoriteController>", "\"plan.docx\""})
     EXPECT_NE(favouritesTree.find(text), std::string::npos) << text << "\n" << favouritesTree;
   EXPECT_EQ(favouritesTree.find("<PXDRecentFilesController>"), std::string::npos) << favouritesTree;
@@ -523,10 +531,11 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   // others in grey.
   auto screen = ui::Image::imageWithContentsOfFile(shots + "/signed-in.png");
   ASSERT_TRUE(screen) << "no picture of the main interface";
-  const auto windows = framesOfTreeNodes(r.out.substr(back), "Window");
-  const auto tabs = framesOfTreeNodes(r.out.substr(back), "PXDMainTabBarButton");
-  ASSERT_EQ(windows.size(), 1u) << r.out.substr(back);
-  ASSERT_EQ(tabs.size(), 4u) << r.out.substr(back);
+  const std::string backTree = r.out.substr(back, signedOut - back);
+  const auto windows = framesOfTreeNodes(backTree, "Window");
+  const auto tabs = framesOfTreeNodes(backTree, "PXDMainTabBarButton");
+  ASSERT_EQ(windows.size(), 1u) << backTree;
+  ASSERT_EQ(tabs.size(), 4u) << backTree;
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     SCOPED_TRACE("tab " + std::to_string(i));
     // The button's image takes the upper 60 % of it (the title the rest).
