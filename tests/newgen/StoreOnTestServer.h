@@ -27,6 +27,9 @@ inline void pointStoreAtServerSignedInAsAlice(TestCorvane& server, PXDData& stor
   store.setSPortVLSPFORMAT(server.vlsp().port());
   store.setServerVersion(server.options().serverVersion);
   store.setSIsAvailableNetwork(true);
+  // A session starts with no refusal of an earlier one standing.
+  store.setIsIPDisabled(false);
+  store.setIsAlertAppeared(false);
   store.setNoticePresenter(std::move(notices));
   auto manager = PXDRequestManager::sharedManager();
   manager->setUserID(server.organisation().userByAccount("alice")->id);
