@@ -45,6 +45,12 @@ class SessionFixture : public testing::Test {
     store_ = PXDData::sharedInstance();
     pointStoreAt(*server_);
     store_->setSIsAvailableNetwork(true);
+    // A case starts a session of its own: no mark of what an earlier one
+    // asked, no refusal standing.
+    store_->setRequestTypeDic(ns::Dictionary{});
+    store_->setIsIPDisabled(false);
+    store_->setIsAlertAppeared(false);
+    forgetServersAndAccounts();
     store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
       std::lock_guard lock(noticeMutex_);
       notices_.push_back(text + "|" + image);
@@ -98,6 +104,16 @@ class SessionFixture : public testing::Test {
     ns::RunLoop::main().drain();
     std::lock_guard lock(noticeMutex_);
     return notices_;
+  }
+
+  // The server store as a first launch finds it: no server, no account.
+  static void forgetServersAndAccounts() {
+    auto context = PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext();
+    context->performBlockAndWait([&] {
+      for (const char* entity : {Account::kEntityName, ServerMessage::kEntityName})
+        for (const auto& row : context->executeFetchRequest_error(cd::FetchRequest(entity))) context->deleteObject(row);
+      EXPECT_TRUE(context->save());
+    });
   }
 
   // The server record of an address in the server store; null when none.

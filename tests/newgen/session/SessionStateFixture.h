@@ -68,8 +68,11 @@ class SessionStateFixture : public SessionFixture {
         cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, tree()));
   }
 
+  // One row a table, whatever an earlier case of the process left.
   void seedTables() {
     tree()->performBlockAndWait([&] {
+      for (const auto& name : tables())
+        for (const auto& row : tree()->executeFetchRequest_error(cd::FetchRequest(name))) tree()->deleteObject(row);
       auto relation = insert<DocRelation>();
       relation->setDocID(std::string(kDownloadID));
       auto detail = insert<DocDetail>();
