@@ -21,6 +21,7 @@
 #include "common/helpers/PXDUtil.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
@@ -31,6 +32,7 @@
 #include "platform/uikit/ListAutomation.h"
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
+#include "tests/support/MainTabDot.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/WiFiOnlyStops.h"
@@ -1124,6 +1126,183 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
+
+// The transfers tab's red dot on the shell's main tab bar, the hub in its
+// third tab, as a person meets each stop of a download: made on the
+// transfers tab (全部暂停, the running row swiped away) and seen on leaving
+// it, or met away from it (the download's end, a sign-out on the settings
+// tab). After each stop, after the late events of the stopped task and the
+// held rest, and after the download goes on to its byte-exact copy, the dot
+// says what the engine counts.
+enum class DotStop { PauseAll, Deletion, Completion, SignOut };
+
+struct DotStopRow {
+  DotStop way;
+  const char* name;
+  // What the engine counts unfinished once the stop is made.
+  std::int64_t unfinishedAfter;
+};
+
+constexpr DotStopRow kDotStopRows[] = {
+    {DotStop::PauseAll, "PauseAll", 1},
+    {DotStop::Deletion, "Deletion", 0},
+    {DotStop::Completion, "Completion", 0},
+    {DotStop::SignOut, "SignOut", 0},
+};
+
+class MainTabDotStopTest : public DownloadScreenStopTest {
+ protected:
+  static constexpr std::int64_t kDocuments = 0, kTransfers = 2, kMe = 3;
+  void SetUp() override {
+    DownloadScreenStopTest::SetUp();
+    // A person who has seen the documents tab's guide.
+    guideBefore_ = ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction");
+    ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
+    store_->setCurrentGuideIndex(std::string("6"));
+    // The hub's own list, shown in the hub of the main tab bar.
+    list_ = PXDDownloadViewController::init();
+    PXDTransferViewController::sharedManager()->setDownloadController(list_);
+    showMain();
+    signOut_.setUp(corvane_, window, [this] { showMain(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    ns::UserDefaults::standardUserDefaults()->setInteger_forKey(guideBefore_, "GuideFunction");
+    store_->setCurrentGuideIndex(std::nullopt);
+    DownloadScreenStopTest::TearDown();
+  }
+  // The shell's main tab bar as the window's root, the transfers tab tapped.
+  void showMain() {
+    main_ = PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt);
+    store_->setTabBarController(main_);
+    window->setRootViewController(main_);
+    ui::Automation::settle();
+    ns::RunLoop::main().drain();
+    corvane::test::tapTab(*main_, kTransfers);
+  }
+  corvane::test::EngineTransfers engine() {
+    auto hub = PXDTransferViewController::sharedManager();
+    return {hub->getTransferUnCompletedList(), hub->shouldShowRedByAutoSavePhoto()};
+  }
+  void expectDot(std::int64_t unfinished, const std::string& when) {
+    corvane::test::expectDotAgreesWithinASecond(*main_, [this] { return engine(); }, unfinished, when);
+  }
+  // The running-downloads screen's back button.
+  static void backFrom(const std::shared_ptr<PXDDownloadingController>& screen) {
+    ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+    ui::Automation::settle();
+    ui::Automation::finishAnimations();
+  }
+  std::shared_ptr<ui::NavigationController> stackOf(std::int64_t tab) {
+    return std::dynamic_pointer_cast<ui::NavigationController>(main_->viewControllers().at(tab));
+  }
+  std::shared_ptr<PXDTabBarController> main_;
+  std::int64_t guideBefore_ = 0;
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(MainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEveryStop) {
+  double date = 300;
+  for (const DotStopRow& row : kDotStopRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    auto d = hostedRecord(std::string("dot-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    const std::string docID = *d->docID();
+    auto goesOn = d;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      expectDot(1, "running, the transfers tab shown");
+      corvane::test::tapTab(*main_, row.way == DotStop::SignOut ? kMe : kDocuments);
+      expectDot(1, "running, the tab left");
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      switch (row.way) {
+        case DotStop::PauseAll:
+        case DotStop::Deletion: {
+          corvane::test::tapTab(*main_, kTransfers);
+          auto screen = openRunningDownloads();
+          ASSERT_TRUE(screen);
+          if (row.way == DotStop::PauseAll) {
+            auto button = allButtonOf(screen);
+            ASSERT_TRUE(button);
+            ui::Automation::tap(button);
+          } else {
+            ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+                      std::vector<std::string>{"清除"});
+          }
+          ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          expectDot(row.unfinishedAfter, "stopped, on the transfers tab");
+          backFrom(screen);
+          corvane::test::tapTab(*main_, kDocuments);
+          expectDot(row.unfinishedAfter, "stopped, the tab left");
+          break;
+        }
+        case DotStop::Completion: break;
+        case DotStop::SignOut: {
+          transferlisttest::ScreenSignOut::signOutOnTheSettings(stackOf(kMe));
+          for (int tenth = 0; tenth < 10; ++tenth) {
+            ns::Clock::advance(0.1);
+            ui::Automation::settleTransfers();
+          }
+          ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+          ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          break;
+        }
+      }
+      // The stopped task's late writes and the held rest.
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      if (row.way != DotStop::SignOut && row.way != DotStop::Completion) expectDot(row.unfinishedAfter, "late events");
+    }
+
+    switch (row.way) {
+      case DotStop::PauseAll: {
+        // 全部开始 on the transfers tab, the end met away from it.
+        corvane::test::tapTab(*main_, kTransfers);
+        ns::Clock::advance(1);
+        auto screen = openRunningDownloads();
+        ASSERT_TRUE(screen);
+        auto button = allButtonOf(screen);
+        ASSERT_TRUE(button);
+        ui::Automation::tap(button);
+        backFrom(screen);
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+      case DotStop::Deletion:
+      case DotStop::Completion: break;
+      case DotStop::SignOut: {
+        signOut_.signInOnTheScreen(kScreenSignOutRows[0], *store_);
+        expectDot(0, "signed in again");
+        // A file queued now, its end met on the documents tab.
+        const auto file = corvane_.addDownloadFile(folder_, "dot-after.bin", 3000);
+        goesOn = record(file.docid, file.name, S::Waiting, date, 3000);
+        list_->startDownload();
+        runStartDelays();
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+    }
+    if (row.way != DotStop::Deletion) {
+      ASSERT_TRUE(runUntilFinished(goesOn));
+      EXPECT_TRUE(corvane_.matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    }
+    expectDot(0, "the download ended, away from the tab");
+    corvane::test::tapTab(*main_, kTransfers);
+    navigation_ = stackOf(kTransfers);
+    navigation_->popToRootViewControllerAnimated(false);
+    ui::Automation::settle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MainTabDotStopTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
 }  // namespace downloadlisttest
