@@ -21,6 +21,7 @@
 #include "platform/uikit/Label.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
+#include "tests/support/MainTabDot.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
@@ -450,6 +451,169 @@ TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSame
 // its bytes kept; late write events and the held rest change nothing;
 // Wi-Fi's return takes the download on from what it kept.
 enum class OldNetworkStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly };
+
+// The transfers tab's red dot on the old shell's main tab bar, the hub in
+// its third tab, as a person meets each stop of a download: made on the
+// transfers tab (全部暂停, the running row swiped away) and seen on leaving
+// it, or met away from it (the download's end, a sign-out on the settings
+// tab). After each stop, after the late events of the stopped task and the
+// held rest, and after the download goes on to its byte-exact copy, the dot
+// says what the engine counts.
+enum class OldDotStop { PauseAll, Deletion, Completion, SignOut };
+
+struct OldDotStopRow {
+  OldDotStop way;
+  const char* name;
+  // What the engine counts unfinished once the stop is made.
+  std::size_t unfinishedAfter;
+};
+
+constexpr OldDotStopRow kOldDotStopRows[] = {
+    {OldDotStop::PauseAll, "PauseAll", 1},
+    {OldDotStop::Deletion, "Deletion", 0},
+    {OldDotStop::Completion, "Completion", 0},
+    {OldDotStop::SignOut, "SignOut", 0},
+};
+
+class OldMainTabDotStopTest : public OldDownloadStopTest {
+ protected:
+  static constexpr std::int64_t kDocuments = 0, kTransfers = 2, kMe = 3;
+  void SetUp() override {
+    OldDownloadStopTest::SetUp();
+    // The documents tab lists its root.
+    corvane().addEntryResources();
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] { showMain(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    OldDownloadStopTest::TearDown();
+  }
+  // The old shell's main tab bar as the window's root, the transfers tab
+  // tapped.
+  void showMain() {
+    viewtest::useDevice(ns::Idiom::Phone, 375, 667);
+    if (!window_) {
+      window_ = ui::Window::create();
+      window_->makeKeyAndVisible();
+    }
+    main_ = KMTabBarController::init();
+    window_->setRootViewController(main_);
+    ui::Automation::settle();
+    ns::RunLoop::main().drain();
+    hub_ = TransferViewController::sharedManager();
+    corvane::test::tapTab(*main_, kTransfers);
+  }
+  void expectDot(std::size_t unfinished, const std::string& when) {
+    corvane::test::expectDotAgreesWithinASecond(
+        *main_,
+        [] {
+          auto hub = TransferViewController::sharedManager();
+          return corvane::test::EngineTransfers{static_cast<std::int64_t>(hub->getTransferUnCompletedList()),
+                                                hub->shouldShowRedByAutoSavePhoto()};
+        },
+        static_cast<std::int64_t>(unfinished), when);
+  }
+  std::shared_ptr<ui::NavigationController> stackOf(std::int64_t tab) {
+    return std::dynamic_pointer_cast<ui::NavigationController>(main_->viewControllers().at(tab));
+  }
+  std::shared_ptr<KMTabBarController> main_;
+  corvane::test::OldScreenSignOut signOut_;
+};
+
+TEST_F(OldMainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEveryStop) {
+  showMain();
+  double date = 1767400000;
+  for (const OldDotStopRow& row : kOldDotStopRows) {
+    SCOPED_TRACE(row.name);
+    auto d = queued(std::string("dot-") + row.name + ".bin", kSize, date);
+    date += 10;
+    auto goesOn = d;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      expectDot(1, "running, the transfers tab shown");
+      corvane::test::tapTab(*main_, row.way == OldDotStop::SignOut ? kMe : kDocuments);
+      expectDot(1, "running, the tab left");
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      switch (row.way) {
+        case OldDotStop::PauseAll:
+        case OldDotStop::Deletion: {
+          corvane::test::tapTab(*main_, kTransfers);
+          if (row.way == OldDotStop::PauseAll) {
+            auto button = allButton();
+            ASSERT_TRUE(button);
+            ui::Automation::tap(button);
+          } else {
+            ASSERT_TRUE(runningRow());
+            ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+                      std::vector<std::string>{"清除"});
+          }
+          waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          expectDot(row.unfinishedAfter, "stopped, on the transfers tab");
+          corvane::test::tapTab(*main_, kDocuments);
+          expectDot(row.unfinishedAfter, "stopped, the tab left");
+          break;
+        }
+        case OldDotStop::Completion: break;
+        case OldDotStop::SignOut:
+          corvane::test::OldScreenSignOut::signOutOnTheSettings(stackOf(kMe));
+          for (int tenth = 0; tenth < 10; ++tenth) {
+            ns::Clock::advance(0.1);
+            ui::Automation::settleTransfers();
+          }
+          ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+          waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          break;
+      }
+      // The stopped task's late writes and the held rest.
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      if (row.way != OldDotStop::SignOut && row.way != OldDotStop::Completion)
+        expectDot(row.unfinishedAfter, "late events");
+    }
+
+    switch (row.way) {
+      case OldDotStop::PauseAll: {
+        // 全部开始 on the transfers tab, the end met away from it.
+        corvane::test::tapTab(*main_, kTransfers);
+        ns::Clock::advance(1);
+        auto button = allButton();
+        ASSERT_TRUE(button);
+        ui::Automation::tap(button);
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+      case OldDotStop::Deletion:
+      case OldDotStop::Completion: break;
+      case OldDotStop::SignOut: {
+        signOut_.signInOnTheScreen(corvane::test::kScreenSignOutRows[0], store());
+        expectDot(0, "signed in again");
+        // A file queued now, its end met on the documents tab; the folder's
+        // entry went with the rest of the tree.
+        folderEntry_ = nullptr;
+        goesOn = queued("dot-after.bin", 3000, date);
+        list()->startDownload();
+        runStartDelays();
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+    }
+    if (row.way != OldDotStop::Deletion) {
+      ASSERT_TRUE(runUntilFinished(goesOn));
+      EXPECT_TRUE(corvane().matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    }
+    expectDot(0, "the download ended, away from the tab");
+    corvane::test::tapTab(*main_, kTransfers);
+  }
+}
 
 struct OldNetworkStopRow {
   OldNetworkStop way;
