@@ -528,8 +528,8 @@ class OpenDownloadStopTest : public DownloadStopAndGoTest {
     DownloadStopAndGoTest::TearDown();
   }
   // A document of the local Corvane in the tree, as a listing enters it.
-  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size) {
-    const auto file = corvane_.addDownloadFile(folder_, name, size);
+  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size, const std::string& in = {}) {
+    const auto file = corvane_.addDownloadFile(in.empty() ? folder_ : in, name, size);
     auto e = corvane::test::entryRow(context_, file.docid);
     e->docDetail()->setDocName(file.name);
     e->docDetail()->setRev(file.rev);
@@ -952,6 +952,13 @@ INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone)
 using transferlisttest::kScreenSignOutRows;
 using transferlisttest::ScreenSignOutRow;
 
+// What the settings screen says the cache holds, drawn afresh.
+std::string settingsCacheText() {
+  auto settings = PXDDetailSettingController::init();
+  settings->loadViewIfNeeded();
+  return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
+}
+
 class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
  protected:
   void SetUp() override {
@@ -964,12 +971,7 @@ class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
     DownloadStopAndGoTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
-  // What the settings screen says the cache holds, drawn afresh.
-  static std::string cacheShown() {
-    auto settings = PXDDetailSettingController::init();
-    settings->loadViewIfNeeded();
-    return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
-  }
+  static std::string cacheShown() { return settingsCacheText(); }
 
   transferlisttest::ScreenSignOut signOut_;
 };
@@ -1126,6 +1128,126 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
+
+// The open screen's download and a person's sign-out on the settings screen
+// (退出登录, then 确定): on a phone the screen covers the tabs, so it is left
+// by its back button first (its download stops, its bytes kept), then the
+// sign-out forgets the download within a second and a half: no record,
+// partial, resume state or copy, late writes and the held rest bringing
+// none back. After the next sign-in, as the same account and as another,
+// the lists, the hub's count and the cache show none, nothing more of the
+// forgotten body is fetched, and the account's document opened then is
+// fetched whole to a byte-exact copy the screen shows.
+class OpenDownloadScreenSignOutTest : public OpenDownloadStopTest {
+ protected:
+  void SetUp() override {
+    OpenDownloadStopTest::SetUp();
+    signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
+                                [](PXDTransferViewController& hub) { return hub.downloadController(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    OpenDownloadStopTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(OpenDownloadScreenSignOutTest, ASignOutOnTheSettingsForgetsTheOpenScreensDownloadAndTheNextOpenFetchesItWhole) {
+  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto e = hostedEntry(std::string("open-signout-") + row.name + ".zip", kSize);
+    const std::string object = corvane::test::TestCorvane::storageObjectPath(*e->docID());
+    {
+      auto held = corvane_.holdStorage(*e->docID(), 100 * 1024);
+      auto screen = open(e);
+      ASSERT_TRUE(screen);
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+      auto d = e->docDownload();
+      ASSERT_TRUE(d);
+      d->setCurrentNeedCacheType(0);
+      context_->save();
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      const std::string copy = cacheFileOf(d);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+      ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+      ns::RunLoop::main().runUntil([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
+               std::filesystem::exists(ResumeFile::pathForCacheFile(copy));
+      });
+      ui::Automation::finishAnimations();
+      EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+      EXPECT_EQ(statusOf(d), statusValue(S::Paused));
+
+      const double signedOutAt = ns::Clock::now();
+      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store_->sFlagIsLogin());
+      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the open screen's download";
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
+      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+      EXPECT_FALSE(std::filesystem::exists(copy));
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
+    const std::size_t gets = corvane_.storage().requestsFor(object).size();
+
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    for (int second = 0; second < 3; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    auto hub = PXDTransferViewController::sharedManager();
+    list_->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 1), 0);
+    EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(settingsCacheText(), "当前缓存0B");
+    EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
+
+    // The account's document opened now comes whole from its start.
+    auto again = hostedEntry(std::string("open-after-") + row.name + ".zip", kSize, signOut_.folderOf(row, folder_));
+    auto screen = open(again);
+    ASSERT_TRUE(screen);
+    std::shared_ptr<DocDownload> d;
+    for (int second = 0; second < 60; ++second) {
+      ui::Automation::settleTransfers();
+      d = again->docDownload();
+      if (d && statusOf(d) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(statusOf(d), statusValue(S::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(*again->docID(), cacheFileOf(d)));
+    const auto asks = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*again->docID()));
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_TRUE(asks.front().header("Range").empty() || asks.front().header("Range") == "bytes=0-");
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OpenDownloadScreenSignOutTest, testing::Values(kPhone), deviceName);
 
 // The transfers tab's red dot on the shell's main tab bar, the hub in its
 // third tab, as a person meets each stop of a download: made on the

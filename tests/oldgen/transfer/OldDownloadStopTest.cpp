@@ -761,8 +761,8 @@ class OldOpenDownloadStopTest : public OldDownloadStopTest {
     OldDownloadStopTest::TearDown();
   }
   // A hosted document in the tree, as a listing enters it.
-  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size) {
-    const auto file = corvane().addDownloadFile(folder_, name, size);
+  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size, const std::string& in = {}) {
+    const auto file = corvane().addDownloadFile(in.empty() ? folder_ : in, name, size);
     auto relation = insert<DocRelation>();
     relation->setDocID(file.docid);
     relation->setParent(folderEntry());
@@ -987,6 +987,124 @@ TEST_F(OldOpenDownloadStopTest, WiFiOnlySwitchedOnOverTheMobileNetworkLeavesTheO
   closeShown();
   store().setSWifiOnly(true);
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+}
+
+// The old open screen's download and a person's sign-out on the old
+// settings screen (退出登录, then 确定): on a phone the screen covers the tabs,
+// so it is left by its back button first (its download stops, its bytes
+// kept), then the sign-out forgets the download within a second and a half:
+// no record, partial, resume state or copy, late writes and the held rest
+// bringing none back. After the next sign-in, as the same account and as
+// another, the lists and the hub's count show none, nothing more of the
+// forgotten body is fetched, and the account's document opened then is
+// fetched whole to a byte-exact copy the screen shows.
+class OldOpenDownloadScreenSignOutTest : public OldOpenDownloadStopTest {
+ protected:
+  void SetUp() override {
+    OldOpenDownloadStopTest::SetUp();
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] { showHub(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    OldOpenDownloadStopTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+  corvane::test::OldScreenSignOut signOut_;
+};
+
+TEST_F(OldOpenDownloadScreenSignOutTest, ASignOutOnTheSettingsForgetsTheOpenScreensDownloadAndTheNextOpenFetchesItWhole) {
+  showHub();
+  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto e = hostedEntry(std::string("open-signout-") + row.name + ".zip", kSize);
+    const std::string docID = *e->docID();
+    {
+      auto held = corvane().holdStorage(docID, 100 * 1024);
+      auto screen = open(e);
+      ASSERT_TRUE(screen);
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto d = e->docDownload();
+      ASSERT_TRUE(d);
+      d->setCurrentNeedCacheType(0);
+      context_->save();
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      const std::string copy = cacheFileOf(d);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+      ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+      waitFor([&] {
+        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
+               std::filesystem::exists(ResumeFile::pathForCacheFile(copy));
+      });
+      ui::Automation::finishAnimations();
+      EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+      EXPECT_EQ(d->status(), statusValue(S::Paused));
+
+      const double signedOutAt = ns::Clock::now();
+      corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        ns::Clock::advance(0.1);
+        ui::Automation::settleTransfers();
+      }
+      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+      ns::RunLoop::main().drain();
+      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
+      EXPECT_FALSE(store().sFlagIsLogin());
+      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the open screen's download";
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
+      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
+      EXPECT_FALSE(std::filesystem::exists(copy));
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
+    const std::size_t gets = corvane().storageRequests(docID).size();
+
+    signOut_.signInOnTheScreen(row, store());
+    EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
+    hub_->navigationController()->popToRootViewControllerAnimated(false);
+    for (int second = 0; second < 3; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    list()->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
+    EXPECT_EQ(TransferViewController::sharedManager()->getTransferUnCompletedList(), 0u);
+    EXPECT_EQ(corvane().storageRequests(docID).size(), gets) << "nothing more of it is fetched";
+
+    // The account's document opened now comes whole from its start; the
+    // folder's entry went with the rest of the tree.
+    folderEntry_ = nullptr;
+    auto again = hostedEntry(std::string("open-after-") + row.name + ".zip", kSize, signOut_.folderOf(row, folder_));
+    auto screen = open(again);
+    ASSERT_TRUE(screen);
+    std::shared_ptr<DocDownload> d;
+    for (int second = 0; second < 60; ++second) {
+      ui::Automation::settleTransfers();
+      d = again->docDownload();
+      if (d && d->status() == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(runUntilFinished(d));
+    EXPECT_TRUE(corvane().matchesHostedContent(*again->docID(), cacheFileOf(d)));
+    const auto asks = corvane().storageRequests(*again->docID());
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_TRUE(asks.front().header("Range").empty() || asks.front().header("Range") == "bytes=0-");
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
 }
 
 }  // namespace
