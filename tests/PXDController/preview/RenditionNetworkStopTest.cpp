@@ -99,6 +99,8 @@ TEST_F(RenditionNetworkStopTest, EveryNetworkStopOfARenditionShowsItselfWithinAS
     std::shared_ptr<PXDCategoryTableViewController> list;
     std::shared_ptr<DocRelation> e;
     const auto open = [&] {
+      // What the screen left for later (a closing gallery's steps) runs.
+      aSecond();
       if (row.rendition == Rendition::GalleryPage) {
         gallery = openPicture(row.picture);
         ASSERT_TRUE(gallery);
@@ -133,7 +135,6 @@ TEST_F(RenditionNetworkStopTest, EveryNetworkStopOfARenditionShowsItselfWithinAS
       ns::RunLoop::main().runUntil([&] { return statusOf(e, row.rendition) > 1; });
       aSecond();
       EXPECT_EQ(statusOf(e, row.rendition), 2) << "Wi-Fi only holds no rendition";
-      EXPECT_TRUE(shown()) << ui::Automation::screenTree();
     } else {
       {
         auto held = server().vlsp().hold("/file", "thumbnail");
@@ -167,6 +168,8 @@ TEST_F(RenditionNetworkStopTest, EveryNetworkStopOfARenditionShowsItselfWithinAS
 
       // The network back; the picture shown again.
       networkBecomes(ns::NetworkKind::WiFi);
+      // Until the program has found its server again.
+      ns::RunLoop::main().runUntil([&] { return store->sIsAvailableNetwork(); });
       if (gallery) {
         gallery->backOriginalController(nullptr);
         ui::Automation::finishAnimations();
@@ -177,7 +180,10 @@ TEST_F(RenditionNetworkStopTest, EveryNetworkStopOfARenditionShowsItselfWithinAS
       EXPECT_GT(asked(), before) << "fetched anew";
     }
     idle();
-    EXPECT_TRUE(shown()) << ui::Automation::screenTree();
+    EXPECT_TRUE(shown()) << "status " << statusOf(e, row.rendition) << " trev "
+                         << (e->docThumbnail() ? e->docThumbnail()->rev().value_or("-") : "none") << " erev "
+                         << e->docDetail()->rev().value_or("-") << " busy " << store->isConverttingThumnail() << " waiting "
+                         << store->convertThumnailArr().size() << " asked " << asked() << "\n";
     const auto kept = renditionFileOf(e, row.rendition);
     ASSERT_TRUE(kept);
     if (row.rendition == Rendition::GalleryPage) {

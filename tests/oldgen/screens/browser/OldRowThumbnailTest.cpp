@@ -151,6 +151,30 @@ class QueueRunningList : public KMTableViewController {
   std::vector<std::string> redrawn;
 };
 
+// The thumbnail queue is shared by the screens: a row's entry queued while
+// another screen's step is in work is served by that screen's next step,
+// and the row that asked for it shows its picture all the same.
+TEST_F(OldRowThumbnailTest, ARowsThumbnailServedByAnotherScreensStepShowsInTheRowThatAsked) {
+  addPicture("other.jpg", {51, 51});
+  addPicture("mine.jpg", {53, 53});
+  auto folder = treerecords::node(context, docid("Alice/Documents"), "Documents", -1, nullptr);
+  auto added = org().entryAtNamePath("Alice/Documents/other.jpg");
+  ASSERT_TRUE(added);
+  auto other = treerecords::node(context, added->docid, "other.jpg", 2048, folder);
+  other->docDetail()->setRev(added->rev);
+  auto runner = std::make_shared<QueueRunningList>();
+  {
+    auto held = server().vlsp().hold("/file", "thumbnail");
+    runner->creatDocThumbnailAndTryGetThumbnailFromDocRelation(other);
+    ASSERT_TRUE(held.runMainUntilHeld(1));
+    auto documents = openByTaps({"Alice", "Documents"});
+    EXPECT_TRUE(store->isConverttingThumnail()) << "the rows wait behind the other screen's step";
+    held.release();
+    waitForThumbnails();
+    expectVisibleRowsShowTheirOwnPictures(documents);
+  }
+}
+
 std::shared_ptr<ui::TableView> firstTableIn(const std::shared_ptr<ui::View>& view) {
   if (auto table = std::dynamic_pointer_cast<ui::TableView>(view)) return table;
   for (const auto& child : view->subviews())
