@@ -33,6 +33,7 @@
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/MainTabDot.h"
+#include "tests/support/ScreenSignOutTable.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/WiFiOnlyStops.h"
@@ -940,15 +941,12 @@ TEST_P(DownloadStopAndGoTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);
 
-// A person's sign-out on the settings screen (退出登录, then 确定) in the
-// middle of a body, and the next sign-in on the sign-in screen, as the same
-// account and as another. The sign-out forgets the user's downloads: within
-// a second and a half (its request waits half a second) no record, partial,
-// resume state or copy is left and the cache counts none; the task's late
-// writes and the held rest bring none back; after the sign-in both sections
-// of the list and the hub's count of unfinished transfers show none, nothing
-// more of the forgotten file is fetched, and a file of the signed-in
-// account queued then downloads to a byte-exact copy.
+// A download stopped by a person's sign-out in the middle of its body, in
+// every row of the sign-out table (tests/support/ScreenSignOutTable.h): the
+// settings' 退出登录 forgets it with its partial, resume state and copy, the
+// cache counting none, the hub's count none; the sign-out that keeps the
+// files holds it for the same account, whose main interface takes it on by
+// Range to a byte-exact copy.
 using transferlisttest::kScreenSignOutRows;
 using transferlisttest::ScreenSignOutRow;
 
@@ -959,75 +957,116 @@ std::string settingsCacheText() {
   return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
 }
 
-class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
+class ScreenSignOutDownloadTest : public DownloadStopAndGoTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
   void SetUp() override {
     DownloadStopAndGoTest::SetUp();
     signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
                                 [](PXDTransferViewController& hub) { return hub.downloadController(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     DownloadStopAndGoTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
-  static std::string cacheShown() { return settingsCacheText(); }
 
-  transferlisttest::ScreenSignOut signOut_;
-};
-
-TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
-  double date = 100;
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
+  // ---- the table's hands
+  void beforeRoad(Road way) override {
+    // The account signed in is alice's, whose id the kept settings file names.
+    if (way == Road::KeepingTheFiles) store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+  }
+  void start(const std::string& name) override {
     PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = hostedRecord(std::string("signout-") + row.name + ".bin", kSize, S::Waiting, date);
-    date += 10;
+    tmpBefore_ = corvane::test::temporaryFiles();
+    d_ = hostedRecord(name, kSize, S::Waiting, date_);
+    date_ += 10;
     refresh();
-    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
-    std::string copy;
-    {
-      auto held = startWithItsBodyHeld(d);
-      auto task = store_->downloadingTask();
-      auto session = store_->backgroundSession();
-      ASSERT_TRUE(task && session);
-      copy = cacheFileOf(d);
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-      const double signedOutAt = ns::Clock::now();
-      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      // Its cut reaches the session in its own time, not the clock's.
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
-      });
-      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
-      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
-      // The tables go on the tree's own queue right after.
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store_->sFlagIsLogin());
-      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
-      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
-      EXPECT_FALSE(std::filesystem::exists(copy));
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
-      held.release();
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
+    object_ = corvane::test::TestCorvane::storageObjectPath(*d_->docID());
+    held_.emplace(startWithItsBodyHeld(d_));
+    task_ = store_->downloadingTask();
+    session_ = store_->backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void signOutOnTheSettings() override {
+    const double signedOutAt = ns::Clock::now();
+    transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
     }
-    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
-    const std::size_t gets = corvane_.storage().requestsFor(object).size();
-
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    // Its cut reaches the session in its own time, not the clock's.
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+    });
+    EXPECT_EQ(task_->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+    if (task_->state() != ns::NSURLSessionTaskStateCompleted) task_->cancel();
+    // The tables go on the tree's own queue right after.
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store_->handleWithLogoutWithoutClearCache();
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task_ &&
+             std::filesystem::exists(resume_);
+    });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return store_->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(statusOf(d_), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+  }
+  void markWhatWasSent() override { gets_ = corvane_.storage().requestsFor(object_).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane_.storage().requestsFor(object_).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const ScreenSignOutRow& row, Road way) override {
     signOut_.signInOnTheScreen(row, *store_);
     EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
-    for (int second = 0; second < 3; ++second) {
+    if (way == Road::KeepingTheFiles) {
+      // The main interface starts the downloads as it loads.
+      PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+      runStartDelays();
+    }
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
       ns::Clock::advance(1);
       ui::Automation::settleTransfers();
+    }
+  }
+  void expectListsShowNone(Road way) override {
+    if (way == Road::KeepingTheFiles) {
+      list_->refreshDataView();
+      ui::Automation::settle();
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+      return;
     }
     auto hub = PXDTransferViewController::sharedManager();
     auto shown = hub->downloadController();
@@ -1037,14 +1076,26 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
     EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
-    EXPECT_EQ(cacheShown(), "当前缓存0B");
-    EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
-    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-
+    EXPECT_EQ(settingsCacheText(), "当前缓存0B");
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty());
+  }
+  void goesOnToTheFile() override {
+    for (int second = 0; second < 60 && statusOf(d_) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      ns::Clock::advance(1);
+    }
+    ASSERT_EQ(statusOf(d_), statusValue(S::Finished)) << "kept " << kept_;
+    EXPECT_TRUE(corvane_.matchesHostedContent(*d_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane_.storage().requestsFor(object_);
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+  }
+  void aNewOneEndsWhole(const ScreenSignOutRow& row) override {
     // A file of the signed-in account queued now comes whole.
-    const auto file = corvane_.addDownloadFile(signOut_.folderOf(row, folder_), std::string("after-") + row.name + ".bin", 3000);
-    auto again = record(file.docid, file.name, S::Waiting, date, 3000);
-    shown->startDownload();
+    const auto file =
+        corvane_.addDownloadFile(signOut_.folderOf(row, folder_), std::string("after-") + row.name + ".bin", 3000);
+    auto again = record(file.docid, file.name, S::Waiting, date_, 3000);
+    list_->startDownload();
     for (int second = 0; second < 30 && statusOf(again) != statusValue(S::Finished); ++second) {
       ui::Automation::settleTransfers();
       ns::Clock::advance(1);
@@ -1052,79 +1103,21 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
     ASSERT_EQ(statusOf(again), statusValue(S::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(again)));
   }
-}
 
+  transferlisttest::ScreenSignOut signOut_;
+  double date_ = 100;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocDownload> d_;
+  std::string object_, copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
 
-// A sign-out that keeps the user's files (the server's rule) in the middle
-// of a body, and the next sign-in on the sign-in screen: the same account's
-// main interface takes the stopped download up from what it kept to a
-// byte-exact copy; another account's sign-in forgets it with its partial and
-// resume state, and its main interface fetches nothing of it.
-TEST_P(ScreenSignOutDownloadTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
-  // The account signed in is alice's, whose id the kept settings file names.
-  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
-  double date = 200;
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = hostedRecord(std::string("kept-") + row.name + ".bin", kSize, S::Waiting, date);
-    date += 10;
-    refresh();
-    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
-    std::string copy, resume;
-    {
-      auto held = startWithItsBodyHeld(d);
-      auto task = store_->downloadingTask();
-      ASSERT_TRUE(task);
-      copy = cacheFileOf(d);
-      resume = ResumeFile::pathForCacheFile(copy);
-      store_->handleWithLogoutWithoutClearCache();
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
-               std::filesystem::exists(resume);
-      });
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_TRUE(signOut_.signInShown());
-      EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
-      held.release();
-      ui::Automation::settleTransfers();
-    }
-    const std::int64_t kept = d->downloadedSize().value_or(0);
-    EXPECT_GT(kept, 0);
-    const std::size_t gets = corvane_.storage().requestsFor(object).size();
-
-    signOut_.signInOnTheScreen(row, *store_);
-    // The main interface starts the downloads as it loads.
-    PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
-    runStartDelays();
-    if (row.next == corvane::test::NextAccount::Same) {
-      for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
-        ui::Automation::settleTransfers();
-        ns::Clock::advance(1);
-      }
-      ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
-      EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
-      const auto asks = corvane_.storage().requestsFor(object);
-      ASSERT_GT(asks.size(), gets);
-      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
-    } else {
-      for (int second = 0; second < 3; ++second) {
-        ns::Clock::advance(1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
-      EXPECT_FALSE(std::filesystem::exists(resume));
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-      EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
-      list_->refreshDataView();
-      ui::Automation::settle();
-      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
-    }
-  }
+TEST_P(ScreenSignOutDownloadTest, EverySignOutRoadAndNextAccountEndsTheDownloadAsTheTableSays) {
+  corvane::test::runSignOutTable(*this, "signout");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
