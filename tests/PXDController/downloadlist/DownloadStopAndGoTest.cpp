@@ -974,8 +974,14 @@ class ScreenSignOutDownloadTest : public DownloadStopAndGoTest, public corvane::
 
   // ---- the table's hands
   void beforeRoad(Road way) override {
-    // The account signed in is alice's, whose id the kept settings file names.
-    if (way == Road::KeepingTheFiles) store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
+    // Each road starts with alice signed in, as the fixture signs her in;
+    // after the sign-out that keeps the files, her id is the one the kept
+    // settings file names.
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    PXDRequestManager::sharedManager()->setUserID(alice);
+    PXDRequestManager::sharedManager()->setTokenID(corvane_.signIn("alice"));
+    store_->setSFlagIsLogin(true);
+    if (way == Road::KeepingTheFiles) store_->setSUserId(alice);
   }
   void start(const std::string& name) override {
     PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
