@@ -22,6 +22,7 @@
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/support/MainTabDot.h"
+#include "tests/support/ScreenSignOutTable.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
@@ -277,171 +278,163 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
   }
 }
 
-// A person's sign-out on the old settings screen (退出登录, then 确定) in the
-// middle of a body, and the next sign-in on the old sign-in screen, as the
-// same account and as another. The sign-out forgets the user's downloads:
-// within a second and a half (its request waits half a second) the running
-// download has stopped and no record, partial, resume state or copy is
-// left; the task's late writes and the held rest bring none back; after the
-// sign-in both sections of the list show none, nothing more of the
-// forgotten file is fetched, and a file of the signed-in account queued then
-// downloads to a byte-exact copy.
-class OldScreenSignOutTest : public OldDownloadStopTest {
+// A download stopped by a person's sign-out in the middle of its body, in
+// every row of the sign-out table (tests/support/ScreenSignOutTable.h): the
+// old settings' 退出登录 forgets it with its partial, resume state and copy;
+// the sign-out that keeps the files holds it for the same account, whose
+// main interface takes it on by Range to a byte-exact copy.
+class OldScreenSignOutTest : public OldDownloadStopTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
+  using Row = corvane::test::ScreenSignOutRow;
   void SetUp() override {
     OldDownloadStopTest::SetUp();
     // The main interface shows the transfer hub as it is then.
     signOut_.setUp(corvane(), [this] { return window_; }, [this] { showHub(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     OldDownloadStopTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
 
-  corvane::test::OldScreenSignOut signOut_;
-};
-
-TEST_F(OldScreenSignOutTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
-  showHub();
-  double date = 1767300000;
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = queued(std::string("signout-") + row.name + ".bin", kSize, date);
-    date += 10;
-    std::string copy;
-    {
-      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
-      list()->startDownload();
-      runStartDelays();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      waitFor([&] { return store().totalLenDownloaded() > 0; });
-      auto task = store().downloadingTask();
-      auto session = store().backgroundSession();
-      ASSERT_TRUE(task && session);
-      copy = cacheFileOf(d);
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-      const double signedOutAt = ns::Clock::now();
-      corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      // Its cut reaches the session in its own time, not the clock's.
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
-      });
-      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
-      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
-      // The tables go on the tree's own queue right after.
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store().sFlagIsLogin());
-      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
-      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
-      EXPECT_FALSE(std::filesystem::exists(copy));
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
-      held.release();
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
+  // ---- the table's hands
+  void beforeRoad(Road) override {
+    // Each road starts with alice signed in, as the fixture signs her in.
+    store().setSUserId(corvane().organisation().userByAccount("alice")->id);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setSFlagIsLogin(true);
+  }
+  void start(const std::string& name) override {
+    tmpBefore_ = corvane::test::temporaryFiles();
+    // The folder's entry of an earlier row went with the rest of the tree.
+    folderEntry_ = nullptr;
+    d_ = queued(name, kSize, date_);
+    date_ += 10;
+    held_.emplace(corvane().holdStorage(*d_->docID(), 100 * 1024));
+    list()->startDownload();
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    waitFor([&] { return store().totalLenDownloaded() > 0; });
+    task_ = store().downloadingTask();
+    session_ = store().backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void signOutOnTheSettings() override {
+    const double signedOutAt = ns::Clock::now();
+    corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
     }
-    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
-    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
-
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    // Its cut reaches the session in its own time, not the clock's.
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+    });
+    EXPECT_EQ(task_->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+    if (task_->state() != ns::NSURLSessionTaskStateCompleted) task_->cancel();
+    // The tables go on the tree's own queue right after.
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store().handleWithLogoutWithoutClearCache();
+    waitFor([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task_ &&
+             std::filesystem::exists(resume_);
+    });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return KMData::sharedInstance()->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(d_->status(), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+  }
+  void markWhatWasSent() override { gets_ = corvane().storageRequests(*d_->docID()).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane().storageRequests(*d_->docID()).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const Row& row, Road way) override {
     signOut_.signInOnTheScreen(row, store());
     EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
     hub_->navigationController()->popToRootViewControllerAnimated(false);
-    for (int second = 0; second < 3; ++second) {
+    // After the sign-out that keeps the files, the main interface starts
+    // the downloads as it loads.
+    if (way == Road::KeepingTheFiles) KMTabBarController::init()->startDownload();
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
       ns::Clock::advance(1);
       ui::Automation::settleTransfers();
     }
+  }
+  void expectListsShowNone(Road way) override {
     ASSERT_EQ(hub_, TransferViewController::sharedManager());
     list()->refreshDataView();
     ui::Automation::settle();
     EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
-    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
-    EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
-    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-
+    if (way == Road::Settings) {
+      EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty());
+    }
+  }
+  void goesOnToTheFile() override {
+    ASSERT_TRUE(runUntilFinished(d_)) << "kept " << kept_;
+    EXPECT_TRUE(corvane().matchesHostedContent(*d_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane().storageRequests(*d_->docID());
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+  }
+  void aNewOneEndsWhole(const Row& row) override {
     // A file of the signed-in account queued now comes whole; the folder's
     // entry went with the rest of the tree.
     EXPECT_EQ(context_, store().coreDataOperator()->managedObjectContext());
     folderEntry_ = nullptr;
-    auto again = queued(std::string("after-") + row.name + ".bin", 3000, date, signOut_.folderOf(row, folder_));
+    auto again = queued(std::string("after-") + row.name + ".bin", 3000, date_, signOut_.folderOf(row, folder_));
     list()->startDownload();
     ASSERT_TRUE(runUntilFinished(again));
     EXPECT_TRUE(corvane().matchesHostedContent(*again->docID(), cacheFileOf(again)));
   }
-}
 
-// A sign-out that keeps the user's files (the server's rule) in the middle
-// of a body, and the next sign-in on the old sign-in screen: the same
-// account's main interface takes the stopped download up from what it kept
-// to a byte-exact copy; another account's sign-in forgets it with its
-// partial and resume state, and its main interface fetches nothing of it.
-TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
+  corvane::test::OldScreenSignOut signOut_;
+  double date_ = 1767300000;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocDownload> d_;
+  std::string copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
+
+TEST_F(OldScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheDownloadAsTheTableSays) {
   showHub();
-  double date = 1767400000;
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = queued(std::string("kept-") + row.name + ".bin", kSize, date);
-    date += 10;
-    std::string resume;
-    {
-      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
-      list()->startDownload();
-      runStartDelays();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      waitFor([&] { return store().totalLenDownloaded() > 0; });
-      auto task = store().downloadingTask();
-      ASSERT_TRUE(task);
-      resume = ResumeFile::pathForCacheFile(cacheFileOf(d));
-      store().handleWithLogoutWithoutClearCache();
-      waitFor([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
-               std::filesystem::exists(resume);
-      });
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_TRUE(signOut_.signInShown());
-      EXPECT_EQ(d->status(), statusValue(S::AccountRelogin));
-      held.release();
-      ui::Automation::settleTransfers();
-    }
-    const std::int64_t kept = d->downloadedSize().value_or(0);
-    EXPECT_GT(kept, 0);
-    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
-
-    signOut_.signInOnTheScreen(row, store());
-    // The main interface starts the downloads as it loads.
-    KMTabBarController::init()->startDownload();
-    if (row.next == corvane::test::NextAccount::Same) {
-      ASSERT_TRUE(runUntilFinished(d)) << "kept " << kept;
-      EXPECT_TRUE(corvane().matchesHostedContent(*d->docID(), cacheFileOf(d)));
-      const auto asks = corvane().storageRequests(*d->docID());
-      ASSERT_GT(asks.size(), gets);
-      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
-    } else {
-      for (int second = 0; second < 3; ++second) {
-        ns::Clock::advance(1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
-      EXPECT_FALSE(std::filesystem::exists(resume));
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-      EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
-      list()->refreshDataView();
-      ui::Automation::settle();
-      EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
-    }
-    folderEntry_ = nullptr;
-  }
+  corvane::test::runSignOutTable(*this, "signout");
 }
 
 // The network's stops in the middle of the body on the old list: the
