@@ -52,6 +52,9 @@ class SignedOutTransfer {
   // Write or progress events of the running transfer handed on now: a few
   // before the stop, more after it.
   virtual void deliverLateEvents(bool afterTheStop) = 0;
+  // What a person does before reaching the settings (a screen over the
+  // tabs left).
+  virtual void beforeTheSettings() {}
   // 退出登录 and 确定 on the settings screen; done once the sign-in shows and
   // the stopped task has ended.
   virtual void signOutOnTheSettings() = 0;
@@ -92,6 +95,8 @@ inline void runSignOutRow(SignedOutTransfer& t, const SignOutRoadRow& road, cons
   if (testing::Test::HasFatalFailure()) return;
   if (road.way == SignOutRoad::Settings) {
     t.deliverLateEvents(false);
+    if (testing::Test::HasFatalFailure()) return;
+    t.beforeTheSettings();
     if (testing::Test::HasFatalFailure()) return;
     const double signedOutAt = ns::Clock::now();
     t.signOutOnTheSettings();

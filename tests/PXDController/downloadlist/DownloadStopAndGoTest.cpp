@@ -1128,113 +1128,178 @@ TEST_P(ScreenSignOutDownloadTest, EverySignOutRoadAndNextAccountEndsTheDownloadA
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
 
-// The open screen's download and a person's sign-out on the settings screen
-// (退出登录, then 确定): on a phone the screen covers the tabs, so it is left
-// by its back button first (its download stops, its bytes kept), then the
-// sign-out forgets the download within a second and a half: no record,
-// partial, resume state or copy, late writes and the held rest bringing
-// none back. After the next sign-in, as the same account and as another,
-// the lists, the hub's count and the cache show none, nothing more of the
-// forgotten body is fetched, and the account's document opened then is
-// fetched whole to a byte-exact copy the screen shows.
-class OpenDownloadScreenSignOutTest : public OpenDownloadStopTest {
+// The open screen's download stopped by a sign-out in the middle of its
+// body, in every row of the sign-out table (tests/support/ScreenSignOutTable.h).
+// On a phone the screen covers the tabs, so before the settings' 退出登录 it
+// is left by its back button (its download stops, its bytes kept); the
+// sign-out forgets it, and the account's document opened after the sign-in
+// is fetched whole. The sign-out that keeps the files comes with the screen
+// open; the same account's main interface takes the download on by Range,
+// and the document opened again shows from its copy.
+class OpenDownloadScreenSignOutTest : public OpenDownloadStopTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
   void SetUp() override {
     OpenDownloadStopTest::SetUp();
     signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
                                 [](PXDTransferViewController& hub) { return hub.downloadController(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     OpenDownloadStopTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
-  transferlisttest::ScreenSignOut signOut_;
-};
-
-TEST_P(OpenDownloadScreenSignOutTest, ASignOutOnTheSettingsForgetsTheOpenScreensDownloadAndTheNextOpenFetchesItWhole) {
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto e = hostedEntry(std::string("open-signout-") + row.name + ".zip", kSize);
-    const std::string object = corvane::test::TestCorvane::storageObjectPath(*e->docID());
-    {
-      auto held = corvane_.holdStorage(*e->docID(), 100 * 1024);
-      auto screen = open(e);
-      ASSERT_TRUE(screen);
-      runStartDelays();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
-      auto d = e->docDownload();
-      ASSERT_TRUE(d);
-      d->setCurrentNeedCacheType(0);
-      context_->save();
-      auto task = store_->downloadingTask();
-      auto session = store_->backgroundSession();
-      ASSERT_TRUE(task && session);
-      const std::string copy = cacheFileOf(d);
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-      ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
-      ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
-               std::filesystem::exists(ResumeFile::pathForCacheFile(copy));
-      });
-      ui::Automation::finishAnimations();
-      EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
-      EXPECT_EQ(statusOf(d), statusValue(S::Paused));
-
-      const double signedOutAt = ns::Clock::now();
-      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store_->sFlagIsLogin());
-      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the open screen's download";
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
-      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
-      EXPECT_FALSE(std::filesystem::exists(copy));
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
-      held.release();
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
-    }
-    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
-    const std::size_t gets = corvane_.storage().requestsFor(object).size();
-
-    signOut_.signInOnTheScreen(row, *store_);
-    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
-    for (int second = 0; second < 3; ++second) {
-      ns::Clock::advance(1);
-      ui::Automation::settleTransfers();
-    }
-    auto hub = PXDTransferViewController::sharedManager();
-    list_->refreshDataView();
-    ui::Automation::settle();
-    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
-    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 1), 0);
-    EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
-    EXPECT_EQ(settingsCacheText(), "当前缓存0B");
-    EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
-
-    // The account's document opened now comes whole from its start.
-    auto again = hostedEntry(std::string("open-after-") + row.name + ".zip", kSize, signOut_.folderOf(row, folder_));
-    auto screen = open(again);
-    ASSERT_TRUE(screen);
-    std::shared_ptr<DocDownload> d;
+  void runUntilFinished(const std::shared_ptr<DocRelation>& e) {
     for (int second = 0; second < 60; ++second) {
       ui::Automation::settleTransfers();
-      d = again->docDownload();
-      if (d && statusOf(d) == statusValue(S::Finished)) break;
+      if (auto d = e->docDownload(); d && statusOf(d) == statusValue(S::Finished)) break;
       ns::Clock::advance(1);
     }
     ns::RunLoop::main().drain();
     ui::Automation::settle();
+  }
+
+  // ---- the table's hands
+  void beforeRoad(Road way) override {
+    // Each road starts with alice signed in, as the fixture signs her in;
+    // after the sign-out that keeps the files, her id is the one the kept
+    // settings file names.
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    PXDRequestManager::sharedManager()->setUserID(alice);
+    PXDRequestManager::sharedManager()->setTokenID(corvane_.signIn("alice"));
+    store_->setSFlagIsLogin(true);
+    if (way == Road::KeepingTheFiles) store_->setSUserId(alice);
+  }
+  void start(const std::string& name) override {
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    tmpBefore_ = corvane::test::temporaryFiles();
+    e_ = hostedEntry(name, kSize);
+    object_ = corvane::test::TestCorvane::storageObjectPath(*e_->docID());
+    held_.emplace(corvane_.holdStorage(*e_->docID(), 100 * 1024));
+    screen_ = open(e_);
+    ASSERT_TRUE(screen_);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    d_ = e_->docDownload();
+    ASSERT_TRUE(d_);
+    // As the open road's metadata read gives it: a copy without watermark.
+    d_->setCurrentNeedCacheType(0);
+    context_->save();
+    task_ = store_->downloadingTask();
+    session_ = store_->backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void endedWithItsBytesKept() {
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task_ &&
+             statusOf(d_) != statusValue(S::Downloading) && std::filesystem::exists(resume_);
+    });
+  }
+  // The open screen's back button.
+  void beforeTheSettings() override {
+    ASSERT_FALSE(screen_->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen_->navigationBar()->leftBarButtonItems().front());
+    endedWithItsBytesKept();
+    ui::Automation::finishAnimations();
+    EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+    EXPECT_EQ(statusOf(d_), statusValue(S::Paused));
+  }
+  void signOutOnTheSettings() override {
+    transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store_->handleWithLogoutWithoutClearCache();
+    endedWithItsBytesKept();
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return store_->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(statusOf(d_), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+    EXPECT_TRUE(std::filesystem::exists(resume_)) << "its bytes are kept";
+  }
+  void markWhatWasSent() override { gets_ = corvane_.storage().requestsFor(object_).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane_.storage().requestsFor(object_).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const ScreenSignOutRow& row, Road way) override {
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    if (way == Road::KeepingTheFiles) {
+      // The main interface starts the downloads as it loads.
+      PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+      runStartDelays();
+    }
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void expectListsShowNone(Road way) override {
+    list_->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+    if (way == Road::KeepingTheFiles) return;
+    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 1), 0);
+    EXPECT_EQ(PXDTransferViewController::sharedManager()->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(settingsCacheText(), "当前缓存0B");
+  }
+  void goesOnToTheFile() override {
+    runUntilFinished(e_);
+    ASSERT_EQ(statusOf(d_), statusValue(S::Finished)) << "kept " << kept_;
+    EXPECT_TRUE(corvane_.matchesHostedContent(*e_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane_.storage().requestsFor(object_);
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+    // Opened again, the document shows at once from its copy.
+    ns::Clock::advance(1);
+    auto screen = open(e_);
+    ASSERT_TRUE(screen);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+  void aNewOneEndsWhole(const ScreenSignOutRow& row) override {
+    // The account's document opened now comes whole from its start.
+    auto again = hostedEntry(std::string("open-after-") + row.name + ".zip", kSize, signOut_.folderOf(row, folder_));
+    auto screen = open(again);
+    ASSERT_TRUE(screen);
+    runUntilFinished(again);
+    auto d = again->docDownload();
     ASSERT_TRUE(d);
     ASSERT_EQ(statusOf(d), statusValue(S::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(*again->docID(), cacheFileOf(d)));
@@ -1244,6 +1309,22 @@ TEST_P(OpenDownloadScreenSignOutTest, ASignOutOnTheSettingsForgetsTheOpenScreens
     EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
     closeShown();
   }
+
+  transferlisttest::ScreenSignOut signOut_;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocRelation> e_;
+  std::shared_ptr<Screen> screen_;
+  std::shared_ptr<DocDownload> d_;
+  std::string object_, copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
+
+TEST_P(OpenDownloadScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheOpenScreensDownloadAsTheTableSays) {
+  corvane::test::runSignOutTable(*this, "open-signout");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OpenDownloadScreenSignOutTest, testing::Values(kPhone), deviceName);
