@@ -982,98 +982,156 @@ TEST_F(OldOpenDownloadStopTest, WiFiOnlySwitchedOnOverTheMobileNetworkLeavesTheO
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
 }
 
-// The old open screen's download and a person's sign-out on the old
-// settings screen (退出登录, then 确定): on a phone the screen covers the tabs,
-// so it is left by its back button first (its download stops, its bytes
-// kept), then the sign-out forgets the download within a second and a half:
-// no record, partial, resume state or copy, late writes and the held rest
-// bringing none back. After the next sign-in, as the same account and as
-// another, the lists and the hub's count show none, nothing more of the
-// forgotten body is fetched, and the account's document opened then is
-// fetched whole to a byte-exact copy the screen shows.
-class OldOpenDownloadScreenSignOutTest : public OldOpenDownloadStopTest {
+// The old open screen's download stopped by a sign-out in the middle of its
+// body, in every row of the sign-out table (tests/support/ScreenSignOutTable.h).
+// On a phone the screen covers the tabs, so before the old settings' 退出登录
+// it is left by its back button (its download stops, its bytes kept); the
+// sign-out forgets it, and the account's document opened after the sign-in
+// is fetched whole. The sign-out that keeps the files comes with the screen
+// open; the same account's main interface takes the download on by Range,
+// and the document opened again shows from its copy.
+class OldOpenDownloadScreenSignOutTest : public OldOpenDownloadStopTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
+  using Row = corvane::test::ScreenSignOutRow;
   void SetUp() override {
     OldOpenDownloadStopTest::SetUp();
     signOut_.setUp(corvane(), [this] { return window_; }, [this] { showHub(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     OldOpenDownloadStopTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
-  corvane::test::OldScreenSignOut signOut_;
-};
 
-TEST_F(OldOpenDownloadScreenSignOutTest, ASignOutOnTheSettingsForgetsTheOpenScreensDownloadAndTheNextOpenFetchesItWhole) {
-  showHub();
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto e = hostedEntry(std::string("open-signout-") + row.name + ".zip", kSize);
-    const std::string docID = *e->docID();
-    {
-      auto held = corvane().holdStorage(docID, 100 * 1024);
-      auto screen = open(e);
-      ASSERT_TRUE(screen);
-      runStartDelays();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      waitFor([&] { return store().totalLenDownloaded() > 0; });
-      auto d = e->docDownload();
-      ASSERT_TRUE(d);
-      d->setCurrentNeedCacheType(0);
-      context_->save();
-      auto task = store().downloadingTask();
-      auto session = store().backgroundSession();
-      ASSERT_TRUE(task && session);
-      const std::string copy = cacheFileOf(d);
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-      ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
-      ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
-      waitFor([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
-               std::filesystem::exists(ResumeFile::pathForCacheFile(copy));
-      });
-      ui::Automation::finishAnimations();
-      EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
-      EXPECT_EQ(d->status(), statusValue(S::Paused));
-
-      const double signedOutAt = ns::Clock::now();
-      corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store().sFlagIsLogin());
-      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the open screen's download";
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
-      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
-      EXPECT_FALSE(std::filesystem::exists(copy));
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
-      held.release();
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
+  // ---- the table's hands
+  void beforeRoad(Road) override {
+    // Each road starts with alice signed in, as the fixture signs her in.
+    store().setSUserId(corvane().organisation().userByAccount("alice")->id);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setSFlagIsLogin(true);
+  }
+  void start(const std::string& name) override {
+    tmpBefore_ = corvane::test::temporaryFiles();
+    // The folder's entry of an earlier row went with the rest of the tree.
+    folderEntry_ = nullptr;
+    e_ = hostedEntry(name, kSize);
+    held_.emplace(corvane().holdStorage(*e_->docID(), 100 * 1024));
+    screen_ = open(e_);
+    ASSERT_TRUE(screen_);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    waitFor([&] { return store().totalLenDownloaded() > 0; });
+    d_ = e_->docDownload();
+    ASSERT_TRUE(d_);
+    // As the open road's metadata read gives it: a copy without watermark.
+    d_->setCurrentNeedCacheType(0);
+    context_->save();
+    task_ = store().downloadingTask();
+    session_ = store().backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void endedWithItsBytesKept() {
+    waitFor([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task_ &&
+             d_->status() != statusValue(S::Downloading) && std::filesystem::exists(resume_);
+    });
+  }
+  // The open screen's back button.
+  void beforeTheSettings() override {
+    ASSERT_FALSE(screen_->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen_->navigationBar()->leftBarButtonItems().front());
+    endedWithItsBytesKept();
+    ui::Automation::finishAnimations();
+    EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+    EXPECT_EQ(d_->status(), statusValue(S::Paused));
+  }
+  void signOutOnTheSettings() override {
+    corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
     }
-    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
-    const std::size_t gets = corvane().storageRequests(docID).size();
-
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store().handleWithLogoutWithoutClearCache();
+    endedWithItsBytesKept();
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return KMData::sharedInstance()->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(d_->status(), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+    EXPECT_TRUE(std::filesystem::exists(resume_)) << "its bytes are kept";
+  }
+  void markWhatWasSent() override { gets_ = corvane().storageRequests(*e_->docID()).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane().storageRequests(*e_->docID()).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const Row& row, Road way) override {
     signOut_.signInOnTheScreen(row, store());
     EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
     hub_->navigationController()->popToRootViewControllerAnimated(false);
-    for (int second = 0; second < 3; ++second) {
+    // After the sign-out that keeps the files, the main interface starts
+    // the downloads as it loads.
+    if (way == Road::KeepingTheFiles) KMTabBarController::init()->startDownload();
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
       ns::Clock::advance(1);
       ui::Automation::settleTransfers();
     }
+  }
+  void expectListsShowNone(Road way) override {
     list()->refreshDataView();
     ui::Automation::settle();
     EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+    if (way == Road::KeepingTheFiles) return;
     EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
     EXPECT_EQ(TransferViewController::sharedManager()->getTransferUnCompletedList(), 0u);
-    EXPECT_EQ(corvane().storageRequests(docID).size(), gets) << "nothing more of it is fetched";
-
+  }
+  void goesOnToTheFile() override {
+    ASSERT_TRUE(runUntilFinished(d_)) << "kept " << kept_;
+    EXPECT_TRUE(corvane().matchesHostedContent(*e_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane().storageRequests(*e_->docID());
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+    // Opened again, the document shows at once from its copy.
+    ns::Clock::advance(1);
+    auto screen = open(e_);
+    ASSERT_TRUE(screen);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+  void aNewOneEndsWhole(const Row& row) override {
     // The account's document opened now comes whole from its start; the
     // folder's entry went with the rest of the tree.
     folderEntry_ = nullptr;
@@ -1098,6 +1156,23 @@ TEST_F(OldOpenDownloadScreenSignOutTest, ASignOutOnTheSettingsForgetsTheOpenScre
     EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
     closeShown();
   }
+
+  corvane::test::OldScreenSignOut signOut_;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocRelation> e_;
+  std::shared_ptr<Screen> screen_;
+  std::shared_ptr<DocDownload> d_;
+  std::string copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
+
+TEST_F(OldOpenDownloadScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheOpenScreensDownloadAsTheTableSays) {
+  showHub();
+  corvane::test::runSignOutTable(*this, "open-signout");
 }
 
 }  // namespace
