@@ -72,6 +72,11 @@ class PXDThumbnailHost final : public ThumbnailQueue::DriverHost {
     ModuleRouter::sharedInstance().PXDTransfer_RefreshSubControllerThumbnailOfCell(entry);
   }
   void refreshOwnRow(const std::shared_ptr<DocRelation>& entry) override { screen_->refreshSubControllerThumbnailOfCell(entry); }
+  RowRefresher rowRefresher() const override {
+    return [screen = std::weak_ptr<PXDTableViewController>(screen_)](const std::shared_ptr<DocRelation>& entry) {
+      if (auto shown = screen.lock()) shown->refreshSubControllerThumbnailOfCell(entry);
+    };
+  }
   void endNow(const std::shared_ptr<DocRelation>& entry) override { screen_->showThumbnailAndStartNext(entry); }
   void endLater(const std::shared_ptr<DocRelation>& entry) override {
     ns::DispatchQueue::main()->async([screen = screen_, entry] { screen->showThumbnailAndStartNext(entry); });

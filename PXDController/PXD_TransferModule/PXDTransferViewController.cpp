@@ -302,15 +302,21 @@ void PXDTransferViewController::downloadViewRemoveFromSuperview() {
 
 void PXDTransferViewController::isShowFlagOfDownloadAndUpload() {
   auto self = sharedAs<PXDTransferViewController>();
-  ns::DispatchQueue::main()->async([self] {
-    transfer_tab::updateTabDot(
-        self->tabBarController(),
-        {[self] {
-           return self->downloadController_->hasUnfinishedDownload() ||
-                  TreeFetch::countTemplate(transferTreeContext(), "FETCH_DOCUPLOAD_UNUPLOADED") > 0;
-         },
-         [self] { return self->shouldShowRedByAutoSavePhoto(); }});
+  ns::DispatchQueue::main()->async([self] { self->evaluateTabDot(); });
+}
+
+void PXDTransferViewController::evaluateTabDot() {
+  std::weak_ptr<PXDTransferViewController> weak = sharedAs<PXDTransferViewController>();
+  dotFollower_.follow(transferTreeContext(), [weak] {
+    if (auto self = weak.lock()) self->evaluateTabDot();
   });
+  transfer_tab::updateTabDot(
+      tabBarController(),
+      {[this] {
+         return downloadController_->hasUnfinishedDownload() ||
+                TreeFetch::countTemplate(transferTreeContext(), "FETCH_DOCUPLOAD_UNUPLOADED") > 0;
+       },
+       [this] { return shouldShowRedByAutoSavePhoto(); }});
 }
 
 bool PXDTransferViewController::shouldShowRedByAutoSavePhoto() {

@@ -12,6 +12,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "common/router/PXDTransferScreen.h"
+#include "common/transfer/TransferTabDot.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/GestureRecognizer.h"
 
@@ -102,6 +103,8 @@ class PXDTransferViewController : public PXDTableViewController,
   // ---- red dot of the transfers tab; callable from any queue (the work runs
   // on the main queue)
   void isShowFlagOfDownloadAndUpload();
+  // On the main queue; from then on the dot follows the transfer records.
+  void evaluateTabDot();
   bool shouldShowRedByAutoSavePhoto();
   // Unfinished downloads plus unfinished uploads (backup rows not counted).
   std::int64_t getTransferUnCompletedList();
@@ -168,6 +171,7 @@ class PXDTransferViewController : public PXDTableViewController,
   std::shared_ptr<ui::ViewController> myPhotoVC_;
   std::shared_ptr<ns::DispatchQueue> upQueue_ = ns::DispatchQueue::serial("PXDUploading.queue");
   std::int64_t viewIndex_ = 0;
+  transfer_tab::TabDotFollower dotFollower_;
   bool isMultiSelectMode_ = false;
 
   std::shared_ptr<PXDNavigationBar> navigationBar_;

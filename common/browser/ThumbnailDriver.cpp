@@ -1,5 +1,7 @@
 #include "common/browser/ThumbnailDriver.h"
 
+#include <map>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ThumbnailImages.h"
 #include "platform/foundation/Dispatch.h"
@@ -69,8 +71,19 @@ void setThumbnail(DriverHost& host, const std::shared_ptr<DocRelation>& entry, c
   if (icon && icon->frame().width() == kRowIconWidthWithThumbnail) icon->setFrame(kRowIconFrame);
 }
 
+namespace {
+
+// The screens that queued each waiting entry (main queue only).
+std::map<std::string, std::vector<DriverHost::RowRefresher>>& askers() {
+  static std::map<std::string, std::vector<DriverHost::RowRefresher>> byDocID;
+  return byDocID;
+}
+
+}  // namespace
+
 void queueEntry(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& entry) {
   if (!mayQueue(entry) || !host->mayQueueNow()) return;
+  if (auto refresher = host->rowRefresher(); refresher && entry->docID()) askers()[*entry->docID()].push_back(std::move(refresher));
   if (!entry->docThumbnail()) {
     auto thumbnail = host->insertThumbnail();
     if (!thumbnail) return;
@@ -117,14 +130,23 @@ void startNext(const DriverHostPtr& host) {
 void refreshRows(DriverHost& host, const std::shared_ptr<DocRelation>& entry) {
   if (host.transferTabShown()) host.refreshTransferRow(entry);
   host.refreshOwnRow(entry);
+  if (!entry || !entry->docID()) return;
+  auto asked = askers().find(*entry->docID());
+  if (asked == askers().end()) return;
+  const auto refreshers = std::move(asked->second);
+  askers().erase(asked);
+  for (const auto& refresh : refreshers) refresh(entry);
 }
 
 void endStep(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& entry) {
   Entries waiting = host->waiting();
-  if (entry)
+  if (entry) {
     remove(waiting, entry);
-  else
+    if (entry->docID()) askers().erase(*entry->docID());
+  } else {
     waiting.clear();
+    askers().clear();
+  }
   host->setWaiting(std::move(waiting));
   host->setBusy(false);
   startNext(host);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,10 @@ class DriverHost {
   virtual bool transferTabShown() const = 0;
   virtual void refreshTransferRow(const std::shared_ptr<DocRelation>& entry) = 0;
   virtual void refreshOwnRow(const std::shared_ptr<DocRelation>& entry) = 0;
+  // Redraws the screen's row of an entry later, while the screen lives: the
+  // queue is shared, and a step another screen runs tells that screen only.
+  using RowRefresher = std::function<void(const std::shared_ptr<DocRelation>&)>;
+  virtual RowRefresher rowRefresher() const { return nullptr; }
   // The screen's showThumbnailAndStartNext, now and later on the main queue.
   virtual void endNow(const std::shared_ptr<DocRelation>& entry) = 0;
   virtual void endLater(const std::shared_ptr<DocRelation>& entry) = 0;
@@ -89,7 +94,8 @@ void queueEntry(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& e
 // Starts the next entry when none is in work.
 void startNext(const DriverHostPtr& host);
 // A settled step: the rows of an entry in a folder are redrawn (the
-// transfer list's first while its tab shows).
+// transfer list's first while its tab shows), and so are those of the
+// screens that queued it.
 void refreshRows(DriverHost& host, const std::shared_ptr<DocRelation>& entry);
 // The entry leaves the list (none: the whole list goes), the queue is free
 // and the next entry starts.

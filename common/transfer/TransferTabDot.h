@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 
+namespace cd {
+class ManagedObjectContext;
+}
 namespace ui {
 class TabBarController;
 }
@@ -29,5 +32,26 @@ bool tabDotShown(std::int64_t selectedIndex, const TabDotFacts& facts);
 void updateTabDot(const std::shared_ptr<ui::TabBarController>& tabs, const TabDotFacts& facts);
 // The transfer screen is shown: its dot goes.
 void hideTabDot(const std::shared_ptr<ui::TabBarController>& tabs);
+
+// Evaluates the dot again, on the main queue, after each save of the tree
+// that touches a download, upload or backup record: a transfer that ends or
+// stops while its tab is away shows at once, not at the next visit.
+// Several saves before the main queue turns make one evaluation.
+class TabDotFollower {
+ public:
+  TabDotFollower() = default;
+  TabDotFollower(const TabDotFollower&) = delete;
+  TabDotFollower& operator=(const TabDotFollower&) = delete;
+  ~TabDotFollower();
+  // Follows `context` (the last one given; the same again changes nothing).
+  void follow(const std::shared_ptr<cd::ManagedObjectContext>& context, std::function<void()> evaluate);
+
+ private:
+  struct Shared;
+  void stop();
+  std::weak_ptr<cd::ManagedObjectContext> context_;
+  std::uint64_t token_ = 0;
+  std::shared_ptr<Shared> shared_;
+};
 
 }  // namespace transfer_tab

@@ -90,6 +90,11 @@ class KMThumbnailHost final : public ThumbnailQueue::DriverHost {
     TransferViewController::sharedManager()->refreshSubControllerThumbnailOfCell(entry);
   }
   void refreshOwnRow(const std::shared_ptr<DocRelation>& entry) override { screen_->refreshSubControllerThumbnailOfCell(entry); }
+  RowRefresher rowRefresher() const override {
+    return [screen = std::weak_ptr<KMTableViewController>(screen_)](const std::shared_ptr<DocRelation>& entry) {
+      if (auto shown = screen.lock()) shown->refreshSubControllerThumbnailOfCell(entry);
+    };
+  }
   void endNow(const std::shared_ptr<DocRelation>& entry) override { screen_->showThumbnailAndStartNext(entry); }
   void endLater(const std::shared_ptr<DocRelation>& entry) override {
     ns::DispatchQueue::main()->async([screen = screen_, entry] { screen->showThumbnailAndStartNext(entry); });

@@ -85,15 +85,20 @@ std::size_t TransferViewController::getTransferUnCompletedList() const {
 
 void TransferViewController::isShowFlagOfDownloadAndUpload() {
   auto self = sharedManager();
-  ns::DispatchQueue::main()->async([self] {
-    transfer_tab::updateTabDot(
-        self->tabBarController(),
-        {[self] {
-           return self->downloadController()->hasUnfinishedDownload() ||
-                  hasRows("FETCH_DOCUPLOAD_UNUPLOADED");
-         },
-         [self] { return self->shouldShowRedByAutoSavePhoto(); }});
-  });
+  ns::DispatchQueue::main()->async([self] { self->evaluateTabDot(); });
+}
+
+void TransferViewController::evaluateTabDot() {
+  if (auto op = KMData::sharedInstance()->coreDataOperator()) {
+    std::weak_ptr<TransferViewController> weak = sharedAs<TransferViewController>();
+    dotFollower_.follow(op->managedObjectContext(), [weak] {
+      if (auto self = weak.lock()) self->evaluateTabDot();
+    });
+  }
+  transfer_tab::updateTabDot(
+      tabBarController(),
+      {[this] { return downloadController()->hasUnfinishedDownload() || hasRows("FETCH_DOCUPLOAD_UNUPLOADED"); },
+       [this] { return shouldShowRedByAutoSavePhoto(); }});
 }
 
 void TransferViewController::viewDidLoad() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/store/LockedValue.h"
+#include "common/transfer/TransferTabDot.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 
@@ -44,6 +45,8 @@ class TransferViewController : public KMTableViewController, public KMTransMulti
   // thread): hidden while the transfer tab is shown; otherwise shown while
   // downloads or uploads are unfinished or the album backup has rows left.
   void isShowFlagOfDownloadAndUpload();
+  // On the main queue; from then on the dot follows the transfer records.
+  void evaluateTabDot();
   // Photo or video backup is on and has rows left to upload.
   bool shouldShowRedByAutoSavePhoto() const;
   // How many transfers are unfinished: the running downloads and the upload
@@ -125,6 +128,7 @@ class TransferViewController : public KMTableViewController, public KMTransMulti
   std::shared_ptr<UploadViewController> uploadController_;
   std::shared_ptr<ns::DispatchQueue> upQueue_;
   LockedValue<std::shared_ptr<KMPhoneNewDetailViewController>> viewControllerIPhone_;
+  transfer_tab::TabDotFollower dotFollower_;
 
  public:
   // ---- thumbnails

@@ -21,6 +21,7 @@
 #include "common/helpers/PXDUtil.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Label.h"
 #include "shell/AppDelegate.h"
@@ -31,6 +32,8 @@
 #include "platform/uikit/ListAutomation.h"
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
+#include "tests/support/MainTabDot.h"
+#include "tests/support/ScreenSignOutTable.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/WiFiOnlyStops.h"
@@ -526,8 +529,8 @@ class OpenDownloadStopTest : public DownloadStopAndGoTest {
     DownloadStopAndGoTest::TearDown();
   }
   // A document of the local Corvane in the tree, as a listing enters it.
-  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size) {
-    const auto file = corvane_.addDownloadFile(folder_, name, size);
+  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size, const std::string& in = {}) {
+    const auto file = corvane_.addDownloadFile(in.empty() ? folder_ : in, name, size);
     auto e = corvane::test::entryRow(context_, file.docid);
     e->docDetail()->setDocName(file.name);
     e->docDetail()->setRev(file.rev);
@@ -938,92 +941,138 @@ TEST_P(DownloadStopAndGoTest, TheNextDownloadTakesNoLateEventOfTheOneBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadStopAndGoTest, testing::Values(kPhone), deviceName);
 
-// A person's sign-out on the settings screen (退出登录, then 确定) in the
-// middle of a body, and the next sign-in on the sign-in screen, as the same
-// account and as another. The sign-out forgets the user's downloads: within
-// a second and a half (its request waits half a second) no record, partial,
-// resume state or copy is left and the cache counts none; the task's late
-// writes and the held rest bring none back; after the sign-in both sections
-// of the list and the hub's count of unfinished transfers show none, nothing
-// more of the forgotten file is fetched, and a file of the signed-in
-// account queued then downloads to a byte-exact copy.
+// A download stopped by a person's sign-out in the middle of its body, in
+// every row of the sign-out table (tests/support/ScreenSignOutTable.h): the
+// settings' 退出登录 forgets it with its partial, resume state and copy, the
+// cache counting none, the hub's count none; the sign-out that keeps the
+// files holds it for the same account, whose main interface takes it on by
+// Range to a byte-exact copy.
 using transferlisttest::kScreenSignOutRows;
 using transferlisttest::ScreenSignOutRow;
 
-class ScreenSignOutDownloadTest : public DownloadStopAndGoTest {
+// What the settings screen says the cache holds, drawn afresh.
+std::string settingsCacheText() {
+  auto settings = PXDDetailSettingController::init();
+  settings->loadViewIfNeeded();
+  return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
+}
+
+class ScreenSignOutDownloadTest : public DownloadStopAndGoTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
   void SetUp() override {
     DownloadStopAndGoTest::SetUp();
     signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
                                 [](PXDTransferViewController& hub) { return hub.downloadController(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     DownloadStopAndGoTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
-  // What the settings screen says the cache holds, drawn afresh.
-  static std::string cacheShown() {
-    auto settings = PXDDetailSettingController::init();
-    settings->loadViewIfNeeded();
-    return settings->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->detailTextLabel()->text();
+
+  // ---- the table's hands
+  void beforeRoad(Road way) override {
+    // Each road starts with alice signed in, as the fixture signs her in;
+    // after the sign-out that keeps the files, her id is the one the kept
+    // settings file names.
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    PXDRequestManager::sharedManager()->setUserID(alice);
+    PXDRequestManager::sharedManager()->setTokenID(corvane_.signIn("alice"));
+    store_->setSFlagIsLogin(true);
+    if (way == Road::KeepingTheFiles) store_->setSUserId(alice);
   }
-
-  transferlisttest::ScreenSignOut signOut_;
-};
-
-TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
-  double date = 100;
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
+  void start(const std::string& name) override {
     PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = hostedRecord(std::string("signout-") + row.name + ".bin", kSize, S::Waiting, date);
-    date += 10;
+    tmpBefore_ = corvane::test::temporaryFiles();
+    d_ = hostedRecord(name, kSize, S::Waiting, date_);
+    date_ += 10;
     refresh();
-    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
-    std::string copy;
-    {
-      auto held = startWithItsBodyHeld(d);
-      auto task = store_->downloadingTask();
-      auto session = store_->backgroundSession();
-      ASSERT_TRUE(task && session);
-      copy = cacheFileOf(d);
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-      const double signedOutAt = ns::Clock::now();
-      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      // Its cut reaches the session in its own time, not the clock's.
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
-      });
-      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
-      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
-      // The tables go on the tree's own queue right after.
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store_->sFlagIsLogin());
-      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
-      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
-      EXPECT_FALSE(std::filesystem::exists(copy));
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
-      held.release();
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
+    object_ = corvane::test::TestCorvane::storageObjectPath(*d_->docID());
+    held_.emplace(startWithItsBodyHeld(d_));
+    task_ = store_->downloadingTask();
+    session_ = store_->backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void signOutOnTheSettings() override {
+    const double signedOutAt = ns::Clock::now();
+    transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
     }
-    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
-    const std::size_t gets = corvane_.storage().requestsFor(object).size();
-
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    // Its cut reaches the session in its own time, not the clock's.
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+    });
+    EXPECT_EQ(task_->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+    if (task_->state() != ns::NSURLSessionTaskStateCompleted) task_->cancel();
+    // The tables go on the tree's own queue right after.
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store_->handleWithLogoutWithoutClearCache();
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task_ &&
+             std::filesystem::exists(resume_);
+    });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return store_->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(statusOf(d_), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+  }
+  void markWhatWasSent() override { gets_ = corvane_.storage().requestsFor(object_).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane_.storage().requestsFor(object_).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const ScreenSignOutRow& row, Road way) override {
     signOut_.signInOnTheScreen(row, *store_);
     EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
-    for (int second = 0; second < 3; ++second) {
+    if (way == Road::KeepingTheFiles) {
+      // The main interface starts the downloads as it loads.
+      PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+      runStartDelays();
+    }
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
       ns::Clock::advance(1);
       ui::Automation::settleTransfers();
+    }
+  }
+  void expectListsShowNone(Road way) override {
+    if (way == Road::KeepingTheFiles) {
+      list_->refreshDataView();
+      ui::Automation::settle();
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+      return;
     }
     auto hub = PXDTransferViewController::sharedManager();
     auto shown = hub->downloadController();
@@ -1033,14 +1082,26 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
     EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
-    EXPECT_EQ(cacheShown(), "当前缓存0B");
-    EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
-    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-
+    EXPECT_EQ(settingsCacheText(), "当前缓存0B");
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty());
+  }
+  void goesOnToTheFile() override {
+    for (int second = 0; second < 60 && statusOf(d_) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      ns::Clock::advance(1);
+    }
+    ASSERT_EQ(statusOf(d_), statusValue(S::Finished)) << "kept " << kept_;
+    EXPECT_TRUE(corvane_.matchesHostedContent(*d_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane_.storage().requestsFor(object_);
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+  }
+  void aNewOneEndsWhole(const ScreenSignOutRow& row) override {
     // A file of the signed-in account queued now comes whole.
-    const auto file = corvane_.addDownloadFile(signOut_.folderOf(row, folder_), std::string("after-") + row.name + ".bin", 3000);
-    auto again = record(file.docid, file.name, S::Waiting, date, 3000);
-    shown->startDownload();
+    const auto file =
+        corvane_.addDownloadFile(signOut_.folderOf(row, folder_), std::string("after-") + row.name + ".bin", 3000);
+    auto again = record(file.docid, file.name, S::Waiting, date_, 3000);
+    list_->startDownload();
     for (int second = 0; second < 30 && statusOf(again) != statusValue(S::Finished); ++second) {
       ui::Automation::settleTransfers();
       ns::Clock::advance(1);
@@ -1048,82 +1109,402 @@ TEST_P(ScreenSignOutDownloadTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheN
     ASSERT_EQ(statusOf(again), statusValue(S::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(again)));
   }
-}
 
+  transferlisttest::ScreenSignOut signOut_;
+  double date_ = 100;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocDownload> d_;
+  std::string object_, copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
 
-// A sign-out that keeps the user's files (the server's rule) in the middle
-// of a body, and the next sign-in on the sign-in screen: the same account's
-// main interface takes the stopped download up from what it kept to a
-// byte-exact copy; another account's sign-in forgets it with its partial and
-// resume state, and its main interface fetches nothing of it.
-TEST_P(ScreenSignOutDownloadTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
-  // The account signed in is alice's, whose id the kept settings file names.
-  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
-  double date = 200;
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = hostedRecord(std::string("kept-") + row.name + ".bin", kSize, S::Waiting, date);
-    date += 10;
-    refresh();
-    const std::string object = corvane::test::TestCorvane::storageObjectPath(*d->docID());
-    std::string copy, resume;
-    {
-      auto held = startWithItsBodyHeld(d);
-      auto task = store_->downloadingTask();
-      ASSERT_TRUE(task);
-      copy = cacheFileOf(d);
-      resume = ResumeFile::pathForCacheFile(copy);
-      store_->handleWithLogoutWithoutClearCache();
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task &&
-               std::filesystem::exists(resume);
-      });
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_TRUE(signOut_.signInShown());
-      EXPECT_EQ(statusOf(d), statusValue(S::AccountRelogin));
-      held.release();
-      ui::Automation::settleTransfers();
-    }
-    const std::int64_t kept = d->downloadedSize().value_or(0);
-    EXPECT_GT(kept, 0);
-    const std::size_t gets = corvane_.storage().requestsFor(object).size();
-
-    signOut_.signInOnTheScreen(row, *store_);
-    // The main interface starts the downloads as it loads.
-    PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
-    runStartDelays();
-    if (row.next == corvane::test::NextAccount::Same) {
-      for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
-        ui::Automation::settleTransfers();
-        ns::Clock::advance(1);
-      }
-      ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
-      EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));
-      const auto asks = corvane_.storage().requestsFor(object);
-      ASSERT_GT(asks.size(), gets);
-      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
-    } else {
-      for (int second = 0; second < 3; ++second) {
-        ns::Clock::advance(1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
-      EXPECT_FALSE(std::filesystem::exists(resume));
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-      EXPECT_EQ(corvane_.storage().requestsFor(object).size(), gets) << "nothing more of it is fetched";
-      list_->refreshDataView();
-      ui::Automation::settle();
-      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
-    }
-  }
+TEST_P(ScreenSignOutDownloadTest, EverySignOutRoadAndNextAccountEndsTheDownloadAsTheTableSays) {
+  corvane::test::runSignOutTable(*this, "signout");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutDownloadTest, testing::Values(kPhone), deviceName);
+
+// The open screen's download stopped by a sign-out in the middle of its
+// body, in every row of the sign-out table (tests/support/ScreenSignOutTable.h).
+// On a phone the screen covers the tabs, so before the settings' 退出登录 it
+// is left by its back button (its download stops, its bytes kept); the
+// sign-out forgets it, and the account's document opened after the sign-in
+// is fetched whole. The sign-out that keeps the files comes with the screen
+// open; the same account's main interface takes the download on by Range,
+// and the document opened again shows from its copy.
+class OpenDownloadScreenSignOutTest : public OpenDownloadStopTest, public corvane::test::SignedOutTransfer {
+ protected:
+  using Road = corvane::test::SignOutRoad;
+  void SetUp() override {
+    OpenDownloadStopTest::SetUp();
+    signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
+                                [](PXDTransferViewController& hub) { return hub.downloadController(); });
+  }
+  void TearDown() override {
+    held_.reset();
+    signOut_.tearDown();
+    OpenDownloadStopTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+  void runUntilFinished(const std::shared_ptr<DocRelation>& e) {
+    for (int second = 0; second < 60; ++second) {
+      ui::Automation::settleTransfers();
+      if (auto d = e->docDownload(); d && statusOf(d) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+  }
+
+  // ---- the table's hands
+  void beforeRoad(Road way) override {
+    // Each road starts with alice signed in, as the fixture signs her in;
+    // after the sign-out that keeps the files, her id is the one the kept
+    // settings file names.
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    PXDRequestManager::sharedManager()->setUserID(alice);
+    PXDRequestManager::sharedManager()->setTokenID(corvane_.signIn("alice"));
+    store_->setSFlagIsLogin(true);
+    if (way == Road::KeepingTheFiles) store_->setSUserId(alice);
+  }
+  void start(const std::string& name) override {
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    tmpBefore_ = corvane::test::temporaryFiles();
+    e_ = hostedEntry(name, kSize);
+    object_ = corvane::test::TestCorvane::storageObjectPath(*e_->docID());
+    held_.emplace(corvane_.holdStorage(*e_->docID(), 100 * 1024));
+    screen_ = open(e_);
+    ASSERT_TRUE(screen_);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    ns::RunLoop::main().runUntil([&] { return store_->totalLenDownloaded() > 0; });
+    d_ = e_->docDownload();
+    ASSERT_TRUE(d_);
+    // As the open road's metadata read gives it: a copy without watermark.
+    d_->setCurrentNeedCacheType(0);
+    context_->save();
+    task_ = store_->downloadingTask();
+    session_ = store_->backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void endedWithItsBytesKept() {
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task_ &&
+             statusOf(d_) != statusValue(S::Downloading) && std::filesystem::exists(resume_);
+    });
+  }
+  // The open screen's back button.
+  void beforeTheSettings() override {
+    ASSERT_FALSE(screen_->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen_->navigationBar()->leftBarButtonItems().front());
+    endedWithItsBytesKept();
+    ui::Automation::finishAnimations();
+    EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+    EXPECT_EQ(statusOf(d_), statusValue(S::Paused));
+  }
+  void signOutOnTheSettings() override {
+    transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store_->handleWithLogoutWithoutClearCache();
+    endedWithItsBytesKept();
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return store_->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(statusOf(d_), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+    EXPECT_TRUE(std::filesystem::exists(resume_)) << "its bytes are kept";
+  }
+  void markWhatWasSent() override { gets_ = corvane_.storage().requestsFor(object_).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane_.storage().requestsFor(object_).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const ScreenSignOutRow& row, Road way) override {
+    signOut_.signInOnTheScreen(row, *store_);
+    EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
+    if (way == Road::KeepingTheFiles) {
+      // The main interface starts the downloads as it loads.
+      PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+      runStartDelays();
+    }
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void expectListsShowNone(Road way) override {
+    list_->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+    if (way == Road::KeepingTheFiles) return;
+    EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 1), 0);
+    EXPECT_EQ(PXDTransferViewController::sharedManager()->getTransferUnCompletedList(), 0);
+    EXPECT_EQ(settingsCacheText(), "当前缓存0B");
+  }
+  void goesOnToTheFile() override {
+    runUntilFinished(e_);
+    ASSERT_EQ(statusOf(d_), statusValue(S::Finished)) << "kept " << kept_;
+    EXPECT_TRUE(corvane_.matchesHostedContent(*e_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane_.storage().requestsFor(object_);
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+    // Opened again, the document shows at once from its copy.
+    ns::Clock::advance(1);
+    auto screen = open(e_);
+    ASSERT_TRUE(screen);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+  void aNewOneEndsWhole(const ScreenSignOutRow& row) override {
+    // The account's document opened now comes whole from its start.
+    auto again = hostedEntry(std::string("open-after-") + row.name + ".zip", kSize, signOut_.folderOf(row, folder_));
+    auto screen = open(again);
+    ASSERT_TRUE(screen);
+    runUntilFinished(again);
+    auto d = again->docDownload();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(statusOf(d), statusValue(S::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(*again->docID(), cacheFileOf(d)));
+    const auto asks = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*again->docID()));
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_TRUE(asks.front().header("Range").empty() || asks.front().header("Range") == "bytes=0-");
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+
+  transferlisttest::ScreenSignOut signOut_;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocRelation> e_;
+  std::shared_ptr<Screen> screen_;
+  std::shared_ptr<DocDownload> d_;
+  std::string object_, copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
+
+TEST_P(OpenDownloadScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheOpenScreensDownloadAsTheTableSays) {
+  corvane::test::runSignOutTable(*this, "open-signout");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OpenDownloadScreenSignOutTest, testing::Values(kPhone), deviceName);
+
+// The transfers tab's red dot on the shell's main tab bar, the hub in its
+// third tab, as a person meets each stop of a download: made on the
+// transfers tab (全部暂停, the running row swiped away) and seen on leaving
+// it, or met away from it (the download's end, a sign-out on the settings
+// tab). After each stop, after the late events of the stopped task and the
+// held rest, and after the download goes on to its byte-exact copy, the dot
+// says what the engine counts.
+enum class DotStop { PauseAll, Deletion, Completion, SignOut };
+
+struct DotStopRow {
+  DotStop way;
+  const char* name;
+  // What the engine counts unfinished once the stop is made.
+  std::int64_t unfinishedAfter;
+};
+
+constexpr DotStopRow kDotStopRows[] = {
+    {DotStop::PauseAll, "PauseAll", 1},
+    {DotStop::Deletion, "Deletion", 0},
+    {DotStop::Completion, "Completion", 0},
+    {DotStop::SignOut, "SignOut", 0},
+};
+
+class MainTabDotStopTest : public DownloadScreenStopTest {
+ protected:
+  static constexpr std::int64_t kDocuments = 0, kTransfers = 2, kMe = 3;
+  void SetUp() override {
+    DownloadScreenStopTest::SetUp();
+    // A person who has seen the documents tab's guide.
+    guideBefore_ = ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction");
+    ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
+    store_->setCurrentGuideIndex(std::string("6"));
+    // The hub's own list, shown in the hub of the main tab bar.
+    list_ = PXDDownloadViewController::init();
+    PXDTransferViewController::sharedManager()->setDownloadController(list_);
+    showMain();
+    signOut_.setUp(corvane_, window, [this] { showMain(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    ns::UserDefaults::standardUserDefaults()->setInteger_forKey(guideBefore_, "GuideFunction");
+    store_->setCurrentGuideIndex(std::nullopt);
+    DownloadScreenStopTest::TearDown();
+  }
+  // The shell's main tab bar as the window's root, the transfers tab tapped.
+  void showMain() {
+    main_ = PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt);
+    store_->setTabBarController(main_);
+    window->setRootViewController(main_);
+    ui::Automation::settle();
+    ns::RunLoop::main().drain();
+    corvane::test::tapTab(*main_, kTransfers);
+  }
+  corvane::test::EngineTransfers engine() {
+    auto hub = PXDTransferViewController::sharedManager();
+    return {hub->getTransferUnCompletedList(), hub->shouldShowRedByAutoSavePhoto()};
+  }
+  void expectDot(std::int64_t unfinished, const std::string& when) {
+    corvane::test::expectDotAgreesWithinASecond(*main_, [this] { return engine(); }, unfinished, when);
+  }
+  // The running-downloads screen's back button.
+  static void backFrom(const std::shared_ptr<PXDDownloadingController>& screen) {
+    ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+    ui::Automation::settle();
+    ui::Automation::finishAnimations();
+  }
+  std::shared_ptr<ui::NavigationController> stackOf(std::int64_t tab) {
+    return std::dynamic_pointer_cast<ui::NavigationController>(main_->viewControllers().at(tab));
+  }
+  std::shared_ptr<PXDTabBarController> main_;
+  std::int64_t guideBefore_ = 0;
+  transferlisttest::ScreenSignOut signOut_;
+};
+
+TEST_P(MainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEveryStop) {
+  double date = 300;
+  for (const DotStopRow& row : kDotStopRows) {
+    SCOPED_TRACE(row.name);
+    PXDUtil::clearFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
+    auto d = hostedRecord(std::string("dot-") + row.name + ".bin", kSize, S::Waiting, date);
+    date += 10;
+    refresh();
+    const std::string docID = *d->docID();
+    auto goesOn = d;
+    {
+      auto held = startWithItsBodyHeld(d);
+      auto task = store_->downloadingTask();
+      auto session = store_->backgroundSession();
+      ASSERT_TRUE(task && session);
+      expectDot(1, "running, the transfers tab shown");
+      corvane::test::tapTab(*main_, row.way == DotStop::SignOut ? kMe : kDocuments);
+      expectDot(1, "running, the tab left");
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      switch (row.way) {
+        case DotStop::PauseAll:
+        case DotStop::Deletion: {
+          corvane::test::tapTab(*main_, kTransfers);
+          auto screen = openRunningDownloads();
+          ASSERT_TRUE(screen);
+          if (row.way == DotStop::PauseAll) {
+            auto button = allButtonOf(screen);
+            ASSERT_TRUE(button);
+            ui::Automation::tap(button);
+          } else {
+            ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+                      std::vector<std::string>{"清除"});
+          }
+          ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          expectDot(row.unfinishedAfter, "stopped, on the transfers tab");
+          backFrom(screen);
+          corvane::test::tapTab(*main_, kDocuments);
+          expectDot(row.unfinishedAfter, "stopped, the tab left");
+          break;
+        }
+        case DotStop::Completion: break;
+        case DotStop::SignOut: {
+          transferlisttest::ScreenSignOut::signOutOnTheSettings(stackOf(kMe));
+          for (int tenth = 0; tenth < 10; ++tenth) {
+            ns::Clock::advance(0.1);
+            ui::Automation::settleTransfers();
+          }
+          ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+          ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          break;
+        }
+      }
+      // The stopped task's late writes and the held rest.
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      if (row.way != DotStop::SignOut && row.way != DotStop::Completion) expectDot(row.unfinishedAfter, "late events");
+    }
+
+    switch (row.way) {
+      case DotStop::PauseAll: {
+        // 全部开始 on the transfers tab, the end met away from it.
+        corvane::test::tapTab(*main_, kTransfers);
+        ns::Clock::advance(1);
+        auto screen = openRunningDownloads();
+        ASSERT_TRUE(screen);
+        auto button = allButtonOf(screen);
+        ASSERT_TRUE(button);
+        ui::Automation::tap(button);
+        backFrom(screen);
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+      case DotStop::Deletion:
+      case DotStop::Completion: break;
+      case DotStop::SignOut: {
+        signOut_.signInOnTheScreen(kScreenSignOutRows[0], *store_);
+        expectDot(0, "signed in again");
+        // A file queued now, its end met on the documents tab.
+        const auto file = corvane_.addDownloadFile(folder_, "dot-after.bin", 3000);
+        goesOn = record(file.docid, file.name, S::Waiting, date, 3000);
+        list_->startDownload();
+        runStartDelays();
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+    }
+    if (row.way != DotStop::Deletion) {
+      ASSERT_TRUE(runUntilFinished(goesOn));
+      EXPECT_TRUE(corvane_.matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    }
+    expectDot(0, "the download ended, away from the tab");
+    corvane::test::tapTab(*main_, kTransfers);
+    navigation_ = stackOf(kTransfers);
+    navigation_->popToRootViewControllerAnimated(false);
+    ui::Automation::settle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MainTabDotStopTest, testing::Values(kPhone), deviceName);
 
 }  // namespace
 }  // namespace downloadlisttest

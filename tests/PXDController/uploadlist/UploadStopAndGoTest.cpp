@@ -21,6 +21,7 @@
 #include "platform/uikit/ListAutomation.h"
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/ScreenSignOut.h"
+#include "tests/support/ScreenSignOutTable.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -646,81 +647,119 @@ TEST_P(UploadStopAndGoTest, TheNextUploadTakesNoLateEventOfTheOneBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadStopAndGoTest, testing::Values(kPhone), deviceName);
 
-// A person's sign-out on the settings screen (退出登录, then 确定) in the
-// middle of a part, and the next sign-in on the sign-in screen, as the same
-// account and as another. The sign-out forgets the user's transfers: within
-// a second and a half (its request waits half a second) no record or staged
-// part is left; the part's late progress and its held answer bring none
-// back; after the sign-in both sections of the list and the hub's count of
-// unfinished transfers show none, nothing of the forgotten upload is sent,
-// and a file queued then uploads whole into the signed-in account's folder.
+// An upload stopped by a person's sign-out in the middle of a part, in
+// every row of the sign-out table (tests/support/ScreenSignOutTable.h): the
+// settings' 退出登录 forgets it with its staged part, the hub's count none,
+// and nothing of it is sent; the sign-out that keeps the files holds it
+// paused for the same account, whose tap on its row takes it on where it
+// stopped to a byte-exact file.
 using transferlisttest::kScreenSignOutRows;
 using transferlisttest::NextAccount;
 using transferlisttest::ScreenSignOutRow;
 
-class ScreenSignOutTest : public UploadStopAndGoTest {
+class ScreenSignOutTest : public UploadStopAndGoTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
   void SetUp() override {
     UploadStopAndGoTest::SetUp();
     signOut_.setUpShowingTheHub(corvane_, window, *store_, list_, navigation_, tabs_,
                                 [](PXDTransferViewController& hub) { return hub.uploadController(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     UploadStopAndGoTest::TearDown();
   }
   std::size_t uploadRecords() { return context_->executeFetchRequest_error(DocUpload::fetchRequest()).size(); }
 
-  transferlisttest::ScreenSignOut signOut_;
-};
-
-TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInStartsWithNone) {
-  double date = 3000;
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-    auto u = patternRecord(std::string("signout-") + row.name + ".bin", size, date);
-    date += 10;
+  // ---- the table's hands
+  void beforeRoad(Road way) override {
+    // Each road starts with alice signed in, as the fixture signs her in;
+    // after the sign-out that keeps the files, her id is the one the kept
+    // settings file names.
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    PXDRequestManager::sharedManager()->setUserID(alice);
+    PXDRequestManager::sharedManager()->setTokenID(corvane_.signIn("alice"));
+    store_->setSFlagIsLogin(true);
+    if (way == Road::KeepingTheFiles) store_->setSUserId(alice);
+  }
+  void start(const std::string& name) override {
+    u_ = patternRecord(name, 2 * 4 * 1024 * 1024 + 1000, date_);
+    date_ += 10;
     refreshForced();
-    std::string opened, staging;
-    std::size_t uploadsBefore = 0;
-    {
-      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
-      list_->delayStartUpload(u);
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      opened = u->docID().value_or("");
-      uploadsBefore = corvane_.uploads().size();
-      auto session = store_->uploadBackgroundSession();
-      auto part = store_->checkUploadTask();
-      ASSERT_TRUE(session && part);
-      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
-      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
-      const double signedOutAt = ns::Clock::now();
-      transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settle();
-      }
-      drainUploadQueue();
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      // The tables go on the tree's own queue right after.
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store_->sFlagIsLogin());
-      EXPECT_EQ(uploadRecords(), 0u) << "the sign-out forgets the user's uploads";
-      EXPECT_FALSE(std::filesystem::exists(staging)) << "and the part staged for one";
-      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+    held_.emplace(corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2)));
+    list_->delayStartUpload(u_);
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    opened_ = u_->docID().value_or("");
+    uploadsBefore_ = corvane_.uploads().size();
+    session_ = store_->uploadBackgroundSession();
+    part_ = store_->checkUploadTask();
+    ASSERT_TRUE(session_ && part_);
+    staging_ = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateProgressEvents(session_, part_, 10, 512 * 1024)
+                             : corvane::test::deliverLateProgressEvents(session_, part_, 5, 1024));
+  }
+  void aTenthBySecond() {
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
     }
+    drainUploadQueue();
+  }
+  void signOutOnTheSettings() override {
+    transferlisttest::ScreenSignOut::signOutOnTheSettings(navigation_);
+    aTenthBySecond();
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    // The tables go on the tree's own queue right after.
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store_->handleWithLogoutWithoutClearCache();
+    aTenthBySecond();
+  }
+  void releaseHeld() override {
+    held_.reset();
     ns::RunLoop::main().drain();
     drainUploadQueue();
     ui::Automation::settle();
-    EXPECT_EQ(uploadRecords(), 0u) << "no late event brings one back";
-
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return store_->sFlagIsLogin(); }
+  std::size_t records() override { return uploadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_FALSE(std::filesystem::exists(staging_)) << "nor the part staged for it";
+  }
+  void expectStoppedForTheAccount() override { EXPECT_EQ(statusOf(u_), statusValue(DocUploadStatus::Paused)); }
+  // Nothing is sent after the part held at the stop: no upload is opened.
+  void markWhatWasSent() override {}
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore_) << "nothing of the forgotten upload is sent";
+    ASSERT_TRUE(corvane_.uploadOf(opened_));
+    EXPECT_NE(corvane_.uploadOf(opened_)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+  }
+  void signIn(const ScreenSignOutRow& row, Road way) override {
     signOut_.signInOnTheScreen(row, *store_);
     EXPECT_EQ(store_->sUserId(), corvane_.organisation().userByAccount(row.account)->id);
     ns::Clock::advance(1.5);
     ui::Automation::settleTransfers();
     drainUploadQueue();
+    if (way == Road::KeepingTheFiles) refreshForced();
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    drainUploadQueue();
+  }
+  void expectListsShowNone(Road way) override {
+    if (way == Road::KeepingTheFiles) {
+      refreshForced();
+      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
+      return;
+    }
     auto hub = PXDTransferViewController::sharedManager();
     auto shown = hub->uploadController();
     ASSERT_EQ(shown, list_);
@@ -730,83 +769,39 @@ TEST_P(ScreenSignOutTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInS
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 0), 0);
     EXPECT_EQ(transferlisttest::rowsIn(*shown->tableView(), 1), 0);
     EXPECT_EQ(hub->getTransferUnCompletedList(), 0);
-    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of the forgotten upload is sent";
-    ASSERT_TRUE(corvane_.uploadOf(opened));
-    EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
-
+  }
+  void goesOnToTheFile() override {
+    ASSERT_TRUE(list_->currentCell());
+    EXPECT_EQ(list_->currentCell()->statusLabel()->text(), "已暂停");
+    tapControlOfFirstRow();
+    runUntilFinished(u_);
+    ASSERT_TRUE(finished(u_));
+    EXPECT_TRUE(uploadedWhole(u_));
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore_) << "gone on where it stopped, never opened anew";
+  }
+  void aNewOneEndsWhole(const ScreenSignOutRow& row) override {
     // A file queued now uploads whole, into the signed-in account's folder.
-    auto again = patternRecord(std::string("after-") + row.name + ".bin", 5000, date);
+    auto again = patternRecord(std::string("after-") + row.name + ".bin", 5000, date_);
     again->setParentDocID(signOut_.folderOf(row, folder_));
     context_->save();
-    shown->delayStartUpload(again);
+    list_->delayStartUpload(again);
     runUntilFinished(again);
     ASSERT_TRUE(finished(again));
     EXPECT_TRUE(uploadedWhole(again));
   }
-}
 
+  transferlisttest::ScreenSignOut signOut_;
+  double date_ = 3000;
+  std::shared_ptr<DocUpload> u_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  std::string opened_, staging_;
+  std::size_t uploadsBefore_ = 0;
+  ns::URLSessionPtr session_;
+  ns::URLSessionTaskPtr part_;
+};
 
-// A sign-out that keeps the user's files (the server's rule) in the middle
-// of a part, and the next sign-in on the sign-in screen: the same account
-// finds the upload paused, and a tap on its row takes it on where it stopped
-// to a byte-exact file; another account's sign-in forgets it with its
-// staged part, and nothing of it is sent.
-TEST_P(ScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheUploadForTheSameAccountOnly) {
-  // The account signed in is alice's, whose id the kept settings file names.
-  store_->setSUserId(corvane_.organisation().userByAccount("alice")->id);
-  double date = 4000;
-  for (const ScreenSignOutRow& row : kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-    auto u = patternRecord(std::string("kept-") + row.name + ".bin", size, date);
-    date += 10;
-    refreshForced();
-    std::string opened, staging;
-    std::size_t uploadsBefore = 0;
-    {
-      auto held = corvane_.storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
-      list_->delayStartUpload(u);
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      opened = u->docID().value_or("");
-      uploadsBefore = corvane_.uploads().size();
-      staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""))->path();
-      store_->handleWithLogoutWithoutClearCache();
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settle();
-      }
-      drainUploadQueue();
-      EXPECT_TRUE(signOut_.signInShown());
-      EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
-    }
-    ns::RunLoop::main().drain();
-    drainUploadQueue();
-
-    signOut_.signInOnTheScreen(row, *store_);
-    ns::Clock::advance(1.5);
-    ui::Automation::settleTransfers();
-    drainUploadQueue();
-    refreshForced();
-    if (row.next == NextAccount::Same) {
-      ASSERT_TRUE(list_->currentCell());
-      EXPECT_EQ(list_->currentCell()->statusLabel()->text(), "已暂停");
-      tapControlOfFirstRow();
-      runUntilFinished(u);
-      ASSERT_TRUE(finished(u));
-      EXPECT_TRUE(uploadedWhole(u));
-      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "gone on where it stopped, never opened anew";
-    } else {
-      EXPECT_EQ(uploadRecords(), 0u) << "another account's sign-in forgets the upload";
-      EXPECT_FALSE(std::filesystem::exists(staging));
-      EXPECT_EQ(transferlisttest::rowsIn(*list_->tableView(), 0), 0);
-      for (int second = 0; second < 3; ++second) {
-        ns::Clock::advance(1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing of it is sent";
-      EXPECT_NE(corvane_.uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
-    }
-  }
+TEST_P(ScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheUploadAsTheTableSays) {
+  corvane::test::runSignOutTable(*this, "signout");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenSignOutTest, testing::Values(kPhone), deviceName);

@@ -10,6 +10,7 @@
 #include "common/views/DetailNavigationController.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/SingleAlertView.h"
+#include "common/preview/GalleryPages.h"
 #include "common/views/openSplitViewController.h"
 #include "oldgen/screens/preview/KMFileCell.h"
 #include "oldgen/screens/preview/KMPreviewViewController.h"
@@ -18,11 +19,14 @@
 #include "platform/foundation/URL.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/ActionSheet.h"
+#include "platform/uikit/Application.h"
+#include "shell/AppDelegate.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 #include "platform/uikit/ActivityIndicatorView.h"
 #include "tests/common/preview/TurnedScreens.h"
+#include "tests/support/NetworkChange.h"
 #include "tests/support/PicturesOfSize.h"
 #include "tests/support/TempDir.h"
 
@@ -133,6 +137,104 @@ class OldPagerTest : public oldbrowsertest::OldBrowserFixture {
 
   std::shared_ptr<yvCategoryTableViewController> media;
 };
+
+// The pager's rendition as a person meets the network's stops, the
+// network's changes through the application delegate's handler: over
+// mobile data with Wi-Fi only on it is fetched and shown as on Wi-Fi (the
+// setting holds the transfer lists); a network lost in the middle of its
+// answer shows the page's notice within a second, the record failed, and
+// the dropped answer changes nothing; once the network is back, the picture
+// opened again (its failed page first takes the record back to asking) is
+// fetched anew, to the server's bytes.
+enum class OldRenditionStop { MobileWithWiFiOnly, NetworkLost };
+
+struct OldRenditionStopRow {
+  OldRenditionStop way;
+  const char* name;
+  const char* picture;
+  std::size_t page;
+};
+
+constexpr OldRenditionStopRow kOldRenditionStopRows[] = {
+    {OldRenditionStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", "p1.png", 0},
+    {OldRenditionStop::NetworkLost, "NetworkLost", "p5.png", 4},
+};
+
+TEST_F(OldPagerTest, EveryNetworkStopOfTheRenditionShowsItselfWithinASecondAndThePictureComesAfter) {
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  const auto networkBecomes = [&](ns::NetworkKind kind) {
+    delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+    ns::RunLoop::main().drain();
+  };
+  const auto aSecond = [] {
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+  };
+  for (const OldRenditionStopRow& row : kOldRenditionStopRows) {
+    SCOPED_TRACE(row.name);
+    auto e = file(row.picture);
+    std::shared_ptr<KMPreviewViewController> pager;
+    const auto shown = [&] {
+      auto cell = pager ? page(pager, row.page) : nullptr;
+      return cell && cell->imageView() && cell->imageView()->image() &&
+             cell->imageView()->superview() == cell->scrollView() &&
+             !(cell->noticeView() && cell->noticeView()->superview());
+    };
+    if (row.way == OldRenditionStop::MobileWithWiFiOnly) {
+      store->setSWifiOnly(true);
+      networkBecomes(ns::NetworkKind::Cellular);
+      pager = open(row.picture);
+      ASSERT_TRUE(pager);
+      untilSettled(e);
+      aSecond();
+      EXPECT_EQ(previewStatus(e), 2) << "Wi-Fi only holds no rendition";
+    } else {
+      {
+        auto held = server().vlsp().hold("/file", "thumbnail");
+        pager = open(row.picture);
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(held.runMainUntilHeld(1));
+        networkBecomes(ns::NetworkKind::None);
+        held.drop();
+        untilSettled(e);
+        aSecond();
+        EXPECT_EQ(previewStatus(e), 3) << "the record holds the failure";
+        EXPECT_FALSE(shown());
+        auto cell = page(pager, row.page);
+        ASSERT_TRUE(cell && cell->noticeView());
+        EXPECT_TRUE(cell->noticeView()->superview()) << "the page's notice";
+        EXPECT_NE(ui::Automation::screenTree().find(gallery::kCannotPreview), std::string::npos)
+            << ui::Automation::screenTree();
+      }
+      aSecond();
+      EXPECT_EQ(previewStatus(e), 3) << "nothing comes of the dropped answer";
+      const std::size_t before = renditionsAskedFor(e);
+      networkBecomes(ns::NetworkKind::WiFi);
+      // The failed page's next fill with the server reachable takes the
+      // record back to asking; the fill after it asks.
+      pager = open(row.picture);
+      ASSERT_TRUE(pager);
+      aSecond();
+      EXPECT_EQ(previewStatus(e), 1);
+      pager = open(row.picture);
+      ASSERT_TRUE(pager);
+      ns::RunLoop::main().runUntil([&] { return previewStatus(e) == 2; });
+      aSecond();
+      EXPECT_GT(renditionsAskedFor(e), before) << "fetched anew";
+    }
+    ui::Automation::settleTransfers();
+    ui::Automation::settle();
+    EXPECT_TRUE(shown()) << ui::Automation::screenTree();
+    ASSERT_TRUE(e->docPreview() && e->docPreview()->cachePath());
+    EXPECT_TRUE(server().matchesHostedContent(*e->docID(), pathOf(*e->docPreview()->cachePath())));
+    store->setSWifiOnly(false);
+    networkBecomes(ns::NetworkKind::WiFi);
+  }
+}
 
 TEST_F(OldPagerTest, OpensAtThePictureAndTitlesEachPageItSettlesOn) {
   auto pager = open("p3.png");

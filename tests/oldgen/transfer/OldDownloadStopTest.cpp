@@ -21,6 +21,8 @@
 #include "platform/uikit/Label.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
+#include "tests/support/MainTabDot.h"
+#include "tests/support/ScreenSignOutTable.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
@@ -276,171 +278,163 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
   }
 }
 
-// A person's sign-out on the old settings screen (退出登录, then 确定) in the
-// middle of a body, and the next sign-in on the old sign-in screen, as the
-// same account and as another. The sign-out forgets the user's downloads:
-// within a second and a half (its request waits half a second) the running
-// download has stopped and no record, partial, resume state or copy is
-// left; the task's late writes and the held rest bring none back; after the
-// sign-in both sections of the list show none, nothing more of the
-// forgotten file is fetched, and a file of the signed-in account queued then
-// downloads to a byte-exact copy.
-class OldScreenSignOutTest : public OldDownloadStopTest {
+// A download stopped by a person's sign-out in the middle of its body, in
+// every row of the sign-out table (tests/support/ScreenSignOutTable.h): the
+// old settings' 退出登录 forgets it with its partial, resume state and copy;
+// the sign-out that keeps the files holds it for the same account, whose
+// main interface takes it on by Range to a byte-exact copy.
+class OldScreenSignOutTest : public OldDownloadStopTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
+  using Row = corvane::test::ScreenSignOutRow;
   void SetUp() override {
     OldDownloadStopTest::SetUp();
     // The main interface shows the transfer hub as it is then.
     signOut_.setUp(corvane(), [this] { return window_; }, [this] { showHub(); });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     OldDownloadStopTest::TearDown();
   }
   std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
 
-  corvane::test::OldScreenSignOut signOut_;
-};
-
-TEST_F(OldScreenSignOutTest, ASignOutOnTheSettingsForgetsTheDownloadAndTheNextSignInStartsWithNone) {
-  showHub();
-  double date = 1767300000;
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = queued(std::string("signout-") + row.name + ".bin", kSize, date);
-    date += 10;
-    std::string copy;
-    {
-      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
-      list()->startDownload();
-      runStartDelays();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      waitFor([&] { return store().totalLenDownloaded() > 0; });
-      auto task = store().downloadingTask();
-      auto session = store().backgroundSession();
-      ASSERT_TRUE(task && session);
-      copy = cacheFileOf(d);
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-      const double signedOutAt = ns::Clock::now();
-      corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      // Its cut reaches the session in its own time, not the clock's.
-      ns::RunLoop::main().runUntil([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
-      });
-      EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
-      if (task->state() != ns::NSURLSessionTaskStateCompleted) task->cancel();
-      // The tables go on the tree's own queue right after.
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store().sFlagIsLogin());
-      EXPECT_EQ(downloadRecords(), 0u) << "the sign-out forgets the user's downloads";
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty()) << "no partial is left";
-      EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(copy)));
-      EXPECT_FALSE(std::filesystem::exists(copy));
-      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
-      held.release();
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
+  // ---- the table's hands
+  void beforeRoad(Road) override {
+    // Each road starts with alice signed in, as the fixture signs her in.
+    store().setSUserId(corvane().organisation().userByAccount("alice")->id);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setSFlagIsLogin(true);
+  }
+  void start(const std::string& name) override {
+    tmpBefore_ = corvane::test::temporaryFiles();
+    // The folder's entry of an earlier row went with the rest of the tree.
+    folderEntry_ = nullptr;
+    d_ = queued(name, kSize, date_);
+    date_ += 10;
+    held_.emplace(corvane().holdStorage(*d_->docID(), 100 * 1024));
+    list()->startDownload();
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    waitFor([&] { return store().totalLenDownloaded() > 0; });
+    task_ = store().downloadingTask();
+    session_ = store().backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void signOutOnTheSettings() override {
+    const double signedOutAt = ns::Clock::now();
+    corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
     }
-    EXPECT_EQ(downloadRecords(), 0u) << "no late event brings one back";
-    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
-
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    // Its cut reaches the session in its own time, not the clock's.
+    ns::RunLoop::main().runUntil([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted || ns::Clock::now() - signedOutAt > 1.5;
+    });
+    EXPECT_EQ(task_->state(), ns::NSURLSessionTaskStateCompleted) << "the sign-out stops the running download";
+    if (task_->state() != ns::NSURLSessionTaskStateCompleted) task_->cancel();
+    // The tables go on the tree's own queue right after.
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store().handleWithLogoutWithoutClearCache();
+    waitFor([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task_ &&
+             std::filesystem::exists(resume_);
+    });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return KMData::sharedInstance()->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(d_->status(), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+  }
+  void markWhatWasSent() override { gets_ = corvane().storageRequests(*d_->docID()).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane().storageRequests(*d_->docID()).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const Row& row, Road way) override {
     signOut_.signInOnTheScreen(row, store());
     EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
     hub_->navigationController()->popToRootViewControllerAnimated(false);
-    for (int second = 0; second < 3; ++second) {
+    // After the sign-out that keeps the files, the main interface starts
+    // the downloads as it loads.
+    if (way == Road::KeepingTheFiles) KMTabBarController::init()->startDownload();
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
       ns::Clock::advance(1);
       ui::Automation::settleTransfers();
     }
+  }
+  void expectListsShowNone(Road way) override {
     ASSERT_EQ(hub_, TransferViewController::sharedManager());
     list()->refreshDataView();
     ui::Automation::settle();
     EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
-    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
-    EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
-    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-
+    if (way == Road::Settings) {
+      EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty());
+    }
+  }
+  void goesOnToTheFile() override {
+    ASSERT_TRUE(runUntilFinished(d_)) << "kept " << kept_;
+    EXPECT_TRUE(corvane().matchesHostedContent(*d_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane().storageRequests(*d_->docID());
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+  }
+  void aNewOneEndsWhole(const Row& row) override {
     // A file of the signed-in account queued now comes whole; the folder's
     // entry went with the rest of the tree.
     EXPECT_EQ(context_, store().coreDataOperator()->managedObjectContext());
     folderEntry_ = nullptr;
-    auto again = queued(std::string("after-") + row.name + ".bin", 3000, date, signOut_.folderOf(row, folder_));
+    auto again = queued(std::string("after-") + row.name + ".bin", 3000, date_, signOut_.folderOf(row, folder_));
     list()->startDownload();
     ASSERT_TRUE(runUntilFinished(again));
     EXPECT_TRUE(corvane().matchesHostedContent(*again->docID(), cacheFileOf(again)));
   }
-}
 
-// A sign-out that keeps the user's files (the server's rule) in the middle
-// of a body, and the next sign-in on the old sign-in screen: the same
-// account's main interface takes the stopped download up from what it kept
-// to a byte-exact copy; another account's sign-in forgets it with its
-// partial and resume state, and its main interface fetches nothing of it.
-TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSameAccountOnly) {
+  corvane::test::OldScreenSignOut signOut_;
+  double date_ = 1767300000;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocDownload> d_;
+  std::string copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
+
+TEST_F(OldScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheDownloadAsTheTableSays) {
   showHub();
-  double date = 1767400000;
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const auto tmpBefore = corvane::test::temporaryFiles();
-    auto d = queued(std::string("kept-") + row.name + ".bin", kSize, date);
-    date += 10;
-    std::string resume;
-    {
-      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
-      list()->startDownload();
-      runStartDelays();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      waitFor([&] { return store().totalLenDownloaded() > 0; });
-      auto task = store().downloadingTask();
-      ASSERT_TRUE(task);
-      resume = ResumeFile::pathForCacheFile(cacheFileOf(d));
-      store().handleWithLogoutWithoutClearCache();
-      waitFor([&] {
-        return task->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task &&
-               std::filesystem::exists(resume);
-      });
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_TRUE(signOut_.signInShown());
-      EXPECT_EQ(d->status(), statusValue(S::AccountRelogin));
-      held.release();
-      ui::Automation::settleTransfers();
-    }
-    const std::int64_t kept = d->downloadedSize().value_or(0);
-    EXPECT_GT(kept, 0);
-    const std::size_t gets = corvane().storageRequests(*d->docID()).size();
-
-    signOut_.signInOnTheScreen(row, store());
-    // The main interface starts the downloads as it loads.
-    KMTabBarController::init()->startDownload();
-    if (row.next == corvane::test::NextAccount::Same) {
-      ASSERT_TRUE(runUntilFinished(d)) << "kept " << kept;
-      EXPECT_TRUE(corvane().matchesHostedContent(*d->docID(), cacheFileOf(d)));
-      const auto asks = corvane().storageRequests(*d->docID());
-      ASSERT_GT(asks.size(), gets);
-      EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
-    } else {
-      for (int second = 0; second < 3; ++second) {
-        ns::Clock::advance(1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_EQ(downloadRecords(), 0u) << "another account's sign-in forgets the download";
-      EXPECT_FALSE(std::filesystem::exists(resume));
-      EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
-      EXPECT_EQ(corvane().storageRequests(*d->docID()).size(), gets) << "nothing more of it is fetched";
-      list()->refreshDataView();
-      ui::Automation::settle();
-      EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
-    }
-    folderEntry_ = nullptr;
-  }
+  corvane::test::runSignOutTable(*this, "signout");
 }
 
 // The network's stops in the middle of the body on the old list: the
@@ -450,6 +444,169 @@ TEST_F(OldScreenSignOutTest, ASignOutThatKeepsTheFilesHoldsTheDownloadForTheSame
 // its bytes kept; late write events and the held rest change nothing;
 // Wi-Fi's return takes the download on from what it kept.
 enum class OldNetworkStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly };
+
+// The transfers tab's red dot on the old shell's main tab bar, the hub in
+// its third tab, as a person meets each stop of a download: made on the
+// transfers tab (全部暂停, the running row swiped away) and seen on leaving
+// it, or met away from it (the download's end, a sign-out on the settings
+// tab). After each stop, after the late events of the stopped task and the
+// held rest, and after the download goes on to its byte-exact copy, the dot
+// says what the engine counts.
+enum class OldDotStop { PauseAll, Deletion, Completion, SignOut };
+
+struct OldDotStopRow {
+  OldDotStop way;
+  const char* name;
+  // What the engine counts unfinished once the stop is made.
+  std::size_t unfinishedAfter;
+};
+
+constexpr OldDotStopRow kOldDotStopRows[] = {
+    {OldDotStop::PauseAll, "PauseAll", 1},
+    {OldDotStop::Deletion, "Deletion", 0},
+    {OldDotStop::Completion, "Completion", 0},
+    {OldDotStop::SignOut, "SignOut", 0},
+};
+
+class OldMainTabDotStopTest : public OldDownloadStopTest {
+ protected:
+  static constexpr std::int64_t kDocuments = 0, kTransfers = 2, kMe = 3;
+  void SetUp() override {
+    OldDownloadStopTest::SetUp();
+    // The documents tab lists its root.
+    corvane().addEntryResources();
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] { showMain(); });
+  }
+  void TearDown() override {
+    signOut_.tearDown();
+    OldDownloadStopTest::TearDown();
+  }
+  // The old shell's main tab bar as the window's root, the transfers tab
+  // tapped.
+  void showMain() {
+    viewtest::useDevice(ns::Idiom::Phone, 375, 667);
+    if (!window_) {
+      window_ = ui::Window::create();
+      window_->makeKeyAndVisible();
+    }
+    main_ = KMTabBarController::init();
+    window_->setRootViewController(main_);
+    ui::Automation::settle();
+    ns::RunLoop::main().drain();
+    hub_ = TransferViewController::sharedManager();
+    corvane::test::tapTab(*main_, kTransfers);
+  }
+  void expectDot(std::size_t unfinished, const std::string& when) {
+    corvane::test::expectDotAgreesWithinASecond(
+        *main_,
+        [] {
+          auto hub = TransferViewController::sharedManager();
+          return corvane::test::EngineTransfers{static_cast<std::int64_t>(hub->getTransferUnCompletedList()),
+                                                hub->shouldShowRedByAutoSavePhoto()};
+        },
+        static_cast<std::int64_t>(unfinished), when);
+  }
+  std::shared_ptr<ui::NavigationController> stackOf(std::int64_t tab) {
+    return std::dynamic_pointer_cast<ui::NavigationController>(main_->viewControllers().at(tab));
+  }
+  std::shared_ptr<KMTabBarController> main_;
+  corvane::test::OldScreenSignOut signOut_;
+};
+
+TEST_F(OldMainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEveryStop) {
+  showMain();
+  double date = 1767400000;
+  for (const OldDotStopRow& row : kOldDotStopRows) {
+    SCOPED_TRACE(row.name);
+    auto d = queued(std::string("dot-") + row.name + ".bin", kSize, date);
+    date += 10;
+    auto goesOn = d;
+    {
+      auto held = corvane().holdStorage(*d->docID(), 100 * 1024);
+      list()->startDownload();
+      runStartDelays();
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+      waitFor([&] { return store().totalLenDownloaded() > 0; });
+      auto task = store().downloadingTask();
+      auto session = store().backgroundSession();
+      ASSERT_TRUE(task && session);
+      expectDot(1, "running, the transfers tab shown");
+      corvane::test::tapTab(*main_, row.way == OldDotStop::SignOut ? kMe : kDocuments);
+      expectDot(1, "running, the tab left");
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
+      switch (row.way) {
+        case OldDotStop::PauseAll:
+        case OldDotStop::Deletion: {
+          corvane::test::tapTab(*main_, kTransfers);
+          if (row.way == OldDotStop::PauseAll) {
+            auto button = allButton();
+            ASSERT_TRUE(button);
+            ui::Automation::tap(button);
+          } else {
+            ASSERT_TRUE(runningRow());
+            ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+                      std::vector<std::string>{"清除"});
+          }
+          waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          expectDot(row.unfinishedAfter, "stopped, on the transfers tab");
+          corvane::test::tapTab(*main_, kDocuments);
+          expectDot(row.unfinishedAfter, "stopped, the tab left");
+          break;
+        }
+        case OldDotStop::Completion: break;
+        case OldDotStop::SignOut:
+          corvane::test::OldScreenSignOut::signOutOnTheSettings(stackOf(kMe));
+          for (int tenth = 0; tenth < 10; ++tenth) {
+            ns::Clock::advance(0.1);
+            ui::Automation::settleTransfers();
+          }
+          ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+          waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+          break;
+      }
+      // The stopped task's late writes and the held rest.
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 10, 30 * 1024, kSize));
+      held.release();
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      if (row.way != OldDotStop::SignOut && row.way != OldDotStop::Completion)
+        expectDot(row.unfinishedAfter, "late events");
+    }
+
+    switch (row.way) {
+      case OldDotStop::PauseAll: {
+        // 全部开始 on the transfers tab, the end met away from it.
+        corvane::test::tapTab(*main_, kTransfers);
+        ns::Clock::advance(1);
+        auto button = allButton();
+        ASSERT_TRUE(button);
+        ui::Automation::tap(button);
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+      case OldDotStop::Deletion:
+      case OldDotStop::Completion: break;
+      case OldDotStop::SignOut: {
+        signOut_.signInOnTheScreen(corvane::test::kScreenSignOutRows[0], store());
+        expectDot(0, "signed in again");
+        // A file queued now, its end met on the documents tab; the folder's
+        // entry went with the rest of the tree.
+        folderEntry_ = nullptr;
+        goesOn = queued("dot-after.bin", 3000, date);
+        list()->startDownload();
+        runStartDelays();
+        corvane::test::tapTab(*main_, kDocuments);
+        break;
+      }
+    }
+    if (row.way != OldDotStop::Deletion) {
+      ASSERT_TRUE(runUntilFinished(goesOn));
+      EXPECT_TRUE(corvane().matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
+    }
+    expectDot(0, "the download ended, away from the tab");
+    corvane::test::tapTab(*main_, kTransfers);
+  }
+}
 
 struct OldNetworkStopRow {
   OldNetworkStop way;
@@ -597,8 +754,8 @@ class OldOpenDownloadStopTest : public OldDownloadStopTest {
     OldDownloadStopTest::TearDown();
   }
   // A hosted document in the tree, as a listing enters it.
-  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size) {
-    const auto file = corvane().addDownloadFile(folder_, name, size);
+  std::shared_ptr<DocRelation> hostedEntry(const std::string& name, std::uint64_t size, const std::string& in = {}) {
+    const auto file = corvane().addDownloadFile(in.empty() ? folder_ : in, name, size);
     auto relation = insert<DocRelation>();
     relation->setDocID(file.docid);
     relation->setParent(folderEntry());
@@ -823,6 +980,199 @@ TEST_F(OldOpenDownloadStopTest, WiFiOnlySwitchedOnOverTheMobileNetworkLeavesTheO
   closeShown();
   store().setSWifiOnly(true);
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+}
+
+// The old open screen's download stopped by a sign-out in the middle of its
+// body, in every row of the sign-out table (tests/support/ScreenSignOutTable.h).
+// On a phone the screen covers the tabs, so before the old settings' 退出登录
+// it is left by its back button (its download stops, its bytes kept); the
+// sign-out forgets it, and the account's document opened after the sign-in
+// is fetched whole. The sign-out that keeps the files comes with the screen
+// open; the same account's main interface takes the download on by Range,
+// and the document opened again shows from its copy.
+class OldOpenDownloadScreenSignOutTest : public OldOpenDownloadStopTest, public corvane::test::SignedOutTransfer {
+ protected:
+  using Road = corvane::test::SignOutRoad;
+  using Row = corvane::test::ScreenSignOutRow;
+  void SetUp() override {
+    OldOpenDownloadStopTest::SetUp();
+    signOut_.setUp(corvane(), [this] { return window_; }, [this] { showHub(); });
+  }
+  void TearDown() override {
+    held_.reset();
+    signOut_.tearDown();
+    OldOpenDownloadStopTest::TearDown();
+  }
+  std::size_t downloadRecords() { return context_->executeFetchRequest_error(DocDownload::fetchRequest()).size(); }
+
+  // ---- the table's hands
+  void beforeRoad(Road) override {
+    // Each road starts with alice signed in, as the fixture signs her in.
+    store().setSUserId(corvane().organisation().userByAccount("alice")->id);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setSFlagIsLogin(true);
+  }
+  void start(const std::string& name) override {
+    tmpBefore_ = corvane::test::temporaryFiles();
+    // The folder's entry of an earlier row went with the rest of the tree.
+    folderEntry_ = nullptr;
+    e_ = hostedEntry(name, kSize);
+    held_.emplace(corvane().holdStorage(*e_->docID(), 100 * 1024));
+    screen_ = open(e_);
+    ASSERT_TRUE(screen_);
+    runStartDelays();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    waitFor([&] { return store().totalLenDownloaded() > 0; });
+    d_ = e_->docDownload();
+    ASSERT_TRUE(d_);
+    // As the open road's metadata read gives it: a copy without watermark.
+    d_->setCurrentNeedCacheType(0);
+    context_->save();
+    task_ = store().downloadingTask();
+    session_ = store().backgroundSession();
+    ASSERT_TRUE(task_ && session_);
+    copy_ = cacheFileOf(d_);
+    resume_ = ResumeFile::pathForCacheFile(copy_);
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateWriteEvents(session_, task_, 10, 30 * 1024, kSize)
+                             : corvane::test::deliverLateWriteEvents(session_, task_, 5, 1024, kSize));
+  }
+  void endedWithItsBytesKept() {
+    waitFor([&] {
+      return task_->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != task_ &&
+             d_->status() != statusValue(S::Downloading) && std::filesystem::exists(resume_);
+    });
+  }
+  // The open screen's back button.
+  void beforeTheSettings() override {
+    ASSERT_FALSE(screen_->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen_->navigationBar()->leftBarButtonItems().front());
+    endedWithItsBytesKept();
+    ui::Automation::finishAnimations();
+    EXPECT_FALSE(stack_->presentingViewController()) << "the screen went";
+    EXPECT_EQ(d_->status(), statusValue(S::Paused));
+  }
+  void signOutOnTheSettings() override {
+    corvane::test::OldScreenSignOut::signOutOnTheSettings(hub_->navigationController());
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store().handleWithLogoutWithoutClearCache();
+    endedWithItsBytesKept();
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void releaseHeld() override {
+    held_->release();
+    ns::RunLoop::main().drain();
+    ui::Automation::settleTransfers();
+    held_.reset();
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return KMData::sharedInstance()->sFlagIsLogin(); }
+  std::size_t records() override { return downloadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore_).empty()) << "no partial is left";
+    EXPECT_FALSE(std::filesystem::exists(resume_));
+    EXPECT_FALSE(std::filesystem::exists(copy_));
+  }
+  void expectStoppedForTheAccount() override {
+    EXPECT_EQ(d_->status(), statusValue(S::AccountRelogin));
+    kept_ = d_->downloadedSize().value_or(0);
+    EXPECT_GT(kept_, 0);
+    EXPECT_TRUE(std::filesystem::exists(resume_)) << "its bytes are kept";
+  }
+  void markWhatWasSent() override { gets_ = corvane().storageRequests(*e_->docID()).size(); }
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane().storageRequests(*e_->docID()).size(), gets_) << "nothing more of it is fetched";
+  }
+  void signIn(const Row& row, Road way) override {
+    signOut_.signInOnTheScreen(row, store());
+    EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
+    hub_->navigationController()->popToRootViewControllerAnimated(false);
+    // After the sign-out that keeps the files, the main interface starts
+    // the downloads as it loads.
+    if (way == Road::KeepingTheFiles) KMTabBarController::init()->startDownload();
+  }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+  }
+  void expectListsShowNone(Road way) override {
+    list()->refreshDataView();
+    ui::Automation::settle();
+    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 0);
+    if (way == Road::KeepingTheFiles) return;
+    EXPECT_EQ(list()->tableView()->numberOfRowsInSection(1), 0);
+    EXPECT_EQ(TransferViewController::sharedManager()->getTransferUnCompletedList(), 0u);
+  }
+  void goesOnToTheFile() override {
+    ASSERT_TRUE(runUntilFinished(d_)) << "kept " << kept_;
+    EXPECT_TRUE(corvane().matchesHostedContent(*e_->docID(), cacheFileOf(d_)));
+    const auto asks = corvane().storageRequests(*e_->docID());
+    ASSERT_GT(asks.size(), gets_);
+    EXPECT_EQ(asks.back().header("Range"), "bytes=" + std::to_string(kept_) + "-") << "went on from what it kept";
+    // Opened again, the document shows at once from its copy.
+    ns::Clock::advance(1);
+    auto screen = open(e_);
+    ASSERT_TRUE(screen);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+  void aNewOneEndsWhole(const Row& row) override {
+    // The account's document opened now comes whole from its start; the
+    // folder's entry went with the rest of the tree.
+    folderEntry_ = nullptr;
+    auto again = hostedEntry(std::string("open-after-") + row.name + ".zip", kSize, signOut_.folderOf(row, folder_));
+    auto screen = open(again);
+    ASSERT_TRUE(screen);
+    std::shared_ptr<DocDownload> d;
+    for (int second = 0; second < 60; ++second) {
+      ui::Automation::settleTransfers();
+      d = again->docDownload();
+      if (d && d->status() == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(runUntilFinished(d));
+    EXPECT_TRUE(corvane().matchesHostedContent(*again->docID(), cacheFileOf(d)));
+    const auto asks = corvane().storageRequests(*again->docID());
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_TRUE(asks.front().header("Range").empty() || asks.front().header("Range") == "bytes=0-");
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
+  }
+
+  corvane::test::OldScreenSignOut signOut_;
+  corvane::test::FileSizes tmpBefore_;
+  std::shared_ptr<DocRelation> e_;
+  std::shared_ptr<Screen> screen_;
+  std::shared_ptr<DocDownload> d_;
+  std::string copy_, resume_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  ns::URLSessionDownloadTaskPtr task_;
+  ns::URLSessionPtr session_;
+  std::size_t gets_ = 0;
+  std::int64_t kept_ = 0;
+};
+
+TEST_F(OldOpenDownloadScreenSignOutTest, EverySignOutRoadAndNextAccountEndsTheOpenScreensDownloadAsTheTableSays) {
+  showHub();
+  corvane::test::runSignOutTable(*this, "open-signout");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/FullDiskRows.h"
+#include "tests/support/ScreenSignOutTable.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadListReads.h"
 #include "tests/support/WiFiOnlyStops.h"
@@ -670,16 +671,16 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
   }
 }
 
-// A person's sign-out on the old settings screen (退出登录, then 确定) in the
-// middle of a part, and the next sign-in on the old sign-in screen, as the
-// same account and as another. The sign-out forgets the user's uploads:
-// within a second and a half (its request waits half a second) no record or
-// staged part is left; the part's late progress and its held answer bring
-// none back; after the sign-in both sections of the list show none, nothing
-// of the forgotten upload is sent, and a file queued then uploads whole into
-// the signed-in account's folder.
-class OldScreenSignOutUploadTest : public OldUploadListTest {
+// An upload stopped by a person's sign-out in the middle of a part, in
+// every row of the sign-out table (tests/support/ScreenSignOutTable.h): the
+// old settings' 退出登录 forgets it with its staged part and nothing of it is
+// sent; the sign-out that keeps the files holds it paused for the same
+// account, whose tap on its row takes it on where it stopped to a
+// byte-exact file.
+class OldScreenSignOutUploadTest : public OldUploadListTest, public corvane::test::SignedOutTransfer {
  protected:
+  using Road = corvane::test::SignOutRoad;
+  using Row = corvane::test::ScreenSignOutRow;
   void SetUp() override {
     OldUploadListTest::SetUp();
     signOut_.setUp(corvane(), [this] { return window_; }, [this] {
@@ -694,6 +695,7 @@ class OldScreenSignOutUploadTest : public OldUploadListTest {
     });
   }
   void TearDown() override {
+    held_.reset();
     signOut_.tearDown();
     OldUploadListTest::TearDown();
   }
@@ -703,152 +705,133 @@ class OldScreenSignOutUploadTest : public OldUploadListTest {
     return n;
   }
 
-  corvane::test::OldScreenSignOut signOut_;
-};
-
-TEST_F(OldScreenSignOutUploadTest, ASignOutOnTheSettingsForgetsTheUploadAndTheNextSignInStartsWithNone) {
-  useNetwork(K::WiFi, false);
-  double date = 5000;
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-    auto u = record(std::string("signout-") + row.name + ".bin", S::Waiting, date, size);
-    date += 10;
+  // ---- the table's hands
+  void beforeRoad(Road) override {
+    // Each road starts with alice signed in, as the fixture signs her in.
+    store().setSUserId(corvane().organisation().userByAccount("alice")->id);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setSFlagIsLogin(true);
+  }
+  void start(const std::string& name) override {
+    u_ = record(name, S::Waiting, date_, 2 * 4 * 1024 * 1024 + 1000);
+    date_ += 10;
     refreshForced();
-    std::string opened, staging;
-    std::size_t uploadsBefore = 0;
-    {
-      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
-      list_->delayStartUpload(u);
-      drainUploadQueue();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      opened = u->docID().value_or("");
-      uploadsBefore = corvane().uploads().size();
-      auto session = store().uploadBackgroundSession();
-      auto part = store().checkUploadTask();
-      ASSERT_TRUE(session && part);
-      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
-      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 5, 1024));
-      const double signedOutAt = ns::Clock::now();
-      corvane::test::OldScreenSignOut::signOutOnTheSettings(navigation_);
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settle();
-      }
-      drainUploadQueue();
-      ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
-      // The tables go on the tree's own queue right after.
-      ns::RunLoop::main().drain();
-      EXPECT_LE(ns::Clock::now() - signedOutAt, 1.5);
-      EXPECT_FALSE(store().sFlagIsLogin());
-      EXPECT_EQ(uploadRecords(), 0u) << "the sign-out forgets the user's uploads";
-      EXPECT_FALSE(std::filesystem::exists(staging)) << "and the part staged for one";
-      ASSERT_TRUE(corvane::test::deliverLateProgressEvents(session, part, 10, 512 * 1024));
+    held_.emplace(corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2)));
+    list_->delayStartUpload(u_);
+    drainUploadQueue();
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(*held_, 1));
+    opened_ = u_->docID().value_or("");
+    uploadsBefore_ = corvane().uploads().size();
+    session_ = store().uploadBackgroundSession();
+    part_ = store().checkUploadTask();
+    ASSERT_TRUE(session_ && part_);
+    staging_ = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
+  }
+  void deliverLateEvents(bool afterTheStop) override {
+    ASSERT_TRUE(afterTheStop ? corvane::test::deliverLateProgressEvents(session_, part_, 10, 512 * 1024)
+                             : corvane::test::deliverLateProgressEvents(session_, part_, 5, 1024));
+  }
+  void aTenthBySecond() {
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
     }
+    drainUploadQueue();
+  }
+  void signOutOnTheSettings() override {
+    corvane::test::OldScreenSignOut::signOutOnTheSettings(navigation_);
+    aTenthBySecond();
+    ns::RunLoop::main().runUntil([&] { return signOut_.signInShown(); });
+    // The tables go on the tree's own queue right after.
+    ns::RunLoop::main().drain();
+  }
+  void signOutKeepingTheFiles() override {
+    store().handleWithLogoutWithoutClearCache();
+    aTenthBySecond();
+  }
+  void releaseHeld() override {
+    held_.reset();
     ns::RunLoop::main().drain();
     drainUploadQueue();
     ui::Automation::settle();
-    EXPECT_EQ(uploadRecords(), 0u) << "no late event brings one back";
-
+  }
+  bool signInShown() const override { return signOut_.signInShown(); }
+  bool signedIn() const override { return KMData::sharedInstance()->sFlagIsLogin(); }
+  std::size_t records() override { return uploadRecords(); }
+  void expectNothingKept() override {
+    EXPECT_FALSE(std::filesystem::exists(staging_)) << "nor the part staged for it";
+  }
+  void expectStoppedForTheAccount() override { EXPECT_EQ(statusOf(u_), statusValue(S::Paused)); }
+  // Nothing is sent after the part held at the stop: no upload is opened.
+  void markWhatWasSent() override {}
+  void expectNothingMoreSent() override {
+    EXPECT_EQ(corvane().uploads().size(), uploadsBefore_) << "nothing of the forgotten upload is sent";
+    ASSERT_TRUE(corvane().uploadOf(opened_));
+    EXPECT_NE(corvane().uploadOf(opened_)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
+  }
+  void signIn(const Row& row, Road) override {
     signOut_.signInOnTheScreen(row, store());
     EXPECT_EQ(store().sUserId(), corvane().organisation().userByAccount(row.account)->id);
-    for (int second = 0; second < 3; ++second) {
-      ns::Clock::advance(1);
-      ui::Automation::settleTransfers();
-    }
-    drainUploadQueue();
-    refreshForced();
-    EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
-    EXPECT_EQ(list_->tableView()->numberOfRowsInSection(1), 0);
-    EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of the forgotten upload is sent";
-    ASSERT_TRUE(corvane().uploadOf(opened));
-    EXPECT_NE(corvane().uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
-
-    // A file queued now uploads whole, into the signed-in account's folder.
-    auto again = record(std::string("after-") + row.name + ".bin", S::Waiting, date, 5000);
-    again->setParentDocID(signOut_.folderOf(row, folder_));
-    context_->save();
-    list_->delayStartUpload(again);
-    for (int second = 0; second < 60 && statusOf(again) != statusValue(S::Finished); ++second) {
-      ui::Automation::settleTransfers();
-      drainUploadQueue();
-      if (statusOf(again) == statusValue(S::Finished)) break;
-      ns::Clock::advance(1);
-    }
-    ASSERT_EQ(statusOf(again), statusValue(S::Finished));
-    EXPECT_TRUE(corvane().matchesUploadedContent(again->docID().value_or(""),
-                                                 ns::URL::URLWithString(again->fileUrl().value_or(""))->path()));
-  }
-}
-
-// A sign-out that keeps the user's files (the server's rule) in the middle
-// of a part, and the next sign-in on the old sign-in screen: the same
-// account finds the upload paused, and a tap on its row takes it on where it
-// stopped to a byte-exact file; another account's sign-in forgets it with
-// its staged part, and nothing of it is sent.
-TEST_F(OldScreenSignOutUploadTest, ASignOutThatKeepsTheFilesHoldsTheUploadForTheSameAccountOnly) {
-  useNetwork(K::WiFi, false);
-  double date = 6000;
-  for (const corvane::test::ScreenSignOutRow& row : corvane::test::kScreenSignOutRows) {
-    SCOPED_TRACE(row.name);
-    const std::int64_t size = 2 * 4 * 1024 * 1024 + 1000;
-    auto u = record(std::string("kept-") + row.name + ".bin", S::Waiting, date, size);
-    date += 10;
-    refreshForced();
-    std::string opened, staging;
-    std::size_t uploadsBefore = 0;
-    {
-      auto held = corvane().storage().hold(corvane::test::TestCorvane::uploadPartPattern(2));
-      list_->delayStartUpload(u);
-      drainUploadQueue();
-      ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
-      opened = u->docID().value_or("");
-      uploadsBefore = corvane().uploads().size();
-      staging = ns::URL::URLWithString(store().tempUpaloadUrl().value_or(""))->path();
-      store().handleWithLogoutWithoutClearCache();
-      for (int tenth = 0; tenth < 10; ++tenth) {
-        ns::Clock::advance(0.1);
-        ui::Automation::settle();
-      }
-      drainUploadQueue();
-      EXPECT_TRUE(signOut_.signInShown());
-      EXPECT_EQ(statusOf(u), statusValue(S::Paused));
-    }
-    ns::RunLoop::main().drain();
-    drainUploadQueue();
-
-    signOut_.signInOnTheScreen(row, store());
     ns::Clock::advance(1.5);
     ui::Automation::settleTransfers();
     drainUploadQueue();
     refreshForced();
-    if (row.next == corvane::test::NextAccount::Same) {
-      ASSERT_TRUE(cellAt(0, 0));
-      EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), "已暂停");
-      ns::Clock::advance(UploadViewController::kControlGuard);
-      tapControl(0);
-      for (int second = 0; second < 60 && statusOf(u) != statusValue(S::Finished); ++second) {
-        ui::Automation::settleTransfers();
-        drainUploadQueue();
-        if (statusOf(u) == statusValue(S::Finished)) break;
-        ns::Clock::advance(1);
-      }
-      ASSERT_EQ(statusOf(u), statusValue(S::Finished));
-      EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
-                                                   ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
-      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "gone on where it stopped, never opened anew";
-    } else {
-      EXPECT_EQ(uploadRecords(), 0u) << "another account's sign-in forgets the upload";
-      EXPECT_FALSE(std::filesystem::exists(staging));
-      EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
-      for (int second = 0; second < 3; ++second) {
-        ns::Clock::advance(1);
-        ui::Automation::settleTransfers();
-      }
-      EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing of it is sent";
-      EXPECT_NE(corvane().uploadOf(opened)->phase, corvane::test::TestCorvane::UploadPhase::Ended);
-    }
   }
+  void settleFor(int seconds) override {
+    for (int second = 0; second < seconds; ++second) {
+      ns::Clock::advance(1);
+      ui::Automation::settleTransfers();
+    }
+    drainUploadQueue();
+  }
+  void expectListsShowNone(Road way) override {
+    refreshForced();
+    EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 0);
+    if (way == Road::Settings) EXPECT_EQ(list_->tableView()->numberOfRowsInSection(1), 0);
+  }
+  bool runUntilFinished(const std::shared_ptr<DocUpload>& u) {
+    for (int second = 0; second < 60 && statusOf(u) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (statusOf(u) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    return statusOf(u) == statusValue(S::Finished);
+  }
+  void goesOnToTheFile() override {
+    ASSERT_TRUE(cellAt(0, 0));
+    EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), "已暂停");
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    tapControl(0);
+    ASSERT_TRUE(runUntilFinished(u_));
+    EXPECT_TRUE(corvane().matchesUploadedContent(u_->docID().value_or(""),
+                                                 ns::URL::URLWithString(u_->fileUrl().value_or(""))->path()));
+    EXPECT_EQ(corvane().uploads().size(), uploadsBefore_) << "gone on where it stopped, never opened anew";
+  }
+  void aNewOneEndsWhole(const Row& row) override {
+    // A file queued now uploads whole, into the signed-in account's folder.
+    auto again = record(std::string("after-") + row.name + ".bin", S::Waiting, date_, 5000);
+    again->setParentDocID(signOut_.folderOf(row, folder_));
+    context_->save();
+    list_->delayStartUpload(again);
+    ASSERT_TRUE(runUntilFinished(again));
+    EXPECT_TRUE(corvane().matchesUploadedContent(again->docID().value_or(""),
+                                                 ns::URL::URLWithString(again->fileUrl().value_or(""))->path()));
+  }
+
+  corvane::test::OldScreenSignOut signOut_;
+  double date_ = 5000;
+  std::shared_ptr<DocUpload> u_;
+  std::optional<corvane::test::TestServer::Hold> held_;
+  std::string opened_, staging_;
+  std::size_t uploadsBefore_ = 0;
+  ns::URLSessionPtr session_;
+  ns::URLSessionTaskPtr part_;
+};
+
+TEST_F(OldScreenSignOutUploadTest, EverySignOutRoadAndNextAccountEndsTheUploadAsTheTableSays) {
+  useNetwork(K::WiFi, false);
+  corvane::test::runSignOutTable(*this, "signout");
 }
 
 // The stops of a file another application handed in, uploading from the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "common/store/ThumbnailImages.h"
 #include "oldgen/screens/panels/KMCollectionViewCell.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -15,7 +16,12 @@
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/TableView.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/Application.h"
+#include "shell/AppDelegate.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/NetworkChange.h"
 
 namespace oldbrowsertest {
 namespace {
@@ -145,6 +151,30 @@ class QueueRunningList : public KMTableViewController {
   std::vector<std::string> redrawn;
 };
 
+// The thumbnail queue is shared by the screens: a row's entry queued while
+// another screen's step is in work is served by that screen's next step,
+// and the row that asked for it shows its picture all the same.
+TEST_F(OldRowThumbnailTest, ARowsThumbnailServedByAnotherScreensStepShowsInTheRowThatAsked) {
+  addPicture("other.jpg", {51, 51});
+  addPicture("mine.jpg", {53, 53});
+  auto folder = treerecords::node(context, docid("Alice/Documents"), "Documents", -1, nullptr);
+  auto added = org().entryAtNamePath("Alice/Documents/other.jpg");
+  ASSERT_TRUE(added);
+  auto other = treerecords::node(context, added->docid, "other.jpg", 2048, folder);
+  other->docDetail()->setRev(added->rev);
+  auto runner = std::make_shared<QueueRunningList>();
+  {
+    auto held = server().vlsp().hold("/file", "thumbnail");
+    runner->creatDocThumbnailAndTryGetThumbnailFromDocRelation(other);
+    ASSERT_TRUE(held.runMainUntilHeld(1));
+    auto documents = openByTaps({"Alice", "Documents"});
+    EXPECT_TRUE(store->isConverttingThumnail()) << "the rows wait behind the other screen's step";
+    held.release();
+    waitForThumbnails();
+    expectVisibleRowsShowTheirOwnPictures(documents);
+  }
+}
+
 std::shared_ptr<ui::TableView> firstTableIn(const std::shared_ptr<ui::View>& view) {
   if (auto table = std::dynamic_pointer_cast<ui::TableView>(view)) return table;
   for (const auto& child : view->subviews())
@@ -264,6 +294,115 @@ TEST_F(OldRowThumbnailTest, TheTransferListsRowsAskForTheirOwnThumbnailsAndShowT
   }
   TransferViewController::destorySingleton();
 }
+
+// A list row's thumbnail as a person meets the network's stops, the
+// network's changes through the application delegate's handler: over
+// mobile data with Wi-Fi only on it is fetched and shown as on Wi-Fi (the
+// setting holds the transfer lists); a network lost in the middle of its
+// answer leaves the row its icon within a second, the record failed and the
+// queue waiting for nothing; once the network is back, the folder opened
+// again asks anew, and the row shows the picture as the store keeps the
+// server's answer.
+TEST_F(OldRowThumbnailTest, EveryNetworkStopOfARowsThumbnailShowsItselfWithinASecondAndThePictureComesAfter) {
+  enum class Stop { MobileWithWiFiOnly, NetworkLost };
+  const struct {
+    Stop way;
+    const char* name;
+    double side;
+  } rows[] = {{Stop::MobileWithWiFiOnly, "MobileWithWiFiOnly", 47}, {Stop::NetworkLost, "NetworkLost", 49}};
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  const auto networkBecomes = [&](ns::NetworkKind kind) {
+    delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
+    ns::RunLoop::main().drain();
+  };
+  const auto aSecond = [] {
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+  };
+  const std::string alice = org().userByAccount("alice")->id;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = std::string("thumbs-") + row.name, name = std::string("t-") + row.name + ".jpg";
+    const ns::Data jpeg =
+        ui::ImageJPEGRepresentation(ui::Image::imageWithColor(ui::Color::blueColor(), {row.side, row.side}), 0.9);
+    const auto made = org().addFolder(docid("Alice/Documents"), folder, alice);
+    org().addFile(made.docid, name, std::string(jpeg.begin(), jpeg.end()), alice);
+    std::shared_ptr<yvCategoryTableViewController> list;
+    std::shared_ptr<DocRelation> e;
+    const auto open = [&] {
+      list = openByTaps({"Alice", "Documents", folder});
+      ASSERT_TRUE(list);
+      for (const auto& entry : list->fetchedResultsArray().entries)
+        if (entry->docDetail()->docName() == name) e = entry;
+      ASSERT_TRUE(e);
+    };
+    const auto rowShown = [&]() -> std::shared_ptr<yvCategoryCell> {
+      ui::Automation::settle();
+      for (const ui::IndexPath& path : list->tableView()->indexPathsForVisibleRows())
+        if (auto cell = std::dynamic_pointer_cast<yvCategoryCell>(list->tableView()->cellForRowAtIndexPath(path));
+            cell && cell->mainTextLabel()->text() == name)
+          return cell;
+      return nullptr;
+    };
+    const auto showsThePicture = [&] {
+      auto cell = rowShown();
+      auto image = cell ? cell->leftImageView()->image() : nullptr;
+      return image && image->size() == ui::Size{row.side, row.side};
+    };
+    const auto status = [&] { return e && e->docThumbnail() ? e->docThumbnail()->status().value_or(0) : 0; };
+    const auto asked = [&] {
+      std::size_t n = 0;
+      for (const auto& request : server().vlsp().requestsFor("/file", "thumbnail"))
+        if (e && request.json["docid"].stringValue() == *e->docID()) ++n;
+      return n;
+    };
+    if (row.way == Stop::MobileWithWiFiOnly) {
+      store->setSWifiOnly(true);
+      networkBecomes(ns::NetworkKind::Cellular);
+      open();
+      waitForThumbnails();
+      aSecond();
+      EXPECT_EQ(status(), 2) << "Wi-Fi only holds no thumbnail";
+    } else {
+      {
+        auto held = server().vlsp().hold("/file", "thumbnail");
+        open();
+        ASSERT_TRUE(held.runMainUntilHeld(1));
+        networkBecomes(ns::NetworkKind::None);
+        held.drop();
+        waitForThumbnails();
+        aSecond();
+        EXPECT_EQ(status(), 3) << "the record holds the failure";
+        auto cell = rowShown();
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32)) << "the row's icon";
+        EXPECT_FALSE(showsThePicture());
+      }
+      aSecond();
+      EXPECT_EQ(status(), 3) << "nothing comes of the dropped answer";
+      const std::size_t before = asked();
+      networkBecomes(ns::NetworkKind::WiFi);
+      open();
+      waitForThumbnails();
+      aSecond();
+      EXPECT_GT(asked(), before) << "asked anew";
+    }
+    EXPECT_TRUE(showsThePicture()) << ui::Automation::screenTree();
+    ASSERT_TRUE(e->docThumbnail() && e->docThumbnail()->cachePath());
+    const auto kept = ns::File::read(
+        ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(*e->docThumbnail()->cachePath(), 2))
+            ->path());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, ThumbnailImages::thumbnailBytes(jpeg)) << "kept as the store writes the server's answer";
+    store->setSWifiOnly(false);
+    networkBecomes(ns::NetworkKind::WiFi);
+  }
+}
+
 
 }  // namespace
 }  // namespace oldbrowsertest
