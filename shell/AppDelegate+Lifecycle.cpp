@@ -11,6 +11,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
@@ -164,17 +165,21 @@ void resumeInterruptedDownload(const std::shared_ptr<typename G::Store>& store,
   auto task = store->downloadingTask();
   if (!task) return;
   const std::string host = G::Store::storageHostOfDownloadTask(task);
-  task->cancelByProducingResumeData([store, record, host](std::optional<ns::Data> data) {
-    auto context = store->coreDataOperator()->managedObjectContext();
-    if (!context) return;
-    context->performBlockAndWait([&] {
-      store->keepResumeDataOfDownload(record, data, host);
-      record->setStatus(statusValue(DocDownloadStatus::Downloading));
-      store->saveDownloadFileToCoreData();
-    });
-    store->startLoadDownloadKMData(record);
-    ns::DispatchQueue::main()->async([] { G::refreshDownloadList(); });
-  });
+  // A task over before the cancel: its end settles the record.
+  DownloadStageRun::cancelForResume(
+      task,
+      [store, record, host](std::optional<ns::Data> data) {
+        auto context = store->coreDataOperator()->managedObjectContext();
+        if (!context) return;
+        context->performBlockAndWait([&] {
+          store->keepResumeDataOfDownload(record, data, host);
+          record->setStatus(statusValue(DocDownloadStatus::Downloading));
+          store->saveDownloadFileToCoreData();
+        });
+        store->startLoadDownloadKMData(record);
+        ns::DispatchQueue::main()->async([] { G::refreshDownloadList(); });
+      },
+      [] {});
 }
 
 // The download list's running record, when the store's task for it still

@@ -5,6 +5,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/coredata/ManagedObjectModel.h"
@@ -119,10 +120,11 @@ void handOverDownload(TransferHands& hands, std::int64_t state, const std::share
       // The hands outlive every task: each store keeps its own for the
       // process.
       TransferHands* h = &hands;
-      task->cancelByProducingResumeData([h, current, next, host](std::optional<ns::Data> data) {
+      // A task over before the cancel keeps what its end keeps.
+      auto goOn = [h, current, next, host](const std::optional<std::optional<ns::Data>>& kept) {
         if (auto context = h->treeContext()) {
           context->performBlockAndWait([&] {
-            h->keepResumeData(current, data, host);
+            if (kept) h->keepResumeData(current, *kept, host);
             if (next) next->setStatus(statusValue(DocDownloadStatus::Downloading));
             h->saveDownloads();
           });
@@ -134,7 +136,9 @@ void handOverDownload(TransferHands& hands, std::int64_t state, const std::share
           h->startDownload();
         }
         h->refreshDownloadList();
-      });
+      };
+      DownloadStageRun::cancelForResume(
+          task, [goOn](std::optional<ns::Data> data) { goOn(std::move(data)); }, [goOn] { goOn(std::nullopt); });
       return;
     }
     if (next) {
@@ -176,14 +180,18 @@ void pauseDownloading(TransferHands& hands) {
     // The bytes already in stay usable: the resume state goes to its file.
     const std::string host = hands.storageHostOf(task);
     TransferHands* h = &hands;
-    task->cancelByProducingResumeData([h, record, host](std::optional<ns::Data> data) {
-      if (auto context = h->treeContext()) {
-        context->performBlockAndWait([&] {
-          h->keepResumeData(record, data, host);
-          h->saveDownloads();
-        });
-      }
-    });
+    // A task over before the cancel: its end settles the record.
+    DownloadStageRun::cancelForResume(
+        task,
+        [h, record, host](std::optional<ns::Data> data) {
+          if (auto context = h->treeContext()) {
+            context->performBlockAndWait([&] {
+              h->keepResumeData(record, data, host);
+              h->saveDownloads();
+            });
+          }
+        },
+        [] {});
   }
   hands.detachDownloader();
 }

@@ -2,6 +2,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadStageRun.h"
 
 namespace DownloadPauseAll {
 
@@ -24,12 +25,12 @@ void setStatusAndMark(DocDownload& record, std::int64_t status) {
 }
 
 // After the running download stopped: every record not paused or failed
-// is paused.
+// is paused; one whose end came meanwhile stays finished.
 void pauseTheRest(const Records& unfinished, const Host& host) {
   host.onContext([&] {
     for (const auto& record : unfinished) {
       const auto status = statusOf(*record);
-      if (status != kPaused && status != kFailed) setStatusAndMark(*record, kPaused);
+      if (status != kPaused && status != kFailed && status != kFinished) setStatusAndMark(*record, kPaused);
     }
   });
   host.finish();
@@ -42,10 +43,14 @@ void pauseAll(const Records& unfinished, const std::shared_ptr<DocDownload>& cur
   if (current && statusOf(*current) == kDownloading) {
     if (task && task->state() == ns::NSURLSessionTaskStateRunning) {
       const std::string storageHost = host.storageHostOf(task);
-      task->cancelByProducingResumeData([host, unfinished, current, storageHost](std::optional<ns::Data> data) {
-        host.onContext([&] { host.keepResumeData(current, data, storageHost); });
-        pauseTheRest(unfinished, host);
-      });
+      // A task over before the cancel: its end settles the running record.
+      DownloadStageRun::cancelForResume(
+          task,
+          [host, unfinished, current, storageHost](std::optional<ns::Data> data) {
+            host.onContext([&] { host.keepResumeData(current, data, storageHost); });
+            pauseTheRest(unfinished, host);
+          },
+          [host, unfinished] { pauseTheRest(unfinished, host); });
       return;
     }
     host.cancelStage();

@@ -492,4 +492,24 @@ void removePartialFilesNamedUnder(const std::string& folder) {
     }
 }
 
+void cancelForResume(const ns::URLSessionDownloadTaskPtr& task, std::function<void(std::optional<ns::Data>)> keep,
+                     std::function<void()> over) {
+  // The task keeps the handler until its end: it holds no task back.
+  std::weak_ptr<ns::URLSessionDownloadTask> weak = task;
+  task->cancelByProducingResumeData(
+      [weak, keep = std::move(keep), over = std::move(over)](std::optional<ns::Data> data) {
+        if (data) return keep(std::move(data));
+        // Over before the cancel came: its end is in, with no error or one
+        // of its own. A task this cancel ends is not over yet here (the end
+        // follows its handler), nor one another canceller ends.
+        const auto task = weak.lock();
+        const auto error = task ? task->error() : nullptr;
+        const bool endedByItself = task && task->state() == ns::NSURLSessionTaskStateCompleted &&
+                                   !(error && error->domain() == ns::NSURLErrorDomain &&
+                                     error->code() == ns::NSURLErrorCancelled);
+        if (!endedByItself || !over) return keep(std::nullopt);
+        over();
+      });
+}
+
 }  // namespace DownloadStageRun

@@ -129,6 +129,16 @@ bool isOpenedDownload(DataStoreCore& store, const std::shared_ptr<DocDownload>& 
 // The record's status and its entry's download mark.
 void setStatusMirrored(const std::shared_ptr<DocDownload>& record, std::int64_t status);
 
+// ---- a running storage task stopped for its resume data
+// Cancels the task for its resume data, which `keep` takes (nothing when
+// the cancel made none). A cancel that reaches a task already over (its end
+// came first: the whole file, or a cut with its own resume data) gets
+// none, and clearing the record's bytes then would undo what that end
+// keeps: the end, which its session tells, settles the record, and `over`
+// runs in place of `keep`. Both run on a queue of the platform's.
+void cancelForResume(const ns::URLSessionDownloadTaskPtr& task, std::function<void(std::optional<ns::Data>)> keep,
+                     std::function<void()> over);
+
 // ---- files of the platform's partial data
 // The file of that name in the temporary folder (one component); nothing
 // for no name.

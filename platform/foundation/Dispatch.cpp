@@ -1,6 +1,7 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -510,20 +511,34 @@ bool Clock::advanceToNext() {
   return true;
 }
 
+namespace {
+// The virtual clock moves in whole nanoseconds: steps that add up to a delay
+// (0.1 s six times, 0.02 s thirty times) reach the entry due at that delay
+// exactly, however far the clock has run, where a sum of seconds in floating
+// point falls short of it or passes it by a rounding.
+std::int64_t ticksOf(double seconds) {
+  constexpr double kLongest = 9e9;  // seconds; later is never, for a test
+  if (seconds >= kLongest) return static_cast<std::int64_t>(kLongest * 1e9);
+  if (seconds <= -kLongest) return -static_cast<std::int64_t>(kLongest * 1e9);
+  return std::llround(seconds * 1e9);
+}
+double secondsOf(std::int64_t ticks) { return static_cast<double>(ticks) / 1e9; }
+}  // namespace
+
 void Clock::advance(TimeInterval dt) {
   auto& g = detail::global();
   const bool onMain = isMainThread();
-  double target;
+  std::int64_t target;
   {
     std::lock_guard<std::mutex> lock(g.m);
     if (!g.virtualClock) throw DispatchError("Clock::advance needs the virtual clock");
-    target = g.vnow.load() + (dt > 0 ? dt : 0);
+    target = ticksOf(g.vnow.load()) + ticksOf(dt > 0 ? dt : 0);
   }
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(g.m);
-      if (g.entries.empty() || g.entries.begin()->first.first > target) {
-        if (g.vnow.load() < target) g.vnow.store(target);
+      if (g.entries.empty() || ticksOf(g.entries.begin()->first.first) > target) {
+        if (ticksOf(g.vnow.load()) < target) g.vnow.store(secondsOf(target));
         g.changed();
         break;
       }

@@ -502,15 +502,16 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
     }
     EXPECT_GT(files, 5u);
   }
-  // The seeded video played online for the road's three seconds: its tree
-  // shows the media's whole length and the seconds played, and the media
-  // came from the file service's play address.
+  // The seeded video played online for the road's three seconds (and the
+  // second its opening idles through): its tree shows the media's whole
+  // length and the seconds played, and the media came from the file
+  // service's play address.
   const auto player = r.out.find("<PXDAVPlayerController>");
   ASSERT_NE(player, std::string::npos) << r.out;
   const std::string playerTree = r.out.substr(player, r.out.find("Window (", player) - player);
   EXPECT_TRUE(playerTree.find("\"00:19\"") != std::string::npos || playerTree.find("\"00:20\"") != std::string::npos)
       << playerTree;
-  EXPECT_TRUE(std::regex_search(playerTree, std::regex("\"00:0[1-3]\""))) << playerTree;
+  EXPECT_TRUE(std::regex_search(playerTree, std::regex("\"00:0[1-4]\""))) << playerTree;
   EXPECT_GE(server->vlsp().requestsFor("/file", "play").size(), 1u);
   EXPECT_GT(back, player) << "the player closed onto the main interface";
   // The search from alice's library asked for the keyword and then for the

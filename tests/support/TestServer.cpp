@@ -426,14 +426,31 @@ bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bo
 
 bool TestServer::Hold::runMainUntilHeld(std::size_t n, std::chrono::milliseconds bound) const {
   std::atomic<bool> done{false};
+  std::atomic<bool> givenUp{false};
   bool held = false;
+  // The waker looks in slices so that a run loop that throws (the watchdog's
+  // report) can end it and join it before the report goes on.
   std::thread waker([&] {
-    held = waitUntilHeld(n, bound);
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!givenUp.load()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      if (waitUntilHeld(n, std::min(left, std::chrono::milliseconds(50)))) {
+        held = true;
+        break;
+      }
+    }
     done = true;
     // Any main-queue block ends the run loop's sleep.
     ns::DispatchQueue::main()->async([] {});
   });
-  ns::RunLoop::main().runUntil([&] { return done.load(); });
+  try {
+    ns::RunLoop::main().runUntil([&] { return done.load(); });
+  } catch (...) {
+    givenUp = true;
+    waker.join();
+    throw;
+  }
   waker.join();
   return held;
 }

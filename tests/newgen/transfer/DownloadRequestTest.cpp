@@ -21,6 +21,8 @@
 #include "tests/newgen/checks/CheckTexts.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/HostilePlists.h"
+#include "tests/support/PauseAtTheEndRows.h"
+#include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -432,6 +434,61 @@ TEST_F(DownloadRequestTest, DamagedResumeDataStartsTheDownloadAfresh) {
     ASSERT_GT(storageGets(file.docid), gets);
     EXPECT_EQ(corvane_.storage().requestsFor(TestCorvane::storageObjectPath(file.docid)).back().header("Range"), "");
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  }
+}
+
+// A pause of the running row that meets the transfer at its end loses
+// nothing, whichever came first: the end that is in wins (the file in the
+// cache, the record finished), or the pause keeps the bytes and the row
+// goes on from them.
+TEST_F(DownloadRequestTest, APauseAtTheTransfersEndLosesNothing) {
+  using corvane::test::PauseMoment;
+  constexpr std::size_t kSize = 300'000;
+  int n = 0;
+  for (const auto& row : corvane::test::kPauseAtTheEndRows) {
+    for (int round = 0; round < row.rounds; ++round) {
+      SCOPED_TRACE(testing::Message() << row.name << ", round " << round);
+      const OrgEntry file = corvane_.addDownloadFile(folder_, "end" + std::to_string(++n) + ".bin", kSize, "r1");
+      auto record = recordOf(file);
+      const auto before = corvane::test::temporaryFiles();
+      ns::URLSessionTaskPtr task;
+      {
+        auto lastByte = corvane_.holdStorage(file.docid, kSize - 1);
+        start(record);
+        ASSERT_TRUE(lastByte.runMainUntilHeld());
+        ns::RunLoop::main().runUntil([&] {
+          task = store_->downloadingTask();
+          return task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kSize - 1);
+        });
+        ASSERT_TRUE(corvane::test::pauseAtTheEnd(row, lastByte, task, [&] {
+          store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+        }));
+        ns::RunLoop::main().runUntil([&] {
+          return task->state() == ns::NSURLSessionTaskStateCompleted && store_->downloadingTask() != task;
+        });
+      }
+      ns::RunLoop::main().runUntilIdle();
+      const std::string cacheFile = cacheFileOf(record);
+      if (record->status() == 5) {
+        EXPECT_NE(row.moment, PauseMoment::LastByteHeld);
+        EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFile));
+        EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFile)));
+        EXPECT_EQ(record->downloadedSize(), static_cast<std::int64_t>(kSize));
+      } else {
+        ASSERT_EQ(record->status(), 2);
+        EXPECT_NE(row.moment, PauseMoment::EndIn) << "the end that was in is lost";
+        ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFile))) << "its bytes are kept";
+        const std::int64_t kept = record->downloadedSize().value_or(0);
+        EXPECT_GE(kept, static_cast<std::int64_t>(kSize - 1));
+        record->setStatus(1);
+        start(record);
+        waitForStatus(record, 5);
+        EXPECT_EQ(corvane_.storage().requestsFor(TestCorvane::storageObjectPath(file.docid)).back().header("Range"),
+                  "bytes=" + std::to_string(kept) + "-");
+        EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      }
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty()) << "no partial left behind";
+    }
   }
 }
 

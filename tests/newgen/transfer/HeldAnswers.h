@@ -3,14 +3,9 @@
 // server's own threads.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <memory>
-#include <thread>
 
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/RunLoop.h"
 #include "tests/support/TestServer.h"
 
 namespace corvane::test {
@@ -18,14 +13,7 @@ namespace corvane::test {
 // Runs the main queue until the hold has caught `n` requests in all; false
 // when its real-time bound (a safety net, never a timing) passed first.
 inline bool runMainUntilHeld(const TestServer::Hold& held, std::size_t n) {
-  auto caught = std::make_shared<std::atomic<int>>(-1);
-  std::thread waker([&held, n, caught] {
-    *caught = held.waitUntilHeld(n, std::chrono::minutes(5)) ? 1 : 0;
-    ns::DispatchQueue::main()->async([] {});
-  });
-  ns::RunLoop::main().runUntil([caught] { return caught->load() >= 0; });
-  waker.join();
-  return caught->load() == 1;
+  return held.runMainUntilHeld(n, std::chrono::minutes(5));
 }
 
 }  // namespace corvane::test

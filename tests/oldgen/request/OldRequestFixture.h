@@ -86,6 +86,9 @@ class OldRequestFixture : public testing::Test {
     store_->setUploadBackgroundSession(nullptr);
     store_->setIsAlertAppeared(false);
     store_->setSFlagIsLogin(true);
+    // A sign-out an earlier test made stands until a main interface starts
+    // the transfers again, which a test's own screens do not.
+    store_->setAccountInvalidFlag(false);
     // A network change an earlier test made and no failure took up.
     store_->setIsNetChanged(false);
     store_->clearRecordedSignOutCalls();

@@ -21,6 +21,7 @@
 #include "platform/foundation/URLSession.h"
 #include "oldgen/transfer/KMDownloadRequest.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/PauseAtTheEndRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
@@ -202,6 +203,52 @@ TEST_F(OldDownloadSessionTest, ACutThatReachesARowAlreadyPausedKeepsItsBytesForT
   waitForStatus(d, DocDownloadStatus::Finished);
   EXPECT_EQ(storageGets(file.docid).back().header("Range"), "bytes=" + std::to_string(kept) + "-");
   EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+}
+
+// A pause that meets a transfer at its end loses nothing, whichever came
+// first: the end that is in wins (the file in the cache, the record
+// finished), or the pause keeps the bytes and the row goes on from them.
+TEST_F(OldDownloadSessionTest, APauseAtTheTransfersEndLosesNothing) {
+  using corvane::test::PauseMoment;
+  constexpr std::size_t kSize = 300000;
+  int n = 0;
+  for (const auto& row : corvane::test::kPauseAtTheEndRows) {
+    for (int round = 0; round < row.rounds; ++round) {
+      SCOPED_TRACE(testing::Message() << row.name << ", round " << round);
+      const OrgEntry file = corvane().addDownloadFile(folder_, "end" + std::to_string(++n) + ".bin", kSize, "r1");
+      auto d = recordOf(file);
+      const auto before = corvane::test::temporaryFiles();
+      std::shared_ptr<ns::URLSessionTask> task;
+      {
+        auto lastByte = corvane().holdStorage(file.docid, kSize - 1);
+        startUntilHeld(d, lastByte);
+        task = store().downloadingTask();
+        ASSERT_TRUE(task);
+        waitFor([&] { return task->countOfBytesReceived() >= static_cast<std::int64_t>(kSize - 1); });
+        ASSERT_TRUE(corvane::test::pauseAtTheEnd(row, lastByte, task, [&] { store().pauseDownloading(); }));
+        waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store().downloadingTask(); });
+      }
+      ns::RunLoop::main().runUntilIdle();
+      const std::string cacheFile = cacheFileOf(d);
+      if (d->status() == statusValue(DocDownloadStatus::Finished)) {
+        EXPECT_NE(row.moment, PauseMoment::LastByteHeld);
+        EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFile));
+        EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFile)));
+        EXPECT_EQ(d->downloadedSize(), static_cast<std::int64_t>(kSize));
+      } else {
+        ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+        EXPECT_NE(row.moment, PauseMoment::EndIn) << "the end that was in is lost";
+        ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFile))) << "its bytes are kept";
+        const std::int64_t kept = d->downloadedSize().value_or(0);
+        EXPECT_GE(kept, static_cast<std::int64_t>(kSize - 1));
+        restart(d);
+        waitForStatus(d, DocDownloadStatus::Finished);
+        EXPECT_EQ(storageGets(file.docid).back().header("Range"), "bytes=" + std::to_string(kept) + "-");
+        EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+      }
+      EXPECT_TRUE(corvane::test::temporaryFilesBesides(before).empty()) << "no partial left behind";
+    }
+  }
 }
 
 // A download that stops on its way leaves its partial data only to a row

@@ -112,6 +112,35 @@ TEST(VirtualClock, WorkScheduledByATimerInsideTheWindowFiresInOrder) {
   EXPECT_EQ(at, (std::vector<double>{1.0, 2.5}));
 }
 
+// Steps that add up to a delay reach what is due at that delay, wherever the
+// clock stands when it is asked for: a test stepping a screen 0.02 s at a time
+// meets the 600 ms timer on its thirtieth step, never a step later.
+TEST(VirtualClock, StepsThatAddUpToADelayReachWhatIsDueAtIt) {
+  struct Row {
+    double step;
+    int count;
+  };
+  const Row rows[] = {{0.1, 6}, {0.02, 30}, {0.3, 7}, {0.001, 2000}, {0.25, 8}};
+  for (const Row& r : rows) {
+    // Wherever earlier tests and steps left it.
+    for (int start = 0; start < 25; ++start) {
+      SCOPED_TRACE(testing::Message() << r.step << " s x " << r.count << " from t=" << ns::Clock::now());
+      const double delay = r.step * r.count;
+      int delayed = 0;
+      int timed = 0;
+      ns::DispatchQueue::main()->after(delay, [&] { ++delayed; });
+      auto timer = ns::Timer::scheduledTimerWithTimeInterval(delay, false, [&](ns::Timer&) { ++timed; });
+      for (int i = 0; i + 1 < r.count; ++i) ns::Clock::advance(r.step);
+      EXPECT_EQ(delayed + timed, 0) << "fired a step early";
+      ns::Clock::advance(r.step);
+      EXPECT_EQ(delayed, 1);
+      EXPECT_EQ(timed, 1);
+      timer->invalidate();
+      ns::Clock::advance(0.37 + 0.013 * start);
+    }
+  }
+}
+
 TEST(Timer, RepeatingTimerFiresEachIntervalUntilInvalidated) {
   int fires = 0;
   auto t = ns::Timer::scheduledTimerWithTimeInterval(1.0, true, [&](ns::Timer& timer) {
