@@ -24,7 +24,8 @@ void alertWithOk(const std::string& key) {
   alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
       store->getLocalizableStringForKey_withTable("提示"), store->getLocalizableStringForKey_withTable(key),
       store->getLocalizableStringForKey_withTable("好"), std::nullopt, nullptr);
-  alerts->show();
+  // The singleton makes its alert on the main queue: shown after that.
+  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 
 }  // namespace

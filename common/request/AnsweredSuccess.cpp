@@ -1,28 +1,46 @@
 #include "common/request/AnsweredSuccess.h"
 
-#include <cctype>
-
 #include "common/request/AnswerReading.h"
-#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
+#include "common/transfer/UploadSteps.h"
 
 namespace RequestAnswer {
 
 namespace {
-// An error object is a few members long; a longer body is no error object
-// and is not parsed here.
-constexpr std::size_t kLongestErrorObject = 64 * 1024;
+// The rows of the answers no table lists: an action's (an object, which the
+// action's proof then reads), and one that takes any 200 but the server's
+// error object.
+bool anyAnswer(const RequestOutcome&) { return true; }
+const TransferAnswers::Row kActionRow{"action", TransferAnswers::isObject};
+const TransferAnswers::Row kAnyAnswerRow{"any answer", anyAnswer};
+
+// The one reading of an answer: the row's verdict, narrowed by the action's
+// proof where one is given.
+ActionAnswer judged(const TransferAnswers::Row& row, const RequestOutcome& outcome, ActionProof proof) {
+  using TransferAnswers::Verdict;
+  Verdict verdict = TransferAnswers::judge(row, outcome);
+  if (verdict == Verdict::Success && proof) {
+    const std::optional<ns::Dictionary> object = dictionary(outcome.data);
+    if (!object || !proof(*object)) verdict = Verdict::Unproven;
+  }
+  switch (verdict) {
+    case Verdict::Success:
+      return {true, outcome, false};
+    case Verdict::Refused:
+      // The server's refusal goes to the check as it came.
+      return {false, outcome, UploadSteps::isSuccessStatus(outcome.statusCode())};
+    case Verdict::Unproven:
+      // A success status that proves nothing is told as an answer that could
+      // not be read; one the run already marked so goes on as it came.
+      return {false, outcome.error ? outcome : outcome.asUnreadable(), false};
+    case Verdict::NoAnswer:
+      break;
+  }
+  return {false, outcome, false};
+}
 }  // namespace
 
-bool answeredSuccess(const RequestOutcome& outcome) {
-  if (!outcome.isSuccess()) return false;
-  const auto& data = outcome.data;
-  if (!data || data->size() > kLongestErrorObject) return true;
-  std::size_t first = 0;
-  while (first < data->size() && std::isspace(static_cast<unsigned char>((*data)[first]))) ++first;
-  if (first == data->size() || (*data)[first] != '{') return true;
-  const auto object = dictionary(data);
-  return !object || !object->contains("errcode");
-}
+bool answeredSuccess(const RequestOutcome& outcome) { return judged(kAnyAnswerRow, outcome, nullptr).succeeded; }
 
 bool anyObject(const ns::Dictionary&) { return true; }
 
@@ -47,18 +65,15 @@ bool namesSize(const ns::Dictionary& answer) {
 bool namesDays(const ns::Dictionary& answer) { return answer.contains("days") && answer.get("days").isNumber(); }
 
 ActionAnswer judgeAction(const RequestOutcome& outcome, ActionProof proof) {
-  if (!outcome.isSuccess()) return {false, outcome, false};
-  const std::optional<ns::Dictionary> object = dictionary(outcome.data);
-  // The server's refusal goes to the check as it came.
-  if (object && object->contains("errcode")) return {false, outcome, true};
-  if (object && proof(*object)) return {true, outcome, false};
-  return {false, outcome.asUnreadable(), false};
+  return judged(kActionRow, outcome, proof ? proof : anyObject);
+}
+
+ActionAnswer judgeAction(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  return judged(row, outcome, nullptr);
 }
 
 ActionAnswer judgedAction(const TransferAnswers::Row* row, const RequestOutcome& outcome, ActionProof withoutRow) {
-  if (!row) return judgeAction(outcome, withoutRow);
-  return {TransferAnswers::judge(*row, outcome) == TransferAnswers::Verdict::Success,
-          TransferAnswers::asFailure(*row, outcome), false};
+  return row ? judgeAction(*row, outcome) : judgeAction(outcome, withoutRow);
 }
 
 }  // namespace RequestAnswer

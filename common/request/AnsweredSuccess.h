@@ -1,7 +1,7 @@
 // The success an action's caller takes, and what its request's check is to
 // tell otherwise. An action (rename, delete, move, a tag, a comment, the
-// bin) succeeded only when the server answered 200 without a transport
-// error with the action's answer: a JSON object without "errcode" showing
+// bin) succeeded only when the server answered a success status (200, 201)
+// without a transport error with the action's answer: a JSON object without "errcode" showing
 // what the action's answer shows. A 200 that carries an "errcode" is the
 // server's refusal, which the request's own check tells by its table, as it
 // tells one under any other status; a 200 that is no answer to the action
@@ -17,9 +17,9 @@ struct Row;
 
 namespace RequestAnswer {
 
-// A 200 without a transport error that is not the server's error object:
-// the rule of the answers whose own reading takes any other 200 (a link's
-// change, a link template), where an empty body is the server's answer.
+// The widest reading of the one judge below: a success status without a
+// transport error that is not the server's error object (a link's change, a
+// link template), where an empty body is the server's answer.
 bool answeredSuccess(const RequestOutcome& outcome);
 
 // What an action's answer must show besides being a JSON object without
@@ -55,12 +55,13 @@ struct ActionAnswer {
   bool refusedUnder200 = false;
 };
 
+// The one judge of an action's answer. By its judge row, where the
+// request has one; otherwise an object without "errcode" that `proof`
+// takes. The same status and error-object rule holds for every row.
 ActionAnswer judgeAction(const RequestOutcome& outcome, ActionProof proof = anyObject);
+ActionAnswer judgeAction(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
-// An action's answer read by its judge row: its success, and the outcome
-// its check takes for a failure (a 200 without what proves the success
-// marked unreadable, so that the check tells it). Without a row, the
-// answer is judged by the proof.
+// By the row where there is one, otherwise by the proof.
 ActionAnswer judgedAction(const TransferAnswers::Row* row, const RequestOutcome& outcome,
                           ActionProof withoutRow = anyObject);
 

@@ -6,6 +6,11 @@
 
 namespace ExternalLinkRules {
 
+bool namesLinkHost(const ns::Dictionary& answer) {
+  const ns::Value& host = answer.get("host");
+  return host.isString() && !host.string().empty();
+}
+
 std::int64_t newLinkPerm(const ns::Dictionary& linkTemplate, bool isFolder) {
   const std::int64_t perm = linkTemplate["defaultperm"].integerValue();
   return perm <= 3 || isFolder ? perm : perm - 4;

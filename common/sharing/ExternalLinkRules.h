@@ -21,6 +21,9 @@ namespace ExternalLinkRules {
 // leaves the device.
 inline constexpr const char* kPendingPassword = "●●●●";
 
+// The link host's answer names the "host" the links' addresses are built on.
+bool namesLinkHost(const ns::Dictionary& answer);
+
 // ---- a new link's settings (permission mask: 1 preview, 2 download, 4
 // upload, which a file's link never grants)
 

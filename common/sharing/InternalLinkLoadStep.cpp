@@ -1,24 +1,31 @@
 #include "common/sharing/InternalLinkLoadStep.h"
 
+#include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
 
 namespace InternalLinkLoadStep {
 
+bool namesOwners(const ns::Dictionary& answer) { return answer.get("ownerinfos").isArray(); }
+
+bool namesPermissions(const ns::Dictionary& answer) { return answer.get("perminfos").isArray(); }
+
 void run(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
-         std::function<void()> stop, std::function<void(const std::optional<ns::Value>& answer)> answered) {
+         RequestAnswer::ActionProof proof, std::function<void()> stop,
+         std::function<void(const ns::Value& answer)> answered) {
   if (!request || !built) return stop();
   request->runDataTask(
       *built, std::nullopt,
-      [request, stop, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess()) {
+      [request, proof, stop, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, proof);
+        if (!judged.succeeded) {
           ns::DispatchQueue::main()->async(stop);
-          request->checkDataException_withResponse_withError(data, response, error);
+          request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                             judged.forCheck.error);
           return;
         }
-        if (!data || data->empty()) return ns::DispatchQueue::main()->async(stop);
-        std::optional<ns::Value> answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
+        ns::Value answer(*RequestAnswer::dictionary(outcome.data));
         ns::DispatchQueue::main()->async([answered, answer] { answered(answer); });
       });
 }

@@ -1,15 +1,17 @@
 // One load step of both generations' internal-link screens: the request
-// run on the session road (nothing built stops the load at once); a failure
-// stops the load (`stop` on the main queue) and goes to the request's own
-// check; an answer without a body
-// stops it too; any other answer goes, parsed (nothing for a body that is
-// not JSON), to `answered` on the main queue.
+// run on the session road (nothing built stops the load at once); an answer
+// is taken only when it is the step's own (an object without "errcode"
+// naming what the step reads); anything else stops the load (`stop` on the
+// main queue) and goes to the request's own check, which tells it (a 200
+// that is no answer as the server's failure). The step's answer goes to
+// `answered` on the main queue.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "common/request/AnsweredSuccess.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/Value.h"
 
@@ -17,7 +19,13 @@ class BaseRequestCore;
 
 namespace InternalLinkLoadStep {
 
+// The entry's owners ("ownerinfos") and its permission entries
+// ("perminfos"), each a list.
+bool namesOwners(const ns::Dictionary& answer);
+bool namesPermissions(const ns::Dictionary& answer);
+
 void run(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
-         std::function<void()> stop, std::function<void(const std::optional<ns::Value>& answer)> answered);
+         RequestAnswer::ActionProof proof, std::function<void()> stop,
+         std::function<void(const ns::Value& answer)> answered);
 
 }  // namespace InternalLinkLoadStep

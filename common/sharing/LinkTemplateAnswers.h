@@ -23,8 +23,10 @@ std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome);
 // owner role may be granted, new visitors get display, preview, download
 // and copy (71) for ever, nothing is limited.
 ns::Dictionary internalBuiltIn();
-// The answer's object of a run without an error and with status 200; the
-// built-in template for anything else.
+// The template a run answered: an object without an error that names the
+// rights ("allowperm", "defaultperm"); nothing for anything else.
+std::optional<ns::Dictionary> internalTemplateIn(const RequestOutcome& outcome);
+// The same, or the built-in template.
 ns::Dictionary internalTemplateOf(const RequestOutcome& outcome);
 
 }  // namespace LinkTemplateAnswers

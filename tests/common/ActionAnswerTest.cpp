@@ -102,6 +102,8 @@ TEST(ActionAnswer, EveryBodyIsJudgedByTheProofOfItsAction) {
           EXPECT_TRUE(RequestAnswer::isUnreadableAnswerError(judged.forCheck.error));
           break;
       }
+      // The widest reading of the same judge fails only what goes as it came.
+      EXPECT_EQ(RequestAnswer::answeredSuccess(outcome), expected(proof, body) != Judged::AsItCame);
       // The check always sees the body and the status that came.
       EXPECT_EQ(judged.forCheck.data, outcome.data);
       EXPECT_EQ(judged.forCheck.statusCode(), body.status);

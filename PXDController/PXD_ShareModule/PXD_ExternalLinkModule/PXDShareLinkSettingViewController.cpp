@@ -300,7 +300,8 @@ void Self::updateExternalLinkTemplate() {
             auto alerts = PXDSingleAlertView::sharedAlertView();
             alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
                 localized("提示"), localized("最少要选择一个可设定的访问权限"), localized("好"), std::nullopt, nullptr);
-            alerts->show();
+            // The singleton makes its alert on the main queue: shown after that.
+            ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
             me->saveBtn_->setEnabled(true);
             return;
           }

@@ -8,6 +8,7 @@
 #include "common/helpers/PXDUtil.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ShareGrid.h"
 #include "common/sharing/ShareSenderName.h"
@@ -153,10 +154,15 @@ void PXDShareViewController::getSharedLinkPort_withLink_Button(const std::shared
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       request->sendPortRequestNativeSync(), std::nullopt, std::nullopt,
       [weak, request, link](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) return request->checkDataException_withResponse_withError(data, response, error);
+        // An answer that names no host gives no address: told as the
+        // request's failure.
+        const RequestAnswer::ActionAnswer judged =
+            RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error}, ExternalLinkRules::namesLinkHost);
+        if (!judged.succeeded)
+          return request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                                    judged.forCheck.error);
         auto port = shareAnswerOf(data);
-        if (!port) return ns::Log("获取外链端口出错");
+        if (!port) return;
         ns::DispatchQueue::main()->async([weak, port, link] {
           auto me = weak.lock();
           if (!me) return;

@@ -13,6 +13,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/entries/KMGetDocTypeRequest.h"
 #include "oldgen/requests/sharing/KMGetAuthorityRequest.h"
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "oldgen/requests/sharing/KMGetInterLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
 #include "oldgen/requests/sharing/KMSetInterLinkPermRequest.h"
@@ -171,34 +172,27 @@ void KMShareInternalLinkController::getInterLinkTemplate() {
     return;
   }
   built->setTimeoutInterval(kTemplateTimeout);
-  const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (outcome.isSuccess() && hasBody(outcome.data)) {
-    std::optional<ns::Value> answer = parsedBody(outcome.data);
-    templateDic_ = answer && answer->isDictionary() ? std::optional<ns::Dictionary>(answer->dictionary()) : std::nullopt;
-  } else {
-    templateDic_ = InternalLinkRules::fallbackTemplate();
-  }
+  // An answer that is no template leaves the screen the default one.
+  templateDic_ = LinkTemplateAnswers::internalTemplateIn(request->sendRequestAndWait(*built))
+                     .value_or(InternalLinkRules::fallbackTemplate());
 }
 
 void KMShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
 
-// One load step: a failure hides the overlay and is told by the request's
-// own check, an answer without a body hides it too, and an answer goes to
-// the step's own work; a body that is not JSON counts as one without
-// entries.
+// One load step (InternalLinkLoadStep): a failure, or an answer that is not
+// the step's, hides the overlay and is told by the request's own check.
 void KMShareInternalLinkController::runLoadStep(const std::shared_ptr<KMBaseRequest>& request,
+                                                RequestAnswer::ActionProof proof,
                                                 std::function<void(const ns::Value&)> onAnswer) {
   auto me = self();
-  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
-                            [onAnswer = std::move(onAnswer)](const std::optional<ns::Value>& answer) {
-                              onAnswer(answer.value_or(ns::Value()));
-                            });
+  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(), proof, [me] { me->hideMyHud(); },
+                            std::move(onAnswer));
 }
 
 void KMShareInternalLinkController::senfGetOwnerRequest() {
   if (docID().empty()) return hideMyHud();
   auto me = self();
-  runLoadStep(KMOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), [me](const ns::Value& answer) {
+  runLoadStep(KMOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), InternalLinkLoadStep::namesOwners, [me](const ns::Value& answer) {
     const ns::Value& owners = answer["ownerinfos"];
     me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
     me->sendGetAuthorityRequest();
@@ -208,7 +202,7 @@ void KMShareInternalLinkController::senfGetOwnerRequest() {
 void KMShareInternalLinkController::sendGetAuthorityRequest() {
   if (docID().empty()) return hideMyHud();
   auto me = self();
-  runLoadStep(KMGetAuthorityRequest::initWithGNS(docID()), [me](const ns::Value& answer) {
+  runLoadStep(KMGetAuthorityRequest::initWithGNS(docID()), InternalLinkLoadStep::namesPermissions, [me](const ns::Value& answer) {
     const ns::Value& perms = answer["perminfos"];
     me->setPermDataArrWith(perms.isArray() ? perms.array() : ns::Array{});
     me->hideMyHud();

@@ -140,7 +140,8 @@ class KMShareInternalLinkController : public ui::ViewController,
   std::vector<InternalLinkRules::VisitorFields*> savedRows() override;
   std::shared_ptr<SingleAlertViewCore> reviewAlert() override;
   void reloadLater();
-  void runLoadStep(const std::shared_ptr<KMBaseRequest>& request, std::function<void(const ns::Value&)> onAnswer);
+  void runLoadStep(const std::shared_ptr<KMBaseRequest>& request, bool (*proof)(const ns::Dictionary&),
+                   std::function<void(const ns::Value&)> onAnswer);
   // `judgeRow`: the save's row of the generation's judge (TransferAnswers).
   bool storeWith(const std::shared_ptr<KMBaseRequest>& request, std::string_view judgeRow, bool& review);
   void pop() override;

@@ -8,6 +8,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ExternalLinkShareImages.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
@@ -137,10 +138,15 @@ void ShareScreen::getSharedLinkPort_withLink_Button(const std::shared_ptr<DocRel
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       request->sendPortRequestNativeSync(), std::nullopt, std::nullopt,
       [weak, request, link](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) return request->checkDataException_withResponse_withError(data, response, error);
+        // An answer that names no host gives no address: told as the
+        // request's failure.
+        const RequestAnswer::ActionAnswer judged =
+            RequestAnswer::judgeAction(RequestOutcome{data, response, error}, ExternalLinkRules::namesLinkHost);
+        if (!judged.succeeded)
+          return request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                                    judged.forCheck.error);
         auto port = RequestAnswer::dictionary(data);
-        if (!port) return ns::Log("获取外链端口出错");
+        if (!port) return;
         ns::DispatchQueue::main()->async([weak, port, link] {
           auto me = weak.lock();
           if (!me) return;

@@ -59,9 +59,10 @@ class InternalShareTest : public EntryActionsFixture {
   }
   std::size_t switchCalls() { return korpCalls("/perm1", "getsharedocconfig") + korpCalls("/perm2", "getsharedocconfig"); }
   const RouterCall* opened() const { return targets.last("PXDShareInternalLinkController"); }
+  // The alert a person sees: made and on screen.
   static std::string alertShown() {
     auto alert = PXDSingleAlertView::sharedAlertView()->alert();
-    return alert ? alert->message().value_or("") : std::string();
+    return alert && alert->isVisible() ? alert->message().value_or("") : std::string();
   }
   std::string aliceId() { return org().userByAccount("alice")->id; }
 };

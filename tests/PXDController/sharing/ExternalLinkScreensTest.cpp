@@ -17,6 +17,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -24,7 +25,9 @@
 #include "platform/uikit/Pasteboard.h"
 #include "shell/Target_ExternalLinkModule.h"
 #include "tests/PXDController/sharing/SharingScreenTest.h"
+#include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -326,6 +329,77 @@ TEST_F(ExternalLinkScreens, AFailedHostQueryLeavesTheScreenWithoutAddressAndALat
   share->setExternalLinkSharedLink(std::string("abc"));
   EXPECT_FALSE(share->urlLink());
   EXPECT_FALSE(share->sharedTitle());
+}
+
+// A host answer that names no host gives no address: the host request's
+// table tells it (as the server's failure for a body that is none), and the
+// screen asks nothing further.
+TEST_F(ExternalLinkScreens, AHostAnswered200WithoutAHostIsToldAndGivesNoAddress) {
+  auto performer = std::make_shared<RecordingPerformer>();
+  PXDRequestTableCheck::setPerformer(performer);
+  const corvane::test::RouteRule route = server().korp().routeRow("/redirect", "gethostinfo");
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    server().korp().clearRequests();
+    performer->calls.clear();
+    notices.clear();
+    server().korp().faultRoute(route, body.fault);
+    auto share = std::dynamic_pointer_cast<PXDShareViewController>(
+        ModuleRouter::sharedInstance().Action_PXDShareViewController(ns::Dictionary{
+            {"docRelation", ns::Value(std::make_shared<RouterRecord>(recordOf(file)))}}));
+    stack->pushViewController_animated(share, true);
+    auto toldNow = [&] {
+      std::vector<std::string> told;
+      for (const auto& call : performer->calls)
+        if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0) told.push_back(call);
+      for (const auto& notice : notices) told.push_back("notice:" + notice);
+      return told;
+    };
+    ns::RunLoop::main().runUntil([&] { return !toldNow().empty(); });
+    settle();
+    server().korp().clearFaults();
+    EXPECT_TRUE(server().korp().requestsFor("/auth1", "getconfig").empty());
+    share->setExternalLinkSharedLink(std::string("abc"));
+    EXPECT_FALSE(share->urlLink());
+    EXPECT_FALSE(share->sharedTitle());
+    const std::vector<std::string> told = toldNow();
+    ASSERT_EQ(told.size(), 1u) << "the host request's table tells it once";
+    const bool errcode = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
+                         body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+    const auto text = [](const char* key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); };
+    if (!errcode) {
+      EXPECT_NE(told[0].find(text("服务器状态异常，请稍后重试")), std::string::npos) << told[0];
+      EXPECT_EQ(told[0].find(text("无法连接服务器")), std::string::npos) << told[0];
+    }
+    stack->popToRootViewControllerAnimated(false);
+    // The notice goes before the next one may show.
+    ns::Clock::advance(5);
+    settle();
+  }
+  PXDRequestTableCheck::setPerformer(nullptr);
+}
+
+// A template answered "{}" at the save is a template granting nothing: a
+// file's link with no right is not sent, and the settings' own alert says
+// so on screen.
+TEST_F(ExternalLinkScreens, ASaveWhoseTemplateGrantsNothingShowsItsAlertAndSendsNothing) {
+  auto share = open(recordOf(file), ns::Value::null(), ns::Dictionary{});
+  auto settings = openSettings(share);
+  A::toggle(settings->externalLinkSharedSwitch());
+  server().vlsp().clearRequests();
+  server().korp().faultRoute(server().korp().routeRow("/perm1", "getexternallinktemplate"),
+                             corvane::test::AnswerFault::EmptyObject);
+  save(settings, 0);
+  server().korp().clearFaults();
+  EXPECT_TRUE(linkMethods().empty());
+  EXPECT_TRUE(onStack(settings));
+  EXPECT_TRUE(settings->saveBtn()->isEnabled());
+  auto alert = PXDSingleAlertView::sharedAlertView()->alert();
+  ASSERT_TRUE(alert);
+  EXPECT_TRUE(alert->isVisible()) << "the alert is on screen, not only made";
+  EXPECT_EQ(alert->message().value_or(""),
+            PXDData::sharedInstance()->getLocalizableStringForKey_withTable("最少要选择一个可设定的访问权限"));
+  EXPECT_FALSE(org().link(file.docid));
 }
 
 TEST_F(ExternalLinkScreens, ThePanelsEightButtonsLeadToTheirChannelsWithTheScreensAddress) {

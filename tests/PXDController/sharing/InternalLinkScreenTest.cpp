@@ -115,6 +115,7 @@ class InternalLinkScreen : public SharingScreenTest {
   static ns::Dictionary chosen(const std::string& id, const std::string& name, const std::string& type) {
     return ns::Dictionary{{"depid", id}, {"name", name}, {"type", type}};
   }
+  static std::string text(const char* key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
   ns::Value lastBody(const std::string& resource, const std::string& method) {
     auto calls = server().korp().requestsFor(resource, method);
     return calls.empty() ? ns::Value() : calls.back().json;
@@ -367,6 +368,61 @@ TEST_F(InternalLinkScreen, AnUnreadableTemplateGivesTheFallbackAndAFailedListSto
     EXPECT_EQ(stopped->linkTextView()->text(), std::string(SharingFixture::kPrefix) + "Alice/Stops");
     stack->popViewControllerAnimated(false);
     settle();
+  }
+}
+
+// A template or a list answered 200 without what it names is none: the
+// template gives way to the fallback, whose entries the server takes; a list
+// stops the load and is told by its request's table.
+TEST_F(InternalLinkScreen, AnAnswer200WithoutTheTemplateOrTheListIsNeverTakenForOne) {
+  const corvane::test::RouteRule templateRoute = server().korp().routeRow("/perm1", "getinternallinktemplate");
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(std::string("template ") + body.stem);
+    const auto folder = org().addFolder(library, std::string("Template ") + body.stem);
+    org().setOwners(folder.docid, {{alice, ""}});
+    server().korp().faultRoute(templateRoute, body.fault);
+    auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
+    server().korp().clearFaults();
+    EXPECT_EQ(screen->templateDic(), InternalLinkRules::fallbackTemplate());
+    screen->setPermWithSelected({chosen(bob, "Corvane/Sales/Bob", "user")});
+    performer->calls.clear();
+    save(screen);
+    EXPECT_FALSE(onStack(screen));
+    EXPECT_TRUE(performer->calls.empty());
+    bool held = false;
+    for (const auto& p : org().permissions(folder.docid))
+      held = held || (p.accessorid == bob && p.allowvalue == InternalLinkRules::fallbackTemplate()["defaultperm"].integerValue());
+    EXPECT_TRUE(held) << "bob's entry with the fallback's rights";
+  }
+
+  const auto folder = org().addFolder(library, "Lists");
+  org().setOwners(folder.docid, {{alice, ""}});
+  for (const char* resource : {"/owner", "/perm2"}) {
+    const corvane::test::RouteRule route = server().korp().routeRow(resource, "get");
+    for (const auto& body : corvane::test::bodiesOf200()) {
+      SCOPED_TRACE(std::string(resource) + " " + body.stem);
+      server().korp().clearRequests();
+      performer->calls.clear();
+      server().korp().faultRoute(route, body.fault);
+      auto stopped = open(recordOf(folder.docid, "Alice", folder.name, -1));
+      ASSERT_TRUE(stopped->hud());
+      ns::RunLoop::main().runUntil([&] { return !stopped->hud()->superview(); });
+      settle();
+      server().korp().clearFaults();
+      EXPECT_FALSE(stopped->tableView());
+      EXPECT_FALSE(stopped->saveBtn()->isEnabled());
+      std::vector<std::string> told;
+      for (const auto& call : performer->calls)
+        if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0) told.push_back(call);
+      ASSERT_EQ(told.size(), 1u) << "the list's check tells it once";
+      const bool errcode = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
+                           body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+      if (!errcode) EXPECT_NE(told[0].find(text("服务器状态异常，请稍后重试")), std::string::npos) << told[0];
+      EXPECT_EQ(told[0].find(text("无法连接服务器")), std::string::npos) << told[0];
+      if (std::string(resource) == "/owner") EXPECT_TRUE(server().korp().requestsFor("/perm2", "get").empty());
+      stack->popViewControllerAnimated(false);
+      settle();
+    }
   }
 }
 

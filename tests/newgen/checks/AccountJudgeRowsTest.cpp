@@ -4,6 +4,7 @@
 
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "tests/support/AccountJudgeRows.h"
+#include "tests/support/ActionJudgeRows.h"
 #include "tests/support/MetadataJudgeRows.h"
 
 namespace {
@@ -23,6 +24,11 @@ TEST(NewAccountJudgeRows, EveryRowIsReadAsItSaysByTheOneReader) {
 // The entry actions' and sharing screens' rows (MetadataJudgeRows.h).
 TEST(NewMetadataJudgeRows, EveryRowTakesOnlyWhatItSaysAndIsReadAsItSays) {
   corvane::test::metadatajudge::expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(PXDTransferAnswers::table());
+}
+
+// An action read through any row is the row's reading (ActionJudgeRows.h).
+TEST(NewActionJudgeRows, EveryRowsActionAnswerIsTheOneReadersReading) {
+  corvane::test::actionjudge::expectEveryRowsActionAnswerIsItsReading(PXDTransferAnswers::table());
 }
 
 }  // namespace

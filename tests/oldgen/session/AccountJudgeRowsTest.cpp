@@ -4,6 +4,7 @@
 
 #include "oldgen/transfer/KMTransferAnswers.h"
 #include "tests/support/AccountJudgeRows.h"
+#include "tests/support/ActionJudgeRows.h"
 #include "tests/support/MetadataJudgeRows.h"
 
 namespace {
@@ -23,6 +24,11 @@ TEST(OldAccountJudgeRows, EveryRowIsReadAsItSaysByTheOneReader) {
 // The entry actions' and sharing screens' rows (MetadataJudgeRows.h).
 TEST(OldMetadataJudgeRows, EveryRowTakesOnlyWhatItSaysAndIsReadAsItSays) {
   corvane::test::metadatajudge::expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(KMTransferAnswers::table());
+}
+
+// An action read through any row is the row's reading (ActionJudgeRows.h).
+TEST(OldActionJudgeRows, EveryRowsActionAnswerIsTheOneReadersReading) {
+  corvane::test::actionjudge::expectEveryRowsActionAnswerIsItsReading(KMTransferAnswers::table());
 }
 
 }  // namespace

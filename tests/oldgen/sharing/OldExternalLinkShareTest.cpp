@@ -4,6 +4,8 @@
 // the channels' texts, images and composers.
 #include <gtest/gtest.h>
 
+#include "tests/support/AnswerFaults.h"
+
 #include <cmath>
 
 #include "oldgen/screens/sharing/KMMessageComposeViewController.h"
@@ -333,6 +335,50 @@ TEST_F(OldExternalLinkShare, NothingIsSentBeforeTheAddressRequestsAnswered) {
   EXPECT_FALSE(stack->presentedViewController());
   EXPECT_EQ(SingleAlertView::sharedAlertView()->alert(), nullptr);
   EXPECT_TRUE(notices().empty());
+}
+
+// A host answer that names no host gives no address: the host request's
+// check tells it (as the server's failure for a body that is none), and the
+// screen asks nothing further.
+TEST_F(OldExternalLinkShare, AHostAnswered200WithoutAHostIsToldAndGivesNoAddress) {
+  const corvane::test::RouteRule route = korp().routeRow("/redirect", "gethostinfo");
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    korp().clearRequests();
+    performer().calls.clear();
+    const std::size_t noticesBefore = notices().size();
+    korp().faultRoute(route, body.fault);
+    auto share = yvShareViewController::initWithDocRelation_linkInfo_sendImage(recordOf(file), ns::Dictionary{}, nullptr);
+    share->setSharelinkTemplateDic(LinkTemplateAnswers::externalFallback());
+    stack->pushViewController_animated(share, true);
+    auto toldNow = [&] {
+      std::vector<std::string> told;
+      for (const auto& call : performer().recorded())
+        if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0 || call.rfind("box:", 0) == 0)
+          told.push_back(call);
+      const std::vector<std::string> shown = notices();
+      for (std::size_t i = noticesBefore; i < shown.size(); ++i) told.push_back("notice:" + shown[i]);
+      return told;
+    };
+    ns::RunLoop::main().runUntil([&] { return !toldNow().empty(); });
+    settle();
+    korp().clearFaults();
+    EXPECT_TRUE(korp().requestsFor("/auth1", "getconfig").empty());
+    EXPECT_FALSE(share->urlLink());
+    EXPECT_FALSE(share->sharedTitle());
+    const std::vector<std::string> told = toldNow();
+    ASSERT_EQ(told.size(), 1u) << "the host request's check tells it once";
+    const bool errcode = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
+                         body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+    if (!errcode) {
+      EXPECT_NE(told[0].find(text("服务器状态异常，请稍后重试")), std::string::npos) << told[0];
+      EXPECT_EQ(told[0].find(text("无法连接服务器")), std::string::npos) << told[0];
+    }
+    stack->popToRootViewControllerAnimated(false);
+    // The notice goes before the next one may show.
+    ns::Clock::advance(5);
+    settle();
+  }
 }
 
 }  // namespace

@@ -152,6 +152,62 @@ TEST_F(OldShareInternalLink, AFailedTemplateGivesTheFallbackAndAFailedOwnerListS
   EXPECT_FALSE(stopped->saveBtn()->isEnabled());
 }
 
+// A template or a list answered 200 without what it names is none: the
+// template gives way to the default one, whose entries the server takes; a
+// list stops the load and is told by its request's check.
+TEST_F(OldShareInternalLink, AnAnswer200WithoutTheTemplateOrTheListIsNeverTakenForOne) {
+  org().setOwners(folder, {{alice, ""}});
+  const corvane::test::RouteRule templateRoute = fixture.korp().routeRow("/perm1", "getinternallinktemplate");
+  auto toldNow = [&] {
+    std::vector<std::string> told;
+    for (const auto& call : fixture.recorder().recorded())
+      if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0 || call.rfind("box:", 0) == 0)
+        told.push_back(call);
+    return told;
+  };
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(std::string("template ") + body.stem);
+    org().setPermissions(folder, {}, true);
+    fixture.korp().faultRoute(templateRoute, body.fault);
+    auto screen = load();
+    fixture.korp().clearFaults();
+    EXPECT_EQ(*screen->templateDic(), InternalLinkRules::fallbackTemplate());
+    screen->setPermWithSelected({chosen(bob, "Bob", "user")});
+    fixture.recorder().calls.clear();
+    save(screen);
+    EXPECT_FALSE(onStack(screen));
+    EXPECT_TRUE(toldNow().empty());
+    bool held = false;
+    for (const auto& p : org().permissions(folder))
+      held = held || (p.accessorid == bob && p.allowvalue == InternalLinkRules::fallbackTemplate()["defaultperm"].integerValue());
+    EXPECT_TRUE(held) << "bob's entry with the default template's rights";
+  }
+
+  for (const char* resource : {"/owner", "/perm1"}) {
+    const corvane::test::RouteRule route = fixture.korp().routeRow(resource, "get");
+    for (const auto& body : corvane::test::bodiesOf200()) {
+      SCOPED_TRACE(std::string(resource) + " " + body.stem);
+      fixture.korp().clearRequests();
+      fixture.recorder().calls.clear();
+      fixture.korp().faultRoute(route, body.fault);
+      auto stopped = open(recordOf(folder, {"Alice", "Documents"}, -1));
+      ASSERT_TRUE(stopped->hud());
+      ns::RunLoop::main().runUntil([&] { return !stopped->hud()->superview(); });
+      settle();
+      fixture.korp().clearFaults();
+      EXPECT_FALSE(stopped->tableView());
+      EXPECT_FALSE(stopped->saveBtn()->isEnabled());
+      const std::vector<std::string> told = toldNow();
+      ASSERT_EQ(told.size(), 1u) << "the list's check tells it once";
+      const bool errcode = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
+                           body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+      if (!errcode) EXPECT_NE(told[0].find("服务器状态异常，请稍后重试"), std::string::npos) << told[0];
+      EXPECT_EQ(told[0].find("无法连接服务器"), std::string::npos) << told[0];
+      if (std::string(resource) == "/owner") EXPECT_TRUE(fixture.korp().requestsFor("/perm1", "get").empty());
+    }
+  }
+}
+
 TEST_F(OldShareInternalLink, TheLinkNamesTheEntryFromItsLibraryAndItsFieldExpandsByTheText) {
   for (const auto& [names, path] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"L", "A", "F"}, "L/A/F"}, {{"L", "F"}, "L/F"}}) {

@@ -122,6 +122,8 @@ TEST_F(OldSharingAnswers, TheInternalTemplateOrTheBuiltInOne) {
       {"501002", R"({"errcode":501002,"errmsg":"unknown method"})", 501, builtIn},
       {"a 200 that is no object", "[1]", 200, builtIn},
       {"a failure under 200", R"({"errcode":404006,"errmsg":"gone"})", 200, builtIn},
+      {"an object naming no rights", "{}", 200, builtIn},
+      {"rights that are no numbers", R"({"allowperm":"all","defaultperm":null})", 200, builtIn},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

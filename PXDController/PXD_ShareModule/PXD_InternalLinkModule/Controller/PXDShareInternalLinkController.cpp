@@ -192,24 +192,20 @@ void PXDShareInternalLinkController::getInterLinkTemplate() {
 
 void PXDShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
 
-// One load step: the request run with the base's task; a failure hides the
-// overlay and is told by the request's own table, an answer without a body
-// hides it too, and an answer goes to the step's own work on the main queue.
+// One load step (InternalLinkLoadStep): a failure, or an answer that is not
+// the step's, hides the overlay and is told by the request's own table.
 void PXDShareInternalLinkController::runLoadStep(const std::shared_ptr<PXDSharingRequest>& request,
+                                                 RequestAnswer::ActionProof proof,
                                                  std::function<void(const ns::Value& answer)> onAnswer) {
   auto me = self();
-  InternalLinkLoadStep::run(
-      request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
-      [me, onAnswer = std::move(onAnswer)](const std::optional<ns::Value>& answer) {
-        if (!answer) return me->hideMyHud();
-        onAnswer(*answer);
-      });
+  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(), proof, [me] { me->hideMyHud(); },
+                            std::move(onAnswer));
 }
 
 void PXDShareInternalLinkController::senfGetOwnerRequest() {
   if (docID().empty()) return hideMyHud();
   auto me = self();
-  runLoadStep(PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), [me](const ns::Value& answer) {
+  runLoadStep(PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), InternalLinkLoadStep::namesOwners, [me](const ns::Value& answer) {
     const ns::Value& owners = answer["ownerinfos"];
     me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
     me->sendGetAuthorityRequest();
@@ -219,7 +215,7 @@ void PXDShareInternalLinkController::senfGetOwnerRequest() {
 void PXDShareInternalLinkController::sendGetAuthorityRequest() {
   if (docID().empty()) return hideMyHud();
   auto me = self();
-  runLoadStep(PXDGetAuthorityRequest::initWithGNS(docID()), [me](const ns::Value& answer) {
+  runLoadStep(PXDGetAuthorityRequest::initWithGNS(docID()), InternalLinkLoadStep::namesPermissions, [me](const ns::Value& answer) {
     me->inherit_ = answer["inherit"].boolValue();
     me->isNewPort_ = answer.isDictionary() && answer.dictionary().contains("inherit");
     const ns::Value& perms = answer["perminfos"];

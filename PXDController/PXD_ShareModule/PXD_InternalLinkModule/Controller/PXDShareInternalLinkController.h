@@ -136,7 +136,7 @@ class PXDShareInternalLinkController : public ui::ViewController,
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
 
  private:
-  void runLoadStep(const std::shared_ptr<PXDSharingRequest>& request,
+  void runLoadStep(const std::shared_ptr<PXDSharingRequest>& request, bool (*proof)(const ns::Dictionary&),
                    std::function<void(const ns::Value& answer)> onAnswer);
   std::shared_ptr<PXDShareInternalLinkController> self() { return sharedAs<PXDShareInternalLinkController>(); }
   std::string docID() const;
