@@ -233,7 +233,9 @@ std::vector<Row> metadataRows() {
       // The entry actions ask the holder and keep the server's words when
       // the answer names none: nothing told for it.
       {kLockHolder, namesLockState, 0, 1, road, handedOn},
-      {kFolderLockInfo, namesLockState, 0, 1, road, handedOn},
+      // A move or delete waits on the folder's: any answer without a lock
+      // state is told (MetadataCalls::readFolderLock).
+      {kFolderLockInfo, namesLockState, 0, 1, road, told, true},
       // The watermark screens read an error object themselves.
       {kWatermarkSettings, namesWatermarkSettings, 0, 1, road, handedOn, true},
       // An empty 200 is the server's own answer of a save.
