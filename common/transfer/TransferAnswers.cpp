@@ -176,7 +176,8 @@ std::vector<Row> accountRows() {
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same.
       {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn},
-      {kPasswordChange, hasBody, 0, 1, Road::Account},
+      // The person waits on the change: a 200 without a body is told.
+      {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true},
       // A 200 that is no result is told; the dialog stays for another try.
       {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn, true},
       {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
