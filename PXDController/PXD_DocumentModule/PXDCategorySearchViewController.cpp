@@ -408,8 +408,9 @@ void PXDCategorySearchViewController::openInternalLinkPath(const std::string& te
   }
   const std::string path = *named;
   auto lookup = PXDGetInfoByPathRequest::initWithNamePath(path);
-  auto answer = lookup->sendRequestNativeSyncResult();
-  if (!answer || !answer->isDictionary() || !(*answer)["errcode"].isNilOrNull()) return;
+  // An answer that names no entry opens nothing; the lookup tells it.
+  auto answer = lookup->sendRequestNativeSyncForEntry();
+  if (!answer || !answer->isDictionary()) return;
   const pxdscreen::ResolvedEntry resolved = pxdscreen::resolveLookedUpEntry(answer->dictionary(), path);
   if (auto stack = navigationController())
     pushFolder_Animated_WithType_withHandleType_withInternalFile(*stack, resolved.folder, true, resolved.rootFolderType,

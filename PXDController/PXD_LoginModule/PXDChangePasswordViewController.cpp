@@ -360,9 +360,9 @@ void PXDChangePasswordViewController::submitClick(const std::shared_ptr<ui::Butt
 
   auto self = sharedAs<PXDChangePasswordViewController>();
   fetchServerConfig([self, message](PXDGetServerConfigRequest& request, const PXDRequestOutcome& outcome) {
-    // A failure is reported by the check and sends nothing; a 200 answer
-    // that is no configuration ends the submit quietly.
-    std::optional<ns::Dictionary> config = request.configurationFromOutcome(outcome);
+    // A failure, also a 200 answer that is no configuration, is told by the
+    // check and sends nothing.
+    std::optional<ns::Dictionary> config = request.configurationToldFromOutcome(outcome);
     if (!config) return;
     PXDData::sharedInstance()->setServerConfigDic(*config);
     self->sendChangeWithMessage(message);

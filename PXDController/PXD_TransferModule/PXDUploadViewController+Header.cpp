@@ -212,9 +212,9 @@ void PXDUploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Butto
 
   auto lookup = PXDGetInfoByPathRequest::initWithNamePath(namePath);
   lookup->setRequestFlag(std::string("findMyPhotoFolder"));
-  auto found = lookup->sendRequestNativeSyncResult();
-  // An answer that names no folder opens none.
-  if (!found || !found->isDictionary() || !(*found)["errcode"].isNilOrNull() || !(*found)["docid"].isString()) return;
+  // An answer that names no folder opens none; the lookup tells it.
+  auto found = lookup->sendRequestNativeSyncForEntry();
+  if (!found || !found->isDictionary()) return;
 
   auto list = pxdscreen::listOfResolvedEntry(pxdscreen::resolveLookedUpEntry(found->dictionary(), namePath));
   if (!list) return;

@@ -349,8 +349,9 @@ void MessageCentreScreen<Traits>::openLink_WithType(const std::string& url, cons
   auto lookup = Traits::LookupRequest::initWithNamePath(url);
   lookup->setRequestFlag(std::string("shareMessage"));
   lookup->setFileName(messagerules::messageFileName(ns::Value(url)) + "/" + (isdir.integerValue() != 0 ? "1" : "0"));
-  const auto answer = lookup->sendRequestNativeSyncResult();
-  if (!answer || !answer->isDictionary() || !answer->dictionary().get("docid").isString()) return;
+  // An answer that names no entry opens nothing; the lookup tells it.
+  const auto answer = lookup->sendRequestNativeSyncForEntry();
+  if (!answer || !answer->isDictionary()) return;
   const ns::Dictionary hit = answer->dictionary();
   // A tree that cannot be completed leaves no folder to show: nothing opens.
   auto folder = Traits::Store::sharedInstance()->updateSearchParentDocRelation_withInternalPath(hit, url);

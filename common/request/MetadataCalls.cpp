@@ -1,6 +1,7 @@
 #include "common/request/MetadataCalls.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/transfer/JudgedReading.h"
 #include "platform/foundation/JSON.h"
 
@@ -56,8 +57,8 @@ std::optional<ns::Dictionary> lockStateUnder200(const TransferAnswers::Row& row,
 }  // namespace
 
 FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
-  if (outcome.statusCode() == 200) return {lockStateUnder200(row, outcome), false};
-  return {std::nullopt, true};
+  if (outcome.statusCode() == 200) return {lockStateUnder200(row, outcome), false, {}};
+  return {std::nullopt, true, outcome};
 }
 
 std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const RequestOutcome& outcome,
@@ -67,13 +68,15 @@ std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const Reques
   return reading.object->get("isowner").boolValue();
 }
 
-FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
-  if (outcome.statusCode() == 200) return {lockStateUnder200(row, outcome), false};
-  if (auto answer = RequestAnswer::dictionary(outcome.data); answer && answer->contains("errcode")) {
-    const std::int64_t code = answer->get("errcode").integerValue();
-    if (code == 501002 || code == 400003) return {ns::Dictionary{{"islocked", 0}}, false};
-  }
-  return {std::nullopt, true};
+FolderLockReading readFolderLock(const RequestOutcome& outcome) {
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, RequestAnswer::namesLockState);
+  if (judged.succeeded) return {RequestAnswer::dictionary(outcome.data), false, {}};
+  if (outcome.statusCode() != 200)
+    if (auto answer = RequestAnswer::dictionary(outcome.data); answer && answer->contains("errcode")) {
+      const std::int64_t code = answer->get("errcode").integerValue();
+      if (code == 501002 || code == 400003) return {ns::Dictionary{{"islocked", 0}}, false, {}};
+    }
+  return {std::nullopt, true, judged.forCheck};
 }
 
 std::optional<QuotaTotals> readQuota(const TransferAnswers::Table& judge, const RequestOutcome& outcome) {

@@ -50,17 +50,21 @@ FileServiceCall::Call quota(std::uint64_t accessControlPort);
 // What the folder lock query and the lock holder's give their callers for
 // a run.
 struct FolderLockReading {
-  // The answer: a 200's JSON object (nothing for any other body), or
-  // {"islocked": 0} for a server that cannot tell.
+  // The answer: a lock state, or {"islocked": 0} for a server that cannot
+  // tell (the lock holder's: a 200's JSON object, nothing for another body).
   std::optional<ns::Dictionary> answer;
-  // The run failed otherwise: the request's check tells the user.
+  // The run failed otherwise: the request's check tells the user what
+  // `forCheck` holds.
   bool needsCheck = false;
+  RequestOutcome forCheck;
 };
-// A 200 gives its lock state, or its error object as it came (the row hands
-// it on), and nothing for any other body. Any other status whose body's
-// "errcode" is 501002 or 400003 (a server without the call) locks nothing;
-// every other failure needs the check. `row`: the query's judge row.
-FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome);
+// A move or delete waits on it, so every run without a lock state is told:
+// a 200 gives its lock state; one without (no body, a page, "{}") goes to
+// the check marked unreadable, and the server's error object as it came.
+// Any other status whose body's "errcode" is 501002 or 400003 (a server
+// without the call) locks nothing, silently; every other failure needs the
+// check.
+FolderLockReading readFolderLock(const RequestOutcome& outcome);
 // The lock holder's: a 200 read as above; any other status needs the check.
 FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 // The owner check's answer read by its judge row: whether the user owns the

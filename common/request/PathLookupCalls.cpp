@@ -2,6 +2,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/request/AnswerReading.h"
+#include "common/request/AnsweredSuccess.h"
 
 namespace PathLookupCalls {
 
@@ -94,6 +95,15 @@ std::optional<ns::Value> lookupResult(const RequestOutcome& outcome, bool notChe
   std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
   if (answer && (*answer)["errcode"] == ns::Value(404006)) return std::nullopt;
   return errorPairOf(outcome.data, form);
+}
+
+std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
+                                           const std::function<void(const RequestOutcome&)>& check) {
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(
+      outcome, [](const ns::Dictionary& answer) { return answer.get("docid").isString(); });
+  if (judged.succeeded) return RequestAnswer::parse(outcome.data);
+  check(judged.forCheck);
+  return std::nullopt;
 }
 
 std::optional<ns::Value> conversionResult(const RequestOutcome& outcome, ErrorPairForm form) {

@@ -58,6 +58,12 @@ std::optional<ns::Value> errorPairOf(const std::optional<ns::Data>& data, ErrorP
 // (404006) gives nothing, any other the error pair.
 std::optional<ns::Value> lookupResult(const RequestOutcome& outcome, bool notCheck, ErrorPairForm form,
                                       const std::function<void()>& check);
+// The lookup of an entry the person opens: its answer only when it names
+// the entry (a "docid"). Any other run goes to `check`, a 200 that is no
+// such answer marked unreadable and the server's error object as it came,
+// and gives nothing.
+std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
+                                           const std::function<void(const RequestOutcome&)>& check);
 // The conversion's result: nothing without a body, a 200's body as parsed,
 // the error pair otherwise.
 std::optional<ns::Value> conversionResult(const RequestOutcome& outcome, ErrorPairForm form);

@@ -176,7 +176,8 @@ std::vector<Row> accountRows() {
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same.
       {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn},
-      {kPasswordChange, hasBody, 0, 1, Road::Account},
+      // The person waits on the change: a 200 without a body is told.
+      {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true},
       // A 200 that is no result is told; the dialog stays for another try.
       {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn, true},
       {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
@@ -233,7 +234,9 @@ std::vector<Row> metadataRows() {
       // The entry actions ask the holder and keep the server's words when
       // the answer names none: nothing told for it.
       {kLockHolder, namesLockState, 0, 1, road, handedOn},
-      {kFolderLockInfo, namesLockState, 0, 1, road, handedOn},
+      // A move or delete waits on the folder's: any answer without a lock
+      // state is told (MetadataCalls::readFolderLock).
+      {kFolderLockInfo, namesLockState, 0, 1, road, told, true},
       // The watermark screens read an error object themselves.
       {kWatermarkSettings, namesWatermarkSettings, 0, 1, road, handedOn, true},
       // An empty 200 is the server's own answer of a save.

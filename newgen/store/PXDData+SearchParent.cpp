@@ -94,8 +94,8 @@ void PXDData::updateParentDocRelation_Completion(
   auto request = PXDGetInfoByPathRequest::initWithNamePath(namePath);
   request->setRequestFlag(std::string("shareMessage"));
   request->setFileName(lastName + "/" + (folder ? "1" : "0"));
-  auto answer = request->sendRequestNativeSyncResult();
-  if (!answer || !answer->isDictionary() || !answer->dictionary().get("docid").isString()) return;
+  auto answer = request->sendRequestNativeSyncForEntry();
+  if (!answer || !answer->isDictionary()) return;
 
   auto parent = store->updateSearchParentDocRelation_withInternalPath(answer->dictionary(), namePath);
   const std::int64_t type = rootTypeOf(answer->dictionary().get("docid").stringValue());

@@ -105,8 +105,12 @@ class NewBackupFolderWorld : public viewtest::ScreenTest {
   std::vector<std::string> told() {
     ns::RunLoop::main().drain();
     std::vector<std::string> out;
-    std::lock_guard lock(mu_);
-    for (const auto& n : notices_) out.push_back("notice:" + n);
+    {
+      std::lock_guard lock(mu_);
+      for (const auto& n : notices_) out.push_back("notice:" + n);
+    }
+    // The lookup's check tells some refusals in an alert.
+    addShownAlertTexts(out);
     return out;
   }
 

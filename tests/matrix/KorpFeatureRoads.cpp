@@ -40,15 +40,6 @@ namespace {
 
 constexpr std::int64_t kMessageTime = 1'700'000'000'000'000;
 
-// The texts of the alert on screen, if one is.
-void addAlertTexts(std::vector<std::string>& out, const std::string& prefix = "alert:") {
-  for (const auto& view : ui::Automation::findAll(ui::ViewQuery::className("AlertView")))
-    for (const auto& label : ui::Automation::findAll(ui::ViewQuery::className("Label")))
-      if (auto l = std::dynamic_pointer_cast<ui::Label>(label);
-          l && !l->text().empty() && ui::Automation::isShown(*l) && l->isDescendantOfView(view.get()))
-        out.push_back(prefix + l->text());
-}
-
 // What a person is told, besides the alert on screen: the store's toasts and
 // what the requests' checks showed, from `fromNotice`/`fromCall` on.
 std::vector<std::string> toldSince(const std::vector<std::string>& notices, std::size_t fromNotice,
@@ -223,7 +214,7 @@ class MarkAllRead : public MatrixRoad {
     out.toldDone = confirmed_ && shownRead && w_.unreadCount() == 0;
     out.identical = out.toldDone && allRead;
     out.texts = toldSince(w_.noticesNow(), notices_, w_.callsNow(), calls_);
-    addAlertTexts(out.texts);
+    addShownAlertTexts(out.texts);
     // The page in place of a list that could not be had says why; that of
     // an empty list tells of no failure.
     if (screen_ && screen_->exceptionView() && screen_->exceptionView()->superview())
@@ -323,7 +314,7 @@ class NewLockAndUnlock : public MatrixRoad {
       if (t != "锁定成功|哭脸" && t != "取消锁定 |哭脸") out.texts.push_back("notice:" + t);
     const auto reports = w_.reports();
     for (std::size_t i = reports_; i < reports.size(); ++i) out.texts.push_back(reports[i]);
-    addAlertTexts(out.texts);
+    addShownAlertTexts(out.texts);
     out.state = "after " + std::to_string(step_) + " lock taps" + (locked ? ", told locked" : "") +
                 (unlocked ? ", told unlocked" : "") + (free ? ", free on the server" : ", locked on the server");
     for (auto s : seenStates_) out.state += ", panel state " + std::to_string(s);
@@ -440,7 +431,7 @@ class NewInternalLinkShare : public MatrixRoad {
     out.toldDone = step_ == 4 && !onStack();
     out.identical = out.toldDone && bobHeld;
     out.texts = toldSince(w_.notices(), notices_, w_.performer->calls, 0);
-    addAlertTexts(out.texts);
+    addShownAlertTexts(out.texts);
     out.state = "after step " + std::to_string(step_) + (onStack() ? ", screen shown" : ", screen closed") +
                 (bobHeld ? ", bob's entry held" : "");
     return out;
@@ -561,7 +552,7 @@ class MeTabQuota : public MatrixRoad {
     out.toldDone = screen_ && w_.refreshed() && screen_->quota() == 8192 && screen_->used() == 1024;
     out.identical = out.toldDone && shown == expected;
     out.texts = toldSince(w_.notices(), notices_, w_.callsNow(), calls_);
-    addAlertTexts(out.texts);
+    addShownAlertTexts(out.texts);
     out.state = "quota row \"" + shown + "\"" + (w_.refreshed() ? "" : ", refreshing");
     return out;
   }
@@ -583,6 +574,14 @@ std::vector<RoadKind> korpFeatureRoads() {
       {"new-me-tab-quota", [] { return std::make_unique<MeTabQuota<NewMeTabWorld>>(); }},
       {"old-me-tab-quota", [] { return std::make_unique<MeTabQuota<OldMeTabWorld>>(); }},
   };
+}
+
+void addShownAlertTexts(std::vector<std::string>& out, const std::string& prefix) {
+  for (const auto& view : ui::Automation::findAll(ui::ViewQuery::className("AlertView")))
+    for (const auto& label : ui::Automation::findAll(ui::ViewQuery::className("Label")))
+      if (auto l = std::dynamic_pointer_cast<ui::Label>(label);
+          l && !l->text().empty() && ui::Automation::isShown(*l) && l->isDescendantOfView(view.get()))
+        out.push_back(prefix + l->text());
 }
 
 }  // namespace corvane::test

@@ -46,15 +46,6 @@ class MarksWorld : public browsertest::EntryMarksFixture {
   using EntryMarksFixture::tapPanelItem;
 };
 
-// The texts of the alert on screen, if one is.
-void addAlertTexts(std::vector<std::string>& out) {
-  for (const auto& view : ui::Automation::findAll(ui::ViewQuery::className("AlertView")))
-    for (const auto& label : ui::Automation::findAll(ui::ViewQuery::className("Label")))
-      if (auto l = std::dynamic_pointer_cast<ui::Label>(label);
-          l && !l->text().empty() && ui::Automation::isShown(*l) && l->isDescendantOfView(view.get()))
-        out.push_back("alert:" + l->text());
-}
-
 // The open panel's item of this title, or -1.
 std::int64_t panelItem(const std::string& titleKey) {
   const auto items = PXDfileFunctionView::shareManger()->currentItems();
@@ -97,7 +88,7 @@ class PanelRoad : public MatrixRoad {
       out.texts.push_back("notice:" + notices[i]);
     const auto reports = w_.reports();
     for (std::size_t i = std::min(reports_, reports.size()); i < reports.size(); ++i) out.texts.push_back(reports[i]);
-    addAlertTexts(out.texts);
+    addShownAlertTexts(out.texts);
     out.toldDone = toldDone();
     out.identical = out.toldDone && held();
     out.state = "after step " + std::to_string(step_) + state();

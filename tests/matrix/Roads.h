@@ -47,6 +47,9 @@ std::vector<RoadKind> backupFolderRoads();
 // for the folder's.
 std::unique_ptr<MatrixRoad> newAlbumBackupSwitchedOnRoad();
 
+// The texts of the alert on screen, if one is, each after `prefix`.
+void addShownAlertTexts(std::vector<std::string>& out, const std::string& prefix = "alert:");
+
 // Writes `size` bytes of a pattern that `seed` chooses to `path` (its
 // folders made): a road's source file; answers the path.
 std::string writePattern(const std::string& path, std::size_t size, std::uint32_t seed);

@@ -85,6 +85,20 @@ std::optional<ns::Dictionary> PXDGetServerConfigRequest::configurationFromOutcom
   return readingOf(outcome).object;
 }
 
+std::optional<ns::Dictionary> PXDGetServerConfigRequest::configurationToldFromOutcome(
+    const PXDRequestOutcome& outcome) {
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kServerConfig);
+  TransferAnswers::ReadingRules rules = TransferAnswers::rulesOf(row);
+  rules.checksUnproven = true;
+  return TransferAnswers::read(
+             row, outcome,
+             [this](const RequestOutcome& failed) {
+               checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+             },
+             rules)
+      .object;
+}
+
 TransferAnswers::Reading PXDGetServerConfigRequest::readConfiguration() {
   return readingOf(sendRequestAndWait(buildRequest(kWaitingTimeout)));
 }

@@ -53,6 +53,9 @@ class PXDGetServerConfigRequest : public PXDBaseRequest {
   // The configuration an outcome carries, or nothing: a failure runs the
   // check first; a 200 answer that is no JSON object is nothing, silently.
   std::optional<ns::Dictionary> configurationFromOutcome(const PXDRequestOutcome& outcome);
+  // The same for a step the person waits on: a 200 answer that is no
+  // configuration is told as well, as the server's failure.
+  std::optional<ns::Dictionary> configurationToldFromOutcome(const PXDRequestOutcome& outcome);
   // The same as the configuration's judge row read it (whether the check
   // told), of an outcome or of a send as sendRequestNativeSyncNew's.
   TransferAnswers::Reading readingOf(const PXDRequestOutcome& outcome);

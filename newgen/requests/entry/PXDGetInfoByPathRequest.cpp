@@ -67,6 +67,12 @@ std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncResult() 
   return resultOf(sendRequestAndWait(buildRequest(kSendTimeout)));
 }
 
+std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncForEntry() {
+  return PathLookupCalls::entryLookupResult(sendRequestAndWait(buildRequest(kSendTimeout)), [&](const RequestOutcome& told) {
+    if (!notCheckError()) checkDataException_withResponse_withError(told.data, told.response, told.error);
+  });
+}
+
 void PXDGetInfoByPathRequest::sendAsyncRequestWithCompletion(PairCompletion completion) {
   auto self = std::static_pointer_cast<PXDGetInfoByPathRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(

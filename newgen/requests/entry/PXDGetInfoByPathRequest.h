@@ -40,6 +40,10 @@ class PXDGetInfoByPathRequest : public PXDBaseRequest {
   // waits; the entry's answer, the error pair, or nothing. On the main
   // thread the wait is bounded by the time-out.
   std::optional<ns::Value> sendRequestNativeSyncResult();
+  // The same for an entry the person opens: the answer only when it names
+  // the entry; whatever else came is told by the check (notCheckError
+  // aside) and gives nothing.
+  std::optional<ns::Value> sendRequestNativeSyncForEntry();
   // Sends; the completion runs once, with the result and nothing.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
   using PairCompletion = std::function<void(std::optional<ns::Value> result, std::optional<ns::Value> unused)>;

@@ -1,8 +1,6 @@
 #include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
 
 #include "common/request/MetadataCalls.h"
-#include "common/transfer/TransferAnswers.h"
-#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
@@ -18,8 +16,9 @@ std::optional<ns::URLRequest> PXDGetFolderLockerRequest::sendRequestNativeSync()
 
 std::optional<ns::Dictionary> PXDGetFolderLockerRequest::sendRequestNativeSyncResult() {
   PXDRequestOutcome outcome = sendRequestAndWait(*sendRequestNativeSync());
-  MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(PXDTransferAnswers::table().row(TransferAnswers::kFolderLockInfo), outcome);
-  if (reading.needsCheck) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  const MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(outcome);
+  if (reading.needsCheck)
+    checkDataException_withResponse_withError(reading.forCheck.data, reading.forCheck.response, reading.forCheck.error);
   return reading.answer;
 }
 

@@ -44,6 +44,12 @@ std::optional<ns::Value> KMGetInfoByPathRequest::sendRequestNativeSyncResult() {
   return resultOf(sendRequestAndWait(*buildURLRequest()));
 }
 
+std::optional<ns::Value> KMGetInfoByPathRequest::sendRequestNativeSyncForEntry() {
+  return PathLookupCalls::entryLookupResult(sendRequestAndWait(*buildURLRequest()), [&](const RequestOutcome& told) {
+    if (!notCheckError()) checkDataException_withResponse_withError(told.data, told.response, told.error);
+  });
+}
+
 void KMGetInfoByPathRequest::sendAsyncRequestWithCompletion(PairCompletion completion) {
   auto self = std::static_pointer_cast<KMGetInfoByPathRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(

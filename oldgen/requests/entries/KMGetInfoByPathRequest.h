@@ -33,6 +33,10 @@ class KMGetInfoByPathRequest : public KMTableCheckedRequest {
   // request, so the answering form has its own name): the entry's answer,
   // the error pair, or nothing.
   std::optional<ns::Value> sendRequestNativeSyncResult();
+  // The same for an entry the person opens: the answer only when it names
+  // the entry; whatever else came is told by the check (notCheckError
+  // aside) and gives nothing.
+  std::optional<ns::Value> sendRequestNativeSyncForEntry();
   // Sends; the completion runs once, with the result and nothing.
   using PairCompletion = std::function<void(std::optional<ns::Value> result, std::optional<ns::Value> unused)>;
   void sendAsyncRequestWithCompletion(PairCompletion completion);

@@ -1,8 +1,6 @@
 #include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
 
 #include "common/request/MetadataCalls.h"
-#include "common/transfer/TransferAnswers.h"
-#include "oldgen/transfer/KMTransferAnswers.h"
 
 kit::ClassTokenPtr KMGetFolderLockerRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<KMGetFolderLockerRequest>("KMGetFolderLockerRequest");
@@ -11,7 +9,8 @@ kit::ClassTokenPtr KMGetFolderLockerRequest::classToken() {
 
 std::optional<ns::Dictionary> KMGetFolderLockerRequest::sendRequestNativeSyncResult() {
   RequestOutcome outcome = sendRequestAndWait(*buildURLRequest());
-  MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(KMTransferAnswers::table().row(TransferAnswers::kFolderLockInfo), outcome);
-  if (reading.needsCheck) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  const MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(outcome);
+  if (reading.needsCheck)
+    checkDataException_withResponse_withError(reading.forCheck.data, reading.forCheck.response, reading.forCheck.error);
   return reading.answer;
 }

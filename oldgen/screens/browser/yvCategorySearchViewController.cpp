@@ -274,7 +274,8 @@ void yvCategorySearchViewController::openInternalLinkPath(const std::string& tex
     return;
   }
   auto lookup = KMGetInfoByPathRequest::initWithNamePath(*path);
-  const std::optional<ns::Value> answer = lookup->sendRequestNativeSyncResult();
+  // An answer that names no entry opens nothing; the lookup tells it.
+  const std::optional<ns::Value> answer = lookup->sendRequestNativeSyncForEntry();
   if (!answer || !answer->isDictionary()) return;
   const ns::Dictionary& entry = answer->dictionary();
   const ns::Value& docid = entry.get("docid");

@@ -242,7 +242,7 @@ void KMChangePasswordViewController::submitClick(const std::shared_ptr<ui::Butto
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
         // The request's own mapping reports the failure, on this queue: a
-        // refusal also under 200; a 200 without a body shows nothing.
+        // refusal also under 200, and a 200 without a body.
         const TransferAnswers::Reading reading = TransferAnswers::read(
             KMTransferAnswers::table().row(TransferAnswers::kPasswordChange), outcome,
             [&request](const RequestOutcome& failed) {

@@ -247,9 +247,9 @@ void UploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Button>&
   }
   auto lookup = KMGetInfoByPathRequest::initWithNamePath(path.namePath);
   lookup->setRequestFlag(std::string("findMyPhotoFolder"));
-  const auto info = lookup->sendRequestNativeSyncResult();
-  // The lookup tells its own failures.
-  if (!info || !info->isDictionary() || !info->dictionary().get("docid").isString()) return;
+  // The lookup tells its own failures, and an answer that names no folder.
+  const auto info = lookup->sendRequestNativeSyncForEntry();
+  if (!info || !info->isDictionary()) return;
   const ns::Dictionary found = info->dictionary();
   auto relation = store->updateSearchParentDocRelation_withInternalPath(found, path.namePath);
   if (!relation) return;

@@ -144,6 +144,38 @@ TEST_F(EntryDeleteTest, AFolderWhoseLockStateCannotBeReadIsSkippedAndTheChainGoe
   EXPECT_TRUE(atRest(screen));
 }
 
+// The delete waits on the folder's lock state: an answer without one keeps
+// the folder and says so.
+TEST_F(EntryDeleteTest, AFolderWhoseLockAnswerNamesNoLockStateStaysAndIsTold) {
+  org().addFolder(docid("Alice/Documents"), "Unknown");
+  auto screen = openDocuments();
+  const struct {
+    const char* name;
+    ns::Value body;
+  } answers[] = {{"no body", ns::Value()},
+                 {"{}", ns::Value(ns::Dictionary{})},
+                 {"a page", ns::Value(std::string("<html>sign in</html>"))}};
+  for (const auto& [name, body] : answers) {
+    SCOPED_TRACE(name);
+    choose(screen, {"Unknown"});
+    server().vlsp().clearRequests();
+    performer->calls.clear();
+    server().korp().failWith("/autolock", "getdirlockinfo", 200, body);
+    screen->deleteButtonItemTapped();
+    ui::Automation::settle();
+    ui::ListAutomation::pickAlertButton("确认删除");
+    waitUntil([&] { return !store->isDeleting() && !screen->clearView(); });
+    waitForListing(screen);
+    EXPECT_TRUE(sent("/file", "delete").empty());
+    EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/Unknown"));
+    const auto rows = names(screen);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Unknown"), 1);
+    EXPECT_EQ(reports(), std::vector<std::string>{"notice:" + std::string(PXDData::kAnsweredFailureText) + "|哭脸"});
+    EXPECT_TRUE(atRest(screen));
+    server().korp().clearFaults();
+  }
+}
+
 TEST_F(EntryDeleteTest, AnErrorAlertEndsTheChainWithoutRefreshAndTakesOverlayAndShieldAway) {
   // The store's own performer: its alert marks the chain as stopped.
   PXDRequestTableCheck::setPerformer(nullptr);

@@ -99,16 +99,27 @@ TEST_F(SubmitTest, ADisabledButtonSendsNothing) {
   EXPECT_FALSE(shows("您输入的新密码与确认密码不符，请重新输入"));
 }
 
-TEST_F(SubmitTest, AConfigurationThatFailsAtSubmitSendsNoChange) {
+// The person waits on the change: whatever keeps it from going is told.
+TEST_F(SubmitTest, AConfigurationThatFailsAtSubmitSendsNoChangeAndIsTold) {
   struct Case {
     std::string name;
     std::function<void(corvane::test::ServerResponse&)> answer;
+    // The notice told, if the check tells the failure in one.
+    std::vector<std::string> notices;
   };
+  const std::vector<std::string> serversFailure{std::string(PXDData::kAnsweredFailureText) + "|哭脸"};
   const std::vector<Case> cases{
-      {"server error", [](corvane::test::ServerResponse& out) { out.error(500, 500001, "internal error"); }},
+      {"server error", [](corvane::test::ServerResponse& out) { out.error(500, 500001, "internal error"); },
+       {"无法连接服务器|哭脸"}},
       {"an error code in a 200 answer",
-       [](corvane::test::ServerResponse& out) { out.json(ns::Value(ns::Dictionary{{"errcode", 404001}})); }},
-      {"200 without a body", [](corvane::test::ServerResponse&) {}},
+       [](corvane::test::ServerResponse& out) { out.json(ns::Value(ns::Dictionary{{"errcode", 500001}})); },
+       {"无法连接服务器|哭脸"}},
+      {"200 without a body", [](corvane::test::ServerResponse&) {}, serversFailure},
+      {"200 with a page", [](corvane::test::ServerResponse& out) { out.text("<html>sign in</html>", "text/html", 200); },
+       serversFailure},
+      {"200 with an XML error",
+       [](corvane::test::ServerResponse& out) { out.text("<Error><Code>InternalError</Code></Error>", "application/xml", 200); },
+       serversFailure},
   };
   open();
   const std::string oldPassword = passwordOf("alice");
@@ -129,6 +140,7 @@ TEST_F(SubmitTest, AConfigurationThatFailsAtSubmitSendsNoChange) {
     });
     ns::RunLoop::main().drain();
     EXPECT_EQ(requestsOf("modifypassword"), 0u);
+    EXPECT_EQ(shown().notices, c.notices);
     clearShown();
   }
   EXPECT_EQ(passwordOf("alice"), oldPassword);
@@ -240,7 +252,9 @@ class SubmitWithoutAnswerTest : public changepasswordtest::ChangePasswordScreenT
   }
 };
 
-TEST_F(SubmitWithoutAnswerTest, AnAcceptedChangeWithoutABodyShowsNothing) {
+// The server answers a change with its object: a 200 without a body is no
+// answer of a change, told as the server's failure, never as done.
+TEST_F(SubmitWithoutAnswerTest, AChangeAnswered200WithoutABodyIsToldAndTheScreenStays) {
   korp().on("/auth1", "modifypassword",
             [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.status = 200; });
   const std::size_t idle = ns::ActivityToken::liveCount();
@@ -249,6 +263,8 @@ TEST_F(SubmitWithoutAnswerTest, AnAcceptedChangeWithoutABodyShowsNothing) {
   // No transfer is left in flight once the answer is back.
   ns::RunLoop::main().runUntil([idle] { return ns::ActivityToken::liveCount() <= idle; });
   expectNothingMoreThanTheMapping();
+  EXPECT_EQ(shown().notices, std::vector<std::string>{std::string(PXDData::kAnsweredFailureText) + "|哭脸"});
+  EXPECT_FALSE(shows("密码修改成功！"));
 }
 
 TEST_F(SubmitWithoutAnswerTest, WhileTheServerIsUnreachableOnlyTheMappingRuns) {

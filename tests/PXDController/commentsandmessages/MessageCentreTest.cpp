@@ -16,6 +16,7 @@
 #include "PXDController/PXD_PersonalModule/PXDLanguageSettingController.h"
 #include "PXDController/PXD_PersonalModule/PXDSettingController.h"
 #include "PXDController/PXDScreenHelpers.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 
 namespace metadatascreens {
@@ -295,6 +296,42 @@ TEST_F(MessageCentre, ATappedShareOpensItsFolderInTheDocumentList) {
   const auto lookups = sentToFiles("/file", "getinfobypath");
   ASSERT_EQ(lookups.size(), 1u);
   EXPECT_EQ(lookups[0].json["namepath"].stringValue(), "Alice/docs/report.txt");
+}
+
+// A share's lookup answered 200 with anything but the entry opens nothing
+// and is told, in the lookup's own words for the share's entry.
+TEST_F(MessageCentre, AShareWhoseLookupNamesNoEntryOpensNothingAndIsTold) {
+  Target_PXDDocumentModule::registerWithRouter();
+  const auto folder = org().addFolder(library(), "docs");
+  org().addFile(folder.docid, "report.txt", "x");
+  message(1, false, kT, "Alice/docs/report.txt");
+  auto screen = open();
+  struct Case {
+    std::string body;
+    std::string told;
+  };
+  const Case cases[] = {{"", PXDData::kAnsweredFailureText},
+                        {"<html>sign in</html>", PXDData::kAnsweredFailureText},
+                        {R"({})", PXDData::kAnsweredFailureText},
+                        {R"({"errcode": 404006, "errmsg": "x"})", "找不到文件\"report.txt\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
+    server().vlsp().on("/file", "getinfobypath",
+                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.text(body, "application/json", 200);
+                       });
+    performer->calls.clear();
+    tapRow(screen, 0);
+    idle();
+    EXPECT_EQ(stack->topViewController(), screen);
+    const std::vector<std::string> shown = performer->calls;
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+              1)
+        << testing::PrintToString(shown);
+    ns::Clock::advance(1.1);
+  }
 }
 
 TEST_F(MessageCentre, ASecondTapWithinASecondIsIgnored) {

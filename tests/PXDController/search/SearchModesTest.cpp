@@ -154,6 +154,42 @@ TEST_F(SearchModesTest, TheInternalLinkPathOpensTheFolderWithTheEntryMarked) {
   }
 }
 
+// A path's lookup answered 200 with anything but the entry opens nothing
+// and is told, the server's error object in the lookup's words.
+TEST_F(SearchModesTest, AnInternalLinkPathWhoseLookupNamesNoEntryOpensNothingAndIsTold) {
+  store->setServerConfigDic(ns::Dictionary{{"internal_link_prefix", ""}});
+  struct Case {
+    std::string body;
+    std::string told;
+  };
+  const Case cases[] = {{"", PXDData::kAnsweredFailureText},
+                        {"<html>sign in</html>", PXDData::kAnsweredFailureText},
+                        {"{}", PXDData::kAnsweredFailureText},
+                        {R"({"errcode": 404006, "errmsg": "x"})", "抱歉，您输入的文档路径不存在"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
+    server().vlsp().on("/file", "getinfobypath",
+                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.text(body, "application/json", 200);
+                       });
+    auto search = searchFrom({"Alice"});
+    ASSERT_TRUE(search);
+    performer->calls.clear();
+    ui::Automation::tap(search->internalLinkButton());
+    type(search, "Alice/Box/quarter.txt");
+    ui::Automation::pressReturn(search->searchTextField());
+    ui::Automation::finishAnimations();
+    idle();
+    EXPECT_EQ(tab->topViewController(), search);
+    const auto shown = reports();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+              1)
+        << testing::PrintToString(shown);
+  }
+}
+
 TEST_F(SearchModesTest, TheExternalLinkAddressEndsAtTheFirstBlankAndNothingOpensOffline) {
   auto search = searchFrom({"Alice"});
   ASSERT_TRUE(search);

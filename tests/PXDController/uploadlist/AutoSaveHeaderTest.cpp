@@ -22,6 +22,7 @@
 #include "shell/Target_PXDAutoSave.h"
 #include "shell/Target_PXDDocumentModule.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/BackupStopRows.h"
 
 namespace uploadlisttest {
@@ -459,21 +460,34 @@ TEST_P(AutoSaveFolderOpening, TheHeaderOpensTheBackupFolderOverTheTransfersTab) 
   EXPECT_EQ(hubStack->topViewController(), hub->myPhotoVC());
 }
 
-// A lookup answered 200 with an object that names no folder opens none.
-TEST_P(AutoSaveFolderOpening, ALookupThatNamesNoFolderOpensNothing) {
+// A lookup answered 200 with anything but the folder's own object opens
+// nothing and is told: the server's error object by the lookup's rows, any
+// other body as the server's failure.
+TEST_P(AutoSaveFolderOpening, ALookupAnswered200WithoutTheFolderOpensNothingAndIsTold) {
+  using corvane::test::AnswerFault;
   const auto& org = corvane_.organisation();
   const auto library = org.librariesOf(org.userByAccount("alice")->id).at(0);
   engine_->setUploadPathID(corvane_.organisation().addFolder(library.docid, "我的相册").docid);
-  corvane_.vlsp().answerJSON("/file", "getinfobypath", ns::Value(ns::Dictionary{}));
   backupRow(DocPhotoAutoUploadStatus::Waiting);
   auto header = switchPhotoBackupOn();
   auto hub = PXDTransferViewController::sharedManager();
   auto hubStack = ui::NavigationController::initWithRootViewController(hub);
-  ui::Automation::tap(header);
-  ui::Automation::settle();
-  EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "getinfobypath").size(), 1u);
-  EXPECT_FALSE(hub->myPhotoVC());
-  EXPECT_EQ(hubStack->viewControllers().size(), 1u);
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    notices_.clear();
+    corvane_.vlsp().clearRequests();
+    corvane_.vlsp().faultRoute(corvane_.vlsp().routeRow("/file", "getinfobypath"), body.fault);
+    ui::Automation::tap(header);
+    ui::Automation::settle();
+    corvane_.vlsp().clearFaults();
+    EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "getinfobypath").size(), 1u);
+    EXPECT_FALSE(hub->myPhotoVC());
+    EXPECT_EQ(hubStack->viewControllers().size(), 1u);
+    const std::string told = body.fault == AnswerFault::ErrcodeWithOK      ? "无法连接服务器"
+                             : body.fault == AnswerFault::NoSuchFileWithOK ? "文件目录不存在"
+                                                                           : PXDData::kAnsweredFailureText;
+    EXPECT_EQ(notices_, std::vector<std::string>{told + "|哭脸"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveFolderOpening, testing::Values(kPhone, kPad), deviceName);

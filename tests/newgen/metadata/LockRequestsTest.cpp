@@ -404,10 +404,21 @@ TEST_F(LockRequests, TheFolderLockQueryReadsItsAnswerAsItsCallersNeed) {
   } cases[] = {
       {"NothingLocked", [] {}, ns::Dictionary{{"islocked", false}}, {}},
       {"AFileInsideIsLocked", [&] { org().setLockHolder(file_, bob_); }, ns::Dictionary{{"islocked", true}}, {}},
-      {"EmptyAnswer", [&] { korp().failWith("/autolock", "getdirlockinfo", 200, ns::Value()); }, std::nullopt, {}},
+      // A move or delete waits on the answer: one without a lock state is
+      // told, the server's error object by its row.
+      {"EmptyAnswer", [&] { korp().failWith("/autolock", "getdirlockinfo", 200, ns::Value()); }, std::nullopt,
+       {notice(PXDData::kAnsweredFailureText)}},
+      {"EmptyObject", [&] { korp().failWith("/autolock", "getdirlockinfo", 200, ns::Value(ns::Dictionary{})); },
+       std::nullopt, {notice(PXDData::kAnsweredFailureText)}},
+      {"APage",
+       [&] { korp().failWith("/autolock", "getdirlockinfo", 200, ns::Value(std::string("<html>sign in</html>"))); },
+       std::nullopt, {notice(PXDData::kAnsweredFailureText)}},
       {"ErrorObjectWith200",
-       [&] { korp().failWith("/autolock", "getdirlockinfo", 200, ns::Value(ns::Dictionary{{"errcode", 501002}})); },
-       ns::Dictionary{{"errcode", 501002}}, {}},
+       [&] {
+         korp().failWith("/autolock", "getdirlockinfo", 200,
+                         ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", kServerText}}));
+       },
+       std::nullopt, {alert(kServerText)}},
       {"NotSupported", [&] { server().addLockAndTagResources({.folderLockQuerySupported = false}); },
        ns::Dictionary{{"islocked", 0}}, {}},
       {"NotSupportedAsText",

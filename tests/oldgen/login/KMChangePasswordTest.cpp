@@ -341,6 +341,21 @@ TEST_F(KMChangePasswordTest, ARefusalUnder200IsToldAndNeverTakenForTheChange) {
   EXPECT_TRUE(presented());
 }
 
+// A change answered 200 without a body is no answer of a change: told as
+// the server's failure, the screen left for another try.
+TEST_F(KMChangePasswordTest, AChangeAnswered200WithoutABodyIsToldAndTheScreenStays) {
+  korp().failWith("/auth1", "modifypassword", 200);
+  open();
+  type("newPassword", "N3w-Passw0rd");
+  type("confirmPassword", "N3w-Passw0rd");
+  submitAndWaitForAnswer();
+  EXPECT_EQ(performer().recorded(),
+            std::vector<std::string>{"notice:" + std::string(KMData::kAnsweredFailureText) + "|哭脸"});
+  EXPECT_FALSE(shows("密码修改成功！"));
+  EXPECT_TRUE(presented());
+  EXPECT_EQ(field("newPassword")->text(), "N3w-Passw0rd");
+}
+
 // The return key goes on to the next field and never submits; the fixed
 // account field takes no focus, so the confirmation keeps it.
 TEST_F(KMChangePasswordTest, TheReturnKeyGoesOnAndNeverSubmits) {

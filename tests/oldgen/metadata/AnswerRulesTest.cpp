@@ -18,6 +18,7 @@
 #include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
 #include "oldgen/requests/metadata/KMGetMessageRequest.h"
 #include "oldgen/requests/metadata/KMQuotaRequest.h"
+#include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 #include "tests/oldgen/metadata/OldMetadataFixture.h"
 
@@ -121,7 +122,10 @@ TEST_F(OldMetadataAnswers, TheFolderLockQueryAnswersAndAServerWithoutItLocksNoth
   } failures[] = {
       {"a refused right", 403, coded(403002), {alert(kServerText)}},
       {"a page that is no JSON", 502, "<html>bad gateway</html>", {toast("无法连接服务器")}},
-      {"an empty 200", 200, "", {}},
+      // A move or delete waits on it: a 200 without a lock state is told.
+      {"an empty 200", 200, "", {toast(KMData::kAnsweredFailureText)}},
+      {"a 200 naming no lock state", 200, "{}", {toast(KMData::kAnsweredFailureText)}},
+      {"a refusal under 200", 200, coded(403002), {alert(kServerText)}},
   };
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);

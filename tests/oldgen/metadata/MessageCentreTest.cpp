@@ -352,6 +352,38 @@ TEST_F(OldMessageCentre, AGoneEntryIsNamedAsAFileOrAFolderAndNothingOpens) {
   }
 }
 
+// A share's lookup answered 200 with anything but the entry opens nothing
+// and is told, the server's error object in the lookup's words.
+TEST_F(OldMessageCentre, AShareWhoseLookupNamesNoEntryOpensNothingAndIsTold) {
+  const auto folder = corvane().organisation().addFolder(library(), "docs");
+  corvane().organisation().addFile(folder.docid, "report.txt", "x");
+  message(1, false, kOldT, "Alice/docs/report.txt");
+  auto screen = open();
+  struct Case {
+    std::string body;
+    std::string told;
+  };
+  const Case cases[] = {{"", toast(KMData::kAnsweredFailureText)},
+                        {"<html>sign in</html>", toast(KMData::kAnsweredFailureText)},
+                        {"{}", toast(KMData::kAnsweredFailureText)},
+                        {R"({"errcode": 404006, "errmsg": "x"})",
+                         alert("找不到文件\"report.txt\"，可能文件的名称或路径发生变更")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
+    vlsp().on("/file", "getinfobypath", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json", 200);
+    });
+    performer().calls.clear();
+    tapRow(screen, 0);
+    const auto shown = performer().recorded();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), c.told), 1) << testing::PrintToString(shown);
+    EXPECT_EQ(stack_->topViewController(), screen);
+    ns::Clock::advance(1.5);
+    oldIdle();
+  }
+}
+
 TEST_F(OldMessageCentre, ATappedShareOpensTheOldBrowserAtItsFolderWithTheFileMarked) {
   const auto folder = corvane().organisation().addFolder(library(), "docs");
   const auto file = corvane().organisation().addFile(folder.docid, "report.txt", "x");

@@ -212,6 +212,41 @@ TEST_F(OldSearchScreenTest, ThePathModeTakesTheTextAfterThePrefix) {
   }
 }
 
+// A path's lookup answered 200 with anything but the entry opens nothing
+// and is told, the server's error object in the lookup's words.
+TEST_F(OldSearchScreenTest, APathWhoseLookupNamesNoEntryOpensNothingAndIsTold) {
+  store->setServerConfigDic(ns::Dictionary{{"internal_link_prefix", ""}});
+  struct Case {
+    std::string body;
+    std::string told;
+  };
+  const Case cases[] = {{"", KMData::kAnsweredFailureText},
+                        {"<html>sign in</html>", KMData::kAnsweredFailureText},
+                        {"{}", KMData::kAnsweredFailureText},
+                        {R"({"errcode": 404006, "errmsg": "x"})", text("抱歉，您输入的文档路径不存在")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
+    server().vlsp().on("/file", "getinfobypath",
+                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.text(body, "application/json", 200);
+                       });
+    auto search = searchFrom({"Alice"});
+    ASSERT_TRUE(search);
+    performer->calls.clear();
+    ui::Automation::tap(search->internalLinkButton());
+    search->searchTextField()->setText("Alice/Box");
+    pressSearch(search);
+    ui::Automation::finishAnimations();
+    EXPECT_EQ(tab->topViewController(), search);
+    const auto shown = reports();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+              1)
+        << testing::PrintToString(shown);
+  }
+}
+
 TEST_F(OldSearchScreenTest, TheAddressModeOpensTheTextUpToItsFirstBlank) {
   auto search = searchFrom({"Alice"});
   ui::Automation::tap(search->externalLinkButton());

@@ -13,6 +13,7 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Screen.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -263,6 +264,43 @@ TEST_F(OldBackupHeaderTest, TheHeaderOpensTheBackupFolderAsTheHubsBackupFolderSc
   }
   engine_->setUploadPathID(std::nullopt);
   store().setSPName(std::nullopt);
+}
+
+// A lookup answered 200 with anything but the folder's own object opens
+// nothing and is told by the lookup's map: the server's error object by its
+// row, any other body as the server's failure.
+TEST_F(OldBackupHeaderTest, ALookupAnswered200WithoutTheFolderOpensNothingAndIsTold) {
+  using corvane::test::AnswerFault;
+  const std::string alice = corvane().organisation().userByAccount("alice")->id;
+  const auto library = corvane().organisation().librariesOf(alice).at(0);
+  engine_->setUploadPathID(corvane().organisation().addFolder(library.docid, "我的相册").docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  auto hub = TransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t recordedBefore = performer().recorded().size();
+    corvane().vlsp().faultRoute(corvane().vlsp().routeRow("/file", "getinfobypath"), body.fault);
+    ui::Automation::tap(header);
+    ui::Automation::settle();
+    corvane().vlsp().clearFaults();
+    EXPECT_FALSE(hub->myPhotoVC());
+    EXPECT_EQ(hubStack->viewControllers().size(), 1u);
+    std::vector<std::string> told;
+    const auto shown = notices();
+    for (auto n = shown.begin() + static_cast<std::ptrdiff_t>(noticesBefore); n != shown.end(); ++n)
+      told.push_back("notice:" + *n);
+    const auto recorded = performer().recorded();
+    for (auto call = recorded.begin() + static_cast<std::ptrdiff_t>(recordedBefore); call != recorded.end(); ++call)
+      if (call->rfind("alert:", 0) == 0 || call->rfind("notice:", 0) == 0) told.push_back(*call);
+    const std::string text = body.fault == AnswerFault::ErrcodeWithOK      ? "无法连接服务器"
+                             : body.fault == AnswerFault::NoSuchFileWithOK ? localized("文件目录不存在")
+                                                                           : KMData::kAnsweredFailureText;
+    EXPECT_EQ(told, std::vector<std::string>{"notice:" + text + "|哭脸"});
+  }
+  engine_->setUploadPathID(std::nullopt);
 }
 
 }  // namespace

@@ -210,6 +210,33 @@ TEST_F(OldDeleteTest, AFolderWithLockedContentAsksAgainAndOnlyItsYesDeletes) {
   EXPECT_EQ(sent("/file", "delete"), (std::vector<std::string>{archive})) << "only after \"确定\"";
 }
 
+// The delete waits on the folder's lock state: an answer without one keeps
+// the folder and says so.
+TEST_F(OldDeleteTest, AFolderWhoseLockAnswerNamesNoLockStateStaysAndIsTold) {
+  auto screen = openDocuments();
+  const struct {
+    const char* name;
+    ns::Value body;
+  } answers[] = {{"no body", ns::Value()},
+                 {"{}", ns::Value(ns::Dictionary{})},
+                 {"a page", ns::Value(std::string("<html>sign in</html>"))}};
+  for (const auto& [name, body] : answers) {
+    SCOPED_TRACE(name);
+    server().vlsp().clearRequests();
+    performer->calls.clear();
+    server().korp().failWith("/autolock", "getdirlockinfo", 200, body);
+    panelItem(screen, "photos.2020", kDeleteItem);
+    ui::ListAutomation::pickAlertButton("确认删除");
+    idle();
+    server().korp().clearFaults();
+    EXPECT_TRUE(sent("/file", "delete").empty());
+    EXPECT_TRUE(org().entry(archive));
+    EXPECT_TRUE(pathOf(screen, "photos.2020"));
+    EXPECT_EQ(reports(), std::vector<std::string>{"notice:" + std::string(KMData::kAnsweredFailureText) + "|哭脸"});
+    EXPECT_TRUE(atRest(screen));
+  }
+}
+
 TEST_F(OldDeleteTest, AnEntryGoneFromTheServerRelistsWhileAnotherRefusalLeavesTheList) {
   auto screen = openDocuments();
   server().vlsp().clearRequests();
