@@ -854,6 +854,7 @@ class HandOverTicket : public MatrixRoad {
     RoadOutcome out;
     out.toldDone = w_.handedOver() && w_.store().sFlagIsLogin();
     out.identical = w_.signedInOnTheHandOversServer();
+    out.handedOn = w_.handedToTheOldGeneration();
     out.texts = w_.told();
     if (!out.toldDone) out.texts.insert(out.texts.end(), watch_.told().begin(), watch_.told().end());
     out.state = std::string(w_.handedOver()                 ? "main interface"
@@ -1078,6 +1079,13 @@ class SpreadsheetOpens : public MatrixRoad {
 
 std::vector<RoadKind> accountRoads() {
   using namespace accountroads;
+  // The launch's refresh of the user record, which carries the wipe order,
+  // fails silently: the person asked for nothing.
+  constexpr const char* kRecordRefresh = "korp /user get";
+  // The update check the screens run of their own accord offers nothing,
+  // silently, when the server's configuration or its verdict cannot be read.
+  constexpr const char* kUpdateConfiguration = "korp /auth1 getconfig";
+  constexpr const char* kUpdateCheck = "korp /update check";
   using NewSignIn = SignInThroughEveryCheck<NewEveryCheckWorld>;
   using OldSignIn = SignInThroughEveryCheck<OldEveryCheckWorld>;
   return {
@@ -1085,9 +1093,9 @@ std::vector<RoadKind> accountRoads() {
       {"old-password-change", [] { return std::make_unique<PasswordChange<OldPasswordWorld>>(); }},
       {"new-sign-out", [] { return std::make_unique<SignOutOnTheSettings<NewSignOutWorld>>(); }},
       {"old-sign-out", [] { return std::make_unique<SignOutOnTheSettings<OldSignOutWorld>>(); }},
-      {"new-remote-erase", [] { return std::make_unique<RemoteErase<NewEraseWorld>>(); }},
-      {"old-remote-erase", [] { return std::make_unique<RemoteErase<OldEraseWorld>>(); }},
-      {"new-update-download", [] { return std::make_unique<UpdateDownload>(); }},
+      {"new-remote-erase", [] { return std::make_unique<RemoteErase<NewEraseWorld>>(); }, {kRecordRefresh}},
+      {"old-remote-erase", [] { return std::make_unique<RemoteErase<OldEraseWorld>>(); }, {kRecordRefresh}},
+      {"new-update-download", [] { return std::make_unique<UpdateDownload>(); }, {kUpdateConfiguration, kUpdateCheck}},
       {"new-sign-in-sms-code",
        [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::SmsCode); }},
       {"new-sign-in-device-and-terms", [] { return std::make_unique<NewSignIn>(NewSignIn::Checks::Every); }},

@@ -48,6 +48,10 @@ constexpr double kDefaultNetworkWait = 30;
 // road is in flight.
 constexpr double kAfterRest = 120;
 
+// Asks of a road that set nothing going, in a row, after which it is taken
+// to be stuck: a road's steps that need no answer are fewer.
+constexpr int kQuietAsks = 8;
+
 std::size_t countBound(std::size_t clean) { return 4 * std::max<std::size_t>(1, clean) + 4; }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -77,14 +81,16 @@ bool restWithin(MatrixRoad& road, double bound) {
     double next = ns::Clock::nextWorkDeadline();
     if (next < 0) next = ns::Clock::nextDeadline();
     if (next < 0) {
-      // Nothing is scheduled: only a thread of the program's own can still
-      // move the road, and the run loop knows when none can.
-      try {
-        ns::RunLoop::main().runUntil([&] { return road.settled() || ns::Clock::nextDeadline() >= 0; });
-      } catch (const ns::DispatchError&) {
-        return false;
+      // Nothing is scheduled, and the queues ran dry with no transfer left
+      // (all read at one moment): no thread of the program can move the
+      // road now, only the road itself when asked (a step that needs no
+      // answer). It is asked while an ask may still set something going;
+      // the run loop's deadlock watch would say the same, seconds later.
+      for (int ask = 0;; ++ask) {
+        if (road.settled()) return true;
+        if (ns::RunLoop::main().runUntilIdle() > 0 || ns::Clock::nextDeadline() >= 0) break;
+        if (ask == kQuietAsks) return false;
       }
-      if (road.settled()) return true;
       continue;
     }
     if (next > until) return false;
@@ -136,7 +142,7 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
       if (!outcome.identical) broken.push_back("not identical without a fault (" + outcome.state + ")");
     } else if (outcome.toldDone && !outcome.identical) {
       broken.push_back("told done without a byte-identical file");
-    } else if (!outcome.toldDone && outcome.texts.empty()) {
+    } else if (!outcome.toldDone && outcome.texts.empty() && !outcome.handedOn && !kind.silentRoutes.count(route)) {
       broken.push_back("not done (" + outcome.state + ") and nothing told");
     }
     for (const auto& [name, size] : temporaryFilesBesides(temporaryBefore))

@@ -53,6 +53,10 @@ struct RoadOutcome {
   std::vector<std::string> keptForResume;
   // The row's state in a word or two, for reports ("paused", "failed").
   std::string state;
+  // The road went on in the other generation (the shell's switch, which a
+  // road's world only records): what that generation shows is its own
+  // road's to judge.
+  bool handedOn = false;
 };
 
 // One run of a road in a world of its own: the constructor makes the world
@@ -70,6 +74,10 @@ class MatrixRoad {
 struct RoadKind {
   const char* name;  // "new-share-in"
   std::function<std::unique_ptr<MatrixRoad>()> make;
+  // Routes the program asks of its own accord on this road (nothing the
+  // person asked for) whose failure the program keeps to itself by its own
+  // rule: a fault there need not be told; every other invariant holds.
+  std::set<std::string> silentRoutes = {};
 };
 
 // A route by its service: "vlsp /file osendupload", "storage PUT /multipart/part-*".

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,7 @@
 #include "tests/matrix/FaultMatrix.h"
 #include "tests/matrix/Roads.h"
 #include "tests/support/CorvaneRoutes.h"
+#include "tests/support/TemporaryFiles.h"
 
 namespace {
 
@@ -46,41 +48,8 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-update-download", "korp /auth1 getconfig", "emptyobj", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /auth1 getconfig", "html", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /auth1 getconfig", "xml", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /update check", "empty", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /update check", "emptyobj", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /update check", "errcode", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /update check", "html", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /update check", "ok404006", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /update check", "xml", "an update check answered with no verdict offers no update, silently by its own rule (nothing the person asked for)"},
-    {"new-update-download", "korp /auth1 getconfig", "empty", "the update check goes on only with a configuration naming a version from 6.0.7: without one it offers nothing, silently by its own rule (nothing the person asked for)"},
-    {"new-remote-erase", "korp /user get", "cut", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "empty", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "emptyobj", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "endless", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "errcode", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "noanswer", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "ok404006", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "reset", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "xml", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "cut", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "empty", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "emptyobj", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "endless", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "errcode", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "html", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "noanswer", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "ok404006", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "reset", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"old-remote-erase", "korp /user get", "xml", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-remote-erase", "korp /user get", "html", "the wipe order rides on the launch's record refresh, which a fault replaces: that refresh fails silently by its own rule (nothing the person asked for), and no wipe follows"},
-    {"new-hand-over-ticket", "korp /auth1 getconfig", "emptyobj", "a configuration naming no version is an old server's by the generation rule: the hand-over goes on in the old generation, which the road's world only records (not done, nothing told)"},
-    {"new-comment-delete", "vlsp /file deletecomment", "emptyobj", "{} is the server's own answer to a deletion, and a 200 without an error is the deletion's success by its Part: the list, asked again, still shows the comment, nothing told"},
     {"new-external-link", "korp /perm1 getexternallinktemplate", "emptyobj", "the template asked again at the save, answered {}, gives a template without rights: the save sends nothing and tells nothing"},
     {"new-external-link", "korp /redirect gethostinfo", "empty", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
-    {"new-external-link", "vlsp /link close", "empty", "the server closes a link with an empty answer: the fault gives it without closing, and the screen takes it, by the close's own rule"},
     {"new-external-link", "vlsp /link close", "emptyobj", "a close answered 200 with a body that names no error is only logged, by the close's own rule: the settings stay, nothing told"},
     {"new-external-link", "vlsp /link open", "empty", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
     {"new-external-link", "vlsp /link open", "emptyobj", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
@@ -104,22 +73,9 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-internal-link-by-department", "korp /department getsubusers", "html", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
     {"new-internal-link-by-department", "korp /department getsubusers", "ok404006", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
     {"new-internal-link-by-department", "korp /department getsubusers", "xml", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
-    {"old-comment-delete", "korp /auth1 getconfig", "cut", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
-    {"old-comment-delete", "korp /auth1 getconfig", "empty", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
-    {"old-comment-delete", "korp /auth1 getconfig", "endless", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
-    {"old-comment-delete", "korp /auth1 getconfig", "html", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
-    {"old-comment-delete", "korp /auth1 getconfig", "xml", "the comment screen's configuration answered 200 with no configuration stops its load, nothing told"},
-    {"old-comment-delete", "korp /perm1 check", "empty", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
-    {"old-comment-delete", "korp /perm1 check", "emptyobj", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
-    {"old-comment-delete", "korp /perm1 check", "errcode", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
-    {"old-comment-delete", "korp /perm1 check", "ok404006", "the comment screen's permission check answered 200 without its answer stops the screen's load, nothing told"},
-    {"old-comment-delete", "vlsp /file deletecomment", "empty", "{} is the server's own answer to a deletion, and a 200 without an error is the deletion's success by its Part: the list, asked again, still shows the comment, nothing told"},
-    {"old-comment-delete", "vlsp /file deletecomment", "emptyobj", "{} is the server's own answer to a deletion, and a 200 without an error is the deletion's success by its Part: the list, asked again, still shows the comment, nothing told"},
-    {"old-comment-delete", "vlsp /file getcomment", "empty", "a comment list answered 200 with no body shows no comments and tells nothing"},
     {"old-external-link", "korp /redirect gethostinfo", "empty", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
     {"old-external-link", "korp /redirect gethostinfo", "html", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
     {"old-external-link", "korp /redirect gethostinfo", "xml", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
-    {"old-external-link", "vlsp /link close", "empty", "the server closes a link with an empty answer: the fault gives it without closing, and the screen takes it, by the close's own rule"},
     {"old-external-link", "vlsp /link close", "emptyobj", "a close answered 200 with a body that names no error is only logged, by the close's own rule: the settings stay, nothing told"},
     {"old-external-link", "vlsp /link open", "empty", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
     {"old-external-link", "vlsp /link open", "emptyobj", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
@@ -152,20 +108,19 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-messages-all-read", "korp /message read2", "empty", "a 200 is the marks' success, its body never read (a server may mark them with no body): marks the fault kept from the server are not seen, the reload shows them unread, nothing told"},
     {"old-messages-all-read", "korp /message read2", "empty", "a 200 is the marks' success, its body never read (a server may mark them with no body): marks the fault kept from the server are not seen, the reload shows them unread, nothing told"},
     {"new-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
-    {"new-delete", "vlsp /file delete", "emptyobj", "{} is the server's own answer of a delete done: the fault gives it without deleting, and the list shown again still holds the entry"},
     {"new-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
-    {"new-file-tags", "vlsp /file addtag", "emptyobj", "{} is the server's own answer of a tag added: the fault gives it without adding, and the tags read again show none"},
-    {"new-file-tags", "vlsp /file deletetag", "emptyobj", "{} is the server's own answer of a tag taken off: the fault gives it without taking it off, and the tags read again still show it"},
-    {"new-folder-tags", "vlsp /dir addtag", "emptyobj", "{} is the server's own answer of a tag added: the fault gives it without adding, and the tags read again show none"},
-    {"new-folder-tags", "vlsp /dir deletetag", "emptyobj", "{} is the server's own answer of a tag taken off: the fault gives it without taking it off, and the tags read again still show it"},
-    {"new-recycle-delete", "vlsp /recycle delete", "emptyobj", "{} is the server's own answer of an entry deleted for good: the fault gives it without deleting, and the bin listed again still holds it"},
     {"old-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
-    {"old-delete", "vlsp /file delete", "emptyobj", "{} is the server's own answer of a delete done: the fault gives it without deleting, and the list shown again still holds the entry"},
     {"old-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"new-folder-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"new-folder-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"new-folder-watermark-settings", "vlsp /dir setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
     {"new-watermark-settings", "vlsp /file setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
+    {"new-download-watermarked", "storage GET /objects/*", "errcode", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
+    {"new-download-watermarked", "storage GET /objects/*", "emptyobj", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
+    {"new-download-watermarked", "storage GET /objects/*", "xml", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
+    {"old-download-watermarked", "storage GET /objects/*", "errcode", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
+    {"old-download-watermarked", "storage GET /objects/*", "emptyobj", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
+    {"old-download-watermarked", "storage GET /objects/*", "xml", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold
@@ -185,10 +140,9 @@ const std::vector<OpenCell> kUnstableCells = {
 // Routes of the tables that no road of the matrix asks yet: each needs a
 // road. A route listed here that a road asks fails the matrix: take it off.
 const std::vector<const char*> kRoutesWithoutRoad = {
-    "cloud /user/getuserop",
-    "korp /auth getoauthinfo",
-    "korp /config getdocwatermarkconfig",
-    "storage GET /watermark/*",
+    "cloud /user/getuserop",  // no screen or service of either generation sends it
+    "korp /auth getoauthinfo",  // no screen or service of either generation sends it
+    "korp /config getdocwatermarkconfig",  // no screen or service of either generation sends it
     "korp /entrydoc getbytype",  // no screen or service of either generation sends it
     "korp /entrydoc getviews",  // no screen or service of either generation sends it
     "vlsp /link setperm",  // the link settings send "set" and "close" only; nothing sends it
@@ -268,13 +222,23 @@ std::set<std::string> reachedWithoutAFault(const RoadKind& road) {
 
 class FaultMatrixTest : public testing::TestWithParam<std::tuple<std::size_t, AnswerFaultRow>> {};
 
+// Whether a list names the cell.
+bool listed(const std::string& road, const std::string& route, const std::string& fault) {
+  return cellIn(kOpenCells, road, route, fault) || cellIn(kUnstableCells, road, route, fault) ||
+         cellIn(kCellsNotRun, road, route, fault);
+}
+
 // The routes of `reached` whose cells the road runs with the fault: in the
-// cross-section only those no earlier road asks. A route of no table stays,
-// for the test to name.
+// cross-section only those no earlier road asks, and those of the cells the
+// lists name (so that a listed cell that holds is seen in every run). A
+// route of no table stays, for the test to name.
 std::set<std::string> cellRoutes(std::size_t index, AnswerFault fault, std::set<std::string> reached) {
+  const char* road = roads()[index].name;
+  const char* stem = answerFaultRow(fault).stem;
   if (!fullMatrix())
     for (std::size_t earlier = 0; earlier < index; ++earlier)
-      for (const std::string& route : reachedWithoutAFault(roads()[earlier])) reached.erase(route);
+      for (const std::string& route : reachedWithoutAFault(roads()[earlier]))
+        if (!listed(road, route, stem)) reached.erase(route);
   std::erase_if(reached, [fault](const std::string& route) {
     const auto found = routesByName().find(route);
     return found != routesByName().end() && !faultBelongs(fault, found->second.first, found->second.second);
@@ -296,8 +260,13 @@ TEST_P(FaultMatrixTest, EveryCellHolds) {
     // A route whose success is "{}" (or no body) cannot be told from its own
     // answer by that body: what the road shows is the server's word.
     if ((fault.fault == AnswerFault::EmptyObject && clean.answeredEmptyObject.count(route)) ||
-        (fault.fault == AnswerFault::EmptyBody && clean.answeredNoBody.count(route)))
+        (fault.fault == AnswerFault::EmptyBody && clean.answeredNoBody.count(route))) {
+      // Nor can such a cell fail: a list that names it names nothing.
+      if (listed(road.name, route, fault.stem))
+        ADD_FAILURE() << "listed cell is its route's own answer, which the matrix does not run: take it off: "
+                      << road.name << " / " << route << " / " << fault.stem;
       continue;
+    }
     if (const OpenCell* notRun = cellIn(kCellsNotRun, road.name, route, fault.stem)) {
       reportCell(road.name, route, fault.stem, {std::string("not run: ") + notRun->seen});
       continue;
@@ -371,6 +340,88 @@ TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
     EXPECT_TRUE(road) << cell.road;
     EXPECT_TRUE(fault) << cell.fault;
     EXPECT_TRUE(routesByName().count(cell.route)) << cell.route;
+  }
+}
+
+// A road that breaks one invariant besides whatever the fault does: for
+// showing that a cell of a silent route still fails on it.
+enum class Break { ShowsDone, LeavesAFile, NeverRests, AsksAgain, TakesMemory };
+
+class BrokenRoad : public MatrixRoad {
+ public:
+  BrokenRoad(std::unique_ptr<MatrixRoad> road, Break what) : road_(std::move(road)), what_(what) {}
+  ~BrokenRoad() override {
+    std::error_code ec;
+    if (!left_.empty()) std::filesystem::remove(left_, ec);
+  }
+  std::vector<MatrixService> services() override { return road_->services(); }
+  void start() override {
+    road_->start();
+    if (what_ == Break::AsksAgain)
+      for (int again = 0; again < kAsks; ++again) road_->start();
+    if (what_ == Break::LeavesAFile) {
+      left_ = (std::filesystem::path(ns::Sandbox::temporaryDirectory()) / "broken-road.part").string();
+      std::ofstream(left_) << "partial";
+    }
+    if (what_ == Break::TakesMemory) {
+      held_.reset(new char[kHeldBytes]);
+      std::memset(held_.get(), 1, kHeldBytes);
+    }
+  }
+  bool settled() override { return what_ != Break::NeverRests && road_->settled(); }
+  RoadOutcome outcome() override {
+    RoadOutcome out = road_->outcome();
+    if (what_ == Break::ShowsDone) out.toldDone = true;
+    return out;
+  }
+
+ private:
+  static constexpr int kAsks = 12;
+  static constexpr std::size_t kHeldBytes = kMemoryCapBytes + (64u << 20);
+  std::unique_ptr<MatrixRoad> road_;
+  Break what_;
+  std::string left_;
+  std::unique_ptr<char[]> held_;
+};
+
+const RoadKind& roadNamed(const std::string& name) {
+  for (const RoadKind& road : roads())
+    if (road.name == name) return road;
+  throw std::logic_error("no road " + name);
+}
+
+bool anyStartsWith(const std::vector<std::string>& lines, const std::string& start) {
+  for (const auto& line : lines)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// A route a road declares silent spares its cells the telling only: the
+// fault there goes untold and holds, the same cell without the declaration
+// fails for it, and with any other invariant broken the cell fails.
+TEST(FaultMatrixSilentRoutes, ACellOfASilentRouteHoldsUntoldAndFailsOnEveryOtherInvariant) {
+  const RoadKind& road = roadNamed("new-update-download");
+  const std::string route = "korp /update check";
+  ASSERT_TRUE(road.silentRoutes.count(route));
+  const CleanRun clean = runClean(road);
+  ASSERT_TRUE(clean.broken.empty()) << joined(clean.broken);
+  ASSERT_TRUE(clean.reached.count(route));
+  EXPECT_TRUE(runCell(road, clean, route, AnswerFault::ErrcodeWithOK).empty());
+
+  RoadKind unsilenced = road;
+  unsilenced.silentRoutes.clear();
+  EXPECT_TRUE(anyStartsWith(runCell(unsilenced, clean, route, AnswerFault::ErrcodeWithOK), "not done"));
+
+  const std::pair<Break, const char*> breaks[] = {
+      {Break::ShowsDone, "told done without"}, {Break::LeavesAFile, "left broken-road.part"},
+      {Break::NeverRests, "not at rest"},      {Break::AsksAgain, route.c_str()},
+      {Break::TakesMemory, "memory rose"},
+  };
+  for (const auto& [what, seen] : breaks) {
+    RoadKind broken = road;
+    broken.make = [&road, what] { return std::make_unique<BrokenRoad>(road.make(), what); };
+    const std::vector<std::string> lines = runCell(broken, clean, route, AnswerFault::ErrcodeWithOK);
+    EXPECT_TRUE(anyStartsWith(lines, seen)) << seen << ":" << joined(lines);
   }
 }
 

@@ -162,12 +162,17 @@ class NewDownload : public MatrixRoad {
  public:
   // `resumed`: the download was paused once part of it was in, and goes on
   // from there with a read of the rest as a Range.
-  explicit NewDownload(bool resumed = false) {
+  // `watermarked`: the server marks the file on its way out: the ticket
+  // points at the watermark stage, whose answer names the marked copy.
+  explicit NewDownload(bool resumed = false, bool watermarked = false) : watermarked_(watermarked) {
     corvane_.addDownloadResources();
     w_.signIn(corvane_);
     const std::string folder =
         corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
-    file_ = corvane_.addDownloadFile(folder, "report.bin", resumed ? kResumedSize : kSize, "r1");
+    file_ = corvane_.addDownloadFile(folder, watermarked ? "report.docx" : "report.bin",
+                                     resumed ? kResumedSize : kSize, "r1");
+    if (watermarked)
+      corvane_.organisation().updateEntry(file_.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
     record_ = w_.insert<DocDownload>();
     record_->setDocID(file_.docid);
     record_->setDocName(file_.name);
@@ -220,7 +225,8 @@ class NewDownload : public MatrixRoad {
     RoadOutcome out;
     out.toldDone = record_->status() == statusValue(DocDownloadStatus::Finished);
     const std::string copy = cacheFile();
-    out.identical = !copy.empty() && corvane_.matchesHostedContent(file_.docid, copy);
+    out.identical = !copy.empty() && (watermarked_ ? ns::File::readText(copy) == corvane_.watermarkedCopy(file_.docid)
+                                                   : corvane_.matchesHostedContent(file_.docid, copy));
     out.texts = w_.texts();
     out.state = downloadState(record_->status());
     // The partial data a paused row's resume file names is the row's.
@@ -264,6 +270,7 @@ class NewDownload : public MatrixRoad {
     return parsed && parsed->isFileURL() ? parsed->path() : *url;
   }
 
+  bool watermarked_;
   NewWorld w_;
   TestCorvane corvane_;
   OrgEntry file_;
@@ -450,6 +457,7 @@ std::vector<RoadKind> newGenerationRoads() {
       {"new-share-in", [] { return std::make_unique<NewShareIn>(); }},
       {"new-download", [] { return std::make_unique<NewDownload>(); }},
       {"new-download-resumed", [] { return std::make_unique<NewDownload>(true); }},
+      {"new-download-watermarked", [] { return std::make_unique<NewDownload>(false, true); }},
       {"new-album-backup", [] { return std::make_unique<NewAlbumBackup>(); }},
       {"new-sign-in", [] { return std::make_unique<NewSignIn>(); }},
   };

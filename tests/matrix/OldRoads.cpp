@@ -350,8 +350,12 @@ class OldDownloadWorld : public OldDownloadFixture {
 // ticket from the file service, its object from the storage.
 class OldDownload : public MatrixRoad {
  public:
-  OldDownload() {
-    file_ = w_.corvane().addDownloadFile(w_.folder_, "report.bin", kSize, "r1");
+  // `watermarked`: the server marks the file on its way out: the ticket
+  // points at the watermark stage, whose answer names the marked copy.
+  explicit OldDownload(bool watermarked = false) : watermarked_(watermarked) {
+    file_ = w_.corvane().addDownloadFile(w_.folder_, watermarked ? "report.docx" : "report.bin", kSize, "r1");
+    if (watermarked)
+      w_.corvane().organisation().updateEntry(file_.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
     record_ = w_.recordOf(file_);
   }
   ~OldDownload() override {
@@ -381,7 +385,8 @@ class OldDownload : public MatrixRoad {
     RoadOutcome out;
     out.toldDone = record_->status() == statusValue(DocDownloadStatus::Finished);
     const std::string copy = KMData::resumeCacheFilePathOfDownload(record_, false).value_or("");
-    out.identical = !copy.empty() && w_.corvane().matchesHostedContent(file_.docid, copy);
+    out.identical = !copy.empty() && (watermarked_ ? ns::File::readText(copy) == w_.corvane().watermarkedCopy(file_.docid)
+                                                   : w_.corvane().matchesHostedContent(file_.docid, copy));
     for (const auto& notice : w_.notices()) out.texts.push_back(notice);
     for (const auto& call : w_.performer().recorded())
       if (call.rfind("notice:", 0) == 0 || call.rfind("alert:", 0) == 0) out.texts.push_back(call);
@@ -396,6 +401,7 @@ class OldDownload : public MatrixRoad {
 
  private:
   static constexpr std::uint64_t kSize = 300000;
+  bool watermarked_;
   OldDownloadWorld w_;
   OrgEntry file_;
   std::shared_ptr<DocDownload> record_;
@@ -531,6 +537,7 @@ std::vector<RoadKind> oldGenerationRoads() {
       {"old-share-in", [] { return std::make_unique<OldShareIn>(); }},
       {"old-album-backup", [] { return std::make_unique<OldAlbumBackup>(); }},
       {"old-download", [] { return std::make_unique<OldDownload>(); }},
+      {"old-download-watermarked", [] { return std::make_unique<OldDownload>(true); }},
       {"old-form-upload", [] { return std::make_unique<OldShareIn>(true); }},
   };
 }
