@@ -1,6 +1,6 @@
 // The upload engine's whole upload of a local file against the curl command
-// line: part size, new multipart upload, each part asked for, cut into the
-// staging file and sent on the one background upload session, the
+// line: part size, new multipart upload, each part asked for and sent from
+// its range of the file on the one background upload session, the
 // completion, the storage completion and the end, as the upload list starts
 // it (a file uploader for a DocUpload record). The local Corvane server
 // (corvane-test-server) runs in a process of its own at its part size,

@@ -154,7 +154,10 @@ void partNotCut(UploadDriverHands& driver, const ns::ErrorPtr& error) {
 }
 
 // sendPart with the part's copy, when already started.
-void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early);
+// `beforeStep`, when given, runs once the part's step has read what it
+// needs of the record and before the step goes (on every way out).
+void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early,
+                 std::function<void()> beforeStep = nullptr);
 // The first part of a resume: the one an earlier run left, when there is
 // one to go on with, else sent.
 void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::uint64_t index);
@@ -355,13 +358,22 @@ void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& recor
 
 namespace {
 
-void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early) {
+void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early,
+                 std::function<void()> beforeStep) {
+  struct RunsOnce {
+    std::function<void()> f;
+    void operator()() {
+      if (auto run = std::exchange(f, nullptr)) run();
+    }
+    ~RunsOnce() { (*this)(); }
+  } readDone{std::move(beforeStep)};
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
   if (!isStillThePlannedUpload(driver) || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
+  readDone();
   StagingCut cut = early ? std::move(*early) : startCut(driver, index, plannedPartCount(driver));
   if (!cut.started()) {
     partNotCut(driver, cut.error());
@@ -451,7 +463,7 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   if (index + 1 <= count) nextCut.emplace(startCut(driver, index + 1, count));
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
-  const std::string tableText = UploadSteps::tableText(table);
+  const std::string tableText = UploadSteps::tableText(std::move(table));
   // Saved next, not waited for: the next part's ask, copy and sending go on
   // meanwhile, and its record is made on the same queue only after this
   // save, so a part the storage acknowledged is durable before the next
@@ -466,13 +478,17 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
         }
       },
       false);
-  driver.saveRecordsInTurn();
+  // Saved next on the tree's queue, once the next part's step has read the
+  // record: a read waits out a save in progress, and the step goes while
+  // the save reaches the disk.
+  std::function<void()> save = [&driver] { driver.saveRecordsInTurn(); };
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
   if (index + 1 <= count) {
-    sendCutPart(driver, index + 1, std::move(nextCut));
+    sendCutPart(driver, index + 1, std::move(nextCut), std::move(save));
   } else {
+    save();
     complete(driver);
   }
 }

@@ -122,7 +122,8 @@ namespace {
 struct LastTable {
   std::mutex m;
   std::string text;
-  ns::Dictionary table;
+  // The table, held as the value it was written from.
+  ns::Value table;
 };
 
 LastTable& lastTable() {
@@ -132,13 +133,16 @@ LastTable& lastTable() {
 
 }  // namespace
 
-std::string tableText(const ns::Dictionary& table) {
-  auto text = ns::JSONSerialization::stringWithJSONObject_options(ns::Value(table));
+std::string tableText(const ns::Dictionary& table) { return tableText(ns::Dictionary(table)); }
+
+std::string tableText(ns::Dictionary&& table) {
+  ns::Value written(std::move(table));
+  auto text = ns::JSONSerialization::stringWithJSONObject_options(written);
   if (!text) return "{}";
   LastTable& last = lastTable();
   std::lock_guard lock(last.m);
   last.text = *text;
-  last.table = table;
+  last.table = std::move(written);
   return *text;
 }
 
@@ -146,7 +150,7 @@ std::optional<ns::Dictionary> tableFromText(std::string_view text) {
   {
     LastTable& last = lastTable();
     std::lock_guard lock(last.m);
-    if (!last.text.empty() && text == last.text) return last.table;
+    if (!last.text.empty() && text == last.text) return last.table.dictionary();
   }
   auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(text);
   if (!parsed || !parsed->isDictionary()) return std::nullopt;

@@ -67,6 +67,8 @@ ns::Dictionary partinfo(const ns::Dictionary& table);
 // The table as the JSON text the record keeps, and back (nothing for a
 // text that is no JSON object).
 std::string tableText(const ns::Dictionary& table);
+// The same, taking the table over: each part's end hands it on.
+std::string tableText(ns::Dictionary&& table);
 std::optional<ns::Dictionary> tableFromText(std::string_view text);
 
 // ---- the completion answer

@@ -152,6 +152,13 @@ bool KMAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload&, std::uint
   return current && UploadParts::cutPartOfRepresentation(*current, index, total, size, partSize, partFile, error);
 }
 
+// The asset's file where the library keeps it on the device: its parts go
+// from there, and only an asset without one is cut into the part file.
+std::optional<std::string> KMAutoSaveObjectUploader::assetPartSource(const DocPhotoAutoUpload&) const {
+  auto current = representation();
+  return current ? current->fileOnDevice() : std::nullopt;
+}
+
 // ---------------------------------------------------------------- the steps
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendPartSizeStep() {

@@ -76,6 +76,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
   std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const override;
   bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total, std::int64_t size,
                     std::int64_t partSize, const std::string& partFile, ns::ErrorPtr* error) override;
+  std::optional<std::string> assetPartSource(const DocPhotoAutoUpload& record) const override;
 
   std::optional<ns::Dictionary> sendPartSizeStep() override;
   std::optional<ns::Dictionary> sendOpeningStep(std::optional<ns::Data> body) override;

@@ -1629,6 +1629,11 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
       }
       tr->inBase = static_cast<curl_off_t>(t.uploadRange->offset);
       tr->sendSize = static_cast<curl_off_t>(t.uploadRange->length);
+      // The range is read from the disk while the connection takes it, and
+      // the range after it (a file's next part, as a rule) while this one
+      // goes: neither waits on the disk a read at a time.
+      ::posix_fadvise(tr->in, static_cast<off_t>(t.uploadRange->offset), static_cast<off_t>(2 * t.uploadRange->length),
+                      POSIX_FADV_WILLNEED);
     }
     hasBody = true;
   } else if (req.HTTPBody()) {

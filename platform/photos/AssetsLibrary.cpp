@@ -95,6 +95,11 @@ std::optional<std::string> AssetRepresentation::url() const {
 
 std::string AssetRepresentation::filename() const { return asset_.fileName; }
 
+std::optional<std::string> AssetRepresentation::fileOnDevice() const {
+  if (!fileIsOnDevice(asset_)) return std::nullopt;
+  return asset_.path;
+}
+
 std::int64_t AssetRepresentation::size() const {
   if (asset_.cloudOnly) return 0;
   return static_cast<std::int64_t>(ns::File::size(asset_.path).value_or(0));

@@ -81,6 +81,9 @@ class AssetRepresentation : public ns::Object {
   // offset lies beyond the end or a file fails.
   std::optional<std::uint64_t> copyBytesToFile(std::int64_t offset, std::uint64_t length, const std::string& target,
                                                ns::ErrorPtr* error) const;
+  // The asset's own file, for a reader that sends its bytes where they lie
+  // (checking it as getBytes does); nothing when it is not on the device.
+  std::optional<std::string> fileOnDevice() const;
 
  private:
   Asset asset_;

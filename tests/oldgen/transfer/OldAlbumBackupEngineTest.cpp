@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -394,20 +396,16 @@ TEST_F(OldAlbumBackupEngineTest, OneAssetGoesInPartsReadFromItsRepresentation) {
   }
 }
 
-// A part file the device will not write (the disk full, the home
-// read-only), at the first part or a later one: no part goes, the backup
-// pauses with what went wrong told, and the asset is not given up; the
-// resume goes on with the same upload from the part that was not sent.
-TEST_F(OldAlbumBackupEngineTest, APartFileTheDeviceRefusesPausesTheBackupToldWhyAndTheResumeEndsIt) {
+// A part folder the device will not write (the disk full, the home
+// read-only), at the first part or a later one: an asset whose file is on
+// the device sends each part from that file, writes no part file, and is
+// backed up with each part sent once and nothing told.
+TEST_F(OldAlbumBackupEngineTest, APartFolderTheDeviceRefusesLeavesAnAssetSentFromItsOwnFile) {
   const struct {
     const char* name;
     int error;
     int atPart;
-    std::string_view told;
-  } rows[] = {
-      {"FULL.MOV", ENOSPC, 1, UploadParts::kNoSpaceText},
-      {"READONLY.MOV", EROFS, 2, UploadParts::kStagingWriteFailedText},
-  };
+  } rows[] = {{"FULL.MOV", ENOSPC, 1}, {"READONLY.MOV", EROFS, 2}};
   const std::string partFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
   double createdAt = 1760000400;
   for (const auto& r : rows) {
@@ -421,32 +419,53 @@ TEST_F(OldAlbumBackupEngineTest, APartFileTheDeviceRefusesPausesTheBackupToldWhy
     ASSERT_TRUE(row);
     const std::size_t noticesBefore = notices().size();
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
-    const std::size_t opensBefore = corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
     {
       corvane::test::RefusedStagingWrites refused(corvane(), partFolder, r.error, r.atPart,
                                                   [&] { engine()->autoSaveStart(); });
-      waitFor([&] { return engine()->isCanceled() && !engine()->roadInFlight(); });
-      drainEngineQueue();
-      ns::RunLoop::main().drain();
+      waitForStatus(row, kOldRowSucceeded);
+      waitUntilIdle();
     }
-    const auto told = notices();
-    ASSERT_EQ(told.size(), noticesBefore + 1);
-    EXPECT_EQ(told.back(), std::string(r.told) + "|哭脸");
-    EXPECT_NE(statusOf(row), kOldRowFailed) << "the asset is not given up";
-    EXPECT_NE(statusOf(row), kOldRowSucceeded);
-    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, static_cast<std::size_t>(r.atPart - 1));
-
-    engine()->autoSaveStart();
-    waitForStatus(row, kOldRowSucceeded);
-    waitUntilIdle();
     const std::string docid = row->docID().value_or("");
     EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kOldBackupPart, kOldBackupPart, 9}));
     EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
     EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 3u) << "each part went once";
-    EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), opensBefore + 1);
     EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
-    EXPECT_EQ(notices().size(), noticesBefore + 1);
+    EXPECT_EQ(notices().size(), noticesBefore);
+    EXPECT_FALSE(ns::File::size(engine()->tempUpaloadUrl().value_or(""))) << "no part file was written";
   }
+}
+
+// An asset's file changed in place while one of its parts, read from the
+// file itself, is on its way: that part may hold bytes of two versions and
+// never counts, the asset fails, and nothing more of it goes.
+TEST_F(OldAlbumBackupEngineTest, AnAssetChangedWhileAPartOfItIsSentFailsAndThePartNeverCounts) {
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "CHANGED.MOV", 10000000, 1760000250.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+  const std::size_t putsBefore = corvane().uploadPartRequests().size();
+  {
+    auto held = corvane().holdUploadPart(2);
+    engine()->autoSaveStart();
+    ASSERT_TRUE(held.runMainUntilHeld());
+    auto representation = engine()->representation();
+    ASSERT_TRUE(representation);
+    const std::string read = representation->fileOnDevice().value_or("");
+    ASSERT_FALSE(read.empty());
+    {
+      std::fstream file(read, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
+      file.write("changed", 7);
+    }
+    std::filesystem::last_write_time(read, std::filesystem::last_write_time(read) + std::chrono::seconds(2));
+    held.release();
+    waitForStatus(row, kOldRowFailed);
+  }
+  waitUntilIdle();
+  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
+  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
+  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
 }
 
 // A kill while part 2 is on its way: the next launch's take finds the
