@@ -364,7 +364,10 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
   } else {
     for (std::size_t i = 0; i < st.values.size(); ++i) {
       if (!keepLocalChanges || !valueChanged[i]) {
-        st.values.set(i, row.attributes[i]);
+        // A row read again mostly holds what the record has: a copy of an
+        // equal value would only churn the heap (a folder's thousands).
+        const ns::Value& kept = st.values[i];
+        if (kept.type() != row.attributes[i].type() || !(kept == row.attributes[i])) st.values.set(i, row.attributes[i]);
         valueChanged[i] = 0;
       } else {
         // A change kept over the row: the row is what it goes back to.
