@@ -493,7 +493,8 @@ int runLaunch(int size) {
     }
     require(context->save(), "the records cannot be stored");
   });
-  const auto run = runProgram(home, package, "dump\n");
+  const char* launchScript = std::getenv("SCALE_LAUNCH_SCRIPT");
+  const auto run = runProgram(home, package, launchScript ? launchScript : "dump\n");
   std::printf("RESULT launch %d 1 %.6f %.6f 0 0 0 %.1f -\n", size, run.cpuSeconds, run.seconds, run.peakMiB);
   std::fflush(stdout);
   return 0;

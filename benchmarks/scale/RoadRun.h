@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,14 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
 
   std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home", home, "--resources",
                                    server.package()};
+  // SCALE_RUN_UNDER="heaptrack -o /tmp/x" runs the program under a profiler
+  // (its figures are then the profiler's too).
+  if (const char* under = std::getenv("SCALE_RUN_UNDER")) {
+    std::vector<std::string> words;
+    std::istringstream in(under);
+    for (std::string w; in >> w;) words.push_back(w);
+    args.insert(args.begin(), words.begin(), words.end());
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -163,7 +172,7 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, CORVANE_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   require(spawned == 0, "the program cannot be started");

@@ -80,7 +80,11 @@ std::size_t applyFavoriteMarks(const std::shared_ptr<cd::ManagedObjectContext>& 
         auto found = byID.find(marks[i].docid);
         if (found == byID.end()) continue;
         auto detail = found->second->docDetail();
-        if (!detail || detail->isFavorite() == std::optional<bool>(marks[i].favorited)) continue;
+        if (!detail) continue;
+        // An entry never marked reads as no favourite: it keeps no mark, so a
+        // large folder's check adds a value to its favourites alone.
+        const std::optional<bool> stored = detail->isFavorite();
+        if (stored == marks[i].favorited || (!stored && !marks[i].favorited)) continue;
         detail->setIsFavorite(marks[i].favorited);
         ++changed;
       }

@@ -39,10 +39,10 @@ std::vector<FavoriteMark> favoriteMarksOf(ns::Value&& answer);
 // The body's memory goes back to the system as it is read.
 std::optional<std::vector<FavoriteMark>> favoriteMarksOfBody(std::optional<ns::Data> body);
 
-// Sets each named entry's mark where it differs from the answer; entries
-// the tree does not hold are skipped. One fetch for each few hundred ids and
-// one save of the context, inside its perform-and-wait; answers how many
-// changed.
+// Sets each named entry's mark where it differs from the answer (an entry
+// never marked reads as no favourite and stays unmarked); entries the tree
+// does not hold are skipped. One fetch for each few hundred ids and one save
+// of the context, inside its perform-and-wait; answers how many changed.
 std::size_t applyFavoriteMarks(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                const std::vector<FavoriteMark>& marks);
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -297,6 +298,7 @@ class TreeIndex {
     auto it = byID_.find(id);
     return it == byID_.end() ? nullptr : it->second;
   }
+  bool holds(std::string_view id) const { return byID_.contains(id); }
   // `id` is the node's id and outlives the index (a listing's own text).
   void add(const std::shared_ptr<DocRelation>& relation, std::string_view id) { byID_.emplace(id, relation); }
   // An id made on the way, kept by the index; answers the kept text.
@@ -309,6 +311,29 @@ class TreeIndex {
  private:
   std::deque<std::string> owned_;
   std::unordered_map<std::string_view, std::shared_ptr<DocRelation>> byID_;
+};
+
+// Ids kept for the length of a merge, end to end in large blocks of their
+// own: a listing's tens of thousands of ids cost neither a block each nor,
+// once the merge is over, holes between the records it made.
+class IdTexts {
+ public:
+  std::string_view keep(std::string_view id) {
+    if (blocks_.empty() || kBlock - used_ < id.size()) {
+      blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, id.size())));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::copy(id.begin(), id.end(), at);
+    used_ += id.size();
+    return {at, id.size()};
+  }
+
+ private:
+  // Above the allocator's threshold for pages of their own.
+  static constexpr std::size_t kBlock = 256 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
 };
 
 // A node a merge made, with its id as the listing (or the index) holds it.
@@ -635,11 +660,12 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const std::function<voi
     // The ids of the entries new to the folder, in the listing's order, as
     // the merge keeps them: the new nodes' index and records outlive each
     // entry.
-    std::deque<std::string> unmatched;
-    // A repeat of a kept node is told by the node it claims; only ids new to
-    // the folder need a set, so a re-listing adds no lookups.
+    IdTexts idTexts;
+    std::vector<std::string_view> unmatched;
+    // A repeat of a kept node is told by the node it claims, one of an id
+    // new to the folder by the index (which holds every such id of the
+    // slices before) or the slice's own few; a re-listing adds no lookups.
     std::vector<char> claimed(tree.rules.listsOnlyOwnChildren ? oldChildren.size() : 0, 0);
-    std::unordered_set<std::string_view> newIDs;
     TreeIndex index;
     std::vector<MadeNode> made;
     // Unchanged before the merge: every change later is a node the index
@@ -652,6 +678,7 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const std::function<voi
       std::vector<std::optional<std::string_view>> ids(entries.size());
       std::vector<std::size_t> oldOf(entries.size(), OldNodes::npos);
       const std::size_t firstUnmatched = unmatched.size();
+      std::unordered_set<std::string_view> newInSlice;
       const auto leaveOut = [&](std::size_t i, const char* why) {
         ns::Log("folder listing: a row whose id " + std::string(why) + " was left out (" + std::string(*ids[i]) + ")");
         ids[i].reset();
@@ -675,13 +702,14 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const std::function<voi
         }
         oldOf[i] = old.indexOf(*ids[i]);
         if (tree.rules.listsOnlyOwnChildren &&
-            (oldOf[i] != OldNodes::npos ? std::exchange(claimed[oldOf[i]], char{1}) != 0 : newIDs.contains(*ids[i]))) {
+            (oldOf[i] != OldNodes::npos ? std::exchange(claimed[oldOf[i]], char{1}) != 0
+                                        : newInSlice.contains(*ids[i]) || index.holds(*ids[i]))) {
           leaveOut(i, "was listed before");
           continue;
         }
         if (oldOf[i] != OldNodes::npos) continue;
-        const std::string_view kept = unmatched.emplace_back(*ids[i]);
-        if (tree.rules.listsOnlyOwnChildren) newIDs.insert(kept);
+        const std::string_view kept = unmatched.emplace_back(idTexts.keep(*ids[i]));
+        if (tree.rules.listsOnlyOwnChildren) newInSlice.insert(kept);
       }
       index.lookUp(context, unmatched.cbegin() + static_cast<std::ptrdiff_t>(firstUnmatched), unmatched.cend(),
                    storeOnly);
@@ -743,7 +771,6 @@ void TreeMerge::mergeFolderListingHere(const Tree& tree, const std::function<voi
         }
       }
     });
-    std::unordered_set<std::string_view>().swap(newIDs);
     takeRecordsOfTheirIDs(context, made);
     auto leaving = old.removeKept(oldChildren);
     prefetchForRemoval(context, leaving);

@@ -243,9 +243,30 @@ void ContextCore::perform(std::function<void()> block) {
 
 // ------------------------------------------------------------------ registry
 
+void RecordTable::add(std::uint64_t serial, std::shared_ptr<ManagedObject> object) {
+  auto& page = pages_[serial / kPage];
+  if (!page) page = std::make_unique<Page>();
+  auto& at = page->slots[serial % kPage];
+  if (!at) ++page->held;
+  at = std::move(object);
+}
+
+void RecordTable::erase(std::uint64_t serial) {
+  auto it = pages_.find(serial / kPage);
+  if (it == pages_.end()) return;
+  std::shared_ptr<ManagedObject> leaving = std::move(it->second->slots[serial % kPage]);
+  if (!leaving) return;
+  if (--it->second->held == 0) pages_.erase(it);
+}
+
+void RecordTable::clear() {
+  auto leaving = std::move(pages_);
+  pages_.clear();
+}
+
+
 ManagedObject* ContextCore::get(std::uint64_t serial) const {
-  auto it = objects_.find(serial);
-  return it == objects_.end() ? nullptr : it->second.get();
+  return objects_.find(serial);
 }
 
 ManagedObject* ContextCore::findStored(const EntityDescription& entity, std::int64_t pk) const {
@@ -271,7 +292,7 @@ std::shared_ptr<ManagedObject> ContextCore::makeInstance(const EntityDescription
   st.serial = nextSerial_++;
   st.registered = true;
   st.makeSlots();
-  objects_.emplace(st.serial, object);
+  objects_.add(st.serial, object);
   return object;
 }
 
@@ -300,7 +321,7 @@ void ContextCore::unregister(ManagedObject* o) {
 }
 
 void ContextCore::forgetAll() {
-  for (auto& [serial, object] : objects_) object->state_->registered = false;
+  objects_.forEach([](const std::shared_ptr<ManagedObject>& object) { object->state_->registered = false; });
   objects_.clear();
   byKey_.clear();
   inserted_.clear();
@@ -312,15 +333,14 @@ void ContextCore::forgetAll() {
 std::vector<std::shared_ptr<ManagedObject>> ContextCore::objectsIn(const std::set<std::uint64_t>& serials) const {
   std::vector<std::shared_ptr<ManagedObject>> out;
   for (std::uint64_t s : serials) {
-    auto it = objects_.find(s);
-    if (it != objects_.end()) out.push_back(it->second);
+    if (auto object = objects_.findShared(s)) out.push_back(std::move(object));
   }
   return out;
 }
 
 std::vector<std::shared_ptr<ManagedObject>> ContextCore::registered() const {
   std::vector<std::shared_ptr<ManagedObject>> out;
-  for (const auto& [serial, object] : objects_) out.push_back(object);
+  objects_.forEach([&](const std::shared_ptr<ManagedObject>& object) { out.push_back(object); });
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->state_->serial < b->state_->serial; });
   return out;
 }
@@ -364,7 +384,10 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
   } else {
     for (std::size_t i = 0; i < st.values.size(); ++i) {
       if (!keepLocalChanges || !valueChanged[i]) {
-        st.values.set(i, row.attributes[i]);
+        // A row read again mostly holds what the record has: a copy of an
+        // equal value would only churn the heap (a folder's thousands).
+        const ns::Value& kept = st.values[i];
+        if (kept.type() != row.attributes[i].type() || !(kept == row.attributes[i])) st.values.set(i, row.attributes[i]);
         valueChanged[i] = 0;
       } else {
         // A change kept over the row: the row is what it goes back to.
@@ -712,7 +735,7 @@ void ContextCore::setToOneRelation(ManagedObject* o, const RelationshipDescripti
 }
 
 void ContextCore::dropCaches() {
-  for (auto& [serial, object] : objects_) object->state_->forgetRelated();
+  objects_.forEach([](const std::shared_ptr<ManagedObject>& object) { object->state_->forgetRelated(); });
 }
 
 void ContextCore::followStore() {
@@ -1419,9 +1442,9 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
   if (!removedKeys.empty()) {
     // The store cleared every link to a deleted row; so does memory.
-    for (auto& [serial, object] : objects_) {
+    objects_.forEach([&](const std::shared_ptr<ManagedObject>& object) {
       ObjectState& st = *object->state_;
-      if (st.fault) continue;
+      if (st.fault) return;
       for (const auto& r : st.entity->relationships()) {
         if (!r->storesForeignKey()) continue;
         Link& l = st.link(*r);
@@ -1432,7 +1455,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
           st.linkChanged()[r->sideIndex()] = 0;
         }
       }
-    }
+    });
     dropCaches();
   }
   if (!saveObservers.empty() && !changes.empty()) {
@@ -1509,10 +1532,11 @@ void ContextCore::refresh(ManagedObject* o, bool mergeChanges) {
 
 void ContextCore::refreshAll() {
   std::map<const EntityDescription*, std::vector<std::int64_t>> keys;
-  for (auto& [serial, object] : objects_) {
+  objects_.forEach([&](const std::shared_ptr<ManagedObject>& object) {
     const ObjectState& st = *object->state_;
     if (!st.inserted && !st.fault) keys[st.entity].push_back(st.pk);
-  }
+  });
+
   auto s = store();
   if (!s) return;
   for (auto& [entity, list] : keys) {

@@ -112,6 +112,46 @@ struct ObjectState {
   std::unique_ptr<RelatedSerials[]> related_;
 };
 
+// A context's records by serial. Serials are handed out in order and records
+// mostly stay as long as their context, so they sit in pages of consecutive
+// serials: a record costs its pointer, not a node of its own (a listing
+// registers records by the ten thousand). A page goes with its last record.
+class RecordTable {
+ public:
+  ManagedObject* find(std::uint64_t serial) const {
+    const std::shared_ptr<ManagedObject>* at = slot(serial);
+    return at ? at->get() : nullptr;
+  }
+  std::shared_ptr<ManagedObject> findShared(std::uint64_t serial) const {
+    const std::shared_ptr<ManagedObject>* at = slot(serial);
+    return at ? *at : nullptr;
+  }
+  void add(std::uint64_t serial, std::shared_ptr<ManagedObject> object);
+  // The table is in order again before the record may be freed.
+  void erase(std::uint64_t serial);
+  void clear();
+  template <class Each>
+  void forEach(Each&& each) const {
+    for (const auto& [number, page] : pages_)
+      for (const auto& object : page->slots)
+        if (object) each(object);
+  }
+
+ private:
+  static constexpr std::uint64_t kPage = 256;
+  struct Page {
+    std::shared_ptr<ManagedObject> slots[kPage];
+    std::size_t held = 0;
+  };
+  const std::shared_ptr<ManagedObject>* slot(std::uint64_t serial) const {
+    auto it = pages_.find(serial / kPage);
+    if (it == pages_.end()) return nullptr;
+    const auto& at = it->second->slots[serial % kPage];
+    return at ? &at : nullptr;
+  }
+  std::unordered_map<std::uint64_t, std::unique_ptr<Page>> pages_;
+};
+
 class ContextCore : public std::enable_shared_from_this<ContextCore> {
  public:
   ContextCore(ConcurrencyType type, std::weak_ptr<ManagedObjectContext> owner);
@@ -224,7 +264,7 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   bool fetchObjects(const FetchRequest& request, bool countOnly, std::vector<ManagedObject*>& out,
                     std::size_t& count, ns::ErrorPtr* error);
 
-  std::unordered_map<std::uint64_t, std::shared_ptr<ManagedObject>> objects_;
+  RecordTable objects_;
   std::unordered_map<std::pair<std::size_t, std::int64_t>, std::uint64_t, KeyHash> byKey_;
   std::uint64_t nextSerial_ = 1;
   std::optional<std::uint64_t> storeStamp_;  // the store's content the caches agree with

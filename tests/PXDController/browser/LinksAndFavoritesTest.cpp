@@ -303,6 +303,11 @@ TEST_F(LinksAndFavoritesTest, EachListingBringsTheServersMarks) {
   std::vector<std::string> last;
   for (const ns::Value& id : checks.back().json["docids"].array()) last.push_back(id.stringValue());
   EXPECT_EQ(last, shown);
+  // Only a favourite takes a mark: an entry the server does not mark keeps
+  // none (a folder of thousands would add a value to every entry).
+  std::size_t marked = 0;
+  for (const auto& e : documents->fetchedResultsArray()) marked += e->docDetail()->isFavorite().has_value();
+  EXPECT_EQ(marked, 1u);
 
   // Removed elsewhere: the next listing clears the mark.
   org().removeFavourite(alice, docid("Alice/Documents/plan.docx"));

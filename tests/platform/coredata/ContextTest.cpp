@@ -190,6 +190,39 @@ TEST_F(TreeStoreTest, InMemoryValuesWinPropertyByProperty) {
             (std::vector<std::string>{"strict|7"}));
 }
 
+// A record read again takes the row's values that differ and keeps its own
+// copy of the rest: a folder's thousands of records read back after a save
+// copy nothing.
+TEST_F(TreeStoreTest, ARowReadAgainReplacesOnlyTheValuesThatDiffer) {
+  const std::string name = "a name longer than a short text keeps in place.txt";
+  addEntry(context, "gns://A", name, 1, nullptr);
+  ASSERT_TRUE(context->save());
+  auto mine = fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A"}}).at(0)->objectForKey("docDetail");
+  const auto kept = [&](const char* key) {
+    return mine->readValueForKey(key, [](const ns::Value& v) { return static_cast<const void*>(v.string().data()); });
+  };
+  const void* nameBefore = kept("docName");
+  mine->setValue_forKey("r1", "rev");
+  ASSERT_TRUE(context->save());
+
+  auto other = makeContext(ConcurrencyType::MainQueue, coordinator);
+  auto theirs = fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A"}}, other).at(0)->objectForKey("docDetail");
+  theirs->setValue_forKey("r2", "rev");
+  ASSERT_TRUE(other->save());
+  for (bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "merging changes" : "dropping changes");
+    context->refreshObject_mergeChanges(mine, merge);
+    fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A"}});
+    EXPECT_EQ(mine->stringForKey("rev"), "r2");
+    EXPECT_EQ(mine->stringForKey("docName"), name);
+    EXPECT_EQ(kept("docName"), nameBefore) << "an equal value is not copied again";
+  }
+  theirs->setValue_forKey(name + " (2)", "docName");
+  ASSERT_TRUE(other->save());
+  context->refreshObject_mergeChanges(mine, true);
+  EXPECT_EQ(mine->stringForKey("docName"), name + " (2)");
+}
+
 TEST_F(TreeStoreTest, AChangeToARowDeletedElsewhereIsDroppedNotResurrected) {
   addEntry(context, "gns://A", "a", 1, nullptr);
   ASSERT_TRUE(context->save());
