@@ -77,6 +77,7 @@ class PXDThumbnailHost final : public ThumbnailQueue::DriverHost {
       if (auto shown = screen.lock()) shown->refreshSubControllerThumbnailOfCell(entry);
     };
   }
+  const void* rowsScreen() const override { return screen_.get(); }
   void endNow(const std::shared_ptr<DocRelation>& entry) override { screen_->showThumbnailAndStartNext(entry); }
   void endLater(const std::shared_ptr<DocRelation>& entry) override {
     ns::DispatchQueue::main()->async([screen = screen_, entry] { screen->showThumbnailAndStartNext(entry); });

@@ -73,17 +73,31 @@ void setThumbnail(DriverHost& host, const std::shared_ptr<DocRelation>& entry, c
 
 namespace {
 
-// The screens that queued each waiting entry (main queue only).
-std::map<std::string, std::vector<DriverHost::RowRefresher>>& askers() {
-  static std::map<std::string, std::vector<DriverHost::RowRefresher>> byDocID;
+// The screens that queued each waiting entry, once each (main queue only).
+struct Asker {
+  const void* screen;
+  DriverHost::RowRefresher refresh;
+};
+std::map<std::string, std::vector<Asker>>& askers() {
+  static std::map<std::string, std::vector<Asker>> byDocID;
   return byDocID;
+}
+
+void noteAsker(const DriverHost& host, const std::string& docID) {
+  auto refresher = host.rowRefresher();
+  if (!refresher) return;
+  auto& asked = askers()[docID];
+  const void* screen = host.rowsScreen();
+  for (const Asker& a : asked)
+    if (screen && a.screen == screen) return;
+  asked.push_back({screen, std::move(refresher)});
 }
 
 }  // namespace
 
 void queueEntry(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& entry) {
   if (!mayQueue(entry) || !host->mayQueueNow()) return;
-  if (auto refresher = host->rowRefresher(); refresher && entry->docID()) askers()[*entry->docID()].push_back(std::move(refresher));
+  if (entry->docID()) noteAsker(*host, *entry->docID());
   if (!entry->docThumbnail()) {
     auto thumbnail = host->insertThumbnail();
     if (!thumbnail) return;
@@ -135,7 +149,9 @@ void refreshRows(DriverHost& host, const std::shared_ptr<DocRelation>& entry) {
   if (asked == askers().end()) return;
   const auto refreshers = std::move(asked->second);
   askers().erase(asked);
-  for (const auto& refresh : refreshers) refresh(entry);
+  const void* own = host.rowsScreen();
+  for (const Asker& a : refreshers)
+    if (!own || a.screen != own) a.refresh(entry);
 }
 
 void endStep(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& entry) {

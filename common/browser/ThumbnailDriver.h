@@ -78,6 +78,9 @@ class DriverHost {
   // queue is shared, and a step another screen runs tells that screen only.
   using RowRefresher = std::function<void(const std::shared_ptr<DocRelation>&)>;
   virtual RowRefresher rowRefresher() const { return nullptr; }
+  // The screen whose rows refreshOwnRow redraws: its own refresher is not
+  // run again for the same step.
+  virtual const void* rowsScreen() const { return nullptr; }
   // The screen's showThumbnailAndStartNext, now and later on the main queue.
   virtual void endNow(const std::shared_ptr<DocRelation>& entry) = 0;
   virtual void endLater(const std::shared_ptr<DocRelation>& entry) = 0;
