@@ -95,7 +95,7 @@ Path decide(const Facts& f) {
     if (!isDocumentAnswer(f.httpStatus)) return Path::StorageRefused;
     if (f.notTheDocument) {
       if (f.keptResumeGoesOn) return Path::NotTheDocumentResume;
-      return f.bodyWasPage ? Path::StorageRefused : Path::SizeWrong;
+      return f.bodyWasRefusal ? Path::StorageRefused : Path::SizeWrong;
     }
     if (!isWholeFile(f.fileSize, f.dataSize, f.watermarked)) return Path::SizeWrong;
     return f.hasRunningRecord ? Path::Finished : Path::FinishedFromList;

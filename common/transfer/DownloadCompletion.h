@@ -78,7 +78,8 @@ struct Facts {
   bool overlayHoldsRecord = false;  // the open-with-another-app view waits for it
   long httpStatus = 0;            // of the task's answer (with or without an error); 0 without one
   bool notTheDocument = false;    // a 2xx whose body cannot be the document: it went nowhere
-  bool bodyWasPage = false;       // that body was a web page (else only its length was wrong)
+  bool bodyWasRefusal = false;    // that body was a page, or a refusal in place of a watermarked copy (else
+                                  // only its length was wrong)
   bool keptResumeGoesOn = false;  // the record's kept resume state still names its partial file
 };
 
@@ -95,7 +96,7 @@ enum class Path {
   FinishedFromList,     // the file is whole, no running record: the list's record is settled here
   SizeWrong,            // the file is not whole (a 2xx of another length went nowhere)
   StorageRefused,       // the storage answered another status than 2xx, or a 2xx with a web page in place of
-                        // the document: its body is no copy
+                        // the document or an error body in place of a watermarked copy: its body is no copy
   NotTheDocumentResume, // a resumed download answered by a body that cannot be the document: the resume state
                         // kept goes on from its partial file, the record paused, the storage's failure told
   OverlayFailed,        // the open-with view's download ended with an error

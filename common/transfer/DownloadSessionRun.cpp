@@ -82,21 +82,22 @@ std::optional<ns::Data> resumeDataOfError(const ns::ErrorPtr& error) {
 }
 
 // The tasks whose finished file could not be the document and went nowhere,
-// and whether that file was a page, each until its end is told (main queue
-// only: the session's events come there). Several can wait at once.
+// and whether that file was a refusal (a page, or an error body in place of
+// a watermarked copy), each until its end is told (main queue only: the
+// session's events come there). Several can wait at once.
 struct NotTheDocument {
   std::weak_ptr<ns::URLSessionTask> task;
-  bool page = false;
+  bool refusal = false;
 };
 std::vector<NotTheDocument>& tasksNotTheDocument() {
   static std::vector<NotTheDocument> refused;
   return refused;
 }
 
-void noteTaskNotTheDocument(const ns::URLSessionTaskPtr& task, bool page) {
+void noteTaskNotTheDocument(const ns::URLSessionTaskPtr& task, bool refusal) {
   auto& refused = tasksNotTheDocument();
   std::erase_if(refused, [](const NotTheDocument& n) { return n.task.expired(); });
-  refused.push_back(NotTheDocument{task, page});
+  refused.push_back(NotTheDocument{task, refusal});
 }
 
 void takeTaskNotTheDocument(const ns::URLSessionTaskPtr& task, DownloadCompletion::Facts& facts) {
@@ -104,7 +105,7 @@ void takeTaskNotTheDocument(const ns::URLSessionTaskPtr& task, DownloadCompletio
   for (auto it = refused.begin(); it != refused.end(); ++it) {
     if (it->task.lock() != task) continue;
     facts.notTheDocument = true;
-    facts.bodyWasPage = it->page;
+    facts.bodyWasRefusal = it->refusal;
     refused.erase(it);
     return;
   }
@@ -164,7 +165,11 @@ FinishedFile finishedFileOf(const std::shared_ptr<DocDownload>& record, const ns
   const std::string head = firstBytesOf(location);
   const std::string docName = record->docName().value_or("");
   const bool page = StorageAnswer::isPageInPlaceOfDocument(response, head);
-  const bool errorDocument = !watermarked && StorageAnswer::isErrorDocumentInPlaceOfDocument(response, head, docName);
+  // A watermarked copy is a PDF the server makes, of a length nobody gives
+  // ahead: it is judged as the server's other renditions are, whatever the
+  // document's own name says.
+  const bool errorDocument = watermarked ? StorageAnswer::isRefusalInPlaceOfRendition(response, head)
+                                         : StorageAnswer::isErrorDocumentInPlaceOfDocument(response, head, docName);
   if (errorDocument) ns::Log("download: the storage answered an error document in place of the document");
   if (!record->dataSize()) {
     if (!page && !errorDocument && answeredWholeToARange(task)) {
@@ -177,7 +182,9 @@ FinishedFile finishedFileOf(const std::shared_ptr<DocDownload>& record, const ns
   if (!errorDocument && DownloadCompletion::canBeTheDocument(fileSize, record->dataSize(), watermarked, page,
                                                              StorageAnswer::namesPage(docName)))
     return FinishedFile::Document;
-  noteTaskNotTheDocument(task, page);
+  // A refusal in place of a watermarked copy is the watermark service's,
+  // told as its page is.
+  noteTaskNotTheDocument(task, page || (watermarked && errorDocument));
   return FinishedFile::NotTheDocument;
 }
 

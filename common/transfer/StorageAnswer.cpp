@@ -164,9 +164,9 @@ bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::s
   return jsonType && extension != "json" && isJSONErrorDocument(head);
 }
 
-bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head) {
-  // No picture is JSON text: an object or an array of any members ({}
-  // among them) is a service's answer in place of the picture.
+bool isRefusalInPlaceOfRendition(const ns::URLResponsePtr& response, std::string_view head) {
+  // No rendition is JSON text: an object or an array of any members ({}
+  // among them) is a service's answer in place of the rendition.
   return isPage(response, head.substr(0, 512)) || isXMLErrorDocument(head) ||
          ns::JSONSerialization::isJSONContainerText(trimmed(head));
 }

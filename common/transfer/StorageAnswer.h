@@ -33,9 +33,10 @@ bool namesPage(std::string_view docName);
 // itself (.xml, .json).
 bool isErrorDocumentInPlaceOfDocument(const ns::URLResponsePtr& response, std::string_view head,
                                       std::string_view docName);
-// A 200 that is a refusal in place of a rendition (a picture): a page, a
-// storage's XML error, or any JSON object or array (no picture is JSON).
-bool isRefusalInPlaceOfPicture(const ns::URLResponsePtr& response, std::string_view head);
+// A 200 that is a refusal in place of a rendition the server makes (a
+// picture, a watermarked copy): a page, a storage's XML error, or any JSON
+// object or array (no rendition is JSON).
+bool isRefusalInPlaceOfRendition(const ns::URLResponsePtr& response, std::string_view head);
 // The storage's word that it joined an upload's parts: its completion
 // result (XML whose root element is CompleteMultipartUploadResult, in any
 // namespace), or a JSON object that names no error. An error document

@@ -114,7 +114,7 @@ bool isFileObject(const RequestOutcome& outcome) {
 bool isPicture(const RequestOutcome& outcome) {
   if (!outcome.data || outcome.data->empty()) return false;
   const std::string_view head = textOf(outcome.data).substr(0, 4096);
-  return !StorageAnswer::isRefusalInPlaceOfPicture(outcome.response, head);
+  return !StorageAnswer::isRefusalInPlaceOfRendition(outcome.response, head);
 }
 
 bool namesSession(const RequestOutcome& outcome) {

@@ -115,12 +115,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-folder-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"new-folder-watermark-settings", "vlsp /dir setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
     {"new-watermark-settings", "vlsp /file setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
-    {"new-download-watermarked", "storage GET /objects/*", "errcode", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
-    {"new-download-watermarked", "storage GET /objects/*", "emptyobj", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
-    {"new-download-watermarked", "storage GET /objects/*", "xml", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
-    {"old-download-watermarked", "storage GET /objects/*", "errcode", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
-    {"old-download-watermarked", "storage GET /objects/*", "emptyobj", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
-    {"old-download-watermarked", "storage GET /objects/*", "xml", "a watermarked copy is taken whole at any length above nothing (the stage's own size of the copy is not kept): a 200 with an error object, {} or an XML error is stored as the copy and the download finished"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold

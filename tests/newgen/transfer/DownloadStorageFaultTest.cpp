@@ -28,6 +28,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
@@ -292,6 +293,63 @@ TEST_F(DownloadStorageFaultTest, AStorageRefusalFailsTheDownloadWhateverItsSizeA
     }
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     corvane_.clearDownloadFailures();
+    store_->setDocDownload_downloading(nullptr);
+  }
+}
+
+// A 200 whose body stands in place of the watermarked copy (an error object,
+// {}, the storage's XML error, a portal's page, nothing): the download
+// fails with the failure told, the body goes nowhere and no partial data
+// stays; the next start, answered by the copy, ends with it byte for byte.
+TEST_F(DownloadStorageFaultTest, ABodyInPlaceOfTheWatermarkedCopyFailsAndTheNextStartTakesTheCopy) {
+  using corvane::test::AnswerFault;
+  const struct {
+    AnswerFault body;
+    const char* toast;
+  } cases[] = {
+      {AnswerFault::ErrcodeWithOK, DownloadCompletion::kToastWatermarkServer},
+      {AnswerFault::EmptyObject, DownloadCompletion::kToastWatermarkServer},
+      {AnswerFault::XmlError, DownloadCompletion::kToastWatermarkServer},
+      {AnswerFault::HtmlPage, DownloadCompletion::kToastWatermarkServer},
+      // Nothing at all is a copy too short, whoever made it.
+      {AnswerFault::EmptyBody, DownloadCompletion::kToastSizeWrong},
+  };
+  const auto copyRead = corvane_.storage().routeRow("/objects/*", "");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(corvane::test::answerFaultStem(c.body)));
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "w" + std::to_string(++n) + ".docx", 6000, "r1");
+    corvane_.organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+    auto record = recordOf(file);
+    const std::string copy = TestCorvane::watermarkedObjectPath(file.docid);
+
+    corvane_.storage().faultRoute(copyRead, c.body);
+    start(record);
+    waitForTheEnd(record);
+    corvane_.storage().clearFaults();
+
+    EXPECT_EQ(storageGets(copy), 1u);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(record->cacheType(), 1);
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(c.toast)});
+    const std::string cacheFile = cacheFileOf(record);
+    EXPECT_FALSE(fs::exists(cacheFile));
+    EXPECT_FALSE(fs::exists(ResumeFile::pathForCacheFile(cacheFile)));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store_->setDocDownload_downloading(nullptr);
+
+    // Started again, with the copy answered.
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    context_->save();
+    start(record);
+    waitForTheEnd(record);
+
+    EXPECT_EQ(storageGets(copy), 2u);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_EQ(ns::File::readText(cacheFileOf(record)), corvane_.watermarkedCopy(file.docid));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
     store_->setDocDownload_downloading(nullptr);
   }
 }

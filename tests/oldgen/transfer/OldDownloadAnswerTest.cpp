@@ -11,6 +11,7 @@
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/AnswerFaults.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
@@ -138,6 +139,69 @@ TEST_F(OldDownloadAnswerTest, ABodyThatCannotBeTheFileFailsTheStartAndKeepsTheCo
     EXPECT_EQ(toldSince(noticesBefore, performedBefore), std::vector<std::string>{noticeOf(c.notice)});
     EXPECT_EQ(ns::File::readText(copy), "the copy held");
     EXPECT_FALSE(fs::exists(ResumeFile::pathForCacheFile(copy)));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store().setDocDownload_downloading(nullptr);
+  }
+}
+
+// A 200 whose body stands in place of the watermarked copy (an error object,
+// {}, the storage's XML error, a portal's page, nothing): the row fails with
+// the failure told, the body goes nowhere and no partial data stays; the
+// next start, answered by the copy, ends with it byte for byte.
+TEST_F(OldDownloadAnswerTest, ABodyInPlaceOfTheWatermarkedCopyFailsAndTheNextStartTakesTheCopy) {
+  using corvane::test::AnswerFault;
+  const struct {
+    AnswerFault body;
+    const char* notice;
+  } cases[] = {
+      {AnswerFault::ErrcodeWithOK, DownloadCompletion::kToastWatermarkServer},
+      {AnswerFault::EmptyObject, DownloadCompletion::kToastWatermarkServer},
+      {AnswerFault::XmlError, DownloadCompletion::kToastWatermarkServer},
+      {AnswerFault::HtmlPage, DownloadCompletion::kToastWatermarkServer},
+      // Nothing at all is a copy too short, whoever made it.
+      {AnswerFault::EmptyBody, DownloadCompletion::kToastSizeWrong},
+  };
+  showHub();
+  const auto copyRead = corvane().storage().routeRow("/objects/*", "");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(corvane::test::answerFaultStem(c.body)));
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane().addDownloadFile(folder_, "w" + std::to_string(++n) + ".docx", 6000, "r1");
+    corvane().organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+    const std::string copy = TestCorvane::watermarkedObjectPath(file.docid);
+    auto d = recordOf(file);
+    std::size_t noticesBefore = notices().size();
+    std::size_t performedBefore = performer().recorded().size();
+
+    corvane().storage().faultRoute(copyRead, c.body);
+    start(d);
+    waitUntilItStops(d);
+    corvane().storage().clearFaults();
+
+    EXPECT_EQ(corvane().storage().requestsFor(copy).size(), 1u);
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(d->cacheType(), 1);
+    EXPECT_EQ(rowText(file.name), "下载失败");
+    EXPECT_EQ(toldSince(noticesBefore, performedBefore), std::vector<std::string>{noticeOf(c.notice)});
+    EXPECT_FALSE(fs::exists(cacheFileOf(d)));
+    EXPECT_FALSE(fs::exists(ResumeFile::pathForCacheFile(cacheFileOf(d))));
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store().setDocDownload_downloading(nullptr);
+
+    // Started again, with the copy answered.
+    noticesBefore = notices().size();
+    performedBefore = performer().recorded().size();
+    d->setStatus(statusValue(DocDownloadStatus::Downloading));
+    context_->save();
+    start(d);
+    waitUntilFinished(d);
+
+    EXPECT_EQ(corvane().storage().requestsFor(copy).size(), 2u);
+    EXPECT_EQ(ns::File::readText(cacheFileOf(d)), corvane().watermarkedCopy(file.docid));
+    EXPECT_EQ(rowText(file.name), std::nullopt) << "among the finished rows";
+    EXPECT_EQ(toldSince(noticesBefore, performedBefore),
+              std::vector<std::string>{store().getLocalizableStringForKey_withTable("下载完成") + "|笑脸"});
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     store().setDocDownload_downloading(nullptr);
   }
