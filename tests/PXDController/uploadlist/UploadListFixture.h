@@ -61,14 +61,16 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     transferlisttest::useDevice(GetParam().pad);
     store_ = PXDData::sharedInstance();
-    store_->setSUserId("u1");
     store_->setSFlagIsLogin(true);
     corvane_.addUploadResources();
     corvane_.addEntryResources();
     corvane_.addPermissionAndMessageResources();
     corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [](const std::string&, const std::string&) {});
+    // Signed in as alice: the store's user is hers, as the request manager's is.
+    const std::string alice = corvane_.organisation().userByAccount("alice")->id;
+    store_->setSUserId(alice);
     store_->setSFlagIsLogin(true);
-    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+    folder_ = corvane_.organisation().librariesOf(alice).at(0).docid;
     Target_PXDTransfer::registerWithRouter();
     Target_PXDUpload::registerWithRouter();
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
