@@ -1,9 +1,9 @@
 // Stops of an ordinary upload in the middle of a part, on the upload list
 // as a person sees it: the network lost and back through the application
-// delegate's handler, the running section's 全部暂停, a sign-out and the
-// next sign-in, and the running row's deletion. The row says the stop
-// within a second, the engine holds that state, and the upload goes on from
-// it to a byte-exact file.
+// delegate's handler, the running section's 全部暂停, the summary row's own
+// control, a sign-out and the next sign-in, and the running row's deletion.
+// The row says the stop within a second, the engine holds that state, and
+// the upload goes on from it to a byte-exact file.
 #include <cerrno>
 #include <fstream>
 #include <mutex>
@@ -33,8 +33,8 @@
 namespace uploadlisttest {
 namespace {
 
-enum class UploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, SignOut, Deletion };
-enum class UploadGoOn { NetworkBack, StartAll, SignInAndTap, UploadedAgain };
+enum class UploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, RowControl, SignOut, Deletion };
+enum class UploadGoOn { NetworkBack, StartAll, TapAgain, SignInAndTap, UploadedAgain };
 
 struct UploadStopRow {
   UploadStop way;
@@ -55,6 +55,9 @@ constexpr UploadStopRow kUploadStopRows[] = {
     {UploadStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocUploadStatus::WaitingForWiFi, UploadGoOn::NetworkBack},
     {UploadStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocUploadStatus::WaitingForWiFi, UploadGoOn::NetworkBack},
     {UploadStop::PauseAll, "PauseAll", DocUploadStatus::Paused, UploadGoOn::StartAll},
+    // The running section is one summary row: its control pauses what runs,
+    // and starts it again.
+    {UploadStop::RowControl, "RowControl", DocUploadStatus::Paused, UploadGoOn::TapAgain},
     {UploadStop::SignOut, "SignOut", DocUploadStatus::Paused, UploadGoOn::SignInAndTap},
     // The running section is one summary row: its deletion takes every
     // running record with it.
@@ -120,7 +123,7 @@ class UploadStopAndGoTest : public UploadListFixture {
   void tapControlOfFirstRow() {
     auto cell = cellAt(0, 0);
     ASSERT_TRUE(cell);
-    list_->didSelectedBtnToControlProgressWithBtn_withCell(cell->controlProgressBtn(), *cell);
+    ui::Automation::tap(cell->controlProgressBtn());
   }
   bool finished(const std::shared_ptr<DocUpload>& u) {
     return u->status().value_or(-99) == statusValue(DocUploadStatus::Finished);
@@ -188,6 +191,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
           held.drop();
           break;
         case UploadStop::PauseAll: ui::Automation::tap(allButton()); break;
+        case UploadStop::RowControl: tapControlOfFirstRow(); break;
         case UploadStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
         case UploadStop::Deletion:
           ASSERT_EQ(list_->tableView()->swipeRowAtIndexPath({0, 0}), std::vector<std::string>{"清除"});
@@ -207,6 +211,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
         stateShown = shownNow->statusLabel()->text();
         bytesShown = shownNow->subStoreLabel()->text();
         if (row.stopped == DocUploadStatus::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi...");
+        if (row.stopped == DocUploadStatus::Paused && row.way != UploadStop::SignOut) EXPECT_EQ(stateShown, "已暂停");
         refreshForced();
         EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
         EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
@@ -238,6 +243,10 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
       case UploadGoOn::StartAll:
         ns::Clock::advance(1.1);
         ui::Automation::tap(allButton());
+        break;
+      case UploadGoOn::TapAgain:
+        ns::Clock::advance(1.1);
+        tapControlOfFirstRow();
         break;
       case UploadGoOn::SignInAndTap:
         // The same account signs in again and the person taps the row.
