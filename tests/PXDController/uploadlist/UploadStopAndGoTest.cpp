@@ -281,9 +281,9 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
 
 // The stops of a file another application handed in, uploading from the
 // share-in screen's 上传: the network lost, a sign-out and the next sign-in,
-// the row's own control on the running-uploads screen, and the row swiped
-// away there.
-enum class ShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, RowControl, Deletion };
+// the running-uploads screen's 全部暂停 and the row's own control there, and
+// the row swiped away there.
+enum class ShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, PauseAll, RowControl, Deletion };
 
 struct ShareInStopRow {
   ShareInStop way;
@@ -298,6 +298,7 @@ constexpr ShareInStopRow kShareInStopRows[] = {
     {ShareInStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocUploadStatus::WaitingForWiFi},
     {ShareInStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocUploadStatus::WaitingForWiFi},
     {ShareInStop::SignOut, "SignOut", DocUploadStatus::Paused},
+    {ShareInStop::PauseAll, "PauseAll", DocUploadStatus::Paused},
     {ShareInStop::RowControl, "RowControl", DocUploadStatus::Paused},
     {ShareInStop::Deletion, "Deletion", std::nullopt},
 };
@@ -363,6 +364,15 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
     ui::Automation::settle();
     return transferlisttest::categoryCellAt(*screen->tableView(), 0, 0);
   }
+  // The running-uploads screen's header button: 全部暂停 or 全部开始.
+  static void tapAllOf(const std::shared_ptr<PXDUploadingController>& screen) {
+    ui::Automation::settle();
+    auto header = screen->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    auto button = std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(PXDUploadViewController::kAllHandleButtonTag));
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
+  }
   static void tapControlOf(const std::shared_ptr<PXDUploadingController>& screen) {
     auto row = rowOf(screen);
     ASSERT_TRUE(row);
@@ -424,6 +434,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
           held.drop();
           break;
         case ShareInStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
+        case ShareInStop::PauseAll: tapAllOf(screen); break;
         case ShareInStop::RowControl: tapControlOf(screen); break;
         case ShareInStop::Deletion:
           ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
@@ -455,7 +466,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
         EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
         EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);
         EXPECT_NE(stateShown, "正在上传...");
-        if (row.way == ShareInStop::RowControl) {
+        if (row.way == ShareInStop::RowControl || row.way == ShareInStop::PauseAll) {
           EXPECT_EQ(stateShown, "已暂停");
         }
         if (row.stopped == DocUploadStatus::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi...");
@@ -503,6 +514,10 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
                   UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
         ns::Clock::advance(1);
         tapControlOf(screen);
+        break;
+      case ShareInStop::PauseAll:
+        ns::Clock::advance(1);
+        tapAllOf(screen);
         break;
       case ShareInStop::RowControl:
         ns::Clock::advance(1);
