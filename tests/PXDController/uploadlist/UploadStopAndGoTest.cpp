@@ -313,6 +313,8 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
     screen->setSharedNameAry(std::nullopt);
     screen->setUploadPathID(std::nullopt);
     screen->setPathName(std::nullopt);
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    store_->setNoticePresenter(nullptr);
     UploadStopAndGoTest::TearDown();
   }
   static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
@@ -623,6 +625,82 @@ TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOn
     EXPECT_TRUE(uploadedWhole(u));
     EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
   }
+  store_->setNoticePresenter(nullptr);
+}
+
+// A full disk as a person meets it with a file another application handed
+// in, every row of the full-disk table: too little room at the upload's
+// start pauses the row, the device's no-room text told within a second and
+// the received file kept, and the row's control on the running-uploads
+// screen, once there is room, takes it on to a byte-exact file; a disk that
+// refuses the staging folder's writes on the way stops nothing.
+TEST_P(ShareInStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheSharedInUploadGoesOnToTheFile) {
+  corvane::test::NoticesSeen seen;
+  seen.listenTo(*store_);
+  const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store_->getLocalizableStringForKey_withTable("哭脸");
+  const std::string stagingFolder = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  networkBeforeTheStop(false);
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
+    const std::string name = std::string("shared-full-") + row.name + ".bin";
+    const std::string kept = home_.file("files/kept-" + name);
+    seen.clear();
+    const std::size_t uploadsBefore = corvane_.uploads().size();
+    std::shared_ptr<DocUpload> u;
+    auto handIn = [&] {
+      u = shareIn(name, size);
+      ASSERT_TRUE(u);
+      std::filesystem::copy_file(sourceOf(u), kept, std::filesystem::copy_options::overwrite_existing);
+    };
+    std::optional<corvane::test::RefusedStagingWrites> refused;
+    if (row.when == UploadFullDisk::AtItsStart) {
+      // Exactly the floor: more is needed.
+      PXDData::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      handIn();
+    } else {
+      refused.emplace(corvane_, stagingFolder, ENOSPC, 2, handIn);
+    }
+    ASSERT_TRUE(u);
+    if (!row.stops) {
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_TRUE(uploadedFrom(u, kept));
+      EXPECT_TRUE(seen.all().empty()) << testing::PrintToString(seen.all());
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1);
+      continue;
+    }
+    ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(DocUploadStatus::Paused); });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+    EXPECT_EQ(seen.all(), std::vector<std::string>{noRoom});
+    EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
+    EXPECT_TRUE(std::filesystem::exists(sourceOf(u))) << "the received file stays for the upload";
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing is opened without room";
+    refreshForced();
+    auto screen = openRunningUploads();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(rowOf(screen));
+    EXPECT_EQ(rowOf(screen)->subTextLable()->text(), "已暂停");
+    EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(),
+              UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
+
+    // Room again, and the person's tap on the row's control.
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    ns::Clock::advance(1.1);
+    tapControlOf(screen);
+    runUntilFinished(u);
+    ASSERT_TRUE(finished(u));
+    EXPECT_TRUE(uploadedFrom(u, kept));
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
+    navigation_->popToRootViewControllerAnimated(false);
+    ui::Automation::settle();
+  }
+  PXDData::setFreeDiskSpaceForTesting(std::nullopt);
   store_->setNoticePresenter(nullptr);
 }
 
