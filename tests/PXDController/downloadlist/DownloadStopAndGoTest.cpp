@@ -241,8 +241,9 @@ TEST_P(DownloadStopAndGoTest, ASignOutStopsTheDownloadWithinASecondAndTheNextSig
 }
 
 // The stops a person makes on the running-downloads screen, in the middle
-// of the body: the header's 全部暂停, and the running row swiped away.
-enum class ScreenStop { PauseAll, Deletion };
+// of the body: the header's 全部暂停, the running row's own control, and the
+// running row swiped away.
+enum class ScreenStop { PauseAll, RowControl, Deletion };
 
 struct ScreenStopRow {
   ScreenStop way;
@@ -254,6 +255,7 @@ struct ScreenStopRow {
 
 constexpr ScreenStopRow kScreenStopRows[] = {
     {ScreenStop::PauseAll, "PauseAll", DocDownloadStatus::Paused},
+    {ScreenStop::RowControl, "RowControl", DocDownloadStatus::Paused},
     {ScreenStop::Deletion, "Deletion", std::nullopt},
 };
 
@@ -307,9 +309,10 @@ class DownloadScreenStopTest : public DownloadStopAndGoTest {
 // makes it: within a second the row says the stop, drawn from what the
 // record holds; write events the session hands on after the stop and the
 // held rest of the body change neither the row nor the engine; a pause keeps
-// its bytes (counted in the cache) and 全部开始 takes it on from them, and a
-// deleted row leaves no partial, resume state or copy, the cache counting
-// none of it, while the next download goes on; each to a byte-exact copy.
+// its bytes (counted in the cache) and 全部开始, or the row's control, takes
+// it on from them, and a deleted row leaves no partial, resume state or
+// copy, the cache counting none of it, while the next download goes on;
+// each to a byte-exact copy.
 TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondAndWhatItKeepsGoesOn) {
   double date = 10;
   for (const ScreenStopRow& row : kScreenStopRows) {
@@ -347,6 +350,12 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
           ASSERT_TRUE(button);
           ASSERT_FALSE(button->isSelected());
           ui::Automation::tap(button);
+          break;
+        }
+        case ScreenStop::RowControl: {
+          auto shown = rowOf(screen);
+          ASSERT_TRUE(shown);
+          ui::Automation::tap(shown->controlProgressBtn());
           break;
         }
         case ScreenStop::Deletion:
@@ -432,6 +441,12 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
         auto button = allButtonOf(screen);
         ASSERT_TRUE(button);
         ui::Automation::tap(button);
+      } else if (row.way == ScreenStop::RowControl) {
+        // Past the control's guard, the same control starts it again.
+        ns::Clock::advance(1);
+        auto shown = rowOf(screen);
+        ASSERT_TRUE(shown);
+        ui::Automation::tap(shown->controlProgressBtn());
       } else {
         nextHeld->release();
         goesOn = next;
@@ -439,7 +454,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
       ASSERT_TRUE(runUntilFinished(goesOn)) << "stopped showing " << stateShown << " " << bytesShown;
       EXPECT_TRUE(corvane_.matchesHostedContent(*goesOn->docID(), cacheFileOf(goesOn)));
       EXPECT_EQ(markOf(goesOn), statusOf(goesOn)) << "the entry's mark follows the end";
-      if (row.way == ScreenStop::PauseAll) {
+      if (row.stopped) {
         const auto gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID()));
         ASSERT_FALSE(gets.empty());
         EXPECT_EQ(gets.back().header("Range"), "bytes=" + std::to_string(kept) + "-") << "went on from what it kept";
@@ -524,6 +539,8 @@ class OpenDownloadStopTest : public DownloadStopAndGoTest {
   }
   void TearDown() override {
     closeShown();
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
     store_->setIsIPDisabled(false);
     store_->setSFlagIsLogin(true);
     DownloadStopAndGoTest::TearDown();
@@ -892,6 +909,105 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
     for (const auto& r : {d, next}) context_->deleteObject(r);
     context_->save();
     ns::RunLoop::main().drain();
+  }
+}
+
+// A full disk as a person meets it on the open screen's download, every
+// row of the full-disk table: the device's no-room text within a second,
+// the record holding the stop with no more than it kept, the screen's bar
+// claiming no more; a late write event changes nothing; and, with room
+// again, the screen left and the document opened again goes on from what
+// it kept to a byte-exact copy the screen shows.
+TEST_P(OpenDownloadStopTest, AFullDiskShowsItsTextWithinASecondAndTheOpenDownloadGoesOnToTheFile) {
+  constexpr std::uint64_t kFullAt = 200 * 1024;
+  const std::string noRoom = std::string(store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新下载")) +
+                             "|" + store_->getLocalizableStringForKey_withTable("哭脸");
+  for (const auto& row : corvane::test::kDownloadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    auto e = hostedEntry(std::string("open-full-") + row.name + ".zip", kSize);
+    const std::string docID = *e->docID();
+    {
+      std::lock_guard lock(noticeMutex_);
+      notices_.clear();
+    }
+    switch (row.when) {
+      case FullDisk::AtItsStart:
+        PXDData::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + corvane::test::kDownloadFloor);
+        break;
+      case FullDisk::FromTheFirstByte: ns::URLSession::failDownloadWritesForTesting(ENOSPC, 0); break;
+      case FullDisk::OnItsWay: ns::URLSession::failDownloadWritesForTesting(ENOSPC, kFullAt); break;
+    }
+    const auto taskBefore = store_->downloadingTask();
+    auto screen = open(e);
+    ASSERT_TRUE(screen);
+    runStartDelays();
+    ns::URLSessionTaskPtr stoppedTask;
+    if (row.when != FullDisk::AtItsStart) {
+      ns::RunLoop::main().runUntil([&] {
+        stoppedTask = store_->downloadingTask();
+        return stoppedTask && stoppedTask != taskBefore;
+      });
+      ns::RunLoop::main().runUntil([&] { return stoppedTask->state() == ns::NSURLSessionTaskStateCompleted; });
+      ns::RunLoop::main().runUntil([&] { return e->docDownload() && statusOf(e->docDownload()) != statusValue(S::Downloading); });
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    auto d = e->docDownload();
+    ASSERT_TRUE(d);
+    d->setCurrentNeedCacheType(0);
+    context_->save();
+    EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+    ASSERT_FALSE(notices().empty());
+    EXPECT_EQ(notices().front(), noRoom);
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    if (row.keepsBytes) {
+      EXPECT_GT(kept, 0);
+      EXPECT_LE(kept, static_cast<std::int64_t>(kFullAt));
+    } else {
+      EXPECT_EQ(kept, 0);
+    }
+    EXPECT_FALSE(fileShows(screen));
+    if (screen->slider()) EXPECT_LE(screen->slider()->value(), static_cast<float>(kept) / static_cast<float>(kSize) + 1e-6f);
+    if (stoppedTask) {
+      auto task = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(stoppedTask);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(store_->backgroundSession(), task, 3, 4096,
+                                                        static_cast<std::int64_t>(kSize)));
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(statusOf(d), statusValue(row.stopped));
+    }
+
+    // With room again, the person leaves the screen and opens the document
+    // again.
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    const std::size_t gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(docID)).size();
+    ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    ns::Clock::advance(1);
+    screen = open(e);
+    ASSERT_TRUE(screen);
+    for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
+      ui::Automation::settleTransfers();
+      if (statusOf(d) == statusValue(S::Finished)) break;
+      ns::Clock::advance(1);
+    }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    ASSERT_EQ(statusOf(d), statusValue(S::Finished)) << "kept " << kept;
+    EXPECT_TRUE(corvane_.matchesHostedContent(docID, cacheFileOf(d)));
+    const auto asks = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(docID));
+    ASSERT_GT(asks.size(), gets);
+    EXPECT_EQ(asks.back().header("Range"), row.keepsBytes ? "bytes=" + std::to_string(kept) + "-" : "")
+        << "went on from what it kept";
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    closeShown();
   }
 }
 

@@ -1,9 +1,9 @@
 // Stops of an ordinary upload in the middle of a part, on the upload list
 // as a person sees it: the network lost and back through the application
-// delegate's handler, the running section's 全部暂停, a sign-out and the
-// next sign-in, and the running row's deletion. The row says the stop
-// within a second, the engine holds that state, and the upload goes on from
-// it to a byte-exact file.
+// delegate's handler, the running section's 全部暂停, the summary row's own
+// control, a sign-out and the next sign-in, and the running row's deletion.
+// The row says the stop within a second, the engine holds that state, and
+// the upload goes on from it to a byte-exact file.
 #include <cerrno>
 #include <fstream>
 #include <mutex>
@@ -33,8 +33,8 @@
 namespace uploadlisttest {
 namespace {
 
-enum class UploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, SignOut, Deletion };
-enum class UploadGoOn { NetworkBack, StartAll, SignInAndTap, UploadedAgain };
+enum class UploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, RowControl, SignOut, Deletion };
+enum class UploadGoOn { NetworkBack, StartAll, TapAgain, SignInAndTap, UploadedAgain };
 
 struct UploadStopRow {
   UploadStop way;
@@ -55,6 +55,9 @@ constexpr UploadStopRow kUploadStopRows[] = {
     {UploadStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocUploadStatus::WaitingForWiFi, UploadGoOn::NetworkBack},
     {UploadStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocUploadStatus::WaitingForWiFi, UploadGoOn::NetworkBack},
     {UploadStop::PauseAll, "PauseAll", DocUploadStatus::Paused, UploadGoOn::StartAll},
+    // The running section is one summary row: its control pauses what runs,
+    // and starts it again.
+    {UploadStop::RowControl, "RowControl", DocUploadStatus::Paused, UploadGoOn::TapAgain},
     {UploadStop::SignOut, "SignOut", DocUploadStatus::Paused, UploadGoOn::SignInAndTap},
     // The running section is one summary row: its deletion takes every
     // running record with it.
@@ -120,7 +123,7 @@ class UploadStopAndGoTest : public UploadListFixture {
   void tapControlOfFirstRow() {
     auto cell = cellAt(0, 0);
     ASSERT_TRUE(cell);
-    list_->didSelectedBtnToControlProgressWithBtn_withCell(cell->controlProgressBtn(), *cell);
+    ui::Automation::tap(cell->controlProgressBtn());
   }
   bool finished(const std::shared_ptr<DocUpload>& u) {
     return u->status().value_or(-99) == statusValue(DocUploadStatus::Finished);
@@ -188,6 +191,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
           held.drop();
           break;
         case UploadStop::PauseAll: ui::Automation::tap(allButton()); break;
+        case UploadStop::RowControl: tapControlOfFirstRow(); break;
         case UploadStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
         case UploadStop::Deletion:
           ASSERT_EQ(list_->tableView()->swipeRowAtIndexPath({0, 0}), std::vector<std::string>{"清除"});
@@ -207,6 +211,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
         stateShown = shownNow->statusLabel()->text();
         bytesShown = shownNow->subStoreLabel()->text();
         if (row.stopped == DocUploadStatus::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi...");
+        if (row.stopped == DocUploadStatus::Paused && row.way != UploadStop::SignOut) EXPECT_EQ(stateShown, "已暂停");
         refreshForced();
         EXPECT_EQ(list_->currentCell()->statusLabel()->text(), stateShown);
         EXPECT_EQ(list_->currentCell()->subStoreLabel()->text(), bytesShown);
@@ -238,6 +243,10 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
       case UploadGoOn::StartAll:
         ns::Clock::advance(1.1);
         ui::Automation::tap(allButton());
+        break;
+      case UploadGoOn::TapAgain:
+        ns::Clock::advance(1.1);
+        tapControlOfFirstRow();
         break;
       case UploadGoOn::SignInAndTap:
         // The same account signs in again and the person taps the row.
@@ -272,9 +281,9 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
 
 // The stops of a file another application handed in, uploading from the
 // share-in screen's 上传: the network lost, a sign-out and the next sign-in,
-// the row's own control on the running-uploads screen, and the row swiped
-// away there.
-enum class ShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, RowControl, Deletion };
+// the running-uploads screen's 全部暂停 and the row's own control there, and
+// the row swiped away there.
+enum class ShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, PauseAll, RowControl, Deletion };
 
 struct ShareInStopRow {
   ShareInStop way;
@@ -289,6 +298,7 @@ constexpr ShareInStopRow kShareInStopRows[] = {
     {ShareInStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", DocUploadStatus::WaitingForWiFi},
     {ShareInStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", DocUploadStatus::WaitingForWiFi},
     {ShareInStop::SignOut, "SignOut", DocUploadStatus::Paused},
+    {ShareInStop::PauseAll, "PauseAll", DocUploadStatus::Paused},
     {ShareInStop::RowControl, "RowControl", DocUploadStatus::Paused},
     {ShareInStop::Deletion, "Deletion", std::nullopt},
 };
@@ -303,6 +313,8 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
     screen->setSharedNameAry(std::nullopt);
     screen->setUploadPathID(std::nullopt);
     screen->setPathName(std::nullopt);
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    store_->setNoticePresenter(nullptr);
     UploadStopAndGoTest::TearDown();
   }
   static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
@@ -353,6 +365,15 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
     screen->refreshDataView();
     ui::Automation::settle();
     return transferlisttest::categoryCellAt(*screen->tableView(), 0, 0);
+  }
+  // The running-uploads screen's header button: 全部暂停 or 全部开始.
+  static void tapAllOf(const std::shared_ptr<PXDUploadingController>& screen) {
+    ui::Automation::settle();
+    auto header = screen->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    auto button = std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(PXDUploadViewController::kAllHandleButtonTag));
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
   }
   static void tapControlOf(const std::shared_ptr<PXDUploadingController>& screen) {
     auto row = rowOf(screen);
@@ -415,6 +436,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
           held.drop();
           break;
         case ShareInStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
+        case ShareInStop::PauseAll: tapAllOf(screen); break;
         case ShareInStop::RowControl: tapControlOf(screen); break;
         case ShareInStop::Deletion:
           ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
@@ -446,7 +468,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
         EXPECT_EQ(rowOf(screen)->subTextLable()->text(), stateShown);
         EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(), bytesShown);
         EXPECT_NE(stateShown, "正在上传...");
-        if (row.way == ShareInStop::RowControl) {
+        if (row.way == ShareInStop::RowControl || row.way == ShareInStop::PauseAll) {
           EXPECT_EQ(stateShown, "已暂停");
         }
         if (row.stopped == DocUploadStatus::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi...");
@@ -494,6 +516,10 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
                   UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
         ns::Clock::advance(1);
         tapControlOf(screen);
+        break;
+      case ShareInStop::PauseAll:
+        ns::Clock::advance(1);
+        tapAllOf(screen);
         break;
       case ShareInStop::RowControl:
         ns::Clock::advance(1);
@@ -599,6 +625,82 @@ TEST_P(UploadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOn
     EXPECT_TRUE(uploadedWhole(u));
     EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
   }
+  store_->setNoticePresenter(nullptr);
+}
+
+// A full disk as a person meets it with a file another application handed
+// in, every row of the full-disk table: too little room at the upload's
+// start pauses the row, the device's no-room text told within a second and
+// the received file kept, and the row's control on the running-uploads
+// screen, once there is room, takes it on to a byte-exact file; a disk that
+// refuses the staging folder's writes on the way stops nothing.
+TEST_P(ShareInStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheSharedInUploadGoesOnToTheFile) {
+  corvane::test::NoticesSeen seen;
+  seen.listenTo(*store_);
+  const std::string noRoom = store_->getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store_->getLocalizableStringForKey_withTable("哭脸");
+  const std::string stagingFolder = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  networkBeforeTheStop(false);
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
+    const std::string name = std::string("shared-full-") + row.name + ".bin";
+    const std::string kept = home_.file("files/kept-" + name);
+    seen.clear();
+    const std::size_t uploadsBefore = corvane_.uploads().size();
+    std::shared_ptr<DocUpload> u;
+    auto handIn = [&] {
+      u = shareIn(name, size);
+      ASSERT_TRUE(u);
+      std::filesystem::copy_file(sourceOf(u), kept, std::filesystem::copy_options::overwrite_existing);
+    };
+    std::optional<corvane::test::RefusedStagingWrites> refused;
+    if (row.when == UploadFullDisk::AtItsStart) {
+      // Exactly the floor: more is needed.
+      PXDData::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      handIn();
+    } else {
+      refused.emplace(corvane_, stagingFolder, ENOSPC, 2, handIn);
+    }
+    ASSERT_TRUE(u);
+    if (!row.stops) {
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_TRUE(uploadedFrom(u, kept));
+      EXPECT_TRUE(seen.all().empty()) << testing::PrintToString(seen.all());
+      EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1);
+      continue;
+    }
+    ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(DocUploadStatus::Paused); });
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+    EXPECT_EQ(seen.all(), std::vector<std::string>{noRoom});
+    EXPECT_EQ(statusOf(u), statusValue(DocUploadStatus::Paused));
+    EXPECT_TRUE(std::filesystem::exists(sourceOf(u))) << "the received file stays for the upload";
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore) << "nothing is opened without room";
+    refreshForced();
+    auto screen = openRunningUploads();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(rowOf(screen));
+    EXPECT_EQ(rowOf(screen)->subTextLable()->text(), "已暂停");
+    EXPECT_EQ(rowOf(screen)->subStoreLabel()->text(),
+              UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
+
+    // Room again, and the person's tap on the row's control.
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    ns::Clock::advance(1.1);
+    tapControlOf(screen);
+    runUntilFinished(u);
+    ASSERT_TRUE(finished(u));
+    EXPECT_TRUE(uploadedFrom(u, kept));
+    EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
+    navigation_->popToRootViewControllerAnimated(false);
+    ui::Automation::settle();
+  }
+  PXDData::setFreeDiskSpaceForTesting(std::nullopt);
   store_->setNoticePresenter(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,23 @@ class DownloadRequestTest : public DownloadOnServerFixture {
   std::size_t storageGets(const std::string& docid) {
     return corvane_.storage().requestsFor(TestCorvane::storageObjectPath(docid)).size();
   }
-
+  // The store's notices so far, from whichever thread told them.
+  std::vector<std::string> notices() {
+    std::lock_guard lock(noticeMutex_);
+    return notices_;
+  }
+  void noticeShown(const std::string& text, const std::string&) override {
+    std::lock_guard lock(noticeMutex_);
+    notices_.push_back(text);
+  }
+  // A notice says the download failed ("下载失败，文件存储不完整" and its kin).
+  bool toldAFailure() {
+    for (const auto& text : notices())
+      if (text.find("失败") != std::string::npos) return true;
+    return false;
+  }
+  std::mutex noticeMutex_;
+  std::vector<std::string> notices_;
 };
 
 TEST_F(DownloadRequestTest, APlainCopyArrivesWholeUnderItsNameAndTheTicketsFacts) {
@@ -440,7 +457,7 @@ TEST_F(DownloadRequestTest, DamagedResumeDataStartsTheDownloadAfresh) {
 // A pause of the running row that meets the transfer at its end loses
 // nothing, whichever came first: the end that is in wins (the file in the
 // cache, the record finished), or the pause keeps the bytes and the row
-// goes on from them.
+// goes on from them; neither tells a failure.
 TEST_F(DownloadRequestTest, APauseAtTheTransfersEndLosesNothing) {
   using corvane::test::PauseMoment;
   constexpr std::size_t kSize = 300'000;
@@ -468,6 +485,7 @@ TEST_F(DownloadRequestTest, APauseAtTheTransfersEndLosesNothing) {
         });
       }
       ns::RunLoop::main().runUntilIdle();
+      EXPECT_FALSE(toldAFailure()) << testing::PrintToString(notices());
       const std::string cacheFile = cacheFileOf(record);
       if (record->status() == 5) {
         EXPECT_NE(row.moment, PauseMoment::LastByteHeld);
@@ -483,6 +501,7 @@ TEST_F(DownloadRequestTest, APauseAtTheTransfersEndLosesNothing) {
         record->setStatus(1);
         start(record);
         waitForStatus(record, 5);
+        EXPECT_FALSE(toldAFailure()) << testing::PrintToString(notices());
         EXPECT_EQ(corvane_.storage().requestsFor(TestCorvane::storageObjectPath(file.docid)).back().header("Range"),
                   "bytes=" + std::to_string(kept) + "-");
         EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));

@@ -1,13 +1,16 @@
 // Stops of a download in the middle of its body on the old download list as
 // a person makes them: a sign-out and the same account's next sign-in, the
-// running section's 全部暂停, and the running row swiped away. The row says
+// running section's 全部暂停, the running row's own control, and the running
+// row swiped away. The row says
 // the stop within a second, drawn from what the record holds; write events
 // the session hands on after the stop and the held rest of the body change
 // nothing; and the download goes on from the stop (or the next one does) to
 // a byte-exact copy.
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
+#include "common/store/DataStoreCore.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/UploadList.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
@@ -24,6 +27,7 @@
 #include "tests/support/MainTabDot.h"
 #include "tests/support/ScreenSignOutTable.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
+#include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/TemporaryFiles.h"
@@ -33,7 +37,7 @@ namespace {
 
 using S = DocDownloadStatus;
 
-enum class OldStop { SignOut, PauseAll, Deletion };
+enum class OldStop { SignOut, PauseAll, RowControl, Deletion };
 
 struct OldStopRow {
   OldStop way;
@@ -46,6 +50,7 @@ struct OldStopRow {
 constexpr OldStopRow kOldStopRows[] = {
     {OldStop::SignOut, "SignOut", S::AccountRelogin},
     {OldStop::PauseAll, "PauseAll", S::Paused},
+    {OldStop::RowControl, "RowControl", S::Paused},
     {OldStop::Deletion, "Deletion", std::nullopt},
 };
 
@@ -160,6 +165,12 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
           ui::Automation::tap(button);
           break;
         }
+        case OldStop::RowControl: {
+          auto shown = runningRow();
+          ASSERT_TRUE(shown);
+          ui::Automation::tap(shown->controlProgressBtn());
+          break;
+        }
         case OldStop::Deletion:
           ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
                     std::vector<std::string>{"清除"});
@@ -199,7 +210,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
           bytesShown = shown->subStoreLabel()->text();
           EXPECT_NE(stateShown, "正在下载...");
         }
-        if (row.way == OldStop::PauseAll) {
+        if (row.way == OldStop::PauseAll || row.way == OldStop::RowControl) {
           EXPECT_EQ(stateShown, "已暂停");
           EXPECT_EQ(bytesShown, bytesTextOf(d));
           auto button = allButton();
@@ -258,6 +269,14 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         auto button = allButton();
         ASSERT_TRUE(button);
         ui::Automation::tap(button);
+        break;
+      }
+      case OldStop::RowControl: {
+        // Past the control's guard, the same control starts it again.
+        ns::Clock::advance(1);
+        auto shown = runningRow();
+        ASSERT_TRUE(shown);
+        ui::Automation::tap(shown->controlProgressBtn());
         break;
       }
       case OldStop::Deletion:
@@ -748,6 +767,8 @@ class OldOpenDownloadStopTest : public OldDownloadStopTest {
   using Screen = KMPhoneNewDetailViewController;
   void TearDown() override {
     closeShown();
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     TransferViewController::sharedManager()->setViewControllerIPhone(nullptr);
     store().setIsCommonOpen(false);
     store().setOpenDocRelation(nullptr);
@@ -925,6 +946,102 @@ TEST_F(OldOpenDownloadStopTest, EveryStopOfTheOpenDownloadShowsItselfWithinASeco
       screen = open(e);
       ASSERT_TRUE(screen);
     }
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();
+    EXPECT_TRUE(corvane::test::temporaryFilesBesides(tmpBefore).empty());
+    closeShown();
+  }
+}
+
+// A full disk as a person meets it on the old open screen's download, every
+// row of the full-disk table: the device's no-room text within a second,
+// the record holding the stop with no more than it kept, the screen's bar
+// claiming no more; a late write event changes nothing; and, with room
+// again, the screen left and the document opened again goes on from what
+// it kept to a byte-exact copy the screen shows.
+TEST_F(OldOpenDownloadStopTest, AFullDiskShowsItsTextWithinASecondAndTheOpenDownloadGoesOnToTheFile) {
+  using FullDisk = corvane::test::DownloadFullDisk;
+  constexpr std::uint64_t kFullAt = 200 * 1024;
+  showHub();
+  const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新下载") + "|" +
+                             store().getLocalizableStringForKey_withTable("哭脸");
+  for (const auto& row : corvane::test::kDownloadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    const auto tmpBefore = corvane::test::temporaryFiles();
+    auto e = hostedEntry(std::string("open-full-") + row.name + ".zip", kSize);
+    const std::string docID = *e->docID();
+    const std::size_t noticesBefore = notices().size();
+    switch (row.when) {
+      case FullDisk::AtItsStart:
+        DataStoreCore::setFreeDiskSpaceForTesting(static_cast<std::int64_t>(kSize) + corvane::test::kDownloadFloor);
+        break;
+      case FullDisk::FromTheFirstByte: ns::URLSession::failDownloadWritesForTesting(ENOSPC, 0); break;
+      case FullDisk::OnItsWay: ns::URLSession::failDownloadWritesForTesting(ENOSPC, kFullAt); break;
+    }
+    const auto taskBefore = store().downloadingTask();
+    auto screen = open(e);
+    ASSERT_TRUE(screen);
+    runStartDelays();
+    ns::URLSessionTaskPtr stoppedTask;
+    if (row.when != FullDisk::AtItsStart) {
+      waitFor([&] {
+        stoppedTask = store().downloadingTask();
+        return stoppedTask && stoppedTask != taskBefore;
+      });
+      waitFor([&] { return stoppedTask->state() == ns::NSURLSessionTaskStateCompleted; });
+      waitFor([&] { return e->docDownload() && e->docDownload()->status() != statusValue(S::Downloading); });
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    }
+    ns::URLSession::failDownloadWritesForTesting(std::nullopt);
+    auto d = e->docDownload();
+    ASSERT_TRUE(d);
+    d->setCurrentNeedCacheType(0);
+    context_->save();
+    EXPECT_EQ(d->status(), statusValue(row.stopped));
+    const auto told = notices();
+    ASSERT_GT(told.size(), noticesBefore);
+    EXPECT_EQ(told[noticesBefore], noRoom);
+    const std::int64_t kept = d->downloadedSize().value_or(0);
+    if (row.keepsBytes) {
+      EXPECT_GT(kept, 0);
+      EXPECT_LE(kept, static_cast<std::int64_t>(kFullAt));
+    } else {
+      EXPECT_EQ(kept, 0);
+    }
+    EXPECT_FALSE(fileShows(screen));
+    if (screen->slider()) EXPECT_LE(screen->slider()->value(), static_cast<float>(kept) / static_cast<float>(kSize) + 1e-6f);
+    if (stoppedTask) {
+      auto task = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(stoppedTask);
+      ASSERT_TRUE(corvane::test::deliverLateWriteEvents(store().backgroundSession(), task, 3, 4096,
+                                                        static_cast<std::int64_t>(kSize)));
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+      EXPECT_EQ(d->downloadedSize().value_or(0), kept);
+      EXPECT_EQ(d->status(), statusValue(row.stopped));
+    }
+
+    // With room again, the person leaves the screen and opens the document
+    // again.
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    const std::size_t gets = corvane().storageRequests(docID).size();
+    ASSERT_FALSE(screen->navigationBar()->leftBarButtonItems().empty());
+    ui::Automation::tap(screen->navigationBar()->leftBarButtonItems().front());
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    ns::Clock::advance(1);
+    screen = open(e);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(runUntilFinished(d)) << "kept " << kept;
+    EXPECT_TRUE(corvane().matchesHostedContent(docID, cacheFileOf(d)));
+    const auto asks = corvane().storageRequests(docID);
+    ASSERT_GT(asks.size(), gets);
+    EXPECT_EQ(asks.back().header("Range"), row.keepsBytes ? "bytes=" + std::to_string(kept) + "-" : "")
+        << "went on from what it kept";
     ns::RunLoop::main().drain();
     ui::Automation::settle();
     EXPECT_TRUE(fileShows(screen)) << ui::Automation::screenTree();

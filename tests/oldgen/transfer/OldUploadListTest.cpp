@@ -500,7 +500,7 @@ TEST_F(OldUploadListTest, APausedPartsLateProgressLeavesThePausedRowAndTheUpload
 // changes through the application delegate's handler as the program has
 // them: the row says the wait within a second, the engine holds it, and the
 // upload goes on by itself to the whole file when the network returns.
-enum class OldUploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, SignOut, Deletion };
+enum class OldUploadStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, PauseAll, RowControl, SignOut, Deletion };
 
 struct OldUploadStopRow {
   OldUploadStop way;
@@ -520,6 +520,7 @@ constexpr OldUploadStopRow kOldUploadStopRows[] = {
     {OldUploadStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", S::WaitingForWiFi},
     {OldUploadStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi},
     {OldUploadStop::PauseAll, "PauseAll", S::Paused},
+    {OldUploadStop::RowControl, "RowControl", S::Paused},
     {OldUploadStop::SignOut, "SignOut", S::Paused},
     {OldUploadStop::Deletion, "Deletion", std::nullopt},
 };
@@ -593,6 +594,10 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
           held.drop();
           break;
         case OldUploadStop::PauseAll: tapAll(); break;
+        case OldUploadStop::RowControl:
+          ASSERT_TRUE(cellAt(0, 0));
+          ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+          break;
         case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldUploadStop::Deletion:
           list_->tableView_commitEditingStyle_forRowAtIndexPath(*list_->tableView(),
@@ -610,6 +615,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
         stateShown = cellAt(0, 0)->subTextLable()->text();
         bytesShown = cellAt(0, 0)->subStoreLabel()->text();
         if (row.stopped == S::WaitingForWiFi) EXPECT_EQ(stateShown, "等待Wi-Fi");
+        if (row.way == OldUploadStop::RowControl) EXPECT_EQ(stateShown, "已暂停");
         refreshForced();
         EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), stateShown);
         EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(), bytesShown);
@@ -640,6 +646,11 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
       case OldUploadStop::PauseAll:
         ns::Clock::advance(UploadViewController::kControlGuard);
         tapAll();
+        break;
+      case OldUploadStop::RowControl:
+        ns::Clock::advance(UploadViewController::kControlGuard);
+        ASSERT_TRUE(cellAt(0, 0));
+        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
         break;
       case OldUploadStop::SignOut:
         // The same account signs in again and the person taps the row.
