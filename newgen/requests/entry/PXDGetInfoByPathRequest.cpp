@@ -68,7 +68,8 @@ std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncResult() 
 }
 
 std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncForEntry() {
-  return PathLookupCalls::entryLookupResult(sendRequestAndWait(buildRequest(kSendTimeout)), [&](const RequestOutcome& told) {
+  const PXDRequestOutcome outcome = sendRequestAndWait(buildRequest(kSendTimeout));
+  return PathLookupCalls::entryLookupResult(outcome, [&](const RequestOutcome& told) {
     if (!notCheckError()) checkDataException_withResponse_withError(told.data, told.response, told.error);
   });
 }

@@ -115,10 +115,13 @@ TEST_F(SubmitTest, AConfigurationThatFailsAtSubmitSendsNoChangeAndIsTold) {
        [](corvane::test::ServerResponse& out) { out.json(ns::Value(ns::Dictionary{{"errcode", 500001}})); },
        {"无法连接服务器|哭脸"}},
       {"200 without a body", [](corvane::test::ServerResponse&) {}, serversFailure},
-      {"200 with a page", [](corvane::test::ServerResponse& out) { out.text("<html>sign in</html>", "text/html", 200); },
+      {"200 with a page",
+       [](corvane::test::ServerResponse& out) { out.text("<html>sign in</html>", "text/html", 200); },
        serversFailure},
       {"200 with an XML error",
-       [](corvane::test::ServerResponse& out) { out.text("<Error><Code>InternalError</Code></Error>", "application/xml", 200); },
+       [](corvane::test::ServerResponse& out) {
+         out.text("<Error><Code>InternalError</Code></Error>", "application/xml", 200);
+       },
        serversFailure},
   };
   open();

@@ -371,9 +371,10 @@ TEST_F(OldMessageCentre, AShareWhoseLookupNamesNoEntryOpensNothingAndIsTold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     const std::string body = c.body;
-    vlsp().on("/file", "getinfobypath", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.text(body, "application/json", 200);
-    });
+    vlsp().on("/file", "getinfobypath",
+              [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                out.text(body, "application/json", 200);
+              });
     performer().calls.clear();
     tapRow(screen, 0);
     const auto shown = performer().recorded();
