@@ -16,7 +16,9 @@
 //   launch  a signed-in home whose photo backup is on and holds that many
 //           waiting backup records is launched (the program itself, in a
 //           process of its own, to its first screen): its processor time,
-//           wall time and peak resident memory (size 0: an empty home)
+//           wall time and peak resident memory, its own (size 0: an
+//           empty home); the kernel's, with the page engine it may start,
+//           in the check column
 // and prints, per item, the client's processor time and the wall time, and
 // the peak resident memory: the put's (the process's up to its end), and the
 // case's own from the put's end to the last item (before any check).
@@ -495,7 +497,9 @@ int runLaunch(int size) {
   });
   const char* launchScript = std::getenv("SCALE_LAUNCH_SCRIPT");
   const auto run = runProgram(home, package, launchScript ? launchScript : "dump\n");
-  std::printf("RESULT launch %d 1 %.6f %.6f 0 0 0 %.1f -\n", size, run.cpuSeconds, run.seconds, run.peakMiB);
+  // The program's own peak; the kernel's (with the page engine it started) noted.
+  std::printf("RESULT launch %d 1 %.6f %.6f 0 0 0 %.1f kernel_peak=%.1f\n", size, run.cpuSeconds, run.seconds,
+              run.ownPeakMiB, run.peakMiB);
   std::fflush(stdout);
   return 0;
 }

@@ -3,9 +3,9 @@
 // the tree, the folder screen's rows); a second road goes back and opens it
 // again. The same road into an empty folder gives the program's own cost,
 // taken off. Printed per generation: the listing's processor time and wall
-// time per entry, the peak resident memory of each road, and what an entry
-// costs of it (the first visit's peak above the empty folder's, per entry;
-// the second visit's against the first).
+// time per entry, the peak resident memory of each road (the program's own),
+// and what an entry costs of it (the first visit's peak above the empty
+// folder's, per entry; the second visit's against the first).
 //
 //   build-release/benchmarks/scale/listing_scale_benchmark [ENTRIES] [--old|--both]
 #include <cstdio>
@@ -37,8 +37,9 @@ void measure(Generation generation, long entries) {
   std::printf("%s generation, %ld entries\n", scale_road::nameOf(generation), entries);
   std::printf("  listing: %.2f s processor (%.3f ms an entry), %.2f s wall (%.3f ms an entry)\n", cpu,
               cpu * 1000 / entries, wall, wall * 1000 / entries);
-  std::printf("  peak MiB: empty folder %.1f, first visit %.1f, second visit %.1f\n", empty.peakMiB, once.peakMiB,
-              twice.peakMiB);
+  std::printf("  peak MiB: empty folder %.1f, first visit %.1f, second visit %.1f (the kernel's, with the page engine"
+              " the program starts: %.1f, %.1f, %.1f)\n",
+              empty.peakMiB, once.peakMiB, twice.peakMiB, empty.kernelPeakMiB, once.kernelPeakMiB, twice.kernelPeakMiB);
   std::printf("  an entry: %.2f KiB (first visit above the empty folder); second visit %+.1f MiB over the first\n",
               (once.peakMiB - empty.peakMiB) * 1024 / entries, twice.peakMiB - once.peakMiB);
   std::fflush(stdout);

@@ -2,9 +2,10 @@
 // on a fresh home, driven by a script on the virtual clock as a person taps,
 // against the local Corvane (CORVANE_TEST_SERVER) in a process of its own
 // over HTTPS, whose folder "scale" holds the run's entries. What a run cost
-// is the program's own: its processor time, its wall time and its peak
-// resident memory, read from the kernel when it ends; the server's work is
-// in none of them.
+// is the program's own: its processor time and its wall time, read from the
+// kernel when it ends, and its peak resident memory, followed while it runs
+// (the kernel's would be the page engine's it starts when that is larger);
+// the server's work is in none of them.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/OwnPeak.h"
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/scale/ThreadStacks.h"
 #include "benchmarks/transfer/ServerProcess.h"
@@ -81,7 +84,9 @@ class ScaleServer {
 struct Cost {
   double cpuSeconds = 0;
   double wallSeconds = 0;
+  // The program's own (OwnPeak.h), and the kernel's figure beside it.
   double peakMiB = 0;
+  double kernelPeakMiB = 0;
 };
 
 // The sign-in and the way into the folder "scale", for the generation.
@@ -185,6 +190,7 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
     }
   };
   say(road);
+  long ownPeakKiB = 0;
   if (downloads > 0) {
     // The next wait goes in once the program took the last one: it always
     // has one to run, and never a pile of them.
@@ -217,6 +223,7 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
         }
         lastCount = now;
       }
+      ownPeakKiB = std::max(ownPeakKiB, own_peak::highWaterKiB(pid));
       int status = 0;
       require(waitpid(pid, &status, WNOHANG) == 0, "the program ended before every file was downloaded");
       int unread = 0;
@@ -227,6 +234,7 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
   }
   say("quit\n");
   close(in[1]);
+  ownPeakKiB = std::max(ownPeakKiB, own_peak::followUntilEnd(pid));
   int status = 0;
   rusage usage{};
   require(wait4(pid, &status, 0, &usage) == pid, "the program's end was not seen");
@@ -234,7 +242,8 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
   cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   cost.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  cost.peakMiB = usage.ru_maxrss / 1024.0;
+  cost.kernelPeakMiB = usage.ru_maxrss / 1024.0;
+  cost.peakMiB = ownPeakKiB > 0 ? ownPeakKiB / 1024.0 : cost.kernelPeakMiB;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::ifstream text(log);
     std::string all((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());

@@ -34,6 +34,9 @@ struct Run {
   double seconds = 0;
   double cpuSeconds = 0;
   double peakMiB = 0;
+  // The program's alone, without what it started (OwnPeak.h); the kernel's
+  // peak when the program ended before it could be read.
+  double ownPeakMiB = 0;
 };
 
 
@@ -128,11 +131,13 @@ inline Run runProgramWith(const std::string& program, const std::vector<std::str
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   require(WIFEXITED(status) && WEXITSTATUS(status) == 0, program + " failed");
   int code = -1;
-  double user = 0, system = 0, peakKiB = 0;
-  require(std::sscanf(line.c_str(), "%d %lf %lf %lf", &code, &user, &system, &peakKiB) == 4 && code == 0,
+  double user = 0, system = 0, peakKiB = 0, ownPeakKiB = 0;
+  require(std::sscanf(line.c_str(), "%d %lf %lf %lf %lf", &code, &user, &system, &peakKiB, &ownPeakKiB) == 5 &&
+              code == 0,
           program + "'s figures are missing");
   run.cpuSeconds = user + system;
   run.peakMiB = peakKiB / 1024.0;
+  run.ownPeakMiB = (ownPeakKiB > 0 ? ownPeakKiB : peakKiB) / 1024.0;
   return run;
 }
 
