@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "common/views/openSplitViewController.h"
@@ -437,6 +438,52 @@ TEST_F(AlbumBackupQueueTest, TheQueuesStepsReadNoFullScanOfTheRecords) {
     EXPECT_EQ(waiting->docName(), earliestWaiting->docName());
     EXPECT_EQ(left, needed);
   }
+}
+
+// A launch on a home whose backup left thousands of records waiting: the
+// start (the scan of a library with nothing new, the count of what is left,
+// the record taken next, parked for the network) reads a few records of the
+// store, as many as with a handful waiting, and registers no more.
+TEST_F(AlbumBackupQueueTest, AStartReadsAFewRecordsHoweverManyWait) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  auto store = context_->persistentStoreCoordinator()->persistentStore();
+  std::map<int, std::pair<std::uint64_t, std::size_t>> readsAndRegistered;
+  for (const int waiting : {5, 3000}) {
+    SCOPED_TRACE(waiting);
+    clearRecords();
+    resetEngine();
+    engine()->setUploadPathID(std::string(kBackupFolder));
+    // Everything in the library was recorded before: the scan finds nothing.
+    engine()->setFinishTime(scan::nowMicroseconds());
+    context_->performBlockAndWait([&] {
+      for (int i = 0; i < waiting; ++i) {
+        auto r = insert<DocPhotoAutoUpload>();
+        r->setDocName("IMG_" + std::to_string(10000 + i) + ".JPG");
+        r->setFileUrl("waiting-" + std::to_string(i));
+        r->setPropertyType(1);
+        r->setStatus(scan::kWaiting);
+        r->setParentDocID(std::string(kBackupFolder));
+        r->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1600000000.0 + i));
+      }
+      context_->save();
+      context_->reset();
+    });
+    const auto before = store->rowsRead();
+    engine()->checkAlbumForStartBackupType("isAll");
+    drainBackupQueue();
+    readsAndRegistered[waiting] = {store->rowsRead() - before, context_->registeredObjects().size()};
+    // The earliest record is the one parked; the others wait as they were.
+    std::size_t parked = 0;
+    for (const auto& row : records())
+      if (row->status() == scan::kWaitingForNetwork) {
+        ++parked;
+        EXPECT_EQ(row->docName(), "IMG_10000.JPG");
+      }
+    EXPECT_EQ(parked, 1u);
+  }
+  EXPECT_LE(readsAndRegistered[3000].first, readsAndRegistered[5].first);
+  EXPECT_LE(readsAndRegistered[3000].second, readsAndRegistered[5].second);
+  EXPECT_LE(readsAndRegistered[3000].first, 5u);
 }
 
 // The backup's end drawn on the main queue after a new take began (a
