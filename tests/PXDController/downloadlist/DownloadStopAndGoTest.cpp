@@ -891,9 +891,13 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
                                  store_->getLocalizableStringForKey_withTable("笑脸"));
     }
     if (row.stopped == S::Paused) {
-      // With room again, the person's tap on the summary row's control.
+      // With room again, the person's tap on the summary row's control. The
+      // row, standing for it alone, says what the stop kept.
       const std::size_t gets = corvane_.storage().requestsFor(corvane::test::TestCorvane::storageObjectPath(*d->docID())).size();
       refresh();
+      ASSERT_TRUE(cellAt(0, 0));
+      EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(),
+                PXDDownloadViewController::progressText(kept, PXDDownloadViewController::transferSizeText(kSize)));
       ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
       for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
         ui::Automation::settleTransfers();

@@ -4,6 +4,7 @@
 // of every finished record.
 #include <cerrno>
 
+#include "common/transfer/UploadList.h"
 #include "common/views/SingleAlertView.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/URLSessionTask.h"
@@ -383,6 +384,10 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
       const auto& running = list()->downloadArr()[0];
       const auto at = static_cast<std::int64_t>(std::find(running.begin(), running.end(), d) - running.begin());
       ASSERT_LT(at, static_cast<std::int64_t>(running.size()));
+      // The paused row says what the stop kept, its partial and all.
+      EXPECT_EQ(rowAt(0, at)->subTextLable()->text(), "已暂停");
+      EXPECT_EQ(rowAt(0, at)->subStoreLabel()->text(),
+                UploadList::sizeText(kept) + "/" + UploadList::sizeText(static_cast<std::int64_t>(kSize)));
       ui::Automation::tap(rowAt(0, at)->controlProgressBtn());
       runUntilFinished(d);
       ASSERT_EQ(statusOf(d), statusValue(DocDownloadStatus::Finished));

@@ -207,7 +207,8 @@ TEST_F(OldDownloadSessionTest, ACutThatReachesARowAlreadyPausedKeepsItsBytesForT
 
 // A pause that meets a transfer at its end loses nothing, whichever came
 // first: the end that is in wins (the file in the cache, the record
-// finished), or the pause keeps the bytes and the row goes on from them.
+// finished), or the pause keeps the bytes and the row goes on from them;
+// neither tells a failure.
 TEST_F(OldDownloadSessionTest, APauseAtTheTransfersEndLosesNothing) {
   using corvane::test::PauseMoment;
   constexpr std::size_t kSize = 300000;
@@ -229,6 +230,12 @@ TEST_F(OldDownloadSessionTest, APauseAtTheTransfersEndLosesNothing) {
         waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store().downloadingTask(); });
       }
       ns::RunLoop::main().runUntilIdle();
+      const auto toldAFailure = [&] {
+        for (const auto& text : notices())
+          if (text.find("失败") != std::string::npos) return true;
+        return false;
+      };
+      EXPECT_FALSE(toldAFailure()) << testing::PrintToString(notices());
       const std::string cacheFile = cacheFileOf(d);
       if (d->status() == statusValue(DocDownloadStatus::Finished)) {
         EXPECT_NE(row.moment, PauseMoment::LastByteHeld);
@@ -243,6 +250,7 @@ TEST_F(OldDownloadSessionTest, APauseAtTheTransfersEndLosesNothing) {
         EXPECT_GE(kept, static_cast<std::int64_t>(kSize - 1));
         restart(d);
         waitForStatus(d, DocDownloadStatus::Finished);
+        EXPECT_FALSE(toldAFailure()) << testing::PrintToString(notices());
         EXPECT_EQ(storageGets(file.docid).back().header("Range"), "bytes=" + std::to_string(kept) + "-");
         EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
       }

@@ -23,6 +23,8 @@
 #include "shell/AppDelegate.h"
 #include "platform/uikit/Label.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "oldgen/store/KMUserPathManager.h"
+#include "tests/oldgen/transfer/OldCacheShown.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/support/MainTabDot.h"
 #include "tests/support/ScreenSignOutTable.h"
@@ -126,12 +128,18 @@ class OldDownloadStopTest : public OldTransferHubFixture {
 // of the body change neither; a stop that keeps its bytes goes on from them
 // (the same account's next sign-in takes up what the sign-out stopped, 全部开始
 // what 全部暂停 stopped) and a deleted row leaves no partial, resume state or
-// copy while the next download goes on, each to a byte-exact copy.
+// copy while the next download goes on, each to a byte-exact copy; "当前缓存"
+// counts what the stop keeps.
 TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesOnToTheFile) {
+  // The settings screen that tells the cache asks for the messages.
+  corvane().addPermissionAndMessageResources();
   showHub();
   double date = 1767225600;
   for (const OldStopRow& row : kOldStopRows) {
     SCOPED_TRACE(row.name);
+    // The cache holds nothing of earlier rows or suites.
+    std::filesystem::remove_all(KMUserPathManager::getFileCacheURLWithForceCreate(false).path());
+    EXPECT_EQ(oldtransfertest::cacheShown(), oldtransfertest::cacheTextOf(0));
     const auto tmpBefore = corvane::test::temporaryFiles();
     auto d = queued(std::string("old-") + row.name + ".bin", kSize, date);
     auto next = row.way == OldStop::Deletion ? queued(std::string("next-") + row.name + ".bin", 50 * 1024, date + 1)
@@ -198,6 +206,10 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         kept = d->downloadedSize().value_or(0);
         EXPECT_GT(kept, 0);
         EXPECT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d)))) << "its bytes are kept";
+        // The kept bytes and their resume state are what the cache holds.
+        EXPECT_EQ(oldtransfertest::cacheShown(),
+                  oldtransfertest::cacheTextOf(static_cast<std::uintmax_t>(kept) +
+                                               std::filesystem::file_size(ResumeFile::pathForCacheFile(cacheFileOf(d)))));
         auto shown = runningRow();
         if (row.way == OldStop::SignOut) {
           // Stopped by the sign-out, it waits for the account's next
@@ -224,6 +236,8 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
           EXPECT_LE(size, 10u * 1024) << name << ": only the next download's bytes under way";
         EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(staleCopy)));
         EXPECT_FALSE(std::filesystem::exists(staleCopy));
+        // The next download's bytes under way are no part of the cache.
+        EXPECT_EQ(oldtransfertest::cacheShown(), oldtransfertest::cacheTextOf(0));
         ASSERT_TRUE(next);
         EXPECT_EQ(next->status(), statusValue(S::Downloading)) << "the next one goes on";
         auto shown = runningRow();
@@ -242,6 +256,9 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         EXPECT_EQ(d->status(), statusValue(*row.stopped));
         EXPECT_EQ(d->downloadedSize().value_or(0), kept);
         EXPECT_EQ(store().totalLenDownloaded(), counted);
+        EXPECT_EQ(oldtransfertest::cacheShown(),
+                  oldtransfertest::cacheTextOf(static_cast<std::uintmax_t>(kept) +
+                                               std::filesystem::file_size(ResumeFile::pathForCacheFile(cacheFileOf(d)))));
         if (auto shown = runningRow()) {
           EXPECT_EQ(shown->subTextLable()->text(), stateShown);
           EXPECT_EQ(shown->subStoreLabel()->text(), bytesShown);
@@ -251,6 +268,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
       } else {
         EXPECT_EQ(runningRow()->subTextLable()->text(), stateShown);
         EXPECT_EQ(list()->tableView()->numberOfRowsInSection(0), 1);
+        EXPECT_EQ(oldtransfertest::cacheShown(), oldtransfertest::cacheTextOf(0));
       }
     }
 

@@ -14,6 +14,7 @@
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableView.h"
+#include "tests/oldgen/transfer/OldCacheShown.h"
 #include "tests/support/KeptTransferFiles.h"
 
 namespace {
@@ -502,21 +503,8 @@ class OldHubKeptFilesTest : public OldTransferHubFixture {
             [] { return KMUserPathManager::getFileCacheURLWithForceCreate(true).path(); },
             [] { return KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path(); }, context_};
   }
-  // What the settings screen's cache row says.
-  static std::string cacheShown() {
-    auto screen = yvSettingController::init();
-    screen->loadViewIfNeeded();
-    // Its rows as the end of its refresh builds them.
-    screen->fillData();
-    ns::RunLoop::main().drain();
-    auto table = ui::TableView::create();
-    auto cell = screen->tableView_cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow_inSection(0, 1));
-    return cell->detailTextLabel()->text();
-  }
-  static std::string cacheTextOf(std::uintmax_t bytes) {
-    return fillTextPlaceholders(KMData::sharedInstance()->getLocalizableStringForKey_withTable("当前缓存%@"),
-                                {yvSettingController::cacheSizeText(bytes)});
-  }
+  static std::string cacheShown() { return oldtransfertest::cacheShown(); }
+  static std::string cacheTextOf(std::uintmax_t bytes) { return oldtransfertest::cacheTextOf(bytes); }
 };
 
 TEST_F(OldHubKeptFilesTest, ClearedRowsTakeEveryFileTheyKeepAtOnceAndTheCacheCountsWhatIsLeft) {

@@ -600,8 +600,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
           break;
         case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldUploadStop::Deletion:
-          list_->tableView_commitEditingStyle_forRowAtIndexPath(*list_->tableView(),
-                                                                ui::TableViewCellEditingStyle::Delete, {0, 0});
+          ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
@@ -847,8 +846,9 @@ TEST_F(OldScreenSignOutUploadTest, EverySignOutRoadAndNextAccountEndsTheUploadAs
 
 // The stops of a file another application handed in, uploading from the
 // share-in screen's 上传: the network lost, a sign-out and the next sign-in,
-// the row's own control, and the row swiped away.
-enum class OldShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, RowControl, Deletion };
+// the running section's 全部暂停, the row's own control, and the row swiped
+// away.
+enum class OldShareInStop { NetworkLost, WiFiOnlySwitchedOn, MobileWithWiFiOnly, SignOut, PauseAll, RowControl, Deletion };
 
 struct OldShareInStopRow {
   OldShareInStop way;
@@ -863,6 +863,7 @@ constexpr OldShareInStopRow kOldShareInStopRows[] = {
     {OldShareInStop::WiFiOnlySwitchedOn, "WiFiOnlySwitchedOn", S::WaitingForWiFi},
     {OldShareInStop::MobileWithWiFiOnly, "MobileWithWiFiOnly", S::WaitingForWiFi},
     {OldShareInStop::SignOut, "SignOut", S::Paused},
+    {OldShareInStop::PauseAll, "PauseAll", S::Paused},
     {OldShareInStop::RowControl, "RowControl", S::Paused},
     {OldShareInStop::Deletion, "Deletion", std::nullopt},
 };
@@ -884,7 +885,22 @@ class OldShareInStopTest : public OldUploadListTest {
     screen->setPathName(std::nullopt);
     store().setAccountInvalidFlag(false);
     store().setSFlagIsLogin(true);
+    if (header_) header_->removeFromSuperview();
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     OldUploadListTest::TearDown();
+  }
+  // The running section's 全部暂停 or 全部开始, its header on the window as
+  // the table shows it.
+  void tapAll() {
+    if (header_) header_->removeFromSuperview();
+    header_ = list_->getHeaderViewWithSection(0);
+    ASSERT_TRUE(header_);
+    window_->addSubview(header_);
+    std::shared_ptr<ui::Button> button;
+    for (const auto& sub : header_->subviews())
+      if (sub->tag() == UploadViewController::kAllHandleButtonTag) button = std::dynamic_pointer_cast<ui::Button>(sub);
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
   }
   static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
   // A file the platform put into the Inbox, of bytes its size makes,
@@ -936,6 +952,7 @@ class OldShareInStopTest : public OldUploadListTest {
         ->path();
   }
   std::shared_ptr<shareFileUploadNavigationController> shareIn_;
+  std::shared_ptr<ui::View> header_;
 };
 
 // Each stop in the middle of a part of a shared-in file's upload: within a
@@ -994,6 +1011,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
           held.drop();
           break;
         case OldShareInStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
+        case OldShareInStop::PauseAll: tapAll(); break;
         case OldShareInStop::RowControl:
           ns::Clock::advance(UploadViewController::kControlGuard);
           ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
@@ -1054,6 +1072,10 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         refreshForced();
         ns::Clock::advance(UploadViewController::kControlGuard);
         ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        break;
+      case OldShareInStop::PauseAll:
+        ns::Clock::advance(UploadViewController::kControlGuard);
+        tapAll();
         break;
       case OldShareInStop::RowControl:
         ns::Clock::advance(UploadViewController::kControlGuard);
@@ -1175,6 +1197,84 @@ TEST_F(OldUploadListTest, AFullDiskShowsItsTextWithinASecondAndTheUploadGoesOnTo
     EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""),
                                                  ns::URL::URLWithString(u->fileUrl().value_or(""))->path()));
   }
+}
+
+// A full disk as a person meets it with a file another application handed
+// in, every row of the full-disk table: too little room at the upload's
+// start pauses the row, the device's no-room text told within a second and
+// the received file kept, and the row's control, once there is room, takes
+// it on to a byte-exact file; a disk that refuses the staging folder's
+// writes on the way stops nothing.
+TEST_F(OldShareInStopTest, AFullDiskShowsItsTextWithinASecondAndTheSharedInUploadGoesOnToTheFile) {
+  const std::string noRoom = store().getLocalizableStringForKey_withTable("本地存储空间不足，请清理后重新上传") + "|" +
+                             store().getLocalizableStringForKey_withTable("哭脸");
+  const std::string stagingFolder = KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+  const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
+  const auto runUntilFinished = [&](const std::shared_ptr<DocUpload>& u) {
+    for (int second = 0; second < 60 && !finished(u); ++second) {
+      ui::Automation::settleTransfers();
+      drainUploadQueue();
+      if (finished(u)) break;
+      ns::Clock::advance(1);
+    }
+  };
+  for (const auto& row : corvane::test::kUploadFullDiskRows) {
+    SCOPED_TRACE(row.name);
+    useNetwork(K::WiFi, false);
+    const std::size_t size = 2 * 4 * 1024 * 1024 + 1000;
+    const std::string name = std::string("shared-full-") + row.name + ".bin";
+    const std::size_t noticesBefore = notices().size();
+    const std::size_t uploadsBefore = corvane().uploads().size();
+    std::shared_ptr<DocUpload> u;
+    std::optional<corvane::test::RefusedStagingWrites> refused;
+    if (row.when == UploadFullDisk::AtItsStart) {
+      // Exactly the floor: more is needed.
+      DataStoreCore::setFreeDiskSpaceForTesting(corvane::test::kUploadFloor);
+      u = shareIn(name, size);
+    } else {
+      refused.emplace(corvane(), stagingFolder, ENOSPC, 2, [&] { u = shareIn(name, size); });
+    }
+    ASSERT_TRUE(u);
+    if (!row.stops) {
+      runUntilFinished(u);
+      ASSERT_TRUE(finished(u));
+      EXPECT_EQ(notices().size(), noticesBefore) << testing::PrintToString(notices());
+      EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1);
+      EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""), home_.file("kept-" + name)));
+      continue;
+    }
+    for (int step = 0; step < 200 && statusOf(u) != statusValue(S::Paused); ++step) {
+      drainUploadQueue();
+      ns::RunLoop::main().runUntilIdle();
+    }
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      ns::Clock::advance(0.1);
+      ui::Automation::settle();
+    }
+    drainUploadQueue();
+    const auto told = notices();
+    ASSERT_EQ(told.size(), noticesBefore + 1) << testing::PrintToString(told);
+    EXPECT_EQ(told.back(), noRoom);
+    EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+    EXPECT_TRUE(std::filesystem::exists(sourceOf(u))) << "the received file stays for the upload";
+    EXPECT_EQ(corvane().uploads().size(), uploadsBefore) << "nothing is opened without room";
+    refreshForced();
+    ASSERT_TRUE(cellAt(0, 0));
+    EXPECT_EQ(cellAt(0, 0)->subTextLable()->text(), "已暂停");
+    EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(),
+              UploadList::progressText(u->uploadedSize().value_or(0), u->dataSize().value_or(0)));
+
+    // Room again, and the person's tap on the row's control.
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    refreshForced();
+    ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+    runUntilFinished(u);
+    ASSERT_TRUE(finished(u));
+    EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
+    EXPECT_TRUE(corvane().matchesUploadedContent(u->docID().value_or(""), home_.file("kept-" + name)));
+  }
+  DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
 }
 
 // The next upload, once one has ended: the late progress of the ended
