@@ -48,7 +48,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-external-link", "korp /perm1 getexternallinktemplate", "emptyobj", "the template asked again at the save, answered {}, gives a template without rights: the save sends nothing and tells nothing"},
     {"new-external-link", "vlsp /link close", "emptyobj", "a close answered 200 with a body that names no error is only logged, by the close's own rule: the settings stay, nothing told"},
     {"new-external-link", "vlsp /link open", "empty", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
     {"new-external-link", "vlsp /link open", "emptyobj", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
