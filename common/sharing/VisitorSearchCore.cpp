@@ -11,7 +11,6 @@
 #include "common/sharing/VisitorPicking.h"
 #include "common/sharing/VisitorPickingViews.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/JSON.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"

@@ -39,9 +39,10 @@ class VisitorSearchCore : public ui::ViewController,
 
   // Cancels the searches under way and sends one for the key; its answer
   // (an object naming its lists, VisitorPicking::namesSearchLists) goes to
-  // the completion on the main queue. Anything else is shown by the
-  // request's own check, a cancelled search ends silently, and neither
-  // calls the completion.
+  // the completion on the main queue; so does nothing, for a body that is
+  // no JSON, where the generation's table has the search read its own body
+  // (nothing found). Anything else is shown by the request's own check, a
+  // cancelled search ends silently, and neither calls the completion.
   using SearchCompletion = std::function<void(const std::optional<ns::Value>& answer)>;
   void sendAsyncSearchRequestWithSearchKey_completionBlock(const std::string& key, SearchCompletion completion);
 

@@ -125,7 +125,6 @@ const std::vector<OpenCell> kCellsNotRun = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
-    {"new-internal-link-share", "korp /department search", "endless", "memory rose by 414 MiB in a loaded full run (cap 300); held alone"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a
