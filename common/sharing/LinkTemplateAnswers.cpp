@@ -23,13 +23,9 @@ std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome) 
 
 ns::Dictionary internalBuiltIn() { return InternalLinkRules::fallbackTemplate(); }
 
-namespace {
-// A template names the rights a visitor may be given and is given at first;
-// an object without them ("{}", an error object) would give visitors none.
 bool namesRights(const ns::Dictionary& answer) {
   return answer.get("allowperm").isNumber() && answer.get("defaultperm").isNumber();
 }
-}  // namespace
 
 std::optional<ns::Dictionary> internalTemplateIn(const RequestOutcome& outcome) {
   if (!RequestAnswer::judgeAction(outcome, namesRights).succeeded) return std::nullopt;

@@ -11,6 +11,11 @@ struct RequestOutcome;
 
 namespace LinkTemplateAnswers {
 
+// A template, external or internal, names the rights a visitor may be given
+// and is given at first ("allowperm", "defaultperm"); an object without them
+// ("{}", an error object) would give visitors none.
+bool namesRights(const ns::Dictionary& answer);
+
 // The external-link policy when the server offers none: preview and
 // download for 30 days, no open-count limit (at most 10), no password.
 ns::Dictionary externalFallback();

@@ -1,19 +1,27 @@
 #include "common/sharing/VisitorSearchCore.h"
 
+#include <mutex>
+
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/helpers/SpaceOnlyText.h"
+#include "common/request/AnswerReading.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/sharing/VisitorBarCore.h"
 #include "common/sharing/VisitorPicking.h"
 #include "common/sharing/VisitorPickingViews.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/JSON.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+
+struct VisitorSearchCore::Searches {
+  std::mutex lock;
+  std::uint64_t made = 0;
+};
 
 namespace {
 
@@ -142,23 +150,38 @@ void VisitorSearchCore::search(const std::string& text) {
 
 void VisitorSearchCore::sendAsyncSearchRequestWithSearchKey_completionBlock(const std::string& key,
                                                                             SearchCompletion completion) {
-  cancelSearches();
+  if (!searches_) searches_ = std::make_shared<Searches>();
+  std::uint64_t mine = 0;
+  {
+    std::lock_guard held(searches_->lock);
+    mine = ++searches_->made;
+    cancelSearches();
+  }
   Search search = makeSearch(key);
   if (!search.request) return;
-  searchQueue_->async([search, completion = std::move(completion)] {
-    if (!search.built) return;
+  searchQueue_->async([search, completion = std::move(completion), mine, searches = searches_] {
+    std::lock_guard held(searches->lock);
+    if (!search.built || searches->made != mine) return;
     auto request = search.request;
     request->runDataTask(
         *search.built, std::nullopt,
         [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           // A search a newer one replaced ends without a word.
           if (isCancelledSearch(error)) return;
-          if (!RequestOutcome{data, response, error}.isSuccess()) {
-            request->checkDataException_withResponse_withError(data, response, error);
-            return;
-          }
-          if (!data) return;
-          auto answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
+          const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+          // A generation whose table has the search read its own body takes
+          // one that is no JSON for nothing found, as that table says.
+          if (request->answerForm() == RequestAnswer::Form::ReadByCaller && !outcome.error &&
+              RequestAnswer::isAnswerStatus(outcome.statusCode()) && !RequestAnswer::parse(outcome.data))
+            return ns::DispatchQueue::main()->async([completion] { completion(std::nullopt); });
+          // Only the search's own lists are an answer, an empty one the
+          // no-result view; a 200 without them is told as the failure it is.
+          const RequestAnswer::ActionAnswer judged =
+              RequestAnswer::judgeAction(outcome, VisitorPicking::namesSearchLists);
+          if (!judged.succeeded)
+            return request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                                      judged.forCheck.error);
+          std::optional<ns::Value> answer(ns::Value(*RequestAnswer::dictionary(outcome.data)));
           ns::DispatchQueue::main()->async([completion, answer] { completion(answer); });
         });
   });

@@ -37,9 +37,11 @@ class VisitorSearchCore : public ui::ViewController,
   void creatSearchBar();
   void creatTableView();
 
-  // Cancels the searches under way and sends one for the key; the parsed
-  // answer (nothing for a body that is not JSON) goes to the completion on
-  // the main queue. A failure is shown by the request's own check, a
+  // Cancels the searches under way and sends one for the key; its answer
+  // (an object naming its lists, VisitorPicking::namesSearchLists) goes to
+  // the completion on the main queue; so does nothing, for a body that is
+  // no JSON, where the generation's table has the search read its own body
+  // (nothing found). Anything else is shown by the request's own check, a
   // cancelled search ends silently, and neither calls the completion.
   using SearchCompletion = std::function<void(const std::optional<ns::Value>& answer)>;
   void sendAsyncSearchRequestWithSearchKey_completionBlock(const std::string& key, SearchCompletion completion);
@@ -94,4 +96,10 @@ class VisitorSearchCore : public ui::ViewController,
   std::shared_ptr<ui::View> noResultView_;
   ns::Array resultArray_;
   std::shared_ptr<ns::DispatchQueue> searchQueue_;
+  // The searches made so far, counted and cancelled under the lock a search
+  // is sent under: one replaced before its turn on the queue is never sent
+  // (its cancel came before it had a task to stop), so that at most one
+  // search reads an answer at a time.
+  struct Searches;
+  std::shared_ptr<Searches> searches_;
 };

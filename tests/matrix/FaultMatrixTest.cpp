@@ -48,8 +48,6 @@ const std::vector<RoadKind>& roads() {
 // The cells that fail on the program as it stands, each with the failure
 // it shows. A cell listed here that holds fails the matrix: take it off.
 const std::vector<OpenCell> kOpenCells = {
-    {"new-external-link", "korp /perm1 getexternallinktemplate", "emptyobj", "the template asked again at the save, answered {}, gives a template without rights: the save sends nothing and tells nothing"},
-    {"new-external-link", "korp /redirect gethostinfo", "empty", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
     {"new-external-link", "vlsp /link close", "emptyobj", "a close answered 200 with a body that names no error is only logged, by the close's own rule: the settings stay, nothing told"},
     {"new-external-link", "vlsp /link open", "empty", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
     {"new-external-link", "vlsp /link open", "emptyobj", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
@@ -73,9 +71,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-internal-link-by-department", "korp /department getsubusers", "html", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
     {"new-internal-link-by-department", "korp /department getsubusers", "ok404006", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
     {"new-internal-link-by-department", "korp /department getsubusers", "xml", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
-    {"old-external-link", "korp /redirect gethostinfo", "empty", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
-    {"old-external-link", "korp /redirect gethostinfo", "html", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
-    {"old-external-link", "korp /redirect gethostinfo", "xml", "the host query answered 200 without a host leaves the share screen without its address and its title: nothing told"},
     {"old-external-link", "vlsp /link close", "emptyobj", "a close answered 200 with a body that names no error is only logged, by the close's own rule: the settings stay, nothing told"},
     {"old-external-link", "vlsp /link open", "empty", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
     {"old-external-link", "vlsp /link open", "emptyobj", "a save answered 200 without the link is only logged, by the save's own rule: the settings stay, nothing told"},
@@ -101,10 +96,6 @@ const std::vector<OpenCell> kOpenCells = {
     {"old-internal-link-by-department", "korp /department getsubusers", "html", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
     {"old-internal-link-by-department", "korp /department getsubusers", "ok404006", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
     {"old-internal-link-by-department", "korp /department getsubusers", "xml", "a department level answered 200 without a list is an empty level, nothing told, by its Part: the visitor cannot be found"},
-    {"new-internal-link-share", "korp /department search", "empty", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
-    {"new-internal-link-share", "korp /department search", "emptyobj", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
-    {"new-internal-link-share", "korp /department search", "errcode", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
-    {"new-internal-link-share", "korp /department search", "ok404006", "the visitor search answered with no list lists nothing and tells nothing: the visitor cannot be found"},
     {"new-messages-all-read", "korp /message read2", "empty", "a 200 is the marks' success, its body never read (a server may mark them with no body): marks the fault kept from the server are not seen, the reload shows them unread, nothing told"},
     {"old-messages-all-read", "korp /message read2", "empty", "a 200 is the marks' success, its body never read (a server may mark them with no body): marks the fault kept from the server are not seen, the reload shows them unread, nothing told"},
     {"new-delete", "vlsp /file delete", "e404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
@@ -128,7 +119,6 @@ const std::vector<OpenCell> kCellsNotRun = {
 // matrix. A cell that holds in every run of tools/fault-matrix goes; one
 // that fails in every run moves to kOpenCells.
 const std::vector<OpenCell> kUnstableCells = {
-    {"new-internal-link-share", "korp /department search", "endless", "memory rose by 414 MiB in a loaded full run (cap 300); held alone"},
 };
 
 // Routes of the tables that no road of the matrix asks yet: each needs a

@@ -12,6 +12,7 @@
 #include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/sharing/ExternalLinkRules.h"
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkSettingRows.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
@@ -286,7 +287,10 @@ void Self::updateExternalLinkTemplate() {
       *built, std::nullopt, std::nullopt,
       [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
-        const std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
+        std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
+        // One naming no rights gives way to the template the screen holds, as
+        // a failed query does: it would grant the link nothing.
+        if (linkTemplate && !LinkTemplateAnswers::namesRights(*linkTemplate)) linkTemplate.reset();
         const bool fromServer = linkTemplate && outcome.isSuccess();
         ns::DispatchQueue::main()->async([weak, linkTemplate, fromServer] {
           auto me = weak.lock();

@@ -663,6 +663,51 @@ TEST_F(ExternalLinkScreens, ATemplateTheServerDoesNotOfferGivesWayToTheFallback)
   EXPECT_EQ(linkMethods(), std::vector<std::string>{"set"});
 }
 
+// A template the save asks again that names no rights ("{}", one without
+// its largest mask) would grant the link nothing: the save goes on with the
+// template the screen holds, as after a failed query, and opens the link.
+TEST_F(ExternalLinkScreens, ASaveWhoseTemplateNamesNoRightsGoesOnWithTheScreensTemplate) {
+  struct Case {
+    const char* name;
+    bool older;
+    ns::Value answer;
+  };
+  const Case cases[] = {
+      {"{}, newer protocol", false, ns::Value(ns::Dictionary{})},
+      {"{}, older protocol", true, ns::Value(ns::Dictionary{})},
+      {"no largest mask", false, ns::Value(ns::Dictionary{{"defaultperm", 3}, {"allowexpiredays", 30}})},
+  };
+  ns::Dictionary held = PXDGetShareLinkTemplateRequest::fallbackTemplate();
+  held.set("allowexpiredays", 45);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PXDData::sharedInstance()->setIsNewOpenProtocol(!c.older);
+    org().closeLink(file.docid);
+    auto share = open(recordOf(file), ns::Value::null(), held);
+    auto settings = openSettings(share);
+    A::toggle(settings->externalLinkSharedSwitch());
+    server().vlsp().clearRequests();
+    server().korp().clearRequests();
+    notices.clear();
+    server().korp().failWith("/perm1", "getexternallinktemplate", 200, c.answer);
+    save(settings, 2);
+    server().korp().clearFaults();
+    EXPECT_EQ(server().korp().requestsFor("/perm1", "getexternallinktemplate").size(), 1u);
+    EXPECT_EQ(settings->linkTemplateDic(), held);
+    EXPECT_EQ(share->sharelinkTemplateDic(), held);
+    EXPECT_EQ(linkMethods(), (std::vector<std::string>{"set", "open"}));
+    const auto opened = org().link(file.docid);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->perm, 3);
+    EXPECT_EQ(opened->endtime, shanghai(2026, 2, 14, 23, 59));
+    EXPECT_EQ(share->linkInfo()["link"].stringValue(), opened->link);
+    EXPECT_FALSE(onStack(settings));
+    if (!c.older) EXPECT_TRUE(notices.empty()) << testing::PrintToString(notices);
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(ExternalLinkScreens, NoPermissionOnAFileIsRefusedBeforeSendingAndAFolderGoesOn) {
   for (const bool isFolder : {false, true}) {
     SCOPED_TRACE(isFolder ? "folder" : "file");

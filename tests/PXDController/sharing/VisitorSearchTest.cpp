@@ -11,6 +11,7 @@
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "platform/foundation/JSON.h"
 #include "tests/PXDController/sharing/VisitorFlowFixture.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace visitorflow {
 namespace {
@@ -288,6 +289,42 @@ TEST_F(VisitorSearch, AnAnswerThatIsNoJSONIsTheServersFailureAndKeepsTheList) {
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_NE(shown()[0].find(pxdscreen::localized(PXDData::sharedInstance()->answeredFailureText())), std::string::npos)
       << shown()[0];
+}
+
+// A 200 that is not the search's own lists (no body, "{}", the server's
+// error object, a page) is the server's failure, never "nothing found":
+// told once, the list of the last answer kept, no no-result view.
+TEST_F(VisitorSearch, A200WithoutTheSearchsListsIsToldAndKeepsTheList) {
+  auto search = openSearch();
+  ASSERT_TRUE(search);
+  const corvane::test::RouteRule route = korp().routeRow("/department", "search");
+  std::string typed = "S";
+  type(search, typed);
+  const Names rows = expectedFor("S");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    performer->calls.clear();
+    korp().faultRoute(route, body.fault);
+    // A space more each time: a new text, and still the same rows.
+    typed += " ";
+    type(search, " ");
+    korp().clearFaults();
+    EXPECT_EQ(names(search->tableView()), rows);
+    EXPECT_FALSE(noResultShows(search));
+    ASSERT_EQ(shown().size(), 1u) << testing::PrintToString(shown());
+    const bool errorObject = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
+                             body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+    if (!errorObject)
+      EXPECT_NE(shown()[0].find(pxdscreen::localized(PXDData::sharedInstance()->answeredFailureText())),
+                std::string::npos)
+          << shown()[0];
+    // The notice goes before the next one may show.
+    ns::Clock::advance(5);
+    settle();
+  }
+  EXPECT_EQ(searched().size(), 1 + corvane::test::bodiesOf200().size());
+  EXPECT_EQ(search->searchBar()->text(), typed);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/uikit/ListAutomation.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/sharing/OldInternalLinkScreenTest.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace {
 
@@ -232,6 +233,53 @@ TEST_F(OldVisitorPicking, TheSearchDropsALateAnswerSendsNothingForSpacesAndLists
   quiet();
   EXPECT_EQ(searched().size(), 2u);
   EXPECT_TRUE(search->resultArray().empty());
+}
+
+// A search answered 200 with an object that is not its lists ("{}", the
+// server's error object) is the server's failure: told once, the last rows
+// kept. A body that is no JSON at all (none, a page, an XML document) is
+// nothing found, as the old table has it: the rows go, nothing told.
+TEST_F(OldVisitorPicking, ASearchAnswered200WithoutItsListsIsToldUnlessTheBodyIsNoJSON) {
+  auto root = openTree();
+  ASSERT_TRUE(root);
+  auto search = openSearch(root);
+  ASSERT_TRUE(search);
+  const corvane::test::RouteRule route = fixture.korp().routeRow("/department", "search");
+  const auto told = [&] {
+    std::vector<std::string> out;
+    for (const auto& call : fixture.recorder().recorded())
+      if (call.rfind("network:", 0) != 0) out.push_back(call);
+    for (const auto& notice : fixture.notices()) out.push_back("notice:" + notice);
+    return out;
+  };
+  for (const auto& body : corvane::test::bodiesOf200()) {
+    SCOPED_TRACE(body.stem);
+    search->searchBar()->setText("");
+    type(search, "e");
+    ASSERT_EQ(ids(search->resultArray()), expectedFor("e"));
+    const std::vector<std::string> before = told();
+    fixture.korp().faultRoute(route, body.fault);
+    type(search, "n");
+    fixture.korp().clearFaults();
+    const bool noJSON = body.fault == corvane::test::AnswerFault::EmptyBody ||
+                        body.fault == corvane::test::AnswerFault::HtmlPage ||
+                        body.fault == corvane::test::AnswerFault::XmlError;
+    const std::vector<std::string> after = told();
+    ASSERT_GE(after.size(), before.size());
+    const std::vector<std::string> now(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end());
+    if (noJSON) {
+      EXPECT_TRUE(search->resultArray().empty());
+      EXPECT_TRUE(now.empty()) << testing::PrintToString(now);
+    } else {
+      EXPECT_EQ(ids(search->resultArray()), expectedFor("e"));
+      ASSERT_EQ(now.size(), 1u) << testing::PrintToString(now);
+      if (body.fault == corvane::test::AnswerFault::EmptyObject)
+        EXPECT_NE(now[0].find(text(KMData::kAnsweredFailureText)), std::string::npos) << now[0];
+    }
+    // The notice goes before the next one may show.
+    ns::Clock::advance(5);
+    quiet();
+  }
 }
 
 // Every request of the old table whose answer that is no JSON is an empty
