@@ -108,10 +108,32 @@ double threadProcessorSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+rusage usage() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u;
+}
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
 struct Clock {
   double cpu = processorSeconds(RUSAGE_SELF) - watchingSeconds.load();
   std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  rusage began = usage();
   Figures per(int items) const {
+    // Where the time went (the watching not taken off): the process's own
+    // code or the kernel's, and how often its threads gave the processor up.
+    const rusage now = usage();
+    std::fprintf(stderr, "per item: user %.3f ms, system %.3f ms, %.1f switches given up, %.1f taken\n",
+                 (seconds(now.ru_utime) - seconds(began.ru_utime)) * 1e3 / items,
+                 (seconds(now.ru_stime) - seconds(began.ru_stime)) * 1e3 / items,
+                 static_cast<double>(now.ru_nvcsw - began.ru_nvcsw) / items,
+                 static_cast<double>(now.ru_nivcsw - began.ru_nivcsw) / items);
+    // The timed span on the monotonic clock, for a profile taken with it
+    // (perf record -k CLOCK_MONOTONIC, then perf report --time FROM,TO).
+    auto at = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration<double>(t.time_since_epoch()).count();
+    };
+    std::fprintf(stderr, "timed span %.6f,%.6f\n", at(wall), at(std::chrono::steady_clock::now()));
     return {(processorSeconds(RUSAGE_SELF) - watchingSeconds.load() - cpu) / items,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count() / items};
   }

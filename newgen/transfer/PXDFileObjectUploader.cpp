@@ -178,7 +178,10 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
             failForMissingSource();
             return;
           }
-          if (ns::ErrorPtr error; !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data), &error)) {
+          // Not flushed to the disk: every start of the upload exports the
+          // picture anew, so a copy a crash of the device spoilt is never sent.
+          if (ns::ErrorPtr error; !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data), &error,
+                                                             ns::File::Access::Kept, ns::File::Durability::Scratch)) {
             UploadSequence::sourceNotWritten(*self, error);
             return;
           }

@@ -459,6 +459,49 @@ TEST_F(UploadDriverTest, PhotoLibrarySourcesAreReadInPlaceOrExportedFirst) {
   EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
 }
 
+// A picture's export is written without a flush: a crash of the device
+// between parts can leave it spoilt (its length kept, its bytes zeros). The
+// resume exports the picture again before a part is read, so the parts
+// after the crash carry the picture's own bytes, in the same upload.
+TEST_F(UploadDriverTest, APictureExportSpoiltByACrashIsMadeAgainWhenItsUploadResumes) {
+  const std::string picture = writeSource(home_.file("in/crash.jpg"), 3 * kPart - 5, 6);
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::string pictureId;
+  ASSERT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        pictureId = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0,
+                                                           {{ph::AssetResourceType::Photo, picture}});
+      },
+      nullptr));
+  auto record = uploadRecord("crash.jpg", pictureId, 0);
+  {
+    auto held = corvane_.holdUploadPart(2);
+    start(record);
+    ASSERT_TRUE(held.runMainUntilHeld());
+    auto task = store_->checkUploadTask();
+    ASSERT_TRUE(task);
+    store_->setIsFirstEnterAPP(true);
+    resetUploadState();
+    held.drop();
+    task->cancel();
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    store_->setIsFirstEnterAPP(false);
+  }
+  drainUploadQueue();
+  ASSERT_TRUE(record->cachePath());
+  const std::string exported = *record->cachePath();
+  ASSERT_EQ(ns::File::size(exported), ns::File::size(picture));
+  ASSERT_TRUE(ns::File::writeAtomically(exported, ns::File::Bytes(ns::Data(*ns::File::size(exported), 0))));
+
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, kPart - 5}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, picture));
+  EXPECT_EQ(filesNamed("crash.jpg"), 1u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
+}
+
 // A kill while part 2 is at the storage: the part either never arrives or
 // arrives after the kill, its event dropped. The relaunched upload goes on
 // from the recorded part, in the same multipart upload, to one whole file.
