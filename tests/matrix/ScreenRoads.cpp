@@ -477,15 +477,12 @@ class WebPreview : public OpeningRoad<World> {
     const auto web = w_.previewWebView();
     // No preview yet: the road rests once nothing of the opening is asked.
     if (!web) return !World::requestsInFlight();
-    // The page works in the browser engine, on its own time: waited for as
-    // the preview suites wait for it.
-    try {
-      ns::RunLoop::main().runUntil(
-          [&] { return corvane::test::pageShows(*web, kLines[0]) || corvane::test::pageShowsFailure(*web); });
-    } catch (const ns::DispatchError&) {
-      return true;
-    }
-    return true;
+    // The page works in the browser engine, whose work the queues count:
+    // once they ran dry with no work of the program to come, the page shows
+    // all it will (the deadlock watch would say so only seconds later).
+    ns::RunLoop::main().runUntilIdle();
+    return corvane::test::pageShows(*web, kLines[0]) || corvane::test::pageShowsFailure(*web) ||
+           ns::Clock::nextWorkDeadline() < 0;
   }
   RoadOutcome outcome() override {
     RoadOutcome out = Base::outcome();
