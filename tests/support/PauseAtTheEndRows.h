@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSessionTask.h"
 #include "tests/support/SessionEnds.h"
 #include "tests/support/TestServer.h"
@@ -36,6 +37,9 @@ inline bool pauseAtTheEnd(const PauseAtTheEndRow& row, TestServer::Hold& lastByt
                           const std::function<void()>& pause) {
   if (row.moment == PauseMoment::LastByteHeld) {
     pause();
+    // The cancel reaches the transfer on the network's thread: the byte goes
+    // once it has, or on a busy machine this row would be the one above.
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
     lastByte.release();
     return true;
   }

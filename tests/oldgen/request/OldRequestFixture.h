@@ -91,6 +91,9 @@ class OldRequestFixture : public testing::Test {
     store_->setAccountInvalidFlag(false);
     // A network change an earlier test made and no failure took up.
     store_->setIsNetChanged(false);
+    // Wi-Fi only as a launch finds it, on: a share-in or upload test before
+    // switched it off for mobile data.
+    store_->setSWifiOnly(true);
     store_->clearRecordedSignOutCalls();
     // The new store's flag, which nothing here may change.
     PXDData::sharedInstance()->setSIsAvailableNetwork(true);

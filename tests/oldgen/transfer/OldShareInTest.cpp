@@ -80,6 +80,7 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
     screen->setSharedName(std::nullopt);
     screen->setPathName(std::nullopt);
     store->setIsIPDisabled(false);
+    store->setSWifiOnly(true);
     OldBrowserFixture::TearDown();
   }
 
