@@ -52,6 +52,30 @@ struct RecordedCalls {
   }
 };
 
+// The latest parameters of each action: written by the action's caller on
+// whatever queue it runs (an album backup's worker, too) while the test reads.
+class LastParams {
+ public:
+  // A copy, so that a later call cannot change what the test holds.
+  ns::Value operator[](const std::string& call) {
+    std::lock_guard lock(m_);
+    auto found = params_.find(call);
+    return found == params_.end() ? ns::Value() : found->second;
+  }
+  void set(const std::string& call, const ns::Value& params) {
+    std::lock_guard lock(m_);
+    params_[call] = params;
+  }
+  void clear() {
+    std::lock_guard lock(m_);
+    params_.clear();
+  }
+
+ private:
+  std::mutex m_;
+  std::map<std::string, ns::Value> params_;
+};
+
 class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
  public:
   // What the download list heard of the running download.
@@ -133,7 +157,7 @@ struct TargetWorld {
   std::shared_ptr<cd::ManagedObject> otherAppPreviewItem;
   bool otherAppIsOpen = false;
   // The parameters of the latest call of each action ("target.action").
-  std::map<std::string, ns::Value> lastParams;
+  LastParams lastParams;
 };
 
 class RecordingTarget : public kit::RouterTarget {
@@ -153,7 +177,7 @@ class RecordingTarget : public kit::RouterTarget {
         if (params.isDictionary() && params.dictionary().find("noticeString"))
           call += " " + params.dictionary().get("noticeString").stringValue();
         world.recorded.add(call);
-        world.lastParams[target + "." + action] = params;
+        world.lastParams.set(target + "." + action, params);
         if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID")
           return world.otherAppPreviewItem ? world.otherAppPreviewItem->valueForKey("docID") : ns::Value();
         if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.otherAppIsOpen);
