@@ -309,7 +309,7 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   if (answer.empty() || !isRoadOf(record)) return;
   if (ns::Value kept = record->messageDic(); kept.isDictionary()) {
     std::lock_guard lock(assetMutex_);
-    messageDic_ = kept.dictionary();
+    messageDic_ = std::move(*kept.dictionaryPtr());
   }
   setPartIndex(index);
   startPartTransfer(answer, *partFile);
@@ -364,22 +364,26 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
         record->fileUrl() != uploadTimesInfoArr_[1].string())
       return;
   }
-  if (ns::Value kept = record->messageDic(); kept.isDictionary()) {
-    std::lock_guard lock(assetMutex_);
-    messageDic_ = kept.dictionary();
-  }
+  // The record's table wins over the engine's: taken once, it goes on with
+  // the part's row to both, copied only for the engine.
+  ns::Value kept = record->messageDic();
   const std::int64_t partSize = engineStore().partSize();
   const std::uint64_t index = indexUploadTimes();
   const std::uint64_t count = totalUploadTimes();
+  if (index > count && kept.isDictionary()) {
+    std::lock_guard lock(assetMutex_);
+    messageDic_ = std::move(*kept.dictionaryPtr());
+  }
   if (index <= count) {
     const bool last = index == count;
-    ns::Dictionary table = messageDic();
+    ns::Dictionary table = kept.isDictionary() ? std::move(*kept.dictionaryPtr()) : messageDic();
     addSliceMessage_sliceDic_sliceLength_subIndex(
         table, etagDic, last ? reptSize() - partSize * static_cast<std::int64_t>(index - 1) : partSize,
         static_cast<std::int64_t>(index));
+    const ns::Value written(std::move(table));
     {
       std::lock_guard lock(assetMutex_);
-      messageDic_ = table;
+      messageDic_ = written.dictionary();
     }
     const float progress = uploadProgress();
     const std::int64_t sent = uploadedLength();
@@ -387,7 +391,7 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
     // record is made on the same queue only after this save.
     onRecords([&] {
       record->setCurrentPartIndex(std::to_string(index));
-      record->setMessageDic(ns::Value(table));
+      record->setMessageDic(written);
       if (!last) {
         record->setProgress(static_cast<double>(progress));
         record->setUploadedSize(sent);

@@ -156,8 +156,10 @@ void partNotCut(UploadDriverHands& driver, const ns::ErrorPtr& error) {
 // sendPart with the part's copy, when already started.
 // `beforeStep`, when given, runs once the part's step has read what it
 // needs of the record and before the step goes (on every way out).
+// `storeTableText`: the text of the table the store holds, when known; the
+// store takes the record's table only when that differs.
 void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early,
-                 std::function<void()> beforeStep = nullptr);
+                 std::function<void()> beforeStep = nullptr, const std::string* storeTableText = nullptr);
 // The first part of a resume: the one an earlier run left, when there is
 // one to go on with, else sent.
 void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::uint64_t index);
@@ -359,7 +361,7 @@ void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& recor
 namespace {
 
 void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early,
-                 std::function<void()> beforeStep) {
+                 std::function<void()> beforeStep, const std::string* storeTableText) {
   struct RunsOnce {
     std::function<void()> f;
     void operator()() {
@@ -391,7 +393,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, partFile->path, storageRequest.get(),
                             UploadParts::PartTaskName{record->docID().value_or(""), record->uploadid().value_or(""), index},
                             partFile->range);
-  if (auto text = record->partsMessageDic()) {
+  if (auto text = record->partsMessageDic(); text && (!storeTableText || *text != *storeTableText)) {
     if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
 }
@@ -444,9 +446,10 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
     driver.failMissingSource();
     return;
   }
-  // The record's table wins over the store's; each is copied only when taken.
+  // The record's table wins over the store's; each is copied only when taken
+  // (the one this upload wrote last is handed over: it is written anew).
   std::optional<ns::Dictionary> stored;
-  if (auto text = record->partsMessageDic()) stored = UploadSteps::tableFromText(*text);
+  if (auto text = record->partsMessageDic()) stored = UploadSteps::takeTableFromText(*text);
   ns::Dictionary table = stored ? std::move(*stored) : store.partsMessageDic().value_or(ns::Dictionary{});
   driver.setRowsLocked(true);
   const std::uint64_t index = store.indexUploadTimes();
@@ -486,7 +489,7 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
   if (index + 1 <= count) {
-    sendCutPart(driver, index + 1, std::move(nextCut), std::move(save));
+    sendCutPart(driver, index + 1, std::move(nextCut), std::move(save), &tableText);
   } else {
     save();
     complete(driver);

@@ -1,6 +1,7 @@
 #include "common/transfer/UploadSteps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -126,6 +127,8 @@ struct LastTable {
   ns::Value table;
 };
 
+std::atomic<std::uint64_t> tableCopies{0};
+
 LastTable& lastTable() {
   static LastTable* last = new LastTable;
   return *last;
@@ -133,7 +136,10 @@ LastTable& lastTable() {
 
 }  // namespace
 
-std::string tableText(const ns::Dictionary& table) { return tableText(ns::Dictionary(table)); }
+std::string tableText(const ns::Dictionary& table) {
+  ++tableCopies;
+  return tableText(ns::Dictionary(table));
+}
 
 std::string tableText(ns::Dictionary&& table) {
   ns::Value written(std::move(table));
@@ -143,19 +149,51 @@ std::string tableText(ns::Dictionary&& table) {
   std::lock_guard lock(last.m);
   last.text = *text;
   last.table = std::move(written);
-  return *text;
+  return std::move(*text);
 }
+
+namespace {
+
+std::optional<ns::Dictionary> jsonObjectOf(std::string_view text) {
+  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(text);
+  if (!parsed || !parsed->isDictionary()) return std::nullopt;
+  return std::move(*parsed->dictionaryPtr());
+}
+
+std::optional<ns::Dictionary> parsedTable(std::string_view text) {
+  ++tableCopies;
+  return jsonObjectOf(text);
+}
+
+}  // namespace
 
 std::optional<ns::Dictionary> tableFromText(std::string_view text) {
   {
     LastTable& last = lastTable();
     std::lock_guard lock(last.m);
-    if (!last.text.empty() && text == last.text) return last.table.dictionary();
+    if (!last.text.empty() && text == last.text) {
+      ++tableCopies;
+      return last.table.dictionary();
+    }
   }
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(text);
-  if (!parsed || !parsed->isDictionary()) return std::nullopt;
-  return parsed->dictionary();
+  return parsedTable(text);
 }
+
+std::optional<ns::Dictionary> takeTableFromText(std::string_view text) {
+  {
+    LastTable& last = lastTable();
+    std::lock_guard lock(last.m);
+    if (ns::Dictionary* kept = last.table.dictionaryPtr(); kept && !last.text.empty() && text == last.text) {
+      ns::Dictionary table = std::move(*kept);
+      last.text.clear();
+      last.table = ns::Value();
+      return table;
+    }
+  }
+  return parsedTable(text);
+}
+
+std::uint64_t tableCopiesMade() { return tableCopies.load(); }
 
 namespace {
 
@@ -204,8 +242,8 @@ std::optional<CompletionAnswer> splitCompletionAnswer(const ns::Data& answer) {
   // The line before the last one: after a JSON line that ends with its line
   // break, the last line is the empty one. A closing line with a line break
   // of its own puts the JSON one line higher.
-  auto object = tableFromText(lines[lines.size() - 2]);
-  if (!object && lines.size() >= 3 && lines.back().empty()) object = tableFromText(lines[lines.size() - 3]);
+  auto object = jsonObjectOf(lines[lines.size() - 2]);
+  if (!object && lines.size() >= 3 && lines.back().empty()) object = jsonObjectOf(lines[lines.size() - 3]);
   if (!object) return std::nullopt;
   CompletionAnswer split;
   split.object = std::move(*object);

@@ -70,6 +70,11 @@ std::string tableText(const ns::Dictionary& table);
 // The same, taking the table over: each part's end hands it on.
 std::string tableText(ns::Dictionary&& table);
 std::optional<ns::Dictionary> tableFromText(std::string_view text);
+// tableFromText for a caller that writes the table anew: the last written
+// table is handed over, not copied (a later read of that text parses it).
+std::optional<ns::Dictionary> takeTableFromText(std::string_view text);
+// Tables made from a text or copied out of the last written one so far.
+std::uint64_t tableCopiesMade();
 
 // ---- the completion answer
 struct CompletionAnswer {

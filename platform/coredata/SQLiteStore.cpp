@@ -777,20 +777,26 @@ std::uint64_t SQLiteStore::contentStamp() {
 // The saves through this connection, and the commits of every other one
 // (SQLite's data version, a small counter; one that cannot be read counts
 // as a change).
-std::uint64_t SQLiteStore::contentStampLocked() {
+std::uint64_t SQLiteStore::contentStampLocked() { return (saves_ << 24) ^ dataVersionLocked(); }
+
+std::uint64_t SQLiteStore::dataVersionLocked() {
   std::uint64_t version = ++unreadVersions_ << 40;
   if (sqlite3_stmt* s = statement("PRAGMA data_version", nullptr, StoreIOError)) {
     Use use{s};
     if (sqlite3_step(s) == SQLITE_ROW) version = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
   }
-  return (saves_ << 24) ^ version;
+  return version;
 }
 
 bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcome& outcome, ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
   outcome = SaveOutcome();
-  const std::uint64_t stampBefore = contentStampLocked();
   if (!execute("BEGIN IMMEDIATE", error, SaveFailedError)) return false;
+  // Read within the transaction, the stamps on either side of it need no
+  // read of their own: no other connection commits before it ends, and this
+  // one's commit leaves the version as it is.
+  const std::uint64_t version = dataVersionLocked();
+  const std::uint64_t stampBefore = (saves_ << 24) ^ version;
   auto fail = [&](int rc, const std::string& what) {
     failed(rc, SaveFailedError, what, error);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -914,7 +920,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
   if (rc != SQLITE_OK) return fail(rc, "cannot commit the changes");
   ++saves_;
   outcome.stampBefore = stampBefore;
-  outcome.stampAfter = contentStampLocked();
+  outcome.stampAfter = (saves_ << 24) ^ version;
   return true;
 }
 

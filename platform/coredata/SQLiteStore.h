@@ -158,6 +158,7 @@ class SQLiteStore {
   bool execute(const std::string& sql, ns::ErrorPtr* error, long failCode);
   const Layout& layout(const EntityDescription& entity) const;
   std::uint64_t contentStampLocked();
+  std::uint64_t dataVersionLocked();
 
   std::mutex m_;
   sqlite3* db_ = nullptr;

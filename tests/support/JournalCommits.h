@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string>
@@ -42,6 +43,13 @@ class JournalCommits {
       }
       return underlying()->xDelete(underlying(), path, syncFolder);
     };
+    wrapped_.xAccess = [](sqlite3_vfs*, const char* path, int flags, int* out) {
+      {
+        std::lock_guard lock(mutex());
+        if (current() && path) ++current()->looks_[path];
+      }
+      return underlying()->xAccess(underlying(), path, flags, out);
+    };
     current() = this;
     sqlite3_vfs_register(&wrapped_, 1);
   }
@@ -62,6 +70,15 @@ class JournalCommits {
     for (const Removal& r : removals_)
       if (r.path == storePath + "-journal") out.push_back(r);
     return out;
+  }
+
+  // How often the library asked whether the journal beside the store file
+  // at `storePath` is there (as it does at the start of each read from an
+  // unlocked file: a journal a crash left is put back first).
+  std::size_t journalLooksOf(const std::string& storePath) const {
+    std::lock_guard lock(mutex());
+    const auto found = looks_.find(storePath + "-journal");
+    return found == looks_.end() ? 0 : found->second;
   }
 
   // The cuts and syncs of the journal beside the store file at `storePath`.
@@ -161,6 +178,7 @@ class JournalCommits {
   sqlite3_vfs wrapped_{};
   std::vector<Event> events_;
   std::vector<Removal> removals_;
+  std::map<std::string, std::size_t> looks_;
 };
 
 }  // namespace corvane::test

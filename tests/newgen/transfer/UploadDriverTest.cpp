@@ -17,6 +17,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
+#include "common/transfer/UploadSteps.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
@@ -190,6 +191,28 @@ TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETa
   ASSERT_EQ(asks.size(), 3u);
   for (std::size_t i = 0; i < asks.size(); ++i) EXPECT_EQ(asks[i].json["parts"].stringValue(), std::to_string(i + 1));
   EXPECT_FLOAT_EQ(store_->uploadProgress(), 1.0f);
+}
+
+// Each part's end adds its row to the table the last one wrote and the
+// next part goes on with it: no part makes the table again from its text
+// nor copies it out of the last one written, however many parts came before.
+TEST_F(UploadDriverTest, EachPartsEndGoesOnWithTheTableWrittenWithoutCopyingIt) {
+  const std::int64_t size = 4 * kPart + 1024;
+  const std::string path = writeSource(home_.file("Documents/five.bin"), static_cast<std::size_t>(size));
+  auto record = uploadRecord("five.bin", fileURL(path), size);
+  const std::uint64_t before = UploadSteps::tableCopiesMade();
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+
+  EXPECT_EQ(UploadSteps::tableCopiesMade() - before, 0u);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, kPart, kPart, 1024}));
+  const auto completes = corvane_.vlsp().requestsFor("/file", "oscompleteupload");
+  ASSERT_EQ(completes.size(), 1u);
+  EXPECT_EQ(completes[0].json["partinfo"].dictionary().size(), 5u);
+  auto kept = ns::JSONSerialization::JSONObjectWithData_options_error(std::string_view(*record->partsMessageDic()));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, completes[0].json["partinfo"]);
 }
 
 TEST_F(UploadDriverTest, ThePlanFollowsFileSizeAndTheServersPartSize) {

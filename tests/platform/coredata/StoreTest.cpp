@@ -248,6 +248,30 @@ TEST_F(StoreFiles, ACommitAtTheExtraSyncLevelReturnsOnlyOnceItsJournalsRemovalIs
   EXPECT_EQ(openFailure({}, unknown), cd::StoreFailureKind::Other);
 }
 
+// A save reads what it stamps within its own transaction: the library looks
+// for a journal a crash left once a save, not again for a read before it
+// and one after it.
+TEST_F(StoreFiles, ASaveLooksForALeftJournalOnceAndNotAgainForItsStamps) {
+  closeFixtureStore();
+  JournalCommits commits;
+  auto c = openCoordinator({}, {});
+  ASSERT_TRUE(c);
+  auto ctx = makeContext(cd::ConcurrencyType::MainQueue, c);
+  auto detail = addEntry(ctx, "gns://L", "l", 1, nullptr)->objectForKey("docDetail");
+  ASSERT_TRUE(ctx->save());
+  // Read once, so that no save below reads the row first.
+  ASSERT_EQ(detail->stringForKey("docName"), "l");
+  for (int saves : {1, 4}) {
+    SCOPED_TRACE(saves);
+    const std::size_t before = commits.journalLooksOf(storePath());
+    for (int i = 0; i < saves; ++i) {
+      detail->setValue_forKey("l" + std::to_string(saves) + "-" + std::to_string(i), "docName");
+      ASSERT_TRUE(ctx->save());
+    }
+    EXPECT_EQ(commits.journalLooksOf(storePath()) - before, static_cast<std::size_t>(saves));
+  }
+}
+
 // What stands in a kept journal's place and is no file is none of the
 // store's: it goes before the open reads it (a pipe would hold the open for
 // ever), the store opens and commits, and what a link names is untouched.
