@@ -16,7 +16,7 @@ std::unique_ptr<BodyOnDisk> BodyOnDisk::create() {
   const std::string dir = Sandbox::temporaryDirectory();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   return std::unique_ptr<BodyOnDisk>(new BodyOnDisk(fd));
 }
