@@ -1,0 +1,23 @@
+// The old listing request keeps its answer on disk as it would hold it in
+// memory (ListingOnDiskChecks.h).
+#include <gtest/gtest.h>
+
+#include "oldgen/requests/entries/KMListRequest.h"
+#include "tests/oldgen/requests/entries/ListingFixture.h"
+#include "tests/support/ListingOnDiskChecks.h"
+
+namespace {
+
+TEST_F(ListingFixture, EveryAnswerKeptOnDiskReachesTheCallerAsItWouldFromMemory) {
+  const std::string folder = docid("Alice");
+  corvane::test::checkListingsOnDisk(vlsp(), folder, [&](bool onDisk) {
+    store().setSIsAvailableNetwork(true);
+    auto request = KMListRequest::initWithGNS(folder);
+    auto built = request->sendRequestNativeSync();
+    EXPECT_TRUE(built);
+    built->setAnswerKeptOnDisk(onDisk);
+    return request->sendRequestAndWait(*built);
+  });
+}
+
+}  // namespace
