@@ -80,6 +80,8 @@ class StoreListingHost : public FolderListingHost {
     Store::updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
         [&](const std::function<void(ns::Array&&)>& take) { rows.readSlices(kRowsPerSlice, take); }, folder, old,
         true);
+    // The merge's own pages go before the screen reads its rows anew.
+    ns::returnFreedPages();
   }
   void detachListedFolder() override {
     listedFolder()->setParent(nullptr);
