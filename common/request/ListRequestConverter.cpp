@@ -70,6 +70,7 @@ bool ListedRows::readOffDisk(ns::BodyOnDisk& body) {
   // Read as it is, the text holds no ill-formed UTF-8 nor a number out of
   // range: the Rows reading then reads it the same.
   const auto members = ns::JSONSerialization::topLevelMembers(text, 0, true);
+  body.giveBackText();
   if (!members) return false;
   int dirs = 0, files = 0;
   bool listed = false;
@@ -120,6 +121,7 @@ void ListedRows::readSlices(std::size_t slice, const std::function<void(ns::Arra
           return true;
         },
         nullptr, true);
+    if (onDisk) onDisk->giveBackText();
     if (!pending.empty()) handOn();
     return;
   }

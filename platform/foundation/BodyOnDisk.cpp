@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace ns {
@@ -61,6 +62,12 @@ std::string_view BodyOnDisk::text() {
     mapped_ = at;
   }
   return std::string_view(static_cast<const char*>(mapped_), size_);
+}
+
+void BodyOnDisk::giveBackText() {
+  // The mapping's last page is its own, past the body's end too.
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  if (mapped_) discardPages(mapped_, (size_ + page - 1) / page * page);
 }
 
 }  // namespace ns

@@ -27,6 +27,9 @@ class BodyOnDisk {
   // The body mapped read-only (empty when it cannot be); its pages may be
   // given back at any time (discardPages), and read again from the file.
   std::string_view text();
+  // The mapped pages leave memory now, read again from the file if the
+  // text is read again.
+  void giveBackText();
 
  private:
   explicit BodyOnDisk(int fd) : fd_(fd) {}

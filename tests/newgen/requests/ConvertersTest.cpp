@@ -207,7 +207,8 @@ TEST(ListConverter, AListingOnDiskGivesTheRowsItsBytesGiveInMemory) {
 }
 
 // A large listing read off its file holds little of its body in memory at
-// once, whether it is checked or read: the pages read go as it goes on.
+// once, whether it is checked or read: the pages read go as it goes on, and
+// the rest once it is through.
 TEST(ListConverter, AListingOnDiskHoldsLittleOfItsBodyInMemoryAtOnce) {
   const std::string large = largeListing(60000);
   ASSERT_GT(large.size(), 8u << 20);
@@ -217,7 +218,7 @@ TEST(ListConverter, AListingOnDiskHoldsLittleOfItsBodyInMemoryAtOnce) {
   // A stride of given-back pages and the large pages the kernel maps at once.
   constexpr long kHeldAtMost = 4 << 20;
   ASSERT_TRUE(ListedRows::readOffDisk(*body));
-  EXPECT_LE(residentBytesOfMapping(mapped), kHeldAtMost);
+  EXPECT_EQ(residentBytesOfMapping(mapped), 0) << "nothing of it stays once checked";
   auto response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/dir", 200, "HTTP/1.1", ns::HTTPHeaderFields());
   response->setBodyOnDisk(body);
   body.reset();
@@ -233,6 +234,7 @@ TEST(ListConverter, AListingOnDiskHoldsLittleOfItsBodyInMemoryAtOnce) {
   EXPECT_EQ(count, 60001u);
   EXPECT_GT(most, 0) << "the mapping is found";
   EXPECT_LE(most, kHeldAtMost);
+  EXPECT_EQ(residentBytesOfMapping(mapped), 0) << "nothing of it stays once read";
 }
 
 TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDroppedAndNoListIsNothing) {
