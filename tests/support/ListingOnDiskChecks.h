@@ -24,6 +24,20 @@ namespace corvane::test {
 // reachable for the store whatever the send before met.
 using ListingSend = std::function<RequestOutcome(bool onDisk)>;
 
+// The send of a generation's own listing request and store.
+template <class ListRequest, class Store>
+ListingSend listingSendOf(Store& store, const std::string& folder) {
+  return [&store, folder](bool onDisk) {
+    store.setSIsAvailableNetwork(true);
+    auto request = ListRequest::initWithGNS(folder);
+    auto built = request->sendRequestNativeSync();
+    EXPECT_TRUE(built);
+    if (!built) return RequestOutcome{};
+    built->setAnswerKeptOnDisk(onDisk);
+    return request->sendRequestAndWait(*built);
+  };
+}
+
 // The rows the listing hands on, as JSON text; nothing when it is none.
 inline std::optional<std::string> listedRowsOf(RequestOutcome outcome) {
   auto rows = ListedRows::of(outcome.data, outcome.response);

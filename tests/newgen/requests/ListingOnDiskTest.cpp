@@ -11,14 +11,7 @@ using ListingOnDisk = EntryRequestFixture;
 
 TEST_F(ListingOnDisk, EveryAnswerReachesTheCallerAsItWouldFromMemory) {
   const std::string folder = docid("Alice");
-  corvane::test::checkListingsOnDisk(vlsp(), folder, [&](bool onDisk) {
-    store().setSIsAvailableNetwork(true);
-    auto request = PXDListRequest::initWithGNS(folder);
-    auto built = request->sendRequestNativeSync();
-    EXPECT_TRUE(built);
-    built->setAnswerKeptOnDisk(onDisk);
-    return request->sendRequestAndWait(*built);
-  });
+  corvane::test::checkListingsOnDisk(vlsp(), folder, corvane::test::listingSendOf<PXDListRequest>(store(), folder));
 }
 
 }  // namespace

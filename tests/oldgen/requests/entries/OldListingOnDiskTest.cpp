@@ -10,14 +10,7 @@ namespace {
 
 TEST_F(ListingFixture, EveryAnswerKeptOnDiskReachesTheCallerAsItWouldFromMemory) {
   const std::string folder = docid("Alice");
-  corvane::test::checkListingsOnDisk(vlsp(), folder, [&](bool onDisk) {
-    store().setSIsAvailableNetwork(true);
-    auto request = KMListRequest::initWithGNS(folder);
-    auto built = request->sendRequestNativeSync();
-    EXPECT_TRUE(built);
-    built->setAnswerKeptOnDisk(onDisk);
-    return request->sendRequestAndWait(*built);
-  });
+  corvane::test::checkListingsOnDisk(vlsp(), folder, corvane::test::listingSendOf<KMListRequest>(store(), folder));
 }
 
 }  // namespace
