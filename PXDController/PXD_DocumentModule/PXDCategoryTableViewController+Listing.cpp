@@ -27,8 +27,11 @@ void onFolderMain(std::function<void()> block) { ns::DispatchQueue::main()->asyn
 // ---------------------------------------------------------------- kinds, rows and buttons
 
 void PXDCategoryTableViewController::fetchRows(bool groupsToo) {
-  rows_.takeLevelContents(
-      PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_),
+  rows_.readLevel(
+      [&] {
+        return PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt,
+                                                                                                    parentDoc_);
+      },
       isTopMostFloor_, groupsToo, topMostFloorGroupMessageArray_);
 }
 

@@ -77,7 +77,7 @@ void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given)
   // A listing takes the body along: all a success needs of it, read a slice
   // of rows at a time as the tree grows by them.
   std::optional<ListedRows> entries;
-  if (given.isSuccess()) entries = host->folderRows(given.data);
+  if (given.isSuccess()) entries = host->folderRows(given);
   // Not copied: a large folder's answer is many megabytes.
   std::optional<RequestOutcome> unreadable;
   if (given.isSuccess() && !entries && !docIDOf(host).value_or("").empty()) unreadable = given.asUnreadable();

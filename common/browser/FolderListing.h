@@ -89,8 +89,9 @@ class FolderListingHost {
   // The answers' entry arrays (nothing without a readable body).
   virtual std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const = 0;
   // A folder's listing takes its body along (a large folder's is many
-  // megabytes); a body that is no listing stays.
-  virtual std::optional<ListedRows> folderRows(std::optional<ns::Data>& data) const = 0;
+  // megabytes), or the body its response kept on disk; a body that is no
+  // listing stays.
+  virtual std::optional<ListedRows> folderRows(RequestOutcome& answer) const = 0;
   // Into the tree, against the cached roots or the folder's cached children
   // (whose rows the merge reads off the body a slice at a time).
   virtual void mergeRoots(const ns::Array& entries) = 0;

@@ -30,7 +30,7 @@ std::optional<std::int64_t> FolderRows::rowOfDocID(const std::string& docID) con
   return std::nullopt;
 }
 
-void FolderRows::takeLevelContents(const TreeFetch::FolderContents& contents, bool isTopMostFloor, bool groupsToo,
+void FolderRows::takeLevelContents(TreeFetch::FolderContents&& contents, bool isTopMostFloor, bool groupsToo,
                                    std::vector<ns::Dictionary>& groupDescriptors) {
   if (isTopMostFloor) {
     isTopLevel = true;
@@ -38,5 +38,5 @@ void FolderRows::takeLevelContents(const TreeFetch::FolderContents& contents, bo
     if (groupsToo && contents.isTopLevel) groupDescriptors = contents.descriptors;
     return;
   }
-  entries = contents.lists.empty() ? Entries{} : contents.lists.front();
+  entries = contents.lists.empty() ? Entries{} : std::move(contents.lists.front());
 }

@@ -39,6 +39,13 @@ struct FolderRows {
   // A level's contents as the store gives them: at the top the groups'
   // lists (when there are any) and, with `groupsToo`, the groups'
   // descriptors into `groupDescriptors`; below it the one list.
-  void takeLevelContents(const TreeFetch::FolderContents& contents, bool isTopMostFloor, bool groupsToo,
+  void takeLevelContents(TreeFetch::FolderContents&& contents, bool isTopMostFloor, bool groupsToo,
                          std::vector<ns::Dictionary>& groupDescriptors);
+  // The same, read anew by `fetch`: below the top level the old entries go
+  // first, so that a large folder's two lists never stand together.
+  template <class Fetch>
+  void readLevel(Fetch&& fetch, bool isTopMostFloor, bool groupsToo, std::vector<ns::Dictionary>& groupDescriptors) {
+    if (!isTopMostFloor) entries = Entries{};
+    takeLevelContents(fetch(), isTopMostFloor, groupsToo, groupDescriptors);
+  }
 };

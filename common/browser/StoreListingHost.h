@@ -47,7 +47,8 @@ class StoreListingHost : public FolderListingHost {
     }
     auto folder = listedFolder();
     folderRequest_ = Traits::ListRequest::initWithGNS(folder ? folder->docID() : std::nullopt);
-    send(folderRequest_, handleType, std::move(answered));
+    // A large folder's answer waits on disk, not in memory beside the tree.
+    send(folderRequest_, handleType, std::move(answered), true);
   }
   void checkRootListingFailure(bool refreshCheck, const RequestOutcome& answer) override {
     if (refreshCheck)
@@ -64,7 +65,9 @@ class StoreListingHost : public FolderListingHost {
   std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
     return Traits::RootListConverter::convert(data);
   }
-  std::optional<ListedRows> folderRows(std::optional<ns::Data>& data) const override { return ListedRows::of(data); }
+  std::optional<ListedRows> folderRows(RequestOutcome& answer) const override {
+    return ListedRows::of(answer.data, answer.response);
+  }
   void mergeRoots(const ns::Array& entries) override {
     auto old = Store::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
     Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
@@ -77,6 +80,8 @@ class StoreListingHost : public FolderListingHost {
     Store::updateListDocDataFromSlices_withParentDoc_withOldArray_deleteOldRelation(
         [&](const std::function<void(ns::Array&&)>& take) { rows.readSlices(kRowsPerSlice, take); }, folder, old,
         true);
+    // The merge's own pages go before the screen reads its rows anew.
+    ns::returnFreedPages();
   }
   void detachListedFolder() override {
     listedFolder()->setParent(nullptr);
@@ -88,7 +93,7 @@ class StoreListingHost : public FolderListingHost {
   // the flow on the main queue.
   template <class Request>
   void send(const std::shared_ptr<Request>& request, const std::string& handleType,
-            std::function<void(RequestOutcome&)> answered) {
+            std::function<void(RequestOutcome&)> answered, bool answerOnDisk = false) {
     const bool sent = sendBuiltRequest(request, 0, handleType, std::string("0"),
                                        [answered = std::move(answered)](RequestOutcome answer) {
                                          ns::DispatchQueue::main()->async(
@@ -99,7 +104,8 @@ class StoreListingHost : public FolderListingHost {
                                                answer = RequestOutcome();
                                                ns::returnFreedPages();
                                              });
-                                       });
+                                       },
+                                       answerOnDisk);
     if (!sent) endListing();
   }
 

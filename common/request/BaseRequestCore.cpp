@@ -5,6 +5,7 @@
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
 
+#include "common/request/ListRequestConverter.h"
 #include "common/request/RequestManagerCore.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
@@ -15,6 +16,21 @@
 namespace {
 
 constexpr const char* kFailureImage = "哭脸";
+
+// A body kept on disk stays there only for a listing read straight off it;
+// any other answer is read back into memory, as it came.
+void readBackUnlessListing(std::optional<ns::Data>& data, ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+                           RequestAnswer::Form form) {
+  auto http = ns::asHTTPURLResponse(response);
+  if (!http || !http->bodyOnDisk()) return;
+  const std::shared_ptr<ns::BodyOnDisk> body = http->bodyOnDisk();
+  if (!error && http->statusCode() == 200 && form == RequestAnswer::Form::Rows && ListedRows::readOffDisk(*body))
+    return;
+  auto plain = std::make_shared<ns::HTTPURLResponse>(*http);
+  plain->setBodyOnDisk(nullptr);
+  response = std::move(plain);
+  if (!error) data = body->bytes();
+}
 
 }  // namespace
 
@@ -264,8 +280,10 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
           std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (RequestAnswer::takeTooLongAsUnreadable(data, error))
           ns::Log(self->className() + ": its answer is longer than it reads");
+        readBackUnlessListing(data, response, error, self->answerForm());
+        const bool onDisk = response && response->bodyOnDisk();
         if (const long status = RequestOutcome{std::nullopt, response, nullptr}.statusCode();
-            !error && RequestAnswer::isUnreadableAnswer(status, data, self->answerForm())) {
+            !error && !onDisk && RequestAnswer::isUnreadableAnswer(status, data, self->answerForm())) {
           ns::Log(self->className() + ": its answer of status " + std::to_string(status) + " cannot be read (" +
                   std::to_string(data ? data->size() : 0) + " bytes)");
           error = RequestAnswer::unreadableAnswerError();

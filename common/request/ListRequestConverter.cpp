@@ -64,10 +64,43 @@ std::optional<ListedRows> ListedRows::of(std::optional<ns::Data>& data) {
   return rows;
 }
 
+bool ListedRows::readOffDisk(ns::BodyOnDisk& body) {
+  const std::string_view text = body.text();
+  if (text.empty()) return false;
+  // Read as it is, the text holds no ill-formed UTF-8 nor a number out of
+  // range: the Rows reading then reads it the same.
+  const auto members = ns::JSONSerialization::topLevelMembers(text, 0, true);
+  body.giveBackText();
+  if (!members) return false;
+  int dirs = 0, files = 0;
+  bool listed = false;
+  for (const auto& [name, type] : *members) {
+    const bool isDirs = name == "dirs";
+    if (!isDirs && name != "files") continue;
+    if ((isDirs ? dirs : files)++ > 0 || (isDirs && files > 0)) return false;
+    listed = listed || type == ns::Value::Type::Array;
+  }
+  return listed;
+}
+
+std::optional<ListedRows> ListedRows::of(std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
+  if (!response || !response->bodyOnDisk()) return of(data);
+  if (!readOffDisk(*response->bodyOnDisk())) {
+    std::optional<ns::Data> read(response->bodyOnDisk()->bytes());
+    return of(read);
+  }
+  ListedRows rows;
+  rows.inOrder_ = true;
+  rows.onDisk_ = response->bodyOnDisk();
+  return rows;
+}
+
 void ListedRows::readSlices(std::size_t slice, const std::function<void(ns::Array&&)>& take) {
   slice = std::max<std::size_t>(slice, 1);
   ns::Data body = std::move(body_);
   body_ = ns::Data();
+  const std::shared_ptr<ns::BodyOnDisk> onDisk = std::move(onDisk_);
+  onDisk_.reset();
   ns::Array pending;
   const auto handOn = [&] {
     ns::Array kept = RequestAnswer::keptRows(std::move(pending), kList);
@@ -76,8 +109,10 @@ void ListedRows::readSlices(std::size_t slice, const std::function<void(ns::Arra
   };
   if (inOrder_) {
     pending.reserve(slice);
+    // A body on disk was found to read as it is (readOffDisk).
     ns::JSONSerialization::JSONObjectWithData_handingOver(
-        textOf(body), kRowsReading, {"dirs", "files"}, [&](std::string_view, ns::Value&& row) {
+        onDisk ? onDisk->text() : textOf(body), onDisk ? 0u : kRowsReading, {"dirs", "files"},
+        [&](std::string_view, ns::Value&& row) {
           pending.push_back(std::move(row));
           if (pending.size() >= slice) {
             handOn();
@@ -86,6 +121,7 @@ void ListedRows::readSlices(std::size_t slice, const std::function<void(ns::Arra
           return true;
         },
         nullptr, true);
+    if (onDisk) onDisk->giveBackText();
     if (!pending.empty()) handOn();
     return;
   }

@@ -564,7 +564,19 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
   } else if (t.dataCompletion) {
     auto handler = std::move(t.dataCompletion);
     std::optional<Data> body;
-    if (!error) body = std::move(t.body);
+    std::shared_ptr<BodyOnDisk> onDisk = std::move(t.bodyOnDisk);
+    if (!error && onDisk) {
+      // The response carries the body; a copy, as the task's may be read.
+      if (auto http = asHTTPURLResponse(response)) {
+        auto carrying = std::make_shared<HTTPURLResponse>(*http);
+        carrying->setBodyOnDisk(std::move(onDisk));
+        response = std::move(carrying);
+      } else {
+        body = onDisk->bytes();
+      }
+    } else if (!error) {
+      body = std::move(t.body);
+    }
     t.session->deliver([handler, body = std::move(body), response, error](const URLSessionPtr&) mutable {
       handler(std::move(body), response, error);
     });
@@ -993,7 +1005,8 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   }
   // An answer read into memory takes the room it says it needs at once (its
   // length is within the bound by now), never a buffer grown past it.
-  if (t.dataCompletion && expected > 0 && t.body.empty() && tr->status != 204 && tr->status != 304) {
+  if (t.dataCompletion && !t.original.answerKeptOnDisk() && expected > 0 && t.body.empty() && tr->status != 204 &&
+      tr->status != 304) {
     std::lock_guard<std::mutex> lock(t.m);
     if (t.current.HTTPMethod() != "HEAD") t.body.reserve(static_cast<std::size_t>(expected));
   }
@@ -1138,6 +1151,22 @@ void passDataOn(const std::shared_ptr<URLSessionTask>& task) {
   });
 }
 
+// A body its request keeps on disk goes to its file; false when it stays in
+// memory (no file could be made, or the file failed it: what it held comes
+// back into memory, and the rest of the body follows it there).
+bool keptOnDisk(TaskState& t, const char* data, std::size_t len) {
+  if (!t.original.answerKeptOnDisk() || t.bodyInMemory) return false;
+  if (!t.bodyOnDisk && !(t.bodyOnDisk = BodyOnDisk::create())) {
+    t.bodyInMemory = true;
+    return false;
+  }
+  if (t.bodyOnDisk->append(data, len)) return true;
+  t.body = t.bodyOnDisk->bytes();
+  t.bodyOnDisk.reset();
+  t.bodyInMemory = true;
+  return false;
+}
+
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len) {
   TaskState& t = task->internalState();
   {
@@ -1148,7 +1177,7 @@ void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, 
     t.fileBytes += static_cast<std::int64_t>(len);
     reportWritten(task, false);
   } else if (t.dataCompletion) {
-    t.body.insert(t.body.end(), data, data + len);
+    if (!keptOnDisk(t, data, len)) t.body.insert(t.body.end(), data, data + len);
   } else {
     // The library hands bytes over in small pieces: a pass's pieces go in
     // one event.

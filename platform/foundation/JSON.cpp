@@ -290,7 +290,8 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 // a large listing is checked whole before any of it is read into rows.
 class QuickRead {
  public:
-  explicit QuickRead(std::string_view text) : text_(text) {}
+  explicit QuickRead(std::string_view text, bool giveBackRead = false)
+      : text_(text), giveBack_(giveBackRead) {}
 
   // `member(name, kind)` for each member of a top-level object, in the
   // text's order, repeats too; numbers are all Integer.
@@ -303,6 +304,7 @@ class QuickRead {
     if (!value(top)) return false;
     Value::Type kind = Value::Type::Null;
     while (!objects_.empty()) {
+      giveBackRead();
       skipSpace();
       if (at_ == text_.size()) return false;
       const bool object = objects_.back();
@@ -337,6 +339,14 @@ class QuickRead {
   }
 
  private:
+  // As the Builder gives back: a page behind where the reader stands.
+  void giveBackRead() {
+    constexpr std::size_t kEvery = 1 << 20, kBehind = 1 << 12;
+    if (!giveBack_ || at_ - givenBackTo_ < kEvery + kBehind) return;
+    const std::size_t upTo = at_ - kBehind;
+    discardPages(text_.data() + givenBackTo_, upTo - givenBackTo_);
+    givenBackTo_ = upTo;
+  }
   unsigned char byte(std::size_t i) const { return static_cast<unsigned char>(text_[i]); }
   void skipSpace() {
     while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
@@ -484,6 +494,8 @@ class QuickRead {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  bool giveBack_ = false;
+  std::size_t givenBackTo_ = 0;
   // The open containers, innermost last: whether each is an object.
   std::vector<bool> objects_;
   // Just inside a container: no comma before its first element.
@@ -706,15 +718,15 @@ std::optional<Value> JSONSerialization::JSONObjectWithData_handingOver(std::stri
 }
 
 std::optional<std::vector<std::pair<std::string, Value::Type>>> JSONSerialization::topLevelMembers(
-    std::string_view text, unsigned options) {
+    std::string_view text, unsigned options, bool giveBackRead) {
   if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text))
     return topLevelMembers(withIllFormedUtf8Replaced(text), options & ~JSONReadingReplacingIllFormedUTF8);
   std::optional<OutOfRangeNumbers> marked;
   if (options & JSONReadingAllowingOutOfRangeNumbers) marked = withOutOfRangeNumbersAsNull(text);
   std::vector<std::pair<std::string, Value::Type>> members;
   Value::Type top = Value::Type::Null;
-  const bool ok = QuickRead(marked ? std::string_view(marked->text) : text).read(
-      top, [&](std::string&& name, Value::Type kind) { members.emplace_back(std::move(name), kind); });
+  const bool ok = QuickRead(marked ? std::string_view(marked->text) : text, giveBackRead && !marked)
+                      .read(top, [&](std::string&& name, Value::Type kind) { members.emplace_back(std::move(name), kind); });
   if (!ok || top != Value::Type::Dictionary) return std::nullopt;
   return members;
 }

@@ -76,9 +76,11 @@ class JSONSerialization {
   // The members of a text's top-level object in the text's order, repeats
   // too, each with the type of its value (Integer for every number, Null for
   // null), found as the text is read without building it; nothing when it
-  // does not read as an object.
-  static std::optional<std::vector<std::pair<std::string, Value::Type>>> topLevelMembers(std::string_view text,
-                                                                                         unsigned options = 0);
+  // does not read as an object. With `giveBackRead`, the pages of the text
+  // read so far go back as the read goes on: only for a text that reads
+  // them again from a file (a read-only mapping), under options 0.
+  static std::optional<std::vector<std::pair<std::string, Value::Type>>> topLevelMembers(
+      std::string_view text, unsigned options = 0, bool giveBackRead = false);
 
   static std::optional<Data> dataWithJSONObject_options_error(const Value& value, unsigned options = 0,
                                                               ErrorPtr* error = nullptr);

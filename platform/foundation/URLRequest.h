@@ -119,6 +119,11 @@ class URLRequest {
   // request asks bounds a 206 to that range and a 200 to its last byte alike.
   std::int64_t answerLengthLimit() const { return answerLengthLimit_; }
   void setAnswerLengthLimit(std::int64_t bytes) { answerLengthLimit_ = bytes > 0 ? bytes : 0; }
+  // A completion-handler data task keeps the answer's body in a file as it
+  // arrives (URLResponse::bodyOnDisk), within the same bound; in memory
+  // when no file can be made or written.
+  bool answerKeptOnDisk() const { return answerKeptOnDisk_; }
+  void setAnswerKeptOnDisk(bool on) { answerKeptOnDisk_ = on; }
 
   // "METHOD host/path" without the query (which may carry a token): what a
   // log line may show of a request.
@@ -136,6 +141,7 @@ class URLRequest {
   URLRequestCachePolicy cachePolicy_ = NSURLRequestUseProtocolCachePolicy;
   bool allowsCellular_ = true;
   std::int64_t answerLengthLimit_ = 0;
+  bool answerKeptOnDisk_ = false;
 };
 
 using MutableURLRequest = URLRequest;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/BodyOnDisk.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/Value.h"
 
@@ -27,12 +28,17 @@ class URLResponse {
   const std::string& textEncodingName() const { return textEncodingName_; }
   // The last path component of the URL, or "unknown".
   std::string suggestedFilename() const;
+  // The body of a data task whose request kept its answer on disk
+  // (URLRequest::answerKeptOnDisk), which then hands on no data.
+  const std::shared_ptr<BodyOnDisk>& bodyOnDisk() const { return bodyOnDisk_; }
+  void setBodyOnDisk(std::shared_ptr<BodyOnDisk> body) { bodyOnDisk_ = std::move(body); }
 
  protected:
   std::string url_;
   std::string mimeType_;
   std::int64_t expectedContentLength_;
   std::string textEncodingName_;
+  std::shared_ptr<BodyOnDisk> bodyOnDisk_;
 };
 
 class HTTPURLResponse : public URLResponse {

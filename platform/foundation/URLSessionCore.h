@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/BodyOnDisk.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/URLSession.h"
 
@@ -140,6 +141,10 @@ struct TaskState {
   int gateHolds = 0;
   std::deque<Gated> gated;
   Data body;  // the answer of a completion-handler data task
+  // The same, for a request that keeps it on disk; bodyInMemory once the
+  // file failed it (what it held came back into `body`).
+  std::unique_ptr<BodyOnDisk> bodyOnDisk;
+  bool bodyInMemory = false;
   Data unsent;  // read for a data delegate, not yet handed to it
   int fd = -1;  // the download's file while it is written
   int writeErrno = 0;  // why the file could not be made or written

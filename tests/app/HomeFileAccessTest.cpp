@@ -94,6 +94,8 @@ const Place kPlaces[] = {
     {"platform/photos/PhotoLibrary.cpp", "whole or ranged read", 1, "a picture put into the device's library"},
     {"platform/photos/PhotoLibrary.cpp", "contentsAtPath", 2, "the device's photo assets"},
     // Transfers: a download's own target and an upload's body.
+    {"platform/foundation/BodyOnDisk.cpp", "open", 1,
+     "an answer's body while it arrives: a new file without a name in the temporary folder, never through a link"},
     {"platform/foundation/CurlEngine.cpp", "open", 2,
      "a download's target, made by the session just before; the body file of an upload, a regular file only, "
      "read without waiting and never past the length it had when opened"},

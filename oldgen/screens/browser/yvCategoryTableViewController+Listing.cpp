@@ -50,8 +50,11 @@ std::shared_ptr<browser::FolderListingHost> yvCategoryTableViewController::listi
 // ---------------------------------------------------------------- rows and buttons
 
 void yvCategoryTableViewController::fetchRows(bool groupsToo) {
-  rows_.takeLevelContents(
-      KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_),
+  rows_.readLevel(
+      [&] {
+        return KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt,
+                                                                                                   parentDoc_);
+      },
       isTopMostFloor_, groupsToo, topMostFloorGroupMessageArray_);
   if (!isTopMostFloor_) changeSortWhenAutoSaveOpen();
 }

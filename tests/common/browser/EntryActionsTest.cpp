@@ -273,3 +273,41 @@ TEST_F(BrowserSelectionTest, AnUploadedEntryGoesToItsSortedPlaceOrTheEnd) {
 }
 
 }  // namespace
+
+// A folder read anew holds no row of its old list while the store is asked,
+// and takes the store's list itself, no copy of it; the top level keeps its
+// groups until the store's come.
+TEST_F(BrowserSelectionTest, AFolderReadAnewLetsItsOldRowsGoBeforeTheStoreIsAsked) {
+  FolderRows folder;
+  folder.entries = {entry("x", 1), entry("y", 2)};
+  auto fresh = entry("z", 3);
+  std::vector<ns::Dictionary> descriptors;
+  long oldHeld = -1;
+  const std::shared_ptr<DocRelation>* given = nullptr;
+  folder.readLevel(
+      [&] {
+        oldHeld = static_cast<long>(folder.entries.size());
+        TreeFetch::FolderContents contents;
+        contents.lists = {{fresh}};
+        given = contents.lists.front().data();
+        return contents;
+      },
+      false, false, descriptors);
+  EXPECT_EQ(oldHeld, 0);
+  ASSERT_EQ(folder.entries.size(), 1u);
+  EXPECT_EQ(folder.entries.front(), fresh);
+  EXPECT_EQ(folder.entries.data(), given) << "the store's list is taken, not copied";
+
+  FolderRows top;
+  top.isTopLevel = true;
+  top.groups = {{entry("a", -1)}};
+  std::size_t groupsHeld = 0;
+  top.readLevel(
+      [&] {
+        groupsHeld = top.groups.size();
+        return TreeFetch::FolderContents{};
+      },
+      true, false, descriptors);
+  EXPECT_EQ(groupsHeld, 1u);
+  EXPECT_EQ(top.groups.size(), 1u) << "no lists from the store keep the groups";
+}

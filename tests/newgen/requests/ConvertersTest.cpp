@@ -4,13 +4,18 @@
 // a body that holds no listing is none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
+#include "platform/foundation/BodyOnDisk.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/URLResponse.h"
 
 namespace {
 
@@ -106,6 +111,130 @@ TEST(ListConverter, ListedRowsGiveTheConvertersRowsSliceBySlice) {
       EXPECT_EQ(canonical(ns::Value(all)), canonical(*json(c.expected)));
     }
   }
+}
+
+// A listing of `count` files with long names, escapes and numbers, as a
+// large folder's answer is written; `cutAt` bytes of it when given.
+std::string largeListing(int count) {
+  std::string body = R"({"dirs":[{"docid":"gns://F/d","name":"d \"quoted\" \u00e9","size":-1}],"files":[)";
+  for (int i = 0; i < count; ++i) {
+    if (i) body += ',';
+    body += R"({"docid":"gns://F/)" + std::to_string(i) + R"(","name":"file )" + std::to_string(i) +
+            R"( with a long name of the kind people give \/ \t.txt","size":)" + std::to_string(1000 + i) +
+            R"(,"modified":1700000000)" + std::to_string(i % 10) + R"(,"attr":{"x":[1.5e3,-2,true,null]}})";
+  }
+  return body + "]}";
+}
+
+std::shared_ptr<ns::BodyOnDisk> onDisk(const std::string& body) {
+  std::shared_ptr<ns::BodyOnDisk> file = ns::BodyOnDisk::create();
+  if (file && !file->append(body.data(), body.size())) file.reset();
+  return file;
+}
+
+// The bytes of the mapping at `at` that stand in memory now, as the kernel
+// counts them.
+long residentBytesOfMapping(const void* at) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto address = reinterpret_cast<std::uintptr_t>(at);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+      inside = address >= from && address < to;
+      continue;
+    }
+    long kib = 0;
+    if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kib) == 1) return kib * 1024;
+  }
+  return -1;
+}
+
+// A listing read straight off its file gives what the whole read of the
+// same bytes gives (convert), for bodies cut at awkward places too; a body
+// that cannot be read as it is (ill-formed UTF-8, numbers out of range,
+// lists repeated or out of order) is read back into memory and gives the
+// same again.
+TEST(ListConverter, AListingOnDiskGivesTheRowsItsBytesGiveInMemory) {
+  const std::string large = largeListing(30000);
+  struct Case {
+    std::string name;
+    std::string body;
+    bool readOffDisk;
+  };
+  std::vector<Case> cases;
+  for (const ConverterCase& c : kListingCases)
+    if (c.body && !c.body->empty()) cases.push_back({c.name, *c.body, false});
+  for (Case& c : cases)
+    c.readOffDisk = c.name == "both empty" || c.name == "null folders" || c.name == "no files" ||
+                    c.name == "other keys and odd elements" || c.name == "many in order";
+  const std::vector<Case> more = {
+      {"escapes of every kind", R"({"files":[{"name":"a\"b\\c\/d\u00e9\ud83d\ude00\n\t","size":0}]})", true},
+      {"cut mid-string", R"({"dirs":[{"name":"do)", false},
+      {"cut mid-escape", R"({"files":[{"name":"a\)", false},
+      {"cut mid-unicode-escape", R"({"files":[{"name":"a\u00)", false},
+      {"cut mid-number", R"({"files":[{"size":12)", false},
+      {"cut after a sign", R"({"files":[{"size":-)", false},
+      {"cut in an exponent", R"({"files":[{"size":1e)", false},
+      {"cut before the last brace", R"({"dirs":[{"a":1}])", false},
+      {"a large listing", large, true},
+      {"a large listing cut halfway", large.substr(0, large.size() / 2 + 7), false},
+      {"a large listing cut mid-number", large.substr(0, large.rfind("\"size\":") + 9), false},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ns::Data> bytes(ns::Data(c.body.begin(), c.body.end()));
+    const std::optional<ns::Value> whole = ListRequestConverter::convert(bytes);
+    auto body = onDisk(c.body);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(ListedRows::readOffDisk(*body), c.readOffDisk);
+    auto response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/dir", 200, "HTTP/1.1", ns::HTTPHeaderFields());
+    response->setBodyOnDisk(body);
+    std::optional<ns::Data> none;
+    auto rows = ListedRows::of(none, response);
+    if (!whole) {
+      EXPECT_FALSE(rows);
+      continue;
+    }
+    ASSERT_TRUE(rows);
+    ns::Array all;
+    rows->readSlices(1000, [&](ns::Array&& part) {
+      all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    });
+    EXPECT_EQ(canonical(ns::Value(all)), canonical(*whole));
+  }
+}
+
+// A large listing read off its file holds little of its body in memory at
+// once, whether it is checked or read: the pages read go as it goes on, and
+// the rest once it is through.
+TEST(ListConverter, AListingOnDiskHoldsLittleOfItsBodyInMemoryAtOnce) {
+  const std::string large = largeListing(60000);
+  ASSERT_GT(large.size(), 8u << 20);
+  auto body = onDisk(large);
+  ASSERT_TRUE(body);
+  const void* mapped = body->text().data();
+  // A stride of given-back pages and the large pages the kernel maps at once.
+  constexpr long kHeldAtMost = 4 << 20;
+  ASSERT_TRUE(ListedRows::readOffDisk(*body));
+  EXPECT_EQ(residentBytesOfMapping(mapped), 0) << "nothing of it stays once checked";
+  auto response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/dir", 200, "HTTP/1.1", ns::HTTPHeaderFields());
+  response->setBodyOnDisk(body);
+  body.reset();
+  std::optional<ns::Data> none;
+  auto rows = ListedRows::of(none, response);
+  ASSERT_TRUE(rows);
+  long most = 0;
+  std::size_t count = 0;
+  rows->readSlices(1000, [&](ns::Array&& part) {
+    count += part.size();
+    most = std::max(most, residentBytesOfMapping(mapped));
+  });
+  EXPECT_EQ(count, 60001u);
+  EXPECT_GT(most, 0) << "the mapping is found";
+  EXPECT_LE(most, kHeldAtMost);
+  EXPECT_EQ(residentBytesOfMapping(mapped), 0) << "nothing of it stays once read";
 }
 
 TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDroppedAndNoListIsNothing) {

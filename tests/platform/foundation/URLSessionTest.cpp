@@ -770,3 +770,63 @@ TEST(URLSessionTest, AnAnswerReadIntoMemoryStopsAtTheDefaultBound) {
   EXPECT_FALSE(r->data);
   EXPECT_EQ(task->countOfBytesReceived(), ns::URLRequest::kLongestAnswerInMemory);
 }
+
+// A request that keeps its answer on disk hands on no data: its response
+// carries the body, byte for byte what memory would have held, and whatever
+// the status; without a body there is no file, and a body past its bound
+// is refused as one read into memory is.
+TEST(URLSessionTest, AnAnswerKeptOnDiskArrivesInAFileWithinTheSameBound) {
+  const std::string large = randomBytes(3 * 1024 * 1024 + 5);
+  const struct {
+    const char* what;
+    int status;
+    std::string body;
+  } rows[] = {
+      {"a large body", 200, large},
+      {"a small one", 200, "{\"dirs\":[]}"},
+      {"a failure page", 500, "<html>no</html>"},
+      {"no body", 200, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TestServer server;
+    server.on("/dir", "list", [&](const ServerRequest&, ServerResponse& res) {
+      res.bytes(row.body, "application/json", row.status);
+    });
+    ns::URLRequest request(server.url("/dir", "list"));
+    const auto inMemory = runData(plainSession(), request);
+    ASSERT_EQ(inMemory->error, nullptr);
+    ASSERT_TRUE(inMemory->data);
+    EXPECT_EQ(inMemory->text(), row.body);
+    EXPECT_FALSE(inMemory->response->bodyOnDisk());
+
+    request.setAnswerKeptOnDisk(true);
+    const auto onDisk = runData(plainSession(), request);
+    ASSERT_EQ(onDisk->error, nullptr);
+    EXPECT_EQ(onDisk->status(), row.status);
+    const std::shared_ptr<ns::BodyOnDisk>& body = onDisk->response->bodyOnDisk();
+    if (row.body.empty()) {
+      EXPECT_FALSE(body);
+      EXPECT_EQ(onDisk->data, ns::Data());
+      continue;
+    }
+    EXPECT_FALSE(onDisk->data) << "the body stays on disk";
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->size(), row.body.size());
+    EXPECT_EQ(body->bytes(), bytesOf(row.body));
+    EXPECT_EQ(body->text(), row.body);
+  }
+
+  RawHTTPServer raw;
+  raw.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+  ns::URLRequest endless(raw.url("/dir"));
+  endless.setAnswerLengthLimit(100000);
+  endless.setAnswerKeptOnDisk(true);
+  ns::URLSessionDataTaskPtr task;
+  auto r = startData(plainSession(), endless, &task);
+  waitUntil([&] { return r->done.load(); });
+  EXPECT_EQ(r->code(), ns::NSURLErrorDataLengthExceedsMaximum);
+  EXPECT_FALSE(r->data);
+  EXPECT_TRUE(!r->response || !r->response->bodyOnDisk());
+  EXPECT_EQ(task->countOfBytesReceived(), 100000);
+}
