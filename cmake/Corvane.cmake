@@ -38,6 +38,16 @@ macro(corvane_build_speed)
     check_linker_flag(CXX "-fuse-ld=${CORVANE_LINKER}" CORVANE_LINKER_WORKS)
     if(CORVANE_LINKER_WORKS)
       add_link_options("-fuse-ld=${CORVANE_LINKER}")
+      # lld spreads the start-up code (each file's static initialisers) and the
+      # cold code through the whole program text, so a launch touches pages all
+      # over it: about 2 MiB more resident than with them gathered, as the
+      # other linkers gather them.
+      set(CMAKE_REQUIRED_LINK_OPTIONS "-fuse-ld=${CORVANE_LINKER}")
+      check_linker_flag(CXX "LINKER:-z,keep-text-section-prefix" CORVANE_LINKER_GROUPS_TEXT)
+      unset(CMAKE_REQUIRED_LINK_OPTIONS)
+      if(CORVANE_LINKER_GROUPS_TEXT)
+        add_link_options("LINKER:-z,keep-text-section-prefix")
+      endif()
     endif()
   endif()
 
