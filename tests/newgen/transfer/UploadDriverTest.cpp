@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -1155,5 +1156,87 @@ TEST_F(UploadDriverTest, UploadStepsLeaveTheLiveRequestListWhenTheirRunEnds) {
   EXPECT_EQ(listedUploadRequests(), 0u);
 }
 
+
+}  // namespace
+
+namespace {
+
+// The album picker's pictures, as its finish adds them, go up one after
+// another as the upload list starts each: one save writes a picture's end,
+// its record finished and its entry in the tree together (the entry had a
+// save of its own); the folder is marked once and the store holds every
+// entry.
+TEST_F(UploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) {
+  constexpr int kPictures = 3;
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::vector<std::string> ids;
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string path = writeSource(home_.file("in/picked" + std::to_string(i) + ".jpg"), 3000, 20 + i);
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          ids.push_back(
+              r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0, {{ph::AssetResourceType::Photo, path}}));
+        },
+        nullptr));
+  }
+  std::vector<std::shared_ptr<DocUpload>> records;
+  for (int i = 0; i < kPictures; ++i) records.push_back(uploadRecord("picked" + std::to_string(i) + ".jpg", ids[i], 0));
+  store_->setViewShouldUpdateArr({});
+
+  // The saves that write a picture's end: its record finished, its entry.
+  struct Saved {
+    bool entered = false;
+    bool finished = false;
+  };
+  std::mutex m;
+  std::vector<Saved> saves;
+  const auto token = context_->addSaveObserver([&](const cd::ManagedObjectContext::SavedChanges& c) {
+    Saved saved;
+    for (const auto& o : c.inserted) saved.entered |= o->entity().name() == DocRelation::kEntityName;
+    for (const auto& o : c.updated) {
+      auto record = std::dynamic_pointer_cast<DocUpload>(o);
+      saved.finished |= record && record->status() == statusValue(DocUploadStatus::Finished);
+    }
+    if (!saved.entered && !saved.finished) return;
+    std::lock_guard lock(m);
+    saves.push_back(saved);
+  });
+  for (const auto& record : records) {
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    // The start's soon save lands; the next upload's ask half a second on.
+    ns::Clock::advance(UploadControl::kRecordSaveDelay + 1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+  context_->removeSaveObserver(token);
+  {
+    std::lock_guard lock(m);
+    // One save a picture writes its end, where the entry had a save of its own.
+    EXPECT_EQ(saves.size(), static_cast<std::size_t>(kPictures));
+    for (const Saved& saved : saves) {
+      EXPECT_TRUE(saved.entered) << "a record finished without its entry";
+      EXPECT_TRUE(saved.finished) << "an entry saved apart from its record's end";
+    }
+  }
+
+  auto reader = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+  reader->setPersistentStoreCoordinator(context_->persistentStoreCoordinator());
+  for (const auto& record : records) {
+    SCOPED_TRACE(record->docName().value_or(""));
+    ASSERT_TRUE(record->docID());
+    EXPECT_TRUE(corvane_.matchesUploadedContent(*record->docID(), home_.file("in/" + *record->docName())));
+    reader->performBlockAndWait([&] {
+      auto saved = reader->existingObjectWithID_error(record->objectID());
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->integerForKey("status"), statusValue(DocUploadStatus::Finished));
+      auto entry = saved->objectForKey("docRelation");
+      ASSERT_TRUE(entry);
+      EXPECT_EQ(entry->stringForKey("docID"), *record->docID());
+    });
+  }
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(folder_)});
+}
 
 }  // namespace
