@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +33,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/UploadEndSaves.h"
 #include "tests/support/UploadStoreReset.h"
 #include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
@@ -1184,24 +1184,7 @@ TEST_F(UploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) {
   for (int i = 0; i < kPictures; ++i) records.push_back(uploadRecord("picked" + std::to_string(i) + ".jpg", ids[i], 0));
   store_->setViewShouldUpdateArr({});
 
-  // The saves that write a picture's end: its record finished, its entry.
-  struct Saved {
-    bool entered = false;
-    bool finished = false;
-  };
-  std::mutex m;
-  std::vector<Saved> saves;
-  const auto token = context_->addSaveObserver([&](const cd::ManagedObjectContext::SavedChanges& c) {
-    Saved saved;
-    for (const auto& o : c.inserted) saved.entered |= o->entity().name() == DocRelation::kEntityName;
-    for (const auto& o : c.updated) {
-      auto record = std::dynamic_pointer_cast<DocUpload>(o);
-      saved.finished |= record && record->status() == statusValue(DocUploadStatus::Finished);
-    }
-    if (!saved.entered && !saved.finished) return;
-    std::lock_guard lock(m);
-    saves.push_back(saved);
-  });
+  corvane::test::UploadEndSaves ends(context_);
   for (const auto& record : records) {
     start(record);
     waitForStatus(record, DocUploadStatus::Finished);
@@ -1210,31 +1193,15 @@ TEST_F(UploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) {
     drainUploadQueue();
     resetUploadState();
   }
-  context_->removeSaveObserver(token);
-  {
-    std::lock_guard lock(m);
-    // One save a picture writes its end, where the entry had a save of its own.
-    EXPECT_EQ(saves.size(), static_cast<std::size_t>(kPictures));
-    for (const Saved& saved : saves) {
-      EXPECT_TRUE(saved.entered) << "a record finished without its entry";
-      EXPECT_TRUE(saved.finished) << "an entry saved apart from its record's end";
-    }
-  }
+  ends.stop();
+  // One save a picture writes its end, where the entry had a save of its own.
+  ends.expectOneSaveEach(kPictures);
 
-  auto reader = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
-  reader->setPersistentStoreCoordinator(context_->persistentStoreCoordinator());
   for (const auto& record : records) {
     SCOPED_TRACE(record->docName().value_or(""));
     ASSERT_TRUE(record->docID());
     EXPECT_TRUE(corvane_.matchesUploadedContent(*record->docID(), home_.file("in/" + *record->docName())));
-    reader->performBlockAndWait([&] {
-      auto saved = reader->existingObjectWithID_error(record->objectID());
-      ASSERT_TRUE(saved);
-      EXPECT_EQ(saved->integerForKey("status"), statusValue(DocUploadStatus::Finished));
-      auto entry = saved->objectForKey("docRelation");
-      ASSERT_TRUE(entry);
-      EXPECT_EQ(entry->stringForKey("docID"), *record->docID());
-    });
+    corvane::test::expectStoredFinishedWithEntry(context_, record);
   }
   EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(folder_)});
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UploadFaultRows.h"
+#include "tests/support/UploadEndSaves.h"
 #include "tests/support/UploadStoreReset.h"
 
 namespace {
@@ -711,24 +711,7 @@ TEST_F(OldUploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) 
   }
   store().setViewShouldUpdateArr({});
 
-  // The saves that write a picture's end: its record finished, its entry.
-  struct Saved {
-    bool entered = false;
-    bool finished = false;
-  };
-  std::mutex m;
-  std::vector<Saved> saves;
-  const auto token = context_->addSaveObserver([&](const cd::ManagedObjectContext::SavedChanges& c) {
-    Saved saved;
-    for (const auto& o : c.inserted) saved.entered |= o->entity().name() == DocRelation::kEntityName;
-    for (const auto& o : c.updated) {
-      auto record = std::dynamic_pointer_cast<DocUpload>(o);
-      saved.finished |= record && record->status() == statusValue(DocUploadStatus::Finished);
-    }
-    if (!saved.entered && !saved.finished) return;
-    std::lock_guard lock(m);
-    saves.push_back(saved);
-  });
+  corvane::test::UploadEndSaves ends(context_);
   // As the picker's hand-over starts the list.
   TransferViewController::sharedManager()->upQueue()->async([] { KMData::getIsUploadingAndStartUpload(); });
   for (const auto& record : records) {
@@ -737,32 +720,16 @@ TEST_F(OldUploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) 
     ns::Clock::advance(UploadControl::kRecordSaveDelay + 1);
     drainUploadQueue();
   }
-  context_->removeSaveObserver(token);
-  {
-    std::lock_guard lock(m);
-    // One save a picture writes its end, where the entry had a save of its own.
-    EXPECT_EQ(saves.size(), static_cast<std::size_t>(kPictures));
-    for (const Saved& saved : saves) {
-      EXPECT_TRUE(saved.entered) << "a record finished without its entry";
-      EXPECT_TRUE(saved.finished) << "an entry saved apart from its record's end";
-    }
-  }
+  ends.stop();
+  // One save a picture writes its end, where the entry had a save of its own.
+  ends.expectOneSaveEach(kPictures);
 
-  auto reader = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
-  reader->setPersistentStoreCoordinator(context_->persistentStoreCoordinator());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& record = records[i];
     SCOPED_TRACE(record->docName().value_or(""));
     ASSERT_TRUE(record->docID());
     EXPECT_TRUE(corvane().matchesUploadedContent(*record->docID(), sources[i]));
-    reader->performBlockAndWait([&] {
-      auto saved = reader->existingObjectWithID_error(record->objectID());
-      ASSERT_TRUE(saved);
-      EXPECT_EQ(saved->integerForKey("status"), statusValue(DocUploadStatus::Finished));
-      auto entry = saved->objectForKey("docRelation");
-      ASSERT_TRUE(entry);
-      EXPECT_EQ(entry->stringForKey("docID"), *record->docID());
-    });
+    corvane::test::expectStoredFinishedWithEntry(context_, record);
   }
   EXPECT_EQ(store().viewShouldUpdateArr(), ns::Array{ns::Value(folder_)});
 }
