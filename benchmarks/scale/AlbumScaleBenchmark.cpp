@@ -1,7 +1,8 @@
 // Album backup and album-picker uploads as the photo library grows: the
-// new generation's engines against the local Corvane (corvane-test-server in
-// a process of its own, so the figures are the client's alone), at 100,
-// 1,000 and 10,000 pictures. Each case and size runs in a fresh process of
+// new generation's engines (or with --generation=old the old one's, against
+// an old server) against the local Corvane (corvane-test-server in a process
+// of its own, so the figures are the client's alone), at 100, 1,000 and
+// 10,000 pictures. Each case and size runs in a fresh process of
 // this program: the pictures go into an empty library (timed: "put"), then
 //   backup  the photo backup is switched on and backs the library up, from
 //           the scan to the last picture confirmed; at the end each picture
@@ -25,7 +26,12 @@
 //
 //   build-release/benchmarks/scale/scale_album [--sizes=100,1000,10000]
 //       [--cases=backup,picker,put,launch] [--window=N] [--content-folder=PATH]
+//       [--generation=new|old]
 //
+// --generation=old runs backup and picker on the old generation's engines
+// (the old album backup, the old picker's records with their
+// "assets-library" URLs, the old upload list's start); put and launch are
+// the same for both.
 // --window=N times only the first N pictures of each backup (the library
 // still holds them all): the cost per picture of a long backup without
 // waiting for its end; nothing is then checked for being stored once.
@@ -66,6 +72,11 @@
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "newgen/transfer/PXDUploadRequest.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
+#include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/JSON.h"
@@ -73,6 +84,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Image.h"
 #include "shell/Target_PXDTransfer.h"
@@ -155,7 +168,19 @@ void startPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// --generation=old: the old engines and store.
+bool& oldGeneration() {
+  static bool old = false;
+  return old;
+}
+
+DataStoreCore& engineStore() {
+  if (oldGeneration()) return *KMData::sharedInstance();
+  return *PXDData::sharedInstance();
+}
+
 std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+  if (oldGeneration()) return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
   return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
 }
 
@@ -266,7 +291,8 @@ void startAndSignIn(Setup& s) {
   std::filesystem::create_directories(package);
   std::filesystem::create_directories(home);
   std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
-  std::vector<std::string> arguments = {"--server-version", transfer_measures::kServerVersion, "--password",
+  const char* version = oldGeneration() ? transfer_measures::kOldServerVersion : transfer_measures::kServerVersion;
+  std::vector<std::string> arguments = {"--server-version", version, "--password",
                                         transfer_measures::kPassword, "--sign-in-key-file",
                                         package + "/public_key.der", "--keep-connections"};
   const std::string contents = contentFolder().empty() ? ScratchDir::runFolder() : contentFolder();
@@ -276,12 +302,21 @@ void startAndSignIn(Setup& s) {
   s.server = std::make_unique<ServerProcess>(arguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
   serverPid = s.server->pid();
-  transfer_measures::signInEngine(*s.server, package, home);
-  Target_PXDTransfer::registerWithRouter();
-  Target_PXDUpload::registerWithRouter();
-  // As the launch makes them, before any transfer.
-  PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
-  PXDUploadRequest::init()->backgroundSession();
+  if (oldGeneration()) {
+    ns::Sandbox::setHome(home);
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    transfer_measures::signInOldStore(*s.server, package);
+    // As the old launch makes them, before any transfer.
+    KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    KMUploadRequest::init()->backgroundSession();
+  } else {
+    transfer_measures::signInEngine(*s.server, package, home);
+    Target_PXDTransfer::registerWithRouter();
+    Target_PXDUpload::registerWithRouter();
+    // As the launch makes them, before any transfer.
+    PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    PXDUploadRequest::init()->backgroundSession();
+  }
   preparePictures(s);
 }
 
@@ -313,8 +348,13 @@ Figures putPictures(const Setup& s, int count) {
 // The names of the files in alice's library on the server, by name.
 std::map<std::string, int> filesOnServer(const Setup& s) {
   const std::string answer = s.dir.file("list.json");
+  // The old server also asks who is asking.
+  const std::string token =
+      oldGeneration() ? KMData::sharedInstance()->sTokenId().value_or("") + "&userid=" +
+                            KMData::sharedInstance()->sUserId().value_or("")
+                      : PXDRequestManager::sharedManager()->tokenID().value_or("");
   const std::string url = "http://127.0.0.1:" + std::to_string(s.server->ports.at("vlsp")) +
-                          "/v1/dir?method=list&tokenid=" + PXDRequestManager::sharedManager()->tokenID().value_or("");
+                          "/v1/dir?method=list&tokenid=" + token;
   const std::string body = "{\"docid\":\"" + s.server->home + "\",\"attr\":true}";
   const std::string command = "curl -sS --fail -o '" + answer + "' -H 'Content-Type: application/json' --data-binary '" +
                               body + "' '" + url + "'";
@@ -375,11 +415,21 @@ int runBackup(int size, int window) {
   const Figures put = putPictures(s, size);
   const double putPeak = peakMiB();
   startPeak();
-  auto store = PXDData::sharedInstance();
-  store->setIsAutoSavePhotoOpen(true);
-  store->setIsAutoSaveVideoOpen(false);
-  store->setIsAutoSaveWiFiOnly(false);
-  auto engine = PXDAutoSaveObjectUploader::shareManger();
+  DataStoreCore& store = engineStore();
+  store.setIsAutoSavePhotoOpen(true);
+  store.setIsAutoSaveVideoOpen(false);
+  store.setIsAutoSaveWiFiOnly(false);
+  std::shared_ptr<AlbumBackupEngine> engine;
+  std::function<void()> startBackup;
+  if (oldGeneration()) {
+    auto old = KMAutoSaveObjectUploader::shareManger();
+    engine = old;
+    startBackup = [old] { old->checkAlbumForStartBackupType("isAll"); };
+  } else {
+    auto made = PXDAutoSaveObjectUploader::shareManger();
+    engine = made;
+    startBackup = [made] { made->checkAlbumForStartBackupType("isAll"); };
+  }
   engine->setUploadPathID(s.server->home);
   const int target = window > 0 ? std::min(window, size) : size;
   tellState = [engine] {
@@ -392,7 +442,7 @@ int runBackup(int size, int window) {
     std::fflush(stderr);
   };
   Clock clock;
-  engine->checkAlbumForStartBackupType("isAll");
+  startBackup();
   auto ended = [] { return countWithStatus("DocPhotoAutoUpload", {kSucceeded, kFailed}); };
   runUntil([&] { return ended() >= static_cast<std::size_t>(target); }, ended, "the backup stopped moving");
   const Figures run = clock.per(target);
@@ -404,7 +454,8 @@ int runBackup(int size, int window) {
     runUntil([&] { return !engine->roadInFlight(); }, ended, "the backup did not settle");
     checkStoredOnce(s, size);
   }
-  printResult("backup", size, target, put, run, {putPeak, runPeak}, whole ? "stored-once" : "window");
+  printResult(oldGeneration() ? "oldbackup" : "backup", size, target, put, run, {putPeak, runPeak},
+              whole ? "stored-once" : "window");
   return 0;
 }
 
@@ -427,7 +478,8 @@ int runPicker(int size) {
           cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName, context));
       record->setDocName(asset.fileName);
       record->setParentDocID(s.server->home);
-      record->setFileUrl(asset.localIdentifier);
+      // The old picker names the asset by its library URL.
+      record->setFileUrl(oldGeneration() ? ph::AssetsLibrary::assetURLOf(asset) : asset.localIdentifier);
       record->setStatus(0);
       record->setUploadDate(ns::Date::date());
       record->setFileDate(asset.creationDate);
@@ -435,15 +487,19 @@ int runPicker(int size) {
     }
     context->save();
   });
-  auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue();
-  require(queue != nullptr, "the upload list has no queue");
-  queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
+  if (oldGeneration()) {
+    TransferViewController::sharedManager()->upQueue()->async([] { KMData::getIsUploadingAndStartUpload(); });
+  } else {
+    auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue();
+    require(queue != nullptr, "the upload list has no queue");
+    queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
+  }
   auto ended = [] { return countWithStatus("DocUpload", {kSucceeded, kFailed}); };
   runUntil([&] { return ended() >= static_cast<std::size_t>(picked); }, ended, "the uploads stopped moving");
   const Figures run = clock.per(picked);
   const double runPeak = peakMiB();
   require(countWithStatus("DocUpload", {kFailed}) == 0, "an upload failed");
-  printResult("picker", size, picked, put, run, {putPeak, runPeak}, "-");
+  printResult(oldGeneration() ? "oldpicker" : "picker", size, picked, put, run, {putPeak, runPeak}, "-");
   return 0;
 }
 
@@ -534,7 +590,8 @@ std::string runChild(const char* self, const std::string& kase, int size, int wi
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   std::vector<std::string> args = {self, "--case=" + kase, "--size=" + std::to_string(size),
-                                   "--window=" + std::to_string(window), "--content-folder=" + contentFolder()};
+                                   "--window=" + std::to_string(window), "--content-folder=" + contentFolder(),
+                                   std::string("--generation=") + (oldGeneration() ? "old" : "new")};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -568,20 +625,21 @@ int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   std::map<std::string, std::string> options = {
       {"sizes", "100,1000,10000"}, {"cases", "backup,picker,put,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"},
-      {"content-folder", ""}};
+      {"content-folder", ""}, {"generation", "new"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto eq = a.find('=');
     if (a.rfind("--", 0) != 0 || eq == std::string::npos || !options.count(a.substr(2, eq - 2))) {
       std::fprintf(stderr,
                    "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,put,launch] [--window=N]"
-                   " [--content-folder=PATH]\n",
+                   " [--content-folder=PATH] [--generation=new|old]\n",
                    argv[0]);
       return 2;
     }
     options[a.substr(2, eq - 2)] = a.substr(eq + 1);
   }
   contentFolder() = options["content-folder"];
+  oldGeneration() = options["generation"] == "old";
   const int window = std::stoi(options["window"]);
   try {
     if (options["case"] == "backup") return runBackup(std::stoi(options["size"]), window);

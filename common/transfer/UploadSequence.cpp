@@ -597,6 +597,7 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
         auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
         if (current && current->docID() == record->docID()) current->setStatus(kFinishedStatus);
         record->setUploadDate(uploadDate);
+        driver.enterFinishedFile(record);
       },
       true);
 

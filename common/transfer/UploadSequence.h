@@ -90,6 +90,10 @@ class UploadDriverHands {
   // The staging files and an extra export, removed after the end.
   virtual std::optional<std::string> exportedSource() const { return std::nullopt; }
   virtual std::string appGroup() const = 0;
+  // Inside the change that finishes the record, before its save: the
+  // file's entry in the tree, where the lists will take it so, goes into
+  // that one save.
+  virtual void enterFinishedFile(const std::shared_ptr<DocUpload>& record) { (void)record; }
   // The finished file reaches the document lists (main queue), and the
   // next upload starts half a second later.
   virtual void showFinishedUpload(const std::shared_ptr<DocUpload>& record) = 0;

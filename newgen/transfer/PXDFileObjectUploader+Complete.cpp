@@ -27,6 +27,17 @@ std::shared_ptr<cd::ManagedObjectContext> completionTreeContext() {
   return operatorOfTree ? operatorOfTree->managedObjectContext() : nullptr;
 }
 
+// How the finished file reaches the folder screens, as the screen shown
+// now tells (the screen in `shown`).
+UploadControl::FolderUpdate folderUpdateOf(const DocUpload& docUpload, std::shared_ptr<ui::ViewController>* shown) {
+  auto screen = transferFolderScreen();
+  auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(screen);
+  std::optional<UploadControl::FolderCandidate> candidate;
+  if (list) candidate = UploadControl::FolderCandidate{list->isNotRefresh(), list->parentDocID()};
+  if (shown) *shown = screen;
+  return UploadControl::folderUpdateFor(docUpload.parentDocID(), docUpload.docID(), candidate);
+}
+
 }  // namespace
 
 std::optional<ns::Dictionary> PXDFileObjectUploader::partsUploadComplete() { return UploadSequence::complete(*this); }
@@ -45,13 +56,25 @@ void PXDFileObjectUploader::showFinishedUpload(const std::shared_ptr<DocUpload>&
   });
 }
 
+void PXDFileObjectUploader::enterFinishedFile(const std::shared_ptr<DocUpload>& docUpload) {
+  // The tree's context runs its changes on the main queue, where the screen
+  // is read as the lists' step would read it a moment later.
+  auto context = completionTreeContext();
+  if (!docUpload || !docUpload->docID() || !context || !ns::isMainThread()) return;
+  if (folderUpdateOf(*docUpload, nullptr) != UploadControl::FolderUpdate::QueueRefresh) return;
+  finishedEntry_.decided(
+      docUpload, PXDData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(docUpload, nullptr) != nullptr);
+}
+
 void PXDFileObjectUploader::uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& docUpload) {
   if (!docUpload) return;
-  auto screen = transferFolderScreen();
-  auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(screen);
-  std::optional<UploadControl::FolderCandidate> candidate;
-  if (list) candidate = UploadControl::FolderCandidate{list->isNotRefresh(), list->parentDocID()};
-  switch (UploadControl::folderUpdateFor(docUpload->parentDocID(), docUpload->docID(), candidate)) {
+  if (const auto made = finishedEntry_.take(docUpload)) {
+    // Entered in the finishing save: only the folder's mark is left.
+    if (*made && docUpload->parentDocID()) markTransferFolderForRefresh(*docUpload->parentDocID());
+    return;
+  }
+  std::shared_ptr<ui::ViewController> screen;
+  switch (folderUpdateOf(*docUpload, &screen)) {
     case UploadControl::FolderUpdate::Nothing:
       break;
     case UploadControl::FolderUpdate::AddRow:

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/transfer/FinishedFileEntry.h"
 #include "common/transfer/UploadSequence.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URLSessionTask.h"
@@ -129,6 +130,10 @@ class PXDFileObjectUploader : public ns::Object,
   std::optional<ns::Dictionary> partsUploadComplete();
   // The file's metadata, as its entry in the tree asks for it.
   std::optional<RequestOutcome> askEndedFile(const std::string& docid) override;
+  // A file marked for its folder's refresh enters the tree in the save
+  // that finishes it (on the main queue); uploadFileListIfNeeded then only
+  // marks the folder.
+  void enterFinishedFile(const std::shared_ptr<DocUpload>& docUpload) override;
   void uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& docUpload);
   void addRefreshFolderArrWithDocUpload(const std::shared_ptr<DocUpload>& docUpload);
 
@@ -187,4 +192,5 @@ class PXDFileObjectUploader : public ns::Object,
   std::optional<ns::Data> shareData_;
   std::optional<ns::Data> subData_;
   std::shared_ptr<ns::DispatchQueue> uploadQueue_;
+  FinishedFileEntry finishedEntry_;
 };

@@ -24,6 +24,12 @@ std::shared_ptr<cd::ManagedObjectContext> uploadTreeContext() {
   return operatorOfTree ? operatorOfTree->managedObjectContext() : nullptr;
 }
 
+void markFolderForRefresh(const std::string& folderID) {
+  auto store = KMData::sharedInstance();
+  ns::Array marked = store->viewShouldUpdateArr();
+  if (UploadControl::addFolderToRefreshList(marked, folderID)) store->setViewShouldUpdateArr(marked);
+}
+
 std::shared_ptr<UploadViewController> driverUploadList() {
   return TransferViewController::sharedManager()->uploadController();
 }
@@ -112,8 +118,25 @@ void KMFileObjectUploader::alertNotice_backName(const std::optional<std::string>
   store->setIsTakePhoto(false);
 }
 
+void KMFileObjectUploader::enterFinishedFile(const std::shared_ptr<DocUpload>& record) {
+  auto context = uploadTreeContext();
+  if (!record || !record->docID() || !context || !ns::isMainThread() ||
+      KMData::sharedInstance()->isDeletingAllUploadFile())
+    return;
+  if (UploadControl::folderUpdateFor(record->parentDocID(), record->docID(), std::nullopt) ==
+      UploadControl::FolderUpdate::Nothing)
+    return;
+  finishedEntry_.decided(record, KMData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(record, nullptr) !=
+                                     nullptr);
+}
+
 void KMFileObjectUploader::uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& record) {
   if (!record) return;
+  if (const auto made = finishedEntry_.take(record)) {
+    if (*made && record->parentDocID() && !KMData::sharedInstance()->isDeletingAllUploadFile())
+      markFolderForRefresh(*record->parentDocID());
+    return;
+  }
   // No old folder screen takes a row of its own yet: the folder is marked.
   switch (UploadControl::folderUpdateFor(record->parentDocID(), record->docID(), std::nullopt)) {
     case UploadControl::FolderUpdate::Nothing:
@@ -135,10 +158,7 @@ void KMFileObjectUploader::addRefreshFolderArrWithDocUpload(const std::shared_pt
     // Saved at once, as the finished state is: a kill before the next save
     // must not lose the file's entry in the tree.
     if (relation) context->save();
-    if (relation && record->parentDocID()) {
-      ns::Array marked = store->viewShouldUpdateArr();
-      if (UploadControl::addFolderToRefreshList(marked, *record->parentDocID())) store->setViewShouldUpdateArr(marked);
-    }
+    if (relation && record->parentDocID()) markFolderForRefresh(*record->parentDocID());
   });
 }
 

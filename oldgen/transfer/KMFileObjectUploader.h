@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/transfer/FinishedFileEntry.h"
 #include "common/transfer/UploadSequence.h"
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/foundation/URLSession.h"
@@ -73,7 +74,9 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   // The same-name notice when the server stored the file under another,
   // non-empty name (not for a photo just taken, whose mark is cleared).
   void alertNotice_backName(const std::optional<std::string>& name, const std::optional<std::string>& backName);
-  // A finished upload marks its folder for reloading.
+  // A finished upload marks its folder for reloading; the file enters the
+  // tree in the save that finishes it (on the main queue), or else here.
+  void enterFinishedFile(const std::shared_ptr<DocUpload>& record) override;
   void uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& record);
   void addRefreshFolderArrWithDocUpload(const std::shared_ptr<DocUpload>& record);
 
@@ -156,4 +159,5 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   std::shared_ptr<KMUploadRequest> uploadRequest_;
   // The answer of the entry last sent, when the server took it.
   std::optional<ns::Dictionary> formAnswer_;
+  FinishedFileEntry finishedEntry_;
 };

@@ -34,6 +34,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/UploadEndSaves.h"
 #include "tests/support/UploadStoreReset.h"
 #include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
@@ -1178,5 +1179,54 @@ TEST_F(UploadDriverTest, UploadStepsLeaveTheLiveRequestListWhenTheirRunEnds) {
   EXPECT_EQ(listedUploadRequests(), 0u);
 }
 
+
+}  // namespace
+
+namespace {
+
+// The album picker's pictures, as its finish adds them, go up one after
+// another as the upload list starts each: one save writes a picture's end,
+// its record finished and its entry in the tree together (the entry had a
+// save of its own); the folder is marked once and the store holds every
+// entry.
+TEST_F(UploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) {
+  constexpr int kPictures = 3;
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::vector<std::string> ids;
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string path = writeSource(home_.file("in/picked" + std::to_string(i) + ".jpg"), 3000, 20 + i);
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          ids.push_back(
+              r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0, {{ph::AssetResourceType::Photo, path}}));
+        },
+        nullptr));
+  }
+  std::vector<std::shared_ptr<DocUpload>> records;
+  for (int i = 0; i < kPictures; ++i) records.push_back(uploadRecord("picked" + std::to_string(i) + ".jpg", ids[i], 0));
+  store_->setViewShouldUpdateArr({});
+
+  corvane::test::UploadEndSaves ends(context_);
+  for (const auto& record : records) {
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    // The start's soon save lands; the next upload's ask half a second on.
+    ns::Clock::advance(UploadControl::kRecordSaveDelay + 1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+  ends.stop();
+  // One save a picture writes its end, where the entry had a save of its own.
+  ends.expectOneSaveEach(kPictures);
+
+  for (const auto& record : records) {
+    SCOPED_TRACE(record->docName().value_or(""));
+    ASSERT_TRUE(record->docID());
+    EXPECT_TRUE(corvane_.matchesUploadedContent(*record->docID(), home_.file("in/" + *record->docName())));
+    corvane::test::expectStoredFinishedWithEntry(context_, record);
+  }
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(folder_)});
+}
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UploadFaultRows.h"
+#include "tests/support/UploadEndSaves.h"
 #include "tests/support/UploadStoreReset.h"
 
 namespace {
@@ -674,6 +675,63 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetThatCannotBeReadFailsAndTheNextUploadGoe
     resetUploadState();
   }
   ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+}
+
+}  // namespace
+
+namespace {
+
+// An album picture of the device, of these bytes, and its "assets-library"
+// URL, as the old album picker hands it over.
+std::string addAlbumPicture(const std::string& sourcePath) {
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  EXPECT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0, {{ph::AssetResourceType::Photo, sourcePath}});
+      },
+      nullptr));
+  return ph::AssetsLibrary::assetURLOf(library->assetWithLocalIdentifier(id).value_or(ph::Asset{}));
+}
+
+// The old album picker's pictures go up one after another, the list's start
+// taking up the first and each finish the next: one save writes a
+// picture's end, its record finished and its entry in the tree together
+// (the entry had a save of its own); the folder is marked once and the
+// store holds every entry.
+TEST_F(OldUploadDriverTest, APickedPictureEntersTheTreeInTheSaveThatFinishesIt) {
+  constexpr int kPictures = 3;
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::vector<std::shared_ptr<DocUpload>> records;
+  std::vector<std::string> sources;
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string name = "IMG_00" + std::to_string(i) + ".JPG";
+    sources.push_back(writeSource(name, 3000, 30 + i));
+    records.push_back(uploadRecord(name, addAlbumPicture(sources.back()), 3000));
+  }
+  store().setViewShouldUpdateArr({});
+
+  corvane::test::UploadEndSaves ends(context_);
+  // As the picker's hand-over starts the list.
+  TransferViewController::sharedManager()->upQueue()->async([] { KMData::getIsUploadingAndStartUpload(); });
+  for (const auto& record : records) {
+    waitForStatus(record, DocUploadStatus::Finished);
+    // The start's soon save lands, and the next upload starts half a second on.
+    ns::Clock::advance(UploadControl::kRecordSaveDelay + 1);
+    drainUploadQueue();
+  }
+  ends.stop();
+  // One save a picture writes its end, where the entry had a save of its own.
+  ends.expectOneSaveEach(kPictures);
+
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& record = records[i];
+    SCOPED_TRACE(record->docName().value_or(""));
+    ASSERT_TRUE(record->docID());
+    EXPECT_TRUE(corvane().matchesUploadedContent(*record->docID(), sources[i]));
+    corvane::test::expectStoredFinishedWithEntry(context_, record);
+  }
+  EXPECT_EQ(store().viewShouldUpdateArr(), ns::Array{ns::Value(folder_)});
 }
 
 }  // namespace
