@@ -5,7 +5,8 @@
 // taken off. Printed per generation: the listing's processor time and wall
 // time per entry, the peak resident memory of each road (the program's own),
 // and what an entry costs of it (the first visit's peak above the empty
-// folder's, per entry; the second visit's against the first).
+// folder's, per entry; the second visit's against the first, beside the
+// same against the first for an empty folder).
 //
 //   build-release/benchmarks/scale/listing_scale_benchmark [ENTRIES] [--old|--both]
 #include <cstdio>
@@ -23,10 +24,13 @@ using scale_road::Generation;
 void measure(Generation generation, long entries) {
   const std::string into = scale_road::intoScaleFolder(generation);
   const std::string again = generation == Generation::New ? "back\nidle\ntap scale\nidle\n" : "back\nidle\ntap text:scale\nidle\n";
-  Cost empty, once, twice;
+  Cost empty, emptyTwice, once, twice;
   {
     scale_road::ScaleServer server(generation, 0);
     empty = scale_road::runRoad(server, into);
+    // The road's own second visit: the code and pages going back and in
+    // again take, whatever the folder holds.
+    emptyTwice = scale_road::runRoad(server, into + again);
   }
   {
     scale_road::ScaleServer server(generation, entries);
@@ -40,8 +44,10 @@ void measure(Generation generation, long entries) {
   std::printf("  peak MiB: empty folder %.1f, first visit %.1f, second visit %.1f (the kernel's, with the page engine"
               " the program starts: %.1f, %.1f, %.1f)\n",
               empty.peakMiB, once.peakMiB, twice.peakMiB, empty.kernelPeakMiB, once.kernelPeakMiB, twice.kernelPeakMiB);
-  std::printf("  an entry: %.2f KiB (first visit above the empty folder); second visit %+.1f MiB over the first\n",
-              (once.peakMiB - empty.peakMiB) * 1024 / entries, twice.peakMiB - once.peakMiB);
+  std::printf("  an entry: %.2f KiB (first visit above the empty folder); second visit %+.1f MiB over the first"
+              " (an empty folder's: %+.1f MiB)\n",
+              (once.peakMiB - empty.peakMiB) * 1024 / entries, twice.peakMiB - once.peakMiB,
+              emptyTwice.peakMiB - empty.peakMiB);
   std::fflush(stdout);
 }
 
