@@ -114,5 +114,8 @@ class Browser {
 // How long (real seconds; 0: the default) a page a view left may go without
 // a step towards clean before it is closed instead of kept.
 void setKeptPageStepLimitForTesting(double seconds);
+// How long (real seconds; 0: the default) a view waits for the page readied
+// ahead to load before it makes its own.
+void setReadiedPageWaitForTesting(double seconds);
 
 }  // namespace wk::detail

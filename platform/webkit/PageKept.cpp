@@ -39,6 +39,7 @@ std::atomic<double> cleanLimitSeconds{kCleanLimitSeconds};
 constexpr double kMakeOwnAheadSeconds = 0.3;
 // How long (real seconds) a view waits for the page readied ahead to load.
 constexpr double kAwaitReadiedSeconds = 2;
+std::atomic<double> awaitReadiedSeconds{kAwaitReadiedSeconds};
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
 
@@ -237,6 +238,10 @@ EventHandler keptEvents(std::weak_ptr<KeptPage> weak, const std::string& session
 
 void setKeptPageStepLimitForTesting(double seconds) { cleanLimitSeconds = seconds > 0 ? seconds : kCleanLimitSeconds; }
 
+void setReadiedPageWaitForTesting(double seconds) {
+  awaitReadiedSeconds = seconds > 0 ? seconds : kAwaitReadiedSeconds;
+}
+
 bool keepPage(PageDriver& driver) {
   auto& router = targetRouter();
   if (router.kept || driver.state != PageDriver::State::Ready || driver.rendererEnded || driver.sessionId.empty() ||
@@ -348,7 +353,7 @@ bool awaitReadiedPage(const std::shared_ptr<PageDriver>& driver) {
   // One that is not loaded by then is waited for no longer.
   std::weak_ptr<PageDriver> weak = driver;
   std::thread([weak] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(kAwaitReadiedSeconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(awaitReadiedSeconds.load()));
     ns::DispatchQueue::main()->async([weak] {
       auto& waiting = targetRouter().awaitingReadied;
       const auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.lock() == weak.lock(); });
