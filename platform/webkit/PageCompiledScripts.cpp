@@ -204,7 +204,9 @@ bool compiledCopyKept(const std::string& script) {
 }
 
 void PageDriver::offerCompiledScript(const std::string& url, const std::string& frameId) {
-  if (!fromPackagePage(frameId) || !seededScripts.insert(url).second) return;
+  // The script may be asked for before the browser tells of its document's
+  // commit, as its answer may.
+  if ((!fromPackagePage(frameId) && uncommittedReadRoot(frameId).empty()) || !seededScripts.insert(url).second) return;
   const auto path = packageScript(url);
   if (!path) return;
   // Read and handed over off the main thread, which meanwhile answers the

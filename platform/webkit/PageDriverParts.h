@@ -357,6 +357,9 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   void fulfill(const std::string& requestId, long status, const std::vector<std::pair<std::string, std::string>>& headers,
                const ns::Data& body);
   bool fromPackagePage(const std::string& frameId) const;
+  // The folder the main frame's new document will read inside, while the
+  // browser has answered it but not yet told of its commit ("": none).
+  std::string uncommittedReadRoot(const std::string& frameId) const;
 
   // ---- what the browser compiled (PageCompiledScripts.cpp)
 

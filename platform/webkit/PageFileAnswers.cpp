@@ -243,14 +243,11 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
     root = "";
   } else if (path && fromPackagePage(main ? targetId : frameId) && lies(*path, readRoot)) {
     root = readRoot;
-  } else if (path && !document && frameId == targetId && nav && !nav->byPage && nav->responded && !nav->committed) {
+  } else if (path && !document) {
     // The browser may ask for the new document's first files before it
     // tells of the document's commit: they read inside the folder it will
     // have.
-    const std::string pending = nav->html ? view->baseURL_ : view->url_;
-    if (const std::string folder = schemeOf(pending) == "file" ? readRootOf(pending) : std::string();
-        !folder.empty() && lies(*path, folder))
-      root = folder;
+    if (const std::string folder = uncommittedReadRoot(frameId); !folder.empty() && lies(*path, folder)) root = folder;
   }
   bool allowed = root.has_value();
   std::shared_ptr<OpenedFile> file = allowed ? OpenedFile::open(*path) : nullptr;

@@ -149,4 +149,10 @@ bool PageDriver::fromPackagePage(const std::string& frameId) const {
   return !readRoot.empty() && it != frameURLs.end() && schemeOf(it->second) == "file";
 }
 
+std::string PageDriver::uncommittedReadRoot(const std::string& frameId) const {
+  if (frameId != targetId || !nav || nav->byPage || !nav->responded || nav->committed) return {};
+  const std::string pending = nav->html ? view->baseURL_ : view->url_;
+  return schemeOf(pending) == "file" ? readRootOf(pending) : std::string();
+}
+
 }  // namespace wk::detail

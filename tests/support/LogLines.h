@@ -35,6 +35,13 @@ class LogLines {
     std::lock_guard lock(m_);
     return static_cast<long>(std::count(lines_.begin(), lines_.end(), line));
   }
+  // Every line, one a line: for a failure's message.
+  std::string all() const {
+    std::lock_guard lock(m_);
+    std::string out;
+    for (const auto& l : lines_) out += l + "\n";
+    return out;
+  }
   void clear() {
     std::lock_guard lock(m_);
     lines_.clear();

@@ -645,10 +645,14 @@ TEST_F(BrowserPages, ALaunchOnANewHomeKeepsTheScriptsCopyBeforeTheFirstViewIsHan
     ~Restored() { ns::Bundle::setMainBundlePath(""); }
   } restored;
   LogLines log;
-  const auto launch = [&] {
+  const auto launch = [&](bool makesCopy) {
     endRunningBrowser();
     wk::WebView::readyForFirstPage({"js/viewer.js", "../outside.js", "/etc/passwd"});
     ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    // The browser tells of a copy once it has compiled the script, which may
+    // be after the page's load ended.
+    if (makesCopy)
+      ns::RunLoop::main().runUntil([&] { return log.count("compiled copy of viewer.js is kept") != 0; });
   };
   const auto show = [&] {
     probe->events.clear();
@@ -657,16 +661,16 @@ TEST_F(BrowserPages, ALaunchOnANewHomeKeepsTheScriptsCopyBeforeTheFirstViewIsHan
     probe->waitForEnd();
     ASSERT_EQ(evaluate(*view, "String(window.shown)").value, ns::Value("viewer"));
   };
-  launch();
+  launch(true);
   EXPECT_EQ(log.count("compiled copy of viewer.js is kept"), 1u);
   EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 0u);
   show();
   EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 1u) << "the first view is handed the copy made ahead";
 
-  launch();
+  launch(false);
   EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 1u) << "nothing is run ahead on a home that keeps it";
   show();
-  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 2u);
+  EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 2u) << log.all();
   show();
   ns::RunLoop::main().runUntilIdle();
   EXPECT_EQ(log.count("handed its compiled copy of viewer.js"), 2u) << "the page holds it";
@@ -695,6 +699,8 @@ TEST_F(BrowserPages, ALongCompiledCopyGoesToItsFileAsItComes) {
   endRunningBrowser();
   wk::WebView::readyForFirstPage({"js/long.js"});
   ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+  // Told once the browser compiled it, which may be after the load ended.
+  ns::RunLoop::main().runUntil([&] { return log.count("compiled copy of long.js is kept") != 0; });
   ASSERT_EQ(log.count("compiled copy of long.js is kept"), 1u);
   std::uint64_t copy = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kept, ec)) copy += ns::File::size(entry.path()).value_or(0);
