@@ -101,6 +101,8 @@ std::shared_ptr<PXUtility> PXUtility::sharedInstance() {
                               [](PXUtility& utility) { utility.initDataFromFile(); });
 }
 
+void PXUtility::forgetSharedForTesting() { instanceHolder().reset(); }
+
 std::optional<ns::URL> PXUtility::getUserDocumentsURL() {
   // The sandbox makes the folder, intermediate folders included.
   std::string path = ns::Sandbox::documentsDirectory();

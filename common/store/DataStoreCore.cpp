@@ -82,6 +82,8 @@ std::shared_ptr<DataStoreCore> DataStoreCore::existingForGeneration(StoreGenerat
 
 DataStoreCore& DataStoreCore::forGeneration(StoreGeneration generation) { return *sharedForGeneration(generation); }
 
+void DataStoreCore::forgetSharedForTesting(StoreGeneration generation) { instanceOf(generation).reset(); }
+
 void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker maker) {
   std::lock_guard lock(makerMutex());
   makerOf(generation) = std::move(maker);
