@@ -6,28 +6,17 @@
 // store an earlier test of the process left is the one it looks at.
 #pragma once
 
-#include <string>
-
 #include "common/helpers/PXUtility.h"
 #include "common/store/DataStoreCore.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/HomeOfItsOwn.h"
 
 namespace corvane::test {
 
 class FreshStores {
  public:
-  FreshStores() : previousHome_(ns::Sandbox::home()) {
-    ns::Sandbox::setHome(home_.path());
-    ns::UserDefaults::resetStandardUserDefaults();
-    forget();
-  }
-  ~FreshStores() {
-    forget();
-    ns::Sandbox::setHome(previousHome_);
-    ns::UserDefaults::resetStandardUserDefaults();
-  }
+  FreshStores() { forget(); }
+  // The stores go before the home they were made in.
+  ~FreshStores() { forget(); }
   FreshStores(const FreshStores&) = delete;
   FreshStores& operator=(const FreshStores&) = delete;
 
@@ -37,8 +26,7 @@ class FreshStores {
     DataStoreCore::forgetSharedForTesting(StoreGeneration::Old);
     PXUtility::forgetSharedForTesting();
   }
-  TempDir home_;
-  std::string previousHome_;
+  HomeOfItsOwn home_;
 };
 
 }  // namespace corvane::test
