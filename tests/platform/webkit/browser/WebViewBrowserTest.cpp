@@ -693,6 +693,8 @@ TEST_F(BrowserPages, ALongCompiledCopyGoesToItsFileAsItComes) {
   } restored;
   LogLines log;
   endRunningBrowser();
+  // What earlier tests of the process held is not this copy's.
+  wk::detail::Browser::shared().forgetMostMessageBytesHeldForTesting();
   wk::WebView::readyForFirstPage({"js/long.js"});
   ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
   ASSERT_EQ(log.count("compiled copy of long.js is kept"), 1u);
