@@ -25,10 +25,18 @@ bool isListMode(std::int64_t mode) { return mode == 0 || mode == 1; }
 
 }  // namespace
 
-std::shared_ptr<PXDpullDownNavView> PXDpullDownNavView::sharedManger() {
+namespace {
+ns::SharedInstance<PXDpullDownNavView>& sharedMenu() {
   static ns::SharedInstance<PXDpullDownNavView> instance;
-  return instance.get([] { return std::make_shared<PXDpullDownNavView>(); });
+  return instance;
 }
+}  // namespace
+
+std::shared_ptr<PXDpullDownNavView> PXDpullDownNavView::sharedManger() {
+  return sharedMenu().get([] { return std::make_shared<PXDpullDownNavView>(); });
+}
+
+void PXDpullDownNavView::forgetSharedForTesting() { sharedMenu().reset(); }
 
 // ---------------------------------------------------------------- opening
 

@@ -42,6 +42,9 @@ class PXDpullDownNavView : public ui::View {
   static constexpr std::int64_t kRecycleByNameTag = 2101;
 
   static std::shared_ptr<PXDpullDownNavView> sharedManger();
+  // Tests only: forgets the shared menu, so that the next use makes one
+  // that was never opened, as in a fresh process.
+  static void forgetSharedForTesting();
 
   // Each opening does nothing while the menu is not closed.
   void creatViewIn_withDocRelation_isNormal(const std::shared_ptr<ui::View>& view,

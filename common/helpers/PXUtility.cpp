@@ -101,6 +101,13 @@ std::shared_ptr<PXUtility> PXUtility::sharedInstance() {
                               [](PXUtility& utility) { utility.initDataFromFile(); });
 }
 
+void PXUtility::forgetSharedForTesting() {
+  // Kept: what still holds the old one may reach it.
+  static auto* forgotten = new std::vector<std::shared_ptr<PXUtility>>();
+  if (auto old = instanceHolder().peek()) forgotten->push_back(std::move(old));
+  instanceHolder().reset();
+}
+
 std::optional<ns::URL> PXUtility::getUserDocumentsURL() {
   // The sandbox makes the folder, intermediate folders included.
   std::string path = ns::Sandbox::documentsDirectory();

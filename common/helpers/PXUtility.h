@@ -45,6 +45,9 @@ class PXUtility {
 
   // The first call makes the instance and loads the settings file.
   static std::shared_ptr<PXUtility> sharedInstance();
+  // Tests only: forgets the shared instance, so that the next use reads the
+  // settings file again as a fresh process would.
+  static void forgetSharedForTesting();
 
   // ---- class operations
   // The application's Documents folder (made when missing).

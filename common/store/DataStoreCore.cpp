@@ -1,5 +1,7 @@
 #include "common/store/DataStoreCore.h"
 
+#include <vector>
+
 #include "common/helpers/PackageConfig.h"
 #include "common/request/RequestManagerCore.h"
 #include "common/store/SettingsFile.h"
@@ -81,6 +83,13 @@ std::shared_ptr<DataStoreCore> DataStoreCore::existingForGeneration(StoreGenerat
 }
 
 DataStoreCore& DataStoreCore::forGeneration(StoreGeneration generation) { return *sharedForGeneration(generation); }
+
+void DataStoreCore::forgetSharedForTesting(StoreGeneration generation) {
+  // Kept, as every store is: what still holds the old one may reach it.
+  static auto* forgotten = new std::vector<std::shared_ptr<DataStoreCore>>();
+  if (auto old = instanceOf(generation).peek()) forgotten->push_back(std::move(old));
+  instanceOf(generation).reset();
+}
 
 void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker maker) {
   std::lock_guard lock(makerMutex());

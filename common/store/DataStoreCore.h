@@ -62,6 +62,9 @@ class DataStoreCore : public StoreWorkingState {
   // one is set a plain core is made. Set before the first use.
   using Maker = std::function<std::shared_ptr<DataStoreCore>()>;
   static void setMakerForGeneration(StoreGeneration generation, Maker maker);
+  // Tests only: forgets the generation's store, so that the next use makes
+  // one as a fresh process would (holders of the old one keep it).
+  static void forgetSharedForTesting(StoreGeneration generation);
 
   // ---- the OEM configuration: "CorvaneOEMConfig" of the package as the
   // store read it when it was made (empty when the file is missing).

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -114,6 +115,17 @@ Application::Application() = default;
 Application& Application::sharedApplication() {
   static Application* app = new Application();  // lives for the whole process
   return *app;
+}
+
+void Application::resetForTesting() {
+  Application& app = sharedApplication();
+  // An expiry still queued from before must not match the fresh clock.
+  const std::uint64_t epoch = app.backgroundEpoch_ + 1;
+  // What the old one held (its delegate, windows) goes once the fresh one
+  // is in place: their teardown may ask for the application.
+  Application old;
+  std::swap(app, old);
+  app.backgroundEpoch_ = epoch;
 }
 
 void Application::postNotification(const char* name, const ns::Dictionary& userInfo) {

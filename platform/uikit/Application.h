@@ -120,6 +120,10 @@ class ApplicationDelegate {
 class Application {
  public:
   static Application& sharedApplication();
+  // Tests only: the application a fresh process has (no delegate, not
+  // launched, no windows, tasks or opened URLs, the keyboard down), for a
+  // test run after others in one process.
+  static void resetForTesting();
 
   std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
   // The application keeps its delegate alive, as the platform's start does.

@@ -835,6 +835,8 @@ void Browser::removeEventHandler(const std::string& sessionId) {
 
 std::size_t Browser::mostMessageBytesHeld() const { return impl_->mostHeld.load(); }
 
+void Browser::forgetMostMessageBytesHeldForTesting() { impl_->mostHeld.store(0); }
+
 void Browser::killForTesting() {
   std::lock_guard lock(impl_->m);
   impl_->endLocked("the web page engine ended");

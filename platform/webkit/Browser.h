@@ -86,6 +86,8 @@ class Browser {
   // The most room for the browser's messages a reader has held at once
   // since the process began, in bytes.
   std::size_t mostMessageBytesHeld() const;
+  // Tests only: that count starts again from nothing, as in a fresh process.
+  void forgetMostMessageBytesHeldForTesting();
 
   // Ends the browser (tests of a dying engine); sessions hear "Browser.ended".
   // Its keeper removes its folder before they hear.

@@ -10,6 +10,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/common/PackageFixture.h"
+#include "tests/support/FreshStores.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ std::string settingsPath() { return DataStoreCore::settingsFilePath(); }
 
 ns::Dictionary readSettings() { return ns::dictionaryWithContentsOfFile(settingsPath()).value_or(ns::Dictionary{}); }
 
-class DataStoreSettingsFileTest : public PackageFixture {};
+class DataStoreSettingsFileTest : public PackageFixture {
+ private:
+  corvane::test::FreshStores stores_;
+};
 
 TEST_F(DataStoreSettingsFileTest, TheStoreReadsTheFileWhenItIsMade) {
   EXPECT_EQ(settingsPath(), ns::Sandbox::documentsDirectory() + "/Data.txt");
@@ -117,6 +121,11 @@ class ReenteringStore : public DataStoreCore {
 };
 
 TEST_F(DataStoreSettingsFileTest, TheStoreIsPublishedBeforeItLoads) {
+  // This program registers no store class: the plain core is made again
+  // once the test is over.
+  struct PlainCoreAfter {
+    ~PlainCoreAfter() { DataStoreCore::setMakerForGeneration(StoreGeneration::New, nullptr); }
+  } plainAfter;
   DataStoreCore::setMakerForGeneration(StoreGeneration::New, [] { return std::make_shared<ReenteringStore>(); });
   auto store = std::dynamic_pointer_cast<ReenteringStore>(DataStoreCore::sharedForGeneration(StoreGeneration::New));
   ASSERT_TRUE(store);

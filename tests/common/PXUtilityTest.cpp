@@ -19,6 +19,7 @@
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Render.h"
 #include "tests/common/PackageFixture.h"
+#include "tests/support/FreshStores.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/PictureInk.h"
 
@@ -48,6 +49,9 @@ class PXUtilityTest : public PackageFixture {
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>KAppMainColor</key>"
                      "<string>" + colour + "</string></dict></plist>");
   }
+
+ private:
+  corvane::test::FreshStores stores_;
 };
 
 // ---------------------------------------------------------------- settings file and HTTPS rule

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -18,18 +20,29 @@ namespace corvane::test {
 
 namespace {
 
+std::mutex& contentsMutex() {
+  static std::mutex m;
+  return m;
+}
+
 std::string& contentsBase() {
   static std::string base;
   return base;
 }
 
-// A new file in the process's folder of contents, made at first use. A test
-// process ends without exit handlers: the folder lies inside the test
-// process's own folder (TempDir's default), which its main removes.
+// A new file in the process's folder of contents under the base chosen last,
+// made at first use of that base. A test process ends without exit
+// handlers: the folder lies inside the test process's own folder (TempDir's
+// default), which its main removes. The folders made under earlier bases
+// are kept for the contents still in them.
 std::string storedNewFilePath() {
-  static TempDir folder = contentsBase().empty() ? TempDir() : TempDir(contentsBase());
   static std::atomic<std::uint64_t> counter{0};
-  return folder.file("c" + std::to_string(++counter));
+  std::lock_guard lock(contentsMutex());
+  static auto* folders = new std::vector<std::pair<std::string, std::unique_ptr<TempDir>>>();
+  const std::string& base = contentsBase();
+  if (folders->empty() || folders->back().first != base)
+    folders->emplace_back(base, base.empty() ? std::make_unique<TempDir>() : std::make_unique<TempDir>(base));
+  return folders->back().second->file("c" + std::to_string(++counter));
 }
 
 constexpr std::uint64_t kStoredFnvStart = 1469598103934665603ull;
@@ -109,7 +122,10 @@ std::shared_ptr<const StoredContent> StoredContent::Writer::finish() {
   return std::shared_ptr<const StoredContent>(new StoredContent(path_, size_, tag_, true));
 }
 
-void StoredContent::keepContentsUnder(const std::string& base) { contentsBase() = base; }
+void StoredContent::keepContentsUnder(const std::string& base) {
+  std::lock_guard lock(contentsMutex());
+  contentsBase() = base;
+}
 
 StoredContent::StoredContent(std::string path, std::uint64_t size, std::uint64_t tag, bool owned)
     : path_(std::move(path)), size_(size), tag_(tag), owned_(owned) {}

@@ -23,8 +23,9 @@ class StoredContent {
   // The size of the chunks contents are written, read and served in.
   static constexpr std::size_t kChunkBytes = 256 * 1024;
 
-  // Our own contents go into a folder made under `base` rather than under
-  // the system's temporary folder; to be called before the first content.
+  // Our own contents made from now on go into a folder made under `base`
+  // rather than under the system's temporary folder (empty: that folder
+  // again).
   static void keepContentsUnder(const std::string& base);
 
   static std::shared_ptr<const StoredContent> ofBytes(std::string_view bytes);

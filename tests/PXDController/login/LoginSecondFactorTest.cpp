@@ -14,6 +14,7 @@
 #include "platform/uikit/Image.h"
 #include "tests/PXDController/login/LoginScreenFixture.h"
 #include "tests/newgen/session/RecordingTargets.h"
+#include "tests/support/FreshStores.h"
 #include "tests/support/FullVolume.h"
 
 namespace {
@@ -25,6 +26,11 @@ using Settings = corvane::test::TestCorvane::SignInSettings;
 }  // namespace
 
 class LoginSecondFactorTest : public LoginScreenFixture {
+ private:
+  // A store that found no room for its object stores keeps them unusable
+  // for its launch: each test makes its stores as a fresh launch does.
+  corvane::test::FreshStores fresh_;
+
  protected:
   void SetUp() override {
     LoginScreenFixture::SetUp();

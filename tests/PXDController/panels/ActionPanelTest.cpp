@@ -43,6 +43,13 @@ class ActionPanelTest : public PanelsFixture {
     panel = PXDfileFunctionView::shareManger();
     delegate = std::make_shared<RecordingPanelDelegate>();
   }
+  // The panel is one for the process: a test that ends with it open does not
+  // hand it on so.
+  void TearDown() override {
+    panel->removeFunctionView();
+    ui::Automation::finishAnimations();
+    PanelsFixture::TearDown();
+  }
 
   struct Opening {
     bool isRoot = false;

@@ -26,10 +26,19 @@ class PullDownMenuTest : public PanelsFixture {
  protected:
   void SetUp() override {
     PanelsFixture::SetUp();
+    // The menu keeps the rows it was opened with: each test opens one that
+    // never was.
+    PXDpullDownNavView::forgetSharedForTesting();
     menu = PXDpullDownNavView::sharedManger();
     delegate = std::make_shared<RecordingMenuDelegate>();
     defaults = ns::UserDefaults::standardUserDefaults();
     for (const char* key : {"sortMethod", "viewMode", "recycleSortMethod"}) defaults->removeObjectForKey(key);
+  }
+  // The menu is one for the process: a test that ends with it open does not
+  // hand it on so.
+  void TearDown() override {
+    close();
+    PanelsFixture::TearDown();
   }
   void open(MenuForm form, bool isNormal, std::int64_t folderMode = -1) {
     if (form == MenuForm::Folder) {

@@ -34,6 +34,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
 #include "shell/AppDelegate.h"
+#include "tests/support/FreshStores.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
 
@@ -243,6 +244,9 @@ class ServerSettingsFixture : public testing::Test {
   std::shared_ptr<ui::ViewController> opener() const { return opener_; }
 
  private:
+  // Made first and gone last: the launch makes the stores in a home of the
+  // test's own, as in a process of its own.
+  corvane::test::FreshStores fresh_;
   std::optional<sec::Certificate> ca_ = sec::Certificate::fromPEM(corvane::test::sharedTestCA().certificatePem());
   std::unique_ptr<corvane::test::TestCorvane> server_;
   std::shared_ptr<AppDelegate> delegate_;

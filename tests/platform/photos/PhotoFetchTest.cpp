@@ -11,6 +11,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Image.h"
+#include "tests/support/HomeOfItsOwn.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ class PhotoFetchTest : public ::testing::Test {
     PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::Authorized);
     ph::CloudDownloads::reset();
   }
+  // The pictures it adds stay in a library of its own home.
+  corvane::test::HomeOfItsOwn ownHome_;
 
   std::string addPicture(int width, int height, bool cloudOnly = false) {
     std::string id;

@@ -22,6 +22,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Image.h"
+#include "tests/support/HomeOfItsOwn.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -57,6 +58,8 @@ std::size_t assetFilesOnDisk() {
 class PhotoLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override { PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::Authorized); }
+  // The library lives in the home: none an earlier test filled.
+  corvane::test::HomeOfItsOwn ownHome_;
   std::shared_ptr<PhotoLibrary> library = PhotoLibrary::sharedPhotoLibrary();
 };
 
@@ -646,8 +649,9 @@ TEST_F(PhotoLibraryIndexTest, AKillAfterAPutKeepsThePictureWhereverItComes) {
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], kToldFd);
+    // The read end first: it may be the very number the write end takes.
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], kToldFd);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.push_back(*e);
     env.push_back(std::string(kPutterHome) + "=" + home.path());

@@ -62,6 +62,13 @@ class OfficeConversionTest : public corvane::test::ConverterFixture {
 };
 
 TEST_F(OfficeConversionTest, AWordDocumentComesOutAsAPdfWithItsText) {
+  const auto readerLoaded = [] {
+    std::ifstream maps("/proc/self/maps");
+    return std::string(std::istreambuf_iterator<char>(maps), {}).find("libcorvane-pdf-reader") != std::string::npos;
+  };
+  // The reader stays for the process once loaded: only in a process where
+  // no earlier test loaded it can this conversion tell it needed none.
+  const bool readerLoadedBefore = readerLoaded();
   const std::string source =
       document("report.docx", corvane::test::docxDocument({"Quarterly figures of the office", "第二段：数据"}));
   const std::string destination = temp.file("cache/report.pdf");
@@ -71,8 +78,7 @@ TEST_F(OfficeConversionTest, AWordDocumentComesOutAsAPdfWithItsText) {
   for (const auto& r : results) EXPECT_EQ(r.failure, std::nullopt);
   EXPECT_EQ(started(), 1u);
   // The copy shows its text plainly: its blank check needed no PDF reader.
-  std::ifstream maps("/proc/self/maps");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(maps), {}).find("libcorvane-pdf-reader"), std::string::npos);
+  if (!readerLoadedBefore) EXPECT_FALSE(readerLoaded());
   auto pdf = ql::PdfPages::open(destination);
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->count(), 1);

@@ -757,7 +757,9 @@ TEST_F(AutomationTest, ScriptCommandsDriveTheScreenAndReportMistakes) {
 
   double before = ns::Clock::now();
   Automation::runCommand("wait 2.5");
-  EXPECT_DOUBLE_EQ(ns::Clock::now() - before, 2.5);
+  // The clock stands where the earlier tests of the process left it: its
+  // difference is exact only to the last bits of that reading.
+  EXPECT_NEAR(ns::Clock::now() - before, 2.5, 1e-9);
 
   auto& app = ui::Application::sharedApplication();
   app.launch();
@@ -776,11 +778,23 @@ TEST_F(AutomationTest, ScriptCommandsDriveTheScreenAndReportMistakes) {
 }
 
 TEST_F(AutomationTest, BackHandlersComeFirst) {
-  int calls = 0;
-  Automation::addBackHandler([&] {
-    ++calls;
-    return calls == 1;
+  // The handlers stay for the process: once this test ends, this one goes
+  // nowhere, so that a later test's "back" takes its own way.
+  struct Handler {
+    int calls = 0;
+    bool live = true;
+  };
+  auto handler = std::make_shared<Handler>();
+  struct EndsWithTheTest {
+    std::shared_ptr<Handler> h;
+    ~EndsWithTheTest() { h->live = false; }
+  } ends{handler};
+  Automation::addBackHandler([handler] {
+    if (!handler->live) return false;
+    ++handler->calls;
+    return handler->calls == 1;
   });
+  const int& calls = handler->calls;
   Automation::goBack();
   EXPECT_EQ(calls, 1);
   EXPECT_THROW(Automation::goBack(), AutomationError) << "a handler that did not go back, and no bar";

@@ -98,8 +98,10 @@ TEST(LayerAnimationTest, APictureTakenMeanwhileShowsTheViewWhereItIsDrawn) {
   ns::Clock::advance(0.08);
   EXPECT_TRUE(redAt(67));
   EXPECT_FALSE(redAt(45));
-  // Over: back at 40...60.
-  ns::Clock::advance(0.4);
+  // Over: back at 40...60. A hair past its end: the clock stands where the
+  // earlier tests of the process left it, and its sums are exact only to
+  // the last bits of that reading.
+  ns::Clock::advance(0.4 + 1e-9);
   EXPECT_TRUE(redAt(42));
   EXPECT_TRUE(redAt(57));
   EXPECT_FALSE(redAt(35));

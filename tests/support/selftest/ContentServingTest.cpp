@@ -73,6 +73,10 @@ TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
 TEST(StoredContentServing, ContentsGoUnderTheChosenFolder) {
   TempDir base;
   StoredContent::keepContentsUnder(base.path());
+  // The folder goes with the test: later contents go where they went before.
+  struct BackToTheDefault {
+    ~BackToTheDefault() { StoredContent::keepContentsUnder(""); }
+  } backAfter;
   const ContentRef content = StoredContent::ofBytes("some bytes");
   EXPECT_EQ(content->path().rfind(base.path() + "/", 0), 0u) << content->path();
   EXPECT_EQ(content->readAll(), "some bytes");

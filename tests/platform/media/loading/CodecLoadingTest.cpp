@@ -103,21 +103,27 @@ TEST(CodecLoading, TheIdleDelayRunsOnTheProcessClock) {
 }
 
 TEST(CodecLoading, AMissingLibraryOrFunctionIsNamed) {
+  // What these loads open is closed again: the next test finds the libraries
+  // as the holds left them.
+  struct ClosedAfter {
+    std::vector<void*> handles;
+    ~ClosedAfter() { media::CodecLibraries::unload(handles); }
+  } opened;
   auto names = media::CodecLibraries::sonames();
   ASSERT_EQ(names.size(), 4u);
   auto withoutFormat = names;
   withoutFormat.back() = "libavformat.so.0-none";
-  const auto missingLibrary = media::CodecLibraries::load(withoutFormat);
+  const auto missingLibrary = media::CodecLibraries::load(withoutFormat, &opened.handles);
   EXPECT_NE(missingLibrary.error.find("libavformat.so.0-none"), std::string::npos) << missingLibrary.error;
   EXPECT_EQ(missingLibrary.avformat_open_input, nullptr);
   EXPECT_EQ(missingLibrary.av_frame_alloc, nullptr);
 
   // The demuxer's functions are not in the other three.
-  const auto missingFunction = media::CodecLibraries::load({names.begin(), names.end() - 1});
+  const auto missingFunction = media::CodecLibraries::load({names.begin(), names.end() - 1}, &opened.handles);
   EXPECT_NE(missingFunction.error.find("av_find_best_stream"), std::string::npos) << missingFunction.error;
   EXPECT_EQ(missingFunction.av_frame_alloc, nullptr);
 
-  const auto all = media::CodecLibraries::load(names);
+  const auto all = media::CodecLibraries::load(names, &opened.handles);
   EXPECT_EQ(all.error, "");
   EXPECT_NE(all.avformat_open_input, nullptr);
   EXPECT_NE(all.sws_scale, nullptr);

@@ -697,6 +697,8 @@ TEST_F(BrowserPages, ALongCompiledCopyGoesToItsFileAsItComes) {
   } restored;
   LogLines log;
   endRunningBrowser();
+  // What earlier tests of the process held is not this copy's.
+  wk::detail::Browser::shared().forgetMostMessageBytesHeldForTesting();
   wk::WebView::readyForFirstPage({"js/long.js"});
   ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
   // Told once the browser compiled it, which may be after the load ended.
