@@ -376,6 +376,8 @@ constexpr auto kStoppedAfter = std::chrono::seconds(60);
 // each item of the main queue: the benchmark's own reading would be
 // charged to the engine's processor time (a few per cent of it).
 constexpr auto kStopCheckEvery = std::chrono::seconds(1);
+// A wait of the run loop without a bound of its own.
+constexpr double kUnbounded = 1e10;
 
 // Starts the engine and runs the main queue until `ended` holds, asked
 // every `period` seconds and bounded (`late` fails it; so does a server that
@@ -389,6 +391,13 @@ Timed timeUntilEnded(std::int64_t size, double period, const char* late, AnswerT
                      Ended ended, Standing standing) {
   Timed timed;
   std::size_t answers = times.count();
+  // One timer for the whole run wakes the loop each period: a wait bounded
+  // by a date would arm a timer at each turn, and each one armed wakes the
+  // clock's thread, whose processor time would count as the engine's.
+  struct Tick {
+    std::shared_ptr<ns::Timer> timer;
+    ~Tick() { timer->invalidate(); }
+  } tick{ns::Timer::scheduledTimerWithTimeInterval(period, true, [](ns::Timer&) {})};
   resetPeakMemory();
   const double cpuBefore = processorSeconds(RUSAGE_SELF);
   timed.start = std::chrono::steady_clock::now();
@@ -410,9 +419,10 @@ Timed timeUntilEnded(std::int64_t size, double period, const char* late, AnswerT
                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - lastAnswer).count()) +
                                " s after " + times.last() + "; " + standing());
     require(now < limit, late);
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(period));
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(kUnbounded));
   }
   timed.end = std::chrono::steady_clock::now();
+  tick.timer->invalidate();
   timed.run.seconds = std::chrono::duration<double>(timed.end - timed.start).count();
   timed.run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
   timed.run.peakMiB = peakMemoryMiB();
