@@ -64,6 +64,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,6 +93,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -370,6 +372,12 @@ struct Timed {
 // A run whose server has answered nothing for this long has stopped, not
 // slowed: a part's steps take well under a second even on a busy machine.
 constexpr auto kStoppedAfter = std::chrono::seconds(60);
+// How often the server's answers are read on for that check. Not after
+// each item of the main queue: the benchmark's own reading would be
+// charged to the engine's processor time (a few per cent of it).
+constexpr auto kStopCheckEvery = std::chrono::seconds(1);
+// A wait of the run loop without a bound of its own.
+constexpr double kUnbounded = 1e10;
 
 // Starts the engine and runs the main queue until `ended` holds, asked
 // every `period` seconds and bounded (`late` fails it; so does a server that
@@ -382,27 +390,39 @@ template <class Start, class Ended, class Standing>
 Timed timeUntilEnded(std::int64_t size, double period, const char* late, AnswerTimes& times, Start start,
                      Ended ended, Standing standing) {
   Timed timed;
+  std::size_t answers = times.count();
+  // One timer for the whole run wakes the loop each period: a wait bounded
+  // by a date would arm a timer at each turn, and each one armed wakes the
+  // clock's thread, whose processor time would count as the engine's.
+  struct Tick {
+    std::shared_ptr<ns::Timer> timer;
+    ~Tick() { timer->invalidate(); }
+  } tick{ns::Timer::scheduledTimerWithTimeInterval(period, true, [](ns::Timer&) {})};
   resetPeakMemory();
   const double cpuBefore = processorSeconds(RUSAGE_SELF);
   timed.start = std::chrono::steady_clock::now();
   start();
   const auto limit = timed.start + std::chrono::seconds(60 + size / (8 * kMiB));
-  std::size_t answers = times.count();
   auto lastAnswer = timed.start;
+  auto lastCheck = timed.start;
   while (!ended()) {
     const auto now = std::chrono::steady_clock::now();
-    if (const std::size_t n = times.count(); n != answers) {
-      answers = n;
-      lastAnswer = now;
+    if (now - lastCheck >= kStopCheckEvery) {
+      lastCheck = now;
+      if (const std::size_t n = times.count(); n != answers) {
+        answers = n;
+        lastAnswer = now;
+      }
     }
     if (now - lastAnswer >= kStoppedAfter)
       throw std::runtime_error("the run stopped moving: no answer for " +
                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - lastAnswer).count()) +
                                " s after " + times.last() + "; " + standing());
     require(now < limit, late);
-    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(period));
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(kUnbounded));
   }
   timed.end = std::chrono::steady_clock::now();
+  tick.timer->invalidate();
   timed.run.seconds = std::chrono::duration<double>(timed.end - timed.start).count();
   timed.run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
   timed.run.peakMiB = peakMemoryMiB();
@@ -488,6 +508,63 @@ std::size_t endedBackupRecords(const std::shared_ptr<cd::ManagedObjectContext>& 
   return n;
 }
 
+// Whether a backup record of the context has ended since there were
+// `before`. Counted only once a save wrote a backup record that has ended
+// (the save wakes the main queue), or a second after the last count: a
+// count each time the main queue ran would be charged to the engine's
+// processor time (a tenth of it).
+class BackupEndWatch {
+ public:
+  BackupEndWatch(std::shared_ptr<cd::ManagedObjectContext> context, std::size_t before)
+      : context_(std::move(context)), before_(before), lastCount_(std::chrono::steady_clock::now()) {
+    // On the saving thread under the context's lock: it only takes note.
+    token_ = context_->addSaveObserver([written = written_](const cd::ManagedObjectContext::SavedChanges& saved) {
+      std::vector<std::shared_ptr<DocPhotoAutoUpload>> records;
+      for (const auto* objects : {&saved.inserted, &saved.updated})
+        for (const auto& o : *objects)
+          if (auto record = std::dynamic_pointer_cast<DocPhotoAutoUpload>(o)) records.push_back(std::move(record));
+      if (records.empty()) return;
+      std::lock_guard lock(written->m);
+      if (written->records.empty()) ns::DispatchQueue::main()->async([] {});
+      written->records.insert(written->records.end(), records.begin(), records.end());
+    });
+  }
+  ~BackupEndWatch() { context_->removeSaveObserver(token_); }
+  BackupEndWatch(const BackupEndWatch&) = delete;
+  BackupEndWatch& operator=(const BackupEndWatch&) = delete;
+
+  bool ended() {
+    std::vector<std::shared_ptr<DocPhotoAutoUpload>> records;
+    {
+      std::lock_guard lock(written_->m);
+      records.swap(written_->records);
+    }
+    bool endedWritten = false;
+    if (!records.empty())
+      context_->performBlockAndWait([&] {
+        endedWritten = std::any_of(records.begin(), records.end(), [](const auto& r) {
+          const std::int64_t status = r->status().value_or(0);
+          return status == kBackupSucceeded || status == kUploadFailed;
+        });
+      });
+    const auto now = std::chrono::steady_clock::now();
+    if (!endedWritten && now - lastCount_ < std::chrono::seconds(1)) return false;
+    lastCount_ = now;
+    return endedBackupRecords(context_) != before_;
+  }
+
+ private:
+  struct Written {
+    std::mutex m;
+    std::vector<std::shared_ptr<DocPhotoAutoUpload>> records;
+  };
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+  std::size_t before_;
+  std::chrono::steady_clock::time_point lastCount_;
+  std::shared_ptr<Written> written_ = std::make_shared<Written>();
+  std::uint64_t token_ = 0;
+};
+
 // Where the backup records stand: each one's status and last recorded part.
 std::string backupStanding(const std::shared_ptr<cd::ManagedObjectContext>& context) {
   std::string out = "backup records:";
@@ -523,9 +600,10 @@ Run timeBackup(const std::shared_ptr<cd::ManagedObjectContext>& context, bool ol
               nullptr),
           "the video cannot be put into the library");
   const std::size_t before = endedBackupRecords(context);
+  BackupEndWatch watch(context, before);
 
   const Timed timed = timeUntilEnded(size, 0.25, "the album backup did not end in time (1 minute and 1 s per 8 MiB)",
-                                     times, scan, [&] { return endedBackupRecords(context) != before; },
+                                     times, scan, [&] { return watch.ended(); },
                                      [&] { return backupStanding(context); });
   bool backedUp = false;
   std::vector<std::string> made;

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -1535,6 +1537,51 @@ bool isIdempotent(const std::string& method) {
          method == "TRACE";
 }
 
+// What was last asked to be read ahead: a file's next range, once its
+// part went, is asked for again by the next part (or its retry) only
+// where it was not: each page of the page cache walked once, not twice.
+struct ReadAhead {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t from = 0, to = 0;
+};
+std::mutex& readAheadMutex() {
+  static std::mutex m;
+  return m;
+}
+ReadAhead& lastReadAhead() {
+  static ReadAhead r;
+  return r;
+}
+std::atomic<std::uint64_t>& readAheadAdvised() {
+  static std::atomic<std::uint64_t> n{0};
+  return n;
+}
+}  // namespace
+
+std::uint64_t readAheadAdvisedBytes() { return readAheadAdvised().load(); }
+
+namespace {
+
+void adviseReadAhead(int fd, const struct stat& st, std::uint64_t offset, std::uint64_t length) {
+  std::uint64_t from = offset;
+  const std::uint64_t to = offset + length;
+  {
+    std::lock_guard<std::mutex> lock(readAheadMutex());
+    ReadAhead& last = lastReadAhead();
+    // A start inside what was asked already goes on from its end.
+    std::uint64_t end = to;
+    if (last.device == st.st_dev && last.inode == st.st_ino && last.from <= from && from < last.to) {
+      from = std::min(last.to, to);
+      end = std::max(last.to, to);
+    }
+    last = ReadAhead{st.st_dev, st.st_ino, offset, end};
+  }
+  if (from >= to) return;
+  readAheadAdvised() += to - from;
+  ::posix_fadvise(fd, static_cast<off_t>(from), static_cast<off_t>(to - from), POSIX_FADV_WILLNEED);
+}
+
 void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   TaskState& t = task->internalState();
   if (t.finished) return;
@@ -1661,8 +1708,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
       // The range is read from the disk while the connection takes it, and
       // the range after it (a file's next part, as a rule) while this one
       // goes: neither waits on the disk a read at a time.
-      ::posix_fadvise(tr->in, static_cast<off_t>(t.uploadRange->offset), static_cast<off_t>(2 * t.uploadRange->length),
-                      POSIX_FADV_WILLNEED);
+      adviseReadAhead(tr->in, st, t.uploadRange->offset, 2 * t.uploadRange->length);
     }
     hasBody = true;
   } else if (req.HTTPBody()) {

@@ -80,6 +80,10 @@ inline constexpr std::int64_t kUndeliveredDataBound = 4 << 20;
 inline constexpr long kReceiveBufferBytes = 256 << 10;
 inline constexpr long kUploadBufferBytes = 512 << 10;
 
+// Bytes of files to send asked to be read ahead so far, by every session
+// (tests: each page of a file sent in ranges is asked for once).
+std::uint64_t readAheadAdvisedBytes();
+
 std::optional<ResumeInfo> parseResumeData(const Data& data);
 Data encodeResumeData(const ResumeInfo& info);
 

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLSessionCore.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
@@ -471,4 +472,55 @@ TEST_F(URLSessionBackgroundTest, OnlyLeftOverPartialFilesAreJudgedAndOnlyUnclaim
   EXPECT_FALSE(std::filesystem::exists(tmp / "download-gone.tmp"));
   EXPECT_TRUE(std::filesystem::exists(tmp / "notes.txt")) << "only partial downloads are judged";
   ns::Sandbox::setHome(homeBefore);
+}
+
+// A file sent in ranges, one after the other, has each page asked to be
+// read ahead once: a range and the one after it for the first, then only
+// the range after each next one. A range elsewhere, or of another file,
+// asks for both again; the same range again asks for nothing more. Each
+// range still sends its own bytes.
+TEST_F(URLSessionBackgroundTest, AFileSentInRangesIsAskedToBeReadAheadOncePerPage) {
+  TestServer server;
+  takeParts(server);
+  TempDir dir;
+  constexpr std::uint64_t kPart = 8 * 1024;
+  const std::string bytes = randomBytes(16 * kPart, 11);
+  const std::string first = dir.file("first.bin"), second = dir.file("second.bin");
+  ASSERT_TRUE(ns::File::writeAtomically(first, std::string_view(bytes)));
+  ASSERT_TRUE(ns::File::writeAtomically(second, std::string_view(bytes)));
+  ns::URLRequest request(server.urlForPath("/parts/1"));
+  request.setHTTPMethod("PUT");
+  struct Case {
+    const char* what;
+    const std::string* file;
+    std::uint64_t part;
+    std::uint64_t advisedParts;
+  };
+  const Case cases[] = {
+      {"the first range and the next", &first, 0, 2},
+      {"the range after the next", &first, 1, 1},
+      {"the range after the next", &first, 2, 1},
+      {"the same range again", &first, 2, 0},
+      {"a range further on", &first, 6, 2},
+      {"another file's range", &second, 7, 2},
+      {"back to the first file", &first, 7, 2},
+      {"a range behind", &first, 3, 2},
+  };
+  for (const Case& c : cases) {
+    const std::size_t sent = server.requestsFor("/parts/1").size();
+    const std::uint64_t before = ns::detail::readAheadAdvisedBytes();
+    auto recorder = std::make_shared<DownloadRecorder>();
+    auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        ns::URLSessionConfiguration::defaultSessionConfiguration(), recorder, ns::DispatchQueue::serial("ranges"));
+    session->uploadTaskWithRequest_fromFile_range(request, *c.file, ns::FileRange{c.part * kPart, kPart})->resume();
+    waitUntil([&] { return recorder->completed.load(); });
+    {
+      std::lock_guard<std::mutex> lock(recorder->m);
+      EXPECT_EQ(recorder->error, nullptr) << c.what;
+    }
+    EXPECT_EQ(ns::detail::readAheadAdvisedBytes() - before, c.advisedParts * kPart) << c.what;
+    const auto puts = server.requestsFor("/parts/1");
+    ASSERT_EQ(puts.size(), sent + 1) << c.what;
+    EXPECT_TRUE(puts.back().body == bytes.substr(c.part * kPart, kPart)) << c.what;
+  }
 }
