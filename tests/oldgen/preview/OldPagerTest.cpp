@@ -214,6 +214,9 @@ TEST_F(OldPagerTest, EveryNetworkStopOfTheRenditionShowsItselfWithinASecondAndTh
       EXPECT_EQ(previewStatus(e), 3) << "nothing comes of the dropped answer";
       const std::size_t before = renditionsAskedFor(e);
       networkBecomes(ns::NetworkKind::WiFi);
+      // The server is reachable once its ping is answered, which on a busy
+      // machine may take longer than the drain above.
+      ui::Automation::settleTransfers();
       // The failed page's next fill with the server reachable takes the
       // record back to asking; the fill after it asks.
       pager = open(row.picture);
