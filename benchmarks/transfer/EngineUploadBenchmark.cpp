@@ -57,6 +57,7 @@
 // spare. A memory file system (/dev/shm) as --content_folder is RAM that
 // other programs need: give it only for a size it holds many times over.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -390,6 +391,11 @@ template <class Start, class Ended, class Standing>
 Timed timeUntilEnded(std::int64_t size, double period, const char* late, AnswerTimes& times, Start start,
                      Ended ended, Standing standing) {
   Timed timed;
+  // What the untimed steps wrote (the video's copy in the library, the last
+  // run's and curl's uploads on the server's disk) reaches the disk first:
+  // left to the kernel, a large one is written back inside this run and
+  // slows the engine's commits, more the larger it is.
+  ::sync();
   std::size_t answers = times.count();
   // One timer for the whole run wakes the loop each period: a wait bounded
   // by a date would arm a timer at each turn, and each one armed wakes the
@@ -646,6 +652,8 @@ Run runCurlUpload(std::int64_t size) {
   for (std::size_t i = 2; i < part.array().size(); ++i) args.insert(args.end(), {"-H", part[i].stringValue()});
   args.push_back(part[1].stringValue());
   require(fileSize(s.sources.at(size)) == size, "the source file changed");
+  // As before an engine run: nothing written before it is flushed inside it.
+  ::sync();
   return runCurlWith(args);
 }
 

@@ -270,6 +270,8 @@ class DocPhotoAutoUpload : public cd::ManagedObject {
   void setPartsMessageDic(std::optional<std::string> value) { EntityValues::setText(*this, "partsMessageDic", std::move(value)); }
   ns::Value messageDic() const { return EntityValues::value(*this, "messageDic"); }
   void setMessageDic(const ns::Value& value) { EntityValues::setValue(*this, "messageDic", value); }
+  // Taken over, not copied: a part's end hands its table on.
+  void setMessageDic(ns::Value&& value) { setValue_forKey(std::move(value), "messageDic"); }
   std::optional<bool> isUploadCancelled() const { return EntityValues::flag(*this, "isUploadCancelled"); }
   void setIsUploadCancelled(std::optional<bool> value) { EntityValues::setFlag(*this, "isUploadCancelled", std::move(value)); }
   std::optional<std::int64_t> propertyType() const { return EntityValues::integer(*this, "propertyType"); }

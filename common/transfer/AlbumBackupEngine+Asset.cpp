@@ -3,6 +3,7 @@
 // they end (so a killed asset resumes at the next part), the completion and
 // the confirmation. Parts are cut into the part file and streamed from it.
 #include <algorithm>
+#include <atomic>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
@@ -54,6 +55,8 @@ class ConfirmedAlbumBackupAnswer : public ns::Object {
   ns::Dictionary answer;
 };
 
+std::atomic<std::uint64_t> partTableCopies{0};
+
 ns::Dictionary partTableOfRecord(const DocPhotoAutoUpload& record) {
   ns::Value kept = record.messageDic();
   return kept.isDictionary() ? kept.dictionary() : ns::Dictionary{};
@@ -90,6 +93,18 @@ ALBUM_BACKUP_ASSET_SETTER(ns::Array, uploadTimesInfoArr, setUploadTimesInfoArr)
 ALBUM_BACKUP_ASSET_SETTER(ns::Dictionary, messageDic, setMessageDic)
 
 #undef ALBUM_BACKUP_ASSET_SETTER
+
+std::uint64_t AlbumBackupEngine::partTableCopiesMade() { return partTableCopies.load(); }
+
+std::optional<ns::Dictionary> AlbumBackupEngine::recordTableIfOther(const DocPhotoAutoUpload& record) const {
+  // The engine's lock first, as everywhere a record is read under it.
+  std::lock_guard lock(assetMutex_);
+  return record.readValueForKey("messageDic", [this](const ns::Value& kept) -> std::optional<ns::Dictionary> {
+    if (!kept.isDictionary() || kept.dictionary() == messageDic_) return std::nullopt;
+    ++partTableCopies;
+    return kept.dictionary();
+  });
+}
 
 std::string AlbumBackupEngine::assetFileName(const DocPhotoAutoUpload& record) {
   return UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(record), record.parentDocID(), record.docName());
@@ -307,9 +322,9 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   }
   ns::Dictionary answer = sendPartStep(body);
   if (answer.empty() || !isRoadOf(record)) return;
-  if (ns::Value kept = record->messageDic(); kept.isDictionary()) {
+  if (auto kept = recordTableIfOther(*record)) {
     std::lock_guard lock(assetMutex_);
-    messageDic_ = std::move(*kept.dictionaryPtr());
+    messageDic_ = std::move(*kept);
   }
   setPartIndex(index);
   startPartTransfer(answer, *partFile);
@@ -364,25 +379,35 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
         record->fileUrl() != uploadTimesInfoArr_[1].string())
       return;
   }
-  // The record's table wins over the engine's: taken once, it goes on with
+  // The record's table wins over the engine's, copied out only where it is
+  // another (the engine's own is the one it wrote last): it goes on with
   // the part's row to both, copied only for the engine.
-  ns::Value kept = record->messageDic();
+  std::optional<ns::Dictionary> kept = recordTableIfOther(*record);
   const std::int64_t partSize = engineStore().partSize();
   const std::uint64_t index = indexUploadTimes();
   const std::uint64_t count = totalUploadTimes();
-  if (index > count && kept.isDictionary()) {
+  if (index > count && kept) {
     std::lock_guard lock(assetMutex_);
-    messageDic_ = std::move(*kept.dictionaryPtr());
+    messageDic_ = std::move(*kept);
   }
   if (index <= count) {
     const bool last = index == count;
-    ns::Dictionary table = kept.isDictionary() ? std::move(*kept.dictionaryPtr()) : messageDic();
+    ns::Dictionary table;
+    if (kept) {
+      table = std::move(*kept);
+    } else {
+      // Written anew below: taken, not copied.
+      std::lock_guard lock(assetMutex_);
+      table = std::move(messageDic_);
+      messageDic_ = ns::Dictionary{};
+    }
     addSliceMessage_sliceDic_sliceLength_subIndex(
         table, etagDic, last ? reptSize() - partSize * static_cast<std::int64_t>(index - 1) : partSize,
         static_cast<std::int64_t>(index));
-    const ns::Value written(std::move(table));
+    ns::Value written(std::move(table));
     {
       std::lock_guard lock(assetMutex_);
+      ++partTableCopies;
       messageDic_ = written.dictionary();
     }
     const float progress = uploadProgress();
@@ -391,7 +416,7 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
     // record is made on the same queue only after this save.
     onRecords([&] {
       record->setCurrentPartIndex(std::to_string(index));
-      record->setMessageDic(written);
+      record->setMessageDic(std::move(written));
       if (!last) {
         record->setProgress(static_cast<double>(progress));
         record->setUploadedSize(sent);

@@ -195,6 +195,8 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void setTotalUploadTimes(std::uint64_t total);
   void setUploadTimesInfoArr(ns::Array info);
   void setMessageDic(ns::Dictionary table);
+  // Parts tables the engine copied so far: out of a record, or for itself.
+  static std::uint64_t partTableCopiesMade();
 
  protected:
   // ---- the generation's store
@@ -315,6 +317,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void tellHeaderStatusOnMain(std::int64_t code);
   // The record of that kind created first, one row read.
   std::shared_ptr<DocPhotoAutoUpload> earliestOfKind(std::int64_t kind) const;
+  // The record's parts table when it is not the engine's own (the record's
+  // wins): copied only then. Nothing when the record has none or the same.
+  std::optional<ns::Dictionary> recordTableIfOther(const DocPhotoAutoUpload& record) const;
 
   std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
   std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/transfer/AlbumBackupEngine.h"
 #include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/AlbumBackupScan.h"
@@ -273,6 +274,27 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
   // Each asset was opened once: nothing started a record a second time.
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 3u);
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 3u);
+}
+
+// Each part's end goes on with the table the engine wrote last: the record's
+// is copied out of it only when it is another, and the one copy a part makes
+// is the engine's own, however many parts came before.
+TEST_F(AlbumBackupAssetTest, EachPartsEndCopiesTheTableOnlyForTheEngine) {
+  const std::size_t size = 4 * kBackupPart + 1024;
+  const std::string source = writeAssetFile("FIVE.MOV", size);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "FIVE.MOV");
+  const std::uint64_t before = AlbumBackupEngine::partTableCopiesMade();
+  startAsset(record);
+  waitForBackupStatus(record, kStatusSucceeded);
+  waitUntilQueueIdle();
+
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, kBackupPart, kBackupPart, kBackupPart, 1024}));
+  EXPECT_EQ(AlbumBackupEngine::partTableCopiesMade() - before, 5u);
+  const auto completes = corvane_.vlsp().requestsFor("/file", "oscompleteupload");
+  ASSERT_FALSE(completes.empty());
+  EXPECT_EQ(completes.back().json["partinfo"].dictionary().size(), 5u);
+  EXPECT_EQ(record->messageDic(), completes.back().json["partinfo"]);
 }
 
 // An exported picture the device will not write (the disk full, the home
