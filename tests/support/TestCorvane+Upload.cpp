@@ -669,6 +669,21 @@ bool TestCorvane::matchesUploadedContent(const std::string& docid, const std::st
   return joined && joined->sameBytesAs(localPath);
 }
 
+void TestCorvane::forgetUploadedContentOf(const std::string& docid) {
+  if (!upload_) return;
+  UploadState& state = *upload_;
+  ContentRef joined;
+  {
+    std::lock_guard lock(state.mu);
+    auto id = state.uploadidOfDocid.find(docid);
+    if (id == state.uploadidOfDocid.end()) return;
+    auto it = state.byUploadid.find(id->second);
+    if (it == state.byUploadid.end() || it->second.record.phase != UploadPhase::Ended) return;
+    joined = std::move(it->second.joined);
+  }
+  // Its file goes outside the lock, as the parts' do.
+}
+
 void TestCorvane::answerJudgedRequestWith(std::string_view request, AnswerFault body) {
   TestServer* server = &vlsp();
   std::string resource(UploadSteps::kResource), method(request);

@@ -337,14 +337,16 @@ void TestCorvane::addEntryResources() {
     auto renamed = org.renameEntry(e->docid, name);
     out.json(ns::Value(entryInfo(*renamed)));
   });
-  vlsp_->on("/file", "delete", [&org](const ServerRequest& in, ServerResponse& out) {
+  vlsp_->on("/file", "delete", [this, &org](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(org, in, out);
     if (!user) return;
     auto e = org.entry(bodyText(in, "docid"));
     if (!e) return out.error(404, 404006, "entry not found");
     if (!org.holdsPermission(user->id, e->docid, kDeleteBit)) return out.error(403, 403002, "no permission");
     if (org.lockedByOther(e->docid, user->id)) return out.error(403, 403031, "locked");
-    org.remove(e->docid);
+    const std::string docid = e->docid;
+    org.remove(docid);
+    forgetUploadedContentOf(docid);
     out.json(ns::Value(ns::Dictionary{}));
   });
   addEntryDetailResources();

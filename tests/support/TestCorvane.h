@@ -665,8 +665,12 @@ class TestCorvane {
   std::vector<UploadRecord> uploads() const;
   std::optional<UploadRecord> uploadOf(const std::string& docid) const;
   // The joined bytes of a completed upload, compared in chunks with a local
-  // file (false before its storage completion).
+  // file (false before its storage completion, and once its file was
+  // deleted).
   bool matchesUploadedContent(const std::string& docid, const std::string& localPath) const;
+  // A deleted file's upload lets its joined bytes go, as the file did: a
+  // server keeps no copy of what it deleted.
+  void forgetUploadedContentOf(const std::string& docid);
 
   // ---- session keep-alive
   // "/auth1" "refreshtoken" of the access-control service: a body naming a

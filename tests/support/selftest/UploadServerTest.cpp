@@ -220,6 +220,41 @@ TEST_F(UploadServerTest, AnEndedUploadKeepsNoFileOfItsParts) {
   EXPECT_EQ(filesThere(), before + 1);
 }
 
+// A deleted file leaves no file of its upload behind: the server holds no
+// more than what it still lists.
+TEST_F(UploadServerTest, ADeletedUploadedFileLeavesNoFileOfItsUpload) {
+  corvane.addEntryResources();
+  corvane.setUploadPartSize(1000);
+  httplib::Client kept("127.0.0.1", corvane.vlsp().port());
+  kept.set_keep_alive(true);
+  const ns::Value stays = uploadWhole("stays.bin", uploadBytes(2500), 1000, &kept);
+  auto entry = corvane.organisation().entry(stays["docid"].stringValue());
+  ASSERT_TRUE(entry && entry->content);
+  const std::filesystem::path contents = std::filesystem::path(entry->content->path()).parent_path();
+  auto filesThere = [&] {
+    std::size_t n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(contents)) n += f.is_regular_file();
+    return n;
+  };
+  // The connection takes its next request once the end's answer, and the
+  // parts that go with it, are done with.
+  answerOf(Step::PartMinSize, {}, &kept);
+  const std::size_t before = filesThere();
+  const std::string docid = uploadWhole("goes.bin", uploadBytes(2500), 1000, &kept)["docid"].stringValue();
+  answerOf(Step::PartMinSize, {}, &kept);
+  ASSERT_EQ(filesThere(), before + 1);
+  auto res = kept.Post("/v1/file?method=delete&tokenid=" + token,
+                       text::toJSON(ns::Value(ns::Dictionary{{"docid", docid}})), "application/json");
+  ASSERT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
+  EXPECT_FALSE(corvane.organisation().entry(docid));
+  EXPECT_EQ(filesThere(), before) << "the deleted file's joined bytes are still kept";
+  TempDir dir;
+  const std::string local = dir.path() + "/local.bin";
+  std::ofstream(local, std::ios::binary) << uploadBytes(2500);
+  EXPECT_TRUE(corvane.matchesUploadedContent(stays["docid"].stringValue(), local)) << "the file that stays keeps its bytes";
+  EXPECT_FALSE(corvane.matchesUploadedContent(docid, local));
+}
+
 TEST_F(UploadServerTest, TheStepsRefuseWhatTheFileServiceWould) {
   const OrgEntry locked = corvane.organisation().addFolder(folder, "Locked");
   corvane.organisation().withholdPermission(aliceId, locked.docid, 8);
