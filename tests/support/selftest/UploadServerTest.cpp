@@ -137,6 +137,13 @@ class UploadServerTest : public testing::Test {
     return answerOf(Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}}, endClient);
   }
 
+  // The files the server keeps in a folder of its contents.
+  static std::size_t filesIn(const std::filesystem::path& folder) {
+    std::size_t n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(folder)) n += f.is_regular_file();
+    return n;
+  }
+
   // A client's kept connection stays open: a test that rides one knows the
   // server is done with one answer once the next is taken.
   static TestCorvaneOptions keepingConnections() {
@@ -208,11 +215,7 @@ TEST_F(UploadServerTest, AnEndedUploadKeepsNoFileOfItsParts) {
   auto entry = corvane.organisation().entry(first["docid"].stringValue());
   ASSERT_TRUE(entry && entry->content);
   const std::filesystem::path contents = std::filesystem::path(entry->content->path()).parent_path();
-  auto filesThere = [&] {
-    std::size_t n = 0;
-    for (const auto& f : std::filesystem::directory_iterator(contents)) n += f.is_regular_file();
-    return n;
-  };
+  auto filesThere = [&] { return filesIn(contents); };
   const std::size_t before = filesThere();
   const ns::Value end = uploadWhole("second.bin", uploadBytes(2500), 1000, &kept);
   ASSERT_TRUE(end.isDictionary());
@@ -231,11 +234,7 @@ TEST_F(UploadServerTest, ADeletedUploadedFileLeavesNoFileOfItsUpload) {
   auto entry = corvane.organisation().entry(stays["docid"].stringValue());
   ASSERT_TRUE(entry && entry->content);
   const std::filesystem::path contents = std::filesystem::path(entry->content->path()).parent_path();
-  auto filesThere = [&] {
-    std::size_t n = 0;
-    for (const auto& f : std::filesystem::directory_iterator(contents)) n += f.is_regular_file();
-    return n;
-  };
+  auto filesThere = [&] { return filesIn(contents); };
   // The connection takes its next request once the end's answer, and the
   // parts that go with it, are done with.
   answerOf(Step::PartMinSize, {}, &kept);
