@@ -2,7 +2,10 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Date.h"
@@ -203,7 +206,223 @@ class BinaryListReader {
   std::uint64_t budget_ = 0;
 };
 
+
+// Writes one list: the values are numbered depth first (a container before
+// what it holds), then each is written where the offset table says.
+class BinaryListWriter {
+ public:
+  std::optional<Data> write(const Value& root) {
+    if (!collect(root, 0)) return std::nullopt;
+    const std::uint64_t objects = objects_.size();
+    refSize_ = widthOf(objects - 1);
+    Data out;
+    out.reserve(scalarBytes_ + refs_.size() * refSize_ + objects * 10 + kBplistHeaderSize + kBplistTrailerSize);
+    out.insert(out.end(), {'b', 'p', 'l', 'i', 's', 't', '0', '0'});
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(objects_.size());
+    for (const Object& o : objects_) {
+      offsets.push_back(out.size());
+      if (o.container == 0) {
+        out.insert(out.end(), o.scalar.begin(), o.scalar.end());
+        continue;
+      }
+      head(out, o.container, o.count);
+      const std::size_t refs = o.container == kDictionary ? 2 * o.count : o.count;
+      for (std::size_t i = 0; i < refs; ++i) bigEndian(out, refs_[o.firstRef + i], refSize_);
+    }
+    const std::uint64_t table = out.size();
+    const std::size_t offsetSize = widthOf(offsets.back());
+    for (std::uint64_t offset : offsets) bigEndian(out, offset, offsetSize);
+    out.insert(out.end(), 6, 0);
+    out.push_back(static_cast<std::uint8_t>(offsetSize));
+    out.push_back(static_cast<std::uint8_t>(refSize_));
+    bigEndian(out, objects, 8);
+    bigEndian(out, 0, 8);  // the top object
+    bigEndian(out, table, 8);
+    return out;
+  }
+
+ private:
+  static constexpr std::uint8_t kArray = 0xA0;
+  static constexpr std::uint8_t kDictionary = 0xD0;
+  // Each reference to a scalar costs the reader its size again; up to this
+  // size that stays within what the reader allows for the reference itself.
+  static constexpr std::size_t kSharedScalarMax = 32;
+
+  struct Object {
+    std::string_view scalar;    // the written bytes of a scalar
+    std::uint8_t container = 0;  // kArray or kDictionary
+    std::size_t count = 0;
+    std::size_t firstRef = 0;  // into refs_: the keys', then the values'
+  };
+
+  static std::size_t widthOf(std::uint64_t largest) {
+    if (largest <= 0xFF) return 1;
+    if (largest <= 0xFFFF) return 2;
+    if (largest <= 0xFFFFFFFF) return 4;
+    return 8;
+  }
+
+  template <class Out>
+  static void bigEndian(Out& out, std::uint64_t v, std::size_t width) {
+    for (std::size_t i = width; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+
+  template <class Out>
+  static void unsignedInteger(Out& out, std::uint64_t v) {
+    const std::size_t width = widthOf(v);
+    out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(width)));
+    bigEndian(out, v, width);
+  }
+
+  // A marker with its count: in its low half, or an integer after it.
+  template <class Out>
+  static void head(Out& out, std::uint8_t marker, std::uint64_t count) {
+    if (count < 15) {
+      out.push_back(static_cast<std::uint8_t>(marker | count));
+      return;
+    }
+    out.push_back(static_cast<std::uint8_t>(marker | 0x0F));
+    unsignedInteger(out, count);
+  }
+
+  // The bytes of a scalar into scratch_; false for what has no form.
+  bool encode(const Value& v) {
+    scratch_.clear();
+    switch (v.type()) {
+      case Value::Type::Boolean: scratch_.push_back(v.boolValue() ? '\x09' : '\x08'); return true;
+      case Value::Type::Integer: {
+        const long long i = v.integerValue();
+        if (i >= 0) {
+          unsignedInteger(scratch_, static_cast<std::uint64_t>(i));
+        } else {
+          scratch_.push_back('\x13');
+          bigEndian(scratch_, static_cast<std::uint64_t>(i), 8);
+        }
+        return true;
+      }
+      case Value::Type::Real:
+        scratch_.push_back('\x23');
+        bigEndian(scratch_, std::bit_cast<std::uint64_t>(v.doubleValue()), 8);
+        return true;
+      case Value::Type::Date:
+        scratch_.push_back('\x33');
+        bigEndian(scratch_, std::bit_cast<std::uint64_t>(v.date().timeIntervalSinceReferenceDate()), 8);
+        return true;
+      case Value::Type::Data: {
+        const Data& d = v.data();
+        head(scratch_, 0x40, d.size());
+        scratch_.append(reinterpret_cast<const char*>(d.data()), d.size());
+        return true;
+      }
+      case Value::Type::String: return text(v.string());
+      default: return false;
+    }
+  }
+
+  bool text(std::string_view s) {
+    scratch_.clear();
+    if (!isWritableText(s)) return false;
+    bool ascii = true;
+    for (unsigned char c : s) ascii = ascii && c < 0x80;
+    if (ascii) {
+      head(scratch_, 0x50, s.size());
+      scratch_.append(s);
+      return true;
+    }
+    auto units = encodeText(s, Encoding::UTF16BE);
+    if (!units) return false;
+    head(scratch_, 0x60, units->size() / 2);
+    scratch_.append(reinterpret_cast<const char*>(units->data()), units->size());
+    return true;
+  }
+
+  // The number of the scalar in scratch_: the one written before when equal
+  // and short.
+  std::size_t scalar() {
+    const bool shared = scratch_.size() <= kSharedScalarMax;
+    if (shared) {
+      if (auto it = shared_.find(scratch_); it != shared_.end()) return it->second;
+    }
+    const std::string_view kept = keep(scratch_);
+    const std::size_t n = objects_.size();
+    objects_.push_back(Object{.scalar = kept});
+    scalarBytes_ += kept.size();
+    if (shared) shared_.emplace(kept, n);
+    return n;
+  }
+
+  // A copy that stays where it is while more are made.
+  std::string_view keep(std::string_view bytes) {
+    if (bytes.size() > chunkFree_) {
+      const std::size_t size = std::max<std::size_t>(bytes.size(), 64 * 1024);
+      chunks_.push_back(std::make_unique<char[]>(size));
+      chunkAt_ = chunks_.back().get();
+      chunkFree_ = size;
+    }
+    std::memcpy(chunkAt_, bytes.data(), bytes.size());
+    std::string_view out(chunkAt_, bytes.size());
+    chunkAt_ += bytes.size();
+    chunkFree_ -= bytes.size();
+    return out;
+  }
+
+  // The value's number, after all it holds is numbered; nothing for what
+  // has no form.
+  std::optional<std::size_t> collect(const Value& v, int depth) {
+    if (depth > kBplistMaxDepth) return std::nullopt;
+    if (v.isArray()) {
+      const Array& items = v.array();
+      const std::size_t n = objects_.size();
+      const std::size_t first = refs_.size();
+      objects_.push_back(Object{.scalar = {}, .container = kArray, .count = items.size(), .firstRef = first});
+      refs_.resize(first + items.size());
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        auto item = collect(items[i], depth + 1);
+        if (!item) return std::nullopt;
+        refs_[first + i] = *item;
+      }
+      return n;
+    }
+    if (v.isDictionary()) {
+      const Dictionary& entries = v.dictionary();
+      const std::size_t count = entries.size();
+      const std::size_t n = objects_.size();
+      const std::size_t first = refs_.size();
+      objects_.push_back(Object{.scalar = {}, .container = kDictionary, .count = count, .firstRef = first});
+      refs_.resize(first + 2 * count);
+      std::size_t i = 0;
+      for (const auto& [key, item] : entries) {
+        // Keys sit one level below, as the reader counts them.
+        if (depth + 1 > kBplistMaxDepth || !text(key)) return std::nullopt;
+        refs_[first + i] = scalar();
+        auto value = collect(item, depth + 1);
+        if (!value) return std::nullopt;
+        refs_[first + count + i] = *value;
+        ++i;
+      }
+      return n;
+    }
+    if (!encode(v)) return std::nullopt;
+    return scalar();
+  }
+
+  std::vector<Object> objects_;
+  std::vector<std::uint64_t> refs_;
+  std::unordered_map<std::string_view, std::size_t> shared_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* chunkAt_ = nullptr;
+  std::size_t chunkFree_ = 0;
+  std::size_t scalarBytes_ = 0;
+  std::size_t refSize_ = 1;
+  std::string scratch_;
+};
+
 }  // namespace
+
+bool isWritableText(std::string_view s) { return s.find('\0') == std::string_view::npos && isWellFormedUtf8(s); }
+
+std::optional<Data> writeBinaryPropertyList(const Value& root) { return BinaryListWriter().write(root); }
 
 std::optional<Value> readBinaryPropertyList(std::span<const std::uint8_t> bytes) {
   return BinaryListReader(bytes).read();

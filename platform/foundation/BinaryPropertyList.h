@@ -1,6 +1,8 @@
-// Reading binary property lists ("bplist00") without the property-list
-// library: its reader ends the process on some malformed files (a key holding
-// U+0000) and follows shared objects without bound. Internal to
+// Binary property lists ("bplist00") without the property-list library: its
+// reader ends the process on some malformed files (a key holding U+0000) and
+// follows shared objects without bound, and its writer searches each
+// dictionary's keys one by one as it builds it, which a table of a thousand
+// rows, written at every save, pays for a thousand times. Internal to
 // PropertyList.cpp.
 #pragma once
 
@@ -18,5 +20,16 @@ namespace ns::detail {
 // nesting deeper than 512 and lists that share objects so much that reading
 // them would take far more than the file's own size are malformed.
 std::optional<Value> readBinaryPropertyList(std::span<const std::uint8_t> bytes);
+
+// The list of a value, which the reader above gives back: nothing where any
+// part of it has no form there (nil, null, objects, text that is not
+// writable, nesting deeper than the reader goes). Short scalars of equal
+// value are written once; longer ones each time, so that reading never costs
+// more than the reader allows for the size.
+std::optional<Data> writeBinaryPropertyList(const Value& root);
+
+// What the formats can hold and read back: UTF-8 without U+0000 (the
+// format would cut the text there).
+bool isWritableText(std::string_view s);
 
 }  // namespace ns::detail

@@ -60,9 +60,7 @@ plist_t makeDate(double sinceReference) {
   return node;
 }
 
-// What the file format can hold and read back: UTF-8 without U+0000 (the
-// format would cut the text there).
-bool isWritableText(std::string_view s) { return s.find('\0') == std::string_view::npos && isWellFormedUtf8(s); }
+using detail::isWritableText;
 
 // The XML reader of the library descends one call per nested element and
 // has no limit of its own; deeper nesting than any list of ours is refused
@@ -250,17 +248,22 @@ std::optional<Value> PropertyList::propertyListWithContentsOfFile(const std::str
 
 std::optional<Data> PropertyList::dataWithPropertyList_format(const Value& root, PropertyListFormat format,
                                                               ErrorPtr* error) {
-  Node node = toNode(root);
-  if (!node) {
+  auto invalid = [error] {
     if (error)
       *error = Error::withDescription(NSCocoaErrorDomain, NSPropertyListWriteInvalidError,
                                       "The value holds an object that has no property-list form.");
     return std::nullopt;
+  };
+  if (format == PropertyListFormat::Binary) {
+    auto out = detail::writeBinaryPropertyList(root);
+    if (!out) return invalid();
+    return out;
   }
+  Node node = toNode(root);
+  if (!node) return invalid();
   char* buf = nullptr;
   std::uint32_t len = 0;
-  if (format == PropertyListFormat::Binary) plist_to_bin(node.get(), &buf, &len);
-  else plist_to_xml(node.get(), &buf, &len);
+  plist_to_xml(node.get(), &buf, &len);
   if (!buf) {
     if (error)
       *error = Error::withDescription(NSCocoaErrorDomain, NSPropertyListWriteInvalidError,
@@ -268,8 +271,7 @@ std::optional<Data> PropertyList::dataWithPropertyList_format(const Value& root,
     return std::nullopt;
   }
   Data out(reinterpret_cast<std::uint8_t*>(buf), reinterpret_cast<std::uint8_t*>(buf) + len);
-  if (format == PropertyListFormat::Binary) plist_to_bin_free(buf);
-  else plist_to_xml_free(buf);
+  plist_to_xml_free(buf);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/File.h"
@@ -151,6 +152,90 @@ TEST_F(PlistTool, TheCommandLineToolReadsWhatWeWrite) {
   EXPECT_NE(text->find("<integer>-7</integer>"), std::string::npos);
   EXPECT_NE(text->find("<date>1970-01-01T00:00:00Z</date>"), std::string::npos);
   expectSame(PropertyList::propertyListWithContentsOfFile(dir.file("theirs.xml")).value_or(Value()), v);
+}
+
+// Every width the binary form takes, as another program's reader (the
+// command-line tool's) reads it: counts past the marker's half, references
+// and offsets of more than one byte, integers of each size, text outside
+// ASCII.
+TEST_F(PlistTool, TheCommandLineToolReadsEveryWidthWeWrite) {
+  ns::Dictionary parts;
+  for (int i = 1; i <= 300; ++i)
+    parts.set(std::to_string(i), ns::Array{Value("\"etag-" + std::to_string(i) + "\""), Value(4194304)});
+  ns::Array integers;
+  for (long long i : {0LL, 255LL, 256LL, 65535LL, 65536LL, 4294967295LL, 4294967296LL, -1LL, -256LL,
+                      std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()})
+    integers.push_back(Value(i));
+  const std::vector<std::pair<const char*, Value>> cases = {
+      {"a table of 300 parts", Value(parts)},
+      {"integers of each width", Value(integers)},
+      {"text outside ASCII, 15 units and more",
+       Value(ns::Array{Value("\u5F20"), Value("caf\u00E9 \U0001F600 and more than fifteen units")})},
+      {"data past 64 KiB, then more", Value(ns::Array{Value(ns::Data(70000, 0xA5)), Value("after"), Value(-0.5)})},
+  };
+  for (const auto& [what, v] : cases) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(PropertyList::writePropertyList_toFile_format(v, dir.file("ours.bin"), PropertyListFormat::Binary));
+    convert(dir.file("ours.bin"), dir.file("theirs.xml"));
+    expectSame(PropertyList::propertyListWithContentsOfFile(dir.file("theirs.xml")).value_or(Value()), v);
+  }
+}
+
+// A scalar seen again is written once while short, and each time when long:
+// the reader pays a shared scalar's size at every reference, and the list of
+// a thousand copies of a long text must read back.
+TEST(PropertyListWrite, RepeatedValuesAreSharedOnlyWhileShort) {
+  struct Case {
+    const char* what;
+    Value item;
+    std::size_t copies;
+    std::size_t largest;  // bytes the list may take
+  };
+  const std::vector<Case> cases = {
+      {"a number", Value(4194304), 100000, 2 * 100000 + 100},
+      {"a short text", Value("length of a part"), 100000, 2 * 100000 + 100},
+      {"a text of 4 KiB", Value(std::string(4096, 'x')), 1000, 1000 * 4200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Value list(ns::Array(c.copies, c.item));
+    auto bytes = PropertyList::dataWithPropertyList_format(list, PropertyListFormat::Binary);
+    ASSERT_TRUE(bytes);
+    EXPECT_LE(bytes->size(), c.largest);
+    auto back = PropertyList::propertyListWithData(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, list);
+  }
+}
+
+// The binary form nests as deep as its reader reads: a dictionary's keys
+// are one level below it.
+TEST(PropertyListWrite, BinaryNestsAsDeepAsItIsRead) {
+  auto nested = [](int levels, Value inner) {
+    for (int i = 0; i < levels; ++i) inner = Value(ns::Array{std::move(inner)});
+    return inner;
+  };
+  const std::vector<std::tuple<const char*, Value, bool>> cases = {
+      {"a number 512 deep", nested(512, Value(1)), true},
+      {"an empty array 512 deep", nested(512, Value(ns::Array{})), true},
+      {"a number 513 deep", nested(513, Value(1)), false},
+      {"a key 512 deep", nested(511, Value(ns::Dictionary{{"k", 1}})), true},
+      {"a key 513 deep", nested(512, Value(ns::Dictionary{{"k", 1}})), false},
+  };
+  for (const auto& [what, v, written] : cases) {
+    SCOPED_TRACE(what);
+    ns::ErrorPtr error;
+    auto bytes = PropertyList::dataWithPropertyList_format(v, PropertyListFormat::Binary, &error);
+    ASSERT_EQ(bytes.has_value(), written);
+    if (!written) {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->code(), ns::NSPropertyListWriteInvalidError);
+      continue;
+    }
+    auto back = PropertyList::propertyListWithData(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, v);
+  }
 }
 
 TEST(PropertyListWrite, ValuesWithoutAPropertyListFormFailAndWriteNothing) {
