@@ -103,9 +103,7 @@ std::shared_ptr<PXUtility> PXUtility::sharedInstance() {
 
 void PXUtility::forgetSharedForTesting() {
   // Kept: what still holds the old one may reach it.
-  static auto* forgotten = new std::vector<std::shared_ptr<PXUtility>>();
-  if (auto old = instanceHolder().peek()) forgotten->push_back(std::move(old));
-  instanceHolder().reset();
+  instanceHolder().forgetKeepingAlive();
 }
 
 std::optional<ns::URL> PXUtility::getUserDocumentsURL() {

@@ -1,7 +1,5 @@
 #include "common/store/DataStoreCore.h"
 
-#include <vector>
-
 #include "common/helpers/PackageConfig.h"
 #include "common/request/RequestManagerCore.h"
 #include "common/store/SettingsFile.h"
@@ -86,9 +84,7 @@ DataStoreCore& DataStoreCore::forGeneration(StoreGeneration generation) { return
 
 void DataStoreCore::forgetSharedForTesting(StoreGeneration generation) {
   // Kept, as every store is: what still holds the old one may reach it.
-  static auto* forgotten = new std::vector<std::shared_ptr<DataStoreCore>>();
-  if (auto old = instanceOf(generation).peek()) forgotten->push_back(std::move(old));
-  instanceOf(generation).reset();
+  instanceOf(generation).forgetKeepingAlive();
 }
 
 void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker maker) {

@@ -13,6 +13,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 
@@ -140,6 +141,16 @@ class SharedInstance {
   void reset() {
     std::lock_guard<std::recursive_mutex> lock(m_);
     p_.reset();
+  }
+  // Tests only: forget the instance, which lives on until the process ends:
+  // what reached it by reference may still use it.
+  void forgetKeepingAlive() {
+    static std::mutex keptMutex;
+    static auto* kept = new std::vector<std::shared_ptr<T>>();
+    std::lock_guard<std::recursive_mutex> lock(m_);
+    if (!p_) return;
+    std::lock_guard<std::mutex> keptLock(keptMutex);
+    kept->push_back(std::move(p_));
   }
 
  private:

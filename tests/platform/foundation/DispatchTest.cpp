@@ -491,4 +491,18 @@ TEST(SharedInstance, ConcurrentFirstCallsMakeOneInstance) {
   for (auto& p : got) EXPECT_EQ(p, got[0]);
 }
 
+// A forgotten instance gives way to a new one and stays alive for what
+// still reaches it by reference, while nothing holds it.
+TEST(SharedInstance, AForgottenInstanceIsMadeAnewAndTheOldOneLivesOn) {
+  ns::SharedInstance<int> instance;
+  std::weak_ptr<int> first = instance.get([] { return std::make_shared<int>(1); });
+  instance.forgetKeepingAlive();
+  EXPECT_FALSE(instance.peek());
+  EXPECT_FALSE(first.expired());
+  EXPECT_EQ(*instance.get([] { return std::make_shared<int>(2); }), 2);
+  instance.forgetKeepingAlive();
+  instance.forgetKeepingAlive();  // nothing to forget
+  EXPECT_FALSE(instance.peek());
+}
+
 }  // namespace
