@@ -295,7 +295,16 @@ void AlbumBackupEngine::resumePartAt(std::uint64_t index) {
   holdPartTransfer(carried->task);
 }
 
-void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index) {
+void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index,
+                                                                   std::function<void()> afterReads) {
+  // Run on every way out: a save left out would lose the last part's row.
+  struct Once {
+    std::function<void()> run;
+    void operator()() {
+      if (auto r = std::exchange(run, {})) r();
+    }
+    ~Once() { (*this)(); }
+  } saved{std::move(afterReads)};
   const DataStoreCore& store = engineStore();
   auto record = currentUpload();
   if (!isRoadOf(record)) return;
@@ -320,6 +329,9 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
     failBackupAsset(record, road());
     return;
   }
+  // The step goes while the save reaches the disk: a read of the record
+  // would wait it out.
+  saved();
   ns::Dictionary answer = sendPartStep(body);
   if (answer.empty() || !isRoadOf(record)) return;
   if (auto kept = recordTableIfOther(*record)) {
@@ -383,6 +395,9 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
   // another (the engine's own is the one it wrote last): it goes on with
   // the part's row to both, copied only for the engine.
   std::optional<ns::Dictionary> kept = recordTableIfOther(*record);
+  // Saved next on the records' queue, once the next part's step has read
+  // the record.
+  std::function<void()> save;
   const std::int64_t partSize = engineStore().partSize();
   const std::uint64_t index = indexUploadTimes();
   const std::uint64_t count = totalUploadTimes();
@@ -422,7 +437,7 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
         record->setUploadedSize(sent);
       }
     });
-    UploadControl::saveInTurn(recordContext());
+    save = [context = recordContext()] { UploadControl::saveInTurn(context); };
   }
   {
     std::lock_guard lock(assetMutex_);
@@ -430,8 +445,9 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
   }
   setAutoUploadRequestArr({});
   if (index + 1 <= count) {
-    circleUploadRequestWithIndexCircleReuquest(index + 1);
+    circleUploadRequestWithIndexCircleReuquest(index + 1, std::move(save));
   } else {
+    if (save) save();
     partsUploadComplete();
   }
 }

@@ -138,7 +138,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
                                             const std::shared_ptr<DocPhotoAutoUpload>& record);
   std::optional<ns::Dictionary> startNewUpload();
   std::optional<ns::Data> bodyDataWithFileData(const ns::Array& fileData);
-  void circleUploadRequestWithIndexCircleReuquest(std::uint64_t index);
+  // `afterReads` (the last part's save) runs once the step has read the
+  // record, before it is sent, or at the latest when this returns.
+  void circleUploadRequestWithIndexCircleReuquest(std::uint64_t index, std::function<void()> afterReads = {});
   // Cuts part index into the part file: the file's path, or nothing when
   // the asset cannot give the part's bytes or the part file cannot be
   // written (`error` tells which).
