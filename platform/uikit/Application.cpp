@@ -13,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/AlertBox.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/ViewController.h"
@@ -123,9 +124,14 @@ void Application::resetForTesting() {
   const std::uint64_t epoch = app.backgroundEpoch_ + 1;
   // What the old one held (its delegate, windows) goes once the fresh one
   // is in place: their teardown may ask for the application.
+  const std::vector<std::shared_ptr<Window>> shown = app.windows();
   Application old;
   std::swap(app, old);
   app.backgroundEpoch_ = epoch;
+  // An alert still showing keeps itself alive until it is closed; the
+  // process it belonged to has ended, so it closes with it.
+  for (const auto& window : shown)
+    if (auto alert = std::dynamic_pointer_cast<AlertWindow>(window)) alert->close();
 }
 
 void Application::postNotification(const char* name, const ns::Dictionary& userInfo) {

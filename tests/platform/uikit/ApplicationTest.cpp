@@ -20,6 +20,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/uikit/ActionSheet.h"
+#include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
@@ -283,6 +285,28 @@ TEST_F(ApplicationTest, WindowsAreOrderedByLevelAndOneIsKey) {
   other->makeKeyAndVisible();
   alert.reset();
   EXPECT_EQ(app().windows(), (std::vector<std::shared_ptr<ui::Window>>{main, other}));
+}
+
+// A shown alert or sheet keeps itself alive until it is answered; a fresh
+// process closes what the ended one left showing.
+TEST_F(ApplicationTest, AFreshApplicationClosesTheAlertsLeftShowing) {
+  std::vector<std::weak_ptr<ui::View>> left;
+  {
+    auto screen = std::make_shared<ui::Window>();
+    screen->makeKeyAndVisible();
+    auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "Title", "Message", {}, "OK", {});
+    alert->show();
+    auto sheet = ui::ActionSheet::initWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_otherButtonTitles(
+        "Title", {}, "Cancel", std::nullopt, {"One"});
+    sheet->showInView(screen);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(sheet->isVisible());
+    left = {alert, sheet};
+  }
+  for (const auto& weak : left) EXPECT_FALSE(weak.expired()) << "a shown alert lives on by itself";
+  ui::Application::resetForTesting();
+  for (const auto& weak : left) EXPECT_TRUE(weak.expired()) << "closed with the process it belonged to";
 }
 
 TEST_F(ApplicationTest, StatusBarFrameFollowsTheDevice) {
