@@ -297,14 +297,7 @@ void AlbumBackupEngine::resumePartAt(std::uint64_t index) {
 
 void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index,
                                                                    std::function<void()> afterReads) {
-  // Run on every way out: a save left out would lose the last part's row.
-  struct Once {
-    std::function<void()> run;
-    void operator()() {
-      if (auto r = std::exchange(run, {})) r();
-    }
-    ~Once() { (*this)(); }
-  } saved{std::move(afterReads)};
+  UploadControl::RunsOnce saved(std::move(afterReads));
   const DataStoreCore& store = engineStore();
   auto record = currentUpload();
   if (!isRoadOf(record)) return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Date.h"
@@ -53,6 +54,21 @@ void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context);
 // and before any change given it after: once for every ask made before that
 // save began. The caller does not wait for it.
 void saveInTurn(const std::shared_ptr<cd::ManagedObjectContext>& context);
+// A call handed on (the last part's save) that runs once: when asked, or at
+// the latest when this goes, so that no way out of a step leaves it out.
+class RunsOnce {
+ public:
+  explicit RunsOnce(std::function<void()> call) : call_(std::move(call)) {}
+  ~RunsOnce() { (*this)(); }
+  RunsOnce(const RunsOnce&) = delete;
+  RunsOnce& operator=(const RunsOnce&) = delete;
+  void operator()() {
+    if (auto call = std::exchange(call_, nullptr)) call();
+  }
+
+ private:
+  std::function<void()> call_;
+};
 
 // The first of the records in flight stays in flight; every later one is
 // set back to waiting (0), each in its own perform-and-wait with its own

@@ -362,13 +362,7 @@ namespace {
 
 void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<StagingCut> early,
                  std::function<void()> beforeStep, const std::string* storeTableText) {
-  struct RunsOnce {
-    std::function<void()> f;
-    void operator()() {
-      if (auto run = std::exchange(f, nullptr)) run();
-    }
-    ~RunsOnce() { (*this)(); }
-  } readDone{std::move(beforeStep)};
+  UploadControl::RunsOnce readDone(std::move(beforeStep));
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
   if (!isStillThePlannedUpload(driver) || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
