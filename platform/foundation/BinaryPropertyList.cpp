@@ -422,6 +422,32 @@ class BinaryListWriter {
 
 bool isWritableText(std::string_view s) { return s.find('\0') == std::string_view::npos && isWellFormedUtf8(s); }
 
+namespace {
+
+bool hasFormAt(const Value& v, int depth) {
+  if (depth > kBplistMaxDepth) return false;
+  switch (v.type()) {
+    case Value::Type::Nil:
+    case Value::Type::Null:
+    case Value::Type::Object: return false;
+    case Value::Type::String: return isWritableText(v.string());
+    case Value::Type::Array:
+      for (const Value& item : v.array())
+        if (!hasFormAt(item, depth + 1)) return false;
+      return true;
+    case Value::Type::Dictionary:
+      // Keys sit one level below, as the reader counts them.
+      for (const auto& [key, item] : v.dictionary())
+        if (depth + 1 > kBplistMaxDepth || !isWritableText(key) || !hasFormAt(item, depth + 1)) return false;
+      return true;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool hasPropertyListForm(const Value& v) { return hasFormAt(v, 0); }
+
 std::optional<Data> writeBinaryPropertyList(const Value& root) { return BinaryListWriter().write(root); }
 
 std::optional<Value> readBinaryPropertyList(std::span<const std::uint8_t> bytes) {

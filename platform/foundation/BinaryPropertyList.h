@@ -31,5 +31,8 @@ std::optional<Data> writeBinaryPropertyList(const Value& root);
 // What the formats can hold and read back: UTF-8 without U+0000 (the
 // format would cut the text there).
 bool isWritableText(std::string_view s);
+// Whether the value has a form in both formats and reads back: the
+// writer's rules above, its depth included.
+bool hasPropertyListForm(const Value& v);
 
 }  // namespace ns::detail

@@ -281,23 +281,7 @@ bool PropertyList::writePropertyList_toFile_format(const Value& root, const std:
   return data && File::writeAtomically(path, *data, error);
 }
 
-bool PropertyList::isValidPropertyList(const Value& value) {
-  switch (value.type()) {
-    case Value::Type::Nil:
-    case Value::Type::Null:
-    case Value::Type::Object: return false;
-    case Value::Type::String: return isWritableText(value.string());
-    case Value::Type::Array:
-      for (const Value& item : value.array())
-        if (!isValidPropertyList(item)) return false;
-      return true;
-    case Value::Type::Dictionary:
-      for (const auto& [key, item] : value.dictionary())
-        if (!isWritableText(key) || !isValidPropertyList(item)) return false;
-      return true;
-    default: return true;
-  }
-}
+bool PropertyList::isValidPropertyList(const Value& value) { return detail::hasPropertyListForm(value); }
 
 std::optional<Dictionary> dictionaryWithContentsOfFile(const std::string& path) {
   auto v = PropertyList::propertyListWithContentsOfFile(path);

@@ -224,6 +224,7 @@ TEST(PropertyListWrite, BinaryNestsAsDeepAsItIsRead) {
   };
   for (const auto& [what, v, written] : cases) {
     SCOPED_TRACE(what);
+    EXPECT_EQ(PropertyList::isValidPropertyList(v), written) << "the check says what the writer does";
     ns::ErrorPtr error;
     auto bytes = PropertyList::dataWithPropertyList_format(v, PropertyListFormat::Binary, &error);
     ASSERT_EQ(bytes.has_value(), written);
