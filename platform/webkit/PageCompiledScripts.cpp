@@ -102,9 +102,6 @@ std::optional<std::string> identityOf(const std::string& path) {
 // A kept copy: its identity, then the length and sum of the copy's bytes
 // (a copy damaged on the disk is made again, never handed over), then the
 // bytes.
-std::string keptText(const std::string& identity, const std::string& data) {
-  return identity + std::to_string(data.size()) + " " + hex(fnv(data)) + "\n" + data;
-}
 std::optional<std::string> keptCopy(const std::string& identity, const std::string& kept) {
   auto bytes = ns::File::readOwnFile(kept, kLargestCompiledCopy + 4096);
   if (!bytes || bytes->size() <= identity.size() || !std::equal(identity.begin(), identity.end(), bytes->begin()))

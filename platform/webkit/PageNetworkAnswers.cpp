@@ -379,7 +379,11 @@ void PageDriver::answerKept(const std::string& requestId, bool viewsDocument, bo
     fetches[requestId] = nullptr;
     std::weak_ptr<PageDriver> weak = shared_from_this();
     ns::DispatchQueue::main()->async([weak, requestId, package, url, kept] {
-      if (auto self = weak.lock()) self->fetched(requestId, true, package, url, Received{*kept.body}, kept.response, nullptr);
+      if (auto self = weak.lock()) {
+        Received received;
+        received.body = *kept.body;
+        self->fetched(requestId, true, package, url, std::move(received), kept.response, nullptr);
+      }
     });
     return;
   }
