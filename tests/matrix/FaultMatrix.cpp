@@ -17,6 +17,17 @@
 
 namespace corvane::test {
 
+std::uint64_t memoryCapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return kMemoryCapBytes + kSanitizerQuarantineBytes;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return kMemoryCapBytes + kSanitizerQuarantineBytes;
+#endif
+#endif
+  return kMemoryCapBytes;
+}
+
 namespace {
 
 // The process's resident memory from /proc: now, and at its peak since the
@@ -177,7 +188,7 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
   }
   ns::RunLoop::main().drain();
   const std::uint64_t peak = statusBytes("VmHWM:");
-  if (peak > base + kMemoryCapBytes)
+  if (peak > base + memoryCapBytes())
     broken.push_back("memory rose by " + std::to_string((peak - base) >> 20) + " MiB");
   return cell;
 }

@@ -348,8 +348,9 @@ class BrokenRoad : public MatrixRoad {
       std::ofstream(left_) << "partial";
     }
     if (what_ == Break::TakesMemory) {
-      held_.reset(new char[kHeldBytes]);
-      std::memset(held_.get(), 1, kHeldBytes);
+      const std::size_t held = memoryCapBytes() + (64u << 20);
+      held_.reset(new char[held]);
+      std::memset(held_.get(), 1, held);
     }
   }
   bool settled() override { return what_ != Break::NeverRests && road_->settled(); }
@@ -361,7 +362,6 @@ class BrokenRoad : public MatrixRoad {
 
  private:
   static constexpr int kAsks = 12;
-  static constexpr std::size_t kHeldBytes = kMemoryCapBytes + (64u << 20);
   std::unique_ptr<MatrixRoad> road_;
   Break what_;
   std::string left_;

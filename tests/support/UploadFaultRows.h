@@ -231,10 +231,11 @@ inline void killAndRelaunch(TestCorvane& corvane, const RelaunchHands& hands, co
     if (requests[i].path.find(hands.uploadid()) != std::string::npos)
       sentBeforeKill.insert(partNumberOfRequest(requests[i]));
   const auto asks = corvane.vlsp().requestsFor("/file", "osuploadpart");
-  for (std::size_t i = askedBefore; i < asks.size(); ++i)
-    if (asks[i].json["uploadid"].stringValue() == hands.uploadid())
-      EXPECT_FALSE(sentBeforeKill.count(std::atoi(asks[i].json["parts"].stringValue().c_str())))
-          << "part " << asks[i].json["parts"].stringValue() << " went before the kill and was asked for again";
+  for (std::size_t i = askedBefore; i < asks.size(); ++i) {
+    if (asks[i].json["uploadid"].stringValue() != hands.uploadid()) continue;
+    EXPECT_FALSE(sentBeforeKill.count(std::atoi(asks[i].json["parts"].stringValue().c_str())))
+        << "part " << asks[i].json["parts"].stringValue() << " went before the kill and was asked for again";
+  }
   // Killed once every part sent was answered and recorded: each went once.
   if (afterAnswer || row.at == KillMoment::DuringJoin) {
     EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));
