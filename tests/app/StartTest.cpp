@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Sanitizer.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -339,6 +340,8 @@ TEST_F(StartTest, WhatIsNoFileInAFaceCacheStopsNoLaunch) {
 // start, each with its stack, decides it), the road ends as it does
 // anywhere. The bound on the wall clock only stops a hang.
 TEST_F(StartTest, AnAddressSpaceTooSmallEndsTheProgramWithItsReason) {
+  if (corvane::test::kUnderAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any cap here leaves";
   struct Case {
     rlim_t mebibytes;
     bool fails;  // whatever the libraries' threads

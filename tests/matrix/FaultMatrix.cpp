@@ -11,22 +11,14 @@
 #include "platform/foundation/File.h"
 #include "tests/matrix/Roads.h"
 #include "tests/support/CorvaneRoutes.h"
+#include "tests/support/Sanitizer.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/UploadFaultRows.h"
 
 namespace corvane::test {
 
-std::uint64_t memoryCapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return kMemoryCapBytes + kSanitizerQuarantineBytes;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return kMemoryCapBytes + kSanitizerQuarantineBytes;
-#endif
-#endif
-  return kMemoryCapBytes;
-}
+std::uint64_t memoryCapBytes() { return kMemoryCapBytes + (kUnderAddressSanitizer ? kSanitizerQuarantineBytes : 0); }
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/Sandbox.h"
+#include "tests/support/Sanitizer.h"
 
 namespace {
 
@@ -115,20 +116,9 @@ void tellFatalSignal(int signal, siginfo_t* info, void* context) {
   ::raise(signal);
 }
 
-bool underAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 void tellFatalSignals() {
   // The sanitizers tell these themselves, better.
-  if (underAddressSanitizer()) return;
+  if (corvane::test::kUnderAddressSanitizer) return;
   // backtrace loads its unwinder on first use, which a handler must not.
   void* warm[1];
   backtrace(warm, 1);
