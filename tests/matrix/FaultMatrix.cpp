@@ -18,7 +18,10 @@
 
 namespace corvane::test {
 
-std::uint64_t memoryCapBytes() { return kMemoryCapBytes + (kUnderAddressSanitizer ? kSanitizerQuarantineBytes : 0); }
+std::uint64_t memoryCapBytes() {
+  if (!kUnderAddressSanitizer) return kMemoryCapBytes;
+  return (kMemoryCapBytes + kSanitizerQuarantineBytes) / 8 * 9;
+}
 
 namespace {
 

@@ -122,7 +122,8 @@ inline constexpr double kRestBound = 600;
 // Growth of the process's peak resident memory a cell may cause: an answer
 // read into memory may take up to its bound of 128 MiB, and as much again
 // while its buffer grows. Under AddressSanitizer a freed buffer stays
-// resident in its quarantine (256 MiB by default) before it is reused.
+// resident in its quarantine (256 MiB by default) before it is reused, and
+// every 8 bytes in use take one more of shadow.
 inline constexpr std::uint64_t kMemoryCapBytes = 300ull << 20;
 inline constexpr std::uint64_t kSanitizerQuarantineBytes = 256ull << 20;
 std::uint64_t memoryCapBytes();
