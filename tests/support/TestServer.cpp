@@ -1019,6 +1019,10 @@ struct TestServer::Impl {
       observe(r, none);
       return emitEndless(r, res);
     }
+    // Taken once, as the request arrives: a test clearing its faults while
+    // the answer is made must not change what this request gets.
+    const std::optional<Fault> slow = matchingFault(r, Fault::Slow);
+    const std::optional<Fault> cut = matchingFault(r, Fault::Cut);
     Pacing pacing;
     bool declared = false;
     if (auto hold = matchingHold(r)) {
@@ -1042,7 +1046,7 @@ struct TestServer::Impl {
                  fail->status);
     } else {
       try {
-        const bool paced = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
+        const bool paced = slow.has_value() || cut.has_value();
         if (faulted == AnswerFault::RangeIgnored) {
           ServerRequest whole = r;
           std::erase_if(whole.headers, [](const std::pair<std::string, std::string>& h) {
@@ -1077,11 +1081,11 @@ struct TestServer::Impl {
     }
     if (pacing.hold)
       pacing.holdAfter = static_cast<std::size_t>(std::min<std::uint64_t>(*pacing.hold->afterBytes, out.bodySize()));
-    if (auto slow = matchingFault(r, Fault::Slow)) {
+    if (slow) {
       pacing.chunk = std::max<std::size_t>(1, slow->chunk);
       pacing.interval = slow->interval;
     }
-    if (auto cut = matchingFault(r, Fault::Cut); cut && cut->chunk < out.bodySize()) pacing.cutAfter = cut->chunk;
+    if (cut && cut->chunk < out.bodySize()) pacing.cutAfter = cut->chunk;
     if (faulted == AnswerFault::CutMidway) pacing.cutAfter = static_cast<std::size_t>(out.bodySize() / 2);
     if (r.httpMethod == "HEAD") pacing = {};
     emit(r, out, res, pacing);
