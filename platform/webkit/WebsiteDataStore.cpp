@@ -70,7 +70,14 @@ void WebsiteDataStore::pageReady() {
 
 // The browser removes a site's data through a page of its (the browser's
 // own session has no storage of the pages); with no page shown, the
-// removal waits for the next, whose requests wait for it.
+// removal waits for the next, whose requests wait for it. That removal is
+// the browser's own work, which no page's script holds. Session storage
+// lives in each shown page, in each of its documents: each page is asked to
+// clear its own, and does as soon as its script lets it, before anything it
+// is asked later; the removal does not wait for that. A page whose script
+// runs on would hold it, and so would one whose next document waits for
+// this removal (the browser holds what that page is asked until the
+// document comes).
 void WebsiteDataStore::removeOwed() {
   if (closing_ > 0) return;
   followBrowser();
@@ -98,14 +105,10 @@ void WebsiteDataStore::removeOwed() {
     ++*left;
     pages.front()->send("Storage.clearDataForOrigin", {{"origin", origin}, {"storageTypes", "all"}}, answered);
   }
-  // Session storage lives in each shown page, in each of its documents, for
-  // as long as it is shown.
   for (const auto& page : pages) {
     for (const auto& [context, frame] : page->contextFrames) {
-      ++*left;
       page->send("Runtime.evaluate",
-                 {{"expression", "try { sessionStorage.clear(); } catch (e) {} 0"}, {"contextId", context}, {"silent", true}},
-                 answered);
+                 {{"expression", "try { sessionStorage.clear(); } catch (e) {} 0"}, {"contextId", context}, {"silent", true}});
     }
   }
   done();

@@ -18,8 +18,9 @@ class WebsiteDataStore {
 
   // Every site's data goes, of every page the browser has shown, and so
   // does every page a view left and every worker the browser runs; pages'
-  // new requests wait until it has gone. The completion runs on the main queue,
-  // on a later turn. Main thread only.
+  // new requests wait until it has gone. A page shown clears its session
+  // storage once its script lets it, which the removal does not wait for.
+  // The completion runs on the main queue, on a later turn. Main thread only.
   void removeAllWebsiteData(std::function<void()> completionHandler = {});
 
   // Internal to the web views: an origin a page's frame took (its data is

@@ -1,17 +1,29 @@
 // What pages stored in the browser beside cookies (local and session
 // storage, databases, caches) goes when the site data is removed: a new
 // view on the same origin, and a page still shown, find none of it, and
-// pages load again once it has gone.
+// pages load again once it has gone. A page that cannot answer holds
+// neither the removal nor the next view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/webkit/Browser.h"
+#include "platform/webkit/PageDriverParts.h"
 #include "platform/webkit/WebView.h"
 #include "platform/webkit/WebsiteDataStore.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -114,6 +126,99 @@ TEST_F(SiteData, WhatPagesStoredGoesForANewViewAndForAPageStillShown) {
   load(*next, *nextProbe);
   EXPECT_TRUE(removed);
   EXPECT_EQ(run(*next, kFind), "-|-|-|-");
+}
+
+// A page whose script holds its thread (here a synchronous request the
+// server holds) answers nothing until it lets go: the removal ends without
+// it, the next view loads meanwhile, and the held page's session storage
+// goes as soon as its script lets it, before anything it is asked later.
+TEST_F(SiteData, APageHeldByItsScriptHoldsNeitherTheRemovalNorTheNextView) {
+  server.onPath("/held", "", [](const ServerRequest&, ServerResponse& r) { r.text("freed", "text/plain"); });
+  auto hold = server.hold("/held");
+  load(*view, *probe);
+  ASSERT_EQ(run(*view, kStore), "stored");
+  evaluate(*view, "setTimeout(function () { var x = new XMLHttpRequest(); x.open('GET', '/held', false); x.send();"
+                  " window.freed = x.responseText; }, 0); 0");
+  ASSERT_TRUE(hold.runMainUntilHeld(1));
+  bool answered = false;
+  view->evaluateJavaScript_completionHandler("1", [&](const ns::Value&, const std::optional<ns::Error>&) { answered = true; });
+
+  bool removed = false;
+  wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData([&] { removed = true; });
+  ns::RunLoop::main().runUntil([&] { return removed || answered; });
+  EXPECT_TRUE(removed);
+  EXPECT_FALSE(answered) << "the removal ended only once the page let go";
+
+  // Another site's page: the held page's renderer is none of its.
+  TempDir folder;
+  auto next = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{nullptr, true});
+  auto nextProbe = std::make_shared<PageProbe>();
+  next->setNavigationDelegate(nextProbe);
+  ASSERT_TRUE(next->loadHTMLString_baseURL("<title>next</title>", "file://" + folder.path() + "/"));
+  nextProbe->waitForEnd();
+  EXPECT_EQ(nextProbe->events.back(), "finish");
+  EXPECT_EQ(next->title(), "next");
+  EXPECT_FALSE(answered) << "the next view loaded only once the held page let go";
+
+  hold.release();
+  ns::RunLoop::main().runUntil([&] { return answered; });
+  EXPECT_EQ(evaluate(*view, "String(window.freed)").value, ns::Value("freed"));
+  EXPECT_EQ(run(*view, kFind), "-|-|-|-") << "the held page, once it let go";
+}
+
+// The page readied at launch begins its document while a removal begins (a
+// sign-out right after launch): its document waits for the removal, and the
+// removal ends without that page's answer, long before the page would be
+// given up as out of reach. The page then loads, and the first view takes it.
+TEST_F(SiteData, ARemovalAsTheReadiedPageBeginsItsDocumentEndsWithoutItsAnswer) {
+  endRunningBrowser();
+  TempDir package;
+  std::filesystem::create_directories(package.file("js"));
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/slow.js"), "window.shown = 'slow';" + std::string(130u << 10, ' ')));
+  ns::Bundle::setMainBundlePath(package.path());
+  // What is tested is the order, not how long a busy machine takes.
+  wk::detail::setReadiedPageWaitForTesting(60);
+  wk::detail::setKeptPageStepLimitForTesting(60);
+  struct Restored {
+    ~Restored() {
+      ns::Bundle::setMainBundlePath("");
+      wk::detail::setReadiedPageWaitForTesting(0);
+      wk::detail::setKeptPageStepLimitForTesting(0);
+    }
+  } restored;
+  std::error_code ec;
+  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  LogLines log;
+  wk::WebView::readyForFirstPage({"js/slow.js"});
+  std::shared_ptr<wk::detail::PageDriver> readied;
+  std::string readiedTarget;
+  bool removed = false;
+  ns::RunLoop::main().runUntil([&] {
+    if (readied) return removed;
+    auto page = wk::detail::targetRouter().readied.lock();
+    if (!page) return true;
+    // Its document is asked for, and has not come yet.
+    if (!page->nav || !page->nav->leavingWatched || !page->nav->awaitingRequest) return false;
+    readied = page;
+    readiedTarget = page->targetId;
+    wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData([&] { removed = true; });
+    return false;
+  });
+  ASSERT_TRUE(readied) << "the readied page went before its document was asked for";
+  EXPECT_EQ(log.count("did not answer once its scripts were ended"), 0u) << log.all();
+  EXPECT_EQ(readied->state, wk::detail::PageDriver::State::Ready) << "the readied page was given up";
+
+
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
+  probe->waitForEnd();
+  EXPECT_EQ(view->title(), "first");
+  nlohmann::json targets;
+  ASSERT_TRUE(wk::detail::Browser::shared().sendAndWait("Target.getTargets", nlohmann::json::object(), "", &targets, 10));
+  std::vector<std::string> shown;
+  for (const auto& target : targets.value("targetInfos", nlohmann::json::array()))
+    if (target.value("type", "") == "page" && target.value("title", "") == "first") shown.push_back(target.value("targetId", ""));
+  EXPECT_EQ(shown, std::vector<std::string>{readiedTarget}) << "the first view shows its page in the readied one";
+  EXPECT_EQ(log.count("did not answer once its scripts were ended"), 0u) << log.all();
 }
 
 }  // namespace
