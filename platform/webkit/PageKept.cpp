@@ -34,6 +34,12 @@ using json = nlohmann::json;
 // clean (one held by its script takes none).
 constexpr double kCleanLimitSeconds = 3;
 std::atomic<double> cleanLimitSeconds{kCleanLimitSeconds};
+// The share of that bound a page may take over its first step: one at rest
+// takes it at once, one held by its script would go on using its renderer
+// while it is waited for.
+constexpr double kFirstStepShare = 1.0 / 6;
+// How long (real seconds) the browser's workers may take to end.
+constexpr double kWorkersEndSeconds = 3;
 // How long (real seconds) before a page's bound those waiting for it make
 // their own page.
 constexpr double kMakeOwnAheadSeconds = 0.3;
@@ -67,6 +73,7 @@ struct KeptPage {
     std::mutex m;
     std::condition_variable cv;
     bool over = false;
+    bool stepped = false;
     std::chrono::steady_clock::time_point lastStep = std::chrono::steady_clock::now();
   };
   std::shared_ptr<Limit> limit = std::make_shared<Limit>();
@@ -84,6 +91,7 @@ void endLimit(KeptPage& page) {
 
 void stepTaken(KeptPage& page) {
   std::lock_guard lock(page.limit->m);
+  page.limit->stepped = true;
   page.limit->lastStep = std::chrono::steady_clock::now();
 }
 
@@ -262,12 +270,14 @@ bool keepPage(PageDriver& driver) {
   // bound to a page that then spins. Those waiting for it make their own a
   // moment before, so that their page is there by the bound.
   std::thread([weak, limit = page->limit] {
-    const auto bound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    const auto stepBound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(cleanLimitSeconds.load()));
-    const auto ahead = std::min(bound / 2, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(kMakeOwnAheadSeconds)));
+    const auto firstBound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(stepBound * kFirstStepShare);
     std::unique_lock lock(limit->m);
     for (bool released = false;;) {
+      const auto bound = limit->stepped ? stepBound : firstBound;
+      const auto ahead = std::min(bound / 2, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(kMakeOwnAheadSeconds)));
       const auto threshold = released ? bound : bound - ahead;
       if (limit->cv.wait_until(lock, limit->lastStep + threshold, [&] { return limit->over; })) return;
       if (std::chrono::steady_clock::now() < limit->lastStep + threshold) continue;  // a step came meanwhile
@@ -338,7 +348,7 @@ void closeWhatPagesLeft(std::function<void()> then) {
     router.workersGone.push_back(ended);
     for (const auto& [target, origin] : router.workers) Browser::shared().send("Target.closeTarget", {{"targetId", target}}, "");
     std::thread([ended] {
-      std::this_thread::sleep_for(std::chrono::duration<double>(kCleanLimitSeconds));
+      std::this_thread::sleep_for(std::chrono::duration<double>(kWorkersEndSeconds));
       ns::DispatchQueue::main()->async(ended);
     }).detach();
   }

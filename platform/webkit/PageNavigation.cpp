@@ -31,10 +31,14 @@ constexpr double kLeavingGraceSeconds = 0.5;
 // script ended after each, before it counts as out of reach: one whose
 // handlers are ended one by one answers within three on a busy machine.
 constexpr int kLeavingCutOffs = 8;
-// How many times a closed page that does not go has its script ended.
-constexpr int kClosedPageCutOffs = 5;
-// How often (real seconds) a closed page known to spin has its script ended
-// until it goes.
+// How long (real seconds) a closed page is watched for its end, in all.
+constexpr double kClosedPageWatchSeconds = 15;
+// When (real seconds) a closed page not known to spin is first looked at:
+// one at rest has gone by then, one still there is held by its script,
+// which would go on using its renderer.
+constexpr double kClosedPageFirstLookSeconds = 0.5;
+// How often (real seconds) a closed page held by its script has that script
+// ended until it goes.
 constexpr double kSpinningCutOffSeconds = 0.05;
 
 }  // namespace
@@ -184,9 +188,10 @@ void PageDriver::closeUnreachablePage() {
 
 // The browser closes a page only once its running script lets it, and
 // forgets the close of one whose script ran on: a closed page that has not
-// gone within the bound a spinning page has has its script ended and is
-// closed again, each bound, a few times. Ending the next script of a page
-// that goes is no loss. The program is not idle until the page went.
+// gone at the first look has its script ended and is closed again, each
+// moment, until it goes or the watch's bound is spent. Ending the next
+// script of a page that goes is no loss. The program is not idle until the
+// page went.
 void PageDriver::watchClosedPage(const std::string& targetId, const std::string& sessionId, std::function<void()> gone,
                                  bool spinning) {
   struct Closing {
@@ -220,15 +225,14 @@ void PageDriver::watchClosedPage(const std::string& targetId, const std::string&
     if (closing->gone) ns::DispatchQueue::main()->async(std::move(closing->gone));
     return;
   }
-  // One known to spin is cut off at once and again each moment: its
-  // handlers of leaving may take their turns, and a close it received while
-  // one ran is forgotten.
-  const double every = spinning ? kSpinningCutOffSeconds : kReleaseLimitSeconds;
-  const int times = static_cast<int>(kClosedPageCutOffs * kReleaseLimitSeconds / every + 0.5);
-  std::thread([closing, targetId, sessionId, generation, spinning, every, times] {
-    for (int i = 0; i < times; ++i) {
+  // One known to spin is cut off at once: its handlers of leaving may take
+  // their turns, and a close it received while one ran is forgotten.
+  std::thread([closing, targetId, sessionId, generation, spinning] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                              std::chrono::duration<double>(kClosedPageWatchSeconds));
+    for (double wait = spinning ? 0 : kClosedPageFirstLookSeconds; std::chrono::steady_clock::now() < until;
+         wait = kSpinningCutOffSeconds) {
       std::unique_lock lock(closing->m);
-      const double wait = spinning && i == 0 ? 0 : every;
       if (closing->cv.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !closing->token; }))
         return;
       lock.unlock();
