@@ -21,6 +21,14 @@
 //   replaced/*       from a new load to the answer, as cancelled, of the
 //                    dialog the page before holds unanswered; finish_ms: to
 //                    the new load's finish
+//   sign_out/*       a sign-out's removal of the sites' data, from its call
+//                    to the finished load of the next view (the removal
+//                    goes through that view's page when none is shown):
+//                    with no page shown, while the launch's readied page
+//                    (the package's viewer scripts, nothing of them
+//                    compiled yet) asks for its first document, and while
+//                    a shown page's script spins; removed_ms: to the
+//                    removal's end
 //   answer_of/N      a page's fetch of an N-byte answer from a loopback
 //                    server, in a child process each so that the peak is
 //                    the case's own: peak_MiB the child's VmHWM after the
@@ -54,6 +62,7 @@
 
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/transfer/LoopbackFileServer.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QuickExit.h"
@@ -61,7 +70,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/MessageReader.h"
+#include "platform/webkit/PageDriverParts.h"
 #include "platform/webkit/WebView.h"
+#include "platform/webkit/WebsiteDataStore.h"
 
 namespace {
 
@@ -346,6 +357,67 @@ BENCHMARK_CAPTURE(next_view, beforeunload, Spin::InBeforeunload)->Apply(hostile)
 BENCHMARK_CAPTURE(next_view, unload, Spin::InUnload)->Apply(hostile);
 BENCHMARK_CAPTURE(next_view, visibilitychange, Spin::InVisibilitychange)->Apply(hostile);
 BENCHMARK_CAPTURE(next_view, inline, Spin::Inline)->Apply(hostile);
+
+enum class Busy { None, Readied, Spinning };
+
+void sign_out(benchmark::State& state, Busy busy) {
+  for (auto _ : state) {
+    // A page of the scratch folder's origin was shown: its data is owed.
+    onePage();
+    ns::RunLoop::main().runUntilIdle();
+    ShownPage spinning;
+    if (busy == Busy::Spinning) {
+      // Shown and finished, then held by its script for good.
+      spinning.view = wk::WebView::create({0, 0, 375, 667});
+      spinning.view->setNavigationDelegate(spinning.finish);
+      spinning.view->loadHTMLString_baseURL(kPage, base());
+      runUntilOrThrow([&] { return spinning.finish->ended; }, "the page to spin did not load");
+      bool asked = false;
+      spinning.view->evaluateJavaScript_completionHandler(
+          "setTimeout(function () { for (;;) {} }, 0); 0",
+          [&asked](const ns::Value&, const std::optional<ns::Error>&) { asked = true; });
+      runUntilOrThrow([&] { return asked; }, "the page to spin did not answer");
+    }
+    if (busy == Busy::Readied) {
+      wk::detail::Browser::shared().killForTesting();
+      runUntilOrThrow([] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; },
+                      "the browser did not end");
+      std::error_code ec;
+      std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+      ns::Bundle::setMainBundlePath(CORVANE_PACKAGE_DIR);
+      wk::WebView::readyForFirstPage({"pdfjs/pdf.js", "pdfjs/pdf.worker.js"});
+      runUntilOrThrow(
+          [] {
+            auto page = wk::detail::targetRouter().readied.lock();
+            return !page || (page->nav && page->nav->leavingWatched && page->nav->awaitingRequest);
+          },
+          "the readied page did not ask for its document");
+      if (!wk::detail::targetRouter().readied.lock()) throw std::runtime_error("the readied page went before its document");
+    }
+    bool removed = false;
+    const auto start = std::chrono::steady_clock::now();
+    double removedAt = 0;
+    wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData([&] {
+      removed = true;
+      removedAt = secondsSince(start);
+    });
+    ShownPage next;
+    next.view = wk::WebView::create({0, 0, 375, 667});
+    next.view->setNavigationDelegate(next.finish);
+    next.view->loadHTMLString_baseURL(kPage, busy == Busy::Readied ? "file://" CORVANE_PACKAGE_DIR "/" : base());
+    runUntilOrThrow([&] { return next.finish->ended && removed; }, "the next view was still loading");
+    state.SetIterationTime(secondsSince(start));
+    state.counters["removed_ms"] = removedAt * 1000;
+    if (next.finish->failed) throw std::runtime_error("the next view's load failed");
+    next.view.reset();
+    spinning.view.reset();
+    ns::Bundle::setMainBundlePath("");
+    untilIdle();
+  }
+}
+BENCHMARK_CAPTURE(sign_out, none, Busy::None)->Apply(hostile);
+BENCHMARK_CAPTURE(sign_out, readied, Busy::Readied)->Apply(hostile);
+BENCHMARK_CAPTURE(sign_out, spinning, Busy::Spinning)->Apply(hostile);
 
 // Takes every dialog and never answers it.
 class HeldDialogs : public wk::UIDelegate {
