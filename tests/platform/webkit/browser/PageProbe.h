@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include <functional>
 #include <memory>
@@ -13,12 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/WebView.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TempDir.h"
 
 namespace corvane::test {
 
@@ -137,6 +143,32 @@ inline void endRunningBrowser() {
   ns::RunLoop::main().runUntil(
       [] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
 }
+
+// While it lives, the package is the main bundle, holding "js/slow.js", a
+// script past the size below which one gets no compiled copy, of which no
+// copy is kept yet: the launch's readied page runs it ahead. The readied
+// page's and the kept page's waits are patient: a busy machine may take
+// longer than a phone's bounds to start the browser and load the readied
+// page, or to clean it, and those waits are not what such tests test.
+class SlowScriptPackage {
+ public:
+  explicit SlowScriptPackage(const TempDir& package) {
+    std::filesystem::create_directories(package.file("js"));
+    EXPECT_TRUE(ns::File::writeAtomically(package.file("js/slow.js"), "window.shown = 'slow';" + std::string(130u << 10, ' ')));
+    ns::Bundle::setMainBundlePath(package.path());
+    wk::detail::setReadiedPageWaitForTesting(60);
+    wk::detail::setKeptPageStepLimitForTesting(60);
+    std::error_code ec;
+    std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  }
+  ~SlowScriptPackage() {
+    ns::Bundle::setMainBundlePath("");
+    wk::detail::setReadiedPageWaitForTesting(0);
+    wk::detail::setKeptPageStepLimitForTesting(0);
+  }
+  SlowScriptPackage(const SlowScriptPackage&) = delete;
+  SlowScriptPackage& operator=(const SlowScriptPackage&) = delete;
+};
 
 // A web view on the real engine, 320 by 480 points, with a probe as its
 // delegates and as its page's "Redirect" handler; the browser binary goes

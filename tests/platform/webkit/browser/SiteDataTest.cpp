@@ -5,18 +5,13 @@
 // neither the removal nor the next view.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/webkit/Browser.h"
 #include "platform/webkit/PageDriverParts.h"
 #include "platform/webkit/WebView.h"
@@ -173,21 +168,7 @@ TEST_F(SiteData, APageHeldByItsScriptHoldsNeitherTheRemovalNorTheNextView) {
 TEST_F(SiteData, ARemovalAsTheReadiedPageBeginsItsDocumentEndsWithoutItsAnswer) {
   endRunningBrowser();
   TempDir package;
-  std::filesystem::create_directories(package.file("js"));
-  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/slow.js"), "window.shown = 'slow';" + std::string(130u << 10, ' ')));
-  ns::Bundle::setMainBundlePath(package.path());
-  // What is tested is the order, not how long a busy machine takes.
-  wk::detail::setReadiedPageWaitForTesting(60);
-  wk::detail::setKeptPageStepLimitForTesting(60);
-  struct Restored {
-    ~Restored() {
-      ns::Bundle::setMainBundlePath("");
-      wk::detail::setReadiedPageWaitForTesting(0);
-      wk::detail::setKeptPageStepLimitForTesting(0);
-    }
-  } restored;
-  std::error_code ec;
-  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  SlowScriptPackage slow(package);
   LogLines log;
   wk::WebView::readyForFirstPage({"js/slow.js"});
   std::shared_ptr<wk::detail::PageDriver> readied;

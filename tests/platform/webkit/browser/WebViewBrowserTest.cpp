@@ -598,23 +598,7 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
 // waits for it and takes it: the browser makes no second page.
 TEST_F(BrowserPages, AViewMadeWhileTheReadiedPageLoadsTakesItOnceLoaded) {
   endRunningBrowser();
-  std::filesystem::create_directories(package.file("js"));
-  ASSERT_TRUE(ns::File::writeAtomically(package.file("js/slow.js"), "window.shown = 'slow';" + std::string(130u << 10, ' ')));
-  ns::Bundle::setMainBundlePath(package.path());
-  // A busy machine may take longer than a phone's bounds to start the
-  // browser and load the readied page, or to clean it: the waits are not
-  // what is tested here.
-  wk::detail::setReadiedPageWaitForTesting(60);
-  wk::detail::setKeptPageStepLimitForTesting(60);
-  struct Restored {
-    ~Restored() {
-      ns::Bundle::setMainBundlePath("");
-      wk::detail::setReadiedPageWaitForTesting(0);
-      wk::detail::setKeptPageStepLimitForTesting(0);
-    }
-  } restored;
-  std::error_code ec;
-  std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/CompiledScripts", ec);
+  SlowScriptPackage slow(package);
   wk::WebView::readyForFirstPage({"js/slow.js"});
   ASSERT_TRUE(view->loadHTMLString_baseURL("<title>first</title>", "file://" + package.path() + "/"));
   probe->waitForEnd();
