@@ -89,12 +89,14 @@ class StagingCut {
   }
 
   bool started() const { return staging_ || inSource_; }
-  std::optional<PartFile> finish() {
+  std::optional<PartFile> finish(DataStoreCore& store) {
     if (staging_) return PartFile{*staging_, std::nullopt};
     if (!inSource_) return std::nullopt;
     // Taken once the step has answered, as a copy made meanwhile would be.
+    auto version = store.uploadSourceVersion();
     const auto range = UploadParts::partInSource(inSource_->path, inSource_->index, inSource_->count,
-                                                 inSource_->fileSize, inSource_->partSize, &error_);
+                                                 inSource_->fileSize, inSource_->partSize, &error_, &version);
+    store.setUploadSourceVersion(std::move(version));
     if (!range) return std::nullopt;
     return PartFile{inSource_->path, *range};
   }
@@ -234,6 +236,8 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
 
   const std::int64_t partSize = UploadParts::partSizeFor(answer->get("size"));
   store.setPartSize(partSize);
+  // The first part read from here on takes the source's version.
+  store.setUploadSourceVersion(std::nullopt);
   const auto representation = driver.partRepresentation();
   store.setReptFileName(representation ? std::optional<std::string>(representation->filename()) : docUpload->docName());
   const std::int64_t fileSize = representation ? representation->size() : docUpload->dataSize().value_or(0);
@@ -377,7 +381,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   }
   auto partRequest = driver.newStepRequest(std::nullopt);
   auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get());
-  auto partFile = cut.finish();
+  auto partFile = cut.finish(store);
   if (!answer || answer->empty()) return;
   if (!partFile) {
     partNotCut(driver, cut.error());
@@ -400,20 +404,20 @@ std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t inde
   auto record = recordInFlight(driver);
   auto staging = pathOfUploadFileText(store.tempUpaloadUrl());
   if (!record || !staging) return std::nullopt;
+  auto version = store.uploadSourceVersion();
+  bool cut = false;
   if (auto representation = driver.partRepresentation()) {
-    if (!UploadParts::cutPartOfRepresentation(*representation, index, total, store.reptSize(), store.partSize(),
-                                              *staging, error))
-      return std::nullopt;
-    return staging;
+    cut = UploadParts::cutPartOfRepresentation(*representation, index, total, store.reptSize(), store.partSize(),
+                                               *staging, error, &version);
+  } else if (auto source = driver.partSourcePath(*record)) {
+    // The part goes over the one before it: that part's task has ended and
+    // will never be sent again, and no earlier task of the upload reads this
+    // file (each start of the upload makes it anew).
+    cut = UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
+                               UploadParts::StagingWrite::InPlace, error, &version);
   }
-  auto source = driver.partSourcePath(*record);
-  if (!source) return std::nullopt;
-  // The part goes over the one before it: that part's task has ended and
-  // will never be sent again, and no earlier task of the upload reads this
-  // file (each start of the upload makes it anew).
-  if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
-                            UploadParts::StagingWrite::InPlace, error))
-    return std::nullopt;
+  store.setUploadSourceVersion(std::move(version));
+  if (!cut) return std::nullopt;
   return staging;
 }
 
@@ -432,10 +436,12 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
     return;
   }
   auto record = recordInFlight(driver);
-  // A part read from its source while the source changed may hold bytes of
-  // two versions: it never counts, and the upload of a file that is no
-  // longer the one planned ends, as for a source grown past its length.
-  if (task->uploadFileChangedWhileSent()) {
+  // A part read from its source while the source changed, or from a source
+  // that is no longer the version the earlier parts came from, may make a
+  // document of two versions: it never counts, and the upload of a file
+  // that is no longer the one planned ends, as for a source grown past its
+  // length.
+  if (task->uploadFileChangedWhileSent() || !UploadParts::isStillVersion(store.uploadSourceVersion())) {
     ns::Log("upload: the source changed while part " + std::to_string(store.indexUploadTimes()) + " was sent");
     driver.failMissingSource();
     return;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -375,6 +376,72 @@ TEST_F(UploadDriverTest, ALocalFilesPartsGoFromTheFileAndOneChangedWhileAPartIsS
   EXPECT_EQ(record->currentPartIndex(), "1") << "the changed part was not counted";
   EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "no part went after it";
   EXPECT_EQ(filesNamed("changed.bin"), 0u);
+}
+
+// A source changed after a part of it reached the storage and before the
+// next one is read: rewritten in place (the same length; also with its
+// modification time put back), replaced by another file of the same length
+// and time, grown or shrunk. Its parts would make a document that never
+// existed: no later part goes, the upload fails as for a file that is no
+// longer the one planned, and the server ends no file of it.
+TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOfVersions) {
+  namespace fs = std::filesystem;
+  using Change = std::function<void(const std::string&)>;
+  auto writeAt = [](const std::string& path, std::streamoff at, const std::string& bytes) {
+    std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
+    source.seekp(at);
+    source.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  struct Row {
+    const char* name;
+    Change change;
+  };
+  const Row rows[] = {
+      {"rewritten.bin", [&](const std::string& path) { writeAt(path, kPart + 100, "rewritten"); }},
+      {"time-put-back.bin",
+       [&](const std::string& path) {
+         const auto time = fs::last_write_time(path);
+         writeAt(path, kPart + 100, "rewritten");
+         fs::last_write_time(path, time);
+       }},
+      {"replaced.bin",
+       [&](const std::string& path) {
+         const std::string other = writeSource(path + ".new", 3 * kPart - 5, 99);
+         fs::last_write_time(other, fs::last_write_time(path));
+         fs::rename(other, path);
+       }},
+      {"grown.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 4); }},
+      {"shrunk.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 10); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
+    auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
+    const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+    {
+      auto first = corvane_.holdUploadPart(1);
+      start(record);
+      ASSERT_TRUE(first.runMainUntilHeld());
+      // Part 1 reaches the storage whole; part 2 is asked for, then read.
+      auto nextAsk = corvane_.vlsp().hold("/file", "osuploadpart");
+      first.release();
+      ASSERT_TRUE(nextAsk.runMainUntilHeld());
+      r.change(path);
+      nextAsk.release();
+      ns::RunLoop::main().runUntil([&] {
+        return record->status() == statusValue(DocUploadStatus::Failed) ||
+               record->status() == statusValue(DocUploadStatus::Finished);
+      });
+      drainUploadQueue();
+    }
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 1u) << "no part of the changed file went";
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    EXPECT_EQ(filesNamed(r.name), 0u) << "the server ended no file of two versions";
+    resetUploadState();
+  }
 }
 
 // A photo-library picture (its data written out) or a live photo (its
