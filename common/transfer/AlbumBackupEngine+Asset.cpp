@@ -540,8 +540,7 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   // confirmed asset counts every byte, its last part's too.
   changeAndSave([&] {
     record->setStatus(kEngineAssetSucceeded);
-    record->setUploadedSize(reptSize());
-    record->setProgress(1.0);
+    UploadControl::countEveryByte(*record, reptSize());
   });
   onePhotoUploadFinishWith(std::make_shared<ConfirmedAlbumBackupAnswer>(*answer));
   return answer;

@@ -592,8 +592,7 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   driver.changeRecord(
       [&] {
         record->setStatus(kFinishedStatus);
-        record->setUploadedSize(record->dataSize().value_or(0));
-        record->setProgress(1.0);
+        UploadControl::countEveryByte(*record, record->dataSize().value_or(0));
         auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
         if (current && current->docID() == record->docID()) current->setStatus(kFinishedStatus);
         record->setUploadDate(uploadDate);
