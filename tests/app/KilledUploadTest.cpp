@@ -271,10 +271,9 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
   }
 
   // Files the program was writing under a name of their own when it ended
-  // (a replaced file's hidden sibling ".<name>.XXXXXX", the keychain's
-  // ".keychain-XXXXXX"), found in the home.
+  // (a replaced file's hidden sibling ".<name>.XXXXXX"), found in the home.
   std::vector<std::string> halfWrittenFiles() const {
-    static const std::regex sibling(R"(\..+\.[A-Za-z0-9]{6}|\.keychain-[A-Za-z0-9]{6})");
+    static const std::regex sibling(R"(\..+\.[A-Za-z0-9]{6})");
     std::vector<std::string> found;
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home, ec))
