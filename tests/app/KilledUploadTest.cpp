@@ -217,57 +217,43 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
     return ::testing::AssertionSuccess();
   }
 
-  // The upload record's recorded part, as the program's own store holds it
-  // on disk (nothing while no store holds it).
-  std::optional<std::string> recordedPart(const std::string& uploadid) {
+  // Columns of the upload record, as the program's own store holds it on
+  // disk, each as its text (nothing for NULL); nothing while no store holds
+  // the record.
+  std::optional<std::vector<std::optional<std::string>>> recordColumns(const std::string& uploadid,
+                                                                       const std::string& columns) {
     namespace fs = std::filesystem;
     const char* table = isBackup(GetParam().road) ? "DocPhotoAutoUpload" : "DocUpload";
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(home, ec)) {
       if (entry.path().extension() != ".sqlite") continue;
       sqlite3* db = nullptr;
-      std::optional<std::string> part;
+      std::optional<std::vector<std::optional<std::string>>> row;
       if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* s = nullptr;
-        const std::string sql = std::string("SELECT current_part_index FROM ") + table + " WHERE uploadid = ?";
+        const std::string sql = "SELECT " + columns + " FROM " + table + " WHERE uploadid = ?";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
           sqlite3_bind_text(s, 1, uploadid.c_str(), -1, SQLITE_TRANSIENT);
-          if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT)
-            part = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          if (sqlite3_step(s) == SQLITE_ROW) {
+            row.emplace();
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+              row->push_back(sqlite3_column_type(s, i) == SQLITE_NULL
+                                 ? std::nullopt
+                                 : std::optional<std::string>(reinterpret_cast<const char*>(sqlite3_column_text(s, i))));
+          }
         }
         sqlite3_finalize(s);
       }
       sqlite3_close(db);
-      if (part) return part;
+      if (row) return row;
     }
     return std::nullopt;
   }
-
-  // The bytes the upload record counts as sent and its size, as the
-  // program's own store holds them on disk (nothing while no store holds it).
-  std::optional<std::pair<std::int64_t, std::int64_t>> recordedBytes(const std::string& uploadid) {
-    namespace fs = std::filesystem;
-    const char* table = isBackup(GetParam().road) ? "DocPhotoAutoUpload" : "DocUpload";
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(home, ec)) {
-      if (entry.path().extension() != ".sqlite") continue;
-      sqlite3* db = nullptr;
-      std::optional<std::pair<std::int64_t, std::int64_t>> bytes;
-      if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* s = nullptr;
-        const std::string sql = std::string("SELECT uploaded_size, data_size FROM ") + table + " WHERE uploadid = ?";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-          sqlite3_bind_text(s, 1, uploadid.c_str(), -1, SQLITE_TRANSIENT);
-          if (sqlite3_step(s) == SQLITE_ROW) bytes = std::make_pair(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
-        }
-        sqlite3_finalize(s);
-      }
-      sqlite3_close(db);
-      if (bytes) return bytes;
-    }
-    return std::nullopt;
+  // The record's recorded part.
+  std::optional<std::string> recordedPart(const std::string& uploadid) {
+    const auto row = recordColumns(uploadid, "current_part_index");
+    return row ? row->at(0) : std::nullopt;
   }
 
   // Files the program was writing under a name of their own when it ended
@@ -422,11 +408,11 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
   EXPECT_TRUE(server->matchesUploadedContent(upload.docid, source));
   // The done record counts every byte of its file, however the relaunch
   // found it done.
-  const auto bytes = recordedBytes(upload.uploadid);
+  const auto bytes = recordColumns(upload.uploadid, "uploaded_size, data_size");
   ASSERT_TRUE(bytes);
-  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(source));
-  EXPECT_EQ(bytes->first, size) << "counted as sent";
-  EXPECT_EQ(bytes->second, size) << "its size";
+  const std::optional<std::string> size = std::to_string(std::filesystem::file_size(source));
+  EXPECT_EQ(bytes->at(0), size) << "counted as sent";
+  EXPECT_EQ(bytes->at(1), size) << "its size";
   EXPECT_EQ(halfWrittenFiles(), std::vector<std::string>{});
   // The upload list tells the end it saw.
   const char* shown = isBackup(row.road) ? "\"自动备份完成\"" : "\"上传完成(1)\"";

@@ -589,23 +589,13 @@ TEST_F(AlbumBackupAssetTest, AVideoRewrittenBetweenPartsFailsAndNoLaterPartGoes)
   const std::string source = writeAssetFile("REWRITTEN.MOV", 10000000, 13);
   auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "REWRITTEN.MOV");
   const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-  {
-    auto first = corvane_.holdUploadPart(1);
-    startAsset(record);
-    ASSERT_TRUE(first.runMainUntilHeld());
-    auto nextAsk = corvane_.vlsp().hold("/file", "osuploadpart");
-    first.release();
-    ASSERT_TRUE(nextAsk.runMainUntilHeld());
-    const std::string read = record->cachePath().value_or("");
-    ASSERT_FALSE(read.empty());
-    {
-      std::fstream file(read, std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
-      file.write("rewritten", 9);
-    }
-    nextAsk.release();
-    waitForBackupStatus(record, kStatusFailed);
-  }
+  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
+    std::fstream file(record->cachePath().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
+    file.write("rewritten", 9);
+  }));
+  waitForBackupStatus(record, kStatusFailed);
   waitUntilQueueIdle();
   EXPECT_EQ(record->currentPartIndex(), "1");
   EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";

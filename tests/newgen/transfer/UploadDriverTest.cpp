@@ -419,22 +419,12 @@ TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOf
     const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
     auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
     const std::size_t partsBefore = corvane_.uploadPartRequests().size();
-    {
-      auto first = corvane_.holdUploadPart(1);
-      start(record);
-      ASSERT_TRUE(first.runMainUntilHeld());
-      // Part 1 reaches the storage whole; part 2 is asked for, then read.
-      auto nextAsk = corvane_.vlsp().hold("/file", "osuploadpart");
-      first.release();
-      ASSERT_TRUE(nextAsk.runMainUntilHeld());
-      r.change(path);
-      nextAsk.release();
-      ns::RunLoop::main().runUntil([&] {
-        return record->status() == statusValue(DocUploadStatus::Failed) ||
-               record->status() == statusValue(DocUploadStatus::Finished);
-      });
-      drainUploadQueue();
-    }
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); }, [&] { r.change(path); }));
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == statusValue(DocUploadStatus::Failed) ||
+             record->status() == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
     EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 1u) << "no part of the changed file went";

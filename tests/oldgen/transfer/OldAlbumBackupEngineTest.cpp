@@ -479,25 +479,15 @@ TEST_F(OldAlbumBackupEngineTest, AnAssetRewrittenBetweenPartsFailsAndNoLaterPart
   auto row = recordOf(seeded);
   ASSERT_TRUE(row);
   const std::size_t putsBefore = corvane().uploadPartRequests().size();
-  {
-    auto first = corvane().holdUploadPart(1);
-    engine()->autoSaveStart();
-    ASSERT_TRUE(first.runMainUntilHeld());
-    auto nextAsk = corvane().vlsp().hold("/file", "osuploadpart");
-    first.release();
-    ASSERT_TRUE(nextAsk.runMainUntilHeld());
+  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { engine()->autoSaveStart(); }, [&] {
     auto representation = engine()->representation();
     ASSERT_TRUE(representation);
-    const std::string read = representation->fileOnDevice().value_or("");
-    ASSERT_FALSE(read.empty());
-    {
-      std::fstream file(read, std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
-      file.write("rewritten", 9);
-    }
-    nextAsk.release();
-    waitForStatus(row, kOldRowFailed);
-  }
+    std::fstream file(representation->fileOnDevice().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
+    file.write("rewritten", 9);
+  }));
+  waitForStatus(row, kOldRowFailed);
   waitUntilIdle();
   context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
   EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";

@@ -660,25 +660,16 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
     } else {
       record = uploadRecord(name, fileURL(path), size);
     }
-    {
-      auto first = corvane().holdUploadPart(1);
-      start(record);
-      ASSERT_TRUE(first.runMainUntilHeld());
-      auto nextAsk = corvane().vlsp().hold("/file", "osuploadpart");
-      first.release();
-      ASSERT_TRUE(nextAsk.runMainUntilHeld());
-      {
-        std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
-        source.seekp(kPart + 10);
-        source.write("rewritten", 9);
-      }
-      nextAsk.release();
-      waitFor([&] {
-        const std::int64_t status = statusOf(record);
-        return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
-      });
-      drainUploadQueue();
-    }
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); }, [&] {
+      std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
+      source.seekp(kPart + 10);
+      source.write("rewritten", 9);
+    }));
+    waitFor([&] {
+      const std::int64_t status = statusOf(record);
+      return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
     EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
     std::vector<std::string> expected = noticesBefore;
     expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
