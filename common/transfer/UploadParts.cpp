@@ -1,6 +1,7 @@
 #include "common/transfer/UploadParts.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
@@ -104,6 +105,15 @@ bool readsSameVersion(const std::string& path, std::optional<ns::FileVersion>* v
 
 bool isStillVersion(const std::optional<ns::FileVersion>& version) {
   return !version || ns::File::ownFileVersion(version->path) == version;
+}
+
+bool modifiedSinceQueued(const std::string& path, const std::optional<ns::Date>& queuedDate) {
+  const auto now = queuedDate ? ns::File::ownFileModifiedNanos(path) : std::nullopt;
+  if (!now) return false;
+  // The date went through the store as seconds in a double: a millisecond
+  // is well beyond what that loses.
+  const double seconds = static_cast<double>(*now) / 1e9;
+  return std::abs(seconds - queuedDate->timeIntervalSince1970()) > 1e-3;
 }
 
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,

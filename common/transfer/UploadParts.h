@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileRange.h"
 #include "platform/foundation/FileVersion.h"
@@ -86,6 +87,12 @@ bool readsSameVersion(const std::string& path, std::optional<ns::FileVersion>* v
 // read from it has ended, or before a part found in it is handed to its
 // transfer (yes when none was taken).
 bool isStillVersion(const std::optional<ns::FileVersion>& version);
+
+// Whether a local source whose record holds the modification date it was
+// queued with (a shared-in file's) has been modified since: parts sent
+// before a pause or a relaunch are then of another version. No when the
+// record holds no date or the file is not there.
+bool modifiedSinceQueued(const std::string& path, const std::optional<ns::Date>& queuedDate);
 
 // Copies part index out of the source into the staging file a chunk at a
 // time. False when the source cannot be read or holds fewer bytes than the

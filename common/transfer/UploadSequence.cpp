@@ -257,6 +257,17 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
   if (!current->uploadid().value_or("").empty()) {
     driver.setRowsLocked(false);
     if (auto resume = UploadParts::resumePoint(*current, partSize, count)) {
+      // The parts recorded before a pause or a relaunch are of the file as
+      // it was queued: one modified since would join two versions.
+      if (const auto source = driver.partRepresentation() ? std::nullopt : driver.partSourcePath(*current);
+          resume->nextIndex > 1 && source && UploadParts::modifiedSinceQueued(*source, current->fileDate())) {
+        ns::Log("upload: the source was modified since it was queued; its recorded parts are of another version");
+        UploadStepFrame::takeOverCarriedPart(store, current, 0);
+        // Started again by hand, it uploads the file as it is now.
+        driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
+        driver.failMissingSource();
+        return;
+      }
       store.setUploadProgress(resume->progress);
       store.setUploadedLength(resume->uploadedLength);
       store.setIndexUploadTimes(resume->nextIndex);
