@@ -13,6 +13,7 @@
 
 #include "common/store/LockedValue.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileVersion.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
@@ -143,6 +144,9 @@ class StoreWorkingState {
   STORE_PROPERTY(std::int64_t, uploadExpectedLength, setUploadExpectedLength)
   STORE_PROPERTY(std::optional<std::string>, reptFileName, setReptFileName)
   STORE_PROPERTY(std::optional<std::string>, tempUpaloadUrl, setTempUpaloadUrl)
+  // The version of the source the upload's parts are read from, taken at
+  // the first part read after its plan.
+  STORE_PROPERTY(std::optional<ns::FileVersion>, uploadSourceVersion, setUploadSourceVersion)
   STORE_PROPERTY(bool, isUploadCancelled, setIsUploadCancelled)
   // YES while every upload record is being deleted.
   STORE_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)

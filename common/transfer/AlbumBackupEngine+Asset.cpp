@@ -210,6 +210,8 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
   {
     std::lock_guard lock(assetMutex_);
     reptSize_ = fileSize;
+    // The first part read from here on takes the source's version.
+    sourceVersion_.reset();
     uploadTimesInfoArr_ =
         ns::Array{ns::Value(std::to_string(count)), record->fileUrl() ? ns::Value(*record->fileUrl()) : ns::Value()};
     totalUploadTimes_ = count;
@@ -327,6 +329,13 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   saved();
   ns::Dictionary answer = sendPartStep(body);
   if (answer.empty() || !isRoadOf(record)) return;
+  // A part sent from the asset's file is read by its transfer: the file
+  // must still be the version found before the step.
+  if (partSourceRange() && !UploadParts::isStillVersion(sourceVersionNow())) {
+    ns::Log("album backup: the asset's file changed before part " + std::to_string(index) + " went");
+    failBackupAsset(record, road());
+    return;
+  }
   if (auto kept = recordTableIfOther(*record)) {
     std::lock_guard lock(assetMutex_);
     messageDic_ = std::move(*kept);
@@ -335,21 +344,35 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   startPartTransfer(answer, *partFile);
 }
 
+std::optional<ns::FileVersion> AlbumBackupEngine::sourceVersionNow() const {
+  std::lock_guard lock(assetMutex_);
+  return sourceVersion_;
+}
+
 std::optional<std::string> AlbumBackupEngine::getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(
     std::uint64_t index, std::uint64_t total, ns::ErrorPtr* error) {
   auto record = currentUpload();
   auto partFile = tempUpaloadUrl();
   setPartSourceRange(std::nullopt);
   if (!record || !partFile) return std::nullopt;
+  std::optional<ns::FileVersion> version = sourceVersionNow();
+  auto keepVersion = [&] {
+    std::lock_guard lock(assetMutex_);
+    sourceVersion_ = std::move(version);
+  };
   // Read where it lies when the asset's file can give it: a copy would cost
   // as much again as the sending.
   if (auto source = assetPartSource(*record)) {
-    auto range = UploadParts::partInSource(*source, index, total, reptSize(), engineStore().partSize(), error);
+    auto range =
+        UploadParts::partInSource(*source, index, total, reptSize(), engineStore().partSize(), error, &version);
+    keepVersion();
     if (!range) return std::nullopt;
     setPartSourceRange(std::make_pair(range->offset, range->length));
     return source;
   }
-  if (!cutAssetPart(*record, index, total, reptSize(), engineStore().partSize(), *partFile, error)) return std::nullopt;
+  const bool cut = cutAssetPart(*record, index, total, reptSize(), engineStore().partSize(), *partFile, error, &version);
+  keepVersion();
+  if (!cut) return std::nullopt;
   return partFile;
 }
 
@@ -369,10 +392,11 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
                                                        const std::shared_ptr<ns::URLSessionTask>& task) {
   auto record = currentUpload();
   if (!isCheckedPartTask(task)) return;
-  // Read from the asset's file while that changed: the part may hold bytes
-  // of two versions and never counts; the asset is no longer the one
-  // planned.
-  if (task && task->uploadFileChangedWhileSent() && record) {
+  // Read from the asset's file while that changed, or from a file that is
+  // no longer the version the earlier parts came from: the asset would be
+  // stored as bytes of two versions; the part never counts, and the asset
+  // is no longer the one planned.
+  if (task && (task->uploadFileChangedWhileSent() || !UploadParts::isStillVersion(sourceVersionNow())) && record) {
     ns::Log("album backup: the asset's file changed while part " + std::to_string(indexUploadTimes()) + " was sent");
     failBackupAsset(record, road());
     return;
@@ -516,8 +540,7 @@ std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
   // confirmed asset counts every byte, its last part's too.
   changeAndSave([&] {
     record->setStatus(kEngineAssetSucceeded);
-    record->setUploadedSize(reptSize());
-    record->setProgress(1.0);
+    UploadControl::countEveryByte(*record, reptSize());
   });
   onePhotoUploadFinishWith(std::make_shared<ConfirmedAlbumBackupAnswer>(*answer));
   return answer;

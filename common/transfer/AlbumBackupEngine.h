@@ -23,6 +23,7 @@
 #include "common/transfer/TransferAnswers.h"
 #include "common/transfer/TransferRun.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileVersion.h"
 #include "platform/foundation/Value.h"
 
 class DataStoreCore;
@@ -243,9 +244,11 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual std::string partFolder() const = 0;
   // The bytes the record's asset has now.
   virtual std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const = 0;
+  // Part `index` cut into the part file, read from the asset's source at
+  // `version` (UploadParts::cutPart's rules).
   virtual bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
-                            std::int64_t size, std::int64_t partSize, const std::string& partFile,
-                            ns::ErrorPtr* error) = 0;
+                            std::int64_t size, std::int64_t partSize, const std::string& partFile, ns::ErrorPtr* error,
+                            std::optional<ns::FileVersion>* version) = 0;
   // The file the record's asset's parts are read from where they lie, sent
   // without a copy; none when they are cut into the part file.
   virtual std::optional<std::string> assetPartSource(const DocPhotoAutoUpload& record) const {
@@ -319,6 +322,8 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   void tellHeaderStatusOnMain(std::int64_t code);
   // The record of that kind created first, one row read.
   std::shared_ptr<DocPhotoAutoUpload> earliestOfKind(std::int64_t kind) const;
+  // The version of the asset's file its parts are read from, as taken.
+  std::optional<ns::FileVersion> sourceVersionNow() const;
   // The record's parts table when it is not the engine's own (the record's
   // wins): copied only then. Nothing when the record has none or the same.
   std::optional<ns::Dictionary> recordTableIfOther(const DocPhotoAutoUpload& record) const;
@@ -338,4 +343,7 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   ns::Dictionary messageDic_;
   std::optional<std::string> tempUpaloadUrl_;
   std::int64_t uploadExpectedLength_ = 0;
+  // The version of the asset's file its parts are read from, taken at the
+  // first part read after its plan.
+  std::optional<ns::FileVersion> sourceVersion_;
 };

@@ -11,6 +11,7 @@
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StepRetries.h"
 #include "common/transfer/StorageAnswer.h"
+#include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -48,8 +49,15 @@ void carryOutFollowUps(AlbumBackupHands& request, const std::vector<std::string>
   // "Complete already" settles the asset only once the server shows its
   // file; otherwise it failed, and the next one follows as after any row.
   if (hasFollowUp(followUps, AlbumBackupErrors::kMarkSucceeded) &&
-      request.backupEngine().serverShowsBackedUpFile(request.backupRoad().currentUpload()))
-    setRowStatus(request, kRowSucceeded);
+      request.backupEngine().serverShowsBackedUpFile(request.backupRoad().currentUpload())) {
+    if (auto row = request.backupRoad().currentUpload()) {
+      const std::int64_t size = request.backupEngine().reptSize();
+      request.changeBackupRecordAndSave([&] {
+        row->setStatus(kRowSucceeded);
+        UploadControl::countEveryByte(*row, size);
+      });
+    }
+  }
   if (hasFollowUp(followUps, AlbumBackupErrors::kAbandonAsset)) {
     continues = false;
     continuesAutoUpload(request);

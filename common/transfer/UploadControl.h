@@ -39,6 +39,15 @@ inline bool errcodeTellsOfFile(std::optional<std::int64_t> errcode) {
   return errcode && *errcode != kAlreadyComplete;
 }
 
+// A record found finished, by its end or by a "complete already", counts
+// every byte of its file, however many its last saved part counted (a kill
+// after the end answered leaves fewer).
+template <class Record>
+void countEveryByte(Record& record, std::int64_t size) {
+  record.setUploadedSize(size);
+  record.setProgress(1.0);
+}
+
 // Runs a change of the upload records on the tree's context and waits,
 // saving when asked; without a context (signed out) the change runs as it
 // is.

@@ -1,6 +1,7 @@
 #include "common/transfer/UploadParts.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
@@ -88,10 +89,39 @@ std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t f
   return partSize;
 }
 
+bool readsSameVersion(const std::string& path, std::optional<ns::FileVersion>* version, ns::ErrorPtr* error) {
+  if (!version) return true;
+  auto now = ns::File::ownFileVersion(path);
+  // A source that is gone is told by the read itself.
+  if (!now) return true;
+  if (!*version) {
+    *version = std::move(now);
+    return true;
+  }
+  if (*now == **version) return true;
+  if (error) *error = ns::File::errorForErrno(ESTALE, path, false);
+  return false;
+}
+
+bool isStillVersion(const std::optional<ns::FileVersion>& version) {
+  return !version || ns::File::ownFileVersion(version->path) == version;
+}
+
+bool modifiedSinceQueued(const std::string& path, const std::optional<ns::Date>& queuedDate) {
+  const auto now = queuedDate ? ns::File::ownFileModifiedNanos(path) : std::nullopt;
+  if (!now) return false;
+  // The date went through the store as seconds in a double: a millisecond
+  // is well beyond what that loses.
+  const double seconds = static_cast<double>(*now) / 1e9;
+  return std::abs(seconds - queuedDate->timeIntervalSince1970()) > 1e-3;
+}
+
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
-             std::int64_t partSize, const std::string& stagingPath, StagingWrite write, ns::ErrorPtr* error) {
+             std::int64_t partSize, const std::string& stagingPath, StagingWrite write, ns::ErrorPtr* error,
+             std::optional<ns::FileVersion>* version) {
   std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
+  if (!readsSameVersion(sourcePath, version, error)) return false;
   // A source grown past the length the upload was planned for is no longer
   // the document: none of it is sent as the document's (one that shrank
   // cannot give its parts whole, and fails at the first it lacks).
@@ -110,9 +140,11 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
 }
 
 std::optional<ns::FileRange> partInSource(const std::string& sourcePath, std::uint64_t index, std::uint64_t count,
-                                          std::int64_t fileSize, std::int64_t partSize, ns::ErrorPtr* error) {
+                                          std::int64_t fileSize, std::int64_t partSize, ns::ErrorPtr* error,
+                                          std::optional<ns::FileVersion>* version) {
   const std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return std::nullopt;
+  if (!readsSameVersion(sourcePath, version, error)) return std::nullopt;
   const auto size = ns::File::ownFileSize(sourcePath);
   if (size && *size > static_cast<std::uint64_t>(fileSize)) {
     if (error) *error = ns::File::errorForErrno(ESTALE, sourcePath, false);
@@ -140,9 +172,10 @@ std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& rep
 
 bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
                              std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath,
-                             ns::ErrorPtr* error) {
+                             ns::ErrorPtr* error, std::optional<ns::FileVersion>* version) {
   const std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
+  if (const auto file = representation.fileOnDevice(); file && !readsSameVersion(*file, version, error)) return false;
   // Over the part before it, as a file's part is: cut again when the
   // upload resumes.
   const auto wanted = static_cast<std::uint64_t>(length);

@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileRange.h"
+#include "platform/foundation/FileVersion.h"
 #include "platform/foundation/Value.h"
 
 class DocUpload;
@@ -70,26 +72,52 @@ std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t f
 // no new pages but may be done only while no task reads or may send the
 // staging file again.
 enum class StagingWrite { Replaced, InPlace };
+// ---- one version of the source
+// An upload's parts are of one version of its source: from the first part
+// read after its plan to the end of its last part, the file read keeps its
+// path, its place on the volume, its length and its modification and
+// change times. Parts of two versions would make the server keep a
+// document that never existed.
+// Whether the source at `path` is still the version `version` holds,
+// taking it there when it holds none (the plan's first read); false with
+// `error` telling a source that changed (ESTALE) when it is not. Null:
+// nothing watched.
+bool readsSameVersion(const std::string& path, std::optional<ns::FileVersion>* version, ns::ErrorPtr* error);
+// Whether the source read last is still that version now: once a part
+// read from it has ended, or before a part found in it is handed to its
+// transfer (yes when none was taken).
+bool isStillVersion(const std::optional<ns::FileVersion>& version);
+
+// Whether a local source whose record holds the modification date it was
+// queued with (a shared-in file's) has been modified since: parts sent
+// before a pause or a relaunch are then of another version. No when the
+// record holds no date or the file is not there.
+bool modifiedSinceQueued(const std::string& path, const std::optional<ns::Date>& queuedDate);
+
 // Copies part index out of the source into the staging file a chunk at a
 // time. False when the source cannot be read or holds fewer bytes than the
-// part needs, or the staging file cannot be written (`error` then tells
-// which file failed how): a part is never sent without all of its bytes.
+// part needs, is not the version `version` holds, or the staging file cannot
+// be written (`error` then tells which file failed how): a part is never
+// sent without all of its bytes.
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
              std::int64_t partSize, const std::string& stagingPath, StagingWrite write = StagingWrite::Replaced,
-             ns::ErrorPtr* error = nullptr);
+             ns::ErrorPtr* error = nullptr, std::optional<ns::FileVersion>* version = nullptr);
 // Where part index lies in the source when it is sent from there, by
 // cutPart's rules: nothing when the source holds fewer bytes than the part
-// needs, or has grown past the planned length (`error` then tells that).
+// needs, or has grown past the planned length or is another version
+// (`error` then tells that).
 std::optional<ns::FileRange> partInSource(const std::string& sourcePath, std::uint64_t index, std::uint64_t count,
-                                          std::int64_t fileSize, std::int64_t partSize, ns::ErrorPtr* error = nullptr);
+                                          std::int64_t fileSize, std::int64_t partSize, ns::ErrorPtr* error = nullptr,
+                                          std::optional<ns::FileVersion>* version = nullptr);
 // Length bytes of an album asset's representation from offset; nothing
 // when it holds fewer.
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,
                                               std::int64_t length);
-// cutPart out of an album asset's representation, in place.
+// cutPart out of an album asset's representation, in place; the version
+// is that of the asset's file on the device.
 bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
                              std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath,
-                             ns::ErrorPtr* error = nullptr);
+                             ns::ErrorPtr* error = nullptr, std::optional<ns::FileVersion>* version = nullptr);
 // What the person is told when a staging or export file could not be
 // written: the no-space text for a full disk, the write failure's for any
 // other (a read-only home); nothing when the error is no write's (the

@@ -89,12 +89,14 @@ class StagingCut {
   }
 
   bool started() const { return staging_ || inSource_; }
-  std::optional<PartFile> finish() {
+  std::optional<PartFile> finish(DataStoreCore& store) {
     if (staging_) return PartFile{*staging_, std::nullopt};
     if (!inSource_) return std::nullopt;
     // Taken once the step has answered, as a copy made meanwhile would be.
+    auto version = store.uploadSourceVersion();
     const auto range = UploadParts::partInSource(inSource_->path, inSource_->index, inSource_->count,
-                                                 inSource_->fileSize, inSource_->partSize, &error_);
+                                                 inSource_->fileSize, inSource_->partSize, &error_, &version);
+    store.setUploadSourceVersion(std::move(version));
     if (!range) return std::nullopt;
     return PartFile{inSource_->path, *range};
   }
@@ -234,6 +236,8 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
 
   const std::int64_t partSize = UploadParts::partSizeFor(answer->get("size"));
   store.setPartSize(partSize);
+  // The first part read from here on takes the source's version.
+  store.setUploadSourceVersion(std::nullopt);
   const auto representation = driver.partRepresentation();
   store.setReptFileName(representation ? std::optional<std::string>(representation->filename()) : docUpload->docName());
   const std::int64_t fileSize = representation ? representation->size() : docUpload->dataSize().value_or(0);
@@ -253,6 +257,17 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
   if (!current->uploadid().value_or("").empty()) {
     driver.setRowsLocked(false);
     if (auto resume = UploadParts::resumePoint(*current, partSize, count)) {
+      // The parts recorded before a pause or a relaunch are of the file as
+      // it was queued: one modified since would join two versions.
+      if (const auto source = driver.partRepresentation() ? std::nullopt : driver.partSourcePath(*current);
+          resume->nextIndex > 1 && source && UploadParts::modifiedSinceQueued(*source, current->fileDate())) {
+        ns::Log("upload: the source was modified since it was queued; its recorded parts are of another version");
+        UploadStepFrame::takeOverCarriedPart(store, current, 0);
+        // Started again by hand, it uploads the file as it is now.
+        driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
+        driver.failMissingSource();
+        return;
+      }
       store.setUploadProgress(resume->progress);
       store.setUploadedLength(resume->uploadedLength);
       store.setIndexUploadTimes(resume->nextIndex);
@@ -377,7 +392,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   }
   auto partRequest = driver.newStepRequest(std::nullopt);
   auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get());
-  auto partFile = cut.finish();
+  auto partFile = cut.finish(store);
   if (!answer || answer->empty()) return;
   if (!partFile) {
     partNotCut(driver, cut.error());
@@ -400,20 +415,20 @@ std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t inde
   auto record = recordInFlight(driver);
   auto staging = pathOfUploadFileText(store.tempUpaloadUrl());
   if (!record || !staging) return std::nullopt;
+  auto version = store.uploadSourceVersion();
+  bool cut = false;
   if (auto representation = driver.partRepresentation()) {
-    if (!UploadParts::cutPartOfRepresentation(*representation, index, total, store.reptSize(), store.partSize(),
-                                              *staging, error))
-      return std::nullopt;
-    return staging;
+    cut = UploadParts::cutPartOfRepresentation(*representation, index, total, store.reptSize(), store.partSize(),
+                                               *staging, error, &version);
+  } else if (auto source = driver.partSourcePath(*record)) {
+    // The part goes over the one before it: that part's task has ended and
+    // will never be sent again, and no earlier task of the upload reads this
+    // file (each start of the upload makes it anew).
+    cut = UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
+                               UploadParts::StagingWrite::InPlace, error, &version);
   }
-  auto source = driver.partSourcePath(*record);
-  if (!source) return std::nullopt;
-  // The part goes over the one before it: that part's task has ended and
-  // will never be sent again, and no earlier task of the upload reads this
-  // file (each start of the upload makes it anew).
-  if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
-                            UploadParts::StagingWrite::InPlace, error))
-    return std::nullopt;
+  store.setUploadSourceVersion(std::move(version));
+  if (!cut) return std::nullopt;
   return staging;
 }
 
@@ -432,10 +447,12 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
     return;
   }
   auto record = recordInFlight(driver);
-  // A part read from its source while the source changed may hold bytes of
-  // two versions: it never counts, and the upload of a file that is no
-  // longer the one planned ends, as for a source grown past its length.
-  if (task->uploadFileChangedWhileSent()) {
+  // A part read from its source while the source changed, or from a source
+  // that is no longer the version the earlier parts came from, may make a
+  // document of two versions: it never counts, and the upload of a file
+  // that is no longer the one planned ends, as for a source grown past its
+  // length.
+  if (task->uploadFileChangedWhileSent() || !UploadParts::isStillVersion(store.uploadSourceVersion())) {
     ns::Log("upload: the source changed while part " + std::to_string(store.indexUploadTimes()) + " was sent");
     driver.failMissingSource();
     return;
@@ -586,8 +603,7 @@ std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
   driver.changeRecord(
       [&] {
         record->setStatus(kFinishedStatus);
-        record->setUploadedSize(record->dataSize().value_or(0));
-        record->setProgress(1.0);
+        UploadControl::countEveryByte(*record, record->dataSize().value_or(0));
         auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
         if (current && current->docID() == record->docID()) current->setStatus(kFinishedStatus);
         record->setUploadDate(uploadDate);

@@ -471,7 +471,11 @@ std::shared_ptr<DocUpload> uploadInFlight(UploadStepHands& request) {
 void setUploadStatus(UploadStepHands& request, std::int64_t status, bool save) {
   auto record = uploadInFlight(request);
   if (!record) return;
-  request.performOnUploadTree([&] { record->setStatus(status); });
+  request.performOnUploadTree([&] {
+    record->setStatus(status);
+    if (status == static_cast<std::int64_t>(DocUploadStatus::Finished))
+      UploadControl::countEveryByte(*record, record->dataSize().value_or(0));
+  });
   if (save) request.saveUploadRecords();
 }
 

@@ -150,10 +150,10 @@ std::optional<std::string> PXDAutoSaveObjectUploader::assetPartSource(const DocP
 
 bool PXDAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
                                              std::int64_t size, std::int64_t partSize, const std::string& partFile,
-                                             ns::ErrorPtr* error) {
+                                             ns::ErrorPtr* error, std::optional<ns::FileVersion>* version) {
   const auto source = record.cachePath();
-  return source &&
-         UploadParts::cutPart(*source, index, total, size, partSize, partFile, UploadParts::StagingWrite::InPlace, error);
+  return source && UploadParts::cutPart(*source, index, total, size, partSize, partFile,
+                                        UploadParts::StagingWrite::InPlace, error, version);
 }
 
 void PXDAutoSaveObjectUploader::assetConfirmed() {

@@ -60,7 +60,8 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const override;
   std::optional<std::string> assetPartSource(const DocPhotoAutoUpload& record) const override;
   bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total, std::int64_t size,
-                    std::int64_t partSize, const std::string& partFile, ns::ErrorPtr* error) override;
+                    std::int64_t partSize, const std::string& partFile, ns::ErrorPtr* error,
+                    std::optional<ns::FileVersion>* version) override;
   void assetConfirmed() override;
 
   std::optional<ns::Dictionary> sendPartSizeStep() override;

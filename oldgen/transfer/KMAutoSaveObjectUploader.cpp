@@ -147,9 +147,10 @@ std::int64_t KMAutoSaveObjectUploader::assetSizeOf(const DocPhotoAutoUpload& rec
 
 bool KMAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload&, std::uint64_t index, std::uint64_t total,
                                             std::int64_t size, std::int64_t partSize, const std::string& partFile,
-                                            ns::ErrorPtr* error) {
+                                            ns::ErrorPtr* error, std::optional<ns::FileVersion>* version) {
   auto current = representation();
-  return current && UploadParts::cutPartOfRepresentation(*current, index, total, size, partSize, partFile, error);
+  return current &&
+         UploadParts::cutPartOfRepresentation(*current, index, total, size, partSize, partFile, error, version);
 }
 
 // The asset's file where the library keeps it on the device: its parts go

@@ -150,8 +150,7 @@ void KMFileObjectUploader::endFormUpload(const std::shared_ptr<DocUpload>& recor
         if (const ns::Value* docid = answer->find("docid"); docid && docid->isString()) record->setDocID(docid->string());
         if (const ns::Value* rev = answer->find("rev"); rev && rev->isString()) record->setRev(rev->string());
         if (given && !given->empty()) record->setDocName(given);
-        record->setProgress(1.0);
-        record->setUploadedSize(record->dataSize().value_or(0));
+        UploadControl::countEveryByte(*record, record->dataSize().value_or(0));
         record->setStatus(statusValue(DocUploadStatus::Finished));
         record->setUploadDate(ns::Date::date());
       },

@@ -63,6 +63,34 @@ int takeSpareFile(std::string& pattern, const std::string& spare) {
   });
 }
 
+// A new file of `dir` without a name, which it takes only once it is whole
+// (nameUnnamedFile): a process ended while it is filled leaves nothing on
+// the volume. -1 where none can be made or named later (a volume without
+// such files, no /proc to name it through).
+int createUnnamedFile(const std::string& dir, mode_t mode) {
+  static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!namable) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
+
+// Gives the open unnamed file `fd` the name path when nothing stands
+// there, else a name made from `pattern` ("replaced" then tells so); 0 or
+// errno.
+int nameUnnamedFile(int fd, const std::string& path, std::string& pattern, bool& replaced) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  auto link = [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  };
+  replaced = false;
+  if (link(path) == 0) return 0;
+  if (errno != EEXIST) return errno;
+  replaced = true;
+  return withUniqueName(pattern, [&] { return link(pattern); }) < 0 ? errno : 0;
+}
+
 // Closes on every path out.
 class Fd {
  public:
@@ -286,6 +314,15 @@ std::optional<std::int64_t> File::ownFileModifiedNanos(const std::string& path) 
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+std::optional<FileVersion> File::ownFileVersion(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileVersion{path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 int File::openOwn(const std::string& path, std::uint64_t* size, ErrorPtr* error) {
   struct stat st {};
   const int fd = openForReading(path, st, error, true);
@@ -393,14 +430,23 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   // A spare's mode is set below: only a file the owner alone reads takes one.
   int taken = spare && access == File::Access::OwnerOnly ? takeSpareFile(tmp, *spare) : -1;
   const bool fromSpare = taken >= 0;
+  // Unnamed while it is filled, so that no end of the process on the way
+  // leaves a half-written file; a named sibling only where the volume makes
+  // none.
+  bool unnamed = false;
   if (taken < 0) {
     tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
-    taken = createUniqueFile(tmp, plainNewFile ? 0666 : 0600);
+    taken = createUnnamedFile(dir, plainNewFile ? 0666 : 0600);
+    unnamed = taken >= 0;
+    if (!unnamed) taken = createUniqueFile(tmp, plainNewFile ? 0666 : 0600);
   }
   Fd fd(taken);
   if (!fd.ok()) return fail(error, errno, path, true);
+  // The name to take back on a failure: the sibling, or the path itself
+  // once the unnamed file took it.
+  const std::string* namedAs = unnamed ? nullptr : &tmp;
   auto discard = [&](int err) {
-    ::unlink(tmp.c_str());
+    if (namedAs) ::unlink(namedAs->c_str());
     return fail(error, err, path, true);
   };
   if (int err = fill(fd.get())) return discard(err);
@@ -410,8 +456,13 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   }
   if (!plainNewFile && ::fchmod(fd.get(), keptMode.value_or(0600)) != 0) return discard(errno);
   if (synced && ::fsync(fd.get()) != 0) return discard(errno);
+  bool replaced = true;
+  if (unnamed) {
+    if (int err = nameUnnamedFile(fd.get(), path, tmp, replaced)) return discard(err);
+    namedAs = replaced ? &tmp : &path;
+  }
   if (int err = fd.close()) return discard(err);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return discard(errno);
+  if (replaced && ::rename(tmp.c_str(), path.c_str()) != 0) return discard(errno);
   if (!synced) return true;
   // Make the rename itself durable; a failure here does not undo the write.
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileVersion.h"
 #include "platform/foundation/Value.h"
 
 namespace ns {
@@ -46,6 +47,8 @@ class File {
   static std::optional<std::uint64_t> ownFileSize(const std::string& path);
   // Its modification time in nanoseconds, taken the same way.
   static std::optional<std::int64_t> ownFileModifiedNanos(const std::string& path);
+  // Its version, taken the same way.
+  static std::optional<FileVersion> ownFileVersion(const std::string& path);
   // A file the program keeps, opened as readOwnFile opens it, for whoever
   // reads it in parts (a document played or looked through): the descriptor,
   // which the caller closes, and the file's size; -1 with the error told.

@@ -199,38 +199,15 @@ class FileLock {
   int fd_;
 };
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file made owner-only from its first byte, flushed, then renamed
-// over the old file, so a reader sees the old items or the new, never half.
+// Replaced as one step, owner-only from its first byte and flushed, so a
+// reader sees the old items or the new, never half, and an end of the
+// process on the way leaves nothing behind.
 bool replaceFile(const std::string& path, const std::string& text) {
-  const std::string dir = folderOf(path);
-  std::string tmp = dir + "/.keychain-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  ns::ErrorPtr error;
+  if (ns::File::writeAtomically(path, text, &error, ns::File::Access::OwnerOnly, ns::File::Durability::Synced))
+    return true;
+  ns::Log("Keychain file " + path + " cannot be replaced: " + (error ? error->localizedDescription() : std::string()));
+  return false;
 }
 
 bool matches(const KeychainItem& item, const KeychainQuery& q) {

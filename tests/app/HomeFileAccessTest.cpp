@@ -100,7 +100,7 @@ const Place kPlaces[] = {
      "a download's target, made by the session just before; the body file of an upload, a regular file only, "
      "read without waiting and never past the length it had when opened"},
     // Files the program keeps, with careful opens of their own.
-    {"platform/security/Keychain.cpp", "open", 2, "the keychain's lock file, never through a link"},
+    {"platform/security/Keychain.cpp", "open", 1, "the keychain's lock file, never through a link"},
     {"platform/photos/PhotoLibrary.cpp", "open", 1,
      "the photo library's changes, appended to a regular file only, never through a link"},
     {"platform/webkit/PageFileAnswers.cpp", "open", 2, "a page's files: opened without waiting, made new"},

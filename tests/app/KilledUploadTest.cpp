@@ -1,6 +1,7 @@
-// The corvane program ended by SIGKILL in the middle of an upload's parts and
-// launched again on the same home: the storage counts, per part, what the
-// relaunch sent.
+// The corvane program ended by SIGKILL in the middle of an upload's parts, or
+// once the server took its end, and launched again on the same home: the
+// storage counts, per part, what the relaunch sent, the done record counts
+// every byte, and nothing half-written is left in the home.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@
 #include <future>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,6 +52,7 @@ enum class KillAt {
   PartHeldThenTaken,        // the same, but the storage takes it once the sender has gone
   AfterPartAnswerRecorded,  // part 2 answered and recorded, part 3 being asked for
   AtJoin,                   // every part answered, the storage's join unanswered
+  AtEndAnswer,              // the end taken by the server once the sender has gone: the file whole there, its answer never heard
 };
 struct KillRow {
   Road road;
@@ -71,6 +74,7 @@ const char* nameOf(KillAt at) {
     case KillAt::PartHeldThenTaken: return "PartHeldThenTaken";
     case KillAt::AfterPartAnswerRecorded: return "AfterPartAnswerRecorded";
     case KillAt::AtJoin: return "AtJoin";
+    case KillAt::AtEndAnswer: return "AtEndAnswer";
   }
   return "";
 }
@@ -86,7 +90,8 @@ std::array<std::size_t, 3> partsAfterRelaunch(KillAt at) {
     case KillAt::PartHeldThenDropped:
     case KillAt::PartHeldThenTaken: return {0, 1, 1};
     case KillAt::AfterPartAnswerRecorded: return {0, 0, 1};
-    case KillAt::AtJoin: return {0, 0, 0};
+    case KillAt::AtJoin:
+    case KillAt::AtEndAnswer: return {0, 0, 0};
   }
   return {};
 }
@@ -212,31 +217,55 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
     return ::testing::AssertionSuccess();
   }
 
-  // The upload record's recorded part, as the program's own store holds it
-  // on disk (nothing while no store holds it).
-  std::optional<std::string> recordedPart(const std::string& uploadid) {
+  // Columns of the upload record, as the program's own store holds it on
+  // disk, each as its text (nothing for NULL); nothing while no store holds
+  // the record.
+  std::optional<std::vector<std::optional<std::string>>> recordColumns(const std::string& uploadid,
+                                                                       const std::string& columns) {
     namespace fs = std::filesystem;
     const char* table = isBackup(GetParam().road) ? "DocPhotoAutoUpload" : "DocUpload";
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(home, ec)) {
       if (entry.path().extension() != ".sqlite") continue;
       sqlite3* db = nullptr;
-      std::optional<std::string> part;
+      std::optional<std::vector<std::optional<std::string>>> row;
       if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* s = nullptr;
-        const std::string sql = std::string("SELECT current_part_index FROM ") + table + " WHERE uploadid = ?";
+        const std::string sql = "SELECT " + columns + " FROM " + table + " WHERE uploadid = ?";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
           sqlite3_bind_text(s, 1, uploadid.c_str(), -1, SQLITE_TRANSIENT);
-          if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT)
-            part = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          if (sqlite3_step(s) == SQLITE_ROW) {
+            row.emplace();
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+              row->push_back(sqlite3_column_type(s, i) == SQLITE_NULL
+                                 ? std::nullopt
+                                 : std::optional<std::string>(reinterpret_cast<const char*>(sqlite3_column_text(s, i))));
+          }
         }
         sqlite3_finalize(s);
       }
       sqlite3_close(db);
-      if (part) return part;
+      if (row) return row;
     }
     return std::nullopt;
+  }
+  // The record's recorded part.
+  std::optional<std::string> recordedPart(const std::string& uploadid) {
+    const auto row = recordColumns(uploadid, "current_part_index");
+    return row ? row->at(0) : std::nullopt;
+  }
+
+  // Files the program was writing under a name of their own when it ended
+  // (a replaced file's hidden sibling ".<name>.XXXXXX"), found in the home.
+  std::vector<std::string> halfWrittenFiles() const {
+    static const std::regex sibling(R"(\..+\.[A-Za-z0-9]{6})");
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, ec))
+      if (entry.is_regular_file(ec) && std::regex_match(entry.path().filename().string(), sibling))
+        found.push_back(entry.path().string());
+    return found;
   }
 
   // Waits, on each change of the home's stores, until the record holds the
@@ -330,8 +359,9 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
   const KillRow row = GetParam();
   ASSERT_NO_FATAL_FAILURE(prepare());
   {
-    auto part = row.at == KillAt::AtJoin ? server->storage().hold(TestCorvane::uploadCompletionPattern())
-                                         : server->holdUploadPart(2);
+    auto part = row.at == KillAt::AtJoin        ? server->storage().hold(TestCorvane::uploadCompletionPattern())
+                : row.at == KillAt::AtEndAnswer ? server->vlsp().hold("/file", "osendupload")
+                                                : server->holdUploadPart(2);
     auto child = launch(firstRun());
     ASSERT_TRUE(heldWhileRunning(part, *child));
     if (row.at == KillAt::AfterPartAnswerRecorded) {
@@ -345,7 +375,7 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
       ask.drop();
     } else {
       child->kill();
-      if (row.at != KillAt::PartHeldThenTaken)
+      if (row.at != KillAt::PartHeldThenTaken && row.at != KillAt::AtEndAnswer)
         part.drop();
       else
         part.release();
@@ -370,12 +400,20 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
   }
   EXPECT_EQ(after, partsAfterRelaunch(row.at));
   // Killed once every part sent was answered and recorded: each went once.
-  if (row.at == KillAt::AfterPartAnswerRecorded || row.at == KillAt::AtJoin) {
+  if (row.at == KillAt::AfterPartAnswerRecorded || row.at == KillAt::AtJoin || row.at == KillAt::AtEndAnswer) {
     EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));
   }
   EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
   EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::EndUpload), 1u);
   EXPECT_TRUE(server->matchesUploadedContent(upload.docid, source));
+  // The done record counts every byte of its file, however the relaunch
+  // found it done.
+  const auto bytes = recordColumns(upload.uploadid, "uploaded_size, data_size");
+  ASSERT_TRUE(bytes);
+  const std::optional<std::string> size = std::to_string(std::filesystem::file_size(source));
+  EXPECT_EQ(bytes->at(0), size) << "counted as sent";
+  EXPECT_EQ(bytes->at(1), size) << "its size";
+  EXPECT_EQ(halfWrittenFiles(), std::vector<std::string>{});
   // The upload list tells the end it saw.
   const char* shown = isBackup(row.road) ? "\"自动备份完成\"" : "\"上传完成(1)\"";
   EXPECT_NE(lastPrinted.find(shown), std::string::npos) << lastPrinted;
@@ -384,8 +422,8 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
 std::vector<KillRow> killRows() {
   std::vector<KillRow> rows;
   for (Road road : {Road::NewShareIn, Road::NewAlbumBackup, Road::OldShareIn, Road::OldAlbumBackup})
-    for (KillAt at :
-         {KillAt::PartHeldThenDropped, KillAt::PartHeldThenTaken, KillAt::AfterPartAnswerRecorded, KillAt::AtJoin})
+    for (KillAt at : {KillAt::PartHeldThenDropped, KillAt::PartHeldThenTaken, KillAt::AfterPartAnswerRecorded,
+                      KillAt::AtJoin, KillAt::AtEndAnswer})
       rows.push_back({road, at});
   return rows;
 }

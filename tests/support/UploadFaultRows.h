@@ -94,6 +94,22 @@ inline constexpr KillMomentRow kKillMomentRows[] = {
     {"kill-at-join.bin", "KILLJOIN.MOV", KillMoment::DuringJoin, {0, 0, 0}},
 };
 
+// Starts an upload of a source of several parts and changes the source
+// once part 1 reached the storage and part 2 was asked for, before part 2
+// is read; the upload goes on after the change.
+inline ::testing::AssertionResult changeSourceBetweenParts(TestCorvane& corvane, const std::function<void()>& start,
+                                                           const std::function<void()>& change) {
+  auto first = corvane.holdUploadPart(1);
+  start();
+  if (!first.runMainUntilHeld()) return ::testing::AssertionFailure() << "part 1 never reached the storage";
+  auto nextAsk = corvane.vlsp().hold("/file", "osuploadpart");
+  first.release();
+  if (!nextAsk.runMainUntilHeld()) return ::testing::AssertionFailure() << "part 2 was never asked for";
+  change();
+  nextAsk.release();
+  return ::testing::AssertionSuccess();
+}
+
 // The part number a storage part request went for (0: none).
 inline int partNumberOfRequest(const ServerRequest& request) {
   const std::string prefix = "/multipart/part-";

@@ -581,6 +581,27 @@ TEST_F(AlbumBackupAssetTest, AVideoChangedWhileAPartOfItIsSentFailsAndThePartNev
   EXPECT_EQ(endedFilesNamed("CHANGED.MOV"), 0u);
 }
 
+// A video's file rewritten in place (the same length) after its first part
+// reached the storage and before the next is read from it: the asset would
+// be stored as bytes of two versions. No later part goes, the asset fails
+// and the server ends no file of it.
+TEST_F(AlbumBackupAssetTest, AVideoRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
+  const std::string source = writeAssetFile("REWRITTEN.MOV", 10000000, 13);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "REWRITTEN.MOV");
+  const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
+    std::fstream file(record->cachePath().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
+    file.write("rewritten", 9);
+  }));
+  waitForBackupStatus(record, kStatusFailed);
+  waitUntilQueueIdle();
+  EXPECT_EQ(record->currentPartIndex(), "1");
+  EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";
+  EXPECT_EQ(endedFilesNamed("REWRITTEN.MOV"), 0u);
+}
+
 // A kill while a part is at the storage: the part's end, should it still
 // come, is not the engine's any more. The asset goes on at the recorded part
 // in the same multipart upload, its progress counting the recorded parts.

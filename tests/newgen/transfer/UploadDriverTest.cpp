@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/router/RouterObjects.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
@@ -375,6 +377,130 @@ TEST_F(UploadDriverTest, ALocalFilesPartsGoFromTheFileAndOneChangedWhileAPartIsS
   EXPECT_EQ(record->currentPartIndex(), "1") << "the changed part was not counted";
   EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "no part went after it";
   EXPECT_EQ(filesNamed("changed.bin"), 0u);
+}
+
+// A source changed after a part of it reached the storage and before the
+// next one is read: rewritten in place (the same length; also with its
+// modification time put back), replaced by another file of the same length
+// and time, grown or shrunk. Its parts would make a document that never
+// existed: no later part goes, the upload fails as for a file that is no
+// longer the one planned, and the server ends no file of it.
+TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOfVersions) {
+  namespace fs = std::filesystem;
+  using Change = std::function<void(const std::string&)>;
+  auto writeAt = [](const std::string& path, std::streamoff at, const std::string& bytes) {
+    std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
+    source.seekp(at);
+    source.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  struct Row {
+    const char* name;
+    Change change;
+  };
+  const Row rows[] = {
+      {"rewritten.bin", [&](const std::string& path) { writeAt(path, kPart + 100, "rewritten"); }},
+      {"time-put-back.bin",
+       [&](const std::string& path) {
+         const auto time = fs::last_write_time(path);
+         writeAt(path, kPart + 100, "rewritten");
+         fs::last_write_time(path, time);
+       }},
+      {"replaced.bin",
+       [&](const std::string& path) {
+         const std::string other = writeSource(path + ".new", 3 * kPart - 5, 99);
+         fs::last_write_time(other, fs::last_write_time(path));
+         fs::rename(other, path);
+       }},
+      {"grown.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 4); }},
+      {"shrunk.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 10); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    notices_.clear();
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
+    auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
+    const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); }, [&] { r.change(path); }));
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == statusValue(DocUploadStatus::Failed) ||
+             record->status() == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 1u) << "no part of the changed file went";
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    EXPECT_EQ(filesNamed(r.name), 0u) << "the server ended no file of two versions";
+    resetUploadState();
+  }
+}
+
+// A shared-in file keeps the modification date it was queued with. Paused
+// after its first part and rewritten in place (the same length) before it
+// is started again, its recorded part is of another version: it fails with
+// nothing more sent and its upload forgotten, so that a start by hand
+// uploads the file as it is; left as it was, it goes on at part 2.
+TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndAStartByHandUploadsItAnew) {
+  for (const bool rewritten : {false, true}) {
+    SCOPED_TRACE(rewritten ? "rewritten" : "as it was");
+    notices_.clear();
+    const std::string name = rewritten ? "paused-rewritten.bin" : "paused-kept.bin";
+    const std::string path = writeSource(home_.file("Documents/Inbox/ShareEx/" + name), 3 * kPart - 5);
+    auto record = uploadRecord(name, fileURL(path), 3 * kPart - 5);
+    context_->performBlockAndWait([&] {
+      record->setFileDate(ShareInUploadScreen::modificationDateOf(fileURL(path)));
+      context_->save();
+    });
+    ASSERT_TRUE(record->fileDate());
+    {
+      auto held = corvane_.holdUploadPart(2);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      PXDFileObjectUploader::init()->pauseUpload(record);
+      held.drop();
+    }
+    if (auto task = store_->checkUploadTask())
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    drainUploadQueue();
+    ASSERT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    ASSERT_EQ(record->currentPartIndex(), "1");
+    if (rewritten) {
+      std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
+      source.seekp(kPart + 100);
+      source.write("rewritten", 9);
+    }
+    // A shared-in file goes once it is uploaded: its bytes are kept aside.
+    const std::string expected = home_.file("expected-" + name);
+    std::filesystem::copy_file(path, expected);
+    const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+    resetUploadState();
+    start(record);
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == statusValue(DocUploadStatus::Failed) ||
+             record->status() == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    if (!rewritten) {
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+      EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "parts 2 and 3";
+      EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), expected));
+      resetUploadState();
+      continue;
+    }
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+    EXPECT_EQ(corvane_.uploadPartRequests().size(), partsBefore) << "nothing more went";
+    EXPECT_EQ(filesNamed(name), 0u);
+    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+
+    const std::size_t opened = corvane_.uploadStepCount(Step::InitMultiUpload);
+    resetUploadState();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened + 1);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), expected));
+    resetUploadState();
+  }
 }
 
 // A photo-library picture (its data written out) or a live photo (its

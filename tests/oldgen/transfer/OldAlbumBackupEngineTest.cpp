@@ -468,6 +468,32 @@ TEST_F(OldAlbumBackupEngineTest, AnAssetChangedWhileAPartOfItIsSentFailsAndThePa
   EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
 }
 
+// An asset's file rewritten in place (the same length) after its first
+// part reached the storage and before the next is read from it: the asset
+// would be stored as bytes of two versions. No later part goes, the row
+// fails and the server ends no file of it.
+TEST_F(OldAlbumBackupEngineTest, AnAssetRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "REWRITTEN.MOV", 10000000, 1760000260.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+  const std::size_t putsBefore = corvane().uploadPartRequests().size();
+  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { engine()->autoSaveStart(); }, [&] {
+    auto representation = engine()->representation();
+    ASSERT_TRUE(representation);
+    std::fstream file(representation->fileOnDevice().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
+    file.write("rewritten", 9);
+  }));
+  waitForStatus(row, kOldRowFailed);
+  waitUntilIdle();
+  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
+  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";
+  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+}
+
 // A kill while part 2 is on its way: the next launch's take finds the
 // record uploading, pauses it, takes it again and goes on at part 2 of the
 // same multipart upload; part 1 is not sent again.

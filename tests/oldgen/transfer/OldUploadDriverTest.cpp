@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -635,6 +636,54 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetArrivesWithItsBytes) {
   EXPECT_TRUE(std::filesystem::exists(asset.path));
   EXPECT_TRUE(notices().empty());
   EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+}
+
+// An album asset (cut through its representation) or a local file (read
+// where it lies) rewritten in place after its first part reached the
+// storage: no part of the new version goes or counts, the record fails as
+// for a source no longer there, and the server ends no file of two
+// versions.
+TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
+  const std::int64_t size = 2 * kPart + 1000;
+  for (const bool asset : {true, false}) {
+    SCOPED_TRACE(asset ? "album asset" : "local file");
+    const std::vector<std::string> noticesBefore = notices();
+    const std::size_t putsBefore = corvane().uploadPartRequests().size();
+    const std::string name = asset ? "IMG_0009.MOV" : "rewritten.bin";
+    std::string path = writeSource(name, static_cast<std::size_t>(size), 12);
+    std::shared_ptr<DocUpload> record;
+    if (asset) {
+      const ph::Asset added = addAlbumVideo(path);
+      ASSERT_FALSE(added.localIdentifier.empty());
+      path = added.path;
+      record = uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
+    } else {
+      record = uploadRecord(name, fileURL(path), size);
+    }
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); }, [&] {
+      std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
+      source.seekp(kPart + 10);
+      source.write("rewritten", 9);
+    }));
+    waitFor([&] {
+      const std::int64_t status = statusOf(record);
+      return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
+    EXPECT_EQ(notices(), expected);
+    // An asset's part 2 was cut into the staging file before the change,
+    // whole of the first version, and never counts; a file's part 2 is read
+    // where it lies, so it never goes.
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, asset ? 2u : 1u);
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    const auto upload = corvane().uploadOf(record->docID().value_or(""));
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+    resetUploadState();
+  }
 }
 
 // An asset the library does not have, one whose file is gone and a lookup

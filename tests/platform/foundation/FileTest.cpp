@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -195,6 +197,48 @@ TEST(FileAtomicWrite, FailedWriteKeepsOldContentAndLeavesNoTemporaryFile) {
   EXPECT_EQ(error->userInfo().get(ns::NSFilePathErrorKey).string(), path);
   EXPECT_EQ(ns::File::readText(path), "old settings");
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"Data.txt"});
+}
+
+// A process ended while it fills a file it writes as one step (a
+// thumbnail, a copy into the photo library) leaves nothing half-written
+// behind, whether the file was new or replaced one: no launch would know to
+// remove it. The writer here is ended by the system as it writes past the
+// size it may write.
+TEST(FileAtomicWrite, AProcessKilledWhileItFillsAFileLeavesNothingHalfWritten) {
+  enum class Way { Write, Copy };
+  for (const Way way : {Way::Write, Way::Copy}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(std::string(way == Way::Write ? "written" : "copied") + (replacing ? ", replacing a file" : ", new"));
+      TempDir dir;
+      const std::string target = dir.file("made/thumbnail.png");
+      std::filesystem::create_directories(dir.file("made"));
+      if (replacing) ASSERT_TRUE(ns::File::writeAtomically(target, std::string_view("old")));
+      const std::string source = dir.file("source.bin");
+      ASSERT_TRUE(ns::File::writeAtomically(source, std::string(200000, 's')));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        rlimit lim{};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = way == Way::Write ? 25 : 65536;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        if (way == Way::Write)
+          ns::File::writeAtomically(target, std::string(4096, 't'), nullptr, ns::File::Access::OwnerOnly,
+                                    ns::File::Durability::Scratch);
+        else
+          ns::File::copyRangeAtomically(source, 0, UINT64_MAX, target, nullptr, ns::File::Durability::Scratch);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not ended on its way";
+      EXPECT_EQ(names(dir.file("made")), replacing ? std::vector<std::string>{"thumbnail.png"} : std::vector<std::string>{});
+      if (replacing) EXPECT_EQ(text(*ns::File::read(target)), "old");
+    }
+  }
 }
 
 TEST(FileAtomicWrite, FailsCleanlyWhenTheFolderCannotExist) {
