@@ -177,6 +177,57 @@ TEST_P(NetworkReturnTest, TheLinkLostInTheMiddleAndBackTakesTheRoadOnByItselfToA
   ns::RunLoop::main().drain();
 }
 
+// The server's own outage, the machine's link there all along, is no change
+// of the network: the monitor says nothing, the download probes the server,
+// finds it gone and is paused, and stays paused once the server answers
+// again, asking nothing of it by itself.
+TEST(NetworkReturn, AServersOutageIsNoNetworkChangeAndItsPausedDownloadWaitsForATap) {
+  for (const char* name : {"new-download", "old-download"}) {
+    SCOPED_TRACE(name);
+    const RoadKind* kind = transferRoadNamed(name);
+    ASSERT_TRUE(kind);
+    const bool newGeneration = std::string(name).rfind("new-", 0) == 0;
+    ns::RunLoop::main().drain();
+    {
+      std::unique_ptr<MatrixRoad> road = kind->make();
+      const std::vector<MatrixService> services = road->services();
+      TestServer* storage = nullptr;
+      for (const MatrixService& s : services)
+        if (s.service == "storage") storage = s.server;
+      ASSERT_TRUE(storage);
+      if (newGeneration) useTheEnginesTargets();
+      auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+      ASSERT_TRUE(delegate);
+      MachineLinksForTest machine;
+      delegate->startReachabilityMonitor(newGeneration);
+      int notices = 0;
+      ns::NotificationCenter::defaultCenter()->addObserver(&notices, kit::kReachabilityChangedNotification,
+                                                           [&notices](const ns::Notification&) { ++notices; });
+
+      auto held = storage->hold("/*", "", 64 * 1024);
+      road->start();
+      kit::Reachability::useMachineNetwork();
+      ASSERT_TRUE(heldWithinAMinute(held));
+      for (const MatrixService& s : services) s.server->dropConnections("/*");
+      held.drop();
+      held.release();
+      EXPECT_TRUE(runUntilWithin([&] { return road->settled(); }, kBound)) << road->outcome().state;
+      EXPECT_EQ(road->outcome().state, "paused");
+
+      for (const MatrixService& s : services) s.server->clearFaults();
+      const std::size_t asked = storage->requestCount();
+      runUntilWithin([] { return false; }, kAway);
+      EXPECT_EQ(notices, 0) << "no change of the network was told";
+      EXPECT_EQ(road->outcome().state, "paused");
+      EXPECT_EQ(storage->requestCount(), asked) << "the download went on by itself";
+      ns::NotificationCenter::defaultCenter()->removeObserver(&notices);
+      ns::NotificationCenter::defaultCenter()->removeObserver(delegate.get());
+    }
+    useTheEnginesTargets();
+    ns::RunLoop::main().drain();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, NetworkReturnTest, testing::ValuesIn(kNetworkRoads),
                          [](const testing::TestParamInfo<NetworkRoad>& info) {
                            std::string name = info.param.road;
