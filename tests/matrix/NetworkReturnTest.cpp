@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,60 +122,91 @@ bool heldWithinAMinute(const TestServer::Hold& held) {
   return false;
 }
 
-class NetworkReturnTest : public testing::TestWithParam<NetworkRoad> {};
-
-TEST_P(NetworkReturnTest, TheLinkLostInTheMiddleAndBackTakesTheRoadOnByItselfToAByteExactFile) {
-  const NetworkRoad& row = GetParam();
-  const RoadKind* kind = transferRoadNamed(row.road);
-  ASSERT_TRUE(kind) << "no road " << row.road;
-  const bool newGeneration = std::string(row.road).rfind("new-", 0) == 0;
-  ns::RunLoop::main().drain();
-  {
-    std::unique_ptr<MatrixRoad> road = kind->make();
-    const std::vector<MatrixService> services = road->services();
-    TestServer* bytes = nullptr;
+// A road in its world, its bytes' route held as the row says, and the
+// application delegate's handler of its generation registered on a started
+// monitor of the machine's network, whose links the test has (up).
+class RoadOnTheMachine {
+ public:
+  explicit RoadOnTheMachine(const NetworkRoad& row) {
+    const RoadKind* kind = transferRoadNamed(row.road);
+    if (!kind) throw std::runtime_error(std::string("no road ") + row.road);
+    const bool newGeneration = std::string(row.road).rfind("new-", 0) == 0;
+    road = kind->make();
+    services = road->services();
     for (const MatrixService& s : services)
       if (s.service == row.service) bytes = s.server;
-    ASSERT_TRUE(bytes);
-
+    if (!bytes) throw std::runtime_error(std::string("no service ") + row.service);
     if (newGeneration) useTheEnginesTargets();
-    auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
-    ASSERT_TRUE(delegate);
-    MachineLinksForTest machine;
-    delegate->startReachabilityMonitor(newGeneration);
+    delegate_ = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+    machine_ = std::make_unique<MachineLinksForTest>();
+    delegate_->startReachabilityMonitor(newGeneration);
+    held = bytes->hold(row.resource, row.method, row.answerBytesBefore);
+  }
+  ~RoadOnTheMachine() {
+    ns::NotificationCenter::defaultCenter()->removeObserver(delegate_.get());
+    held.release();
+    machine_.reset();
+    delegate_.reset();
+    road.reset();
+    useTheEnginesTargets();
+    ns::RunLoop::main().drain();
+  }
 
-    auto held = bytes->hold(row.resource, row.method, row.answerBytesBefore);
+  // Starts the road and waits for its bytes' first request. A road's world
+  // may set the simulated device's network: the machine's own is what
+  // counts here (its link is there, as the device's was).
+  bool startToItsBytes() {
     road->start();
-    // A road's world may set the simulated device's network: the machine's
-    // own is what counts here (its link is there, as the device's was).
     kit::Reachability::useMachineNetwork();
-    ASSERT_TRUE(heldWithinAMinute(held)) << "the road sent no bytes";
-
-    // The carrier goes, and the kernel says so; the connections go with it,
-    // and none is made while it is away.
-    ASSERT_TRUE(machine.links->feed(machineWithLink(false)));
-    ns::RunLoop::main().runPending();
+    return heldWithinAMinute(held);
+  }
+  // Every connection ends, and none is made until the servers are back.
+  void cutEveryConnection() {
     for (const MatrixService& s : services) s.server->dropConnections("/*");
     held.drop();
     held.release();
-    EXPECT_TRUE(runUntilWithin([&] { return road->settled(); }, kBound))
-        << "not at rest without the network (" << road->outcome().state << ")";
-    // A minute away: whatever the road set going for later runs offline.
-    runUntilWithin([] { return false; }, kAway);
-    const RoadOutcome away = road->outcome();
-    EXPECT_FALSE(away.toldDone) << "done without its network";
-
-    // The carrier is back: nothing is tapped.
-    for (const MatrixService& s : services) s.server->clearFaults();
-    ASSERT_TRUE(machine.links->feed(machineWithLink(true)));
-    EXPECT_TRUE(runUntilWithin([&] { return road->outcome().toldDone; }, kBound))
-        << "away it was " << away.state << "; back, it is " << road->outcome().state;
-    const RoadOutcome back = road->outcome();
-    EXPECT_TRUE(back.identical) << back.state;
-    ns::NotificationCenter::defaultCenter()->removeObserver(delegate.get());
   }
-  useTheEnginesTargets();
+  void serversBack() {
+    for (const MatrixService& s : services) s.server->clearFaults();
+  }
+  FedMachineLinks& links() { return *machine_->links; }
+
+  std::unique_ptr<MatrixRoad> road;
+  std::vector<MatrixService> services;
+  TestServer* bytes = nullptr;
+  TestServer::Hold held;
+
+ private:
+  std::shared_ptr<AppDelegate> delegate_;
+  std::unique_ptr<MachineLinksForTest> machine_;
+};
+
+class NetworkReturnTest : public testing::TestWithParam<NetworkRoad> {};
+
+TEST_P(NetworkReturnTest, TheLinkLostInTheMiddleAndBackTakesTheRoadOnByItselfToAByteExactFile) {
   ns::RunLoop::main().drain();
+  RoadOnTheMachine r(GetParam());
+  ASSERT_TRUE(r.startToItsBytes()) << "the road sent no bytes";
+
+  // The carrier goes, and the kernel says so; the handler has heard it when
+  // the connections go with the link, and none is made while it is away.
+  ASSERT_TRUE(r.links().feed(machineWithLink(false)));
+  ns::RunLoop::main().drain();
+  r.cutEveryConnection();
+  EXPECT_TRUE(runUntilWithin([&] { return r.road->settled(); }, kBound))
+      << "not at rest without the network (" << r.road->outcome().state << ")";
+  // A minute away: whatever the road set going for later runs offline.
+  runUntilWithin([] { return false; }, kAway);
+  const RoadOutcome away = r.road->outcome();
+  EXPECT_FALSE(away.toldDone) << "done without its network";
+
+  // The carrier is back: nothing is tapped.
+  r.serversBack();
+  ASSERT_TRUE(r.links().feed(machineWithLink(true)));
+  EXPECT_TRUE(runUntilWithin([&] { return r.road->outcome().toldDone; }, kBound))
+      << "away it was " << away.state << "; back, it is " << r.road->outcome().state;
+  const RoadOutcome back = r.road->outcome();
+  EXPECT_TRUE(back.identical) << back.state;
 }
 
 // The server's own outage, the machine's link there all along, is no change
@@ -184,47 +216,23 @@ TEST_P(NetworkReturnTest, TheLinkLostInTheMiddleAndBackTakesTheRoadOnByItselfToA
 TEST(NetworkReturn, AServersOutageIsNoNetworkChangeAndItsPausedDownloadWaitsForATap) {
   for (const char* name : {"new-download", "old-download"}) {
     SCOPED_TRACE(name);
-    const RoadKind* kind = transferRoadNamed(name);
-    ASSERT_TRUE(kind);
-    const bool newGeneration = std::string(name).rfind("new-", 0) == 0;
     ns::RunLoop::main().drain();
-    {
-      std::unique_ptr<MatrixRoad> road = kind->make();
-      const std::vector<MatrixService> services = road->services();
-      TestServer* storage = nullptr;
-      for (const MatrixService& s : services)
-        if (s.service == "storage") storage = s.server;
-      ASSERT_TRUE(storage);
-      if (newGeneration) useTheEnginesTargets();
-      auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
-      ASSERT_TRUE(delegate);
-      MachineLinksForTest machine;
-      delegate->startReachabilityMonitor(newGeneration);
-      int notices = 0;
-      ns::NotificationCenter::defaultCenter()->addObserver(&notices, kit::kReachabilityChangedNotification,
-                                                           [&notices](const ns::Notification&) { ++notices; });
+    RoadOnTheMachine r({name, "storage", "/*", "", 64 * 1024});
+    int notices = 0;
+    ns::NotificationCenter::defaultCenter()->addObserver(&notices, kit::kReachabilityChangedNotification,
+                                                         [&notices](const ns::Notification&) { ++notices; });
+    ASSERT_TRUE(r.startToItsBytes());
+    r.cutEveryConnection();
+    EXPECT_TRUE(runUntilWithin([&] { return r.road->settled(); }, kBound)) << r.road->outcome().state;
+    EXPECT_EQ(r.road->outcome().state, "paused");
 
-      auto held = storage->hold("/*", "", 64 * 1024);
-      road->start();
-      kit::Reachability::useMachineNetwork();
-      ASSERT_TRUE(heldWithinAMinute(held));
-      for (const MatrixService& s : services) s.server->dropConnections("/*");
-      held.drop();
-      held.release();
-      EXPECT_TRUE(runUntilWithin([&] { return road->settled(); }, kBound)) << road->outcome().state;
-      EXPECT_EQ(road->outcome().state, "paused");
-
-      for (const MatrixService& s : services) s.server->clearFaults();
-      const std::size_t asked = storage->requestCount();
-      runUntilWithin([] { return false; }, kAway);
-      EXPECT_EQ(notices, 0) << "no change of the network was told";
-      EXPECT_EQ(road->outcome().state, "paused");
-      EXPECT_EQ(storage->requestCount(), asked) << "the download went on by itself";
-      ns::NotificationCenter::defaultCenter()->removeObserver(&notices);
-      ns::NotificationCenter::defaultCenter()->removeObserver(delegate.get());
-    }
-    useTheEnginesTargets();
-    ns::RunLoop::main().drain();
+    r.serversBack();
+    const std::size_t asked = r.bytes->requestCount();
+    runUntilWithin([] { return false; }, kAway);
+    EXPECT_EQ(notices, 0) << "no change of the network was told";
+    EXPECT_EQ(r.road->outcome().state, "paused");
+    EXPECT_EQ(r.bytes->requestCount(), asked) << "the download went on by itself";
+    ns::NotificationCenter::defaultCenter()->removeObserver(&notices);
   }
 }
 
