@@ -137,10 +137,11 @@ bool KMFileObjectUploader::takesOtherRoad(const ns::Dictionary& partSizeAnswer,
 
 void KMFileObjectUploader::endFormUpload(const std::shared_ptr<DocUpload>& record,
                                          const std::optional<ns::Dictionary>& answer) {
-  if (!answer && uploadStore().isNetChanged() &&
-      static_cast<TransferNetState>(KMData::currentNetState()) == TransferNetStateNone) {
-    // Cut because the device lost its network: the record waits for it, and
-    // the network's return sends the form again, as a part cut so goes on.
+  if (!answer && static_cast<TransferNetState>(KMData::currentNetState()) == TransferNetStateNone) {
+    // Cut because the device lost its network (an upload starts only with
+    // one), whether or not the handler has heard the news yet: the record
+    // waits for it, and the network's return sends the form again, as a part
+    // cut so goes on.
     uploadStore().setIsNetChanged(false);
     changeRecord([&] { record->setStatus(statusValue(DocUploadStatus::WaitingForNetwork)); }, true);
     refreshUploadList();

@@ -188,10 +188,10 @@ TEST_P(NetworkReturnTest, TheLinkLostInTheMiddleAndBackTakesTheRoadOnByItselfToA
   RoadOnTheMachine r(GetParam());
   ASSERT_TRUE(r.startToItsBytes()) << "the road sent no bytes";
 
-  // The carrier goes, and the kernel says so; the handler has heard it when
-  // the connections go with the link, and none is made while it is away.
+  // The carrier goes, and the kernel says so; the connections go with the
+  // link, before or after the handler has heard the news, and none is made
+  // while it is away.
   ASSERT_TRUE(r.links().feed(machineWithLink(false)));
-  ns::RunLoop::main().drain();
   r.cutEveryConnection();
   EXPECT_TRUE(runUntilWithin([&] { return r.road->settled(); }, kBound))
       << "not at rest without the network (" << r.road->outcome().state << ")";
