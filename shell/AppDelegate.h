@@ -160,6 +160,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // "kReachabilityChangedNotification" of the monitor the launch started.
   void newVersionReachabilityChanged(const ns::Notification& notification);
   void oldVersionReachabilityChanged(const ns::Notification& notification);
+  // The launch's step that starts the monitor and registers the
+  // generation's handler for its notification.
+  void startReachabilityMonitor(bool isNewGeneration);
   // The window flips away in 0.5 s, then the process ends with status 0.
   void newVersionExitApplication() override;
   void exitApplication() override;
@@ -311,7 +314,6 @@ class AppDelegate : public ui::ApplicationDelegate,
   // launch: the parts the two generations share.
   static ns::Value oemValue(std::string_view key);
   void registerSharePackages(bool isNewGeneration);
-  void startReachabilityMonitor(bool isNewGeneration);
   void presentCustomerAuthentication(bool isNewGeneration, const ns::Dictionary& entry);
   static void setCloudServer(DataStoreCore& store);
   void showInstallPrompt(const DataStoreCore& customerStore, std::shared_ptr<SingleAlertViewCore> alerts,

@@ -534,7 +534,10 @@ void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> tabl
   if (data || error) {
     const auto errcode = RequestTableCheck::errcodeOf(data);
     const bool networkWay = isURLLoadingError(error) && (!errcode || !table->rowForCode(*errcode, false, true));
-    if (networkWay && store.isNetChanged()) {
+    // A cut that reaches the map before the handler has heard the news of
+    // the network's loss (the monitor already says there is none) follows
+    // the network all the same, and the network's return takes it on.
+    if (networkWay && (store.isNetChanged() || request.uploadNetState() == TransferNetStateNone)) {
       store.setIsNetChanged(false);
       followNetworkChange(request);
     } else {

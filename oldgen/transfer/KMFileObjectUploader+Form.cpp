@@ -9,6 +9,7 @@
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadStepFrame.h"
 #include "common/transfer/UploadSteps.h"
+#include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/File.h"
@@ -136,6 +137,16 @@ bool KMFileObjectUploader::takesOtherRoad(const ns::Dictionary& partSizeAnswer,
 
 void KMFileObjectUploader::endFormUpload(const std::shared_ptr<DocUpload>& record,
                                          const std::optional<ns::Dictionary>& answer) {
+  if (!answer && static_cast<TransferNetState>(KMData::currentNetState()) == TransferNetStateNone) {
+    // Cut because the device lost its network (an upload starts only with
+    // one), whether or not the handler has heard the news yet: the record
+    // waits for it, and the network's return sends the form again, as a part
+    // cut so goes on.
+    uploadStore().setIsNetChanged(false);
+    changeRecord([&] { record->setStatus(statusValue(DocUploadStatus::WaitingForNetwork)); }, true);
+    refreshUploadList();
+    return;
+  }
   if (!answer) {
     changeRecord([&] { record->setStatus(statusValue(DocUploadStatus::Failed)); }, true);
     refreshUploadList();

@@ -1,11 +1,9 @@
 #include "platform/kits/reachability/Reachability.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -26,22 +24,65 @@ std::vector<std::weak_ptr<Reachability>>& started() {
   return *v;
 }
 
+// The machine's network as the monitors read it: a source of its interfaces
+// and a thread that waits on the source's news. While the thread watches,
+// what it last read is the machine's status (read in its own network, and
+// without asking the kernel at every use); otherwise the interfaces are read
+// when asked.
+struct MachineWatch {
+  std::mutex mutex;
+  std::shared_ptr<MachineLinks> links;
+  std::thread thread;
+  std::atomic<bool> watching{false};
+  std::atomic<int> status{kNetworkNotReachable};
+};
+
+// Never destroyed: its thread may still wait when the process ends.
+MachineWatch& machineWatch() {
+  static auto* w = new MachineWatch;
+  return *w;
+}
+
+std::shared_ptr<MachineLinks> linksOf(MachineWatch& w) {
+  std::lock_guard<std::mutex> lock(w.mutex);
+  if (!w.links) w.links = kernelLinks();
+  return w.links;
+}
+
 NetworkStatus machineStatus() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return kNetworkNotReachable;
-  NetworkStatus status = kNetworkNotReachable;
-  for (ifaddrs* i = list; i; i = i->ifa_next) {
-    if (!i->ifa_addr) continue;
-    int family = i->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    unsigned flags = i->ifa_flags;
-    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) {
-      status = kNetworkReachableViaWiFi;
-      break;
-    }
+  MachineWatch& w = machineWatch();
+  if (w.watching) return static_cast<NetworkStatus>(w.status.load());
+  return statusOfInterfaces(linksOf(w)->interfaces());
+}
+
+void tellMonitorsOnMain() {
+  ns::DispatchQueue::main()->async([] { Reachability::deviceNetworkChanged(); });
+}
+
+void watchLinks(std::shared_ptr<MachineLinks> links) {
+  MachineWatch& w = machineWatch();
+  while (links->waitForChange()) {
+    w.status = statusOfInterfaces(links->interfaces());
+    tellMonitorsOnMain();
   }
-  freeifaddrs(list);
-  return status;
+  // A source that can tell no more: the interfaces are read when asked.
+  w.watching = false;
+}
+
+// Starts the thread on the source in place, unless it runs; the caller
+// holds the watch's mutex.
+void startWatchLocked(MachineWatch& w) {
+  if (w.thread.joinable()) return;
+  if (!w.links) w.links = kernelLinks();
+  w.status = statusOfInterfaces(w.links->interfaces());
+  w.watching = true;
+  w.thread = std::thread(watchLinks, w.links);
+}
+
+void startWatch() {
+  MachineWatch& w = machineWatch();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  startWatchLocked(w);
 }
 
 }  // namespace
@@ -71,6 +112,7 @@ NetworkStatus Reachability::currentReachabilityStatus() const {
 }
 
 bool Reachability::startNotifier() {
+  startWatch();
   std::lock_guard<std::mutex> lock(registryMutex());
   if (notifying_) return true;
   notifying_ = true;
@@ -137,6 +179,30 @@ void Reachability::setDeviceNetwork(ns::NetworkKind kind) {
 void Reachability::useMachineNetwork() {
   ns::DeviceSettings::current().networkOverridden = false;
   deviceNetworkChanged();
+}
+
+void Reachability::useMachineLinks(std::shared_ptr<MachineLinks> links) {
+  MachineWatch& w = machineWatch();
+  if (!links) links = kernelLinks();
+  // The old source's thread ends first; one started meanwhile ends too.
+  for (;;) {
+    std::thread old;
+    std::shared_ptr<MachineLinks> oldLinks;
+    {
+      std::lock_guard<std::mutex> lock(w.mutex);
+      if (!w.thread.joinable()) {
+        w.watching = false;
+        w.links = std::move(links);
+        startWatchLocked(w);
+        break;
+      }
+      old = std::move(w.thread);
+      oldLinks = w.links;
+    }
+    oldLinks->interrupt();
+    old.join();
+  }
+  tellMonitorsOnMain();
 }
 
 }  // namespace kit

@@ -5,14 +5,19 @@
 //
 // The status comes from the simulated device (ns::DeviceSettings) when its
 // network is overridden; otherwise from the machine's interfaces (any
-// non-loopback interface up and running with an address counts as Wi-Fi).
-// Changes are events, not polls: whoever changes the device's network calls
-// deviceNetworkChanged() (or uses setDeviceNetwork, which does both).
+// non-loopback interface up and running with an address counts as Wi-Fi,
+// statusOfInterfaces). Changes are events, not polls: whoever changes the
+// device's network calls deviceNetworkChanged() (or uses setDeviceNetwork,
+// which does both); the machine's links and addresses are watched, from the
+// first monitor started on, by a thread of their own that blocks on the
+// kernel's news of them (MachineLinks.h) and hands each change to the main
+// queue.
 #pragma once
 
 #include <memory>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/kits/reachability/MachineLinks.h"
 
 namespace kit {
 
@@ -46,6 +51,11 @@ class Reachability : public std::enable_shared_from_this<Reachability> {
   static void setDeviceNetwork(ns::NetworkKind kind);
   // Back to the machine's own interfaces, and tells the monitors.
   static void useMachineNetwork();
+  // The machine's interfaces and their news come from `links` from now on
+  // (nullptr: the kernel's, made again), watched by a thread started here,
+  // in the network of the calling thread; the monitors are told on the main
+  // queue what the new source makes of the network. From any thread.
+  static void useMachineLinks(std::shared_ptr<MachineLinks> links);
 
  private:
   Reachability() = default;

@@ -185,9 +185,11 @@ TEST_F(OldUploadErrorMapTest, AMissingFileIsWordedByTheRequestsPurpose) {
 }
 
 // A transport failure no row names: after a network change the record
-// follows the network silently; otherwise the connection's text, a time-out
-// told as such over Wi-Fi as well, the record paused (left uploading,
-// nothing would run for it again); a cancel leaves it as it was.
+// follows the network silently, and so it does when the monitor already says
+// there is no network (the change's news has not reached the handler yet:
+// an upload runs only with a network); otherwise the connection's text, a
+// time-out told as such over Wi-Fi as well, the record paused (left
+// uploading, nothing would run for it again); a cancel leaves it as it was.
 TEST_F(OldUploadErrorMapTest, ATransportFailureFollowsTheNetworkOrTellsTheConnection) {
   struct NetCase {
     bool netChanged;
@@ -200,7 +202,7 @@ TEST_F(OldUploadErrorMapTest, ATransportFailureFollowsTheNetworkOrTellsTheConnec
       {false, ns::NetworkKind::WiFi, ns::NSURLErrorTimedOut, {notice("您的请求已超时")}, kMapPaused},
       {false, ns::NetworkKind::Cellular, ns::NSURLErrorTimedOut, {notice("您的请求已超时")}, kMapPaused},
       {false, ns::NetworkKind::WiFi, ns::NSURLErrorCannotConnectToHost, {notice("无法连接服务器")}, kMapPaused},
-      {false, ns::NetworkKind::None, ns::NSURLErrorTimedOut, {notice("网络连接失败")}, kMapPaused},
+      {false, ns::NetworkKind::None, ns::NSURLErrorTimedOut, {}, 11},
       {false, ns::NetworkKind::WiFi, ns::NSURLErrorCancelled, {}, kMapUploading},
       {true, ns::NetworkKind::Cellular, ns::NSURLErrorTimedOut, {}, 10},
       {true, ns::NetworkKind::None, ns::NSURLErrorTimedOut, {}, 11},
