@@ -279,12 +279,12 @@ void releasePartialFile(const std::string& path);
 bool isPartialFileName(const std::string& name);
 
 ErrorPtr urlError(long code, const std::string& url, const std::string& description = {});
-// Tests: download writes fail with this error once the file holds so many
-// bytes (URLSession::failDownloadWritesForTesting).
 // The bound of a download whose request names none: kLongestDownload, or
 // what a test set (URLSession::setLongestDownloadForTesting).
 std::int64_t longestDownload();
 void setLongestDownload(std::int64_t bytes);
+// Tests: download writes fail with this error once the file holds so many
+// bytes (URLSession::failDownloadWritesForTesting).
 struct DownloadWriteFault {
   int error = 0;
   std::int64_t afterBytes = 0;

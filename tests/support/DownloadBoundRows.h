@@ -86,7 +86,7 @@ inline void answerRangesAs(TestCorvane& server, std::optional<ResumeAnswer> answ
   if (answer == ResumeAnswer::Endless) runOn = ServerResponse::RunOn{std::nullopt, bound + kRunOnPastTheBound};
   if (answer == ResumeAnswer::TwoGiB)
     runOn = ServerResponse::RunOn{std::uint64_t{2} << 30, bound + kRunOnPastTheBound};
-  server.setStorageRunsOnPastRanges(runOn);
+  server.setStorageRunsOn(runOn);
 }
 
 // The generation's download road, as its download list drives it.

@@ -555,7 +555,7 @@ void TestCorvane::refuseStorage(const std::string& path, StorageRefusal refusal)
   state.refusals[path] = refusal;
 }
 
-void TestCorvane::setStorageRunsOnPastRanges(std::optional<ServerResponse::RunOn> runsOn) {
+void TestCorvane::setStorageRunsOn(std::optional<ServerResponse::RunOn> runsOn) {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
   state.runsOn = runsOn;

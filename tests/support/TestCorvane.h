@@ -467,7 +467,7 @@ class TestCorvane {
   // (ServerResponse::RunOn: without a length, or telling one of its own), as
   // a storage that ignores ranges and never ends its answer does; nothing:
   // as asked.
-  void setStorageRunsOnPastRanges(std::optional<ServerResponse::RunOn> runsOn);
+  void setStorageRunsOn(std::optional<ServerResponse::RunOn> runsOn);
   // On: the storage answers a read of a range with a 206 of the whole object
   // ("bytes 0-…/size"), not the range asked, as a proxy that mends ranges
   // badly does.

@@ -958,16 +958,18 @@ struct TestServer::Impl {
           } else {
             data = text->data() + offset;
           }
-          // Counted before the write: a client that has every byte may
-          // ask for the count before the write returns here.
-          countSent(sequence, n);
-          if (!sink.write(data, n)) {
-            uncountSent(sequence, n);
-            return false;
-          }
-          return true;
+          return sendCounted(sequence, sink, data, n);
         },
         [kept = out.keptUntilSent](bool) mutable { kept.reset(); });
+  }
+
+  // Counted before the write: a client that has every byte may ask for the
+  // count before the write returns here.
+  bool sendCounted(std::uint64_t sequence, httplib::DataSink& sink, const char* data, std::size_t n) {
+    countSent(sequence, n);
+    if (sink.write(data, n)) return true;
+    uncountSent(sequence, n);
+    return false;
   }
 
   // The body's bytes, then filler, until the answer's own cut (RunOn).
@@ -999,11 +1001,7 @@ struct TestServer::Impl {
           data = text->data() + offset;
         }
       }
-      countSent(sequence, n);
-      if (!sink.write(data, n)) {
-        uncountSent(sequence, n);
-        return false;
-      }
+      if (!sendCounted(sequence, sink, data, n)) return false;
       ns::ActivityToken::noteProgress();
       return true;
     };
