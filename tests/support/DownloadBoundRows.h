@@ -49,7 +49,7 @@ enum class DownloadKind { Plain, Watermarked, WithoutSize };
 enum class ResumeAnswer { RangeIgnored, Endless, TwoGiB, Right };
 
 struct DownloadBoundRow {
-  const char* what;
+  std::string what;
   DownloadKind kind;
   ResumeAnswer answer;
 };
@@ -69,13 +69,8 @@ inline std::vector<DownloadBoundRow> downloadBoundRows() {
                  {ResumeAnswer::Endless, "endless"},
                  {ResumeAnswer::TwoGiB, "2 GiB"},
                  {ResumeAnswer::Right, "right"}};
-  static std::vector<std::string> names;
-  names.reserve(12);
   for (const auto& k : kinds)
-    for (const auto& a : answers) {
-      names.push_back(std::string(k.name) + " × " + a.name);
-      rows.push_back({names.back().c_str(), k.kind, a.answer});
-    }
+    for (const auto& a : answers) rows.push_back({std::string(k.name) + " × " + a.name, k.kind, a.answer});
   return rows;
 }
 
