@@ -343,6 +343,14 @@ void setDownloadWriteFault(std::optional<DownloadWriteFault> fault) {
 }
 
 namespace {
+std::atomic<std::int64_t> longestDownloadBytes{URLRequest::kLongestDownload};
+}  // namespace
+
+std::int64_t longestDownload() { return longestDownloadBytes.load(); }
+
+void setLongestDownload(std::int64_t bytes) { longestDownloadBytes.store(bytes); }
+
+namespace {
 
 std::string trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -452,6 +460,7 @@ std::optional<Data> makeResumeData(TaskState& t) {
   info.etag = t.etag;
   info.lastModified = t.lastModified;
   info.entityLength = t.entityLength;
+  info.answerLimit = req.answerLengthLimit();
   info.headers = req.headerFields();
   info.headers.remove("Range");
   info.headers.remove("If-Range");
@@ -1601,7 +1610,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   tr->task = task;
   tr->url = req.URLString();
   if (t.kind == URLSessionTask::Kind::Download) {
-    tr->answerLimit = req.answerLengthLimit();
+    tr->answerLimit = req.answerLengthLimit() > 0 ? req.answerLengthLimit() : longestDownload();
   } else {
     const std::int64_t asked = req.answerLengthLimit();
     tr->answerLimit = asked > 0 ? std::min(asked, URLRequest::kLongestAnswerInMemory) : URLRequest::kLongestAnswerInMemory;

@@ -111,9 +111,15 @@ class URLRequest {
   // The most bytes of an answer a data or upload task reads into memory,
   // whatever the request says: a bound set here only lowers it.
   static constexpr std::int64_t kLongestAnswerInMemory = std::int64_t{128} << 20;
+  // The most a download's whole entity may hold when its request names no
+  // bound (a watermarked copy, a ticket without a size): an answer without
+  // end never fills the disk.
+  static constexpr std::int64_t kLongestDownload = std::int64_t{1} << 30;
   // The most bytes of an answer a data task reads (0: kLongestAnswerInMemory),
-  // or, for a download, the most the whole entity may hold (0: what its
-  // answer says). An answer said or found to be longer ends the task with
+  // or, for a download, the most the whole entity may hold (0:
+  // kLongestDownload); a download resumed from its resume data keeps the
+  // bound of the request it began with. An answer said or found to be
+  // longer ends the task with
   // NSURLErrorDataLengthExceedsMaximum, its body unread past the bound; a
   // download so cut leaves no resume data. A single closed "Range" the
   // request asks bounds a 206 to that range and a 200 to its last byte alike.

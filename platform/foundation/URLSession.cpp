@@ -208,6 +208,7 @@ const char* kETagKey = "ResumeEntityTag";
 const char* kLastModifiedKey = "ResumeLastModified";
 const char* kEntityLengthKey = "ResumeEntityLength";
 const char* kHeadersKey = "ResumeRequestHeaders";
+const char* kAnswerLimitKey = "ResumeAnswerLengthLimit";
 
 // A text of the resume data; nothing when missing or of another kind.
 std::string textAt(const Value& dict, const char* key) { return textOfTextOrBytes(dict[key]).value_or(""); }
@@ -221,6 +222,7 @@ Data encodeResumeData(const ResumeInfo& info) {
   if (!info.etag.empty()) dict.set(kETagKey, textOrBytesValue(info.etag));
   if (!info.lastModified.empty()) dict.set(kLastModifiedKey, textOrBytesValue(info.lastModified));
   if (info.entityLength > 0) dict.set(kEntityLengthKey, Value(static_cast<long long>(info.entityLength)));
+  if (info.answerLimit > 0) dict.set(kAnswerLimitKey, Value(static_cast<long long>(info.answerLimit)));
   // Resume data ends up in files; credentials stay out of it.
   HTTPHeaderFields fields = info.headers;
   removeCredentialFields(fields);
@@ -248,6 +250,8 @@ std::optional<ResumeInfo> parseResumeData(const Data& data) {
   info.bytesReceived = n;
   if (const Value& length = dict[kEntityLengthKey]; length.isInteger() && length.integerValue() > 0)
     info.entityLength = length.integerValue();
+  if (const Value& limit = dict[kAnswerLimitKey]; limit.isInteger() && limit.integerValue() > 0)
+    info.answerLimit = limit.integerValue();
   if (const Value& headers = dict[kHeadersKey]; headers.isDictionary())
     for (const auto& [name, value] : headers.dictionary())
       if (auto text = textOfTextOrBytes(value)) info.headers.set(name, *text);
@@ -955,6 +959,9 @@ URLSessionDownloadTaskPtr URLSession::downloadTaskWithResumeData(const Data& res
   URLRequest request(info ? info->url : std::string());
   if (info)
     for (const auto& [n, v] : info->headers.fields()) request.setValue_forHTTPHeaderField(v, n);
+  // The rest is bounded as the whole was: an answer that ignores the range
+  // asked still ends at the document's end.
+  if (info) request.setAnswerLengthLimit(info->answerLimit);
   auto task = downloadTaskWithRequest(request);
   if (info) {
     task->internalState().resumeFrom = std::move(info);
@@ -1120,6 +1127,10 @@ void URLSession::failDownloadWritesForTesting(std::optional<int> posixError, std
     detail::setDownloadWriteFault(detail::DownloadWriteFault{*posixError, afterBytes});
   else
     detail::setDownloadWriteFault(std::nullopt);
+}
+
+void URLSession::setLongestDownloadForTesting(std::optional<std::int64_t> bytes) {
+  detail::setLongestDownload(bytes && *bytes > 0 ? *bytes : URLRequest::kLongestDownload);
 }
 
 void URLSession::simulateRelaunchForTesting() {

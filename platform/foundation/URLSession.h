@@ -244,6 +244,10 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   // POSIX error (ENOSPC: the disk is full; EROFS: it is read-only), once it
   // holds `afterBytes`; nothing: writes go as the disk lets them.
   static void failDownloadWritesForTesting(std::optional<int> posixError, std::int64_t afterBytes = 0);
+  // Tests: the bound of a download whose request names none, in place of
+  // URLRequest::kLongestDownload (nothing: that again), so that an answer
+  // without end meets it within what a test may write.
+  static void setLongestDownloadForTesting(std::optional<std::int64_t> bytes);
 
   // Internal.
   explicit URLSession(std::shared_ptr<detail::SessionCore> core);

@@ -63,6 +63,7 @@ struct ResumeInfo {
   std::string etag;
   std::string lastModified;
   std::int64_t entityLength = -1;  // of the whole entity when the bytes were fetched; -1 unknown
+  std::int64_t answerLimit = 0;    // the original request's answerLengthLimit
   HTTPHeaderFields headers;  // of the original request
 };
 
@@ -278,6 +279,10 @@ void releasePartialFile(const std::string& path);
 bool isPartialFileName(const std::string& name);
 
 ErrorPtr urlError(long code, const std::string& url, const std::string& description = {});
+// The bound of a download whose request names none: kLongestDownload, or
+// what a test set (URLSession::setLongestDownloadForTesting).
+std::int64_t longestDownload();
+void setLongestDownload(std::int64_t bytes);
 // Tests: download writes fail with this error once the file holds so many
 // bytes (URLSession::failDownloadWritesForTesting).
 struct DownloadWriteFault {

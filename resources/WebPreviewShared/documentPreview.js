@@ -112,10 +112,31 @@
     return function (from, to) { return storageFetch(authrequest, from, to); };
   }
 
-  function storageRequest(authrequest, texts) {
-    return storageFetch(authrequest).then(function (response) {
+  // The length a ticket names for the document's own bytes; null when it
+  // names none, or when what it points at is a watermarked copy, which is
+  // of its own length.
+  function ticketLength(answer) {
+    if (!answer || Number(answer.need_watermark) === 1 || typeof answer.size !== 'number') return null;
+    var size = answer.size;
+    return isFinite(size) && size >= 0 && Math.floor(size) === size ? size : null;
+  }
+
+  // The document's bytes. With a known length they are asked as that one
+  // range, so nothing past the document's end is read, and an answer of
+  // another length (a storage's error page answered 200, an empty body) is
+  // the failure it is, as the download refuses it.
+  function storageRequest(authrequest, texts, length) {
+    var ranged = length !== null && length > 0;
+    return storageFetch(authrequest, ranged ? 0 : undefined, ranged ? length : undefined).then(function (response) {
       if (!response.ok) throw failure(texts, null, response.status);
-      return response.arrayBuffer();
+      // A whole that says it is of another length is not this document,
+      // whatever its first bytes.
+      var whole = /\/(\d+)\s*$/.exec(response.headers.get('Content-Range') || '');
+      if (length !== null && whole && Number(whole[1]) !== length) throw shown(texts.failed);
+      return response.arrayBuffer().then(function (buffer) {
+        if (length !== null && buffer.byteLength !== length) throw shown(texts.failed);
+        return buffer;
+      });
     });
   }
 
@@ -438,7 +459,7 @@
   function show(kind, name, docid, answer, content, texts, current) {
     if (kind === 'office') return showOffice(docid, content, texts, current, false);
     var bytes = kind === 'pdf' ? pdfSource(storageFetcher(answer.authrequest), answer.size, texts)
-              : storageRequest(answer.authrequest, texts);
+              : storageRequest(answer.authrequest, texts, ticketLength(answer));
     return bytes.then(function (buffer) {
       if (!current()) return 'replaced';
       if (kind === 'text') showText(buffer, content);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/File.h"
 #include "tests/matrix/Roads.h"
 #include "tests/support/CorvaneRoutes.h"
+#include "tests/support/DownloadBoundRows.h"
 #include "tests/support/Sanitizer.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestServer.h"
@@ -21,6 +23,17 @@ namespace corvane::test {
 std::uint64_t memoryCapBytes() {
   if (!kUnderAddressSanitizer) return kMemoryCapBytes;
   return (kMemoryCapBytes + kSanitizerQuarantineBytes) / 8 * 9;
+}
+
+std::uint64_t diskBound(std::uint64_t clean) { return 4 * clean + kDiskSlackBytes; }
+
+std::uint64_t diskBytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string line;
+  constexpr std::string_view kKey = "write_bytes:";
+  while (std::getline(io, line))
+    if (line.rfind(kKey, 0) == 0) return std::stoull(line.substr(kKey.size()));
+  return 0;
 }
 
 namespace {
@@ -110,6 +123,7 @@ struct CellRun {
   std::set<std::string> reached;
   std::set<std::string> answeredEmptyObject;
   std::set<std::string> answeredNoBody;
+  std::uint64_t written = 0;
 };
 
 CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& route, std::optional<AnswerFault> fault) {
@@ -118,6 +132,9 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
   ns::RunLoop::main().drain();
   const std::uint64_t base = statusBytes("VmRSS:");
   resetPeakMemory();
+  // A download whose length nothing tells meets the URL loading's bound
+  // within what a cell may write.
+  LongestDownloadForTest lowered;
   {
     std::unique_ptr<MatrixRoad> road = kind.make();
     const std::vector<MatrixService> services = road->services();
@@ -133,11 +150,16 @@ CellRun run(const RoadKind& kind, const CleanRun* clean, const std::string& rout
     }
     const FileSizes temporaryBefore = temporaryFiles();
     if (fault == AnswerFault::NoAnswer) ns::Clock::setNetworkWaitLimit(kSilentNetworkSeconds);
+    const std::uint64_t writtenBefore = diskBytesWritten();
     road->start();
     if (!restWithin(*road, kRestBound))
       broken.push_back("not at rest within " + std::to_string(static_cast<int>(kRestBound)) + " s (" +
                        road->outcome().state + ")");
     runAllWorkWithin(kAfterRest);
+    cell.written = diskBytesWritten() - writtenBefore;
+    if (clean && cell.written > diskBound(clean->written))
+      broken.push_back("wrote " + std::to_string(cell.written >> 20) + " MiB to the disk (bound " +
+                       std::to_string(diskBound(clean->written) >> 20) + " MiB)");
     if (ns::ActivityToken::liveCount() != 0)
       broken.push_back("still transferring " + std::to_string(static_cast<int>(kAfterRest)) + " s after rest");
     ns::Clock::setNetworkWaitLimit(kDefaultNetworkWait);
@@ -226,7 +248,7 @@ std::set<std::string> everyRouteName() {
 CleanRun runClean(const RoadKind& road) {
   CellRun cell = run(road, nullptr, {}, std::nullopt);
   return {std::move(cell.reached), std::move(cell.counts), std::move(cell.broken), std::move(cell.answeredEmptyObject),
-          std::move(cell.answeredNoBody)};
+          std::move(cell.answeredNoBody), cell.written};
 }
 
 std::vector<std::string> runCell(const RoadKind& road, const CleanRun& clean, const std::string& route,

@@ -7,7 +7,8 @@
 //   went (the server for an upload, the device for a download);
 // - the road comes to rest within a bound of virtual time, and nothing of it
 //   is still in flight a while after;
-// - the process's memory grows by less than a cap;
+// - the process's memory grows by less than a cap, and what it writes to
+//   the disk stays within a bound of what the road writes without a fault;
 // - each route is asked a bounded number of times;
 // - no partial or staged file is left but what a row keeps to resume;
 // - a road that did not finish tells the person so, a text on screen.
@@ -101,6 +102,8 @@ struct CleanRun {
   // see.
   std::set<std::string> answeredEmptyObject;
   std::set<std::string> answeredNoBody;
+  // Bytes the run wrote to the disk.
+  std::uint64_t written = 0;
 };
 CleanRun runClean(const RoadKind& road);
 
@@ -127,5 +130,15 @@ inline constexpr double kRestBound = 600;
 inline constexpr std::uint64_t kMemoryCapBytes = 300ull << 20;
 inline constexpr std::uint64_t kSanitizerQuarantineBytes = 256ull << 20;
 std::uint64_t memoryCapBytes();
+// What a cell may write to the disk (the process's writes, as the kernel
+// counts them), beyond four times what its road wrote without a fault: an
+// answer kept on disk may take up to its bound of 128 MiB, a download whose
+// length nothing tells the URL loading's own bound (lowered to
+// kTestLongestDownload while the matrix runs, tests/support/DownloadBoundRows.h),
+// and the stores' journals a little more.
+inline constexpr std::uint64_t kDiskSlackBytes = 192ull << 20;
+std::uint64_t diskBound(std::uint64_t clean);
+// Bytes the process has written to the disk so far.
+std::uint64_t diskBytesWritten();
 
 }  // namespace corvane::test

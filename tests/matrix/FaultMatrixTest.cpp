@@ -329,7 +329,7 @@ TEST(FaultMatrixReach, OpenCellsNameCellsOfTheMatrix) {
 
 // A road that breaks one invariant besides whatever the fault does: for
 // showing that a cell of a silent route still fails on it.
-enum class Break { ShowsDone, LeavesAFile, NeverRests, AsksAgain, TakesMemory };
+enum class Break { ShowsDone, LeavesAFile, NeverRests, AsksAgain, TakesMemory, WritesDisk };
 
 class BrokenRoad : public MatrixRoad {
  public:
@@ -351,6 +351,18 @@ class BrokenRoad : public MatrixRoad {
       const std::size_t held = memoryCapBytes() + (64u << 20);
       held_.reset(new char[held]);
       std::memset(held_.get(), 1, held);
+    }
+    if (what_ == Break::WritesDisk) {
+      // Past any bound a cell may write, and gone at once: only the count
+      // of what reached the disk shows it.
+      const std::string path = (std::filesystem::path(ns::Sandbox::temporaryDirectory()) / "broken-road.fill").string();
+      const std::string chunk(1u << 20, 'd');
+      {
+        std::ofstream fill(path, std::ios::binary);
+        for (std::uint64_t n = 0; n < ((kDiskSlackBytes >> 20) + 64); ++n) fill.write(chunk.data(), chunk.size());
+      }
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
     }
   }
   bool settled() override { return what_ != Break::NeverRests && road_->settled(); }
@@ -399,7 +411,7 @@ TEST(FaultMatrixSilentRoutes, ACellOfASilentRouteHoldsUntoldAndFailsOnEveryOther
   const std::pair<Break, const char*> breaks[] = {
       {Break::ShowsDone, "told done without"}, {Break::LeavesAFile, "left broken-road.part"},
       {Break::NeverRests, "not at rest"},      {Break::AsksAgain, route.c_str()},
-      {Break::TakesMemory, "memory rose"},
+      {Break::TakesMemory, "memory rose"},      {Break::WritesDisk, "wrote"},
   };
   for (const auto& [what, seen] : breaks) {
     RoadKind broken = road;

@@ -23,6 +23,8 @@
 #include "platform/uikit/Image.h"
 #include "platform/quicklook/DocumentConverter.h"
 #include "platform/webkit/WebView.h"
+#include "tests/support/AnswerFaults.h"
+#include "tests/support/DownloadBoundRows.h"
 #include "tests/support/OfficeDocuments.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TestDocuments.h"
@@ -374,6 +376,62 @@ inline void expectCutFetchesToShowTheFailureText(
     EXPECT_EQ(pageStatus(*web), "Loading failed");
     server.vlsp().clearFaults();
     server.storage().clearFaults();
+  }
+}
+
+// The preview row of the download table: a text document's fetch answered
+// by a storage that ignores its Range (the whole, bytes without end with no
+// length or with one of 2 GiB), answered right, or answered 200 with a body
+// in place of the document (a storage's XML error, the server's error
+// object, a portal's page, {}, nothing). The document shows only from its
+// own bytes, read no further than its ticket's size; every other answer
+// ends in the failure text. `open` shows the file in the generation's
+// preview screen; the page is in English.
+inline void expectATextPreviewBoundByItsTicket(TestCorvane& server, const std::string& folder,
+                                               const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
+  const std::string firstLine = "The first line of the document";
+  std::string content = firstLine + "\n";
+  while (content.size() < (64u << 10)) content += "and one line after another of it\n";
+  struct Row {
+    const char* what;
+    std::optional<ResumeAnswer> answer;
+    std::optional<AnswerFault> inPlace;
+  };
+  const Row rows[] = {
+      {"xml", std::nullopt, AnswerFault::XmlError},
+      {"errcode", std::nullopt, AnswerFault::ErrcodeWithOK},
+      {"html", std::nullopt, AnswerFault::HtmlPage},
+      {"{}", std::nullopt, AnswerFault::EmptyObject},
+      {"empty", std::nullopt, AnswerFault::EmptyBody},
+      {"right", ResumeAnswer::Right, std::nullopt},
+      {"range ignored", ResumeAnswer::RangeIgnored, std::nullopt},
+      {"endless", ResumeAnswer::Endless, std::nullopt},
+      {"2 GiB", ResumeAnswer::TwoGiB, std::nullopt},
+  };
+  auto& storage = server.storage();
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const OrgEntry file = server.organisation().addFile(folder, "readme" + std::to_string(++n) + ".txt", content);
+    const std::string path = TestCorvane::storageObjectPath(file.docid);
+    if (row.answer) answerRangesAs(server, row.answer, content.size());
+    if (row.inPlace)
+      for (const auto& route : storage.routeRows())
+        if (route.resource == "/objects/*" && route.verb == "GET") storage.faultRoute(route, *row.inPlace);
+    const std::size_t first = storage.requestsFor(path).size();
+    auto web = open(file);
+    ASSERT_TRUE(web);
+    const bool shown = waitForPageTextOrFailure(*web, firstLine);
+    answerRangesAs(server, std::nullopt, 0);
+    storage.clearFaults();
+    EXPECT_LE(bytesSentFor(storage, path, first), content.size() + kSentPastTheBound) << "read past the document";
+    if (row.answer == ResumeAnswer::Right || row.answer == ResumeAnswer::RangeIgnored) {
+      EXPECT_TRUE(shown);
+      EXPECT_TRUE(pageShows(*web, "and one line after another of it"));
+    } else {
+      EXPECT_FALSE(shown) << "shown as the document";
+      EXPECT_EQ(pageStatus(*web), "Loading failed");
+    }
   }
 }
 

@@ -38,6 +38,7 @@ struct TestCorvane::DownloadState {
   // Object path → the refusal its requests get.
   std::map<std::string, StorageRefusal> refusals;
   bool ignoresRanges = false;
+  std::optional<ServerResponse::RunOn> runsOn;
   bool rangesFromStart = false;
   bool wrongTotal = false;
   // Docid → the "size" its tickets give instead of its length (nothing: none).
@@ -268,11 +269,14 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
     auto file = storage.file(path);
     if (!file) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
     bool whole = false, fromStart = false;
+    std::optional<ServerResponse::RunOn> runsOn;
     {
       std::lock_guard lock(state->mu);
       whole = state->ignoresRanges;
       fromStart = state->rangesFromStart;
+      runsOn = state->runsOn;
     }
+    whole = whole || runsOn.has_value();
     if (fromStart && !in.header("Range").empty()) {
       ServerRequest fromFirstByte = in;
       for (auto& [name, value] : fromFirstByte.headers)
@@ -298,6 +302,7 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
         out.setHeader("Content-Range", range.substr(0, slash + 1) +
                                            std::to_string(std::stoull(range.substr(slash + 1)) + 7));
     }
+    if (runsOn && out.status == 200) out.runOn = runsOn;
     // The range rules' headers stay; the body is the storage's own.
     if (out.status == 416) refuseAsStorage(out, 416, "InvalidRange", "The requested range is not satisfiable");
   };
@@ -548,6 +553,12 @@ void TestCorvane::refuseStorage(const std::string& path, StorageRefusal refusal)
     return;
   }
   state.refusals[path] = refusal;
+}
+
+void TestCorvane::setStorageRunsOn(std::optional<ServerResponse::RunOn> runsOn) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.runsOn = runsOn;
 }
 
 void TestCorvane::setStorageIgnoresRanges(bool ignores) {

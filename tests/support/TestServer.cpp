@@ -917,6 +917,7 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
+    if (out.runOn) return emitRunningOn(r, out, res, contentType);
     // An empty body has nothing to pace, and a provider of no bytes would
     // never finish the answer.
     if ((!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter && !out.keptUntilSent) ||
@@ -957,16 +958,63 @@ struct TestServer::Impl {
           } else {
             data = text->data() + offset;
           }
-          // Counted before the write: a client that has every byte may
-          // ask for the count before the write returns here.
-          countSent(sequence, n);
-          if (!sink.write(data, n)) {
-            uncountSent(sequence, n);
-            return false;
-          }
-          return true;
+          return sendCounted(sequence, sink, data, n);
         },
         [kept = out.keptUntilSent](bool) mutable { kept.reset(); });
+  }
+
+  // Counted before the write: a client that has every byte may ask for the
+  // count before the write returns here.
+  bool sendCounted(std::uint64_t sequence, httplib::DataSink& sink, const char* data, std::size_t n) {
+    countSent(sequence, n);
+    if (sink.write(data, n)) return true;
+    uncountSent(sequence, n);
+    return false;
+  }
+
+  // The body's bytes, then filler, until the answer's own cut (RunOn).
+  void emitRunningOn(const ServerRequest& r, const ServerResponse& out, httplib::Response& res,
+                     std::string contentType) {
+    if (contentType.empty()) contentType = "application/octet-stream";
+    const std::uint64_t sequence = r.sequence;
+    const ServerResponse::RunOn runOn = *out.runOn;
+    auto text = out.content ? nullptr : std::make_shared<const std::string>(out.body);
+    ContentRef stored = out.content;
+    const std::uint64_t base = out.contentOffset, own = out.bodySize();
+    auto filler = std::make_shared<const std::string>(StoredContent::kChunkBytes, 'z');
+    auto produce = [this, text, stored, base, own, filler, runOn, sequence, buffer = std::string()](
+                       std::uint64_t offset, httplib::DataSink& sink) mutable {
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        if (stopping) return false;
+      }
+      if (offset >= runOn.cutAfter) return false;
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(runOn.cutAfter - offset, filler->size()));
+      const char* data = filler->data();
+      if (offset < own) {
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, own - offset));
+        if (stored) {
+          if (!stored->readInto(base + offset, n, buffer)) return false;
+          data = buffer.data();
+          n = buffer.size();
+        } else {
+          data = text->data() + offset;
+        }
+      }
+      if (!sendCounted(sequence, sink, data, n)) return false;
+      ns::ActivityToken::noteProgress();
+      return true;
+    };
+    if (runOn.toldLength) {
+      res.set_content_provider(static_cast<std::size_t>(*runOn.toldLength), contentType,
+                               [produce](std::size_t offset, std::size_t, httplib::DataSink& sink) mutable {
+                                 return produce(offset, sink);
+                               });
+    } else {
+      res.set_chunked_content_provider(contentType, [produce](std::size_t offset, httplib::DataSink& sink) mutable {
+        return produce(offset, sink);
+      });
+    }
   }
 
   void noteChunk(std::size_t n) {

@@ -101,6 +101,16 @@ struct ServerResponse {
   // Held until the answer has been sent: what the route frees only once
   // the client has its answer.
   std::shared_ptr<void> keptUntilSent;
+  // Set: the body does not end with its bytes, as a storage's that sends on
+  // past what was asked: filler follows them until `cutAfter` bytes went in
+  // all, when the connection ends (a test's own bound on what a client that
+  // never stops reading takes); the head tells `toldLength` (nothing: no
+  // length, the body chunked).
+  struct RunOn {
+    std::optional<std::uint64_t> toldLength;
+    std::uint64_t cutAfter = 0;
+  };
+  std::optional<RunOn> runOn;
 
   void setHeader(std::string name, std::string value);  // replaces, case-insensitive
   std::string header(std::string_view name) const;

@@ -681,6 +681,11 @@ TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
 }
 
+TEST_F(PreviewDocuments, ATextDocumentShowsOnlyFromItsOwnBytesReadNoFurtherThanItsTicketSays) {
+  corvane::test::expectATextPreviewBoundByItsTicket(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
+}
+
 // A storage that answers the document's fetch with a body that never ends
 // is read no further than the document's ticket says it holds.
 TEST_F(PreviewDocuments, AnEndlessFetchOfAnOfficeDocumentStopsAtItsSize) {

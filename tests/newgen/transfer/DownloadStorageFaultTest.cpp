@@ -29,6 +29,7 @@
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/AnswerFaults.h"
+#include "tests/support/DownloadBoundRows.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
@@ -1096,3 +1097,26 @@ TEST_F(DownloadStorageFaultTest, ATicketWithoutASizeIsCheckedByTheStoragesLength
 }
 
 }  // namespace
+
+// ---- what a resume writes
+
+// The download table on the new road: a cut row's resume answered by a
+// storage that ignores its Range (the whole again, bytes without end with no
+// length or with one of 2 GiB) or answered right, for a plain document, a
+// watermarked copy and a ticket without a size.
+TEST_F(DownloadStorageFaultTest, AResumeIsReadNoFurtherThanItsDocumentWhateverItsStorageAnswers) {
+  corvane::test::DownloadRoad road;
+  road.record = [&](const OrgEntry& file) { return recordOf(file); };
+  road.runToItsEnd = [&](const std::shared_ptr<DocDownload>& record) {
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitUntilItStops(record);
+    store_->setDocDownload_downloading(nullptr);
+  };
+  road.finished = [&](const std::shared_ptr<DocDownload>& record) {
+    return record->status() == statusValue(DocDownloadStatus::Finished);
+  };
+  road.cacheFile = [](const std::shared_ptr<DocDownload>& record) { return cacheFileOf(record); };
+  road.toldCount = [&] { return notices().size(); };
+  corvane::test::expectResumesBoundedByTheirDocument(corvane_, folder_, road);
+}

@@ -521,6 +521,19 @@ TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureT
       });
 }
 
+// A text document's preview shows only its own bytes, as the download
+// takes only them: a body in place of it or one past its ticket's size is
+// the failure, told.
+TEST_F(OldWebPreviewTest, OnTheEngineATextDocumentShowsOnlyFromItsOwnBytesReadNoFurtherThanItsTicketSays) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectATextPreviewBoundByItsTicket(
+      server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+        return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+      });
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineDocumentsRefusedFromTheirBytesEndInTheFailureTextWithTheReasonLogged) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();

@@ -3,6 +3,7 @@
 // portal's page, one as long as the file, bytes of another length) at the
 // start or at a resume. What the download list shows, what the cache holds
 // and where the next start goes on from.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/AnswerFaults.h"
+#include "tests/support/DownloadBoundRows.h"
 #include "tests/support/TemporaryFiles.h"
 #include "tests/support/TestCorvane.h"
 
@@ -391,6 +393,37 @@ TEST_F(OldDownloadAnswerTest, APauseThatCannotKeepItsResumeStateCountsNothingAnd
   EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
   ASSERT_EQ(corvane().storageRequests(file.docid).size(), gets + 1);
   EXPECT_EQ(corvane().storageRequests(file.docid).back().header("Range"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The download table on the old road: a cut row's resume answered by a
+// storage that ignores its Range (the whole again, bytes without end with no
+// length or with one of 2 GiB) or answered right, for a plain document, a
+// watermarked copy and a ticket without a size.
+TEST_F(OldDownloadAnswerTest, AResumeIsReadNoFurtherThanItsDocumentWhateverItsStorageAnswers) {
+  showHub();
+  corvane::test::DownloadRoad road;
+  road.record = [&](const OrgEntry& file) { return recordOf(file); };
+  road.runToItsEnd = [&](const std::shared_ptr<DocDownload>& d) {
+    d->setStatus(statusValue(DocDownloadStatus::Downloading));
+    context_->save();
+    start(d);
+    waitUntilItStops(d);
+  };
+  road.finished = [&](const std::shared_ptr<DocDownload>& d) {
+    return d->status() == statusValue(DocDownloadStatus::Finished);
+  };
+  road.cacheFile = [](const std::shared_ptr<DocDownload>& d) { return cacheFileOf(d); };
+  // Failures come with the crying face; a download's end with the smile.
+  road.toldCount = [&] {
+    const auto told = toldSince(0, 0);
+    return static_cast<std::size_t>(
+        std::count_if(told.begin(), told.end(), [](const std::string& t) { return t.ends_with("|哭脸"); }));
+  };
+  corvane::test::expectResumesBoundedByTheirDocument(corvane(), folder_, road);
 }
 
 }  // namespace
