@@ -459,7 +459,11 @@ TEST_F(KMChangePasswordKeyboardTest, ATapOutsideTheFieldsPutsTheKeyboardAway) {
   field("newPassword")->becomeFirstResponder();
   settle();
   ASSERT_GT(lift(), 0);
-  ui::Automation::tap(screen->view());
+  // The screen's middle is a field: the finger goes down and up on the
+  // margin beside the fields, where only the screen's view lies.
+  const ui::Point margin = screen->view()->convertPoint_fromView({5, 150}, nullptr);
+  ASSERT_EQ(ui::Automation::viewAtScreenPoint({5, 150}), screen->view());
+  ui::Automation::drag(screen->view(), {margin});
   settle();
   EXPECT_EQ(lift(), 0);
   EXPECT_FALSE(field("newPassword")->isFirstResponder());
