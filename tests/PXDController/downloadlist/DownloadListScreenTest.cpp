@@ -455,7 +455,7 @@ TEST_P(DownloadListTest, ATapOnTheSummaryRowsControlPausesAllAndStartsAllWithout
   refresh();
   auto navigation = list_->navigationController();
   const std::size_t screens = navigation ? navigation->viewControllers().size() : 0;
-  ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+  ui::Automation::tap(cellAt(0, 0)->progressView());
   ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
   ui::Automation::settle();
   EXPECT_EQ(statusOf(d), statusValue(S::Paused));
@@ -469,7 +469,7 @@ TEST_P(DownloadListTest, ATapOnTheSummaryRowsControlPausesAllAndStartsAllWithout
   ns::Clock::advance(1);
   ns::RunLoop::main().drain();
   refresh();
-  ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+  ui::Automation::tap(cellAt(0, 0)->progressView());
   ui::Automation::settle();
   EXPECT_FALSE(list_->downloadingController());
   ASSERT_EQ(statusOf(d), statusValue(S::Waiting));

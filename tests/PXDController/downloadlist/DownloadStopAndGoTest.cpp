@@ -355,7 +355,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
         case ScreenStop::RowControl: {
           auto shown = rowOf(screen);
           ASSERT_TRUE(shown);
-          ui::Automation::tap(shown->controlProgressBtn());
+          ui::Automation::tap(shown->progressView());
           break;
         }
         case ScreenStop::Deletion:
@@ -446,7 +446,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
         ns::Clock::advance(1);
         auto shown = rowOf(screen);
         ASSERT_TRUE(shown);
-        ui::Automation::tap(shown->controlProgressBtn());
+        ui::Automation::tap(shown->progressView());
       } else {
         nextHeld->release();
         goesOn = next;
@@ -898,7 +898,7 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
       ASSERT_TRUE(cellAt(0, 0));
       EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(),
                 PXDDownloadViewController::progressText(kept, PXDDownloadViewController::transferSizeText(kSize)));
-      ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+      ui::Automation::tap(cellAt(0, 0)->progressView());
       for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
         ui::Automation::settleTransfers();
         ns::Clock::advance(1);

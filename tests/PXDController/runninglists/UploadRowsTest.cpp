@@ -163,7 +163,7 @@ TEST_P(UploadRowsTest, AControlOfARowNoLongerListedOnlyRedraws) {
   auto screen = showUploads();
   auto stale = rowAt(screen, 1);
   uploads_->uploadArr()[0]->pop_back();
-  ui::Automation::tap(stale->controlProgressBtn());
+  ui::Automation::tap(stale->progressView());
   advance(1);
   EXPECT_EQ(b->status(), statusValue(DocUploadStatus::Waiting));
   EXPECT_FALSE(store_->currentDocUpload());

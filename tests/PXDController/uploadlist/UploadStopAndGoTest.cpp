@@ -123,7 +123,7 @@ class UploadStopAndGoTest : public UploadListFixture {
   void tapControlOfFirstRow() {
     auto cell = cellAt(0, 0);
     ASSERT_TRUE(cell);
-    ui::Automation::tap(cell->controlProgressBtn());
+    ui::Automation::tap(cell->progressView());
   }
   bool finished(const std::shared_ptr<DocUpload>& u) {
     return u->status().value_or(-99) == statusValue(DocUploadStatus::Finished);
@@ -378,7 +378,7 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
   static void tapControlOf(const std::shared_ptr<PXDUploadingController>& screen) {
     auto row = rowOf(screen);
     ASSERT_TRUE(row);
-    ui::Automation::tap(row->controlProgressBtn());
+    ui::Automation::tap(row->progressView());
   }
   bool uploadedFrom(const std::shared_ptr<DocUpload>& u, const std::string& path) {
     return u->docID() && corvane_.matchesUploadedContent(*u->docID(), path);

@@ -176,7 +176,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         case OldStop::RowControl: {
           auto shown = runningRow();
           ASSERT_TRUE(shown);
-          ui::Automation::tap(shown->controlProgressBtn());
+          ui::Automation::tap(shown->progressView());
           break;
         }
         case OldStop::Deletion:
@@ -294,7 +294,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         ns::Clock::advance(1);
         auto shown = runningRow();
         ASSERT_TRUE(shown);
-        ui::Automation::tap(shown->controlProgressBtn());
+        ui::Automation::tap(shown->progressView());
         break;
       }
       case OldStop::Deletion:

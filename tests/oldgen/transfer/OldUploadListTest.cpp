@@ -596,7 +596,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
         case OldUploadStop::PauseAll: tapAll(); break;
         case OldUploadStop::RowControl:
           ASSERT_TRUE(cellAt(0, 0));
-          ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+          ui::Automation::tap(cellAt(0, 0)->progressView());
           break;
         case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldUploadStop::Deletion:
@@ -649,7 +649,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
       case OldUploadStop::RowControl:
         ns::Clock::advance(UploadViewController::kControlGuard);
         ASSERT_TRUE(cellAt(0, 0));
-        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        ui::Automation::tap(cellAt(0, 0)->progressView());
         break;
       case OldUploadStop::SignOut:
         // The same account signs in again and the person taps the row.
@@ -1014,7 +1014,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         case OldShareInStop::PauseAll: tapAll(); break;
         case OldShareInStop::RowControl:
           ns::Clock::advance(UploadViewController::kControlGuard);
-          ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+          ui::Automation::tap(cellAt(0, 0)->progressView());
           break;
         case OldShareInStop::Deletion:
           ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
@@ -1071,7 +1071,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         window_->makeKeyAndVisible();
         refreshForced();
         ns::Clock::advance(UploadViewController::kControlGuard);
-        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        ui::Automation::tap(cellAt(0, 0)->progressView());
         break;
       case OldShareInStop::PauseAll:
         ns::Clock::advance(UploadViewController::kControlGuard);
@@ -1079,7 +1079,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         break;
       case OldShareInStop::RowControl:
         ns::Clock::advance(UploadViewController::kControlGuard);
-        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        ui::Automation::tap(cellAt(0, 0)->progressView());
         break;
       case OldShareInStop::Deletion:
         // The held answer of the deleted upload ended nothing; the same
@@ -1268,7 +1268,7 @@ TEST_F(OldShareInStopTest, AFullDiskShowsItsTextWithinASecondAndTheSharedInUploa
     DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     ns::Clock::advance(UploadViewController::kControlGuard);
     refreshForced();
-    ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+    ui::Automation::tap(cellAt(0, 0)->progressView());
     runUntilFinished(u);
     ASSERT_TRUE(finished(u));
     EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";
