@@ -31,6 +31,7 @@
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/support/FullDiskRows.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/MainTabDot.h"
 #include "tests/support/ScreenSignOutTable.h"
@@ -359,7 +360,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
           break;
         }
         case ScreenStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除"),
                     std::vector<std::string>{"清除"});
           break;
       }
@@ -483,7 +484,7 @@ TEST_P(DownloadScreenStopTest, TheSummaryRowsDeletionStopsTheRunningDownloadAndK
   ASSERT_TRUE(task && session);
   const std::string copy = cacheFileOf(d);
   ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-  ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
   ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store_->downloadingTask(); });
   for (int tenth = 0; tenth < 10; ++tenth) {
     ns::Clock::advance(0.1);
@@ -1554,7 +1555,7 @@ TEST_P(MainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEveryS
             ASSERT_TRUE(button);
             ui::Automation::tap(button);
           } else {
-            ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+            ASSERT_EQ(corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除"),
                       std::vector<std::string>{"清除"});
           }
           ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });

@@ -22,6 +22,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/ScreenSignOut.h"
 #include "tests/support/ScreenSignOutTable.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -439,7 +440,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
         case ShareInStop::PauseAll: tapAllOf(screen); break;
         case ShareInStop::RowControl: tapControlOf(screen); break;
         case ShareInStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {

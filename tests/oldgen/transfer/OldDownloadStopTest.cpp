@@ -27,6 +27,7 @@
 #include "tests/oldgen/transfer/OldCacheShown.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/support/MainTabDot.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/ScreenSignOutTable.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/FullDiskRows.h"
@@ -180,7 +181,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
           break;
         }
         case OldStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list()->tableView(), {0, 0}, "清除"),
                     std::vector<std::string>{"清除"});
           break;
       }
@@ -581,7 +582,7 @@ TEST_F(OldMainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEve
             ui::Automation::tap(button);
           } else {
             ASSERT_TRUE(runningRow());
-            ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+            ASSERT_EQ(corvane::test::swipeRowAndChoose(list()->tableView(), {0, 0}, "清除"),
                       std::vector<std::string>{"清除"});
           }
           waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });

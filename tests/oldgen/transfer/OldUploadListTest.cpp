@@ -25,6 +25,7 @@
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/FullDiskRows.h"
@@ -600,7 +601,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
           break;
         case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldUploadStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
@@ -1017,7 +1018,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
           ui::Automation::tap(cellAt(0, 0)->progressView());
           break;
         case OldShareInStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
