@@ -41,7 +41,8 @@ class ChangePasswordScreenTest : public passwordtest::PasswordFixture {
       ui::ListAutomation::pickAlertButton(titles.front());
       ns::RunLoop::main().drain();
     }
-    if (auto root = services_->window->rootViewController(); root && root->presentedViewController())
+    if (auto root = services_->window ? services_->window->rootViewController() : nullptr;
+        root && root->presentedViewController())
       root->dismissViewControllerAnimated_completion(false, nullptr);
     screen.reset();
     navigation.reset();

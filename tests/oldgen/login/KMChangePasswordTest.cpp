@@ -39,6 +39,9 @@ class KMChangePasswordTest : public oldpasswordtest::OldPasswordRequestsFixture 
     store().setSPwd(passwordOf("alice"));
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!window) return OldPasswordRequestsFixture::TearDown();
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
     // Alerts live in a window of their own, beyond this test.
