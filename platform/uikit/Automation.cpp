@@ -488,8 +488,20 @@ void Automation::requireTouchableAt(const ViewPtr& view, Point point, const std:
   touchOn(view, verb, point);
 }
 
-void Automation::tap(const ViewPtr& view) {
-  const Landing landing = touchOn(view, "tap");
+namespace {
+
+void tapLanding(const ViewPtr& view, std::optional<Point> at);
+
+}  // namespace
+
+void Automation::tap(const ViewPtr& view) { tapLanding(view, std::nullopt); }
+
+void Automation::tapAt(const ViewPtr& view, Point point) { tapLanding(view, point); }
+
+namespace {
+
+void tapLanding(const ViewPtr& view, std::optional<Point> at) {
+  const Landing landing = touchOn(view, "tap", at);
   const ViewPtr& hit = landing.hit;
   if (auto control = std::dynamic_pointer_cast<Control>(hit)) {
     if (control->isEnabled()) {
@@ -498,7 +510,7 @@ void Automation::tap(const ViewPtr& view) {
       control->sendActionsForControlEvents(ControlEvents::TouchDown);
       control->setHighlighted(false);
       control->sendActionsForControlEvents(ControlEvents::TouchUpInside);
-      settle();
+      Automation::settle();
       return;
     }
     // Aimed at, a disabled control is refused; met inside what was aimed
@@ -521,8 +533,10 @@ void Automation::tap(const ViewPtr& view) {
   // A text view starts editing as the finger lifts, after the touches went
   // their way (a screen that ends editing on a touch ends the old field's).
   if (auto tv = std::dynamic_pointer_cast<TextView>(hit); tv && tv->isEditable()) tv->becomeFirstResponder();
-  settle();
+  Automation::settle();
 }
+
+}  // namespace
 
 void Automation::drag(const ViewPtr& view, const std::vector<Point>& path) {
   if (path.empty()) throw AutomationError("a drag needs at least one point");

@@ -116,6 +116,8 @@ class Automation {
   // aimed at (one met inside a container hands the touch on).
   static void tap(const ViewPtr& view);
   static void tap(const ViewQuery& query) { tap(find(query)); }
+  // The same with the finger put down at `point` (in `view`'s coordinates).
+  static void tapAt(const ViewPtr& view, Point point);
   static void doubleTap(const ViewPtr& view);
   static void longPress(const ViewPtr& view);
   // The first recogniser from the touched view up that takes the direction,

@@ -16,6 +16,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "shell/Target_PXDChangePassword.h"
 #include "tests/newgen/password/PasswordFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace changepasswordtest {
 
@@ -126,7 +127,7 @@ class ChangePasswordScreenTest : public passwordtest::PasswordFixture {
   // A touch on the screen first takes the keyboard down, which may cover
   // the button; then the button.
   void tapSubmit() {
-    ui::Automation::tap(screen->view());
+    ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
     ui::Automation::tap(button("submit"));
   }
   // Taps the submit button and waits until the change has reached the

@@ -23,6 +23,7 @@
 #include "platform/uikit/Window.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/oldgen/login/OldPasswordRequestsFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ class KMChangePasswordEnableTest : public KMChangePasswordTest {
   }
   static Step touchOutside(bool enabled) {
     return {"touch outside the fields", [](KMChangePasswordTest& t) {
-              ui::Automation::tap(t.screen->view());
+              ui::Automation::tapAt(t.screen->view(), corvane::test::bareSpotOf(t.screen->view()));
               ns::RunLoop::main().drain();
             },
             enabled};
@@ -462,11 +463,8 @@ TEST_F(KMChangePasswordKeyboardTest, ATapOutsideTheFieldsPutsTheKeyboardAway) {
   field("newPassword")->becomeFirstResponder();
   settle();
   ASSERT_GT(lift(), 0);
-  // The screen's middle is a field: the finger goes down and up on the
-  // margin beside the fields, where only the screen's view lies.
-  const ui::Point margin = screen->view()->convertPoint_fromView({5, 150}, nullptr);
-  ASSERT_EQ(ui::Automation::viewAtScreenPoint({5, 150}), screen->view());
-  ui::Automation::drag(screen->view(), {margin});
+  // The screen's middle is a field: the finger lands beside the fields.
+  ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
   settle();
   EXPECT_EQ(lift(), 0);
   EXPECT_FALSE(field("newPassword")->isFirstResponder());

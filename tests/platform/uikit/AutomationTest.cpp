@@ -581,6 +581,21 @@ TEST_F(AutomationTest, ATapAimedAtAContainerTouchesWhatLiesOnTopWhereTheFingerLa
     box->removeFromSuperview();
   }
 
+  // Put down elsewhere than the middle, the finger touches what lies there.
+  {
+    auto box = ui::View::create(RectMake(20, 320, 200, 200));
+    screen->view()->addSubview(box);
+    std::vector<std::string> log;
+    box->addSubview(button("Corner", RectMake(0, 0, 40, 40), log));
+    Automation::settle();
+    screen->log.clear();
+    Automation::tapAt(box, {20, 20});
+    Automation::tapAt(box, {100, 100});
+    EXPECT_EQ(log, std::vector<std::string>{"button Corner"});
+    EXPECT_EQ(screen->log, std::vector<std::string>{"touches"});
+    box->removeFromSuperview();
+  }
+
   // Aimed at itself, a disabled button is refused.
   auto box = ui::View::create(RectMake(20, 320, 200, 200));
   screen->view()->addSubview(box);
