@@ -179,6 +179,8 @@ Options parse(int argc, char** argv) {
       if (o.language.empty()) fail("the language cannot be empty");
     } else if (a == "--script") {
       o.script = value();
+      // Empty is no file: the commands would silently come from the terminal.
+      if (o.script.empty()) fail("the script file cannot be empty");
     } else if (a == "--virtual-clock") {
       o.virtualClock = true;
     } else if (a == "--help" || a == "-h") {

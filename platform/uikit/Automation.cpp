@@ -19,6 +19,7 @@
 #include "platform/uikit/SegmentedControl.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/Switch.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
@@ -365,7 +366,8 @@ Rect touchableRect(const View& view) {
 }
 
 struct Landing {
-  ViewPtr target;      // what the touches go to
+  ViewPtr target;      // the aimed view's own touch target (it, or the nearest ancestor taking touches)
+  ViewPtr hit;         // what the finger touches there: the deepest view taking touches
   Point inWindow;      // where the finger is, in the target's window
   ViewPtr cover;       // when it does not land: what the finger touched instead
   bool outside = false;  // no part of the view shows inside its superviews
@@ -413,6 +415,7 @@ Landing land(const ViewPtr& view, const ViewPtr& target, std::optional<Point> at
     ViewPtr hit = hitFromFront(screenPointOf(*window, p));
     if (reaches(hit, *view, target)) {
       out.target = target;
+      out.hit = hit;
       out.inWindow = p;
       return out;
     }
@@ -485,88 +488,133 @@ void Automation::requireTouchableAt(const ViewPtr& view, Point point, const std:
   touchOn(view, verb, point);
 }
 
-void Automation::tap(const ViewPtr& view) {
-  const Landing landing = touchOn(view, "tap");
-  const ViewPtr& target = landing.target;
-  if (auto control = std::dynamic_pointer_cast<Control>(target)) {
-    if (!control->isEnabled()) throw AutomationError("cannot tap " + describeView(*view) + ": it is disabled");
-    if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
-    control->setHighlighted(true);
-    control->sendActionsForControlEvents(ControlEvents::TouchDown);
-    control->setHighlighted(false);
-    control->sendActionsForControlEvents(ControlEvents::TouchUpInside);
-    settle();
-    return;
+namespace {
+
+void tapLanding(const ViewPtr& view, std::optional<Point> at);
+
+}  // namespace
+
+void Automation::tap(const ViewPtr& view) { tapLanding(view, std::nullopt); }
+
+void Automation::tapAt(const ViewPtr& view, Point point) { tapLanding(view, point); }
+
+namespace {
+
+void tapLanding(const ViewPtr& view, std::optional<Point> at) {
+  const Landing landing = touchOn(view, "tap", at);
+  const ViewPtr& hit = landing.hit;
+  if (auto control = std::dynamic_pointer_cast<Control>(hit)) {
+    if (control->isEnabled()) {
+      if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
+      control->setHighlighted(true);
+      control->sendActionsForControlEvents(ControlEvents::TouchDown);
+      control->setHighlighted(false);
+      control->sendActionsForControlEvents(ControlEvents::TouchUpInside);
+      Automation::settle();
+      return;
+    }
+    // Aimed at, a disabled control is refused; met inside what was aimed
+    // at, it hands the touch on as any view that does not take it.
+    if (view == hit || view->isDescendantOfView(hit.get()))
+      throw AutomationError("cannot tap " + describeView(*view) + ": it is disabled");
   }
   bool recognized = false;
-  for (ViewPtr v = target; v && !recognized; v = v->superview()) {
+  for (ViewPtr v = hit; v && !recognized; v = v->superview()) {
     for (auto& g : v->gestureRecognizers()) {
       auto t = std::dynamic_pointer_cast<TapGestureRecognizer>(g);
       if (!t || !t->isEnabled() || t->numberOfTapsRequired() != 1) continue;
-      if (recognizeOn(t, target, landing.inWindow, GestureRecognizerState::Ended)) {
+      if (recognizeOn(t, hit, landing.inWindow, GestureRecognizerState::Ended)) {
         recognized = true;
         break;
       }
     }
   }
-  if (!recognized) deliverTouches(target, landing.inWindow);
+  if (!recognized) deliverTouches(hit, landing.inWindow);
   // A text view starts editing as the finger lifts, after the touches went
   // their way (a screen that ends editing on a touch ends the old field's).
-  if (auto tv = std::dynamic_pointer_cast<TextView>(target); tv && tv->isEditable()) tv->becomeFirstResponder();
-  settle();
+  if (auto tv = std::dynamic_pointer_cast<TextView>(hit); tv && tv->isEditable()) tv->becomeFirstResponder();
+  Automation::settle();
 }
+
+}  // namespace
 
 void Automation::drag(const ViewPtr& view, const std::vector<Point>& path) {
   if (path.empty()) throw AutomationError("a drag needs at least one point");
   // The finger goes down at the path's first point; what is there takes it.
   const Landing landing = touchOn(view, "drag", path.front());
-  const ViewPtr& target = landing.target;
-  auto touch = std::make_shared<Touch>(target, landing.inWindow);
+  const ViewPtr& hit = landing.hit;
+  auto touch = std::make_shared<Touch>(hit, landing.inWindow);
   Event event({touch});
-  target->touchesBegan_withEvent({touch}, &event);
+  hit->touchesBegan_withEvent({touch}, &event);
   for (std::size_t i = 1; i < path.size(); ++i) {
     touch->moveTo(view->convertPoint_toView(path[i], nullptr));
-    target->touchesMoved_withEvent({touch}, &event);
+    hit->touchesMoved_withEvent({touch}, &event);
   }
-  target->touchesEnded_withEvent({touch}, &event);
+  hit->touchesEnded_withEvent({touch}, &event);
   settle();
 }
 
 void Automation::doubleTap(const ViewPtr& view) {
   const Landing landing = touchOn(view, "double-tap");
-  const ViewPtr& target = landing.target;
-  auto g = nearestRecognizer<TapGestureRecognizer>(target, [](TapGestureRecognizer& t) {
+  const ViewPtr& hit = landing.hit;
+  auto g = nearestRecognizer<TapGestureRecognizer>(hit, [](TapGestureRecognizer& t) {
     return t.numberOfTapsRequired() == 2;
   });
-  if (!g || !recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Ended))
+  if (!g || !recognizeOn(g, hit, landing.inWindow, GestureRecognizerState::Ended))
     throw AutomationError("cannot double-tap " + describeView(*view) + ": nothing there takes a double tap");
   settle();
 }
 
 void Automation::longPress(const ViewPtr& view) {
   const Landing landing = touchOn(view, "long-press");
-  const ViewPtr& target = landing.target;
-  auto g = nearestRecognizer<LongPressGestureRecognizer>(target, [](LongPressGestureRecognizer&) { return true; });
-  if (!g || !recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Began))
+  const ViewPtr& hit = landing.hit;
+  auto g = nearestRecognizer<LongPressGestureRecognizer>(hit, [](LongPressGestureRecognizer&) { return true; });
+  if (!g || !recognizeOn(g, hit, landing.inWindow, GestureRecognizerState::Began))
     throw AutomationError("cannot long-press " + describeView(*view) + ": nothing there takes a long press");
-  recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Ended);
+  recognizeOn(g, hit, landing.inWindow, GestureRecognizerState::Ended);
   settle();
 }
 
+namespace {
+
+// A table's own swipe to the left opens the row under the finger on its
+// buttons (the delete button, or the rows' edit actions); true when it
+// offered any.
+bool swipeRowOpen(TableView& table, const ViewPtr& hit, SwipeGestureRecognizerDirection direction) {
+  if (!any(direction & SwipeGestureRecognizerDirection::Left)) return false;
+  for (ViewPtr v = hit; v && v.get() != &table; v = v->superview()) {
+    auto cell = std::dynamic_pointer_cast<TableViewCell>(v);
+    if (!cell || cell->superview().get() != &table) continue;
+    auto p = table.indexPathForCell(*cell);
+    return p && !table.swipeRowAtIndexPath(*p).empty();
+  }
+  return false;
+}
+
+}  // namespace
+
 void Automation::swipe(const ViewPtr& view, SwipeGestureRecognizerDirection direction) {
   const Landing landing = touchOn(view, "swipe");
-  const ViewPtr& target = landing.target;
-  auto g = nearestRecognizer<SwipeGestureRecognizer>(
-      target, [direction](SwipeGestureRecognizer& s) { return any(s.direction() & direction); });
-  if (!g || !recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Ended))
-    throw AutomationError("cannot swipe " + describeView(*view) + ": nothing there takes that swipe");
-  settle();
+  const ViewPtr& hit = landing.hit;
+  // From the finger up: the first swipe recogniser taking that direction,
+  // or the table whose row the finger is on.
+  for (ViewPtr v = hit; v; v = v->superview()) {
+    for (auto& g : v->gestureRecognizers()) {
+      auto s = std::dynamic_pointer_cast<SwipeGestureRecognizer>(g);
+      if (!s || !s->isEnabled() || !any(s->direction() & direction)) continue;
+      if (!recognizeOn(s, hit, landing.inWindow, GestureRecognizerState::Ended)) break;
+      return settle();
+    }
+    if (auto table = std::dynamic_pointer_cast<TableView>(v); table && swipeRowOpen(*table, hit, direction))
+      return settle();
+  }
+  throw AutomationError("cannot swipe " + describeView(*view) + ": nothing there takes that swipe");
 }
 
 void Automation::pan(const ViewPtr& view, Point translation) {
   const Landing landing = touchOn(view, "pan");
-  const ViewPtr& target = landing.target;
-  auto g = nearestRecognizer<PanGestureRecognizer>(target, [](PanGestureRecognizer&) { return true; });
+  const ViewPtr& hit = landing.hit;
+  auto g = nearestRecognizer<PanGestureRecognizer>(hit, [](PanGestureRecognizer&) { return true; });
   if (!g) throw AutomationError("cannot pan " + describeView(*view) + ": nothing there takes a pan");
   if (auto sv = std::dynamic_pointer_cast<ScrollView>(g->view()); sv && sv->panGestureRecognizer() == g) {
     // The finger moves the other way from the content offset.
@@ -575,7 +623,7 @@ void Automation::pan(const ViewPtr& view, Point translation) {
     return;
   }
   g->setTranslation_inView({0, 0}, nullptr);
-  if (!recognizeOn(g, target, landing.inWindow, GestureRecognizerState::Began))
+  if (!recognizeOn(g, hit, landing.inWindow, GestureRecognizerState::Began))
     throw AutomationError("cannot pan " + describeView(*view) + ": the recogniser did not begin");
   g->setTranslation_inView(translation, nullptr);
   g->recognize(GestureRecognizerState::Changed, g->locationInView(g->view().get()));

@@ -104,18 +104,27 @@ class Automation {
   // ---- acting
   // Every gesture goes where a finger would: to a point of the view that
   // nothing in front of it covers (hit-testing from the front-most window
-  // down); a covered view gets nothing and the error names its cover.
+  // down); a covered view gets nothing and the error names its cover. What
+  // the finger touches there is the deepest view that takes touches (aimed
+  // at a container, what lies on top of it), and from it the touches go up
+  // the responder chain.
   //
-  // A control gets touch-down and touch-up-inside (highlighted meanwhile);
-  // other views: the nearest single-tap recogniser on it or above, else the
-  // touches go up the responder chain. Refuses hidden, disabled,
-  // non-interactive or covered views.
+  // A control touched gets touch-down and touch-up-inside (highlighted
+  // meanwhile); other views: the nearest single-tap recogniser on the
+  // touched view or above, else the touches go up the responder chain.
+  // Refuses hidden, non-interactive or covered views, and a disabled control
+  // aimed at (one met inside a container hands the touch on).
   static void tap(const ViewPtr& view);
   static void tap(const ViewQuery& query) { tap(find(query)); }
+  // The same with the finger put down at `point` (in `view`'s coordinates).
+  static void tapAt(const ViewPtr& view, Point point);
   static void doubleTap(const ViewPtr& view);
   static void longPress(const ViewPtr& view);
+  // The first recogniser from the touched view up that takes the direction,
+  // or the table whose row the finger is on (to the left: the row opens on
+  // its delete button or its edit actions).
   static void swipe(const ViewPtr& view, SwipeGestureRecognizerDirection direction);
-  // A pan recogniser on the view (or above) gets Began, Changed, Ended.
+  // A pan recogniser on the touched view (or above) gets Began, Changed, Ended.
   static void pan(const ViewPtr& view, Point translation);
   // Typing into a text field or text view: it becomes first responder when
   // it is not, then each character goes through the should-change rule.
@@ -134,7 +143,7 @@ class Automation {
   static void slide(const ViewPtr& view, float value);
   // One finger put down at the path's first point, moved through the others
   // and lifted at the last (points in the view's coordinates): raw touches
-  // to the view, or the nearest ancestor that takes touches.
+  // to the view the finger goes down on.
   static void drag(const ViewPtr& view, const std::vector<Point>& path);
   // Drags a scroll view's content by `delta` (positive y scrolls down).
   static void scroll(const ViewPtr& view, Point delta);

@@ -194,6 +194,7 @@ TEST_F(StartTest, EachFaultOfTheCommandLineIsToldBeforeAnythingRuns) {
       {{"--home", home, "--script"}, "--script needs a value", home},
       {{"--home", home, "--script", dir.file("no-such-script")}, "cannot read the script", home},
       {{"--home", home, "--script", dir.file("folder-script")}, "is a folder", home},
+      {{"--home", home, "--script", ""}, "the script file cannot be empty", home},
       {{"--home", "", "--script", script}, "the home folder cannot be empty", ""},
       {{"--home", dir.file("a-file") + "/home", "--script", script}, "as the home folder", ""},
       {{"--home", dir.file("closed-home"), "--script", script}, "cannot be read and written",

@@ -164,7 +164,7 @@ class UploadListRoad : public MatrixRoad {
     if (!cell) return;
     askedBefore_ = askedOf(services());
     try {
-      ui::Automation::tap(cell->controlProgressBtn());
+      ui::Automation::tap(cell->progressView());
       tapped_ = true;
     } catch (const std::exception& covered) {
       blocked_ = covered.what();

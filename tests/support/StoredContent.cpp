@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -30,19 +32,43 @@ std::string& contentsBase() {
   return base;
 }
 
+using ContentFolders = std::vector<std::pair<std::string, std::unique_ptr<TempDir>>>;
+
+ContentFolders& contentFolders() {
+  static auto* folders = new ContentFolders();
+  return *folders;
+}
+
+// At a normal exit the folders go with whatever is left in them; a forked
+// child (a death test's) leaves its parent's alone. The folders themselves
+// are never freed: a server's worker may still look one up as the process
+// ends.
+void removeContentFoldersAtExit() {
+  static const pid_t owner = ::getpid();
+  std::atexit([] {
+    if (::getpid() != owner) return;
+    std::lock_guard lock(contentsMutex());
+    for (auto& [base, folder] : contentFolders()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder->path(), ec);
+    }
+  });
+}
+
 // A new file in the process's folder of contents under the base chosen last,
-// made at first use of that base. A test process ends without exit
-// handlers: the folder lies inside the test process's own folder (TempDir's
-// default), which its main removes. The folders made under earlier bases
-// are kept for the contents still in them.
+// made at first use of that base. A test process that ends without exit
+// handlers has the folder inside its own folder (TempDir's default), which
+// its main removes. The folders made under earlier bases are kept for the
+// contents still in them.
 std::string storedNewFilePath() {
   static std::atomic<std::uint64_t> counter{0};
   std::lock_guard lock(contentsMutex());
-  static auto* folders = new std::vector<std::pair<std::string, std::unique_ptr<TempDir>>>();
+  ContentFolders& folders = contentFolders();
   const std::string& base = contentsBase();
-  if (folders->empty() || folders->back().first != base)
-    folders->emplace_back(base, base.empty() ? std::make_unique<TempDir>() : std::make_unique<TempDir>(base));
-  return folders->back().second->file("c" + std::to_string(++counter));
+  if (folders.empty()) removeContentFoldersAtExit();
+  if (folders.empty() || folders.back().first != base)
+    folders.emplace_back(base, base.empty() ? std::make_unique<TempDir>() : std::make_unique<TempDir>(base));
+  return folders.back().second->file("c" + std::to_string(++counter));
 }
 
 constexpr std::uint64_t kStoredFnvStart = 1469598103934665603ull;

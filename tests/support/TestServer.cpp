@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -1307,8 +1309,11 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   d.server->Delete(".*", reading);
   d.server->Options(".*", handler);
 
+  errno = 0;
   d.port = d.server->bind_to_any_port("127.0.0.1");
-  if (d.port <= 0) throw std::runtime_error("TestServer " + d.options.name + ": cannot bind 127.0.0.1");
+  if (d.port <= 0)
+    throw std::runtime_error("TestServer " + d.options.name + ": cannot bind 127.0.0.1" +
+                             (errno ? std::string(": ") + std::strerror(errno) : std::string()));
   // The library listens with a small backlog; listening again raises it.
   if (d.listeningSocket >= 0) ::listen(d.listeningSocket, kListenBacklog);
   d.listener = std::thread([&d] {

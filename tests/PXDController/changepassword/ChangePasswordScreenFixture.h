@@ -16,6 +16,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "shell/Target_PXDChangePassword.h"
 #include "tests/newgen/password/PasswordFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace changepasswordtest {
 
@@ -41,7 +42,8 @@ class ChangePasswordScreenTest : public passwordtest::PasswordFixture {
       ui::ListAutomation::pickAlertButton(titles.front());
       ns::RunLoop::main().drain();
     }
-    if (auto root = services_->window->rootViewController(); root && root->presentedViewController())
+    if (auto root = services_->window ? services_->window->rootViewController() : nullptr;
+        root && root->presentedViewController())
       root->dismissViewControllerAnimated_completion(false, nullptr);
     screen.reset();
     navigation.reset();
@@ -125,7 +127,7 @@ class ChangePasswordScreenTest : public passwordtest::PasswordFixture {
   // A touch on the screen first takes the keyboard down, which may cover
   // the button; then the button.
   void tapSubmit() {
-    ui::Automation::tap(screen->view());
+    ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
     ui::Automation::tap(button("submit"));
   }
   // Taps the submit button and waits until the change has reached the

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Text.h"
 #include "tests/PXDController/changepassword/ChangePasswordScreenFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class EnableRulesTest : public ChangePasswordScreenTest {
     ns::RunLoop::main().drain();
   }
   void tapOutsideTheFields() {
-    ui::Automation::tap(screen->view());
+    ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
     ns::RunLoop::main().drain();
   }
 };

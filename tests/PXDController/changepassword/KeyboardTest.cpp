@@ -12,6 +12,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/changepassword/ChangePasswordScreenFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ TEST_F(KeyboardTest, ATapOutsideTheFieldsPutsTheKeyboardAway) {
   field("newPassword")->becomeFirstResponder();
   settle();
   ASSERT_GT(lift(), 0);
-  ui::Automation::tap(screen->view());
+  // The screen's middle is a field: the finger lands beside the fields.
+  ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
   settle();
   EXPECT_EQ(lift(), 0);
   EXPECT_FALSE(field("newPassword")->isFirstResponder());

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "tests/PXDController/changepassword/ChangePasswordScreenFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(SubmitTest, TheTypedPasswordsAreCheckedBeforeAnythingIsSent) {
     field("oldPassword")->setText(c.oldPassword);
     field("newPassword")->setText(c.newPassword);
     field("confirmPassword")->setText(c.confirmation);
-    ui::Automation::tap(screen->view());  // the button follows the filled fields
+    ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));  // the button follows the filled fields
     ASSERT_TRUE(submitEnabled());
     tapSubmit();
     EXPECT_TRUE(shows(c.message));

@@ -12,6 +12,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/codescreen/CodeScreenFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(CodeScreenFieldTest, ATapOnThePageHidesTheKeyboard) {
   auto field = screen->textFieldValidcode();
   ui::Automation::typeText(field, "12");
   ASSERT_TRUE(field->isEditing());
-  ui::Automation::tap(screen->view());
+  ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
   EXPECT_FALSE(field->isEditing());
   EXPECT_EQ(field->text(), "12");
 }

@@ -70,7 +70,7 @@ class CompletionFixture : public SignInFixture {
   void TearDown() override {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     AppServices::registerServices(nullptr);
     targets_.reset();
     store().setSFlagIsLogin(false);

@@ -86,6 +86,12 @@ class DownloadListBase : public viewtest::ScreenTest {
     showWindow(tabs_);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) {
+      viewtest::ScreenTest::TearDown();
+      return ns::Bundle::setMainBundlePath("");
+    }
     // Whatever is still queued fails to start rather than reaching the server.
     PXDData::setFreeDiskSpaceForTesting(0);
     stopRunningTask();

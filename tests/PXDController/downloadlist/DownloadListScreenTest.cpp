@@ -297,6 +297,27 @@ TEST_P(DownloadListTest, TappingTheSummaryRowOpensTheRunningListAndAFinishedRowO
   EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty()) << "deselected";
 }
 
+// The summary row as a person aims at it: a finger on its ring pauses every
+// download and opens nothing; a finger on the row itself opens the running
+// downloads and stops or starts nothing.
+TEST_P(DownloadListTest, AFingerOnTheSummaryRingPausesAllAndOnTheRowOpensTheRunningList) {
+  auto waiting = record("gns://LIB/A", "a.txt", S::Waiting, 1);
+  refresh();
+  ui::Automation::tap(cellAt(0, 0)->progressView());
+  EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
+  EXPECT_FALSE(list_->downloadingController());
+
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  refresh();
+  ui::Automation::tap(cellAt(0, 0));
+  ui::Automation::finishAnimations();
+  auto running = list_->downloadingController();
+  ASSERT_TRUE(running);
+  EXPECT_EQ(navigation_->topViewController(), running);
+  EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
+}
+
 TEST_P(DownloadListTest, WhileEditingTapsCollectTheFinishedRecordsAndTheUnfinishedListItself) {
   record("gns://LIB/A", "a.txt", S::Paused, 1);
   auto done = record("gns://LIB/B", "b.txt", S::Finished, 2);
@@ -455,7 +476,7 @@ TEST_P(DownloadListTest, ATapOnTheSummaryRowsControlPausesAllAndStartsAllWithout
   refresh();
   auto navigation = list_->navigationController();
   const std::size_t screens = navigation ? navigation->viewControllers().size() : 0;
-  ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+  ui::Automation::tap(cellAt(0, 0)->progressView());
   ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
   ui::Automation::settle();
   EXPECT_EQ(statusOf(d), statusValue(S::Paused));
@@ -469,7 +490,7 @@ TEST_P(DownloadListTest, ATapOnTheSummaryRowsControlPausesAllAndStartsAllWithout
   ns::Clock::advance(1);
   ns::RunLoop::main().drain();
   refresh();
-  ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+  ui::Automation::tap(cellAt(0, 0)->progressView());
   ui::Automation::settle();
   EXPECT_FALSE(list_->downloadingController());
   ASSERT_EQ(statusOf(d), statusValue(S::Waiting));

@@ -31,6 +31,7 @@
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/support/FullDiskRows.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/MainTabDot.h"
 #include "tests/support/ScreenSignOutTable.h"
@@ -355,11 +356,11 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
         case ScreenStop::RowControl: {
           auto shown = rowOf(screen);
           ASSERT_TRUE(shown);
-          ui::Automation::tap(shown->controlProgressBtn());
+          ui::Automation::tap(shown->progressView());
           break;
         }
         case ScreenStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除"),
                     std::vector<std::string>{"清除"});
           break;
       }
@@ -446,7 +447,7 @@ TEST_P(DownloadScreenStopTest, EveryStopOfTheRunningRowShowsItselfWithinASecondA
         ns::Clock::advance(1);
         auto shown = rowOf(screen);
         ASSERT_TRUE(shown);
-        ui::Automation::tap(shown->controlProgressBtn());
+        ui::Automation::tap(shown->progressView());
       } else {
         nextHeld->release();
         goesOn = next;
@@ -483,7 +484,7 @@ TEST_P(DownloadScreenStopTest, TheSummaryRowsDeletionStopsTheRunningDownloadAndK
   ASSERT_TRUE(task && session);
   const std::string copy = cacheFileOf(d);
   ASSERT_TRUE(corvane::test::deliverLateWriteEvents(session, task, 5, 1024, kSize));
-  ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
   ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted && !store_->downloadingTask(); });
   for (int tenth = 0; tenth < 10; ++tenth) {
     ns::Clock::advance(0.1);
@@ -898,7 +899,7 @@ TEST_P(DownloadStopAndGoTest, AFullDiskShowsItsTextWithinASecondAndTheDownloadsG
       ASSERT_TRUE(cellAt(0, 0));
       EXPECT_EQ(cellAt(0, 0)->subStoreLabel()->text(),
                 PXDDownloadViewController::progressText(kept, PXDDownloadViewController::transferSizeText(kSize)));
-      ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+      ui::Automation::tap(cellAt(0, 0)->progressView());
       for (int second = 0; second < 60 && statusOf(d) != statusValue(S::Finished); ++second) {
         ui::Automation::settleTransfers();
         ns::Clock::advance(1);
@@ -1554,7 +1555,7 @@ TEST_P(MainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEveryS
             ASSERT_TRUE(button);
             ui::Automation::tap(button);
           } else {
-            ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"),
+            ASSERT_EQ(corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除"),
                       std::vector<std::string>{"清除"});
           }
           ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });

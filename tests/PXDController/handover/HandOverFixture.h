@@ -86,7 +86,7 @@ class HandOverFixture : public SessionFixture {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
     AppServices::registerServices(nullptr);
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     window_.reset();
     handOver_.reset();
     sec::TrustStore::shared().removeAnchor(*ca_);

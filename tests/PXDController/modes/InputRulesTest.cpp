@@ -3,6 +3,7 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/uikit/Application.h"
 #include "tests/PXDController/modes/ModesFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(InputRulesTest, ATapOutsideTheFieldsNeverEnablesSignIn) {
     for (std::size_t i = 0; i < c.texts.size(); ++i) field(i)->setText(c.texts[i]);
     ASSERT_TRUE(field(0)->becomeFirstResponder());
     screen->buttonLogin()->setEnabled(c.enabledBefore);
-    ui::Automation::tap(screen->view());
+    ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
     EXPECT_EQ(screen->buttonLogin()->isEnabled(), c.enabledAfter);
     EXPECT_FALSE(field(0)->isFirstResponder());
     closeScreen();

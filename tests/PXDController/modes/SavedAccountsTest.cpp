@@ -4,6 +4,7 @@
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/TableView.h"
 #include "tests/PXDController/modes/ModesFixture.h"
+#include "tests/support/BareSpot.h"
 
 class SavedAccountsTest : public ModesFixture {
  protected:
@@ -153,7 +154,7 @@ TEST_F(SavedAccountsTest, EditingTheAccountOrTappingOutsideClosesTheList) {
     openList();
     ASSERT_TRUE(shown(screen->tableView()));
     if (std::string(how) == "a tap outside") {
-      ui::Automation::tap(screen->view());
+      ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
     } else {
       ASSERT_TRUE(screen->textFieldAccount()->becomeFirstResponder());
     }

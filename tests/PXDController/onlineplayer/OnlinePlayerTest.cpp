@@ -56,7 +56,8 @@ class OnlinePlayer : public viewtest::ScreenTest {
     view.reset();
     PXDRequestManager::sharedManager()->cancelAllRequests();
     ns::RunLoop::main().drain();
-    store->setNoticePresenter(nullptr);
+    // Unmade when the set-up stopped early (a server that cannot start).
+    if (store) store->setNoticePresenter(nullptr);
     server_.reset();
     viewtest::ScreenTest::TearDown();
     ns::Bundle::setMainBundlePath("");

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "common/helpers/ScreenPicturesAndColours.h"
-#include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/runninglists/RunningListFixture.h"
+#include "tests/support/RowSwipe.h"
 
 namespace runningtest {
 namespace {
@@ -261,7 +261,7 @@ TEST_P(DownloadRowsTest, DeletingTheRunningDownloadRemovesItsFileAndStartsTheNex
   auto screen = showDownloads();
   world_.recorded.clear();
 
-  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除");
   EXPECT_TRUE(running->isDeleted() || !running->managedObjectContext());
   EXPECT_FALSE(std::filesystem::exists(partial));
   EXPECT_FALSE(PXDData::isContainNoWifiLimitTask("gns://A/run"));
@@ -282,7 +282,7 @@ TEST_P(DownloadRowsTest, DeletingAPausedDownloadOnlyRefreshesTheList) {
   auto screen = showDownloads();
   world_.recorded.clear();
 
-  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除");
   EXPECT_TRUE(paused->isDeleted() || !paused->managedObjectContext());
   advance(1);
   EXPECT_EQ(world_.recorded.count("PXDTransfer.PXDDownloadStartDownload"), 0u);
@@ -311,7 +311,7 @@ TEST_P(DeletedRowControlTest, TheControlOfADeletedRowDoesNothing) {
   listDownloads({gone, other});
   auto screen = showDownloads();
 
-  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除");
   ASSERT_TRUE(gone->isDeleted() || !gone->managedObjectContext());
   // The list has not been rebuilt yet: the row still shows the record.
   ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);

@@ -152,7 +152,7 @@ class RunningListFixture : public DownloadFixture {
     ASSERT_TRUE(cell) << "row " << row;
     // A failed row hides its ring: what the button would send.
     if (ui::Automation::isShown(*cell->controlProgressBtn()))
-      ui::Automation::tap(cell->controlProgressBtn());
+      ui::Automation::tap(cell->progressView());
     else
       cell->progressControlByButton(cell->controlProgressBtn());
   }

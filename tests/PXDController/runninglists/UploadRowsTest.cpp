@@ -8,9 +8,9 @@
 
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/uikit/ListAutomation.h"
 #include "tests/PXDController/runninglists/RunningListFixture.h"
 #include "tests/support/GoingRun.h"
+#include "tests/support/RowSwipe.h"
 
 namespace runningtest {
 namespace {
@@ -163,7 +163,7 @@ TEST_P(UploadRowsTest, AControlOfARowNoLongerListedOnlyRedraws) {
   auto screen = showUploads();
   auto stale = rowAt(screen, 1);
   uploads_->uploadArr()[0]->pop_back();
-  ui::Automation::tap(stale->controlProgressBtn());
+  ui::Automation::tap(stale->progressView());
   advance(1);
   EXPECT_EQ(b->status(), statusValue(DocUploadStatus::Waiting));
   EXPECT_FALSE(store_->currentDocUpload());
@@ -207,7 +207,7 @@ TEST_P(UploadRowsTest, SwipingAWaitingRecordDeletesItAndAsksForTheNextAtOnce) {
   auto screen = showUploads();
   world_.recorded.clear();
 
-  const auto actions = ui::ListAutomation::swipeRow(screen->tableView(), {0, 1}, "清除");
+  const auto actions = corvane::test::swipeRowAndChoose(screen->tableView(), {0, 1}, "清除");
   EXPECT_EQ(actions, std::vector<std::string>{"清除"});
   EXPECT_TRUE(gone->isDeleted() || !gone->managedObjectContext());
   EXPECT_EQ(uploads_->uploadArr()[0]->size(), 1u);
@@ -226,7 +226,7 @@ TEST_P(UploadRowsTest, SwipingTheUploadInFlightPausesItAndAsksForTheNext600msLat
   auto screen = showUploads();
   world_.recorded.clear();
 
-  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除");
   EXPECT_EQ(world_.recorded.count("PXDUpload.PXDUploadRequestTaskPartUploadPutCancel") +
                 (store_->isUploadCancelled() ? 1u : 0u),
             1u);
@@ -257,10 +257,10 @@ TEST_P(UploadRowsTest, SwipingAShareExtensionUploadDeletesItsCopyOnlyInsideItsFo
   listUploads({inside, stray});
   auto screen = showUploads();
 
-  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除");
   drainQueues();
   EXPECT_FALSE(std::filesystem::exists(copy));
-  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除");
   drainQueues();
   EXPECT_TRUE(std::filesystem::exists(outside));
   EXPECT_EQ(uploads_->uploadArr()[0]->size(), 0u);

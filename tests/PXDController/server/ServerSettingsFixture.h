@@ -126,7 +126,8 @@ class ServerSettingsFixture : public testing::Test {
     while (!ui::ListAutomation::alertButtonTitles().empty())
       ui::ListAutomation::pickAlertButton(ui::ListAutomation::alertButtonTitles().front());
     ui::Automation::finishAnimations();
-    store_->setNoticePresenter(nullptr);
+    // Not there when the set-up stopped early (a server that cannot start).
+    if (store_) store_->setNoticePresenter(nullptr);
     PXDRequestManager::sharedManager()->cancelAllRequests();
     kit::Router::sharedInstance().unregisterTargetClass("Target_PXDLogin");
     if (delegate_ && delegate_->window()) delegate_->window()->setHidden(true);

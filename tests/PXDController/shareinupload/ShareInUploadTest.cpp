@@ -63,6 +63,9 @@ class ShareInUploadTest : public PanelsServerFixture {
     store->setSWifiOnly(false);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!screen) return PanelsServerFixture::TearDown();
     if (navigation && navigation->presentingViewController())
       navigation->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();

@@ -84,15 +84,18 @@ class LinkWatcher : public SharingScreenTest {
   void TearDown() override {
     ns::setLogSink(nullptr);
     ui::Automation::finishAnimations();
-    watcher->dismissWindow();
+    // Unmade when the set-up stopped early (a server that cannot start).
+    if (watcher) watcher->dismissWindow();
     PXDAutoCatchLinkAlertControl::setShared(nullptr);
     PXDGXLockPassword::saveLockPassword(std::nullopt);
     kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
     PXDRequestTableCheck::setPerformer(nullptr);
     PXDRequestManager::sharedManager()->cancelAllRequests();
     ns::RunLoop::main().drain();
-    store->setIsIPDisabled(false);
-    store->setAccountInvalidFlag(false);
+    if (store) {
+      store->setIsIPDisabled(false);
+      store->setAccountInvalidFlag(false);
+    }
     server.reset();
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::Default);
     SharingScreenTest::TearDown();

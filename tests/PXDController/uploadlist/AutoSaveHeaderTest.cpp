@@ -263,14 +263,14 @@ TEST_P(AutoSaveHeaderTest, TheEnginesProgressReachesTheHeaderEveryFifthEvent) {
 TEST_P(AutoSaveHeaderTest, TheRingsButtonPausesAndResumesTheBackup) {
   backupRow(DocPhotoAutoUploadStatus::Waiting);
   switchPhotoBackupOn();
-  ui::Automation::tap(list_->autoChangeStatusBtn());
+  ui::Automation::tap(list_->autoProgress());
   EXPECT_TRUE(engine_->isCanceled());
   // Taps close behind an accepted one are ignored.
-  ui::Automation::tap(list_->autoChangeStatusBtn());
+  ui::Automation::tap(list_->autoProgress());
   EXPECT_TRUE(engine_->isCanceled());
   ns::Clock::advance(1.1);
   ui::Automation::settle();
-  ui::Automation::tap(list_->autoChangeStatusBtn());
+  ui::Automation::tap(list_->autoProgress());
   EXPECT_FALSE(engine_->isCanceled());
   ns::Clock::advance(1.1);
   ui::Automation::settle();
@@ -361,7 +361,7 @@ TEST_P(AutoSaveHeaderTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShow
           engine_->pauseUploadWhenWiFiOnly();
           break;
         case BackupStop::MobileWithWiFiOnly: FAIL() << "not a stop of this table";
-        case BackupStop::PauseButton: ui::Automation::tap(list_->autoChangeStatusBtn()); break;
+        case BackupStop::PauseButton: ui::Automation::tap(list_->autoProgress()); break;
         case BackupStop::NetworkLost: {
           kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
           auto monitor = kit::Reachability::reachabilityForInternetConnection();

@@ -150,7 +150,7 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
     const std::string bytesBefore = bytes();
 
     switch (row.way) {
-      case BackupStop::PauseButton: ui::Automation::tap(list_->autoChangeStatusBtn()); break;
+      case BackupStop::PauseButton: ui::Automation::tap(list_->autoProgress()); break;
       case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
       case BackupStop::WiFiOnly:
         corvane::test::switchWiFiOnlyOnIn(PXDAutoSaveSettingController::init(),
@@ -197,7 +197,7 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
       case BackupGoOn::TapAgain:
         ns::Clock::advance(1.1);
         ui::Automation::settle();
-        ui::Automation::tap(list_->autoChangeStatusBtn());
+        ui::Automation::tap(list_->autoProgress());
         break;
       case BackupGoOn::NetworkBack:
       case BackupGoOn::WiFiBack: networkBecomes(ns::NetworkKind::WiFi); break;
@@ -499,7 +499,7 @@ TEST_P(BackupStopAndGoTest, AFullDiskAndARefusedPartShowThemselvesAndTheBackupGo
       PXDData::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
       ns::Clock::advance(1.1);
       ui::Automation::settle();
-      ui::Automation::tap(list_->autoChangeStatusBtn());
+      ui::Automation::tap(list_->autoProgress());
     }
     auto backedUp = [&] {
       auto a = recordOf(stoppedAsset);

@@ -342,6 +342,27 @@ TEST_P(UploadListTest, TappingTheSummaryRowOpensTheRunningList) {
   EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty());
 }
 
+// The summary row as a person aims at it: a finger on its ring pauses every
+// upload and opens nothing; a finger on the row itself opens the running
+// uploads and stops or starts nothing.
+TEST_P(UploadListTest, AFingerOnTheSummaryRingPausesAllAndOnTheRowOpensTheRunningList) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  auto waiting = record("w", S::Waiting, 1);
+  refreshForced();
+  ui::Automation::tap(cellAt(0, 0)->progressView());
+  EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
+  EXPECT_FALSE(list_->uploadingController());
+
+  ns::Clock::advance(1);
+  refreshForced();
+  ui::Automation::tap(cellAt(0, 0));
+  ui::Automation::finishAnimations();
+  auto running = list_->uploadingController();
+  ASSERT_TRUE(running);
+  EXPECT_EQ(navigation_->topViewController(), running);
+  EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
+}
+
 TEST_P(UploadListTest, TappingAFinishedRowOpensItsFileThroughTheHub) {
   record("done.txt", S::Finished, 1);
   refreshForced();

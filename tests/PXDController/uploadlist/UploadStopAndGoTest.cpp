@@ -22,6 +22,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/PXDController/ScreenSignOut.h"
 #include "tests/support/ScreenSignOutTable.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
@@ -123,7 +124,7 @@ class UploadStopAndGoTest : public UploadListFixture {
   void tapControlOfFirstRow() {
     auto cell = cellAt(0, 0);
     ASSERT_TRUE(cell);
-    ui::Automation::tap(cell->controlProgressBtn());
+    ui::Automation::tap(cell->progressView());
   }
   bool finished(const std::shared_ptr<DocUpload>& u) {
     return u->status().value_or(-99) == statusValue(DocUploadStatus::Finished);
@@ -378,7 +379,7 @@ class ShareInStopAndGoTest : public UploadStopAndGoTest {
   static void tapControlOf(const std::shared_ptr<PXDUploadingController>& screen) {
     auto row = rowOf(screen);
     ASSERT_TRUE(row);
-    ui::Automation::tap(row->controlProgressBtn());
+    ui::Automation::tap(row->progressView());
   }
   bool uploadedFrom(const std::shared_ptr<DocUpload>& u, const std::string& path) {
     return u->docID() && corvane_.matchesUploadedContent(*u->docID(), path);
@@ -439,7 +440,7 @@ TEST_P(ShareInStopAndGoTest, EveryStopOfASharedInFileShowsItselfWithinASecondAnd
         case ShareInStop::PauseAll: tapAllOf(screen); break;
         case ShareInStop::RowControl: tapControlOf(screen); break;
         case ShareInStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(screen->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {

@@ -127,7 +127,7 @@ TEST_F(SwipeCellTest, AfterTheScreenTurnsTheRingStaysInsideTheRowAndItsButtonIsT
     const ui::Rect ring = row->progressView()->convertRect_toView(row->progressView()->bounds(), row.get());
     EXPECT_GE(ring.minX(), 0);
     EXPECT_LE(ring.maxX(), row->bounds().width());
-    ui::Automation::tap(row->controlProgressBtn());
+    ui::Automation::tap(row->progressView());
     EXPECT_EQ(row->hooks, std::vector<std::string>{"progress"});
     row->removeFromSuperview();
   }
@@ -299,7 +299,7 @@ TEST_F(SwipeCellTest, ItsButtonsReachTheHooks) {
   cell->labelFlexButton()->setHidden(false);
   ui::Automation::tap(cell->moreButton());
   ui::Automation::tap(cell->labelFlexButton());
-  ui::Automation::tap(cell->controlProgressBtn());
+  ui::Automation::tap(cell->progressView());
   ui::Automation::tap(cell->moreButton());
   EXPECT_EQ(cell->hooks,
             (std::vector<std::string>{"arrow 0 selected", "arrow 1 selected", "progress", "arrow 0 normal"}));

@@ -45,6 +45,9 @@ class CertifyFixture : public testing::Test {
     ns::Bundle::setMainBundlePath(package_.path());
 
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
+    store_ = PXDData::sharedInstance();
     server_ = std::make_unique<corvane::test::TestCorvane>();
     corvane::test::TestCorvane::CertifySettings settings;
     settings.thirdPartyId = kThirdPartyId;
@@ -52,7 +55,6 @@ class CertifyFixture : public testing::Test {
     settings.deviceCodes = {{"alice", kAliceDeviceCode}};
     server_->addCertifyResources(settings);
 
-    store_ = PXDData::sharedInstance();
     corvane::test::pointStoreAtServerSignedInAsAlice(
         *server_, *store_, [this](const std::string& text, const std::string& image) {
           std::lock_guard lock(noticeMutex_);

@@ -47,7 +47,7 @@ class CommonCheckOnScreen : public MetadataFixture {
     PXDDataErrorPerformer::sharedPerformer()->setSignOutRoads([](SignOutKind) {});
     store().setIsMyDefineViewAppeared(false);
     store().setSFlagIsLogin(false);
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     MetadataFixture::TearDown();
   }
 

@@ -27,7 +27,7 @@ class CloudTeam : public OutsideFixture {
     window_->makeKeyAndVisible();
   }
   void TearDown() override {
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     OutsideFixture::TearDown();
   }
 

@@ -32,11 +32,13 @@
 class OutsideFixture : public testing::Test {
  protected:
   void SetUp() override {
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
+    store_ = PXDData::sharedInstance();
     server_ = std::make_unique<corvane::test::TestCorvane>();
     writePackage();
     ns::Bundle::setMainBundlePath(package_.path());
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    store_ = PXDData::sharedInstance();
     corvane::test::pointStoreAtServerSignedInAsAlice(
         *server_, *store_, [this](const std::string& text, const std::string& image) {
           std::lock_guard lock(noticeMutex_);

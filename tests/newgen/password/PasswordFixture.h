@@ -101,8 +101,10 @@ class PasswordFixture : public PackageFixture {
     writePackageFile("public_key.der", serverKeyPair().certificateDer());
 
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    server_ = std::make_unique<corvane::test::TestCorvane>();
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
     store_ = PXDData::sharedInstance();
+    server_ = std::make_unique<corvane::test::TestCorvane>();
     store_->setSIpAddress(std::string("127.0.0.1"));
     store_->setSUseHttps(false);
     store_->setSPortKORP(server_->korp().port());

@@ -39,6 +39,9 @@ class RequestFixture : public testing::Test {
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
+    store_ = PXDData::sharedInstance();
     server_ = std::make_unique<corvane::test::TestCorvane>(serverOptions());
     // The calls these suites build themselves, not a request class's: no
     // session and any body, under resources of their own.
@@ -48,7 +51,6 @@ class RequestFixture : public testing::Test {
       server_->vlsp().declareRoute({.resource = "/runner", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
     for (const char* method : {"ok", "created", "empty", "refused", "text"})
       server_->vlsp().declareRoute({.resource = "/check", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
-    store_ = PXDData::sharedInstance();
     store_->setSIpAddress(std::string("127.0.0.1"));
     store_->setSUseHttps(server_->options().https);
     store_->setSPortKORP(server_->korp().port());

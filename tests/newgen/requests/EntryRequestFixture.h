@@ -71,9 +71,11 @@ class EntryRequestFixture : public testing::Test {
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
+    store_ = PXDData::sharedInstance();
     server_ = std::make_unique<corvane::test::TestCorvane>();
     server_->addEntryResources();
-    store_ = PXDData::sharedInstance();
     corvane::test::pointStoreAtServerSignedInAsAlice(
         *server_, *store_, [this](const std::string& text, const std::string& image) {
           std::lock_guard lock(noticeMutex_);

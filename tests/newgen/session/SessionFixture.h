@@ -41,8 +41,10 @@ class SessionFixture : public testing::Test {
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    server_ = std::make_unique<corvane::test::TestCorvane>();
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
     store_ = PXDData::sharedInstance();
+    server_ = std::make_unique<corvane::test::TestCorvane>();
     pointStoreAt(*server_);
     store_->setSIsAvailableNetwork(true);
     // A case starts a session of its own: no mark of what an earlier one

@@ -121,7 +121,7 @@ class SignOutFixture : public SessionStateFixture {
     PXDSingleAlertView::sharedAlertView()->dismiss();
     PXDSingleAlertView::sharedAlertView()->dismissActionSheet();
     ui::Automation::finishAnimations();
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     PXDGXLockPassword::saveLockPassword(std::nullopt);
     ui::Application::sharedApplication().setInstalledApplicationSchemes({});
     SessionStateFixture::TearDown();

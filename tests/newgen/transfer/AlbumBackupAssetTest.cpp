@@ -79,6 +79,12 @@ class AlbumBackupAssetTest : public DownloadFixture {
     kill();
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!engine_) {
+      DownloadFixture::TearDown();
+      return ns::Bundle::setMainBundlePath("");
+    }
     for (const auto& task : engine_->checkUploadArr()) task->cancel();
     drainBackupQueue();
     kill();

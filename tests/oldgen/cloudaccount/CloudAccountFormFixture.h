@@ -55,7 +55,7 @@ class CloudAccountFormFixture : public testing::Test {
       window_->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();
     ns::RunLoop::main().drain();
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     sec::TrustStore::shared().removeAnchor(*ca_);
     kit::Reachability::useMachineNetwork();
     ns::Bundle::setMainBundlePath("");

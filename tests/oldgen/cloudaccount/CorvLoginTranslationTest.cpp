@@ -45,7 +45,7 @@ class CorvLoginTranslationTest : public testing::Test {
     if (login_->presentedViewController()) login_->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();
     ns::RunLoop::main().drain();
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     ns::Bundle::setMainBundlePath("");
   }
   static void pass(double seconds) {

@@ -23,6 +23,7 @@
 #include "platform/uikit/Window.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/oldgen/login/OldPasswordRequestsFixture.h"
+#include "tests/support/BareSpot.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ class KMChangePasswordTest : public oldpasswordtest::OldPasswordRequestsFixture 
     store().setSPwd(passwordOf("alice"));
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!window) return OldPasswordRequestsFixture::TearDown();
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
     // Alerts live in a window of their own, beyond this test.
@@ -168,7 +172,7 @@ class KMChangePasswordEnableTest : public KMChangePasswordTest {
   }
   static Step touchOutside(bool enabled) {
     return {"touch outside the fields", [](KMChangePasswordTest& t) {
-              ui::Automation::tap(t.screen->view());
+              ui::Automation::tapAt(t.screen->view(), corvane::test::bareSpotOf(t.screen->view()));
               ns::RunLoop::main().drain();
             },
             enabled};
@@ -459,7 +463,8 @@ TEST_F(KMChangePasswordKeyboardTest, ATapOutsideTheFieldsPutsTheKeyboardAway) {
   field("newPassword")->becomeFirstResponder();
   settle();
   ASSERT_GT(lift(), 0);
-  ui::Automation::tap(screen->view());
+  // The screen's middle is a field: the finger lands beside the fields.
+  ui::Automation::tapAt(screen->view(), corvane::test::bareSpotOf(screen->view()));
   settle();
   EXPECT_EQ(lift(), 0);
   EXPECT_FALSE(field("newPassword")->isFirstResponder());

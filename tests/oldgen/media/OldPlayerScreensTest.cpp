@@ -107,6 +107,13 @@ class OldPlayers : public viewtest::ScreenTest {
     return image ? image->name() : std::string();
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!store) {
+      viewtest::ScreenTest::TearDown();
+      kit::Reachability::useMachineNetwork();
+      return ns::Bundle::setMainBundlePath("");
+    }
     if (screen && screen->playerView()) screen->playerView()->stop();
     screen.reset();
     KMRequestManager::sharedManager()->cancelAllRequests();

@@ -90,7 +90,7 @@ class OldMessageCentre : public OldMetadataFixture {
     KMRequestManager::sharedManager()->cancelAllRequests();
     oldIdle();
     stack_.reset();
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     AppServices::registerServices(nullptr);
     OldMetadataFixture::TearDown();
   }

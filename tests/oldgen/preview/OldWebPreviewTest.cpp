@@ -51,6 +51,9 @@ class OldWebPreviewTest : public OldBrowserFixture {
     ui::Application::sharedApplication().clearOpenedURLs();
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!manager) return OldBrowserFixture::TearDown();
     store->setLanguageType(std::nullopt);
     manager->setUseHttps(saved_.https);
     manager->setIpAddress(saved_.address);

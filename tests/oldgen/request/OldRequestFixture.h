@@ -66,6 +66,9 @@ class OldRequestFixture : public testing::Test {
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    // The store first: a server that cannot start ends the set-up here, and
+    // the tear-down still finds it.
+    store_ = KMData::sharedInstance();
     server_ = std::make_unique<corvane::test::TestCorvane>(serverOptions());
     // The calls these suites build themselves, not a request class's: no
     // session and any body, under resources of their own.
@@ -75,7 +78,6 @@ class OldRequestFixture : public testing::Test {
       server_->vlsp().declareRoute({.resource = "/runner", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
     for (const char* method : {"ok", "created", "empty", "gone", "tagged", "chunk", "silent", "answer"})
       server_->vlsp().declareRoute({.resource = "/connection", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
-    store_ = KMData::sharedInstance();
     store_->setSIpAddress(std::string("127.0.0.1"));
     store_->setSUseHttps(server_->options().https);
     store_->setSPortKORP(server_->korp().port());

@@ -251,6 +251,9 @@ class OldPermissionBoxOnScreen : public OldPermissionChecks {
     store().setIsMyDefineViewAppeared(false);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!services_) return OldPermissionChecks::TearDown();
     ns::Clock::advance(3.5);
     ns::RunLoop::main().drain();
     store().setIsMyDefineViewAppeared(false);

@@ -32,6 +32,9 @@ class OldSharingOnScreen : public OldSharingMaps {
     store().setIsMyDefineViewAppeared(false);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!services_) return OldSharingMaps::TearDown();
     ns::Clock::advance(3.5);
     ns::RunLoop::main().drain();
     store().setIsMyDefineViewAppeared(false);

@@ -47,6 +47,9 @@ class OldAlbumSavingTest : public OldRequestFixture {
     SingleAlertView::sharedAlertView()->setAlert(nullptr);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldRequestFixture::TearDown();
     treerecords::clearTree(context_);
     DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     OldRequestFixture::TearDown();

@@ -21,6 +21,9 @@ class OldTreeEntries : public ListingFixture {
     treerecords::clearTree(context);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context) return ListingFixture::TearDown();
     for (const auto& r : context->executeFetchRequest_error(cd::FetchRequest("DocPhotoAutoUpload"), nullptr))
       context->deleteObject(r);
     treerecords::clearTree(context);

@@ -1042,7 +1042,7 @@ TEST_P(OldBackupStopTest, AStoppedPartsLateProgressLeavesTheHeaderAsTheStopShowe
       engine()->pauseUploadWhenWiFiOnly();
       break;
     case BackupStop::MobileWithWiFiOnly: FAIL() << "not a stop of this table";
-    case BackupStop::PauseButton: ui::Automation::tap(list->autoChangeStatusBtn()); break;
+    case BackupStop::PauseButton: ui::Automation::tap(list->autoProgress()); break;
     case BackupStop::NetworkLost: networkBecomes(ns::NetworkKind::None); break;
     case BackupStop::SignOut: store().accountInvalidAndLogout(); break;
     case BackupStop::NextAsset: {
@@ -1330,7 +1330,7 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
     const std::string bytesBefore = bytes();
 
     switch (row.way) {
-      case BackupStop::PauseButton: ui::Automation::tap(list->autoChangeStatusBtn()); break;
+      case BackupStop::PauseButton: ui::Automation::tap(list->autoProgress()); break;
       case BackupStop::NetworkLost: networkBecomesForTheApp(ns::NetworkKind::None); break;
       case BackupStop::WiFiOnly:
         corvane::test::switchWiFiOnlyOnIn(KMAutoSaveSettingController::init(),
@@ -1376,7 +1376,7 @@ TEST_F(OldAlbumBackupEngineTest, EveryStopShowsItselfWithinASecondAndTheBackupGo
       case BackupGoOn::TapAgain:
         ns::Clock::advance(1.1);
         ui::Automation::settle();
-        ui::Automation::tap(list->autoChangeStatusBtn());
+        ui::Automation::tap(list->autoProgress());
         break;
       case BackupGoOn::NetworkBack:
       case BackupGoOn::WiFiBack: networkBecomesForTheApp(ns::NetworkKind::WiFi); break;
@@ -1505,7 +1505,7 @@ TEST_F(OldAlbumBackupEngineTest, AFullDiskAndARefusedPartShowThemselvesAndTheBac
       DataStoreCore::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
       ns::Clock::advance(1.1);
       ui::Automation::settle();
-      ui::Automation::tap(list->autoChangeStatusBtn());
+      ui::Automation::tap(list->autoProgress());
     }
     auto backedUp = [&] {
       auto a = recordOf(stopped);

@@ -180,22 +180,23 @@ TEST_F(OldBackupHeaderTest, TheAssetBytesFollowTheSizeRule) {
 TEST_F(OldBackupHeaderTest, TheRingButtonPausesAndResumesBehindItsGuard) {
   backupRow(DocPhotoAutoUploadStatus::Waiting);
   switchPhotoBackupOn();
-  auto button = list_->autoChangeStatusBtn();
-  ASSERT_TRUE(button);
-  ui::Automation::tap(button);
+  // Aimed at the ring, as a person aims: its button takes the finger.
+  auto ring = list_->autoProgress();
+  ASSERT_TRUE(ring);
+  ui::Automation::tap(ring);
   ui::Automation::settle();
   EXPECT_TRUE(engine_->isCanceled());
   EXPECT_EQ(status(), localized("已暂停"));
   EXPECT_EQ(pictureName(), "暂停");
 
   ns::Clock::advance(0.4);
-  ui::Automation::tap(button);
+  ui::Automation::tap(ring);
   EXPECT_TRUE(engine_->isCanceled()) << "ignored within the guard";
   ns::Clock::advance(0.2);
-  ui::Automation::tap(button);
+  ui::Automation::tap(ring);
   EXPECT_TRUE(engine_->isCanceled()) << "the ignored tap kept the guard up";
   ns::Clock::advance(1.0);
-  ui::Automation::tap(button);
+  ui::Automation::tap(ring);
   EXPECT_FALSE(engine_->isCanceled());
 }
 

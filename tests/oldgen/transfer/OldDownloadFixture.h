@@ -33,6 +33,9 @@ class OldDownloadFixture : public OldRequestFixture {
     treerecords::clearTree(context_);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldRequestFixture::TearDown();
     if (auto task = store().downloadingTask()) {
       if (auto record = std::dynamic_pointer_cast<DocDownload>(store().docDownload_downloading())) record->setStatus(2);
       task->cancel();

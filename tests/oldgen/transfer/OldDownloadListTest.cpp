@@ -137,7 +137,7 @@ TEST_F(OldDownloadListTest, ASecondTapOnARowControlWithinFourTenthsOfASecondIsIg
   auto second = download("b.pdf", DocDownloadStatus::Paused);
   list()->refreshDataView();
 
-  ui::Automation::tap(rowAt(0, 0)->controlProgressBtn());
+  ui::Automation::tap(rowAt(0, 0)->progressView());
   EXPECT_EQ(first->status(), statusValue(DocDownloadStatus::WaitingForNetwork));
   EXPECT_FALSE(hub_->isCellAllowedClicked());
   list()->didSelectedBtnToControlProgressWithBtn_withCell(nullptr, *rowAt(0, 1));
@@ -388,7 +388,7 @@ TEST_F(OldDownloadStopRowsTest, AFullDiskShowsItsTextWithinASecondAndTheDownload
       EXPECT_EQ(rowAt(0, at)->subTextLable()->text(), "已暂停");
       EXPECT_EQ(rowAt(0, at)->subStoreLabel()->text(),
                 UploadList::sizeText(kept) + "/" + UploadList::sizeText(static_cast<std::int64_t>(kSize)));
-      ui::Automation::tap(rowAt(0, at)->controlProgressBtn());
+      ui::Automation::tap(rowAt(0, at)->progressView());
       runUntilFinished(d);
       ASSERT_EQ(statusOf(d), statusValue(DocDownloadStatus::Finished));
       EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));

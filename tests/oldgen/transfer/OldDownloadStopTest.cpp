@@ -27,6 +27,7 @@
 #include "tests/oldgen/transfer/OldCacheShown.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/support/MainTabDot.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/ScreenSignOutTable.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/FullDiskRows.h"
@@ -176,11 +177,11 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         case OldStop::RowControl: {
           auto shown = runningRow();
           ASSERT_TRUE(shown);
-          ui::Automation::tap(shown->controlProgressBtn());
+          ui::Automation::tap(shown->progressView());
           break;
         }
         case OldStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list()->tableView(), {0, 0}, "清除"),
                     std::vector<std::string>{"清除"});
           break;
       }
@@ -294,7 +295,7 @@ TEST_F(OldDownloadStopTest, EveryStopShowsItselfWithinASecondAndTheDownloadGoesO
         ns::Clock::advance(1);
         auto shown = runningRow();
         ASSERT_TRUE(shown);
-        ui::Automation::tap(shown->controlProgressBtn());
+        ui::Automation::tap(shown->progressView());
         break;
       }
       case OldStop::Deletion:
@@ -581,7 +582,7 @@ TEST_F(OldMainTabDotStopTest, TheTransfersTabsDotSaysWhatTheEngineCountsAfterEve
             ui::Automation::tap(button);
           } else {
             ASSERT_TRUE(runningRow());
-            ASSERT_EQ(ui::ListAutomation::swipeRow(list()->tableView(), {0, 0}, "清除"),
+            ASSERT_EQ(corvane::test::swipeRowAndChoose(list()->tableView(), {0, 0}, "清除"),
                       std::vector<std::string>{"清除"});
           }
           waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });

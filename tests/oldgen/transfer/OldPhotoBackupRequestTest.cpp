@@ -91,6 +91,9 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
     road_ = engine()->beginRoad(row_);
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldRequestFixture::TearDown();
     engine()->stopRoad();
     // Follow-ups still due find no road.
     ns::Clock::advance(KMPhotoAutoUploadRequest::kFollowUpDelay);

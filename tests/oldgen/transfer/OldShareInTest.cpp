@@ -62,6 +62,9 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
     showWindow(std::make_shared<ui::ViewController>());
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!screen) return OldBrowserFixture::TearDown();
     if (SingleAlertView::sharedAlertView()->alert()) SingleAlertView::sharedAlertView()->dismiss();
     if (navigation && navigation->presentingViewController())
       navigation->dismissViewControllerAnimated_completion(false, nullptr);

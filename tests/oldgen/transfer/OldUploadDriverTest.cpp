@@ -64,6 +64,9 @@ class OldUploadDriverTest : public OldRequestFixture {
     KMUploadRequest::init()->backgroundSession();
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldRequestFixture::TearDown();
     if (auto task = store().checkUploadTask()) task->cancel();
     drainUploadQueue();
     treerecords::clearTree(context_);

@@ -68,6 +68,9 @@ class OldUploadListFixture : public OldRequestFixture {
     ui::Automation::settle();
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldRequestFixture::TearDown();
     ui::Automation::finishAnimations();
     ns::Clock::advance(2);
     drainUploadQueue();

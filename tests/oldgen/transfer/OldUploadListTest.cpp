@@ -25,6 +25,7 @@
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/FullDiskRows.h"
@@ -596,11 +597,11 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
         case OldUploadStop::PauseAll: tapAll(); break;
         case OldUploadStop::RowControl:
           ASSERT_TRUE(cellAt(0, 0));
-          ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+          ui::Automation::tap(cellAt(0, 0)->progressView());
           break;
         case OldUploadStop::SignOut: store().handleWithLogoutWithoutClearCache(); break;
         case OldUploadStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
@@ -649,7 +650,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
       case OldUploadStop::RowControl:
         ns::Clock::advance(UploadViewController::kControlGuard);
         ASSERT_TRUE(cellAt(0, 0));
-        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        ui::Automation::tap(cellAt(0, 0)->progressView());
         break;
       case OldUploadStop::SignOut:
         // The same account signs in again and the person taps the row.
@@ -1014,10 +1015,10 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         case OldShareInStop::PauseAll: tapAll(); break;
         case OldShareInStop::RowControl:
           ns::Clock::advance(UploadViewController::kControlGuard);
-          ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+          ui::Automation::tap(cellAt(0, 0)->progressView());
           break;
         case OldShareInStop::Deletion:
-          ASSERT_EQ(ui::ListAutomation::swipeRow(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
@@ -1071,7 +1072,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         window_->makeKeyAndVisible();
         refreshForced();
         ns::Clock::advance(UploadViewController::kControlGuard);
-        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        ui::Automation::tap(cellAt(0, 0)->progressView());
         break;
       case OldShareInStop::PauseAll:
         ns::Clock::advance(UploadViewController::kControlGuard);
@@ -1079,7 +1080,7 @@ TEST_F(OldShareInStopTest, EveryStopOfASharedInFileShowsItselfWithinASecondAndIt
         break;
       case OldShareInStop::RowControl:
         ns::Clock::advance(UploadViewController::kControlGuard);
-        ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+        ui::Automation::tap(cellAt(0, 0)->progressView());
         break;
       case OldShareInStop::Deletion:
         // The held answer of the deleted upload ended nothing; the same
@@ -1268,7 +1269,7 @@ TEST_F(OldShareInStopTest, AFullDiskShowsItsTextWithinASecondAndTheSharedInUploa
     DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     ns::Clock::advance(UploadViewController::kControlGuard);
     refreshForced();
-    ui::Automation::tap(cellAt(0, 0)->controlProgressBtn());
+    ui::Automation::tap(cellAt(0, 0)->progressView());
     runUntilFinished(u);
     ASSERT_TRUE(finished(u));
     EXPECT_EQ(corvane().uploads().size(), uploadsBefore + 1) << "one upload opened, gone on where it stopped";

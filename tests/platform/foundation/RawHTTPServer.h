@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -32,6 +34,11 @@
 
 namespace urltest {
 
+// How far past the bound under test an endless answer goes before the
+// server gives up: far enough that a cut anywhere short of it is the
+// client's.
+inline constexpr std::size_t kPastTheBound = std::size_t{1} << 20;
+
 class RawHTTPServer {
  public:
   // With a certificate (and its key) the server speaks TLS.
@@ -44,9 +51,13 @@ class RawHTTPServer {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 8) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-      throw std::runtime_error("raw server: cannot listen");
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      const std::string reason = std::strerror(errno);
+      if (listener_ >= 0) ::close(listener_);
+      if (ctx_) SSL_CTX_free(ctx_);
+      throw std::runtime_error("raw server: cannot listen on 127.0.0.1: " + reason);
+    }
     port_ = ntohs(addr.sin_port);
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
@@ -93,10 +104,13 @@ class RawHTTPServer {
   // is the connection's.
   void answerUnsized(std::size_t bytes) { unsized_ = bytes; }
   // Every later answer is `head` (status line and fields, up to the empty
-  // line) and then "x" for as long as the client reads.
-  void answerEndlessly(std::string head) {
+  // line) and then "x" for as long as the client reads, up to `giveUpAfter`
+  // bytes: a test of a bound gives one past it, so that a client whose
+  // bound broke ends with the whole of it in place of taking the machine.
+  void answerEndlessly(std::string head, std::size_t giveUpAfter) {
     std::lock_guard<std::mutex> lock(m_);
     endless_ = std::move(head);
+    giveUpAfter_ = giveUpAfter;
   }
 
   // The value of a field in a head, or nothing when no such line is there
@@ -199,15 +213,17 @@ class RawHTTPServer {
       }
       if (drop && drop(head)) break;
       std::string endless;
+      std::size_t giveUpAfter = 0;
       {
         std::lock_guard<std::mutex> lock(m_);
         endless = endless_;
+        giveUpAfter = giveUpAfter_;
       }
       if (!endless.empty()) {
         const std::string piece(64 * 1024, 'x');
         if (send(endless))
-          while (send(piece)) {
-          }
+          for (std::size_t sent = 0; sent < giveUpAfter; sent += piece.size())
+            if (!send(piece.substr(0, std::min(piece.size(), giveUpAfter - sent)))) break;
         break;
       }
       if (const std::size_t unsized = unsized_.load()) {
@@ -242,6 +258,7 @@ class RawHTTPServer {
   std::function<bool(const std::string&)> drop_;
   std::atomic<std::size_t> unsized_{0};
   std::string endless_;
+  std::size_t giveUpAfter_ = 0;
   std::atomic<int> connectionCount_{0};
 };
 

@@ -708,7 +708,7 @@ TEST(URLSessionTest, AnAnswerRunningPastItsBoundIsCutThereAndRefused) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     RawHTTPServer raw;
-    raw.answerEndlessly(row.head);
+    raw.answerEndlessly(row.head, static_cast<std::size_t>(row.bound) + kPastTheBound);
     ns::URLRequest request(raw.url("/object"));
     if (row.range) request.setValue_forHTTPHeaderField(std::string(row.range), "Range");
     if (row.limit) request.setAnswerLengthLimit(row.limit);
@@ -759,7 +759,8 @@ TEST(URLSessionTest, AnAnswerRunningPastItsBoundIsCutThereAndRefused) {
 // kLongestAnswerInMemory, its status kept, no body handed over.
 TEST(URLSessionTest, AnAnswerReadIntoMemoryStopsAtTheDefaultBound) {
   RawHTTPServer raw;
-  raw.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+  raw.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n",
+                      ns::URLRequest::kLongestAnswerInMemory + kPastTheBound);
   ns::URLRequest request(raw.url("/dir"));
   ASSERT_EQ(request.answerLengthLimit(), 0);
   ns::URLSessionDataTaskPtr task;
@@ -818,7 +819,8 @@ TEST(URLSessionTest, AnAnswerKeptOnDiskArrivesInAFileWithinTheSameBound) {
   }
 
   RawHTTPServer raw;
-  raw.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+  raw.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n",
+                      100000 + kPastTheBound);
   ns::URLRequest endless(raw.url("/dir"));
   endless.setAnswerLengthLimit(100000);
   endless.setAnswerKeptOnDisk(true);

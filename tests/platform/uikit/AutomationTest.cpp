@@ -508,6 +508,173 @@ TEST_F(AutomationTest, TouchesGoToTheRecogniserOrUpTheResponderChain) {
   EXPECT_EQ(states, (std::vector<std::string>{"1:0,0", "2:30,-10", "3:30,-10"}));
 }
 
+// A finger aimed at a container lands on its middle and touches what lies
+// on top there: the deepest view that takes touches, from which they go up
+// the responder chain (here to the screen, which notes "touches").
+// Each case fills a fresh container and says where a tap goes.
+TEST_F(AutomationTest, ATapAimedAtAContainerTouchesWhatLiesOnTopWhereTheFingerLands) {
+  auto button = [](const char* title, ui::Rect frame, std::vector<std::string>& log) {
+    auto b = ui::Button::create(frame);
+    b->setTitle_forState(title, ui::ControlState::Normal);
+    b->addAction_forControlEvents([&log, title](const auto&) { log.push_back(std::string("button ") + title); },
+                                  ui::ControlEvents::TouchUpInside);
+    return b;
+  };
+  const ui::Rect middle = RectMake(50, 50, 100, 100);  // of a 200-point box
+  struct Case {
+    const char* name;
+    std::function<void(ui::View& box, std::vector<std::string>& log)> fill;
+    std::vector<std::string> touched;
+  } cases[] = {
+      {"a button over the middle", [&](ui::View& box, auto& log) { box.addSubview(button("Inner", middle, log)); },
+       {"button Inner"}},
+      {"a button inside a plain view inside the box",
+       [&](ui::View& box, auto& log) {
+         auto panel = ui::View::create(middle);
+         panel->addSubview(button("Deep", RectMake(0, 0, 100, 100), log));
+         box.addSubview(panel);
+       },
+       {"button Deep"}},
+      {"a label, which takes no touches",
+       [&](ui::View& box, auto&) {
+         auto label = ui::Label::create(middle);
+         label->setText("words");
+         box.addSubview(label);
+       },
+       {"touches"}},
+      {"a button that takes no touches",
+       [&](ui::View& box, auto& log) {
+         auto b = button("Off", middle, log);
+         b->setUserInteractionEnabled(false);
+         box.addSubview(b);
+       },
+       {"touches"}},
+      {"a disabled button hands the touch on",
+       [&](ui::View& box, auto& log) {
+         auto b = button("Later", middle, log);
+         b->setEnabled(false);
+         box.addSubview(b);
+       },
+       {"touches"}},
+      {"a button covered by a sibling in the box",
+       [&](ui::View& box, auto& log) {
+         box.addSubview(button("Under", middle, log));
+         auto lid = button("Lid", RectMake(40, 40, 120, 120), log);
+         box.addSubview(lid);
+       },
+       {"button Lid"}},
+      {"a button off the middle", [&](ui::View& box, auto& log) { box.addSubview(button("Corner", RectMake(0, 0, 40, 40), log)); },
+       {"touches"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto box = ui::View::create(RectMake(20, 320, 200, 200));
+    box->setAccessibilityIdentifier("box");
+    screen->view()->addSubview(box);
+    std::vector<std::string> log;
+    c.fill(*box, log);
+    Automation::settle();
+    screen->log.clear();
+    Automation::runCommand("tap id:box");
+    for (const auto& t : screen->log) log.push_back(t);
+    EXPECT_EQ(log, c.touched);
+    box->removeFromSuperview();
+  }
+
+  // Put down elsewhere than the middle, the finger touches what lies there.
+  {
+    auto box = ui::View::create(RectMake(20, 320, 200, 200));
+    screen->view()->addSubview(box);
+    std::vector<std::string> log;
+    box->addSubview(button("Corner", RectMake(0, 0, 40, 40), log));
+    Automation::settle();
+    screen->log.clear();
+    Automation::tapAt(box, {20, 20});
+    Automation::tapAt(box, {100, 100});
+    EXPECT_EQ(log, std::vector<std::string>{"button Corner"});
+    EXPECT_EQ(screen->log, std::vector<std::string>{"touches"});
+    box->removeFromSuperview();
+  }
+
+  // Aimed at itself, a disabled button is refused.
+  auto box = ui::View::create(RectMake(20, 320, 200, 200));
+  screen->view()->addSubview(box);
+  std::vector<std::string> log;
+  auto off = button("Later", middle, log);
+  off->setEnabled(false);
+  box->addSubview(off);
+  Automation::settle();
+  screen->log.clear();
+  EXPECT_THROW(Automation::tap(off), AutomationError);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(screen->log.empty());
+}
+
+// Swipes, pans and drags aimed at a container go the same way: to the
+// recogniser of the view the finger lands on or, when it has none, of the
+// nearest view above it; a drag's touches to the view under its first point.
+TEST_F(AutomationTest, SwipesPansAndDragsAimedAtAContainerReachWhatLiesOnTop) {
+  auto box = ui::View::create(RectMake(20, 320, 200, 200));
+  box->setAccessibilityIdentifier("box");
+  screen->view()->addSubview(box);
+  auto inner = std::make_shared<TouchPad>(RectMake(50, 50, 100, 100));
+  box->addSubview(inner);
+  std::vector<std::string> heard;
+  auto swipeOn = [&](ui::View& v, const char* who) {
+    auto g = std::make_shared<ui::SwipeGestureRecognizer>();
+    g->setDirection(ui::SwipeGestureRecognizerDirection::Left);
+    g->addAction([&heard, who](const auto&) { heard.push_back(std::string("swipe ") + who); });
+    v.addGestureRecognizer(g);
+    return g;
+  };
+  auto panOn = [&](ui::View& v, const char* who) {
+    auto g = std::make_shared<ui::PanGestureRecognizer>();
+    g->addAction([&heard, who](const auto& r) {
+      if (r->state() == ui::GestureRecognizerState::Ended) heard.push_back(std::string("pan ") + who);
+    });
+    v.addGestureRecognizer(g);
+    return g;
+  };
+  auto boxSwipe = swipeOn(*box, "box");
+  auto boxPan = panOn(*box, "box");
+  Automation::settle();
+
+  // The inner view takes no swipe or pan of its own: the box's hear them.
+  Automation::runCommand("swipe id:box left");
+  Automation::runCommand("pan id:box 20 0");
+  EXPECT_EQ(heard, (std::vector<std::string>{"swipe box", "pan box"}));
+
+  // With its own, the inner view's hear them, and the box's do not.
+  heard.clear();
+  auto innerSwipe = swipeOn(*inner, "inner");
+  auto innerPan = panOn(*inner, "inner");
+  Automation::runCommand("swipe id:box left");
+  Automation::runCommand("pan id:box 20 0");
+  EXPECT_EQ(heard, (std::vector<std::string>{"swipe inner", "pan inner"}));
+
+  // A lid over the inner view, in the box, takes the finger: its touches go
+  // up to the box, past the inner view it covers.
+  heard.clear();
+  auto lid = ui::View::create(RectMake(40, 40, 120, 120));
+  box->addSubview(lid);
+  Automation::settle();
+  Automation::runCommand("swipe id:box left");
+  Automation::runCommand("pan id:box 20 0");
+  EXPECT_EQ(heard, (std::vector<std::string>{"swipe box", "pan box"}));
+  lid->removeFromSuperview();
+  Automation::settle();
+
+  // A drag starting on the inner view is the inner view's, in its own
+  // points; one starting beside it is the box's (which hands it up).
+  Automation::drag(box, {{60, 60}, {90, 70}});
+  EXPECT_EQ(inner->log, (std::vector<std::string>{"began 10,10", "moved 40,20", "ended 40,20"}));
+  inner->log.clear();
+  screen->log.clear();
+  Automation::drag(box, {{10, 10}, {90, 70}});
+  EXPECT_TRUE(inner->log.empty());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"touches"}));
+}
+
 // A screen that ends editing on every touch (a common way to take the
 // keyboard down): a tap on a text view still leaves it editing, and a tap
 // elsewhere ends it.

@@ -399,6 +399,36 @@ TEST_F(TableViewTest, SwipeDeleteCommitsThroughTheDataSource) {
   EXPECT_FALSE(table->swipedRow());
 }
 
+// A finger swiping a row to the left, wherever on the row it lands (its
+// label, the cell itself), opens that row on the table's delete button, as
+// the swiperow command does; a row that cannot be edited offers nothing and
+// the swipe is refused, and a swipe the other way is no table's.
+TEST_F(TableViewTest, ASwipeAimedAtARowOpensItsDeleteButton) {
+  rows->sections = {{"A", "B", "C"}};
+  Automation::settle();
+  for (const char* aimed : {"B", "cell"}) {
+    SCOPED_TRACE(aimed);
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    const ViewPtr target = std::string(aimed) == "cell" ? ViewPtr(cell) : Automation::find(ViewQuery::text(aimed));
+    EXPECT_THROW(Automation::swipe(target, SwipeGestureRecognizerDirection::Right), AutomationError);
+    Automation::swipe(target, SwipeGestureRecognizerDirection::Left);
+    EXPECT_EQ(table->swipedRow(), IndexPath(0, 1));
+    EXPECT_TRUE(cell->showingDeleteConfirmation());
+    table->closeSwipedRow();
+  }
+  Automation::runCommand("swipe B left");
+  Automation::tap(ViewQuery::text("Delete"));
+  EXPECT_EQ(rows->events, Events{"commit 0.1"});
+  EXPECT_EQ(shown(), (std::map<IndexPath, std::string>{{{0, 0}, "A"}, {{0, 1}, "C"}}));
+
+  table->setEditing_animated(true, false);
+  table->setAllowsMultipleSelectionDuringEditing(true);
+  Automation::settle();
+  EXPECT_THROW(Automation::runCommand("swipe C left"), AutomationError) << "a table selecting rows offers no delete";
+  EXPECT_FALSE(table->swipedRow());
+}
+
 TEST_F(TableViewTest, SwipeActionsRunTheirHandlerAndATapCloses) {
   rows->sections = {{"A", "B"}};
   Events fired;

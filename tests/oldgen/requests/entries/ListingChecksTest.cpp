@@ -320,7 +320,7 @@ class ListingPasswordOffer : public ListingFixture {
   void TearDown() override {
     ui::Automation::finishAnimations();
     SingleAlertView::sharedAlertView()->setAlert(nullptr);
-    window_->setHidden(true);
+    if (window_) window_->setHidden(true);
     AppServices::registerServices(nullptr);
     ListingFixture::TearDown();
   }

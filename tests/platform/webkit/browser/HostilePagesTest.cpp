@@ -613,7 +613,8 @@ TEST_F(HostilePages, ALargeAnswerComesInPiecesOrFailsAlone) {
 // long the whole is), and the view and the browser go on.
 TEST_F(HostilePages, AnEndlessWholeInPlaceOfARangeStopsAtTheRange) {
   urltest::RawHTTPServer endless;
-  endless.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+  endless.answerEndlessly("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n",
+                          100000 + urltest::kPastTheBound);
   probe->events.clear();
   ASSERT_TRUE(view->loadHTMLString_baseURL("<title>Endless</title>", endless.url("/")));
   probe->waitForEnd();
