@@ -261,9 +261,10 @@ TEST_F(TagsScreen, AConnectionFailureEndsTheRunAndClosesTheScreen) {
 }
 
 // An entry's "addtags" answered 200 without the count of tags it did not
-// set (an error object, "{}", no JSON, nothing) is that entry's failure:
-// told as its check tells it, never passed over as added.
-TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountIsToldAndEndsTheRun) {
+// set ("{}", no JSON, nothing) counts none unset: the run goes on to the
+// next entry and closes, nothing told. The server's error object, or a body
+// the run cannot read, is that entry's failure, told as its check tells it.
+TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountGoesOnAndAnErrorObjectIsTold) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = vlsp().routeRow("/dir", "addtags");
   for (const auto& body : corvane::test::bodiesOf200()) {
@@ -275,6 +276,18 @@ TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountIsToldAndEndsTheRun) {
     add(screen, "z");
     const std::size_t toldBefore = notices().size();
     save(screen);
+    const bool told = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK ||
+                      body.fault == AnswerFault::Endless;
+    if (!told) {
+      runUntil([&] { return !onTop(screen); });
+      vlsp().clearFaults();
+      EXPECT_FALSE(alertUp());
+      EXPECT_EQ(notices().size(), toldBefore) << "nothing told";
+      EXPECT_EQ(tagsOf("Alice/A.txt"), Tags{"z"});
+      EXPECT_EQ(tagsOf("Alice/C.txt"), Tags{"z"}) << "the run went on past B";
+      settle();
+      continue;
+    }
     // Told by a notice or an alert; an entry that is gone asks whether the
     // run goes on.
     runUntil([&] { return !onTop(screen) || alertUp(); });
