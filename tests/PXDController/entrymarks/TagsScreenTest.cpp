@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "common/views/PXDNavigationBar.h"
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Text.h"
@@ -121,6 +122,35 @@ class TagsScreen : public EntryMarksFixture {
     return tags;
   }
 };
+
+// The bar's title: one entry's name, or the count of what several are.
+TEST_F(TagsScreen, TheTitleNamesTheEntryOrCountsWhatTheEntriesAre) {
+  org().addFolder(aliceLibrary(), "D");
+  const struct {
+    std::vector<std::string> entries;
+    std::string title;
+  } cases[] = {
+      {{"Alice/A.txt"}, "A.txt"},
+      {{"Alice/A.txt", "Alice/C.txt"}, "2个文件"},
+      {{"Alice/B", "Alice/D"}, "2个文件夹"},
+      {{"Alice/A.txt", "Alice/B", "Alice/C.txt"}, "3个文档"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto screen = open(c.entries);
+    EXPECT_EQ(screen->isMulti(), c.entries.size() > 1);
+    EXPECT_EQ(screen->addTagDocumentName(), c.title);
+    // The bar's middle holds the title's label.
+    std::shared_ptr<ui::Label> label;
+    if (auto middle = screen->navigationBar()->titleView())
+      for (const auto& sub : middle->subviews())
+        if (auto l = std::dynamic_pointer_cast<ui::Label>(sub)) label = l;
+    ASSERT_TRUE(label) << "the bar shows the title";
+    EXPECT_EQ(label->text(), c.title);
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
+}
 
 TEST_F(TagsScreen, ManyEntriesCollectTagsAndRefuseForbiddenCharacters) {
   auto screen = openABC();
