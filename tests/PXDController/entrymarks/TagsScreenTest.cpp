@@ -354,4 +354,40 @@ TEST_F(TagsScreen, OneEntryShowsTheServersListAfterEachAddAndDelete) {
   EXPECT_FALSE(shows("theirs"));
 }
 
+// A tag taken off answered 200 with no answer is done by its own rule: the
+// body is not read, nothing is told, and the entry's tags are read again
+// (here the server kept the tag, and the list says so). The server's error
+// object is told and reads nothing again.
+TEST_F(TagsScreen, ATagTakenOffAnswered200IsDoneAndTheListIsReadAgain) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = vlsp().routeRow("/file", "deletetag");
+  for (const AnswerFault fault : {AnswerFault::EmptyBody, AnswerFault::EmptyObject, AnswerFault::HtmlPage,
+                                  AnswerFault::ErrcodeWithOK}) {
+    const bool told = fault == AnswerFault::ErrcodeWithOK;
+    SCOPED_TRACE(corvane::test::answerFaultRow(fault).stem);
+    org().setTags(docid("Alice/A.txt"), {"old"});
+    auto screen = open({"Alice/A.txt"}, ns::Dictionary{{"tags", ns::Array{ns::Value("old")}}});
+    vlsp().clearRequests();
+    vlsp().faultRoute(route, fault);
+    const std::size_t toldBefore = notices().size();
+    ui::Automation::tap(ui::ViewQuery::withTag(Screen::kBadgeTagBase + 0));
+    if (told)
+      runUntil([&] { return alertUp() || notices().size() > toldBefore; });
+    else
+      runUntil([&] { return !vlsp().requestsFor("/file", "attribute").empty(); });
+    ns::Clock::advance(1);
+    settle();
+    vlsp().clearFaults();
+    EXPECT_EQ(alertUp() || notices().size() > toldBefore, told);
+    EXPECT_EQ(vlsp().requestsFor("/file", "attribute").size(), told ? 0u : 1u) << "the tags read again";
+    EXPECT_EQ(screen->singleTagsArr(), Tags{"old"});
+    while (alertUp()) {
+      ui::ListAutomation::pickAlertButton(ui::ListAutomation::alertButtonTitles().front());
+      settle();
+    }
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
 }  // namespace
