@@ -1,6 +1,7 @@
 // The owner check in front of the internal-link screen, shared by every list
 // that offers internal sharing.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/request/MetadataCalls.h"
 #include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
@@ -45,16 +46,15 @@ void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::sh
       *built, std::nullopt, std::string("transparent"),
       [self, request, entry, rootFolderType, libraryType, searchedLink](
           std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        // The sharing screen takes the answer as it came: without "isowner"
-        // (an error object too) it opens with an empty text for it.
-        const TransferAnswers::Reading reading = TransferAnswers::read(
-            PXDTransferAnswers::table().row(TransferAnswers::kOwnerInfo), PXDRequestOutcome{data, response, error},
+        // The sharing screen takes "isowner" as it came: without it (a body
+        // that is no JSON object too) it opens with an empty text for it.
+        const std::optional<ns::Dictionary> answer = MetadataCalls::readOwnerAnswer(
+            PXDTransferAnswers::table().row(TransferAnswers::kOwnerCheck), PXDRequestOutcome{data, response, error},
             [&request](const RequestOutcome& failed) {
               request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
             });
-        if (reading.answered() && reading.object) {
-          const ns::Value isOwner =
-              reading.object->contains("isowner") ? reading.object->get("isowner") : ns::Value(std::string());
+        if (answer) {
+          const ns::Value isOwner = answer->contains("isowner") ? answer->get("isowner") : ns::Value(std::string());
           ns::DispatchQueue::main()->async([self, entry, rootFolderType, libraryType, searchedLink, isOwner] {
             ns::Dictionary params;
             params.set("docRelation", routerRecordValue(entry));

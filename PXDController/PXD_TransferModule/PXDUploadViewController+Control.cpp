@@ -209,7 +209,9 @@ void PXDUploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(
   // Asked again where the rows change: a stop may have drawn them since.
   ns::DispatchQueue::main()->async([self, progress, text, run] {
     if (!run.goesOn()) return;
-    if (self->uploadingController_) self->uploadingController_->progressUpdated_uploadStatus(progress, text);
+    // Drawn here and now, where the run was asked: a second trip through the
+    // main queue would let a stop come between.
+    if (self->uploadingController_) self->uploadingController_->showUploadStatus(progress, text);
     if (auto cell = self->currentCell_) {
       cell->progressView()->setProgress_animated(progress, true);
       cell->subStoreLabel()->setText(text);

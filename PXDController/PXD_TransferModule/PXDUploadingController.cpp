@@ -241,11 +241,13 @@ void PXDUploadingController::tableView_commitEditingStyle_forRowAtIndexPath(ui::
 
 void PXDUploadingController::progressUpdated_uploadStatus(float progress, const std::string& text) {
   auto self = sharedAs<PXDUploadingController>();
-  ns::DispatchQueue::main()->async([self, progress, text] {
-    if (!self->currentCell_) return;
-    self->currentCell_->progressView()->setProgress_animated(progress, true);
-    self->currentCell_->subStoreLabel()->setText(text);
-  });
+  ns::DispatchQueue::main()->async([self, progress, text] { self->showUploadStatus(progress, text); });
+}
+
+void PXDUploadingController::showUploadStatus(float progress, const std::string& text) {
+  if (!currentCell_) return;
+  currentCell_->progressView()->setProgress_animated(progress, true);
+  currentCell_->subStoreLabel()->setText(text);
 }
 
 void PXDUploadingController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,

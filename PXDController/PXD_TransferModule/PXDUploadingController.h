@@ -22,6 +22,9 @@ class PXDUploadingController : public PXDRunningListController, public PXDupload
   void refreshDataView() override;
   // progressUpdated:uploadStatus: (any thread): drawn into currentCell.
   void progressUpdated_uploadStatus(float progress, const std::string& text);
+  // The same drawn at once (main queue): a caller that has just asked
+  // whether its run goes on.
+  void showUploadStatus(float progress, const std::string& text);
   void getEmptyUploadView();
   void allHandle(const std::shared_ptr<ui::Button>& button) override;
   void didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>& button,

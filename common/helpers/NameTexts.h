@@ -20,6 +20,7 @@ namespace nametexts {
   X(ShareText, "the QR share card's name")                                              \
   X(Alert, "an alert quoting a name")                                                   \
   X(Toast, "a passing notice quoting a name")                                           \
+  X(SameNameNotice, "the same-name notice naming an upload and the name the server gave it") \
   X(CommentPrompt, "the comment field's prompt answering a person")                   \
   X(CommentRow, "a comment's line naming its commenter and whom it answers")
 

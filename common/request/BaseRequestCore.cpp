@@ -260,6 +260,13 @@ void BaseRequestCore::leaveLiveListAfterRun(const ns::URLSessionDataTaskPtr& run
 ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& request,
                                                        const std::optional<std::string>& handleType,
                                                        DataTaskCompletion completionHandler) {
+  return runDataTaskThen(request, handleType, std::move(completionHandler), nullptr);
+}
+
+ns::URLSessionDataTaskPtr BaseRequestCore::runDataTaskThen(const ns::URLRequest& request,
+                                                           const std::optional<std::string>& handleType,
+                                                           DataTaskCompletion completionHandler,
+                                                           std::function<void()> ranOut) {
   auto self = selfRequest();
   auto store = runStore();
   if (!store->sIsAvailableNetwork()) {
@@ -267,6 +274,7 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
     ns::ErrorPtr error = offlineShortCut(handleType, &response);
     if (completionHandler) completionHandler(std::nullopt, response, error);
     leaveLiveListAfterRun(nullptr, liveEntriesAtRunStart());
+    if (ranOut) ranOut();
     probeServer();
     return task();
   }
@@ -276,7 +284,7 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
   auto runTask = std::make_shared<std::weak_ptr<ns::URLSessionDataTask>>();
   auto dataTask = session->dataTaskWithRequest_completionHandler(
       RequestAnswer::boundedFor(request, answerForm()),
-      [self, store, runTask, runEntries = liveEntriesAtRunStart(), completionHandler](
+      [self, store, runTask, runEntries = liveEntriesAtRunStart(), completionHandler, ranOut](
           std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (RequestAnswer::takeTooLongAsUnreadable(data, error))
           ns::Log(self->className() + ": its answer is longer than it reads");
@@ -292,6 +300,7 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
         if (error && error->code() == ns::NSURLErrorCancelled) self->afterCancelledRun(data, response, error);
         if (completionHandler) completionHandler(std::move(data), std::move(response), std::move(error));
         self->leaveLiveListAfterRun(runTask->lock(), runEntries);
+        if (ranOut) ranOut();
       });
   *runTask = dataTask;
   setTask(dataTask);
@@ -308,17 +317,18 @@ RequestOutcome BaseRequestCore::sendRequestAndWait(const ns::URLRequest& request
     ns::Semaphore done;
   };
   auto wait = std::make_shared<Wait>();
-  auto runTask = runDataTask(request, handleType,
-                             [wait](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-                               {
-                                 std::lock_guard lock(wait->m);
-                                 // The waiter gave up: this completion comes too late.
-                                 if (wait->finished) return;
-                                 wait->finished = true;
-                                 wait->outcome = {std::move(data), std::move(response), std::move(error)};
-                               }
-                               wait->done.signal();
-                             });
+  // The waiter is released last, once the run has left the live list: what
+  // it reads of the list then is the run's end.
+  auto runTask = runDataTaskThen(
+      request, handleType,
+      [wait](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        std::lock_guard lock(wait->m);
+        // The waiter gave up: this completion comes too late.
+        if (wait->finished) return;
+        wait->finished = true;
+        wait->outcome = {std::move(data), std::move(response), std::move(error)};
+      },
+      [wait] { wait->done.signal(); });
   if (!ns::isMainThread()) {
     wait->done.wait();
   } else if (!wait->done.wait(request.timeoutInterval() + kMainQueueWaitMargin)) {

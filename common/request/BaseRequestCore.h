@@ -151,6 +151,9 @@ class BaseRequestCore : public ns::Object {
   // one, or none, offline).
   ns::URLSessionDataTaskPtr runDataTask(const ns::URLRequest& request, const std::optional<std::string>& handleType,
                                         DataTaskCompletion completionHandler);
+  // The same, and `ranOut` once the run has left the live list.
+  ns::URLSessionDataTaskPtr runDataTaskThen(const ns::URLRequest& request, const std::optional<std::string>& handleType,
+                                            DataTaskCompletion completionHandler, std::function<void()> ranOut);
   // Runs the request on the session road and waits for its outcome. Off the
   // main thread the wait has no bound (completions never need the caller's
   // thread). On the main thread it lasts at most the request's time-out

@@ -61,15 +61,22 @@ FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestO
   return {std::nullopt, true, outcome};
 }
 
-std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const RequestOutcome& outcome,
-                                   const std::function<void(const RequestOutcome&)>& check) {
-  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, check);
-  if (!reading.succeeded() || !reading.object) return std::nullopt;
-  return reading.object->get("isowner").boolValue();
+std::optional<ns::Dictionary> readOwnerAnswer(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                              const std::function<void(const RequestOutcome&)>& check) {
+  TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, check);
+  if (!reading.succeeded()) return std::nullopt;
+  return reading.object ? std::move(*reading.object) : ns::Dictionary{};
 }
 
-FolderLockReading readFolderLock(const RequestOutcome& outcome) {
-  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, RequestAnswer::namesLockState);
+std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                   const std::function<void(const RequestOutcome&)>& check) {
+  const std::optional<ns::Dictionary> answer = readOwnerAnswer(row, outcome, check);
+  if (!answer) return std::nullopt;
+  return answer->get("isowner").boolValue();
+}
+
+FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(row, outcome);
   if (judged.succeeded) return {RequestAnswer::dictionary(outcome.data), false, {}};
   if (outcome.statusCode() != 200)
     if (auto answer = RequestAnswer::dictionary(outcome.data); answer && answer->contains("errcode")) {

@@ -64,12 +64,15 @@ struct FolderLockReading {
 // Any other status whose body's "errcode" is 501002 or 400003 (a server
 // without the call) locks nothing, silently; every other failure needs the
 // check.
-FolderLockReading readFolderLock(const RequestOutcome& outcome);
+FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 // The lock holder's: a 200 read as above; any other status needs the check.
 FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestOutcome& outcome);
-// The owner check's answer read by its judge row: whether the user owns the
-// entry; nothing for any other outcome, which goes to `check` where the row
-// tells it.
+// An owner request's answer read by its judge row: the object it holds (a
+// body that is no JSON object holds no members); nothing for any other
+// outcome, which goes to `check` where the row tells it.
+std::optional<ns::Dictionary> readOwnerAnswer(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                              const std::function<void(const RequestOutcome&)>& check);
+// The same, read as whether the user owns the entry (no "isowner": not).
 std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const RequestOutcome& outcome,
                                    const std::function<void(const RequestOutcome&)>& check);
 

@@ -21,6 +21,8 @@ enum class Shows {
   EmptyList,
   // The request has done what it was asked.
   Success,
+  // The caller reads it as an answer without members.
+  NoMembers,
 };
 
 struct Row {

@@ -16,6 +16,9 @@
 #include "platform/foundation/Value.h"
 
 class BaseRequestCore;
+namespace TransferAnswers {
+struct Row;
+}
 
 namespace InternalLinkLoadStep {
 
@@ -26,6 +29,12 @@ bool namesPermissions(const ns::Dictionary& answer);
 
 void run(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
          RequestAnswer::ActionProof proof, std::function<void()> stop,
+         std::function<void(const ns::Value& answer)> answered);
+// The same, the answer read by the step's judge row: what the row takes is
+// the step's answer (a body that is no JSON object as one without members),
+// and what it leaves untold only stops the load.
+void run(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
+         const TransferAnswers::Row& row, std::function<void()> stop,
          std::function<void(const ns::Value& answer)> answered);
 
 }  // namespace InternalLinkLoadStep

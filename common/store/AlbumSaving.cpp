@@ -6,6 +6,7 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/DocRelationHelpers.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -86,16 +87,19 @@ void showNoDownloadRight(AlbumSavingHands& hands, const std::optional<std::strin
 // it refreshes, then the cached copy or a download.
 void continueWithPermission(AlbumSavingHands& hands, const std::shared_ptr<DocRelation>& relation,
                             const RequestOutcome& outcome, const std::function<void()>& report) {
-  if (!outcome.isSuccess()) {
-    hands.store().setCheckFailed(true);
-    if (report) report();
-    return;
-  }
+  bool checked = false;
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      hands.answers().row(TransferAnswers::kSavePermission), outcome, [&hands, &report, &checked](const RequestOutcome&) {
+        checked = true;
+        hands.store().setCheckFailed(true);
+        if (report) report();
+      });
   auto detail = relation->docDetail();
   const std::optional<std::string> docName = detail ? detail->docName() : std::nullopt;
-  auto answer = RequestAnswer::parse(outcome.data);
-  const ns::Value& result = answer && answer->isDictionary() ? answer->dictionary().get("result") : ns::Value();
-  if (!result.isNumber() || result.integerValue() != 0) return showNoDownloadRight(hands, docName);
+  if (checked) return;
+  // A 200 that grants nothing (no body, no "result" of 0, the server's
+  // error object) is the missing right.
+  if (!reading.succeeded()) return showNoDownloadRight(hands, docName);
 
   auto metadata = hands.metadata(relation->docID().value_or(""), docName);
   if (!metadata) return;

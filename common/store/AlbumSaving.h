@@ -25,6 +25,10 @@ namespace cd {
 class ManagedObjectContext;
 }
 
+namespace TransferAnswers {
+struct Table;
+}
+
 class AlbumSavingHands {
  public:
   virtual ~AlbumSavingHands() = default;
@@ -53,6 +57,8 @@ class AlbumSavingHands {
   // "downloadForSaveImage", sent without waiting; `answer` gets the outcome
   // and, for a failure, the check request's own report.
   using PermissionAnswer = std::function<void(const RequestOutcome& outcome, const std::function<void()>& report)>;
+  // The generation's judge of answers, whose row reads the permission.
+  virtual const TransferAnswers::Table& answers() = 0;
   virtual void checkDownloadPermission(const std::shared_ptr<DocRelation>& relation, PermissionAnswer answer) = 0;
   // getObjectMetadataMessage:WithRequestFlag:withFileName: with
   // "downloadForSaveImage" (waited for, 7 seconds).

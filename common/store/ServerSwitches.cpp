@@ -12,6 +12,7 @@
 #include "common/store/TreeFetch.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/UnreadMessages.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -94,13 +95,12 @@ std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome) 
   return unreadMessageCount(answer->get("msgs").array());
 }
 
-bool keepUserRecord(DataStoreCore& store, const RequestOutcome& outcome) {
-  if (!outcome.isSuccess()) return false;
-  auto answer = answerObject(outcome);
-  if (!answer) return true;
-  store.setUserMessage(*answer);
-  if (keepNameAndAccount(store, *answer)) store.saveDataToFile();
-  return true;
+void keepUserRecord(DataStoreCore& store, const TransferAnswers::Table& judge, const RequestOutcome& outcome,
+                    const std::function<void(const RequestOutcome&)>& check) {
+  const TransferAnswers::Reading reading = TransferAnswers::read(judge.row(TransferAnswers::kUserRecord), outcome, check);
+  if (!reading.succeeded() || !reading.object) return;
+  store.setUserMessage(*reading.object);
+  if (keepNameAndAccount(store, *reading.object)) store.saveDataToFile();
 }
 
 void showUnreadCount(DataStoreCore& store, std::function<std::shared_ptr<ui::TabBarController>()> tabBar) {

@@ -12,6 +12,9 @@
 #include "platform/foundation/Value.h"
 
 class DataStoreCore;
+namespace TransferAnswers {
+struct Table;
+}
 class PXDCoreDataOperator;
 struct RequestOutcome;
 namespace ui {
@@ -39,11 +42,12 @@ void keepShareLinkSwitches(DataStoreCore& store, const RequestOutcome& outcome);
 // list; nothing for any other outcome (the count stays).
 std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome);
 
-// A user-information answer of status 200 whose body is a JSON object
+// A user-information answer its generation's judge row takes for a record
 // becomes the store's userMessage; with a "name" the name and account (none
-// when missing) follow and the session file is saved. NO when the run did
-// not end with status 200 (the caller hands it to the request's check).
-bool keepUserRecord(DataStoreCore& store, const RequestOutcome& outcome);
+// when missing) follow and the session file is saved. Anything else keeps
+// the stored record; what the row tells of it goes to `check`.
+void keepUserRecord(DataStoreCore& store, const TransferAnswers::Table& judge, const RequestOutcome& outcome,
+                    const std::function<void(const RequestOutcome&)>& check);
 
 // The stored count on the tab bar's fourth tab and on the application icon,
 // and the settings table reloaded while signed in. Queued on the main queue;

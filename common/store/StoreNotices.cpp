@@ -1,5 +1,7 @@
 #include "common/store/StoreNotices.h"
 
+#include "common/helpers/NameTexts.h"
+
 #include "common/AppServices.h"
 #include "common/views/MyDefineView.h"
 #include "common/views/openSplitViewController.h"
@@ -49,11 +51,6 @@ void showShortNotice(DataStoreCore& store, const std::string& text, const std::s
   toolkit->dismissAfterDelay_NSTimer(3);
 }
 
-std::string withValue(std::string format, const std::string& value) {
-  if (auto at = format.find("%@"); at != std::string::npos) format.replace(at, 2, value);
-  return format;
-}
-
 void showSameNameNotice(DataStoreCore& store, const std::string& oriName, const std::string& currentName,
                         bool refusesLongNames, const MakeView& makeView) {
   if (auto previous = store.renameAlertView(); previous && previous->myNoticeView()) previous->removeRenameView();
@@ -65,9 +62,13 @@ void showSameNameNotice(DataStoreCore& store, const std::string& oriName, const 
                     kFailureImage, false, makeView);
     return;
   }
+  // Each label is one line: the names are drawn by the one name rule.
+  using nametexts::Place;
   notice->creatSameNameAlertWithFirstStr_SecondStr(
-      withValue(store.getLocalizableStringForKey_withTable("由于云端存在同名文件，已将文件 \"%@\""), oriName),
-      withValue(store.getLocalizableStringForKey_withTable("重命名为\"%@\""), currentName));
+      nametexts::quoting(Place::SameNameNotice,
+                         store.getLocalizableStringForKey_withTable("由于云端存在同名文件，已将文件 \"%@\""), {oriName}),
+      nametexts::quoting(Place::SameNameNotice, store.getLocalizableStringForKey_withTable("重命名为\"%@\""),
+                         {currentName}));
   notice->removeRenameAlertUpload();
 }
 

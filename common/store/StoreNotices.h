@@ -29,10 +29,6 @@ void showShortNotice(DataStoreCore& store, const std::string& text, const std::s
 void showSameNameNotice(DataStoreCore& store, const std::string& oriName, const std::string& currentName,
                         bool refusesLongNames, const MakeView& makeView);
 
-// The format's first "%@" filled with the value (the value is not read as a
-// format itself).
-std::string withValue(std::string format, const std::string& value);
-
 // The clear touch shield over the window's root screen (main thread). With
 // reusesShown a shield on screen stays and a second call does nothing;
 // otherwise the earlier shield is taken off and a new one put up.

@@ -168,7 +168,11 @@ std::vector<Row> accountRows() {
       {kTicketSignIn, namesSession, 0, 1, Road::Account},
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
       {kServerConfig, isObject, 0, 1, Road::Account},
-      {kUserRecord, isObject, 0, 1, Road::Account},
+      {kUserRecord, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
+       {kErrcode200 | kNotJSON,
+        "the server's error object would replace the user's record: only a record does, and the check tells the "
+        "error; the new generation's record request takes a page for the server's failure, as its other callers "
+        "tell it"}},
       {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn},
       // A 200 with no picture to show is told: the code field cannot be
       // filled without one.
@@ -219,16 +223,23 @@ bool namesUnsetTags(const RequestOutcome& outcome) { return namesNumber(outcome,
 bool namesOwnership(const RequestOutcome& outcome) { return namesMember(outcome, "isowner"); }
 bool namesWatermarkSettings(const RequestOutcome& outcome) { return namesMember(outcome, "watermarkconfig"); }
 bool namesWatermarkType(const RequestOutcome& outcome) { return namesMember(outcome, "watermarktype"); }
+bool grantsRight(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("result").isNumber() && answer->get("result").integerValue() == 0;
+}
 
 std::vector<Row> metadataRows() {
   const auto handedOn = ErrcodeUnder200::HandedOn;
   const auto told = ErrcodeUnder200::Told;
   const Road road = Road::Metadata;
   return {
-      {kMessageRead, answersAtAll, 0, 1, road},
+      {kMessageRead, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200, "a page or the server's error object would count as the messages marked read: the "
+                                "check tells it"}},
       // The lock requests hand a 200 with an "errcode" to their callers as
       // it came; the callers that show a success read it first.
-      {kUnlock, isServersObject, 0, 1, road, handedOn},
+      {kUnlock, isServersObject, 0, 1, road, handedOn, false,
+       {kNotJSON, "a page in place of the server's answer would tell the file unlocked: the check tells it"}},
       {kLockAttempt, namesLockAttempt, 0, 1, road, handedOn, true},
       {kLockInfo, namesLockState, 0, 1, road, handedOn, true},
       // The entry actions ask the holder and keep the server's words when
@@ -236,20 +247,59 @@ std::vector<Row> metadataRows() {
       {kLockHolder, namesLockState, 0, 1, road, handedOn},
       // A move or delete waits on the folder's: any answer without a lock
       // state is told (MetadataCalls::readFolderLock).
-      {kFolderLockInfo, namesLockState, 0, 1, road, told, true},
+      {kFolderLockInfo, namesLockState, 0, 1, road, told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "a move or delete waits on the lock state: an answer without one would let it go on as if nothing inside "
+        "were locked, so it is told"}},
       // The watermark screens read an error object themselves.
       {kWatermarkSettings, namesWatermarkSettings, 0, 1, road, handedOn, true},
       // An empty 200 is the server's own answer of a save.
-      {kWatermarkSave, answersAtAll, 0, 1, road, handedOn},
-      {kWatermarkSwitch, isServersObject, 0, 1, road, told, true},
-      {kWatermarkCheck, namesWatermarkType, 0, 1, road, told},
+      {kWatermarkSave, answersAtAll, 0, 1, road, handedOn, false,
+       {kNotJSON, "a page in place of the server's answer would count as the watermark saved: the check tells it"}},
+      {kWatermarkSwitch, isServersObject, 0, 1, road, told, true,
+       {kErrcode200, "the server's error object would read as the switch off and tell the person the watermark is "
+                     "not enabled: the check tells the error"}},
+      // The waited check takes any 200 (its body parsed where it is JSON).
+      {kWatermarkCheck, answersAtAll, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would read as a check naming no watermark, and the video would "
+                     "play without its watermark: the check tells it"}},
       {kOwnerInfo, isServersObject, 0, 1, road, handedOn},
-      {kOwnerCheck, namesOwnership, 0, 1, road, told, true},
-      {kOwnersSave, namesSaveResult, 0, 1, road, told, true},
-      {kPermissionsSave, namesSaveResult, 0, 1, road, told, true},
-      {kCopy, namesEntry, 0, 1, road, told, true},
-      {kFavouriteAdd, isServersObject, 0, 1, road, told, true},
-      {kTagsAdd, namesUnsetTags, 0, 1, road, told, true},
+      // Any body reads as the answer (one that is no JSON object as one
+      // without members); a 200 without one ends the screen's wait, nothing
+      // told.
+      {kOwnerCheck, hasBody, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would open the sharing screen saying the user owns nothing: the "
+                     "check tells it"}},
+      {kOwnerList, hasBody, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would show the visitor list without its owners: the check tells "
+                     "it"}},
+      {kOwnersSave, namesSaveResult, 0, 1, road, told, true,
+       {kNotJSON | kErrcode200, "a page or the server's error object would count as the owners saved and close the "
+                                "screen: the check tells it"}},
+      {kPermissionsSave, namesSaveResult, 0, 1, road, told, true,
+       {kNotJSON | kErrcode200, "a page or the server's error object would count as the permissions saved and close "
+                                "the screen: the check tells it"}},
+      {kCopy, namesEntry, 0, 1, road, told, true,
+       {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "
+                                "it"}},
+      {kFavouriteAdd, isServersObject, 0, 1, road, told, true,
+       {kNotJSON | kErrcode200, "a page or the server's error object would show the favourite added: the check tells "
+                                "it"}},
+      // Any 200 adds the tags: counts it does not give are 0.
+      {kTagsAdd, answersAtAll, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would count as tags added: the check tells it"}},
+      // Any 200 takes the tag off; its body is not read.
+      {kTagDelete, answersAtAll, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would count as the tag taken off: the check tells it"}},
+      // The keeping is any object; no object starts no listing.
+      {kRetentionDays, isObject, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would be kept as the bin's keeping and the level listed as if it "
+                     "had answered: the check tells it"}},
+      // Only a "result" of 0 grants the download; anything else a 200
+      // brings, the server's error object too, is the missing right.
+      {kSavePermission, grantsRight, 0, 1, road, handedOn, false,
+       {kNotJSON, "a page in place of the rights check is the server's failure, told as such by the check the "
+                  "request's other callers share, never a missing right"}},
   };
 }
 

@@ -78,6 +78,7 @@ inline constexpr std::string_view kWatermarkCheck = "/dir checkwatermark";
 // "/perm2" "set").
 inline constexpr std::string_view kOwnerInfo = "owner info";
 inline constexpr std::string_view kOwnerCheck = "/owner check";
+inline constexpr std::string_view kOwnerList = "/owner get";
 inline constexpr std::string_view kOwnersSave = "/owner set";
 inline constexpr std::string_view kPermissionsSave = "perm set";
 // The folder actions whose success the screens show: a copy (its answer
@@ -85,6 +86,12 @@ inline constexpr std::string_view kPermissionsSave = "perm set";
 inline constexpr std::string_view kCopy = "/dir copy";
 inline constexpr std::string_view kFavouriteAdd = "/favorites add";
 inline constexpr std::string_view kTagsAdd = "addtags";
+// A tag taken off one entry.
+inline constexpr std::string_view kTagDelete = "deletetag";
+// A recycle bin's keeping ("days"), asked by the bin's level and its search.
+inline constexpr std::string_view kRetentionDays = "/recycle getretentiondays";
+// The download right asked before a picture is saved to the album.
+inline constexpr std::string_view kSavePermission = "picture save permission";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -112,6 +119,22 @@ enum class Verdict {
 // it came with nothing told.
 enum class ErrcodeUnder200 { Told, HandedOn };
 
+// The answers every request's own rule says something about.
+enum Answer : unsigned {
+  kEmpty200 = 1u << 0,      // a 200 without a body
+  kEmptyObject = 1u << 1,   // a 200 of "{}"
+  kNotJSON = 1u << 2,       // a 200 whose body is no JSON
+  kErrcode200 = 1u << 3,    // a 200 carrying "errcode" and "errmsg"
+  kErrcode500 = 1u << 4,    // a 500 carrying "errcode"
+};
+
+// Where a row reads an answer otherwise than its request's own rule, so
+// that a failure is never taken for a success: on which answers, and why.
+struct Mend {
+  unsigned answers = 0;
+  std::string_view reason;
+};
+
 struct Row {
   std::string_view request;
   // Besides a success status (200 or 201, no error), what the answer must
@@ -129,6 +152,7 @@ struct Row {
   // by the request's check; otherwise it gives the caller nothing, silently.
   // One the run itself could not read is told in every row.
   bool tellsUnproven = false;
+  Mend mend = {};
 };
 
 struct Table {
@@ -212,5 +236,7 @@ bool namesOwnership(const RequestOutcome& outcome);
 // "watermarktype".
 bool namesWatermarkSettings(const RequestOutcome& outcome);
 bool namesWatermarkType(const RequestOutcome& outcome);
+// A rights check's "result" of 0: the right is held.
+bool grantsRight(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -21,6 +21,14 @@ constexpr Row kRows[] = {
     {"PXDGetDownloadUrlRequest", Shows::Nothing},
     {"PXDGetOAuthRequest", Shows::Nothing},
     {"PXDGetVcodeRequest", Shows::Nothing},
+    // The owners' answer without owners; the ownership not held.
+    {"PXDOwnerInfoRequset", Shows::NoMembers},
+    // A tag taken off or added reads nothing of a 200.
+    {"PXDDeleteDocumentTagRequest", Shows::Success},
+    {"PXDAddDocumentTagsRequest", Shows::Success},
+    // The waited check gives no answer; the bin's keeping starts no listing.
+    {"PXDCheckWaterMarkRequest", Shows::Nothing},
+    {"PXDRecycleGetRetentiondaysRequest", Shows::Nothing},
 };
 
 }  // namespace

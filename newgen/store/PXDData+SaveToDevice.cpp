@@ -1,5 +1,6 @@
 // Saving a picture of the tree into the device's photo album, on the shared
 // album code with the new requests and the screens the router reaches.
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/model/FolderStructEntities.h"
@@ -38,6 +39,7 @@ class PXDAlbumSavingHands final : public AlbumSavingHands {
     PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(nullptr, false, true);
   }
   std::shared_ptr<SingleAlertViewCore> alertView() override { return PXDSingleAlertView::sharedAlertView(); }
+  const TransferAnswers::Table& answers() override { return PXDTransferAnswers::table(); }
   void checkDownloadPermission(const std::shared_ptr<DocRelation>& relation, PermissionAnswer answer) override {
     auto request = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
         relation->docID().value_or(""), kDownloadPermission, std::string(AlbumSaving::kSaveImageHandle), relation);

@@ -15,6 +15,7 @@
 #include "newgen/requests/metadata/PXDGetMessageRequest.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
@@ -84,7 +85,7 @@ void PXDData::setRedNumberForNotReadMsg() {
 
 void PXDData::getAndSaveUserMessage() {
   auto request = PXDGetUserAccountMessageRequest::initWithIsNeedNotice(false);
-  if (auto built = request->getMutableURLRequtest()) runUserRecordFetch(sharedInstance(), request, *built);
+  if (auto built = request->getMutableURLRequtest()) runUserRecordFetch(sharedInstance(), request, *built, PXDTransferAnswers::table());
 }
 
 std::shared_ptr<ui::ViewController> PXDData::getTopViewController() { return StoreNotices::topViewController(); }

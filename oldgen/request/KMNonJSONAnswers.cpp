@@ -26,6 +26,8 @@ constexpr Row kRows[] = {
     // The share screens read the link or the host from any 200 and only log
     // an answer that names neither.
     {"KMCreateSharedLinkRequest", Shows::Nothing},
+    // The owners' answer without owners; the ownership not held.
+    {"KMOwnerInfoRequset", Shows::NoMembers},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The old store's picture saving to the album, on the shared album code with
 // the old permission check and the old screens, reached directly.
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/AlbumSaving.h"
@@ -40,6 +41,7 @@ class KMAlbumSavingHands final : public AlbumSavingHands {
     KMData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(nullptr, false, true);
   }
   std::shared_ptr<SingleAlertViewCore> alertView() override { return SingleAlertView::sharedAlertView(); }
+  const TransferAnswers::Table& answers() override { return KMTransferAnswers::table(); }
   void checkDownloadPermission(const std::shared_ptr<DocRelation>& relation, PermissionAnswer answer) override {
     auto request = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
         relation->docID().value_or(""), kDownloadPermission, std::string(AlbumSaving::kSaveImageHandle), relation);

@@ -15,6 +15,7 @@
 #include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLSession.h"
@@ -97,7 +98,7 @@ void KMData::setRedNumberForNotReadMsg() {
 
 void KMData::getAndSaveUserMessage() {
   auto request = KMGetUserAccountMessageRequest::initWithIsNeedNotice(false);
-  runUserRecordFetch(sharedInstance(), request, request->getMutableURLRequtest());
+  runUserRecordFetch(sharedInstance(), request, request->getMutableURLRequtest(), KMTransferAnswers::table());
 }
 
 void KMData::checkShareLinkAuthority() {

@@ -127,9 +127,9 @@ std::map<std::pair<std::string, std::string>, int> placesInTheTree() {
       const std::string file = fs::relative(it->path(), top).string();
       // The careful calls themselves.
       if (file == "platform/foundation/File.cpp") continue;
-      std::ifstream in(it->path());
-      for (std::string line; std::getline(in, line);) {
-        const std::string code = withoutComments(line);
+      // Read a statement at a time: a call whose arguments stand on the
+      // next lines is one call.
+      auto search = [&](const std::string& code) {
         for (const Way& way : kWays) {
           if (code.find(way.holds) == std::string::npos) continue;
           static std::map<std::string, std::regex> compiled;
@@ -137,7 +137,17 @@ std::map<std::pair<std::string, std::string>, int> placesInTheTree() {
           const auto n = std::distance(std::sregex_iterator(code.begin(), code.end(), at->second), std::sregex_iterator());
           if (n) found[{file, way.name}] += static_cast<int>(n);
         }
+      };
+      std::ifstream in(it->path());
+      std::string statement;
+      for (std::string line; std::getline(in, line);) {
+        statement += withoutComments(line);
+        statement += ' ';
+        if (statement.find_first_of(";{}") == std::string::npos) continue;
+        search(statement);
+        statement.clear();
       }
+      search(statement);
     }
   }
   return found;

@@ -23,6 +23,18 @@ inline const std::vector<Listed>& takingAnyBody() {
   static const std::vector<Listed> listed{
       {"/message read2", "the marks' answer is not read"},
       {"setwatermarkconfig", "the server answers a saved watermark with an empty body"},
+      {"/dir checkwatermark", "the waited check takes any 200, its body parsed where it is JSON"},
+      {"addtags", "any 200 adds the tags; the counts an answer does not give are 0"},
+      {"deletetag", "any 200 takes the tag off; its body is not read"},
+  };
+  return listed;
+}
+
+// Rows whose request takes any 200 with a body, each with why.
+inline const std::vector<Listed>& takingAnyBodyWithContent() {
+  static const std::vector<Listed> listed{
+      {"/owner check", "a body that is no JSON object is an answer without \"isowner\": no owner"},
+      {"/owner get", "a body that is no JSON object is an answer without owners"},
   };
   return listed;
 }
@@ -34,6 +46,7 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/favorites add", "\"{}\" is the server's own answer of an added favourite"},
       {"owner info", "the owner request's callers read what it hands on themselves"},
       {"watermark switch", "a configuration without the switch has it off"},
+      {"/recycle getretentiondays", "any object is the bin's keeping, and its listing follows"},
   };
   return listed;
 }
@@ -52,7 +65,8 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
   for (const TransferAnswers::Row& row : rows) {
     ASSERT_TRUE(row.proves) << row.request;
     const bool anyBody = listedIn(takingAnyBody(), row.request);
-    const bool emptyObject = anyBody || listedIn(takingAnEmptyObject(), row.request);
+    const bool anyContent = anyBody || listedIn(takingAnyBodyWithContent(), row.request);
+    const bool emptyObject = anyContent || listedIn(takingAnEmptyObject(), row.request);
     const bool handsOn = row.errcodeUnder200 == TransferAnswers::ErrcodeUnder200::HandedOn;
     for (const AnswerFaultRow& body : bodies) {
       SCOPED_TRACE(std::string(row.request) + " answered 200 " + body.stem);
@@ -66,7 +80,9 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
         EXPECT_EQ(told, handsOn ? 0 : 1);
         EXPECT_EQ(reading.handedOn, handsOn);
         EXPECT_EQ(TransferAnswers::answerOf(reading).has_value(), handsOn);
-      } else if (body.fault == AnswerFault::EmptyObject ? emptyObject : anyBody) {
+      } else if (body.fault == AnswerFault::EmptyObject ? emptyObject
+                 : body.fault == AnswerFault::EmptyBody   ? anyBody
+                                                          : anyContent) {
         EXPECT_EQ(reading.verdict, Verdict::Success);
         EXPECT_EQ(told, 0);
       } else {
@@ -76,7 +92,7 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
       }
     }
   }
-  for (const auto* list : {&takingAnyBody(), &takingAnEmptyObject()})
+  for (const auto* list : {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject()})
     for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
 }
 

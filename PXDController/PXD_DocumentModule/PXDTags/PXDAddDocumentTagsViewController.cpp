@@ -430,10 +430,9 @@ void PXDAddDocumentTagsViewController::addAnswered(const std::shared_ptr<PXDAddD
                                                    const std::shared_ptr<DocRelation>& entry,
                                                    const PXDRequestOutcome& outcome) {
   tagNetworkIndicator(false);
-  // Several entries' tags are added once the answer counts what it did not
-  // set; a 200 without that count is the request's failure.
-  const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
-      isMulti_ ? &PXDTransferAnswers::table().row(TransferAnswers::kTagsAdd) : nullptr, outcome);
+  // Any 200 adds the tags; the counts an answer does not give are 0.
+  const RequestAnswer::ActionAnswer read =
+      RequestAnswer::judgeAction(PXDTransferAnswers::table().row(TransferAnswers::kTagsAdd), outcome);
   if (!read.succeeded) {
     request->checkDataException_withResponse_withError(read.forCheck.data, read.forCheck.response, read.forCheck.error);
     // A multi run goes on or ends as the request tells it.
@@ -499,8 +498,9 @@ void PXDAddDocumentTagsViewController::deleteTag(const std::string& tag) {
             auto self = weak.lock();
             if (!self) return;
             tagNetworkIndicator(false);
-            const RequestAnswer::ActionAnswer judged =
-                RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error});
+            // Any 200 takes the tag off: its body is not read.
+            const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(
+                PXDTransferAnswers::table().row(TransferAnswers::kTagDelete), PXDRequestOutcome{data, response, error});
             if (judged.succeeded) {
               self->checkDocumentAttributiesTags(entry);
               return;

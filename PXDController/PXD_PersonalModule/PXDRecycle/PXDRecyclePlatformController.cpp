@@ -225,41 +225,37 @@ void PXDRecyclePlatformController::refreshData(const std::shared_ptr<ns::Object>
       *built, std::string("OpenRecycleCategory"), std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         onMain([self, request, data, response, error] {
-          PXDRequestOutcome outcome{data, response, error};
-          if (!outcome.isSuccess()) {
-            self->failError_ = error;
-            if (self->fetchedResultsArray_.empty())
-              request->checkDataException_withResponse_withError(data, response, error);
-            else
-              request->refreshCheckDataException_withResponse_withError(data, response, error);
-            self->endReuestAndRefreshView();
-            self->addNetWorkExceptionNotice(error);
-            return;
+          const RetentionAnswer read =
+              readRetention(PXDRequestOutcome{data, response, error}, [&self, &request](const RequestOutcome& failed) {
+                if (self->fetchedResultsArray_.empty())
+                  request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                else
+                  request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          switch (read.kind) {
+            case RetentionAnswer::Kind::Kept:
+              self->failError_ = nullptr;
+              self->setRecycleStrategy(read.keeping);
+              onMain([self] { self->refreshCurrentDataByRequest(); });
+              return;
+            case RetentionAnswer::Kind::Failed:
+              self->failError_ = error;
+              self->endReuestAndRefreshView();
+              self->addNetWorkExceptionNotice(error);
+              return;
+            case RetentionAnswer::Kind::NoObject:
+              // An answer the level cannot go on from ends the load as a failure.
+              self->failError_ =
+                  ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse);
+              self->endReuestAndRefreshView();
+              self->addNetWorkExceptionNotice(self->failError_);
+              return;
+            case RetentionAnswer::Kind::Refused:
+              // The server's error object: its check has told it.
+              self->failError_ = nullptr;
+              self->endReuestAndRefreshView();
+              return;
           }
-          self->failError_ = nullptr;
-          std::optional<ns::Value> answer;
-          if (data) answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-          if (!answer || !answer->isDictionary()) {
-            // An answer the level cannot go on from ends the load as a failure.
-            self->failError_ = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse);
-            self->endReuestAndRefreshView();
-            self->addNetWorkExceptionNotice(self->failError_);
-            return;
-          }
-          // Without its days the level cannot say how long it keeps what it
-          // lists: the server's refusal or an answer that is none is told.
-          if (const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, RequestAnswer::namesDays);
-              !judged.succeeded) {
-            const RequestOutcome& told = judged.forCheck;
-            if (self->fetchedResultsArray_.empty())
-              request->checkDataException_withResponse_withError(told.data, told.response, told.error);
-            else
-              request->refreshCheckDataException_withResponse_withError(told.data, told.response, told.error);
-            self->endReuestAndRefreshView();
-            return;
-          }
-          self->setRecycleStrategy(answer->dictionary());
-          onMain([self] { self->refreshCurrentDataByRequest(); });
         });
       });
 }

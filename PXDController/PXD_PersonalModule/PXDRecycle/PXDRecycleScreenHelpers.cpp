@@ -1,11 +1,22 @@
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleScreenHelpers.h"
 
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
+
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/TableView.h"
 
 namespace pxdrecycle {
+
+RetentionAnswer readRetention(const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check) {
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kRetentionDays), outcome, check);
+  if (reading.succeeded() && reading.object) return {RetentionAnswer::Kind::Kept, *reading.object};
+  if (reading.verdict == TransferAnswers::Verdict::Unproven && !reading.checked) return {RetentionAnswer::Kind::NoObject, {}};
+  return {outcome.isSuccess() ? RetentionAnswer::Kind::Refused : RetentionAnswer::Kind::Failed, {}};
+}
 
 std::shared_ptr<PXDCategoryCell> recycleRow(ui::TableView& tableView, const std::shared_ptr<DocRecycle>& record,
                                             std::weak_ptr<openSwipeTableViewCellDelegate> swipeDelegate,

@@ -49,4 +49,14 @@ std::shared_ptr<PXDCategoryCell> recycleRow(ui::TableView& tableView, const std:
                                             std::weak_ptr<openSwipeTableViewCellDelegate> swipeDelegate,
                                             std::weak_ptr<PXDCategoryCellDelegate> rowDelegate);
 
+// The bin's keeping as both the bin's level and its search read it, by the
+// judge's row: any object is the keeping; the server's refusal (a failed
+// run, another status) or its error object goes to `check`; a 200 that is
+// no object starts no listing, nothing told.
+struct RetentionAnswer {
+  enum class Kind { Kept, Failed, Refused, NoObject } kind = Kind::Failed;
+  ns::Dictionary keeping;
+};
+RetentionAnswer readRetention(const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check);
+
 }  // namespace pxdrecycle

@@ -306,21 +306,25 @@ void PXDRecycleSearchController::refreshData(const std::shared_ptr<ns::Object>&)
       *built, std::string("mutiRestoreRecycle"), std::string("0"),
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         onMain([self, request, data, response, error] {
-          if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-            request->refreshCheckDataException_withResponse_withError(data, response, error);
-            self->addNetWorkExceptionNotice(error);
-            self->endReuestAndRefreshView();
-            return;
+          const RetentionAnswer read =
+              readRetention(PXDRequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
+                request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          switch (read.kind) {
+            case RetentionAnswer::Kind::Kept:
+              self->setRecycleStrategy(read.keeping);
+              onMain([self] { self->refreshCurrentDataByRequest(); });
+              return;
+            case RetentionAnswer::Kind::Failed:
+              self->addNetWorkExceptionNotice(error);
+              self->endReuestAndRefreshView();
+              return;
+            case RetentionAnswer::Kind::NoObject:
+            case RetentionAnswer::Kind::Refused:
+              // Nothing to list from: the overlay goes all the same.
+              self->endReuestAndRefreshView();
+              return;
           }
-          std::optional<ns::Value> answer;
-          if (data) answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-          if (!answer || !answer->isDictionary()) {
-            // Nothing to list from: the overlay goes all the same.
-            self->endReuestAndRefreshView();
-            return;
-          }
-          self->setRecycleStrategy(answer->dictionary());
-          onMain([self] { self->refreshCurrentDataByRequest(); });
         });
       });
 }

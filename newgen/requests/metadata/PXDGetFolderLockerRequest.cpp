@@ -1,4 +1,6 @@
 #include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 #include "common/request/MetadataCalls.h"
 #include "newgen/requests/PXDFileServiceCall.h"
@@ -16,7 +18,7 @@ std::optional<ns::URLRequest> PXDGetFolderLockerRequest::sendRequestNativeSync()
 
 std::optional<ns::Dictionary> PXDGetFolderLockerRequest::sendRequestNativeSyncResult() {
   PXDRequestOutcome outcome = sendRequestAndWait(*sendRequestNativeSync());
-  const MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(outcome);
+  const MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(PXDTransferAnswers::table().row(TransferAnswers::kFolderLockInfo), outcome);
   if (reading.needsCheck)
     checkDataException_withResponse_withError(reading.forCheck.data, reading.forCheck.response, reading.forCheck.error);
   return reading.answer;

@@ -192,11 +192,16 @@ void KMShareInternalLinkController::runLoadStep(const std::shared_ptr<KMBaseRequ
 void KMShareInternalLinkController::senfGetOwnerRequest() {
   if (docID().empty()) return hideMyHud();
   auto me = self();
-  runLoadStep(KMOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), InternalLinkLoadStep::namesOwners, [me](const ns::Value& answer) {
-    const ns::Value& owners = answer["ownerinfos"];
-    me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
-    me->sendGetAuthorityRequest();
-  });
+  // Any body is the owners' answer (none listed, none shown); the
+  // permission entries are read all the same.
+  auto request = KMOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get");
+  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(),
+                            KMTransferAnswers::table().row(TransferAnswers::kOwnerList), [me] { me->hideMyHud(); },
+                            [me](const ns::Value& answer) {
+                              const ns::Value& owners = answer["ownerinfos"];
+                              me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
+                              me->sendGetAuthorityRequest();
+                            });
 }
 
 void KMShareInternalLinkController::sendGetAuthorityRequest() {

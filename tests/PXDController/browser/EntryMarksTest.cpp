@@ -450,10 +450,12 @@ TEST_F(EntryMarksTest, CommentsWithoutAConfigurationOrAVerdictAreTold) {
   }
 }
 
-// The ownership check answered 200 without "isowner" is the check's
-// failure, told by its request: never read as "not an owner", and no
-// settings are asked or opened.
-TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutItsAnswerIsToldAndOpensNothing) {
+// The ownership check answered 200 with a body reads it as its answer: one
+// without "isowner" (a body that is no JSON object too) is no owner's, the
+// alert says so and no settings are asked. A 200 without a body ends the
+// wait, nothing told; the server's error object, or a body the run cannot
+// read, is told by the check's request.
+TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutIsownerIsNoOwnersAndOpensNothing) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().korp().routeRow("/owner", "check");
   server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
@@ -469,8 +471,11 @@ TEST_F(EntryMarksTest, AnOwnershipAnswered200WithoutItsAnswerIsToldAndOpensNothi
     tapPanelItem(kWatermarkRow);
     settleAll();
     server().korp().clearFaults();
-    EXPECT_EQ(reports().size(), 1u) << "told once, by the check's request";
-    EXPECT_NE(alertShown(), text("无法添加水印，您没有该文件的所有者权限"));
+    const bool told = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK ||
+                      body.fault == AnswerFault::Endless;
+    const bool notOwner = !told && body.fault != AnswerFault::EmptyBody;
+    EXPECT_EQ(reports().size(), told ? 1u : 0u) << testing::PrintToString(reports());
+    EXPECT_EQ(alertShown() == text("无法添加水印，您没有该文件的所有者权限"), notOwner) << alertShown();
     EXPECT_EQ(vlspCalls("/file", "getwatermarkconfig"), 0u);
     EXPECT_FALSE(opened("PXDSetWaterMarkViewController"));
     PXDSingleAlertView::sharedAlertView()->dismiss();

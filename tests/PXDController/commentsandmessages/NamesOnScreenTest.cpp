@@ -164,6 +164,20 @@ class NamesOnScreen : public MetadataScreenFixture {
            idle();
            return screens;
          }},
+        {Place::SameNameNotice,
+         [this] {
+           emptyScreen();
+           // The program's notice box, in place of the fixture's record of notices.
+           MyDefineViewCore::installNoticePresenters();
+           store->createSameNameAlertViewWithTitle_oriName_currentName("", kName, kName);
+           ns::RunLoop::main().drain();
+           ui::Automation::settle();
+           std::vector<std::string> screens{drawn()};
+           // The notice goes after its seconds.
+           ns::Clock::advance(4);
+           idle();
+           return screens;
+         }},
         {Place::CommentPrompt,
          [this] {
            org().addComment(library(), userId("zed"), "hello", "", 1'600'000'000'000'000);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/TransferRun.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/router/Router.h"
@@ -515,6 +516,23 @@ TEST_P(DownloadListTest, ATransferTakenUpAfterARelaunchShowsItsTotalInTheSummary
   ASSERT_TRUE(cell);
   EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.25f);
   EXPECT_EQ(cell->subStoreLabel()->text(), "2 KB/600 KB");
+}
+
+// A report whose run stopped before the main queue took it draws nothing:
+// the stop has drawn the row since.
+TEST_P(DownloadListTest, AReportWhoseRunStoppedBeforeTheMainQueueTookItIsNotDrawn) {
+  auto d = record("gns://LIB/C", "running.txt", S::Downloading, 1, 600 * 1024);
+  refresh();
+  store_->setDocDownload_downloading(d);
+  auto goes = std::make_shared<bool>(true);
+  list_->progressUpdated_downloadedLen(0.25f, 2048, TransferRun::judgedBy([goes] { return *goes; }));
+  *goes = false;
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  auto cell = list_->currentCell();
+  ASSERT_TRUE(cell);
+  EXPECT_NE(cell->progressView()->progress(), 0.25f);
+  EXPECT_NE(cell->subStoreLabel()->text(), "2 KB/600 KB");
 }
 
 TEST_P(DownloadListTest, ARealDownloadMovesTheSummaryRowsProgressToTheEnd) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "common/views/PXDNavigationBar.h"
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Text.h"
@@ -121,6 +122,35 @@ class TagsScreen : public EntryMarksFixture {
     return tags;
   }
 };
+
+// The bar's title: one entry's name, or the count of what several are.
+TEST_F(TagsScreen, TheTitleNamesTheEntryOrCountsWhatTheEntriesAre) {
+  org().addFolder(aliceLibrary(), "D");
+  const struct {
+    std::vector<std::string> entries;
+    std::string title;
+  } cases[] = {
+      {{"Alice/A.txt"}, "A.txt"},
+      {{"Alice/A.txt", "Alice/C.txt"}, "2个文件"},
+      {{"Alice/B", "Alice/D"}, "2个文件夹"},
+      {{"Alice/A.txt", "Alice/B", "Alice/C.txt"}, "3个文档"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto screen = open(c.entries);
+    EXPECT_EQ(screen->isMulti(), c.entries.size() > 1);
+    EXPECT_EQ(screen->addTagDocumentName(), c.title);
+    // The bar's middle holds the title's label.
+    std::shared_ptr<ui::Label> label;
+    if (auto middle = screen->navigationBar()->titleView())
+      for (const auto& sub : middle->subviews())
+        if (auto l = std::dynamic_pointer_cast<ui::Label>(sub)) label = l;
+    ASSERT_TRUE(label) << "the bar shows the title";
+    EXPECT_EQ(label->text(), c.title);
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
+}
 
 TEST_F(TagsScreen, ManyEntriesCollectTagsAndRefuseForbiddenCharacters) {
   auto screen = openABC();
@@ -261,9 +291,10 @@ TEST_F(TagsScreen, AConnectionFailureEndsTheRunAndClosesTheScreen) {
 }
 
 // An entry's "addtags" answered 200 without the count of tags it did not
-// set (an error object, "{}", no JSON, nothing) is that entry's failure:
-// told as its check tells it, never passed over as added.
-TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountIsToldAndEndsTheRun) {
+// set ("{}", no JSON, nothing) counts none unset: the run goes on to the
+// next entry and closes, nothing told. The server's error object, or a body
+// the run cannot read, is that entry's failure, told as its check tells it.
+TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountGoesOnAndAnErrorObjectIsTold) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = vlsp().routeRow("/dir", "addtags");
   for (const auto& body : corvane::test::bodiesOf200()) {
@@ -275,6 +306,18 @@ TEST_F(TagsScreen, AnAnswerWithoutTheUnsetCountIsToldAndEndsTheRun) {
     add(screen, "z");
     const std::size_t toldBefore = notices().size();
     save(screen);
+    const bool told = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK ||
+                      body.fault == AnswerFault::Endless;
+    if (!told) {
+      runUntil([&] { return !onTop(screen); });
+      vlsp().clearFaults();
+      EXPECT_FALSE(alertUp());
+      EXPECT_EQ(notices().size(), toldBefore) << "nothing told";
+      EXPECT_EQ(tagsOf("Alice/A.txt"), Tags{"z"});
+      EXPECT_EQ(tagsOf("Alice/C.txt"), Tags{"z"}) << "the run went on past B";
+      settle();
+      continue;
+    }
     // Told by a notice or an alert; an entry that is gone asks whether the
     // run goes on.
     runUntil([&] { return !onTop(screen) || alertUp(); });
@@ -309,6 +352,42 @@ TEST_F(TagsScreen, OneEntryShowsTheServersListAfterEachAddAndDelete) {
   EXPECT_EQ(tagsOf("Alice/A.txt"), (Tags{"old", "mine"}));
   EXPECT_EQ(screen->singleTagsArr(), (Tags{"old", "mine"}));
   EXPECT_FALSE(shows("theirs"));
+}
+
+// A tag taken off answered 200 with no answer is done by its own rule: the
+// body is not read, nothing is told, and the entry's tags are read again
+// (here the server kept the tag, and the list says so). The server's error
+// object is told and reads nothing again.
+TEST_F(TagsScreen, ATagTakenOffAnswered200IsDoneAndTheListIsReadAgain) {
+  using corvane::test::AnswerFault;
+  const corvane::test::RouteRule route = vlsp().routeRow("/file", "deletetag");
+  for (const AnswerFault fault : {AnswerFault::EmptyBody, AnswerFault::EmptyObject, AnswerFault::HtmlPage,
+                                  AnswerFault::ErrcodeWithOK}) {
+    const bool told = fault == AnswerFault::ErrcodeWithOK;
+    SCOPED_TRACE(corvane::test::answerFaultRow(fault).stem);
+    org().setTags(docid("Alice/A.txt"), {"old"});
+    auto screen = open({"Alice/A.txt"}, ns::Dictionary{{"tags", ns::Array{ns::Value("old")}}});
+    vlsp().clearRequests();
+    vlsp().faultRoute(route, fault);
+    const std::size_t toldBefore = notices().size();
+    ui::Automation::tap(ui::ViewQuery::withTag(Screen::kBadgeTagBase + 0));
+    if (told)
+      runUntil([&] { return alertUp() || notices().size() > toldBefore; });
+    else
+      runUntil([&] { return !vlsp().requestsFor("/file", "attribute").empty(); });
+    ns::Clock::advance(1);
+    settle();
+    vlsp().clearFaults();
+    EXPECT_EQ(alertUp() || notices().size() > toldBefore, told);
+    EXPECT_EQ(vlsp().requestsFor("/file", "attribute").size(), told ? 0u : 1u) << "the tags read again";
+    EXPECT_EQ(screen->singleTagsArr(), Tags{"old"});
+    while (alertUp()) {
+      ui::ListAutomation::pickAlertButton(ui::ListAutomation::alertButtonTitles().front());
+      settle();
+    }
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ TEST_F(OpenScreen, TheSizeTextAndTheBarFollowTheRunningDownload) {
   auto screen = openScreen(e, true);
   ASSERT_TRUE(screen && screen->slider());
   EXPECT_FLOAT_EQ(screen->slider()->value(), 0.25f);
+  // No thumb to drag.
+  const auto thumb = screen->slider()->thumbImageForState(ui::ControlState::Normal);
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->size().width, 0);
+  EXPECT_EQ(thumb->size().height, 0);
   store->setTotalLenDownloaded(1536);
   store->setTotalLenth(2048);
   ModuleRouter::sharedInstance().Action_ProgressUpdated_PXDPhoneNewDetailViewController(

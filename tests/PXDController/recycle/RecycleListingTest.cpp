@@ -169,18 +169,19 @@ TEST_F(RecycleListingTest, ARetentionAnswerThatIsNoObjectEndsTheLoadAsAFailure) 
   EXPECT_TRUE(screen->failError());
 }
 
-// A retention answer without its days (the server's error object among
-// them) lists nothing and is told by the check, in the new words for one
-// that is no answer.
-TEST_F(RecycleListingTest, ARetentionAnswerWithoutItsDaysIsToldAndListsNothing) {
+// Any object the retention answer holds is the level's keeping, and its
+// listing follows, nothing told; the server's error object under 200 is
+// told and lists nothing.
+TEST_F(RecycleListingTest, ARetentionObjectIsTheKeepingAndItsErrorObjectIsTold) {
   binOfFiles(2);
   struct Case {
     std::string body;
-    std::string told;
+    bool listed;
+    std::string told;  // empty: nothing
   };
-  const Case cases[] = {{"{}", PXDData::kAnsweredFailureText},
-                        {R"({"days": "30"})", PXDData::kAnsweredFailureText},
-                        {R"({"errcode": 403999, "errmsg": "retention refused"})", "retention refused"}};
+  const Case cases[] = {{"{}", true, ""},
+                        {R"({"days": "30"})", true, ""},
+                        {R"({"errcode": 403999, "errmsg": "retention refused"})", false, "retention refused"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     const std::string body = c.body;
@@ -189,13 +190,17 @@ TEST_F(RecycleListingTest, ARetentionAnswerWithoutItsDaysIsToldAndListsNothing) 
     server().vlsp().clearRequests();
     performer->calls.clear();
     auto screen = openLibrary();
-    EXPECT_TRUE(sent("/recycle", "list").empty());
+    EXPECT_EQ(sent("/recycle", "list").size(), c.listed ? 1u : 0u);
     EXPECT_FALSE(overlayShows(screen->view()));
     const auto shown = reports();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                            [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
-              1)
-        << testing::PrintToString(shown);
+    if (c.told.empty()) {
+      EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    } else {
+      EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                              [&](const std::string& line) { return line.find(c.told) != std::string::npos; }),
+                1)
+          << testing::PrintToString(shown);
+    }
     store->setIsAlertAppeared(false);
   }
 }

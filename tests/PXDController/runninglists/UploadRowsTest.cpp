@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/transfer/TransferRun.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/PXDController/runninglists/RunningListFixture.h"
@@ -195,6 +196,26 @@ TEST_P(UploadRowsTest, ReportsOfADriverThisScreenMadeReachItsRowsThroughTheUploa
   ui::Automation::finishAnimations();
   EXPECT_FLOAT_EQ(screen->currentCell()->progressView()->progress(), 0.5f);
   EXPECT_EQ(screen->currentCell()->subStoreLabel()->text(), "3 KB/4 KB");
+}
+
+// A report checked against its run on the main queue is drawn there and
+// then: a stop drawn right behind it is what the row shows.
+TEST_P(UploadRowsTest, AStopDrawnRightBehindAReportIsWhatTheRowShows) {
+  auto running = uploadRecord("run.txt", statusValue(DocUploadStatus::Uploading), 20);
+  listUploads({running});
+  auto screen = showUploads();
+  auto goes = std::make_shared<bool>(true);
+  screen->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, 3072, 4096,
+                                                            TransferRun::judgedBy([goes] { return *goes; }));
+  // The stop comes on the main queue right behind the report, and draws
+  // the row as it stopped.
+  ns::DispatchQueue::main()->async([goes, screen] {
+    *goes = false;
+    screen->currentCell()->subStoreLabel()->setText("stopped");
+  });
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(screen->currentCell()->subStoreLabel()->text(), "stopped");
 }
 
 // ---------------------------------------------------------------- swipe deletion

@@ -99,6 +99,16 @@ TEST_F(CustomAlertsTest, TheRetainedAlertGrowsWithItsMessageAndTakesTheDevicesWi
     EXPECT_EQ(box->frame().width(), c.W);
     EXPECT_GT(box->frame().height(), shortHeight);
     // The buttons sit 20 below the message's measured bottom.
+    // The message: 14-point regular, centred, on as many lines as it takes,
+    // in the box's width less 40.
+    const auto message = alert->messageLabel();
+    ASSERT_TRUE(message && message->font());
+    EXPECT_EQ(message->font()->pointSize(), 14);
+    EXPECT_FALSE(message->font()->isBold());
+    EXPECT_EQ(message->textAlignment(), ui::TextAlignment::Center);
+    EXPECT_EQ(message->numberOfLines(), 0);
+    EXPECT_EQ(message->frame().width(), c.W - 40);
+    EXPECT_EQ(message->text(), longMessage);
     double messageBottom = alert->messageLabel()->frame().maxY() + 20;  // in the content view at y 20
     EXPECT_EQ(alert->cancelButton()->frame().minY(), messageBottom + 20);
     EXPECT_EQ(box->frame().height(), alert->cancelButton()->frame().maxY());

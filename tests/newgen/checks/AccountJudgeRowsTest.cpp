@@ -6,6 +6,8 @@
 #include "tests/support/AccountJudgeRows.h"
 #include "tests/support/ActionJudgeRows.h"
 #include "tests/support/MetadataJudgeRows.h"
+#include "tests/support/OwnRuleRows.h"
+#include "newgen/request/PXDNonJSONAnswers.h"
 
 namespace {
 
@@ -29,6 +31,16 @@ TEST(NewMetadataJudgeRows, EveryRowTakesOnlyWhatItSaysAndIsReadAsItSays) {
 // An action read through any row is the row's reading (ActionJudgeRows.h).
 TEST(NewActionJudgeRows, EveryRowsActionAnswerIsTheOneReadersReading) {
   corvane::test::actionjudge::expectEveryRowsActionAnswerIsItsReading(PXDTransferAnswers::table());
+}
+
+// Every row of the metadata road, and the user's record, against its
+// request's own rule in this generation (OwnRuleRows.h).
+TEST(NewOwnRules, EveryRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = PXDTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, PXDNonJSONAnswers::table(), true,
+                                rowsCovered(table, {TransferAnswers::Road::Metadata}, {TransferAnswers::kUserRecord}),
+                                metadataRules(), openDepartures());
 }
 
 }  // namespace

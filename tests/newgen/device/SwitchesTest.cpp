@@ -288,6 +288,16 @@ TEST_F(SwitchesTest, UserInformationIsStoredAndAFailureKeepsIt) {
   EXPECT_EQ(store().userMessage()->get("account").stringValue(), "alice");
   EXPECT_FALSE(performer_->calls.empty());
 
+  // The server's error object under 200 is no record: it replaces none, and
+  // its check tells it.
+  performer_->calls.clear();
+  korp().answerError("/user", "get", 200, 500000, "internal");
+  store().getAndSaveUserMessage();
+  settle();
+  EXPECT_FALSE(store().userMessage()->contains("errcode"));
+  EXPECT_EQ(store().userMessage()->get("account").stringValue(), "alice");
+  EXPECT_FALSE(performer_->calls.empty());
+
   // An answer without "name" is kept whole; the names stay.
   korp().answerJSON("/user", "get", ns::Value(ns::Dictionary{{"userid", "u-2"}, {"account", "carol"}}));
   store().getAndSaveUserMessage();

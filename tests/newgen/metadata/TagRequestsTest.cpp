@@ -211,8 +211,11 @@ TEST_F(TagRequests, ADeletedTagLeavesTheEntryAndFailuresNameTheEntry) {
   }
   // The map's other own rows.
   EXPECT_EQ(checked(request, errorBody(500011), status(500)), Lines{notice("全文检索未安装")});
-  EXPECT_EQ(checked(request, errorBody(401013), status(401)), Lines{alert(kServerText)});
-  EXPECT_EQ(checked(request, errorBody(401017), status(401)), Lines{alert(kServerText)});
+  // No password question: each of the three shows the server's words.
+  for (long code : {401012L, 401013L, 401017L}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(checked(request, errorBody(code), status(401)), Lines{alert(kServerText)});
+  }
   // Offline: the runner's notice, nothing from the check.
   EXPECT_EQ(checked(request, std::nullopt, status(301)), Lines{});
 }

@@ -214,15 +214,22 @@ TEST_F(WatermarkRequests, TheWaitedCheckGivesTheAnswerAndLeavesTheLiveList) {
   EXPECT_TRUE(answer->get("watermarkconfig").isString());
   EXPECT_FALSE(isLive(request.get()));
 
-  // 200 empty, or no JSON (the server's failure, told): nothing, off the
-  // list all the same.
+  // 200 empty, or no JSON: the success road without an answer, nothing
+  // told, off the list. The server's error object is told, and the run's
+  // end has taken the request off before the waiting caller goes on.
   for (const ns::Value& body : {ns::Value(), ns::Value(std::string("x"))}) {
     vlsp().failWith("/dir", "checkwatermark", 200, body);
     auto other = PXDCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation_isnew(file_, "checkWaterMark", nullptr, false);
     EXPECT_FALSE(other->sendRequestNativeSyncResult());
     EXPECT_FALSE(isLive(other.get()));
   }
-  EXPECT_EQ(boxes_->calls, Lines{serverFailure()});
+  EXPECT_TRUE(boxes_->calls.empty()) << testing::PrintToString(boxes_->calls);
+  vlsp().clearFaults();
+  vlsp().answerError("/dir", "checkwatermark", 200, 404006, kServerText);
+  auto refused = PXDCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation_isnew(file_, "checkWaterMark", nullptr, false);
+  EXPECT_FALSE(refused->sendRequestNativeSyncResult());
+  EXPECT_FALSE(isLive(refused.get()));
+  EXPECT_EQ(boxes_->calls, Lines{notice("文件所在目录文件已不存在")});
 }
 
 TEST_F(WatermarkRequests, TheChecksFailuresAreToldByItsMap) {

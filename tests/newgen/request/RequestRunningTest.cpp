@@ -295,11 +295,10 @@ TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTak
   waitFor([&] { return store().sIsAvailableNetwork(); });
 }
 
-// A run takes off the entries its request had when it started, and only
-// those. The run's end is held back (the list's lock) until the request and
-// a second one of its class have been built right after the synchronous
-// run returned, as a busy machine may order it: both stay listed.
-TEST_F(RequestRunning, ABuildRightAfterASynchronousRunStaysLive) {
+// A waited run takes off the entries its request had when it started
+// before its waiter goes on, and only those: the request and a second one
+// of its class built right after it stay listed.
+TEST_F(RequestRunning, AWaitedRunHasLeftTheListWhenItsWaiterGoesOnAndABuildAfterItStays) {
   auto manager = PXDRequestManager::sharedManager();
   vlsp().answerJSON("/runner", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));
   auto timesListed = [&](const std::shared_ptr<RecordingRequest>& request) {
@@ -308,19 +307,20 @@ TEST_F(RequestRunning, ABuildRightAfterASynchronousRunStaysLive) {
   };
   auto first = std::make_shared<RecordingRequest>();
   auto second = std::make_shared<RecordingRequest>();
-  manager->addRequest(first);
-  {
-    std::unique_lock lock(manager->requestsLock());
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    manager->addRequest(first);
     EXPECT_TRUE(first->sendRequestAndWait(fileServiceRequest("/runner", "list")).isSuccess());
+    // Released last: what the waiter reads of the list is the run's end.
+    EXPECT_EQ(timesListed(first), 0u) << "the run has left before its waiter goes on";
     manager->addRequest(first);
     manager->addRequest(second);
-    EXPECT_EQ(timesListed(first), 2u) << "the run has not left yet";
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(timesListed(first), 1u) << "the entry built after the run stays";
+    EXPECT_EQ(timesListed(second), 1u);
+    manager->removeRequest(first.get());
+    manager->removeRequest(second.get());
   }
-  waitFor([&] { return timesListed(first) < 2; });
-  EXPECT_EQ(timesListed(first), 1u) << "the entry built after the run stays";
-  EXPECT_EQ(timesListed(second), 1u);
-  manager->removeRequest(first.get());
-  manager->removeRequest(second.get());
 }
 
 // A class run by the checking runner: it builds its own request.

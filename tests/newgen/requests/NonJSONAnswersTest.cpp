@@ -20,6 +20,11 @@
 #include "newgen/requests/account/PXDGetOAuthRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
 #include "newgen/request/PXDNonJSONAnswers.h"
+#include "newgen/requests/metadata/PXDAddDocumentTagsRequest.h"
+#include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
+#include "newgen/requests/metadata/PXDDeleteDocumentTagRequest.h"
+#include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
+#include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
@@ -46,6 +51,23 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDGetDownloadUrlRequest", [] { return std::make_shared<PXDGetDownloadUrlRequest>(); }},
       {"PXDGetOAuthRequest", [] { return std::make_shared<PXDGetOAuthRequest>(); }},
       {"PXDGetVcodeRequest", [] { return PXDGetVcodeRequest::initWithUUID("uuid-1"); }},
+      {"PXDOwnerInfoRequset", [] { return PXDOwnerInfoRequset::initWithGNS_AndMethod("gns://A/B", "check"); }},
+      {"PXDDeleteDocumentTagRequest",
+       [] {
+         return PXDDeleteDocumentTagRequest::initWithDeleteTag_WithDocid_updateToDocName_source_name(
+             "q", "gns://A/B", "b.txt", "/file", "文件");
+       }},
+      {"PXDAddDocumentTagsRequest",
+       [] {
+         return PXDAddDocumentTagsRequest::initWithAddTagsArray_withDocRelation_isMulti_source_name(
+             std::vector<std::string>{"q"}, nullptr, true, "/file", "文件");
+       }},
+      {"PXDCheckWaterMarkRequest",
+       [] {
+         return PXDCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation_isnew("gns://A/B", "checkWaterMark",
+                                                                                     nullptr, false);
+       }},
+      {"PXDRecycleGetRetentiondaysRequest", [] { return PXDRecycleGetRetentiondaysRequest::initWithGNS("gns://A"); }},
   };
   return all;
 }

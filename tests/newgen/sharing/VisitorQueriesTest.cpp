@@ -264,8 +264,9 @@ TEST_F(VisitorQueries, TheOwnerQuerySendsItselfAndAnswersOnce) {
        ns::Value(ns::Dictionary{{"errcode", 403171}}), {}},
       {"an empty body", [](auto& k) { k.on("/owner", "check", [](const auto&, Out& out) { out.status = 200; }); },
        std::nullopt, {}},
+      // No JSON reaches the caller as nothing, and nothing is told.
       {"no JSON", [](auto& k) { k.on("/owner", "check", [](const auto&, Out& out) { out.text("yes"); }); },
-       std::nullopt, {alert(PXDData::sharedInstance()->answeredFailureText())}},
+       std::nullopt, {}},
       {"a frozen account", [](auto& k) { k.answerError("/owner", "check", 403, 403171, kServerText); }, std::nullopt,
        {alert("无法执行上传操作，您的账号已被冻结")}},
   };

@@ -321,6 +321,20 @@ TEST_F(OldOpenScreenTest, TheOverlaySitsOnTheCentreWithTheTextEndingAtTheBar) {
   EXPECT_FALSE(overlay->superview()) << "the earlier overlay goes";
 }
 
+// The bar of a copy still coming starts at the progress its record kept,
+// and shows no thumb to drag.
+TEST_F(OldOpenScreenTest, TheBarStartsAtTheKeptProgressAndShowsNoThumb) {
+  auto relation = documentOf("p.docx", 10, OpenCopy::Unfinished);
+  relation->docDownload()->setProgress(0.4);
+  auto screen = show(relation, true);
+  ASSERT_TRUE(screen->slider());
+  EXPECT_FLOAT_EQ(screen->slider()->value(), 0.4f);
+  const auto thumb = screen->slider()->thumbImageForState(ui::ControlState::Normal);
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->size().width, 0);
+  EXPECT_EQ(thumb->size().height, 0);
+}
+
 // The panel's button offers the cached copy to other apps; without a cached
 // copy it does nothing.
 TEST_F(OldOpenScreenTest, ThePanelsButtonOffersTheCachedCopyToOtherApps) {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "common/views/SingleAlertView.h"
+#include "tests/support/AnswerFaults.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
 #include "oldgen/screens/sharing/yvShareViewController.h"
@@ -271,6 +272,50 @@ TEST_F(OldSearchActionsTest, AFrozenAccountIsToldAndNoOwnerCheckIsSent) {
       ASSERT_TRUE(screen);
       EXPECT_TRUE(screen->isOwner());
       EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
+    }
+    tab->popToRootViewControllerAnimated(false);
+    idle();
+  }
+}
+
+// The owner check's answer sets the sharing screen's mode: an owner's
+// opens it in owner mode, anyone else's, "{}" and a body that is no JSON
+// object (an answer without "isowner") in not-owner mode; a 200 without a
+// body opens nothing, and nothing is told.
+TEST_F(OldSearchActionsTest, TheOwnerChecksAnswerSetsTheSharingScreensMode) {
+  using corvane::test::AnswerFault;
+  const auto file = org().addFile(box, "owned.txt", "content", aliceId());
+  const corvane::test::RouteRule route = server().korp().routeRow("/owner", "check");
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+    std::optional<bool> owner;  // none: no screen
+  };
+  const std::string bob = org().userByAccount("bob")->id;
+  const Case cases[] = {
+      {"alice owns it", [&] { org().setOwners(file.docid, {{aliceId(), ""}}); }, true},
+      {"bob owns it", [&] { org().setOwners(file.docid, {{bob, ""}}); }, false},
+      {"{}", [&] { server().korp().faultRoute(route, AnswerFault::EmptyObject); }, false},
+      {"a page", [&] { server().korp().faultRoute(route, AnswerFault::HtmlPage); }, false},
+      {"no body", [&] { server().korp().faultRoute(route, AnswerFault::EmptyBody); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    org().setOwners(file.docid, {{aliceId(), ""}});
+    c.answer();
+    const std::size_t toldBefore = notices().size();
+    auto search = hitsOf("owned");
+    choose(search, 0, 2);
+    ui::Automation::finishAnimations();
+    server().korp().clearFaults();
+    EXPECT_EQ(notices().size(), toldBefore) << "nothing told";
+    auto screen = std::dynamic_pointer_cast<KMShareInternalLinkController>(tab->topViewController());
+    if (!c.owner) {
+      EXPECT_FALSE(screen);
+      EXPECT_EQ(tab->topViewController(), search);
+    } else {
+      ASSERT_TRUE(screen);
+      EXPECT_EQ(screen->isOwner(), *c.owner);
     }
     tab->popToRootViewControllerAnimated(false);
     idle();

@@ -6,6 +6,8 @@
 #include "tests/support/AccountJudgeRows.h"
 #include "tests/support/ActionJudgeRows.h"
 #include "tests/support/MetadataJudgeRows.h"
+#include "tests/support/OwnRuleRows.h"
+#include "oldgen/request/KMNonJSONAnswers.h"
 
 namespace {
 
@@ -29,6 +31,16 @@ TEST(OldMetadataJudgeRows, EveryRowTakesOnlyWhatItSaysAndIsReadAsItSays) {
 // An action read through any row is the row's reading (ActionJudgeRows.h).
 TEST(OldActionJudgeRows, EveryRowsActionAnswerIsTheOneReadersReading) {
   corvane::test::actionjudge::expectEveryRowsActionAnswerIsItsReading(KMTransferAnswers::table());
+}
+
+// Every row of the metadata road, and the user's record, against its
+// request's own rule in this generation (OwnRuleRows.h).
+TEST(OldOwnRules, EveryRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = KMTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, KMNonJSONAnswers::table(), false,
+                                rowsCovered(table, {TransferAnswers::Road::Metadata}, {TransferAnswers::kUserRecord}),
+                                metadataRules(), openDepartures());
 }
 
 }  // namespace

@@ -383,6 +383,10 @@ TEST_F(OldSwitches, TheUserRecordIsKeptAndAFailureChangesNothing) {
        nullptr, alice.account},
       {"no object", [](corvane::test::TestServer& k) { k.answerJSON("/user", "get", ns::Value(ns::Array{})); },
        nullptr, alice.account},
+      // The server's error object under 200 is no record: it replaces none.
+      {"an error object under 200",
+       [](corvane::test::TestServer& k) { k.answerError("/user", "get", 200, 500000, "internal"); }, nullptr,
+       alice.account},
       {"no name",
        [](corvane::test::TestServer& k) {
          k.answerJSON("/user", "get", ns::Value(ns::Dictionary{{"userid", "u-2"}, {"account", "carol"}}));

@@ -195,12 +195,21 @@ TEST_F(OldShareInternalLink, AnAnswer200WithoutTheTemplateOrTheListIsNeverTakenF
       ns::RunLoop::main().runUntil([&] { return !stopped->hud()->superview(); });
       settle();
       fixture.korp().clearFaults();
-      EXPECT_FALSE(stopped->tableView());
-      EXPECT_FALSE(stopped->saveBtn()->isEnabled());
       const std::vector<std::string> told = toldNow();
-      ASSERT_EQ(told.size(), 1u) << "the list's check tells it once";
       const bool errcode = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
                            body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+      if (std::string(resource) == "/owner" && !errcode && body.fault != corvane::test::AnswerFault::Endless) {
+        // The owners' answer with a body names no owners and the permission
+        // entries are read all the same; without a body the load ends.
+        const bool withBody = body.fault != corvane::test::AnswerFault::EmptyBody;
+        EXPECT_EQ(stopped->tableView() != nullptr, withBody);
+        EXPECT_TRUE(told.empty()) << told.front();
+        EXPECT_EQ(fixture.korp().requestsFor("/perm1", "get").size(), withBody ? 1u : 0u);
+        continue;
+      }
+      EXPECT_FALSE(stopped->tableView());
+      EXPECT_FALSE(stopped->saveBtn()->isEnabled());
+      ASSERT_EQ(told.size(), 1u) << "the list's check tells it once";
       if (!errcode) EXPECT_NE(told[0].find("服务器状态异常，请稍后重试"), std::string::npos) << told[0];
       EXPECT_EQ(told[0].find("无法连接服务器"), std::string::npos) << told[0];
       if (std::string(resource) == "/owner") EXPECT_TRUE(fixture.korp().requestsFor("/perm1", "get").empty());

@@ -205,11 +205,16 @@ void PXDShareInternalLinkController::runLoadStep(const std::shared_ptr<PXDSharin
 void PXDShareInternalLinkController::senfGetOwnerRequest() {
   if (docID().empty()) return hideMyHud();
   auto me = self();
-  runLoadStep(PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), InternalLinkLoadStep::namesOwners, [me](const ns::Value& answer) {
-    const ns::Value& owners = answer["ownerinfos"];
-    me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
-    me->sendGetAuthorityRequest();
-  });
+  // Any body is the owners' answer (none listed, none shown); the
+  // permission entries are read all the same.
+  auto request = PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get");
+  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(),
+                            PXDTransferAnswers::table().row(TransferAnswers::kOwnerList), [me] { me->hideMyHud(); },
+                            [me](const ns::Value& answer) {
+                              const ns::Value& owners = answer["ownerinfos"];
+                              me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
+                              me->sendGetAuthorityRequest();
+                            });
 }
 
 void PXDShareInternalLinkController::sendGetAuthorityRequest() {

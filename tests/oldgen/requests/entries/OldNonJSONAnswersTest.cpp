@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
 #include "oldgen/request/KMNonJSONAnswers.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
@@ -50,6 +51,7 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMGetSharedLinkRequest", [] { return KMGetSharedLinkRequest::initWithGNS("gns://A/B"); }},
       {"KMGetShareLinkTemplateRequest", [] { return std::make_shared<KMGetShareLinkTemplateRequest>(); }},
       {"KMCreateSharedLinkRequest", [] { return KMCreateSharedLinkRequest::initWithGNS("gns://A/B"); }},
+      {"KMOwnerInfoRequset", [] { return KMOwnerInfoRequset::initWithGNS_AndMethod("gns://A/B", "check"); }},
   };
   return all;
 }

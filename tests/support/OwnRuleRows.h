@@ -1,0 +1,280 @@
+// Each row of a generation's judge table read against its request's own
+// rule: what a 200 without a body, "{}", a body that is no JSON, the
+// server's error object under 200 and under 500 mean for that request, as
+// the request's caller sees it once its run (which takes a page in place
+// of JSON for the server's failure unless the generation's table of
+// non-JSON answers lists the request) and the row have read it. Where the
+// row reads an answer otherwise, it names the answer and why in its mend,
+// and never takes for the request's success what its own rule did not; a
+// mend that names an answer read by the rule is stale. Departures left as
+// they are stand in kOpen, each with why; one that no longer departs fails.
+// Every row of the roads covered here needs its entry: a row added joins.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/request/AnswerReading.h"
+#include "common/request/NonJSONAnswers.h"
+#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
+#include "platform/foundation/Error.h"
+
+namespace corvane::test::ownrule {
+
+// What the request's caller sees of an answer.
+enum class Seen {
+  Answer,    // the request's success: an object to read, or the action done
+  HandedOn,  // the server's error object, handed to the caller as it came
+  Nothing,   // no answer and nothing told
+  Told,      // the request's check tells it
+};
+
+inline const char* seenName(Seen seen) {
+  switch (seen) {
+    case Seen::Answer: return "an answer";
+    case Seen::HandedOn: return "the error object handed on";
+    case Seen::Nothing: return "nothing";
+    case Seen::Told: return "told";
+  }
+  return "?";
+}
+
+// The five answers, in the order of the rules' columns.
+struct Answer {
+  TransferAnswers::Answer kind;
+  const char* name;
+  int status;
+  const char* body;  // nullptr: no body
+};
+inline const std::array<Answer, 5>& answers() {
+  static const std::array<Answer, 5> all{{
+      {TransferAnswers::kEmpty200, "200 without a body", 200, nullptr},
+      {TransferAnswers::kEmptyObject, "200 {}", 200, "{}"},
+      {TransferAnswers::kNotJSON, "200 no JSON", 200, "<!DOCTYPE html><html><body>portal</body></html>"},
+      {TransferAnswers::kErrcode200, "200 errcode", 200, R"({"errcode":404006,"errmsg":"gone"})"},
+      {TransferAnswers::kErrcode500, "500 errcode", 500, R"({"errcode":500001,"errmsg":"busy"})"},
+  }};
+  return all;
+}
+
+struct Rule {
+  std::string_view request;
+  // The request's class in each generation; nullptr where the generation
+  // sends no such request.
+  const char* newClass;
+  const char* oldClass;
+  // An action: its success needs no object (a 200 that reads as done).
+  bool action;
+  // What each of the five answers means by the request's own rule.
+  std::array<Seen, 5> own;
+};
+
+// A departure left as it is: the row, the answer, why.
+struct Open {
+  std::string_view request;
+  TransferAnswers::Answer answer;
+  const char* why;
+  // Only for this request class (one generation's); nullptr: both.
+  const char* onlyClass = nullptr;
+};
+
+inline RequestOutcome outcomeOf(const Answer& answer, const char* requestClass, NonJSONAnswers::Table nonJSON) {
+  RequestOutcome outcome;
+  const std::string text = answer.body ? answer.body : "";
+  outcome.data = ns::Data(text.begin(), text.end());
+  outcome.response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/v1/x", answer.status, "HTTP/1.1",
+                                                           ns::HTTPHeaderFields());
+  // What the run marks before anyone reads it.
+  const RequestAnswer::Form form = NonJSONAnswers::formOf(nonJSON, requestClass, RequestAnswer::Form::JSONOrEmpty);
+  if (RequestAnswer::isUnreadableAnswer(answer.status, outcome.data, form))
+    outcome.error = RequestAnswer::unreadableAnswerError();
+  return outcome;
+}
+
+inline Seen seenOf(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool action) {
+  int told = 0;
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&told](const RequestOutcome&) { ++told; });
+  EXPECT_LE(told, 1);
+  if (told) return Seen::Told;
+  if (reading.handedOn) return Seen::HandedOn;
+  if (reading.succeeded() && (action || reading.object)) return Seen::Answer;
+  return Seen::Nothing;
+}
+
+inline bool isOpen(const std::vector<Open>& open, std::string_view request, TransferAnswers::Answer answer,
+                   std::string_view requestClass) {
+  for (const Open& o : open)
+    if (o.request == request && o.answer == answer && (!o.onlyClass || o.onlyClass == requestClass)) return true;
+  return false;
+}
+
+// `newGeneration` picks the class column.
+// The rows of the roads, and the named ones besides.
+inline std::vector<TransferAnswers::Row> rowsCovered(const TransferAnswers::Table& table,
+                                                     const std::vector<TransferAnswers::Road>& roads,
+                                                     const std::vector<std::string_view>& besides) {
+  std::vector<TransferAnswers::Row> rows;
+  for (TransferAnswers::Road road : roads)
+    for (const TransferAnswers::Row& row : table.rowsOf(road)) rows.push_back(row);
+  for (std::string_view name : besides) rows.push_back(table.row(name));
+  return rows;
+}
+
+inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, NonJSONAnswers::Table nonJSON,
+                                          bool newGeneration, const std::vector<TransferAnswers::Row>& rows,
+                                          const std::vector<Rule>& rules, const std::vector<Open>& open) {
+  std::vector<std::string_view> departing;
+  ASSERT_FALSE(rows.empty());
+  {
+    for (const TransferAnswers::Row& row : rows) {
+      SCOPED_TRACE(std::string(table.generation) + " " + std::string(row.request));
+      const Rule* rule = nullptr;
+      for (const Rule& r : rules)
+        if (r.request == row.request) rule = &r;
+      ASSERT_TRUE(rule) << "a row without its request's own rule here";
+      EXPECT_EQ(row.mend.answers != 0, !row.mend.reason.empty()) << "a mend names its answers and why";
+      const char* requestClass = newGeneration ? rule->newClass : rule->oldClass;
+      if (!requestClass) continue;
+      for (std::size_t i = 0; i < answers().size(); ++i) {
+        const Answer& answer = answers()[i];
+        SCOPED_TRACE(std::string(requestClass) + " answered " + answer.name);
+        const Seen seen = seenOf(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
+        const Seen own = rule->own[i];
+        const bool mended = (row.mend.answers & answer.kind) != 0;
+        const bool leftOpen = isOpen(open, row.request, answer.kind, requestClass);
+        if (seen == own) {
+          EXPECT_FALSE(leftOpen) << "listed as departing, but reads as its own rule: take it off the list";
+          continue;
+        }
+        departing.push_back(row.request);
+        if (leftOpen) continue;
+        EXPECT_TRUE(mended) << "reads as " << seenName(seen) << " where its own rule reads " << seenName(own)
+                            << ", and its mend names no such answer";
+        // A mend keeps a failure from being taken for a success, never the
+        // other way round.
+        EXPECT_NE(seen, Seen::Answer) << "a mend that takes for a success what its own rule does not";
+      }
+    }
+  }
+  // A mend that names only answers read by the rule in every generation is
+  // caught by the generation that sends them all; here, a mended row must
+  // depart somewhere in this generation unless it is not sent.
+  for (const TransferAnswers::Row& row : rows) {
+      if (!row.mend.answers) continue;
+      const Rule* rule = nullptr;
+      for (const Rule& r : rules)
+        if (r.request == row.request) rule = &r;
+      if (!rule || !(newGeneration ? rule->newClass : rule->oldClass)) continue;
+      bool departs = false;
+      for (std::string_view d : departing) departs = departs || d == row.request;
+      EXPECT_TRUE(departs) << table.generation << " " << row.request << ": a mend on a row that reads by its rule";
+  }
+}
+
+}  // namespace corvane::test::ownrule
+
+namespace corvane::test::ownrule {
+
+// The requests of the metadata road (the entry actions', sharing screens',
+// locks', watermarks' and the bin's), and the user's record the launch
+// keeps.
+inline const std::vector<Rule>& metadataRules() {
+  constexpr Seen A = Seen::Answer, H = Seen::HandedOn, N = Seen::Nothing, T = Seen::Told;
+  static const std::vector<Rule> rules{
+      // The marks' answer is not read.
+      {TransferAnswers::kMessageRead, "PXDReadMessageRequest", "KMReadMessageRequest", true, {A, A, A, H, T}},
+      // Any 200 unlocks; the callers look only at whether it failed.
+      {TransferAnswers::kUnlock, "PXDUnlockRequest", nullptr, true, {A, A, A, H, T}},
+      // The asked state or attempt is the parsed body; none without one.
+      {TransferAnswers::kLockAttempt, "PXDLockRequest", nullptr, false, {N, A, N, H, T}},
+      {TransferAnswers::kLockInfo, "PXDLockInfoRequest", nullptr, false, {N, A, N, H, T}},
+      {TransferAnswers::kLockHolder, "PXDGetFileLockerRequest", "KMGetFileLockerRequest", false, {N, A, N, H, T}},
+      {TransferAnswers::kFolderLockInfo, "PXDGetFolderLockerRequest", "KMGetFolderLockerRequest", false,
+       {N, A, N, H, T}},
+      {TransferAnswers::kWatermarkSettings, "PXDGetWaterMarkRequest", nullptr, false, {N, A, N, H, T}},
+      // Any 200 saves; its body is handed on parsed.
+      {TransferAnswers::kWatermarkSave, "PXDSetWaterMarkRequest", nullptr, true, {A, A, A, H, T}},
+      {TransferAnswers::kWatermarkSwitch, "PXDGetEnableWaterMarkRequest", nullptr, false, {N, A, N, H, T}},
+      // The waited check's success road: the parsed body, none without one.
+      {TransferAnswers::kWatermarkCheck, "PXDCheckWaterMarkRequest", "KMCheckWaterMarkRequest", false,
+       {N, A, N, H, T}},
+      {TransferAnswers::kOwnerInfo, "PXDOwnerInfoRequset", nullptr, false, {N, A, N, H, T}},
+      // A body that is no JSON object is an answer without members; a 200
+      // without a body ends the wait.
+      {TransferAnswers::kOwnerCheck, "PXDOwnerInfoRequset", "KMOwnerInfoRequset", true, {N, A, A, H, T}},
+      {TransferAnswers::kOwnerList, "PXDOwnerInfoRequset", "KMOwnerInfoRequset", true, {N, A, A, H, T}},
+      // A body without "result" 1 is applied; without a body nothing is.
+      {TransferAnswers::kOwnersSave, "PXDSetOwnerRequest", "KMSetOwnerRequest", true, {N, A, A, H, T}},
+      {TransferAnswers::kPermissionsSave, "PXDSetInterLinkPermRequest", "KMSetInterLinkPermRequest", true,
+       {N, A, A, H, T}},
+      // Done on any 200; the body is not read.
+      {TransferAnswers::kCopy, "PXDCopyToRequest", "KMCopyToRequest", true, {A, A, A, H, T}},
+      {TransferAnswers::kFavouriteAdd, "PXDFavoriteAddRequest", nullptr, true, {A, A, A, H, T}},
+      {TransferAnswers::kTagsAdd, "PXDAddDocumentTagsRequest", nullptr, true, {A, A, A, H, T}},
+      {TransferAnswers::kTagDelete, "PXDDeleteDocumentTagRequest", nullptr, true, {A, A, A, H, T}},
+      // Any object is the keeping; no object starts no listing.
+      {TransferAnswers::kRetentionDays, "PXDRecycleGetRetentiondaysRequest", nullptr, false, {N, A, N, H, T}},
+      // Only "result" 0 grants; anything else a 200 brings is the missing
+      // right the caller tells.
+      {TransferAnswers::kSavePermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
+       {N, N, N, H, T}},
+      // A record replaces the kept one; a 200 without one changes nothing.
+      {TransferAnswers::kUserRecord, "PXDGetUserAccountMessageRequest", "KMGetUserAccountMessageRequest", false,
+       {N, A, N, H, T}},
+  };
+  return rules;
+}
+
+}  // namespace corvane::test::ownrule
+
+namespace corvane::test::ownrule {
+
+// The departures this table leaves as they are, each with why.
+inline const std::vector<Open>& openDepartures() {
+  using TransferAnswers::kEmpty200, TransferAnswers::kEmptyObject, TransferAnswers::kNotJSON;
+  namespace T = TransferAnswers;
+  constexpr const char* page =
+      "the run takes a page for the server's failure and tells it, where the request's own rule gives nothing";
+  constexpr const char* toldNoAnswer =
+      "a 200 that is no lock state, settings or switch is told, where the request's own rule hands on nothing or "
+      "the empty object";
+  constexpr const char* saveWithoutResult =
+      "a save answered without \"result\" is told, where the request's own rule counts \"{}\" as applied and a "
+      "200 without a body as nothing";
+  constexpr const char* copyWithoutEntry =
+      "a copy answered without the entry it made is told, where the request's own rule counts any 200 as done";
+  static const std::vector<Open> open{
+      {T::kUnlock, kEmpty200, "an unlock answered 200 without a body gives its callers nothing, where the request's "
+                              "own rule counts it unlocked"},
+      {T::kLockAttempt, kEmpty200, toldNoAnswer},
+      {T::kLockAttempt, kEmptyObject, toldNoAnswer},
+      {T::kLockAttempt, kNotJSON, page},
+      {T::kLockInfo, kEmpty200, toldNoAnswer},
+      {T::kLockInfo, kEmptyObject, toldNoAnswer},
+      {T::kLockInfo, kNotJSON, page},
+      {T::kLockHolder, kEmptyObject, "\"{}\" names no holder: the caller keeps the server's words, as it does "
+                                     "with nothing"},
+      {T::kLockHolder, kNotJSON, page},
+      {T::kWatermarkSettings, kEmpty200, toldNoAnswer},
+      {T::kWatermarkSettings, kEmptyObject, toldNoAnswer},
+      {T::kWatermarkSettings, kNotJSON, page},
+      {T::kWatermarkSwitch, kEmpty200, toldNoAnswer},
+      {T::kWatermarkSwitch, kNotJSON, page},
+      {T::kWatermarkCheck, kNotJSON, page, "KMCheckWaterMarkRequest"},
+      {T::kOwnersSave, kEmpty200, saveWithoutResult},
+      {T::kOwnersSave, kEmptyObject, saveWithoutResult},
+      {T::kPermissionsSave, kEmpty200, saveWithoutResult},
+      {T::kPermissionsSave, kEmptyObject, saveWithoutResult},
+      {T::kCopy, kEmpty200, copyWithoutEntry},
+      {T::kCopy, kEmptyObject, copyWithoutEntry},
+      {T::kFavouriteAdd, kEmpty200, "a favourite answered 200 without a body is told, where the request's own rule "
+                                    "counts any 200 as added"},
+  };
+  return open;
+}
+
+}  // namespace corvane::test::ownrule
