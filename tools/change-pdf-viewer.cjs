@@ -26,6 +26,103 @@ function moduleNumber(source, name) {
 
 const workerChanges = (source) => [
   {
+    why: 'a JPEG, JPEG 2000 or JBIG2 picture names the bytes it decodes, so that they can be read',
+    find: `  getBaseStreams() {
+    return this.str ? this.str.getBaseStreams() : null;
+  }
+}
+exports.DecodeStream = DecodeStream;`,
+    replace: `  getBaseStreams() {
+    const source = this.str || this.stream;
+    return source ? source.getBaseStreams() : null;
+  }
+}
+exports.DecodeStream = DecodeStream;`
+  },
+  {
+    why: 'a form drawn within itself is left out there',
+    find: `  async buildFormXObject(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
+    const dict = xobj.dict;
+    const matrix = dict.getArray("Matrix");`,
+    replace: `  async buildFormXObject(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
+    const id = xobj.dict.objId;
+    const drawing = operatorList.formsDrawing || (operatorList.formsDrawing = new Set());
+    if (id && drawing.has(id)) {
+      (0, _util.warn)(\`buildFormXObject - a form drawn within itself: "\${id}".\`);
+      return;
+    }
+    if (id) {
+      drawing.add(id);
+    }
+    try {
+      await this.buildFormXObjectOnce(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache);
+    } finally {
+      drawing.delete(id);
+    }
+  }
+  async buildFormXObjectOnce(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
+    const dict = xobj.dict;
+    const matrix = dict.getArray("Matrix");`
+  },
+  {
+    why: 'a pattern drawn within itself is left out there',
+    find: `  handleTilingType(fn, color, resources, pattern, patternDict, operatorList, task, localTilingPatternCache) {
+    const tilingOpList = new _operator_list.OperatorList();`,
+    replace: `  handleTilingType(fn, color, resources, pattern, patternDict, operatorList, task, localTilingPatternCache) {
+    const tilingOpList = new _operator_list.OperatorList();
+    tilingOpList.formsDrawing = new Set(operatorList.formsDrawing || []);
+    if (patternDict.objId && tilingOpList.formsDrawing.has(patternDict.objId)) {
+      (0, _util.warn)(\`handleTilingType - a pattern drawn within itself: "\${patternDict.objId}".\`);
+      return Promise.resolve();
+    }
+    if (patternDict.objId) {
+      tilingOpList.formsDrawing.add(patternDict.objId);
+    }`
+  },
+  {
+    why: 'the text of a form read within itself is left out there',
+    find: `              if (type.name !== "Form") {
+                emptyXObjectCache.set(name, xobj.dict.objId, true);
+                resolveXObject();
+                return;
+              }
+              const currentState = stateManager.state.clone();`,
+    replace: `              if (type.name !== "Form") {
+                emptyXObjectCache.set(name, xobj.dict.objId, true);
+                resolveXObject();
+                return;
+              }
+              const formId = xobj.dict.objId;
+              const reading = self.formsReading || (self.formsReading = new Set());
+              if (formId && reading.has(formId)) {
+                resolveXObject();
+                return;
+              }
+              if (formId) {
+                reading.add(formId);
+              }
+              const currentState = stateManager.state.clone();`
+  },
+  {
+    why: 'the end of that reading',
+    find: `              }).then(function () {
+                if (!sinkWrapper.enqueueInvoked) {
+                  emptyXObjectCache.set(name, xobj.dict.objId, true);
+                }
+                resolveXObject();
+              }, rejectXObject);`,
+    replace: `              }).then(function () {
+                reading.delete(formId);
+                if (!sinkWrapper.enqueueInvoked) {
+                  emptyXObjectCache.set(name, xobj.dict.objId, true);
+                }
+                resolveXObject();
+              }, function (reason) {
+                reading.delete(formId);
+                rejectXObject(reason);
+              });`
+  },
+  {
     why: 'a resource walk may leave pictures\' bytes to their drawing',
     find: `class ObjectLoader {
   constructor(dict, keys, xref) {
@@ -263,7 +360,7 @@ const DefaultPartialEvaluatorOptions = Object.freeze({`
     _image.PDFImage.buildImage({`,
     replace: `    operatorList.addDependency(objId);
     args = [objId, w, h];
-    (softMask || mask ? Promise.resolve(null) : browserDecodedJpeg(image)).then(bitmap => {
+    (softMask || mask ? Promise.resolve(null) : Promise.resolve().then(() => browserDecodedJpeg(image))).then(bitmap => {
       if (!bitmap) {
         return false;
       }

@@ -295,7 +295,9 @@
     });
   }
 
-  function drawPage(page, box, width) {
+  // `still()` false: the page was let go meanwhile, and what it drew goes
+  // with it.
+  function drawPage(page, box, width, still) {
     var viewport = page.getViewport({ scale: width / page.getViewport({ scale: 1 }).width });
     var ratio = window.devicePixelRatio || 1;
     box.style.height = Math.round(viewport.height) + 'px';
@@ -307,17 +309,21 @@
     box.appendChild(canvas);
     // Drawn whole in one go ("print"), not paced by animation frames, which
     // the program's clock may hold.
-    return page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
-                         transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null }).promise
+    var task = page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
+                             transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null });
+    box.cancelDrawing = function () { task.cancel(); };
+    return task.promise
       .then(function () {
+        if (!still()) return null;
         // The picture is what the person reads: the page is drawn, and is
         // shown before the work of its text (which comes over it after)
         // holds the page.
         box.setAttribute('data-drawn', 'true');
         return nextTask();
       })
-      .then(function () { return page.getTextContent(); })
+      .then(function () { return still() ? page.getTextContent() : null; })
       .then(function (textContent) {
+        if (!textContent || !still()) return null;
         // The page's text over its picture, transparent, so it can be chosen.
         var layer = document.createElement('div');
         layer.className = 'pdf-text';
@@ -326,9 +332,11 @@
                                          textDivs: [] }).promise;
       })
       .then(function () {
+        if (!still()) return;
         box.setAttribute('data-text', 'true');
         page.cleanup();
       }, function (error) {
+        if (!still()) return;
         // A page whose picture is shown stays shown without its text.
         if (box.getAttribute('data-drawn') !== 'true') throw error;
         box.setAttribute('data-text', 'failed');
@@ -337,8 +345,11 @@
   }
 
   // The pages one under another at the content's width: the first at once,
-  // each other one as it comes near the screen.
-  function showPDF(source, content, current) {
+  // each other one as it comes near the screen; one far from it again (two
+  // screens and more) is let go, its drawing and what the viewer holds of it,
+  // and drawn anew should it come near once more. A page that cannot be read
+  // (a range of the document that could not be had) shows the failure text.
+  function showPDF(source, content, current, texts) {
     var shownFirst = loadPDFLibrary().then(function () {
       var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true };
       if (source.range) options.range = source.range;
@@ -351,27 +362,58 @@
         var style = getComputedStyle(content);
         var width = Math.max(1, content.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
         var unscaled = first.getViewport({ scale: 1 });
+        var height = Math.round(width * unscaled.height / unscaled.width) + 'px';
         var drawn = {};
+        var pages = { 1: first };
         var boxes = [];
         for (var n = 1; n <= pdf.numPages; ++n) {
           var box = document.createElement('div');
           box.className = 'pdf-page';
           box.setAttribute('data-page', String(n));
-          box.style.height = Math.round(width * unscaled.height / unscaled.width) + 'px';
+          box.style.height = height;
           content.appendChild(box);
           boxes.push(box);
         }
-        var observer = null;
+        var observer = null, farAway = null;
+        function failed(box, error) {
+          box.setAttribute('data-drawn', 'failed');
+          if (box.querySelector('.pdf-failed')) return;
+          var note = document.createElement('p');
+          note.className = 'pdf-failed';
+          note.textContent = failureText(error, texts);
+          box.appendChild(note);
+        }
         function draw(n) {
           if (!drawn[n]) {
             var box = boxes[n - 1];
+            var mine = {};
+            box.drawing = mine;
+            var still = function () { return box.drawing === mine && current(); };
             if (observer) observer.unobserve(box);
-            drawn[n] = (n === 1 ? Promise.resolve(first) : pdf.getPage(n)).then(function (page) {
-              return current() ? drawPage(page, box, width) : null;
+            var drawing = (pages[n] ? Promise.resolve(pages[n]) : pdf.getPage(n)).then(function (page) {
+              pages[n] = page;
+              return still() ? drawPage(page, box, width, still) : null;
             });
-            if (n > 1) drawn[n].catch(function () { box.setAttribute('data-drawn', 'failed'); });
+            // A range that cannot be read fails the pages still waiting.
+            drawn[n] = source.failed ? Promise.race([drawing, source.failed]) : drawing;
+            drawn[n].catch(function (error) { if (still()) failed(box, error); });
+            if (farAway) farAway.observe(box);
           }
           return drawn[n];
+        }
+        function letGo(n) {
+          var box = boxes[n - 1];
+          if (!drawn[n] || box.getAttribute('data-drawn') === 'failed') return;
+          farAway.unobserve(box);
+          box.drawing = null;
+          drawn[n] = null;
+          if (box.cancelDrawing) box.cancelDrawing();
+          box.cancelDrawing = null;
+          box.textContent = '';
+          box.removeAttribute('data-drawn');
+          box.removeAttribute('data-text');
+          if (pages[n]) pages[n].cleanup();
+          observer.observe(box);
         }
         return draw(1).then(function () {
           // The pages near the screen from the start are drawn before the
@@ -386,7 +428,13 @@
               if (entry.isIntersecting) draw(Number(entry.target.getAttribute('data-page')));
             });
           }, { rootMargin: '50% 0px' });
+          farAway = new IntersectionObserver(function (entries) {
+            entries.forEach(function (entry) {
+              if (!entry.isIntersecting) letGo(Number(entry.target.getAttribute('data-page')));
+            });
+          }, { rootMargin: '200% 0px' });
           boxes.slice(1).forEach(function (box) { if (near.indexOf(box) < 0) observer.observe(box); });
+          boxes.forEach(function (box, i) { if (drawn[i + 1]) farAway.observe(box); });
           return Promise.all(near.map(function (box) {
             return draw(Number(box.getAttribute('data-page'))).catch(function () {});
           })).then(function () { return 'shown'; });
@@ -444,7 +492,7 @@
       if (kind === 'text') showText(buffer, content);
       else if (kind === 'csv') showCSV(buffer, content, texts);
       else if (kind === 'image') showImage(buffer, name, content);
-      else return showPDF(buffer, content, current).catch(function (error) {
+      else return showPDF(buffer, content, current, texts).catch(function (error) {
         throw shown(failureText(error, texts));
       });
       return 'shown';
@@ -461,7 +509,7 @@
       return fetcher(from, to).then(function (response) { handed = true; return response; });
     }, 0, texts).then(function (source) {
       if (!current()) return 'replaced';
-      return showPDF(source, content, current);
+      return showPDF(source, content, current, texts);
     }).catch(function (error) {
       if (!current()) return 'replaced';
       if (handed && !remade) {
