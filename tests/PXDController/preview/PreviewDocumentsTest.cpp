@@ -676,6 +676,27 @@ TEST_F(PreviewDocuments, APdfOfPicturesShowsEachPagesOwnPictureReadAsItsPageCome
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); });
 }
 
+// Every page of every PDF, read whole or in ranges, is drawn as poppler
+// draws it, wherever its pictures lie and however they are held, and
+// whatever its forms name.
+TEST_F(PreviewDocuments, EveryPageShowsItsPicturesWhereverTheyLieInTheFile) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfPlaces);
+}
+
+TEST_F(PreviewDocuments, EveryPageShowsItsPicturesHoweverTheyAreHeld) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfKinds);
+}
+
+TEST_F(PreviewDocuments, EveryPageIsDrawnWhateverItsFormsNameAndHoweverManyPagesThereAre) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfNames);
+}
+
 TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
   corvane::test::expectCutFetchesToShowTheFailureText(
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
