@@ -1,9 +1,10 @@
 // Writes Debian's PDF viewer scripts, with the changes below, into the folder
 // named first:
 //   node change-pdf-viewer.cjs OUT-FOLDER pdf.js pdf.worker.js
-// Each change names the text it replaces; a script whose text is not found
-// (another version of the viewer) fails the build rather than going out
-// unchanged.
+//   node change-pdf-viewer.cjs --takes     (the version of the viewer it takes)
+// They are written for one version of the viewer (VIEWER_VERSION): another
+// version fails the build, saying which it is, and so does a script where a
+// change's text is not found once, rather than going out unchanged.
 //
 // Why: office programs write one resource dictionary for a whole document,
 // naming every page's pictures, and the viewer reads everything a page's
@@ -16,6 +17,15 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+
+// The viewer these changes are written against: Debian's libjs-pdf
+// 2.14.305 (tools/packages.txt pins it), which calls itself 2.14.0.
+const VIEWER_VERSION = '2.14.0';
+
+function viewerVersion(source) {
+  const found = /const pdfjsVersion = '([^']*)';/.exec(source);
+  return found ? found[1] : 'unknown';
+}
 
 // The number the bundle gives a module: from the line that loads it.
 function moduleNumber(source, name) {
@@ -401,6 +411,10 @@ const displayChanges = () => [
 ];
 
 function changed(name, source) {
+  const version = viewerVersion(source);
+  if (version !== VIEWER_VERSION)
+    throw new Error(name + ' is the viewer ' + version + '; these changes take the viewer ' + VIEWER_VERSION +
+                    ' (libjs-pdf 2.14.305)');
   const changes = name === 'pdf.worker.js' ? workerChanges(source) : name === 'pdf.js' ? displayChanges(source) : [];
   for (const change of changes) {
     const at = source.indexOf(change.find);
@@ -412,6 +426,11 @@ function changed(name, source) {
 }
 
 try {
+  // The build asks which version the changes take, to say so.
+  if (process.argv[2] === '--takes') {
+    console.log(VIEWER_VERSION);
+    process.exit(0);
+  }
   const [out, ...scripts] = process.argv.slice(2);
   if (!out || scripts.length === 0) throw new Error('usage: change-pdf-viewer.cjs OUT-FOLDER SCRIPT...');
   fs.mkdirSync(out, { recursive: true });

@@ -697,6 +697,70 @@ TEST_F(PreviewDocuments, EveryPageIsDrawnWhateverItsFormsNameAndHoweverManyPages
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfNames);
 }
 
+// A JPEG the browser decodes as the viewer would (8-bit grey or RGB, no
+// decode array, no colours of its own) is handed to the browser to decode;
+// one with a decode array, or of CMYK, is left to the viewer's own decoder.
+// Told by the browser's decoding asked for as each page is drawn.
+TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey) {
+  namespace pdfrows = corvane::test::pdfrows;
+  using pdfrows::kMiB;
+  pdfrows::Book book;
+  // Pages without pictures first: those drawn before the page counts as
+  // shown are done before the decoding is watched.
+  for (int i = 0; i < 4; ++i) book.page("", "<< " + book.fonts() + " >>");
+  struct Row {
+    std::string entries;
+    std::string bytes;
+    int browserDecodes;
+  };
+  const std::vector<Row> rows = {
+      {pdfrows::picture(400, 400, "DeviceRGB", "/Filter /DCTDecode"), corvane::test::jpegOf(pdfrows::rgb(400, 200, 40, 40)), 1},
+      {pdfrows::picture(400, 400, "DeviceRGB", "/Filter /DCTDecode /Decode [1 0 1 0 1 0]"),
+       corvane::test::jpegOf(pdfrows::rgb(400, 40, 60, 200)), 0},
+      {pdfrows::picture(400, 400, "DeviceCMYK", "/Filter /DCTDecode"), corvane::test::jpegOf({400, 400, 4, {10, 200, 200, 10}, 30}), 0},
+      {pdfrows::picture(400, 400, "DeviceGray", "/Filter /DCTDecode"), corvane::test::jpegOf({400, 400, 1, {90}, 40}), 1},
+  };
+  // Three pages without pictures after each with one: the page scrolled to
+  // is the only one of them drawn then.
+  for (const Row& row : rows) {
+    const int shown = book.objects.add(corvane::test::PdfObjects::stream(row.entries, row.bytes));
+    book.page(pdfrows::drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + pdfrows::ref(shown) + " >> >>");
+    for (int i = 0; i < 3; ++i) book.page("", "<< " + book.fonts() + " >>");
+  }
+  book.objects.add(corvane::test::PdfObjects::unused(5 * kMiB));
+  auto file = server().organisation().addFile(folder_, "jpegs.pdf", book.bytes());
+  auto screen = open(file);
+  auto web = screen->webView();
+  ns::RunLoop::main().runUntil([&] {
+    return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
+           corvane::test::pageShowsFailure(*web);
+  });
+  ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
+  const auto evaluate = [&](const std::string& script) {
+    std::optional<ns::Value> answer;
+    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  };
+  evaluate("(function () { window.jpegsDecoded = 0; var decode = window.createImageBitmap;"
+           " window.createImageBitmap = function (source) {"
+           "   if (source && source.type === 'image/jpeg') ++window.jpegsDecoded;"
+           "   return decode.apply(this, arguments); }; return true; })()");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int n = 5 + 4 * static_cast<int>(i);
+    SCOPED_TRACE("page " + std::to_string(n));
+    ASSERT_FALSE(corvane::test::pdfPageDrawn(*web, n)) << "drawn before its decoding was watched";
+    const double before = evaluate("window.jpegsDecoded").doubleValue();
+    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
+    ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, n));
+    EXPECT_FALSE(corvane::test::closeToColour(corvane::test::pdfPictureColour(*web, n), 255, 255, 255)) << "its picture drawn";
+    EXPECT_EQ(evaluate("window.jpegsDecoded").doubleValue() - before, rows[i].browserDecodes);
+  }
+}
+
 TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
   corvane::test::expectCutFetchesToShowTheFailureText(
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
