@@ -489,6 +489,48 @@ inline void expectEveryPageDrawnAsPopplerDrawsIt(
   }
 }
 
+// A page of a PDF read in ranges whose bytes cannot be had once the
+// preview shows (the storage refuses them) says so in its place, with the
+// failure text, and the preview stays shown. `open` shows the file in the
+// generation's preview screen; the page is in English.
+inline void expectAPageWhoseBytesCannotBeHadToSaySo(
+    TestCorvane& server, const std::string& folder,
+    const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
+  std::vector<std::pair<std::string, std::string>> pictures;
+  for (int i = 0; i < 6; ++i)
+    pictures.push_back({pdfrows::picture(600, 600, "DeviceRGB", "/Filter /DCTDecode"),
+                        jpegOf(pdfrows::rgb(600, 40 * i, 120, 200, 60))});
+  auto file = server.organisation().addFile(folder, "refused-later.pdf",
+                                            pdfrows::onePictureAPage(pictures, false, 5 * pdfrows::kMiB, pdfrows::kMiB));
+  auto view = open(file);
+  ASSERT_TRUE(view);
+  wk::WebView& web = *view;
+  ns::RunLoop::main().runUntil(
+      [&] { return (pdfPageDrawn(web, 1) && pageStatus(web) != "Loading…") || pageShowsFailure(web); });
+  ASSERT_TRUE(pdfPageDrawn(web, 1)) << pageStatus(web);
+  ASSERT_FALSE(pdfPageDrawn(web, 6)) << "the last page waits until it comes near the screen";
+  server.refuseStorage(TestCorvane::storageObjectPath(file.docid), {403});
+  std::optional<ns::Value> top;
+  web.evaluateJavaScript_completionHandler("document.querySelector('.pdf-page[data-page=\"6\"]').getBoundingClientRect().top",
+                                           [&](const ns::Value& v, const std::optional<ns::Error>&) { top = v; });
+  ns::RunLoop::main().runUntil([&] { return top.has_value(); });
+  ui::Automation::scroll(view, {0, top->doubleValue()});
+  const auto saysSo = [&] {
+    return pageShows(web, "Loading failed") && !pdfPageDrawn(web, 6);
+  };
+  ns::RunLoop::main().runUntil([&] { return saysSo() || pdfPageDrawn(web, 6); });
+  EXPECT_TRUE(saysSo()) << "page 6 drawn without its bytes";
+  std::optional<ns::Value> said;
+  web.evaluateJavaScript_completionHandler(
+      "(function () { var p = document.querySelector('.pdf-page[data-page=\"6\"][data-drawn=\"failed\"]');"
+      " return p ? p.textContent : ''; })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { said = v; });
+  ns::RunLoop::main().runUntil([&] { return said.has_value(); });
+  EXPECT_EQ((said->isString() ? said->string() : "").rfind("Loading failed", 0), 0u) << "said in the page's place";
+  EXPECT_NE(pageStatus(web), "Loading…");
+  server.refuseStorage(TestCorvane::storageObjectPath(file.docid), {403, {}, {}, 0});
+}
+
 // Fetches of the document cut as a network cuts them: the page shows its
 // own failure text, never the browser's words. `open` shows the file in the
 // generation's preview screen; the page is in English.

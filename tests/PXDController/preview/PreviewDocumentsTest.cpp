@@ -761,6 +761,43 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
   }
 }
 
+// What the page holds does not grow with the pages scrolled past: a page
+// far from the screen is let go (its canvas and text), and drawn again when
+// it comes back.
+TEST_F(PreviewDocuments, PagesScrolledFarPastAreLetGoAndDrawnAgainWhenTheyComeBack) {
+  std::vector<std::string> texts;
+  for (int n = 1; n <= 30; ++n) texts.push_back("Far page " + std::to_string(n));
+  auto file = server().organisation().addFile(folder_, "far.pdf", corvane::test::pdfDocument(texts));
+  auto screen = open(file);
+  auto web = screen->webView();
+  const auto evaluate = [&](const std::string& script) {
+    std::optional<ns::Value> answer;
+    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  };
+  const auto scrollTo = [&](int n) {
+    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n, texts[n - 1]); });
+  };
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
+  for (int n : {8, 16, 24, 30}) scrollTo(n);
+  const auto canvases = [&] { return evaluate("document.querySelectorAll('.pdf-page canvas').length").doubleValue(); };
+  EXPECT_LE(canvases(), 12) << "the pages near the screen hold a canvas, no others";
+  EXPECT_EQ(evaluate("document.querySelector('.pdf-page[data-page=\"1\"]').childElementCount").doubleValue(), 0)
+      << "the first page, far behind, is let go";
+  ui::Automation::scroll(web, {0, -1e6});
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
+  EXPECT_TRUE(corvane::test::pdfPageDrawn(*web, 1, texts[0])) << "drawn again when it comes back";
+}
+
+TEST_F(PreviewDocuments, APageWhoseBytesCannotBeHadSaysSoInItsPlace) {
+  corvane::test::expectAPageWhoseBytesCannotBeHadToSaySo(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
+}
+
 TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
   corvane::test::expectCutFetchesToShowTheFailureText(
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });

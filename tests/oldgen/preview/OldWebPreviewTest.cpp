@@ -538,6 +538,15 @@ TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnWhateverItsFormsNameAn
   expectRowsDrawn(corvane::test::pdfRowOfNames);
 }
 
+TEST_F(OldWebPreviewTest, OnTheEngineAPageWhoseBytesCannotBeHadSaysSoInItsPlace) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectAPageWhoseBytesCannotBeHadToSaySo(server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+    return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+  });
+}
+
 // Where the network cuts a fetch the old page shows its own failure text,
 // as the new one does, never the browser's words.
 TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureText) {
