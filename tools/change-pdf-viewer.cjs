@@ -13,7 +13,9 @@
 // it (its object is found as before; what it holds is read at its drawing).
 // And a JPEG the browser decodes exactly as the viewer would (8-bit grey or
 // RGB, no decode array, no colour transform of the document's own) is
-// decoded by the browser, several times faster than the viewer's own decoder.
+// decoded by the browser, several times faster than the viewer's own decoder,
+// up to a size (beyond it the browser holds too much for it). A picture too
+// large to decode within the page's memory is left out, and the page told.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -295,24 +297,31 @@ async function pictureAtHand(xref, raw) {
     }
   } catch (ex) {}
 }
+// The most pixels of a picture the browser decodes: it holds several times
+// more for one than the viewer's own decoder does, which decodes a larger.
+const BROWSER_PICTURE_PIXELS = 1 << 24;
 function browserDecodedJpeg(image) {
   if (typeof createImageBitmap !== "function" || typeof Blob !== "function" || !(image instanceof _jpeg_stream.JpegStream)) {
     return Promise.resolve(null);
   }
+  const no = () => Promise.resolve(null);
   const dict = image.dict;
+  if (dict.get("W", "Width") * dict.get("H", "Height") > BROWSER_PICTURE_PIXELS) {
+    return no();
+  }
   const colorSpace = dict.get("CS", "ColorSpace");
   const bits = dict.get("BPC", "BitsPerComponent");
   const components = (0, _primitives.isName)(colorSpace, "DeviceRGB") ? 3 : (0, _primitives.isName)(colorSpace, "DeviceGray") ? 1 : 0;
   if (!components || bits !== undefined && bits !== 8 || dict.has("D") || dict.has("Decode") || dict.has("DP") || dict.has("DecodeParms")) {
-    return Promise.resolve(null);
+    return no();
   }
   const bytes = image.bytes;
   const header = jpegHeader(bytes);
   if (!header || header.exif || header.precision !== 8 || header.ids.length !== components || ![0xc0, 0xc1, 0xc2].includes(header.frame)) {
-    return Promise.resolve(null);
+    return no();
   }
   if (components === 3 && (header.adobe !== undefined && header.adobe !== 0 && header.adobe !== 1 || header.jfif && header.adobe === 0)) {
-    return Promise.resolve(null);
+    return no();
   }
   return createImageBitmap(new Blob([bytes], {
     type: "image/jpeg"
@@ -362,6 +371,18 @@ const DefaultPartialEvaluatorOptions = Object.freeze({`
     const imageRef = dict.objId;
     const w = dict.get("W", "Width");
     const h = dict.get("H", "Height");`
+  },
+  {
+    why: 'a picture too large to decode is left out, and told',
+    find: `    const maxImageSize = this.options.maxImageSize;
+    if (maxImageSize !== -1 && w * h > maxImageSize) {
+      const msg = "Image exceeded maximum allowed size and was removed.";`,
+    replace: `    const maxImageSize = this.options.maxImageSize;
+    if (maxImageSize !== -1 && w * h > maxImageSize) {
+      this.handler.send("UnsupportedFeature", {
+        featureId: "pictureLeftOut:" + (this.pageIndex + 1)
+      });
+      const msg = "Image exceeded maximum allowed size and was removed.";`
   },
   {
     why: 'a JPEG the browser decodes as the viewer would is the browser\'s to decode',

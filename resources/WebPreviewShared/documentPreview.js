@@ -7,11 +7,14 @@
 
   var TEXTS = {
     'zh-cn': { loading: '正在加载…', unsupported: '该类型的文档无法在此预览', failed: '加载失败', size: '大小',
-               rowsCut: '仅显示前 %d 行', playing: '正在打开播放…' },
+               rowsCut: '仅显示前 %d 行', playing: '正在打开播放…',
+               leftOut: '此页有图片过大，未能显示' },
     'zh-tw': { loading: '正在載入…', unsupported: '該類型的文件無法在此預覽', failed: '載入失敗', size: '大小',
-               rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…' },
+               rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…',
+               leftOut: '此頁有圖片過大，未能顯示' },
     'en-us': { loading: 'Loading…', unsupported: 'This kind of document cannot be previewed here', failed: 'Loading failed',
-               size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…' }
+               size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…',
+               leftOut: 'A picture on this page is too large to show' }
   };
   var KINDS = {};
   function kinds(kind, list) { list.forEach(function (type) { KINDS[type] = kind; }); }
@@ -33,6 +36,10 @@
   // it holds, does not grow with the document.
   var PDF_FIRST_BYTES = 4 << 20;
   var PDF_RANGE_BYTES = 1 << 20;
+  // The most pixels of a picture the viewer decodes (5,792 by 5,792, some
+  // 450 MB of the browser's at most): a larger one is left out of its page,
+  // which says so.
+  var PDF_PICTURE_PIXELS = 1 << 25;
 
   var objectURL = null;
   var openPDF = null;
@@ -350,11 +357,18 @@
   // and drawn anew should it come near once more. A page that cannot be read
   // (a range of the document that could not be had) shows the failure text.
   function showPDF(source, content, current, texts) {
+    var tellLeftOut = null;
     var shownFirst = loadPDFLibrary().then(function () {
-      var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true };
+      var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true,
+                      maxImageSize: PDF_PICTURE_PIXELS };
       if (source.range) options.range = source.range;
       else options.data = source.data;
-      return pdfjsLib.getDocument(options).promise;
+      var task = pdfjsLib.getDocument(options);
+      task.onUnsupportedFeature = function (feature) {
+        var page = /^pictureLeftOut:(\d+)$/.exec(String(feature));
+        if (page && tellLeftOut) tellLeftOut(Number(page[1]));
+      };
+      return task.promise;
     }).then(function (pdf) {
       if (!current()) { pdf.destroy(); return 'replaced'; }
       openPDF = pdf;
@@ -375,6 +389,14 @@
           boxes.push(box);
         }
         var observer = null, farAway = null;
+        tellLeftOut = function (n) {
+          var box = boxes[n - 1];
+          if (!box || box.querySelector('.pdf-note')) return;
+          var note = document.createElement('p');
+          note.className = 'pdf-note';
+          note.textContent = texts.leftOut;
+          box.appendChild(note);
+        };
         function failed(box, error) {
           box.setAttribute('data-drawn', 'failed');
           if (box.querySelector('.pdf-failed')) return;

@@ -1,6 +1,7 @@
 // The pictures of the PDFs the suites write (OfficeDocuments.h): samples
 // made here, packed with libjpeg and openjpeg.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -14,23 +15,35 @@
 
 namespace corvane::test {
 
-std::string samplesOf(const PictureSamples& picture) {
+namespace {
+
+// The picture's samples a row at a time, handed to `take` (so that a large
+// picture is never held whole).
+template <typename Take>
+void eachRow(const PictureSamples& picture, Take&& take) {
   if (static_cast<int>(picture.colour.size()) != picture.components) throw std::invalid_argument("one value a colour");
   std::mt19937 random(static_cast<unsigned>(picture.width * 31 + picture.height));
   std::uniform_int_distribution<int> step(-picture.noise, picture.noise);
-  std::string bytes(static_cast<std::size_t>(picture.width) * picture.height * picture.components, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int value = picture.colour[i % picture.components] + (picture.noise ? step(random) : 0);
-    bytes[i] = static_cast<char>(value < 0 ? 0 : value > 255 ? 255 : value);
+  std::string row(static_cast<std::size_t>(picture.width) * picture.components, '\0');
+  for (int y = 0; y < picture.height; ++y) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const int value = picture.colour[i % picture.components] + (picture.noise ? step(random) : 0);
+      row[i] = static_cast<char>(value < 0 ? 0 : value > 255 ? 255 : value);
+    }
+    take(row);
   }
+}
+
+}  // namespace
+
+std::string samplesOf(const PictureSamples& picture) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(picture.width) * picture.height * picture.components);
+  eachRow(picture, [&](const std::string& row) { bytes += row; });
   return bytes;
 }
 
 std::string jpegOf(const PictureSamples& picture, int quality) {
-  std::string samples = samplesOf(picture);
-  // Adobe's CMYK JPEG holds each colour inverted, as readers expect of it.
-  if (picture.components == 4)
-    for (char& c : samples) c = static_cast<char>(255 - static_cast<unsigned char>(c));
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -47,11 +60,13 @@ std::string jpegOf(const PictureSamples& picture, int quality) {
   jpeg_set_quality(&info, quality, TRUE);
   if (picture.components == 4) info.write_Adobe_marker = TRUE;
   jpeg_start_compress(&info, TRUE);
-  const std::size_t row = static_cast<std::size_t>(picture.width) * picture.components;
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW line = reinterpret_cast<JSAMPROW>(samples.data() + row * info.next_scanline);
+  eachRow(picture, [&](std::string row) {
+    // Adobe's CMYK JPEG holds each colour inverted, as readers expect of it.
+    if (picture.components == 4)
+      for (char& c : row) c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
     jpeg_write_scanlines(&info, &line, 1);
-  }
+  });
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   std::string bytes(reinterpret_cast<const char*>(out), size);

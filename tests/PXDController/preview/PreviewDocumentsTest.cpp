@@ -761,6 +761,41 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
   }
 }
 
+// A picture's cost is bounded: a JPEG too large for the browser to decode
+// within the page's memory is decoded by the viewer's own decoder, and
+// drawn; one past what that decodes is left out, and its page says so.
+TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndToldSo) {
+  namespace pdfrows = corvane::test::pdfrows;
+  struct Row {
+    std::string name, entries, bytes;
+    bool drawn;
+  };
+  const std::vector<Row> rows = {
+      {"viewers.pdf", pdfrows::picture(4500, 4500, "DeviceRGB", "/Filter /DCTDecode"),
+       corvane::test::jpegOf(pdfrows::rgb(4500, 40, 160, 60, 0), 80), true},
+      {"left-out.pdf", pdfrows::picture(8200, 8200, "DeviceRGB", "/Filter /DCTDecode"),
+       corvane::test::jpegOf(pdfrows::rgb(8200, 200, 40, 200, 0), 80), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto file = server().organisation().addFile(
+        folder_, row.name, pdfrows::onePictureAPage({{row.entries, row.bytes}}, false, 5 * pdfrows::kMiB, 0));
+    auto screen = open(file);
+    auto web = screen->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1) || corvane::test::pageShowsFailure(*web); });
+    ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 1)) << corvane::test::pageStatus(*web);
+    const std::string colour = corvane::test::pdfPictureColour(*web, 1);
+    if (row.drawn) {
+      EXPECT_TRUE(corvane::test::closeToColour(colour, 40, 160, 60)) << colour;
+      EXPECT_FALSE(corvane::test::pageShows(*web, "A picture on this page is too large to show"));
+    } else {
+      EXPECT_TRUE(corvane::test::closeToColour(colour, 255, 255, 255)) << colour << ": left out";
+      ns::RunLoop::main().runUntil([&] { return corvane::test::pageShows(*web, "A picture on this page is too large to show"); });
+      EXPECT_NE(corvane::test::pageStatus(*web), "Loading…");
+    }
+  }
+}
+
 // What the page holds does not grow with the pages scrolled past: a page
 // far from the screen is let go (its canvas and text), and drawn again when
 // it comes back.
