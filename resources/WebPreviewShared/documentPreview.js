@@ -431,6 +431,11 @@
           drawn[n] = null;
           if (box.cancelDrawing) box.cancelDrawing();
           box.cancelDrawing = null;
+          // A canvas holds its pixels until it is collected; emptied, it
+          // lets them go at once.
+          Array.prototype.forEach.call(box.querySelectorAll('canvas'), function (canvas) {
+            canvas.width = canvas.height = 0;
+          });
           box.textContent = '';
           box.removeAttribute('data-drawn');
           box.removeAttribute('data-text');
