@@ -34,7 +34,20 @@ function(corvane_package)
   # Carried made small: a page receives and reads them at every open.
   find_program(CORVANE_NODE NAMES node nodejs REQUIRED)
   # Changed first where it reads and decodes pictures
-  # (tools/change-pdf-viewer.cjs says why).
+  # (tools/change-pdf-viewer.cjs says why), which it does for one version of
+  # the viewer: the build says which, and stops on any other.
+  execute_process(COMMAND ${CORVANE_NODE} ${PROJECT_SOURCE_DIR}/tools/change-pdf-viewer.cjs --takes
+                  OUTPUT_VARIABLE viewer_taken OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(STRINGS ${CORVANE_PDFJS_DIR}/pdf.worker.js viewer_line REGEX "^const pdfjsVersion = '[^']*'" LIMIT_COUNT 1)
+  string(REGEX MATCH "'[^']*'" viewer_found "${viewer_line}")
+  string(REPLACE "'" "" viewer_found "${viewer_found}")
+  if(NOT viewer_found STREQUAL viewer_taken)
+    message(FATAL_ERROR "The PDF viewer in ${CORVANE_PDFJS_DIR} is version '${viewer_found}'; the package's "
+                        "changes to it take version ${viewer_taken} (tools/packages.txt pins the package)")
+  endif()
+  message(STATUS "PDF viewer: version ${viewer_found} from ${CORVANE_PDFJS_DIR}, as its changes take")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/change-pdf-viewer.cjs
+                                                                 ${CORVANE_PDFJS_DIR}/pdf.worker.js)
   set(pdfjs ${PROJECT_BINARY_DIR}/pdfjs/pdf.js ${PROJECT_BINARY_DIR}/pdfjs/pdf.worker.js)
   set(changed ${PROJECT_BINARY_DIR}/pdfjs-changed)
   add_custom_command(OUTPUT ${pdfjs}

@@ -1,9 +1,10 @@
 // Writes Debian's PDF viewer scripts, with the changes below, into the folder
 // named first:
 //   node change-pdf-viewer.cjs OUT-FOLDER pdf.js pdf.worker.js
-// Each change names the text it replaces; a script whose text is not found
-// (another version of the viewer) fails the build rather than going out
-// unchanged.
+//   node change-pdf-viewer.cjs --takes     (the version of the viewer it takes)
+// They are written for one version of the viewer (VIEWER_VERSION): another
+// version fails the build, saying which it is, and so does a script where a
+// change's text is not found once, rather than going out unchanged.
 //
 // Why: office programs write one resource dictionary for a whole document,
 // naming every page's pictures, and the viewer reads everything a page's
@@ -12,10 +13,21 @@
 // it (its object is found as before; what it holds is read at its drawing).
 // And a JPEG the browser decodes exactly as the viewer would (8-bit grey or
 // RGB, no decode array, no colour transform of the document's own) is
-// decoded by the browser, several times faster than the viewer's own decoder.
+// decoded by the browser, several times faster than the viewer's own decoder,
+// up to a size (beyond it the browser holds too much for it). A picture too
+// large to decode within the page's memory is left out, and the page told.
 'use strict';
 const fs = require('fs');
 const path = require('path');
+
+// The viewer these changes are written against: Debian's libjs-pdf
+// 2.14.305 (tools/packages.txt pins it), which calls itself 2.14.0.
+const VIEWER_VERSION = '2.14.0';
+
+function viewerVersion(source) {
+  const found = /const pdfjsVersion = '([^']*)';/.exec(source);
+  return found ? found[1] : 'unknown';
+}
 
 // The number the bundle gives a module: from the line that loads it.
 function moduleNumber(source, name) {
@@ -25,6 +37,103 @@ function moduleNumber(source, name) {
 }
 
 const workerChanges = (source) => [
+  {
+    why: 'a JPEG, JPEG 2000 or JBIG2 picture names the bytes it decodes, so that they can be read',
+    find: `  getBaseStreams() {
+    return this.str ? this.str.getBaseStreams() : null;
+  }
+}
+exports.DecodeStream = DecodeStream;`,
+    replace: `  getBaseStreams() {
+    const source = this.str || this.stream;
+    return source ? source.getBaseStreams() : null;
+  }
+}
+exports.DecodeStream = DecodeStream;`
+  },
+  {
+    why: 'a form drawn within itself is left out there',
+    find: `  async buildFormXObject(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
+    const dict = xobj.dict;
+    const matrix = dict.getArray("Matrix");`,
+    replace: `  async buildFormXObject(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
+    const id = xobj.dict.objId;
+    const drawing = operatorList.formsDrawing || (operatorList.formsDrawing = new Set());
+    if (id && drawing.has(id)) {
+      (0, _util.warn)(\`buildFormXObject - a form drawn within itself: "\${id}".\`);
+      return;
+    }
+    if (id) {
+      drawing.add(id);
+    }
+    try {
+      await this.buildFormXObjectOnce(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache);
+    } finally {
+      drawing.delete(id);
+    }
+  }
+  async buildFormXObjectOnce(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
+    const dict = xobj.dict;
+    const matrix = dict.getArray("Matrix");`
+  },
+  {
+    why: 'a pattern drawn within itself is left out there',
+    find: `  handleTilingType(fn, color, resources, pattern, patternDict, operatorList, task, localTilingPatternCache) {
+    const tilingOpList = new _operator_list.OperatorList();`,
+    replace: `  handleTilingType(fn, color, resources, pattern, patternDict, operatorList, task, localTilingPatternCache) {
+    const tilingOpList = new _operator_list.OperatorList();
+    tilingOpList.formsDrawing = new Set(operatorList.formsDrawing || []);
+    if (patternDict.objId && tilingOpList.formsDrawing.has(patternDict.objId)) {
+      (0, _util.warn)(\`handleTilingType - a pattern drawn within itself: "\${patternDict.objId}".\`);
+      return Promise.resolve();
+    }
+    if (patternDict.objId) {
+      tilingOpList.formsDrawing.add(patternDict.objId);
+    }`
+  },
+  {
+    why: 'the text of a form read within itself is left out there',
+    find: `              if (type.name !== "Form") {
+                emptyXObjectCache.set(name, xobj.dict.objId, true);
+                resolveXObject();
+                return;
+              }
+              const currentState = stateManager.state.clone();`,
+    replace: `              if (type.name !== "Form") {
+                emptyXObjectCache.set(name, xobj.dict.objId, true);
+                resolveXObject();
+                return;
+              }
+              const formId = xobj.dict.objId;
+              const reading = self.formsReading || (self.formsReading = new Set());
+              if (formId && reading.has(formId)) {
+                resolveXObject();
+                return;
+              }
+              if (formId) {
+                reading.add(formId);
+              }
+              const currentState = stateManager.state.clone();`
+  },
+  {
+    why: 'the end of that reading',
+    find: `              }).then(function () {
+                if (!sinkWrapper.enqueueInvoked) {
+                  emptyXObjectCache.set(name, xobj.dict.objId, true);
+                }
+                resolveXObject();
+              }, rejectXObject);`,
+    replace: `              }).then(function () {
+                reading.delete(formId);
+                if (!sinkWrapper.enqueueInvoked) {
+                  emptyXObjectCache.set(name, xobj.dict.objId, true);
+                }
+                resolveXObject();
+              }, function (reason) {
+                reading.delete(formId);
+                rejectXObject(reason);
+              });`
+  },
   {
     why: 'a resource walk may leave pictures\' bytes to their drawing',
     find: `class ObjectLoader {
@@ -188,24 +297,31 @@ async function pictureAtHand(xref, raw) {
     }
   } catch (ex) {}
 }
+// The most pixels of a picture the browser decodes: it holds several times
+// more for one than the viewer's own decoder does, which decodes a larger.
+const BROWSER_PICTURE_PIXELS = 1 << 24;
 function browserDecodedJpeg(image) {
   if (typeof createImageBitmap !== "function" || typeof Blob !== "function" || !(image instanceof _jpeg_stream.JpegStream)) {
     return Promise.resolve(null);
   }
+  const no = () => Promise.resolve(null);
   const dict = image.dict;
+  if (dict.get("W", "Width") * dict.get("H", "Height") > BROWSER_PICTURE_PIXELS) {
+    return no();
+  }
   const colorSpace = dict.get("CS", "ColorSpace");
   const bits = dict.get("BPC", "BitsPerComponent");
   const components = (0, _primitives.isName)(colorSpace, "DeviceRGB") ? 3 : (0, _primitives.isName)(colorSpace, "DeviceGray") ? 1 : 0;
   if (!components || bits !== undefined && bits !== 8 || dict.has("D") || dict.has("Decode") || dict.has("DP") || dict.has("DecodeParms")) {
-    return Promise.resolve(null);
+    return no();
   }
   const bytes = image.bytes;
   const header = jpegHeader(bytes);
   if (!header || header.exif || header.precision !== 8 || header.ids.length !== components || ![0xc0, 0xc1, 0xc2].includes(header.frame)) {
-    return Promise.resolve(null);
+    return no();
   }
   if (components === 3 && (header.adobe !== undefined && header.adobe !== 0 && header.adobe !== 1 || header.jfif && header.adobe === 0)) {
-    return Promise.resolve(null);
+    return no();
   }
   return createImageBitmap(new Blob([bytes], {
     type: "image/jpeg"
@@ -257,13 +373,25 @@ const DefaultPartialEvaluatorOptions = Object.freeze({`
     const h = dict.get("H", "Height");`
   },
   {
+    why: 'a picture too large to decode is left out, and told',
+    find: `    const maxImageSize = this.options.maxImageSize;
+    if (maxImageSize !== -1 && w * h > maxImageSize) {
+      const msg = "Image exceeded maximum allowed size and was removed.";`,
+    replace: `    const maxImageSize = this.options.maxImageSize;
+    if (maxImageSize !== -1 && w * h > maxImageSize) {
+      this.handler.send("UnsupportedFeature", {
+        featureId: "pictureLeftOut:" + (this.pageIndex + 1)
+      });
+      const msg = "Image exceeded maximum allowed size and was removed.";`
+  },
+  {
     why: 'a JPEG the browser decodes as the viewer would is the browser\'s to decode',
     find: `    operatorList.addDependency(objId);
     args = [objId, w, h];
     _image.PDFImage.buildImage({`,
     replace: `    operatorList.addDependency(objId);
     args = [objId, w, h];
-    (softMask || mask ? Promise.resolve(null) : browserDecodedJpeg(image)).then(bitmap => {
+    (softMask || mask ? Promise.resolve(null) : Promise.resolve().then(() => browserDecodedJpeg(image))).then(bitmap => {
       if (!bitmap) {
         return false;
       }
@@ -304,6 +432,10 @@ const displayChanges = () => [
 ];
 
 function changed(name, source) {
+  const version = viewerVersion(source);
+  if (version !== VIEWER_VERSION)
+    throw new Error(name + ' is the viewer ' + version + '; these changes take the viewer ' + VIEWER_VERSION +
+                    ' (libjs-pdf 2.14.305)');
   const changes = name === 'pdf.worker.js' ? workerChanges(source) : name === 'pdf.js' ? displayChanges(source) : [];
   for (const change of changes) {
     const at = source.indexOf(change.find);
@@ -315,6 +447,11 @@ function changed(name, source) {
 }
 
 try {
+  // The build asks which version the changes take, to say so.
+  if (process.argv[2] === '--takes') {
+    console.log(VIEWER_VERSION);
+    process.exit(0);
+  }
   const [out, ...scripts] = process.argv.slice(2);
   if (!out || scripts.length === 0) throw new Error('usage: change-pdf-viewer.cjs OUT-FOLDER SCRIPT...');
   fs.mkdirSync(out, { recursive: true });

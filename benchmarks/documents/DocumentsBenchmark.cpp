@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "benchmarks/OwnPeak.h"
 #include "benchmarks/ScratchDir.h"
 #include "common/preview/PackagePages.h"
 #include "benchmarks/SignedInStore.h"
@@ -62,6 +63,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
+#include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -69,6 +71,7 @@
 #include "platform/webkit/WebView.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/support/OfficeDocuments.h"
+#include "tests/support/PdfPageRows.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -407,6 +410,150 @@ void pictures_docx_kept_open(benchmark::State& state) {
 }
 BENCHMARK(pictures_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(pictures_docx_kept_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A preview kept open from its first page to its last: the seconds to page
+// 1 drawn from making the screen, and to the last page drawn from its being
+// scrolled to, after `steps` scrolls spread over the pages between; the
+// browser's peak memory over it, its own browser started afresh for it. A
+// failure text shown instead counts as the page's end, and is told.
+struct PageTimes {
+  double first = 0, last = 0;
+  bool failed = false;
+};
+PageTimes openToLastPage(const corvane::test::OrgEntry& file, int steps) {
+  World& w = world();
+  auto entry = record(file);
+  ++opened;
+  const auto sinceEpochMs = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  auto screen = PXDPreviewWebViewController::initWithFile(entry);
+  const double start = sinceEpochMs();
+  w.window->setRootViewController(ui::NavigationController::initWithRootViewController(screen));
+  ns::RunLoop::main().runUntil([&] { return screen->webView() != nullptr; });
+  auto web = screen->webView();
+  // The moment a condition held, by the page's clock, watched afresh.
+  const auto momentOf = [&](const std::string& condition) {
+    const auto begun = std::chrono::steady_clock::now();
+    for (;;) {
+      const double at = pageMomentOf(*web, condition, "false");
+      if (at > 0) return at;
+      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.05));
+      if (std::chrono::steady_clock::now() - begun > std::chrono::minutes(3))
+        throw std::runtime_error("the preview of " + file.name + " shows nothing after three minutes");
+    }
+  };
+  const auto evaluate = [&](const std::string& script) {
+    std::optional<ns::Value> answer;
+    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  };
+  const auto pageEnded = [](int n) {
+    return "(function () { var p = document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+           "\"]'); return " + std::string(kFailureShown) +
+           " || !!p && (p.getAttribute('data-drawn') === 'true' || p.getAttribute('data-drawn') === 'failed'); })()";
+  };
+  PageTimes times;
+  times.first = (momentOf(pageEnded(1)) - start) / 1000;
+  const int pages = static_cast<int>(evaluate("document.querySelectorAll('.pdf-page').length").doubleValue());
+  const auto scrollTo = [&](int n) {
+    // The watch notes the next moment afresh.
+    evaluate("window.__benchmarkAt = 0; if (window.__benchmarkWatch) window.__benchmarkWatch.disconnect();"
+             " window.__benchmarkWatch = null; true");
+    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+  };
+  for (int i = 1; i <= steps && pages > 2; ++i) {
+    const int n = std::max(2, std::min(pages - 1, 1 + (pages - 2) * i / (steps + 1)));
+    scrollTo(n);
+    momentOf(pageEnded(n));
+  }
+  const double scrolled = sinceEpochMs();
+  if (pages > 1) {
+    scrollTo(pages);
+    times.last = (momentOf(pageEnded(pages)) - scrolled) / 1000;
+  }
+  times.failed = evaluate("!!document.querySelector('.pdf-page[data-drawn=\"failed\"]') || " + std::string(kFailureShown))
+                     == ns::Value(true);
+  web.reset();
+  screen.reset();
+  backToTheList();
+  return times;
+}
+
+// Each iteration on a browser started afresh, so that its peak is this
+// document's; counters: first_page_ms and last_page_ms (their medians),
+// browser_peak_MiB (the largest), program_peak_MiB (this process's own high
+// water mark so far, which only grows), failed (iterations that showed
+// the failure text anywhere).
+void pagesOf(benchmark::State& state, const corvane::test::OrgEntry& file, int steps) {
+  warm();
+  std::vector<double> first, last;
+  double peak = 0;
+  int failed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    launchedAfresh(true);
+    state.ResumeTiming();
+    const PageTimes times = openToLastPage(file, steps);
+    state.SetIterationTime(times.first + times.last);
+    first.push_back(times.first);
+    last.push_back(times.last);
+    failed += times.failed;
+    peak = std::max(peak, static_cast<double>(wk::detail::Browser::shared().peakMemoryKB()) / 1024);
+  }
+  countMilliseconds(state, "first_page", first);
+  countMilliseconds(state, "last_page", last);
+  state.counters["browser_peak_MiB"] = peak;
+  state.counters["program_peak_MiB"] = static_cast<double>(own_peak::highWaterKiB(getpid())) / 1024;
+  state.counters["failed"] = failed;
+}
+
+// The 38 MB PDF of twelve pictures the office program writes: page 1, and
+// page 12 from its being scrolled to.
+void pictures_pdf_pages(benchmark::State& state) { pagesOf(state, hosted("twelve-pictures.pdf"), 0); }
+BENCHMARK(pictures_pdf_pages)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A page of one JPEG picture of side × side pixels (its colours the same
+// throughout: the document stays small, the decoded picture does not).
+corvane::test::OrgEntry largeJpeg(int side) {
+  namespace rows = corvane::test::pdfrows;
+  World& w = world();
+  const std::string name = "jpeg-" + std::to_string(side) + ".pdf";
+  if (auto there = w.server->organisation().entryAtNamePath("Alice/Documents/" + name)) return *there;
+  return w.server->organisation().addFile(
+      w.folder, name,
+      rows::onePictureAPage({{rows::picture(side, side, "DeviceRGB", "/Filter /DCTDecode"),
+                              corvane::test::jpegOf(rows::rgb(side, 120, 200, 60, 0), 80)}},
+                            false, 0, 0));
+}
+void jpeg_4096_pages(benchmark::State& state) { pagesOf(state, largeJpeg(4096), 0); }
+void jpeg_5600_pages(benchmark::State& state) { pagesOf(state, largeJpeg(5600), 0); }
+void jpeg_8000_pages(benchmark::State& state) { pagesOf(state, largeJpeg(8000), 0); }
+void jpeg_16000_pages(benchmark::State& state) { pagesOf(state, largeJpeg(16000), 0); }
+void jpeg_30000_pages(benchmark::State& state) { pagesOf(state, largeJpeg(30000), 0); }
+BENCHMARK(jpeg_4096_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(jpeg_5600_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(jpeg_8000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(jpeg_16000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(jpeg_30000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Documents of many text pages, scrolled through to the last: 2,000 pages in
+// 60 scrolls, 20,000 in 120.
+corvane::test::OrgEntry textPages(int count) {
+  World& w = world();
+  const std::string name = "pages-" + std::to_string(count) + ".pdf";
+  if (auto there = w.server->organisation().entryAtNamePath("Alice/Documents/" + name)) return *there;
+  std::vector<std::string> texts;
+  for (int n = 1; n <= count; ++n) texts.push_back("Page " + std::to_string(n) + " of many");
+  return w.server->organisation().addFile(w.folder, name, corvane::test::pdfDocument(texts));
+}
+void text_2000_pages(benchmark::State& state) { pagesOf(state, textPages(2000), 60); }
+void text_20000_pages(benchmark::State& state) { pagesOf(state, textPages(20000), 120); }
+BENCHMARK(text_2000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(text_20000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first PDF preview after a launch: each open is the first of a
 // program whose browser had not started. The first open is also the home's

@@ -7,11 +7,14 @@
 
   var TEXTS = {
     'zh-cn': { loading: '正在加载…', unsupported: '该类型的文档无法在此预览', failed: '加载失败', size: '大小',
-               rowsCut: '仅显示前 %d 行', playing: '正在打开播放…' },
+               rowsCut: '仅显示前 %d 行', playing: '正在打开播放…',
+               leftOut: '此页有图片过大，未能显示' },
     'zh-tw': { loading: '正在載入…', unsupported: '該類型的文件無法在此預覽', failed: '載入失敗', size: '大小',
-               rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…' },
+               rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…',
+               leftOut: '此頁有圖片過大，未能顯示' },
     'en-us': { loading: 'Loading…', unsupported: 'This kind of document cannot be previewed here', failed: 'Loading failed',
-               size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…' }
+               size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…',
+               leftOut: 'A picture on this page is too large to show' }
   };
   var KINDS = {};
   function kinds(kind, list) { list.forEach(function (type) { KINDS[type] = kind; }); }
@@ -33,6 +36,10 @@
   // it holds, does not grow with the document.
   var PDF_FIRST_BYTES = 4 << 20;
   var PDF_RANGE_BYTES = 1 << 20;
+  // The most pixels of a picture the viewer decodes (5,792 by 5,792, some
+  // 450 MB of the browser's at most): a larger one is left out of its page,
+  // which says so.
+  var PDF_PICTURE_PIXELS = 1 << 25;
 
   var objectURL = null;
   var openPDF = null;
@@ -316,7 +323,9 @@
     });
   }
 
-  function drawPage(page, box, width) {
+  // `still()` false: the page was let go meanwhile, and what it drew goes
+  // with it.
+  function drawPage(page, box, width, still) {
     var viewport = page.getViewport({ scale: width / page.getViewport({ scale: 1 }).width });
     var ratio = window.devicePixelRatio || 1;
     box.style.height = Math.round(viewport.height) + 'px';
@@ -328,17 +337,21 @@
     box.appendChild(canvas);
     // Drawn whole in one go ("print"), not paced by animation frames, which
     // the program's clock may hold.
-    return page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
-                         transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null }).promise
+    var task = page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport, intent: 'print',
+                             transform: ratio !== 1 ? [ratio, 0, 0, ratio, 0, 0] : null });
+    box.cancelDrawing = function () { task.cancel(); };
+    return task.promise
       .then(function () {
+        if (!still()) return null;
         // The picture is what the person reads: the page is drawn, and is
         // shown before the work of its text (which comes over it after)
         // holds the page.
         box.setAttribute('data-drawn', 'true');
         return nextTask();
       })
-      .then(function () { return page.getTextContent(); })
+      .then(function () { return still() ? page.getTextContent() : null; })
       .then(function (textContent) {
+        if (!textContent || !still()) return null;
         // The page's text over its picture, transparent, so it can be chosen.
         var layer = document.createElement('div');
         layer.className = 'pdf-text';
@@ -347,9 +360,11 @@
                                          textDivs: [] }).promise;
       })
       .then(function () {
+        if (!still()) return;
         box.setAttribute('data-text', 'true');
         page.cleanup();
       }, function (error) {
+        if (!still()) return;
         // A page whose picture is shown stays shown without its text.
         if (box.getAttribute('data-drawn') !== 'true') throw error;
         box.setAttribute('data-text', 'failed');
@@ -358,13 +373,23 @@
   }
 
   // The pages one under another at the content's width: the first at once,
-  // each other one as it comes near the screen.
-  function showPDF(source, content, current) {
+  // each other one as it comes near the screen; one far from it again (two
+  // screens and more) is let go, its drawing and what the viewer holds of it,
+  // and drawn anew should it come near once more. A page that cannot be read
+  // (a range of the document that could not be had) shows the failure text.
+  function showPDF(source, content, current, texts) {
+    var tellLeftOut = null;
     var shownFirst = loadPDFLibrary().then(function () {
-      var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true };
+      var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true,
+                      maxImageSize: PDF_PICTURE_PIXELS };
       if (source.range) options.range = source.range;
       else options.data = source.data;
-      return pdfjsLib.getDocument(options).promise;
+      var task = pdfjsLib.getDocument(options);
+      task.onUnsupportedFeature = function (feature) {
+        var page = /^pictureLeftOut:(\d+)$/.exec(String(feature));
+        if (page && tellLeftOut) tellLeftOut(Number(page[1]));
+      };
+      return task.promise;
     }).then(function (pdf) {
       if (!current()) { pdf.destroy(); return 'replaced'; }
       openPDF = pdf;
@@ -372,27 +397,71 @@
         var style = getComputedStyle(content);
         var width = Math.max(1, content.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
         var unscaled = first.getViewport({ scale: 1 });
+        var height = Math.round(width * unscaled.height / unscaled.width) + 'px';
         var drawn = {};
+        var pages = { 1: first };
         var boxes = [];
         for (var n = 1; n <= pdf.numPages; ++n) {
           var box = document.createElement('div');
           box.className = 'pdf-page';
           box.setAttribute('data-page', String(n));
-          box.style.height = Math.round(width * unscaled.height / unscaled.width) + 'px';
+          box.style.height = height;
           content.appendChild(box);
           boxes.push(box);
         }
-        var observer = null;
+        var observer = null, farAway = null;
+        tellLeftOut = function (n) {
+          var box = boxes[n - 1];
+          if (!box || box.querySelector('.pdf-note')) return;
+          var note = document.createElement('p');
+          note.className = 'pdf-note';
+          note.textContent = texts.leftOut;
+          box.appendChild(note);
+        };
+        function failed(box, error) {
+          box.setAttribute('data-drawn', 'failed');
+          if (box.querySelector('.pdf-failed')) return;
+          var note = document.createElement('p');
+          note.className = 'pdf-failed';
+          note.textContent = failureText(error, texts);
+          box.appendChild(note);
+        }
         function draw(n) {
           if (!drawn[n]) {
             var box = boxes[n - 1];
+            var mine = {};
+            box.drawing = mine;
+            var still = function () { return box.drawing === mine && current(); };
             if (observer) observer.unobserve(box);
-            drawn[n] = (n === 1 ? Promise.resolve(first) : pdf.getPage(n)).then(function (page) {
-              return current() ? drawPage(page, box, width) : null;
+            var drawing = (pages[n] ? Promise.resolve(pages[n]) : pdf.getPage(n)).then(function (page) {
+              pages[n] = page;
+              return still() ? drawPage(page, box, width, still) : null;
             });
-            if (n > 1) drawn[n].catch(function () { box.setAttribute('data-drawn', 'failed'); });
+            // A range that cannot be read fails the pages still waiting.
+            drawn[n] = source.failed ? Promise.race([drawing, source.failed]) : drawing;
+            drawn[n].catch(function (error) { if (still()) failed(box, error); });
+            if (farAway) farAway.observe(box);
           }
           return drawn[n];
+        }
+        function letGo(n) {
+          var box = boxes[n - 1];
+          if (!drawn[n] || box.getAttribute('data-drawn') === 'failed') return;
+          farAway.unobserve(box);
+          box.drawing = null;
+          drawn[n] = null;
+          if (box.cancelDrawing) box.cancelDrawing();
+          box.cancelDrawing = null;
+          // A canvas holds its pixels until it is collected; emptied, it
+          // lets them go at once.
+          Array.prototype.forEach.call(box.querySelectorAll('canvas'), function (canvas) {
+            canvas.width = canvas.height = 0;
+          });
+          box.textContent = '';
+          box.removeAttribute('data-drawn');
+          box.removeAttribute('data-text');
+          if (pages[n]) pages[n].cleanup();
+          observer.observe(box);
         }
         return draw(1).then(function () {
           // The pages near the screen from the start are drawn before the
@@ -407,7 +476,13 @@
               if (entry.isIntersecting) draw(Number(entry.target.getAttribute('data-page')));
             });
           }, { rootMargin: '50% 0px' });
+          farAway = new IntersectionObserver(function (entries) {
+            entries.forEach(function (entry) {
+              if (!entry.isIntersecting) letGo(Number(entry.target.getAttribute('data-page')));
+            });
+          }, { rootMargin: '200% 0px' });
           boxes.slice(1).forEach(function (box) { if (near.indexOf(box) < 0) observer.observe(box); });
+          boxes.forEach(function (box, i) { if (drawn[i + 1]) farAway.observe(box); });
           return Promise.all(near.map(function (box) {
             return draw(Number(box.getAttribute('data-page'))).catch(function () {});
           })).then(function () { return 'shown'; });
@@ -465,7 +540,7 @@
       if (kind === 'text') showText(buffer, content);
       else if (kind === 'csv') showCSV(buffer, content, texts);
       else if (kind === 'image') showImage(buffer, name, content);
-      else return showPDF(buffer, content, current).catch(function (error) {
+      else return showPDF(buffer, content, current, texts).catch(function (error) {
         throw shown(failureText(error, texts));
       });
       return 'shown';
@@ -482,7 +557,7 @@
       return fetcher(from, to).then(function (response) { handed = true; return response; });
     }, 0, texts).then(function (source) {
       if (!current()) return 'replaced';
-      return showPDF(source, content, current);
+      return showPDF(source, content, current, texts);
     }).catch(function (error) {
       if (!current()) return 'replaced';
       if (handed && !remade) {

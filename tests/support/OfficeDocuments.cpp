@@ -746,6 +746,23 @@ std::string pdfDocument(const std::vector<std::string>& pageTexts, std::size_t u
   return pdfOfObjects(objects);
 }
 
+int PdfObjects::add(std::string object) {
+  objects_.push_back(std::move(object));
+  return static_cast<int>(objects_.size());
+}
+
+int PdfObjects::reserve() { return add("null"); }
+
+void PdfObjects::set(int number, std::string object) { objects_.at(static_cast<std::size_t>(number - 1)) = std::move(object); }
+
+std::string PdfObjects::stream(const std::string& entries, const std::string& bytes) {
+  return "<< " + entries + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
+}
+
+std::string PdfObjects::unused(std::size_t bytes) { return unusedStream(bytes); }
+
+std::string PdfObjects::bytes() const { return pdfOfObjects(objects_); }
+
 PdfOfPictures pdfOfPictures(const std::vector<PdfPicture>& pictures, std::size_t gapBytes) {
   std::vector<std::string> objects;
   const std::size_t pages = pictures.size();

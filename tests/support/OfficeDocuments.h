@@ -103,4 +103,39 @@ struct PdfOfPictures {
 // apart, and the first that far from the start.
 PdfOfPictures pdfOfPictures(const std::vector<PdfPicture>& pictures, std::size_t gapBytes);
 
+// The 8-bit samples of a picture of `components` (1 grey, 3 RGB, 4 CMYK)
+// colours a pixel, `width` by `height`: `colour` at every pixel, each of
+// its colours give or take up to `noise` steps at random (noise makes a
+// picture whose bytes do not pack small, so that they lie over many of a
+// reader's ranges).
+struct PictureSamples {
+  int width = 0, height = 0, components = 3;
+  std::vector<int> colour;
+  int noise = 0;
+};
+std::string samplesOf(const PictureSamples& picture);
+// The picture as JPEG (4 components: CMYK as Adobe's programs write it, its
+// colours inverted), and as a JPEG 2000 codestream.
+std::string jpegOf(const PictureSamples& picture, int quality = 90);
+std::string jpeg2000Of(const PictureSamples& picture);
+
+// A PDF written object by object, numbered from 1 as they are added (the
+// first is the catalog), with the table that finds them.
+class PdfObjects {
+ public:
+  int add(std::string object);
+  // A number for an object written later with `set`.
+  int reserve();
+  void set(int number, std::string object);
+  // A stream object: its dictionary's entries (its length is added) and
+  // its bytes.
+  static std::string stream(const std::string& entries, const std::string& bytes);
+  // An object no page uses, of about that many bytes.
+  static std::string unused(std::size_t bytes);
+  std::string bytes() const;
+
+ private:
+  std::vector<std::string> objects_;
+};
+
 }  // namespace corvane::test

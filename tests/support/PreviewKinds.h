@@ -22,10 +22,13 @@
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Image.h"
 #include "platform/quicklook/DocumentConverter.h"
+#include "platform/quicklook/PdfPages.h"
 #include "platform/webkit/WebView.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/DownloadBoundRows.h"
 #include "tests/support/OfficeDocuments.h"
+#include "tests/support/PdfPageRows.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/WebPages.h"
@@ -343,6 +346,191 @@ inline void expectAPdfOfPicturesShowsEachPagesOwnPicture(
   auto kept = open(office);
   ASSERT_TRUE(kept);
   expectEveryPageReached(kept);
+}
+
+// The mean colour of each part of a page drawn (`rgba`, premultiplied
+// over opaque white, `width` * 4 bytes a row) cut into kPageParts by
+// kPageParts: r, g, b a part, row by row.
+inline constexpr int kPageParts = 8;
+inline std::vector<double> pagePartColours(const std::uint8_t* rgba, int width, int height) {
+  std::vector<double> sums(kPageParts * kPageParts * 3, 0), counts(kPageParts * kPageParts, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int part = (y * kPageParts / height) * kPageParts + x * kPageParts / width;
+      const std::uint8_t* p = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+      for (int c = 0; c < 3; ++c) sums[part * 3 + c] += p[c] + (255 - p[3]);
+      counts[part] += 1;
+    }
+  for (std::size_t i = 0; i < sums.size(); ++i) sums[i] /= std::max(1.0, counts[i / 3]);
+  return sums;
+}
+
+// The same of page `n` as the preview page drew it on its canvas, and the
+// canvas's size; empty while it has none.
+inline std::vector<double> drawnPagePartColours(wk::WebView& view, int n, int* width, int* height) {
+  std::optional<ns::Value> answer;
+  view.evaluateJavaScript_completionHandler(
+      "(function () { var c = document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+          "\"][data-drawn=\"true\"] canvas'); if (!c) return '';"
+          " var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, P = " +
+          std::to_string(kPageParts) + ", s = new Float64Array(P * P * 3), k = new Float64Array(P * P);"
+          " for (var y = 0; y < c.height; ++y) for (var x = 0; x < c.width; ++x) {"
+          "   var i = (y * c.width + x) * 4, p = Math.floor(y * P / c.height) * P + Math.floor(x * P / c.width);"
+          "   for (var j = 0; j < 3; ++j) s[p * 3 + j] += d[i + j] + (255 - d[i + 3]); k[p] += 1; }"
+          " var out = [c.width, c.height]; for (var q = 0; q < s.length; ++q) out.push(s[q] / Math.max(1, k[Math.floor(q / 3)]));"
+          " return out.join(','); })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+  ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+  std::vector<double> values;
+  if (!answer->isString()) return values;
+  const std::string text = answer->string();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    values.push_back(std::atof(text.substr(at, comma - at).c_str()));
+    at = comma + 1;
+  }
+  if (values.size() < 2) return {};
+  *width = static_cast<int>(values[0]);
+  *height = static_cast<int>(values[1]);
+  return {values.begin() + 2, values.end()};
+}
+
+// Each document of pdfPageRows, read in ranges and read whole, shows every
+// page as poppler draws it: every page scrolled to is drawn (never the
+// failure text), each part of it close to poppler's drawing of the same
+// page, so that no picture's place is left white; and "Loading…" ends.
+// `open` shows the file in the generation's preview screen (the page in
+// English); `copyOf` is where the generation keeps an office document's
+// copy. Only the rows `chosen` takes.
+inline void expectEveryPageDrawnAsPopplerDrawsIt(
+    TestCorvane& server, const std::string& folder,
+    const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open,
+    const std::function<std::string(const OrgEntry&)>& copyOf,
+    const std::function<bool(const PdfPageRow&)>& chosen) {
+  TempDir scratch;
+  for (const PdfPageRow& row : pdfPageRows()) {
+    if (!chosen(row)) continue;
+    SCOPED_TRACE(row.name);
+    std::string path = row.document.empty() ? scratch.path() + "/" + row.name : testDocument(row.document);
+    std::string bytes;
+    if (row.document.empty()) {
+      bytes = row.bytes();
+      std::ofstream out(path, std::ios::binary);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), std::size_t(4) << 20) << "read in ranges";
+    auto pages = ql::PdfPages::open(path);
+    ASSERT_TRUE(pages);
+    // A kept copy is read as the application hands it, in ranges.
+    for (const bool whole : row.keptCopy ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+      SCOPED_TRACE(whole ? "read whole" : "read in ranges");
+      auto file = server.organisation().addFile(folder, (whole ? "whole-" : "") + row.name,
+                                                row.keptCopy ? "kept as its copy" : bytes);
+      if (row.keptCopy) {
+        const std::string copy = copyOf(file);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+        ASSERT_FALSE(ec) << ec.message();
+      }
+      server.setStorageIgnoresRanges(whole);
+      auto view = open(file);
+      ASSERT_TRUE(view);
+      wk::WebView& web = *view;
+      for (int n = 1; n <= pages->count(); ++n) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        std::optional<ns::Value> top;
+        web.evaluateJavaScript_completionHandler(
+            "(function () { var p = document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                "\"]'); return p ? p.getBoundingClientRect().top : -1; })()",
+            [&](const ns::Value& v, const std::optional<ns::Error>&) { top = v; });
+        ns::RunLoop::main().runUntil([&] { return top.has_value(); });
+        if (top->isNumber() && top->doubleValue() > 1) ui::Automation::scroll(view, {0, top->doubleValue()});
+        const auto failedThere = [&] {
+          bool failed = false, answered = false;
+          web.evaluateJavaScript_completionHandler(
+              "!!document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) + "\"][data-drawn=\"failed\"]')",
+              [&](const ns::Value& v, const std::optional<ns::Error>&) {
+                failed = v == ns::Value(true);
+                answered = true;
+              });
+          ns::RunLoop::main().runUntil([&] { return answered; });
+          return failed || pageShowsFailure(web);
+        };
+        ns::RunLoop::main().runUntil([&] { return pdfPageDrawn(web, n) || failedThere(); });
+        ASSERT_TRUE(pdfPageDrawn(web, n)) << pageStatus(web);
+        int width = 0, height = 0;
+        const std::vector<double> drawn = drawnPagePartColours(web, n, &width, &height);
+        ASSERT_FALSE(drawn.empty());
+        const ui::Size size = pages->pageSize(n - 1);
+        const auto reference = pages->picture(n - 1, width, 1);
+        ASSERT_TRUE(reference);
+        ASSERT_NEAR(reference->pixelHeight(), height, 2) << "the page's shape: " << size.width << "x" << size.height;
+        const std::vector<double> expected =
+            pagePartColours(reference->pixels().data(), reference->pixelWidth(), reference->pixelHeight());
+        std::string unlike;
+        for (int part = 0; part < kPageParts * kPageParts; ++part) {
+          double furthest = 0;
+          for (int c = 0; c < 3; ++c) furthest = std::max(furthest, std::abs(drawn[part * 3 + c] - expected[part * 3 + c]));
+          if (furthest < 40) continue;
+          char line[160];
+          std::snprintf(line, sizeof line, "\n  part %d,%d drawn %.0f,%.0f,%.0f where poppler draws %.0f,%.0f,%.0f",
+                        part % kPageParts, part / kPageParts, drawn[part * 3], drawn[part * 3 + 1], drawn[part * 3 + 2],
+                        expected[part * 3], expected[part * 3 + 1], expected[part * 3 + 2]);
+          unlike += line;
+        }
+        EXPECT_TRUE(unlike.empty()) << "parts of the page unlike poppler's drawing:" << unlike;
+      }
+      EXPECT_NE(pageStatus(web), "Loading…") << "the preview counts as shown";
+      EXPECT_FALSE(pageShowsFailure(web));
+    }
+    server.setStorageIgnoresRanges(false);
+  }
+}
+
+// A page of a PDF read in ranges whose bytes cannot be had once the
+// preview shows (the storage refuses them) says so in its place, with the
+// failure text, and the preview stays shown. `open` shows the file in the
+// generation's preview screen; the page is in English.
+inline void expectAPageWhoseBytesCannotBeHadToSaySo(
+    TestCorvane& server, const std::string& folder,
+    const std::function<std::shared_ptr<wk::WebView>(const OrgEntry&)>& open) {
+  std::vector<std::pair<std::string, std::string>> pictures;
+  for (int i = 0; i < 6; ++i)
+    pictures.push_back({pdfrows::picture(600, 600, "DeviceRGB", "/Filter /DCTDecode"),
+                        jpegOf(pdfrows::rgb(600, 40 * i, 120, 200, 60))});
+  auto file = server.organisation().addFile(folder, "refused-later.pdf",
+                                            pdfrows::onePictureAPage(pictures, false, 5 * pdfrows::kMiB, pdfrows::kMiB));
+  auto view = open(file);
+  ASSERT_TRUE(view);
+  wk::WebView& web = *view;
+  ns::RunLoop::main().runUntil(
+      [&] { return (pdfPageDrawn(web, 1) && pageStatus(web) != "Loading…") || pageShowsFailure(web); });
+  ASSERT_TRUE(pdfPageDrawn(web, 1)) << pageStatus(web);
+  ASSERT_FALSE(pdfPageDrawn(web, 6)) << "the last page waits until it comes near the screen";
+  server.refuseStorage(TestCorvane::storageObjectPath(file.docid), {403});
+  std::optional<ns::Value> top;
+  web.evaluateJavaScript_completionHandler("document.querySelector('.pdf-page[data-page=\"6\"]').getBoundingClientRect().top",
+                                           [&](const ns::Value& v, const std::optional<ns::Error>&) { top = v; });
+  ns::RunLoop::main().runUntil([&] { return top.has_value(); });
+  ui::Automation::scroll(view, {0, top->doubleValue()});
+  const auto saysSo = [&] {
+    return pageShows(web, "Loading failed") && !pdfPageDrawn(web, 6);
+  };
+  ns::RunLoop::main().runUntil([&] { return saysSo() || pdfPageDrawn(web, 6); });
+  EXPECT_TRUE(saysSo()) << "page 6 drawn without its bytes";
+  std::optional<ns::Value> said;
+  web.evaluateJavaScript_completionHandler(
+      "(function () { var p = document.querySelector('.pdf-page[data-page=\"6\"][data-drawn=\"failed\"]');"
+      " return p ? p.textContent : ''; })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { said = v; });
+  ns::RunLoop::main().runUntil([&] { return said.has_value(); });
+  EXPECT_EQ((said->isString() ? said->string() : "").rfind("Loading failed", 0), 0u) << "said in the page's place";
+  EXPECT_NE(pageStatus(web), "Loading…");
+  server.refuseStorage(TestCorvane::storageObjectPath(file.docid), {403, {}, {}, 0});
 }
 
 // Fetches of the document cut as a network cuts them: the page shows its

@@ -1,6 +1,7 @@
 // The office documents and PDFs the build makes for the tests (see
 // tools/documents/make-documents): report.docx, budget.xlsx, roadmap.pptx,
-// notes.odt and guide.pdf, the broken damaged.docx and damaged.pdf, and the
+// notes.odt, guide.pdf and pictures.pdf (three full-page pictures, as the
+// office program writes them), the broken damaged.docx and damaged.pdf, and the
 // hostile bomb.docx and million.xlsx.
 #pragma once
 

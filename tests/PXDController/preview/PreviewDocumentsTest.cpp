@@ -676,6 +676,163 @@ TEST_F(PreviewDocuments, APdfOfPicturesShowsEachPagesOwnPictureReadAsItsPageCome
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); });
 }
 
+// Every page of every PDF, read whole or in ranges, is drawn as poppler
+// draws it, wherever its pictures lie and however they are held, and
+// whatever its forms name.
+TEST_F(PreviewDocuments, EveryPageShowsItsPicturesWhereverTheyLieInTheFile) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfPlaces);
+}
+
+TEST_F(PreviewDocuments, EveryPageShowsItsPicturesHoweverTheyAreHeld) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfKinds);
+}
+
+TEST_F(PreviewDocuments, EveryPageIsDrawnWhateverItsFormsNameAndHoweverManyPagesThereAre) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfNames);
+}
+
+// A JPEG the browser decodes as the viewer would (8-bit grey or RGB, no
+// decode array, no colours of its own) is handed to the browser to decode;
+// one with a decode array, or of CMYK, is left to the viewer's own decoder.
+// Told by the browser's decoding asked for as each page is drawn.
+TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey) {
+  namespace pdfrows = corvane::test::pdfrows;
+  using pdfrows::kMiB;
+  pdfrows::Book book;
+  // Pages without pictures first: those drawn before the page counts as
+  // shown are done before the decoding is watched.
+  for (int i = 0; i < 4; ++i) book.page("", "<< " + book.fonts() + " >>");
+  struct Row {
+    std::string entries;
+    std::string bytes;
+    int browserDecodes;
+  };
+  const std::vector<Row> rows = {
+      {pdfrows::picture(400, 400, "DeviceRGB", "/Filter /DCTDecode"), corvane::test::jpegOf(pdfrows::rgb(400, 200, 40, 40)), 1},
+      {pdfrows::picture(400, 400, "DeviceRGB", "/Filter /DCTDecode /Decode [1 0 1 0 1 0]"),
+       corvane::test::jpegOf(pdfrows::rgb(400, 40, 60, 200)), 0},
+      {pdfrows::picture(400, 400, "DeviceCMYK", "/Filter /DCTDecode"), corvane::test::jpegOf({400, 400, 4, {10, 200, 200, 10}, 30}), 0},
+      {pdfrows::picture(400, 400, "DeviceGray", "/Filter /DCTDecode"), corvane::test::jpegOf({400, 400, 1, {90}, 40}), 1},
+  };
+  // Three pages without pictures after each with one: the page scrolled to
+  // is the only one of them drawn then.
+  for (const Row& row : rows) {
+    const int shown = book.objects.add(corvane::test::PdfObjects::stream(row.entries, row.bytes));
+    book.page(pdfrows::drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + pdfrows::ref(shown) + " >> >>");
+    for (int i = 0; i < 3; ++i) book.page("", "<< " + book.fonts() + " >>");
+  }
+  book.objects.add(corvane::test::PdfObjects::unused(5 * kMiB));
+  auto file = server().organisation().addFile(folder_, "jpegs.pdf", book.bytes());
+  auto screen = open(file);
+  auto web = screen->webView();
+  ns::RunLoop::main().runUntil([&] {
+    return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
+           corvane::test::pageShowsFailure(*web);
+  });
+  ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
+  const auto evaluate = [&](const std::string& script) {
+    std::optional<ns::Value> answer;
+    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  };
+  evaluate("(function () { window.jpegsDecoded = 0; var decode = window.createImageBitmap;"
+           " window.createImageBitmap = function (source) {"
+           "   if (source && source.type === 'image/jpeg') ++window.jpegsDecoded;"
+           "   return decode.apply(this, arguments); }; return true; })()");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int n = 5 + 4 * static_cast<int>(i);
+    SCOPED_TRACE("page " + std::to_string(n));
+    ASSERT_FALSE(corvane::test::pdfPageDrawn(*web, n)) << "drawn before its decoding was watched";
+    const double before = evaluate("window.jpegsDecoded").doubleValue();
+    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
+    ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, n));
+    EXPECT_FALSE(corvane::test::closeToColour(corvane::test::pdfPictureColour(*web, n), 255, 255, 255)) << "its picture drawn";
+    EXPECT_EQ(evaluate("window.jpegsDecoded").doubleValue() - before, rows[i].browserDecodes);
+  }
+}
+
+// A picture's cost is bounded: a JPEG too large for the browser to decode
+// within the page's memory is decoded by the viewer's own decoder, and
+// drawn; one past what that decodes is left out, and its page says so.
+TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndToldSo) {
+  namespace pdfrows = corvane::test::pdfrows;
+  struct Row {
+    std::string name, entries, bytes;
+    bool drawn;
+  };
+  const std::vector<Row> rows = {
+      {"viewers.pdf", pdfrows::picture(4500, 4500, "DeviceRGB", "/Filter /DCTDecode"),
+       corvane::test::jpegOf(pdfrows::rgb(4500, 40, 160, 60, 0), 80), true},
+      {"left-out.pdf", pdfrows::picture(8200, 8200, "DeviceRGB", "/Filter /DCTDecode"),
+       corvane::test::jpegOf(pdfrows::rgb(8200, 200, 40, 200, 0), 80), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto file = server().organisation().addFile(
+        folder_, row.name, pdfrows::onePictureAPage({{row.entries, row.bytes}}, false, 5 * pdfrows::kMiB, 0));
+    auto screen = open(file);
+    auto web = screen->webView();
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1) || corvane::test::pageShowsFailure(*web); });
+    ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 1)) << corvane::test::pageStatus(*web);
+    const std::string colour = corvane::test::pdfPictureColour(*web, 1);
+    if (row.drawn) {
+      EXPECT_TRUE(corvane::test::closeToColour(colour, 40, 160, 60)) << colour;
+      EXPECT_FALSE(corvane::test::pageShows(*web, "A picture on this page is too large to show"));
+    } else {
+      EXPECT_TRUE(corvane::test::closeToColour(colour, 255, 255, 255)) << colour << ": left out";
+      ns::RunLoop::main().runUntil([&] { return corvane::test::pageShows(*web, "A picture on this page is too large to show"); });
+      EXPECT_NE(corvane::test::pageStatus(*web), "Loading…");
+    }
+  }
+}
+
+// What the page holds does not grow with the pages scrolled past: a page
+// far from the screen is let go (its canvas and text), and drawn again when
+// it comes back.
+TEST_F(PreviewDocuments, PagesScrolledFarPastAreLetGoAndDrawnAgainWhenTheyComeBack) {
+  std::vector<std::string> texts;
+  for (int n = 1; n <= 30; ++n) texts.push_back("Far page " + std::to_string(n));
+  auto file = server().organisation().addFile(folder_, "far.pdf", corvane::test::pdfDocument(texts));
+  auto screen = open(file);
+  auto web = screen->webView();
+  const auto evaluate = [&](const std::string& script) {
+    std::optional<ns::Value> answer;
+    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  };
+  const auto scrollTo = [&](int n) {
+    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n, texts[n - 1]); });
+  };
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
+  for (int n : {8, 16, 24, 30}) scrollTo(n);
+  const auto canvases = [&] { return evaluate("document.querySelectorAll('.pdf-page canvas').length").doubleValue(); };
+  EXPECT_LE(canvases(), 12) << "the pages near the screen hold a canvas, no others";
+  EXPECT_EQ(evaluate("document.querySelector('.pdf-page[data-page=\"1\"]').childElementCount").doubleValue(), 0)
+      << "the first page, far behind, is let go";
+  ui::Automation::scroll(web, {0, -1e6});
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
+  EXPECT_TRUE(corvane::test::pdfPageDrawn(*web, 1, texts[0])) << "drawn again when it comes back";
+}
+
+TEST_F(PreviewDocuments, APageWhoseBytesCannotBeHadSaysSoInItsPlace) {
+  corvane::test::expectAPageWhoseBytesCannotBeHadToSaySo(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });
+}
+
 TEST_F(PreviewDocuments, FetchesCutAsANetworkCutsThemShowTheFailureText) {
   corvane::test::expectCutFetchesToShowTheFailureText(
       server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); });

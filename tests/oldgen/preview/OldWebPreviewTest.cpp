@@ -512,6 +512,44 @@ TEST_F(OldWebPreviewTest, OnTheEngineAPdfOfPicturesShowsEachPagesOwnPictureReadA
       [&](const corvane::test::OrgEntry& f) { return copyOf(f); });
 }
 
+// Every page of every PDF, read whole or in ranges, is drawn as poppler
+// draws it, in the old page as in the new.
+class OldWebPreviewPagesTest : public OldWebPreviewTest {
+ protected:
+  void expectRowsDrawn(const std::function<bool(const corvane::test::PdfPageRow&)>& chosen) {
+    corvane::test::runPagesInBrowser();
+    server().addDownloadResources();
+    store->setLanguageType(3);
+    corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+        server(), docid("Alice/Documents"),
+        [&](const corvane::test::OrgEntry& f) {
+          return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+        },
+        [&](const corvane::test::OrgEntry& f) { return copyOf(f); }, chosen);
+  }
+};
+
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageShowsItsPicturesWhereverTheyLieInTheFile) {
+  expectRowsDrawn(corvane::test::pdfRowOfPlaces);
+}
+
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageShowsItsPicturesHoweverTheyAreHeld) {
+  expectRowsDrawn(corvane::test::pdfRowOfKinds);
+}
+
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnWhateverItsFormsNameAndHoweverManyPagesThereAre) {
+  expectRowsDrawn(corvane::test::pdfRowOfNames);
+}
+
+TEST_F(OldWebPreviewTest, OnTheEngineAPageWhoseBytesCannotBeHadSaysSoInItsPlace) {
+  corvane::test::runPagesInBrowser();
+  server().addDownloadResources();
+  store->setLanguageType(3);
+  corvane::test::expectAPageWhoseBytesCannotBeHadToSaySo(server(), docid("Alice/Documents"), [&](const corvane::test::OrgEntry& f) {
+    return showOnPhone(treerecords::node(context, f.docid, f.name, 1, nullptr))->webView();
+  });
+}
+
 // Where the network cuts a fetch the old page shows its own failure text,
 // as the new one does, never the browser's words.
 TEST_F(OldWebPreviewTest, OnTheEngineFetchesCutAsANetworkCutsThemShowTheFailureText) {

@@ -1,0 +1,238 @@
+// PDFs of pictures held in every way a page holds them, lying wherever in
+// the file, and of forms that name themselves: each read whole or in ranges
+// must draw every page as poppler draws it (PreviewKinds.h checks that).
+// All past a page's first answer (4 MiB), so that a reader in ranges reads
+// them in ranges.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/OfficeDocuments.h"
+
+namespace corvane::test {
+
+struct PdfPageRow {
+  std::string name;
+  std::function<std::string()> bytes;  // the document (made when asked)
+  std::string document = {};           // or one the build made (TestDocuments.h)
+  bool keptCopy = false;               // shown as an office document's kept copy
+};
+
+namespace pdfrows {
+
+inline std::string ref(int number) { return std::to_string(number) + " 0 R"; }
+
+// A book of pages: the catalog, the page tree and a face first, then what
+// is added, in the order it is added (and so lies in the file).
+struct Book {
+  PdfObjects objects;
+  int catalog = objects.reserve(), tree = objects.reserve();
+  int font = objects.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  std::vector<int> pages;
+
+  // A page of `content` (its title "Page N" is added over it), its resources
+  // the dictionary (or reference) given; at `number` when it was reserved.
+  void page(const std::string& content, const std::string& resources, int number = 0) {
+    const std::string title = " BT /F1 24 Tf 40 750 Td (Page " + std::to_string(pages.size() + 1) + ") Tj ET";
+    const int contents = objects.add(PdfObjects::stream("", content + title));
+    const std::string page = "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 612 792] /Resources " + resources +
+                             " /Contents " + ref(contents) + " >>";
+    if (number) objects.set(number, page);
+    else number = objects.add(page);
+    pages.push_back(number);
+  }
+  std::string fonts() const { return "/Font << /F1 " + ref(font) + " >>"; }
+  std::string bytes() {
+    std::string kids;
+    for (int n : pages) kids += ref(n) + " ";
+    objects.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
+    objects.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    return objects.bytes();
+  }
+};
+
+// A picture's dictionary entries.
+inline std::string picture(int width, int height, const std::string& colours, const std::string& more = "") {
+  return "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+         " /ColorSpace /" + colours + " /BitsPerComponent 8 " + more;
+}
+// Draws the picture `name` over most of the page.
+inline std::string drawn(const std::string& name) { return "q 532 0 0 600 40 100 cm /" + name + " Do Q"; }
+
+inline PictureSamples rgb(int side, int r, int g, int b, int noise = 40) { return {side, side, 3, {r, g, b}, noise}; }
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+// One page a picture: each its own object, the pictures before the pages or
+// after them, with `before` bytes of other objects ahead of the first of
+// them and `between` bytes between each two.
+inline std::string onePictureAPage(const std::vector<std::pair<std::string, std::string>>& pictures,
+                                   bool picturesFirst, std::size_t before, std::size_t between) {
+  Book book;
+  std::vector<int> pageNumbers;
+  if (!picturesFirst)
+    for (std::size_t i = 0; i < pictures.size(); ++i) pageNumbers.push_back(book.objects.reserve());
+  if (before) book.objects.add(PdfObjects::unused(before));
+  std::vector<int> numbers;
+  for (const auto& [entries, bytes] : pictures) {
+    if (between && !numbers.empty()) book.objects.add(PdfObjects::unused(between));
+    numbers.push_back(book.objects.add(PdfObjects::stream(entries, bytes)));
+  }
+  if (picturesFirst) book.objects.add(PdfObjects::unused(5 * kMiB));
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    book.page(drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + ref(numbers[i]) + " >> >>",
+              picturesFirst ? 0 : pageNumbers[i]);
+  return book.bytes();
+}
+
+}  // namespace pdfrows
+
+inline std::vector<PdfPageRow> pdfPageRows() {
+  using namespace pdfrows;
+  std::vector<PdfPageRow> rows;
+  rows.push_back({"pictures-at-the-start.pdf", [] {
+                    return onePictureAPage({{picture(600, 600, "DeviceRGB"), samplesOf(rgb(600, 200, 40, 40))},
+                                            {picture(600, 600, "DeviceRGB"), samplesOf(rgb(600, 40, 160, 60))},
+                                            {picture(600, 600, "DeviceRGB"), samplesOf(rgb(600, 40, 60, 200))}},
+                                           true, 0, 0);
+                  }});
+  rows.push_back({"pictures-at-the-end.pdf", [] {
+                    return onePictureAPage(
+                        {{picture(800, 800, "DeviceRGB", "/Filter /DCTDecode"), jpegOf(rgb(800, 200, 40, 40, 70))},
+                         {picture(800, 800, "DeviceRGB", "/Filter /DCTDecode"), jpegOf(rgb(800, 40, 160, 60, 70))},
+                         {picture(800, 800, "DeviceGray", "/Filter /DCTDecode"),
+                          jpegOf({800, 800, 1, {90}, 70})}},
+                        false, 5 * kMiB, kMiB);
+                  }});
+  rows.push_back({"pictures-behind-20-mib.pdf", [] {
+                    return onePictureAPage(
+                        {{picture(800, 800, "DeviceRGB", "/Filter /DCTDecode"), jpegOf(rgb(800, 60, 60, 200, 70))},
+                         {picture(500, 500, "DeviceRGB"), samplesOf(rgb(500, 200, 160, 40))}},
+                        false, 20 * kMiB, 0);
+                  }});
+  rows.push_back({"jpeg-2000.pdf", [] {
+                    return onePictureAPage(
+                        {{picture(600, 600, "DeviceRGB", "/Filter /JPXDecode"), jpeg2000Of(rgb(600, 40, 150, 150, 60))},
+                         {picture(600, 600, "DeviceGray", "/Filter /JPXDecode"), jpeg2000Of({600, 600, 1, {70}, 60})}},
+                        false, 5 * kMiB, kMiB);
+                  }});
+  rows.push_back({"cmyk.pdf", [] {
+                    const PictureSamples cmyk{700, 700, 4, {10, 200, 200, 10}, 40};
+                    return onePictureAPage({{picture(700, 700, "DeviceCMYK", "/Filter /DCTDecode"), jpegOf(cmyk)},
+                                            {picture(700, 700, "DeviceCMYK"), samplesOf({700, 700, 4, {200, 20, 200, 10}, 30})}},
+                                           false, 5 * kMiB, kMiB);
+                  }});
+  rows.push_back({"masked.pdf", [] {
+                    Book book;
+                    const int first = book.objects.reserve(), second = book.objects.reserve();
+                    book.objects.add(PdfObjects::unused(5 * kMiB));
+                    // A soft mask: the left half shows the picture, the right
+                    // half the page.
+                    std::string half(600 * 600, '\0');
+                    for (std::size_t i = 0; i < half.size(); ++i) half[i] = (i % 600) < 300 ? '\xff' : '\0';
+                    const int mask = book.objects.add(PdfObjects::stream(picture(600, 600, "DeviceGray"), half));
+                    const int softMasked = book.objects.add(PdfObjects::stream(
+                        picture(600, 600, "DeviceRGB", "/Filter /DCTDecode /SMask " + ref(mask)),
+                        jpegOf(rgb(600, 200, 40, 160, 60))));
+                    // A stencil: its set bits painted in the fill colour.
+                    std::string stripes(75 * 600, '\0');
+                    for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i / 75 / 50) % 2 ? '\xff' : '\0';
+                    const int stencil = book.objects.add(PdfObjects::stream(
+                        "/Type /XObject /Subtype /Image /Width 600 /Height 600 /ImageMask true /BitsPerComponent 1",
+                        stripes));
+                    // A colour-key mask: its black samples show the page.
+                    PictureSamples keyed = rgb(400, 40, 120, 40, 0);
+                    std::string keyedBytes = samplesOf(keyed);
+                    for (std::size_t i = 0; i < keyedBytes.size() / 2; ++i) keyedBytes[i] = '\0';
+                    const int colourKeyed = book.objects.add(
+                        PdfObjects::stream(picture(400, 400, "DeviceRGB", "/Mask [0 0 0 0 0 0]"), keyedBytes));
+                    book.page(drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + ref(softMasked) + " >> >>",
+                              first);
+                    book.page("0.1 0.3 0.8 rg q 532 0 0 300 40 400 cm /St Do Q q 532 0 0 280 40 100 cm /Ck Do Q",
+                              "<< " + book.fonts() + " /XObject << /St " + ref(stencil) + " /Ck " + ref(colourKeyed) +
+                                  " >> >>",
+                              second);
+                    return book.bytes();
+                  }});
+  rows.push_back({"inline.pdf", [] {
+                    Book book;
+                    const std::string raw = samplesOf(rgb(48, 30, 120, 200, 0));
+                    const std::string jpeg = jpegOf(rgb(48, 200, 120, 30, 0));
+                    book.page("q 532 0 0 280 40 420 cm BI /W 48 /H 48 /CS /RGB /BPC 8 ID\n" + raw +
+                                  "\nEI Q q 532 0 0 280 40 100 cm BI /W 48 /H 48 /CS /RGB /BPC 8 /F /DCT ID\n" + jpeg +
+                                  "\nEI Q",
+                              "<< " + book.fonts() + " >>");
+                    book.objects.add(PdfObjects::unused(5 * kMiB));
+                    return book.bytes();
+                  }});
+  rows.push_back({"forms-in-a-cycle.pdf", [] {
+                    // The page draws form A; A draws a picture and form B; B
+                    // draws another picture and form A again.
+                    Book book;
+                    const int page = book.objects.reserve();
+                    book.objects.add(PdfObjects::unused(5 * kMiB));
+                    const int a = book.objects.reserve(), b = book.objects.reserve();
+                    const int top = book.objects.add(PdfObjects::stream(picture(500, 500, "DeviceRGB", "/Filter /DCTDecode"),
+                                                                        jpegOf(rgb(500, 200, 60, 40, 60))));
+                    const int bottom = book.objects.add(PdfObjects::stream(
+                        picture(500, 500, "DeviceRGB", "/Filter /DCTDecode"), jpegOf(rgb(500, 40, 60, 200, 60))));
+                    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] ";
+                    book.objects.set(a, PdfObjects::stream(form + "/Resources << /XObject << /Top " + ref(top) +
+                                                               " /B " + ref(b) + " >> >>",
+                                                           "q 532 0 0 280 40 420 cm /Top Do Q /B Do"));
+                    book.objects.set(b, PdfObjects::stream(form + "/Resources << /XObject << /Bottom " + ref(bottom) +
+                                                               " /A " + ref(a) + " >> >>",
+                                                           "q 532 0 0 280 40 100 cm /Bottom Do Q /A Do"));
+                    book.page("/A Do", "<< " + book.fonts() + " /XObject << /A " + ref(a) + " >> >>", page);
+                    return book.bytes();
+                  }});
+  rows.push_back({"form-of-its-pages-resources.pdf", [] {
+                    // The page's resources name a form whose resources are
+                    // the page's own: it draws the picture, and itself.
+                    Book book;
+                    const int page = book.objects.reserve(), resources = book.objects.reserve();
+                    book.objects.add(PdfObjects::unused(5 * kMiB));
+                    const int form = book.objects.reserve();
+                    const int shown = book.objects.add(PdfObjects::stream(
+                        picture(600, 600, "DeviceRGB", "/Filter /DCTDecode"), jpegOf(rgb(600, 150, 40, 200, 60))));
+                    book.objects.set(resources, "<< " + book.fonts() + " /XObject << /Fm " + ref(form) + " /Im " +
+                                                    ref(shown) + " >> >>");
+                    book.objects.set(form, PdfObjects::stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+                                                              "/Resources " + ref(resources),
+                                                              "q 532 0 0 600 40 100 cm /Im Do Q /Fm Do"));
+                    book.page("/Fm Do", ref(resources), page);
+                    return book.bytes();
+                  }});
+  rows.push_back({"large-jpeg.pdf", [] {
+                    return onePictureAPage({{picture(3000, 3000, "DeviceRGB", "/Filter /DCTDecode"),
+                                             jpegOf(rgb(3000, 120, 200, 60, 50), 80)}},
+                                           false, 5 * kMiB, 0);
+                  }});
+  rows.push_back({"many-text-pages.pdf", [] {
+                    std::vector<std::string> texts;
+                    for (int n = 1; n <= 40; ++n) texts.push_back("Text page " + std::to_string(n));
+                    return pdfDocument(texts, 5 * kMiB);
+                  }});
+  // As the office program writes a document of pictures, and the kept copy
+  // of that document.
+  rows.push_back({"office-pictures.pdf", {}, "pictures.pdf"});
+  rows.push_back({"office-pictures.docx", {}, "pictures.pdf", true});
+  return rows;
+}
+
+// The table's rows by what they try: where in the file the pictures lie
+// (and the office program's), how a picture is held, and what the
+// document's objects name (and its many pages).
+inline bool pdfRowOfPlaces(const PdfPageRow& row) {
+  return row.name.rfind("pictures-", 0) == 0 || row.name.rfind("office-", 0) == 0;
+}
+inline bool pdfRowOfKinds(const PdfPageRow& row) {
+  for (const char* name : {"jpeg-2000.pdf", "cmyk.pdf", "masked.pdf", "inline.pdf", "large-jpeg.pdf"})
+    if (row.name == name) return true;
+  return false;
+}
+inline bool pdfRowOfNames(const PdfPageRow& row) { return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row); }
+
+}  // namespace corvane::test
