@@ -1118,6 +1118,50 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
   EXPECT_EQ(header().textStatus, kOldRowSucceeded);
 }
 
+// Two videos taken at the same moment, the first backed up and the second
+// in the middle of a part when the session ends: the next sign-in's scan
+// finds the second again (the sign-out's mark stops short of what was not
+// sent), sends it while the header counts it, and only then says done.
+TEST_F(OldAlbumBackupEngineTest, ASignOutBetweenTwoVideosOfOneMomentLeavesTheUnsentOneToTheNextSignIn) {
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  const SeededAsset first = seed(ph::AssetMediaType::Video, "SAME-A.MOV", 300000, 1760000900.0);
+  const SeededAsset second = seed(ph::AssetMediaType::Video, "SAME-B.MOV", 9500000, 1760000900.0);
+  store().setIsAutoSaveWiFiOnly(false);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  auto title = [&] { return list->autoTitleLabel()->text(); };
+  {
+    auto held = corvane().holdUploadPart(2);
+    scan("video");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    auto a = recordOf(first);
+    ASSERT_TRUE(a && statusOf(a) == kOldRowSucceeded) << "the first video is on the server before the sign-out";
+    store().accountInvalidAndLogout();
+    ns::RunLoop::main().drain();
+    held.release();
+    drainEngineQueue();
+  }
+  EXPECT_FALSE(engine()->roadInFlight());
+
+  store().setAccountInvalidFlag(false);
+  store().setSFlagIsLogin(true);
+  engine()->checkAlbumForStartBackupType("isAll");
+  auto secondBackedUp = [&] {
+    auto b = recordOf(second);
+    return b && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
+  };
+  for (int s = 0; s < 120 && !secondBackedUp(); ++s) {
+    ui::Automation::settleTransfers();
+    drainEngineQueue();
+    if (engine()->roadInFlight()) EXPECT_NE(title(), "自动备份完成") << "at " << s << " s";
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(secondBackedUp()) << title();
+  EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(second)->docID().value_or(""), second.source));
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(title(), "自动备份完成");
+}
+
 // A person's sign-out on the old settings screen (退出登录, then 确定) in the
 // middle of an asset's part, and the next sign-in on the old sign-in screen,
 // as the same account and as another. Within a second and a half the road
