@@ -9,12 +9,11 @@
 #include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDprepareForAutoSaveTool.h"
-#include "platform/foundation/Clock.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/uikit/Label.h"
-#include "platform/uikit/ListAutomation.h"
 #include "shell/Target_PXDAutoSave.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/AlbumBackupEngineReset.h"
+#include "tests/support/BackupSwitchOn.h"
 #include "tests/support/FolderStepFaults.h"
 
 namespace uploadlisttest {
@@ -70,12 +69,7 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
     store_->setNoticePresenter(nullptr);
     UploadListFixture::TearDown();
   }
-  void settleEngine() {
-    auto idle = std::make_shared<std::atomic<bool>>(false);
-    engine_->autoSaveQueue()->async([idle] { *idle = true; });
-    ns::RunLoop::main().runUntil([idle] { return idle->load(); });
-    ns::RunLoop::main().drain();
-  }
+  void settleEngine() { corvane::test::drainAlbumBackupQueue(*engine_); }
   // The notices shown, then the alert on screen, which is answered.
   std::vector<std::string> told() {
     std::vector<std::string> out;
@@ -83,45 +77,14 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
       std::lock_guard lock(mu_);
       out = notices_;
     }
-    for (const auto& view : ui::Automation::findAll(ui::ViewQuery::className("AlertView")))
-      for (const auto& label : ui::Automation::findAll(ui::ViewQuery::className("Label")))
-        if (auto l = std::dynamic_pointer_cast<ui::Label>(label);
-            l && !l->text().empty() && ui::Automation::isShown(*l) && l->isDescendantOfView(view.get()))
-          out.push_back("alert:" + l->text());
-    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
-      ui::ListAutomation::pickAlertButton(buttons.front());
-      ui::Automation::settle();
-    }
+    for (auto& line : corvane::test::answerShownAlerts()) out.push_back(std::move(line));
     return out;
   }
-  // The photo switch turned on and confirmed, as a person does; returns
-  // once the preparation has ended the switching-on either way (the switch
-  // off again, or the engine given the folder).
   std::shared_ptr<PXDAutoSaveSettingController> switchPhotosOn() {
-    auto screen = PXDAutoSaveSettingController::init();
-    navigation_->pushViewController_animated(screen, false);
-    ui::Automation::settle();
-    ui::Automation::toggle(screen->openPhotoSwitch());
-    ui::Automation::settle();
-    ui::ListAutomation::pickAlertButton(store_->getLocalizableStringForKey_withTable("确定"));
-    for (int second = 0; second < 120; ++second) {
-      ui::Automation::settleTransfers();
-      if (!screen->openPhotoSwitch()->isOn() || engine_->uploadPathID()) break;
-      ns::Clock::advance(1);
-    }
-    // The notices the preparation put 0.1 s later.
-    ns::Clock::advance(1);
-    ui::Automation::settle();
-    return screen;
+    return corvane::test::switchPhotosOnInTheSettings<PXDAutoSaveSettingController>(
+        navigation_, store_->getLocalizableStringForKey_withTable("确定"), [this] { return engine_->uploadPathID().has_value(); });
   }
-  // The header as the list lays it out: shown, and saying done.
-  bool headerSaysDone() {
-    list_->showAutoSaveHeaderView();
-    ui::Automation::settle();
-    auto header = list_->tableView()->tableHeaderView();
-    if (!header || header->frame().height() <= 0) return false;
-    return list_->autoTitleLabel() && list_->autoTitleLabel()->text() == "自动备份完成";
-  }
+  bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
 
   std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
   std::string picture_;

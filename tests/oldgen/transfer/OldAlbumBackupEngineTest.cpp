@@ -178,6 +178,25 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     return seeded;
   }
 
+  // A scan of the videos whose road is held at a second part, where the
+  // session ends (`whileHeld` sees the records first); the held part's
+  // answer then comes, and starts nothing.
+  void signOutInTheMiddleOfAPart(const std::function<void()>& whileHeld = {}) {
+    auto held = corvane().holdUploadPart(2);
+    scan("video");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    if (whileHeld) whileHeld();
+    store().accountInvalidAndLogout();
+    ns::RunLoop::main().drain();
+    held.release();
+    drainEngineQueue();
+    EXPECT_FALSE(engine()->roadInFlight());
+  }
+  void signInAgain() {
+    store().setAccountInvalidFlag(false);
+    store().setSFlagIsLogin(true);
+  }
+
   // A scan of the type, to its end (the library answers on the main queue).
   void scan(const std::string& type) {
     const std::size_t before = engine()->autoSaveArray().size();
@@ -1079,20 +1098,11 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
     auto b = recordOf(second);
     return a && b && statusOf(a) == kOldRowSucceeded && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
   };
-  {
-    auto held = corvane().holdUploadPart(2);
-    scan("video");
-    ASSERT_TRUE(held.runMainUntilHeld());
-    store().accountInvalidAndLogout();
-    ns::RunLoop::main().drain();
-    held.release();
-    drainEngineQueue();
-  }
-  EXPECT_FALSE(engine()->roadInFlight());
+  signOutInTheMiddleOfAPart();
+  if (HasFatalFailure()) return;
 
   // The sign-in of the same account, whose main interface scans again.
-  store().setAccountInvalidFlag(false);
-  store().setSFlagIsLogin(true);
+  signInAgain();
   corvane().storage().failWith(TestCorvane::uploadPartPattern(), "", 500);
   engine()->checkAlbumForStartBackupType("isAll");
   const std::size_t partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
@@ -1130,21 +1140,13 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutBetweenTwoVideosOfOneMomentLeavesTheUns
   store().setIsAutoSaveWiFiOnly(false);
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
   auto title = [&] { return list->autoTitleLabel()->text(); };
-  {
-    auto held = corvane().holdUploadPart(2);
-    scan("video");
-    ASSERT_TRUE(held.runMainUntilHeld());
+  signOutInTheMiddleOfAPart([&] {
     auto a = recordOf(first);
     ASSERT_TRUE(a && statusOf(a) == kOldRowSucceeded) << "the first video is on the server before the sign-out";
-    store().accountInvalidAndLogout();
-    ns::RunLoop::main().drain();
-    held.release();
-    drainEngineQueue();
-  }
-  EXPECT_FALSE(engine()->roadInFlight());
+  });
+  if (HasFatalFailure()) return;
 
-  store().setAccountInvalidFlag(false);
-  store().setSFlagIsLogin(true);
+  signInAgain();
   engine()->checkAlbumForStartBackupType("isAll");
   auto secondBackedUp = [&] {
     auto b = recordOf(second);

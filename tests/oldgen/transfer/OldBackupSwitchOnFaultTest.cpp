@@ -9,9 +9,9 @@
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
 #include "oldgen/transfer/prepareForAutoSaveTool.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/uikit/ListAutomation.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/support/AlbumBackupEngineReset.h"
+#include "tests/support/BackupSwitchOn.h"
 #include "tests/support/FolderStepFaults.h"
 
 namespace olduploadlisttest {
@@ -90,42 +90,14 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture {
       alerts.push_back("alert:" + rest.substr(0, bar));
     }
     out.insert(out.end(), alerts.begin(), alerts.end());
-    for (const auto& view : ui::Automation::findAll(ui::ViewQuery::className("AlertView")))
-      for (const auto& label : ui::Automation::findAll(ui::ViewQuery::className("Label")))
-        if (auto l = std::dynamic_pointer_cast<ui::Label>(label);
-            l && !l->text().empty() && ui::Automation::isShown(*l) && l->isDescendantOfView(view.get()))
-          out.push_back("alert:" + l->text());
-    if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
-      ui::ListAutomation::pickAlertButton(buttons.front());
-      ui::Automation::settle();
-    }
+    for (auto& line : corvane::test::answerShownAlerts()) out.push_back(std::move(line));
     return out;
   }
-  // The photo switch turned on and confirmed, as a person does; returns
-  // once the preparation has ended the switching-on either way.
   std::shared_ptr<KMAutoSaveSettingController> switchPhotosOn() {
-    auto screen = KMAutoSaveSettingController::init();
-    navigation_->pushViewController_animated(screen, false);
-    ui::Automation::settle();
-    ui::Automation::toggle(screen->openPhotoSwitch());
-    ui::Automation::settle();
-    ui::ListAutomation::pickAlertButton(store().getLocalizableStringForKey_withTable("确定"));
-    for (int second = 0; second < 120; ++second) {
-      ui::Automation::settleTransfers();
-      if (!screen->openPhotoSwitch()->isOn() || engine()->uploadPathID()) break;
-      ns::Clock::advance(1);
-    }
-    ns::Clock::advance(1);
-    ui::Automation::settle();
-    return screen;
+    return corvane::test::switchPhotosOnInTheSettings<KMAutoSaveSettingController>(
+        navigation_, store().getLocalizableStringForKey_withTable("确定"), [] { return engine()->uploadPathID().has_value(); });
   }
-  bool headerSaysDone() {
-    list_->showAutoSaveHeaderView();
-    ui::Automation::settle();
-    auto header = list_->tableView()->tableHeaderView();
-    if (!header || header->frame().height() <= 0) return false;
-    return list_->autoTitleLabel() && list_->autoTitleLabel()->text() == "自动备份完成";
-  }
+  bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
 
   std::string picture_, asset_;
 };
