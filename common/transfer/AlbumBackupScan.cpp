@@ -216,9 +216,18 @@ std::optional<std::int64_t> markBeforeSignOut(const std::vector<std::shared_ptr<
     }
     return pick;
   };
+  auto micros = [](double t) { return static_cast<std::int64_t>(std::trunc(t * 1000000.0)); };
   if (!succeeded.empty()) {
-    if (auto newest = pickOf(succeeded, true)) return static_cast<std::int64_t>(std::trunc(*newest * 1000000.0));
-    return std::nullopt;
+    auto newest = pickOf(succeeded, true);
+    if (!newest) return std::nullopt;
+    const std::int64_t mark = micros(*newest);
+    for (const auto& row : all) {
+      const auto date = row ? row->uploadDate() : std::nullopt;
+      if (date && row->status() != std::optional<std::int64_t>(kSucceeded) &&
+          micros(date->timeIntervalSince1970()) == mark)
+        return mark - 1;
+    }
+    return mark;
   }
   if (!all.empty()) {
     if (auto oldest = pickOf(all, false)) return static_cast<std::int64_t>(std::trunc(*oldest * 1000000.0 - 1));

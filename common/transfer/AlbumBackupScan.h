@@ -118,7 +118,10 @@ NetworkStep networkStepFor(std::int64_t reachability, bool wifiOnly);
 
 // The mark before sign-out: the newest confirmed upload's creation time,
 // else one microsecond before the oldest record's, else nothing (the mark
-// stays).
+// stays). A record not yet backed up of the newest upload's own moment (a
+// burst's twin) is not passed: the scans find only what is newer than the
+// mark and the records go with the session, so it would never be sent; the
+// mark then stops one microsecond before that moment.
 std::optional<std::int64_t> markBeforeSignOut(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& succeeded,
                                               const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& all);
 

@@ -506,7 +506,12 @@ struct TestServer::Impl {
   std::time_t lastFileDate = 0;
   std::vector<AuthRule> authRules;
   std::vector<Fault> faults;
-  std::vector<std::pair<RouteRule, AnswerFault>> routeFaults;
+  struct RouteFault {
+    RouteRule route;
+    AnswerFault fault;
+    std::function<bool(const ServerRequest&)> only;
+  };
+  std::vector<RouteFault> routeFaults;
   std::vector<std::weak_ptr<Hold::State>> holds;
   RouteTable routes;
   bool strict = false;
@@ -669,7 +674,7 @@ struct TestServer::Impl {
     const RouteRule* row = routes.find(r);
     if (!row) return std::nullopt;
     for (auto it = routeFaults.rbegin(); it != routeFaults.rend(); ++it)
-      if (sameRoute(it->first, *row)) return it->second;
+      if (sameRoute(it->route, *row) && (!it->only || it->only(r))) return it->fault;
     return std::nullopt;
   }
 
@@ -1550,9 +1555,9 @@ void TestServer::cutRequestsAfter(std::string resource, std::string method, std:
   impl_->addCut(Impl::Fault::CutRequest, std::move(resource), std::move(method), bytes);
 }
 
-void TestServer::faultRoute(RouteRule route, AnswerFault fault) {
+void TestServer::faultRoute(RouteRule route, AnswerFault fault, std::function<bool(const ServerRequest&)> only) {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  impl_->routeFaults.emplace_back(std::move(route), fault);
+  impl_->routeFaults.push_back({std::move(route), fault, std::move(only)});
 }
 
 void TestServer::clearFaults() {

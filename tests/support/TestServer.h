@@ -335,8 +335,9 @@ class TestServer {
   // (routeOf) with the fault (AnswerFaults.h), whatever its path: the
   // route's own answer changed (no ETag, cut midway, its Range not read) or
   // one in its place. A request never answered waits until clearFaults or
-  // the server's end, then loses its connection.
-  void faultRoute(RouteRule route, AnswerFault fault);
+  // the server's end, then loses its connection. With `only`, just the
+  // requests of the row it picks (by their bodies, say) are faulted.
+  void faultRoute(RouteRule route, AnswerFault fault, std::function<bool(const ServerRequest&)> only = {});
   // Removes every fault set with the six calls above (holds end with their
   // Hold objects), and lets requests that wait for no answer go.
   void clearFaults();

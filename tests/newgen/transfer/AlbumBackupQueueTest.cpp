@@ -664,6 +664,9 @@ TEST_F(AlbumBackupQueueTest, SignOutMovesTheMarksBackToWhatWasConfirmed) {
       {"nothing confirmed: one before the oldest", 5, {{scan::kWaiting, kT + 10}, {scan::kPaused, kT}}, T - 1},
       {"no record", 5, {}, 5},
       {"never scanned", std::nullopt, {{scan::kSucceeded, kT}}, std::nullopt},
+      // A twin not sent is not passed: the records go with the session.
+      {"a twin of the latest confirmed not sent", 5, {{scan::kSucceeded, kT}, {scan::kUploading, kT}}, T - 1},
+      {"an older one failed", 5, {{scan::kFailed, kT - 10}, {scan::kSucceeded, kT}, {scan::kWaiting, kT + 10}}, T},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -178,6 +178,25 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     return seeded;
   }
 
+  // A scan of the videos whose road is held at a second part, where the
+  // session ends (`whileHeld` sees the records first); the held part's
+  // answer then comes, and starts nothing.
+  void signOutInTheMiddleOfAPart(const std::function<void()>& whileHeld = {}) {
+    auto held = corvane().holdUploadPart(2);
+    scan("video");
+    ASSERT_TRUE(held.runMainUntilHeld());
+    if (whileHeld) whileHeld();
+    store().accountInvalidAndLogout();
+    ns::RunLoop::main().drain();
+    held.release();
+    drainEngineQueue();
+    EXPECT_FALSE(engine()->roadInFlight());
+  }
+  void signInAgain() {
+    store().setAccountInvalidFlag(false);
+    store().setSFlagIsLogin(true);
+  }
+
   // A scan of the type, to its end (the library answers on the main queue).
   void scan(const std::string& type) {
     const std::size_t before = engine()->autoSaveArray().size();
@@ -1105,20 +1124,11 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
     auto b = recordOf(second);
     return a && b && statusOf(a) == kOldRowSucceeded && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
   };
-  {
-    auto held = corvane().holdUploadPart(2);
-    scan("video");
-    ASSERT_TRUE(held.runMainUntilHeld());
-    store().accountInvalidAndLogout();
-    ns::RunLoop::main().drain();
-    held.release();
-    drainEngineQueue();
-  }
-  EXPECT_FALSE(engine()->roadInFlight());
+  signOutInTheMiddleOfAPart();
+  if (HasFatalFailure()) return;
 
   // The sign-in of the same account, whose main interface scans again.
-  store().setAccountInvalidFlag(false);
-  store().setSFlagIsLogin(true);
+  signInAgain();
   corvane().storage().failWith(TestCorvane::uploadPartPattern(), "", 500);
   engine()->checkAlbumForStartBackupType("isAll");
   const std::size_t partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
@@ -1142,6 +1152,42 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
   ns::RunLoop::main().drain();
   EXPECT_EQ(title(), "自动备份完成");
   EXPECT_EQ(header().textStatus, kOldRowSucceeded);
+}
+
+// Two videos taken at the same moment, the first backed up and the second
+// in the middle of a part when the session ends: the next sign-in's scan
+// finds the second again (the sign-out's mark stops short of what was not
+// sent), sends it while the header counts it, and only then says done.
+TEST_F(OldAlbumBackupEngineTest, ASignOutBetweenTwoVideosOfOneMomentLeavesTheUnsentOneToTheNextSignIn) {
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ASSERT_TRUE(list->headerView());
+  const SeededAsset first = seed(ph::AssetMediaType::Video, "SAME-A.MOV", 300000, 1760000900.0);
+  const SeededAsset second = seed(ph::AssetMediaType::Video, "SAME-B.MOV", 9500000, 1760000900.0);
+  store().setIsAutoSaveWiFiOnly(false);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  auto title = [&] { return list->autoTitleLabel()->text(); };
+  signOutInTheMiddleOfAPart([&] {
+    auto a = recordOf(first);
+    ASSERT_TRUE(a && statusOf(a) == kOldRowSucceeded) << "the first video is on the server before the sign-out";
+  });
+  if (HasFatalFailure()) return;
+
+  signInAgain();
+  engine()->checkAlbumForStartBackupType("isAll");
+  auto secondBackedUp = [&] {
+    auto b = recordOf(second);
+    return b && statusOf(b) == kOldRowSucceeded && !engine()->roadInFlight();
+  };
+  for (int s = 0; s < 120 && !secondBackedUp(); ++s) {
+    ui::Automation::settleTransfers();
+    drainEngineQueue();
+    if (engine()->roadInFlight()) EXPECT_NE(title(), "自动备份完成") << "at " << s << " s";
+    ns::Clock::advance(1);
+  }
+  ASSERT_TRUE(secondBackedUp()) << title();
+  EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(second)->docID().value_or(""), second.source));
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(title(), "自动备份完成");
 }
 
 // A person's sign-out on the old settings screen (退出登录, then 确定) in the
