@@ -212,7 +212,9 @@ TEST(FileAtomicWrite, AProcessKilledWhileItFillsAFileLeavesNothingHalfWritten) {
       TempDir dir;
       const std::string target = dir.file("made/thumbnail.png");
       std::filesystem::create_directories(dir.file("made"));
-      if (replacing) ASSERT_TRUE(ns::File::writeAtomically(target, std::string_view("old")));
+      if (replacing) {
+        ASSERT_TRUE(ns::File::writeAtomically(target, std::string_view("old")));
+      }
       const std::string source = dir.file("source.bin");
       ASSERT_TRUE(ns::File::writeAtomically(source, std::string(200000, 's')));
       const pid_t child = ::fork();
@@ -236,7 +238,9 @@ TEST(FileAtomicWrite, AProcessKilledWhileItFillsAFileLeavesNothingHalfWritten) {
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not ended on its way";
       EXPECT_EQ(names(dir.file("made")), replacing ? std::vector<std::string>{"thumbnail.png"} : std::vector<std::string>{});
-      if (replacing) EXPECT_EQ(text(*ns::File::read(target)), "old");
+      if (replacing) {
+        EXPECT_EQ(text(*ns::File::read(target)), "old");
+      }
     }
   }
 }
