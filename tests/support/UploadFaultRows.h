@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <array>
 #include <functional>
 #include <map>
@@ -108,6 +110,19 @@ inline ::testing::AssertionResult changeSourceBetweenParts(TestCorvane& corvane,
   change();
   nextAsk.release();
   return ::testing::AssertionSuccess();
+}
+
+// Writes a few bytes over a file where they lie, the same length, and puts
+// its modification time back: only its change time tells, as for a file
+// rewritten by a program that keeps the time.
+inline void rewriteInPlaceKeepingItsTime(const std::string& path, std::int64_t offset) {
+  const auto modified = std::filesystem::last_write_time(path);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write("rewritten", 9);
+  }
+  std::filesystem::last_write_time(path, modified);
 }
 
 // The part number a storage part request went for (0: none).

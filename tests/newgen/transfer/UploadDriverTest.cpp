@@ -435,16 +435,20 @@ TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOf
   }
 }
 
-// A shared-in file keeps the modification date it was queued with. Paused
-// after its first part and rewritten in place (the same length) before it
-// is started again, its recorded part is of another version: it fails with
+// Paused after its first part and rewritten in place (the same length,
+// its modification time changed or put back) before it is started again, a
+// shared-in file's recorded part is of another version: it fails with
 // nothing more sent and its upload forgotten, so that a start by hand
 // uploads the file as it is; left as it was, it goes on at part 2.
 TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndAStartByHandUploadsItAnew) {
-  for (const bool rewritten : {false, true}) {
-    SCOPED_TRACE(rewritten ? "rewritten" : "as it was");
+  enum class Then { Kept, Rewritten, RewrittenItsTimePutBack };
+  for (const Then then : {Then::Kept, Then::Rewritten, Then::RewrittenItsTimePutBack}) {
+    const bool rewritten = then != Then::Kept;
+    SCOPED_TRACE(static_cast<int>(then));
     notices_.clear();
-    const std::string name = rewritten ? "paused-rewritten.bin" : "paused-kept.bin";
+    const std::string name = then == Then::Kept        ? "paused-kept.bin"
+                             : then == Then::Rewritten ? "paused-rewritten.bin"
+                                                       : "paused-rewritten-time-kept.bin";
     const std::string path = writeSource(home_.file("Documents/Inbox/ShareEx/" + name), 3 * kPart - 5);
     auto record = uploadRecord(name, fileURL(path), 3 * kPart - 5);
     context_->performBlockAndWait([&] {
@@ -464,10 +468,12 @@ TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndASt
     drainUploadQueue();
     ASSERT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
     ASSERT_EQ(record->currentPartIndex(), "1");
-    if (rewritten) {
+    if (then == Then::Rewritten) {
       std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
       source.seekp(kPart + 100);
       source.write("rewritten", 9);
+    } else if (then == Then::RewrittenItsTimePutBack) {
+      corvane::test::rewriteInPlaceKeepingItsTime(path, kPart + 100);
     }
     // A shared-in file goes once it is uploaded: its bytes are kept aside.
     const std::string expected = home_.file("expected-" + name);

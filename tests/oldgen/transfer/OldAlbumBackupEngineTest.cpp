@@ -545,6 +545,72 @@ TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
 }
 
+// Stopped after its first part, by a pause or a kill, and rewritten in place
+// in the library meanwhile (the same length, its modification time put
+// back): its recorded part is of another version. The row fails, nothing
+// more goes into its upload and the server ends no file of it. Left as it
+// was, it goes on at part 2 in the same upload.
+struct StoppedRow {
+  bool killed;
+  bool rewritten;
+  const char* name;
+};
+void PrintTo(const StoppedRow& row, std::ostream* os) { *os << row.name; }
+class OldAlbumBackupStoppedTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<StoppedRow> {};
+
+TEST_P(OldAlbumBackupStoppedTest, AnAssetRewrittenWhileItsBackupIsStoppedIsNotResumedOnItsEarlierParts) {
+  const StoppedRow r = GetParam();
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, std::string(r.name) + ".MOV", 10000000, 1760000210.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+  {
+    auto held = corvane().holdUploadPart(2);
+    engine()->autoSaveStart();
+    ASSERT_TRUE(held.runMainUntilHeld());
+    if (r.killed) {
+      for (const auto& task : engine()->checkUploadArr()) task->cancel();
+      kill();
+    } else {
+      engine()->autoSavePause();
+    }
+    held.drop();
+  }
+  drainEngineQueue();
+  std::string docid;
+  context_->performBlockAndWait([&] {
+    EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1"));
+    docid = row->docID().value_or("");
+  });
+  ASSERT_FALSE(docid.empty());
+  if (r.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(seeded.asset.path, kOldBackupPart + 100);
+  const std::size_t putsBefore = corvane().uploadPartRequests().size();
+  if (r.killed)
+    engine()->readyToUploadNext();
+  else
+    engine()->autoSaveStart();
+  waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
+  waitUntilIdle();
+  const auto upload = corvane().uploadOf(docid);
+  ASSERT_TRUE(upload);
+  if (!r.rewritten) {
+    EXPECT_EQ(statusOf(row), kOldRowSucceeded);
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 2u) << "parts 2 and 3";
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.asset.path));
+    return;
+  }
+  EXPECT_EQ(statusOf(row), kOldRowFailed);
+  EXPECT_EQ(corvane().uploadPartRequests().size(), putsBefore) << "nothing more went";
+  EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+  context_->performBlockAndWait([&] { EXPECT_FALSE(row->uploadid()) << "the upload of the earlier version is forgotten"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, OldAlbumBackupStoppedTest,
+                         testing::Values(StoppedRow{false, false, "PAUSEDKEPT"}, StoppedRow{false, true, "PAUSEDREDONE"},
+                                         StoppedRow{true, false, "KILLEDKEPT"}, StoppedRow{true, true, "KILLEDREDONE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A kill at each moment of an asset's parts and its join, then the
 // relaunch: the part the backup session brings back is the part's one
 // transfer, and a part the storage acknowledged is not sent again.

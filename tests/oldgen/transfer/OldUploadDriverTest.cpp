@@ -689,6 +689,90 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
   }
 }
 
+// Paused after its first part and rewritten in place while paused (the same
+// length, its modification time put back) before it is started again: the
+// recorded part is of another version, so the upload fails as for a source
+// no longer there, nothing more goes into it and it is forgotten; a start
+// by hand uploads the file as it is. Left as it was, it goes on at part 2;
+// a record that keeps no version (one of an older store) proves nothing
+// and starts again at part 1 in a new upload.
+TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsPausedIsNotResumedOnItsEarlierParts) {
+  const std::int64_t size = 2 * kPart + 1000;
+  struct Row {
+    bool asset;
+    bool rewritten;
+    bool versionKept = true;
+  };
+  for (const Row row : {Row{false, false}, Row{false, true}, Row{true, false}, Row{true, true}, Row{false, false, false}}) {
+    SCOPED_TRACE(std::string(row.asset ? "album asset, " : "local file, ") + (row.rewritten ? "rewritten" : "kept") +
+                 (row.versionKept ? "" : ", no version kept"));
+    const std::vector<std::string> noticesBefore = notices();
+    const std::string name = std::string(row.asset ? "PAUSED" : "paused") + (row.rewritten ? "-rewritten" : "-kept") +
+                             (row.versionKept ? "" : "-unproven") + (row.asset ? ".MOV" : ".bin");
+    std::string path = writeSource(name, static_cast<std::size_t>(size), 21);
+    std::shared_ptr<DocUpload> record;
+    if (row.asset) {
+      const ph::Asset added = addAlbumVideo(path);
+      ASSERT_FALSE(added.localIdentifier.empty());
+      path = added.path;
+      record = uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
+    } else {
+      record = uploadRecord(name, fileURL(path), size);
+    }
+    {
+      auto held = corvane().holdUploadPart(2);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      driver()->pauseUpload();
+      held.drop();
+    }
+    if (auto task = store().checkUploadTask())
+      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    drainUploadQueue();
+    ASSERT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    ASSERT_EQ(record->currentPartIndex(), "1");
+    const std::string docid = record->docID().value_or("");
+    if (row.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(path, kPart + 100);
+    ASSERT_TRUE(record->sourceVersion());
+    if (!row.versionKept) {
+      record->setSourceVersion(std::nullopt);
+      context_->save();
+    }
+    const std::size_t putsBefore = corvane().uploadPartRequests().size();
+    const std::size_t opens = corvane().uploadStepCount(Step::InitMultiUpload);
+    start(record);
+    waitFor([&] {
+      const std::int64_t status = statusOf(record);
+      return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    if (!row.rewritten) {
+      EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Finished));
+      EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, row.versionKept ? 2u : 3u)
+          << (row.versionKept ? "parts 2 and 3" : "every part again");
+      EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload) - opens, row.versionKept ? 0u : 1u);
+      EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+      resetUploadState();
+      continue;
+    }
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
+    EXPECT_EQ(notices(), expected);
+    EXPECT_EQ(corvane().uploadPartRequests().size(), putsBefore) << "nothing more went";
+    const auto upload = corvane().uploadOf(docid);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+
+    resetUploadState();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+    resetUploadState();
+  }
+}
+
 // An asset the library does not have, one whose file is gone and a lookup
 // the user refused all fail the record with the notice; nothing is sent for
 // it and the next waiting upload goes out.
