@@ -223,32 +223,39 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
   }
 
   if (!record->uploadid().value_or("").empty()) {
+    // Its parts are of no use any more: a later start opens a new upload.
+    auto forgetUpload = [&] {
+      CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
+      changeAndSave([&] {
+        record->setUploadid(std::nullopt);
+        record->setCurrentPartIndex(std::nullopt);
+        record->setMessageDic(ns::Value());
+        record->setSourceVersion(std::nullopt);
+      });
+    };
     auto resume = UploadParts::resumePointOf(record->uploadid(), record->currentPartIndex(), partTableOfRecord(*record),
                                              record->uploadedSize().value_or(0), fileSize, partSize, count);
     // The parts sent before a pause or a relaunch go on only with the
     // version of the asset they were read from, as the record keeps it.
-    if (resume && (resume->nextIndex > 1 || record->sourceVersion())) {
+    if (resume) {
       const auto now = assetVersionNow(*record);
-      const auto kept = UploadParts::keptVersionOf(record->sourceVersion(), now);
-      if (kept == UploadParts::KeptVersion::Changed && resume->nextIndex > 1) {
-        ns::Log("album backup: the asset changed since its recorded parts were read from it");
-        CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
-        changeAndSave([&] {
-          record->setUploadid(std::nullopt);
-          record->setCurrentPartIndex(std::nullopt);
-          record->setMessageDic(ns::Value());
-          record->setSourceVersion(std::nullopt);
-        });
-        failBackupAsset(record, road());
-        return;
-      }
-      if (kept == UploadParts::KeptVersion::Same) {
-        std::lock_guard lock(assetMutex_);
-        // A file read itself is read on as that version.
-        if (!exportedFrom_) sourceVersion_ = now;
-      } else {
-        ns::Log("album backup: nothing proves the recorded parts are of the asset as it is; it starts again at part 1");
-        resume.reset();
+      switch (UploadParts::resumeByVersion(record->sourceVersion(), now, resume->nextIndex)) {
+        case UploadParts::VersionResume::Fail:
+          ns::Log("album backup: the asset changed since its recorded parts were read from it");
+          forgetUpload();
+          failBackupAsset(record, road());
+          return;
+        case UploadParts::VersionResume::StartAgain:
+          ns::Log("album backup: nothing proves the recorded parts are of the asset as it is; it starts again at part 1");
+          resume.reset();
+          break;
+        case UploadParts::VersionResume::GoOn:
+          if (record->sourceVersion()) {
+            std::lock_guard lock(assetMutex_);
+            // A file read itself is read on as that version.
+            if (!exportedFrom_) sourceVersion_ = now;
+          }
+          break;
       }
     }
     if (resume) {
@@ -267,14 +274,9 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
       }
       return;
     }
-    CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
-    // Parts cut with another part size cannot be joined with new ones.
-    changeAndSave([&] {
-      record->setUploadid(std::nullopt);
-      record->setCurrentPartIndex(std::nullopt);
-      record->setMessageDic(ns::Value());
-      record->setSourceVersion(std::nullopt);
-    });
+    // Parts cut with another part size, or of no proven version, cannot be
+    // joined with new ones.
+    forgetUpload();
   }
   setUploadProgress(0);
   setUploadedLength(0);

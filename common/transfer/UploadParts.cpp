@@ -116,6 +116,17 @@ KeptVersion keptVersionOf(const std::optional<std::string>& kept, const std::opt
   return now && versionText(*now) == *kept ? KeptVersion::Same : KeptVersion::Changed;
 }
 
+VersionResume resumeByVersion(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now,
+                              std::uint64_t nextIndex) {
+  if (nextIndex <= 1 && !kept) return VersionResume::GoOn;
+  switch (keptVersionOf(kept, now)) {
+    case KeptVersion::Same: return VersionResume::GoOn;
+    case KeptVersion::Changed: return nextIndex > 1 ? VersionResume::Fail : VersionResume::StartAgain;
+    case KeptVersion::Unproven: break;
+  }
+  return VersionResume::StartAgain;
+}
+
 std::optional<ns::Data> readOfOneVersion(const std::string& path, std::uint64_t limit, ns::ErrorPtr* error) {
   const auto before = ns::File::ownFileVersion(path);
   auto content = ns::File::readOwnFile(path, limit, error);

@@ -97,6 +97,13 @@ std::string versionText(const ns::FileVersion& version);
 // the source is gone or another version.
 enum class KeptVersion { Unproven, Same, Changed };
 KeptVersion keptVersionOf(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now);
+// How an upload resumed at part `nextIndex` goes on by that: on, from the
+// same version; again at part 1 when nothing proves it (or no part was
+// recorded of the version that changed); failed as a source no longer there
+// when its recorded parts are of another version.
+enum class VersionResume { GoOn, StartAgain, Fail };
+VersionResume resumeByVersion(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now,
+                              std::uint64_t nextIndex);
 // The file read whole into memory as readOwnFile reads it: nothing, with
 // `error` telling a source that changed (ESTALE), when it was another
 // version at the end of the read than at its start (its bytes may be of

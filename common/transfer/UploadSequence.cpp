@@ -295,25 +295,24 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
     auto resume = UploadParts::resumePoint(*current, partSize, count);
     // The parts sent before a pause or a relaunch go on only with the
     // version of the source they were read from, as the record keeps it.
-    if (resume && (resume->nextIndex > 1 || current->sourceVersion())) {
+    if (resume) {
       const auto now = sourceVersionNow(driver, *current);
-      const auto kept = UploadParts::keptVersionOf(current->sourceVersion(), now);
-      if (kept == UploadParts::KeptVersion::Changed && resume->nextIndex > 1) {
-        ns::Log("upload: the source changed since its recorded parts were read from it");
-        UploadStepFrame::takeOverCarriedPart(store, current, 0);
-        // Started again by hand, it uploads the file as it is now.
-        driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
-        driver.failMissingSource();
-        return;
-      }
-      if (kept == UploadParts::KeptVersion::Same) {
-        // A source read itself is read on as that version.
-        if (!store.uploadExportedFrom()) store.setUploadSourceVersion(now);
-      } else {
-        // Nothing proves what its parts were read from (or no part was
-        // recorded from the version that changed): it starts again.
-        ns::Log("upload: nothing proves the recorded parts are of the source as it is; it starts again at part 1");
-        resume.reset();
+      switch (UploadParts::resumeByVersion(current->sourceVersion(), now, resume->nextIndex)) {
+        case UploadParts::VersionResume::Fail:
+          ns::Log("upload: the source changed since its recorded parts were read from it");
+          UploadStepFrame::takeOverCarriedPart(store, current, 0);
+          // Started again by hand, it uploads the file as it is now.
+          driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
+          driver.failMissingSource();
+          return;
+        case UploadParts::VersionResume::StartAgain:
+          ns::Log("upload: nothing proves the recorded parts are of the source as it is; it starts again at part 1");
+          resume.reset();
+          break;
+        case UploadParts::VersionResume::GoOn:
+          // A source read itself is read on as that version.
+          if (current->sourceVersion() && !store.uploadExportedFrom()) store.setUploadSourceVersion(now);
+          break;
       }
     }
     if (resume) {
@@ -334,7 +333,8 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
       return;
     }
     UploadStepFrame::takeOverCarriedPart(store, current, 0);
-    // Cut with another part size: those parts cannot be joined with new ones.
+    // Cut with another part size, or of no proven version: those parts
+    // cannot be joined with new ones.
     driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
   }
   store.setUploadProgress(0);
