@@ -45,6 +45,16 @@ using Step = TestCorvane::UploadStep;
 constexpr std::int64_t kPart = 4194304;
 constexpr std::int64_t kTwelveMiB = 12 * 1024 * 1024;
 
+// An album asset of the device: a video of these bytes in the photo library.
+ph::Asset addAlbumVideo(const std::string& sourcePath) {
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  ns::ErrorPtr error;
+  EXPECT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(sourcePath); }, &error));
+  return library->assetWithLocalIdentifier(id).value_or(ph::Asset{});
+}
+
 class OldUploadDriverTest : public OldRequestFixture {
  protected:
   void SetUp() override {
@@ -105,6 +115,15 @@ class OldUploadDriverTest : public OldRequestFixture {
     u->setUploadedSize(0);
     context_->save();
     return u;
+  }
+  // The upload of the local file at `path`, or of an album video made of
+  // it (`path` then names the library's own file, which the upload reads).
+  std::shared_ptr<DocUpload> recordOfSource(bool asset, const std::string& name, std::int64_t size, std::string& path) {
+    if (!asset) return uploadRecord(name, fileURL(path), size);
+    const ph::Asset added = addAlbumVideo(path);
+    if (added.localIdentifier.empty()) return nullptr;
+    path = added.path;
+    return uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
   }
   static std::string fileURL(const std::string& path) { return ns::URL::fileURLWithPath(path).absoluteString(); }
   static std::shared_ptr<KMFileObjectUploader> driver() {
@@ -527,20 +546,6 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetThatCannotBeFoundFails) {
   EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
 }
 
-}  // namespace
-
-namespace {
-
-// An album asset of the device: a video of these bytes in the photo library.
-ph::Asset addAlbumVideo(const std::string& sourcePath) {
-  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
-  std::string id;
-  ns::ErrorPtr error;
-  EXPECT_TRUE(library->performChangesAndWait_error(
-      [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(sourcePath); }, &error));
-  return library->assetWithLocalIdentifier(id).value_or(ph::Asset{});
-}
-
 // A part's staging file the device will not write (the disk full, the home
 // read-only), cut from an album asset (a file's parts go from the file
 // itself and are never staged), at the first part or a later one: no part
@@ -569,15 +574,8 @@ TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyA
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
     const std::size_t startsBefore = corvane().uploadStepCount(Step::InitMultiUpload);
     std::string path = writeSource(r.name, static_cast<std::size_t>(size));
-    std::shared_ptr<DocUpload> record;
-    if (r.asset) {
-      const ph::Asset asset = addAlbumVideo(path);
-      ASSERT_FALSE(asset.localIdentifier.empty());
-      path = asset.path;
-      record = uploadRecord(asset.fileName, ph::AssetsLibrary::assetURLOf(asset), size);
-    } else {
-      record = uploadRecord(r.name, fileURL(path), size);
-    }
+    auto record = recordOfSource(r.asset, r.name, size, path);
+    ASSERT_TRUE(record);
     {
       corvane::test::RefusedStagingWrites refused(corvane(), staging, r.error, r.atPart, [&] { start(record); });
       waitFor([&] {
@@ -654,15 +652,8 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
     const std::string name = asset ? "IMG_0009.MOV" : "rewritten.bin";
     std::string path = writeSource(name, static_cast<std::size_t>(size), 12);
-    std::shared_ptr<DocUpload> record;
-    if (asset) {
-      const ph::Asset added = addAlbumVideo(path);
-      ASSERT_FALSE(added.localIdentifier.empty());
-      path = added.path;
-      record = uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
-    } else {
-      record = uploadRecord(name, fileURL(path), size);
-    }
+    auto record = recordOfSource(asset, name, size, path);
+    ASSERT_TRUE(record);
     ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); }, [&] {
       std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
       source.seekp(kPart + 10);
@@ -710,15 +701,8 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsPausedIsNotResumedOn
     const std::string name = std::string(row.asset ? "PAUSED" : "paused") + (row.rewritten ? "-rewritten" : "-kept") +
                              (row.versionKept ? "" : "-unproven") + (row.asset ? ".MOV" : ".bin");
     std::string path = writeSource(name, static_cast<std::size_t>(size), 21);
-    std::shared_ptr<DocUpload> record;
-    if (row.asset) {
-      const ph::Asset added = addAlbumVideo(path);
-      ASSERT_FALSE(added.localIdentifier.empty());
-      path = added.path;
-      record = uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
-    } else {
-      record = uploadRecord(name, fileURL(path), size);
-    }
+    auto record = recordOfSource(row.asset, name, size, path);
+    ASSERT_TRUE(record);
     {
       auto held = corvane().holdUploadPart(2);
       start(record);
