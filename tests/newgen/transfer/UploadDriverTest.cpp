@@ -509,6 +509,99 @@ TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndASt
   }
 }
 
+// A photo-library source (a video read where it lies, a picture exported
+// anew at each start) stopped after its first part, by a pause or a kill,
+// and rewritten in the library meanwhile (the same length, its modification
+// time put back): its recorded part is of another version, so the upload
+// fails as for a source no longer there, nothing more goes into it and it
+// is forgotten; a start by hand uploads it as it is. Left as it was, it goes
+// on at part 2 in the same upload.
+TEST_F(UploadDriverTest, APhotoLibrarySourceRewrittenWhileItsUploadIsStoppedIsNotResumedOnItsEarlierParts) {
+  struct Row {
+    ph::AssetMediaType type;
+    bool killed;
+    bool rewritten;
+  };
+  std::vector<Row> rows;
+  for (const auto type : {ph::AssetMediaType::Video, ph::AssetMediaType::Image})
+    for (const bool killed : {false, true})
+      for (const bool rewritten : {false, true}) rows.push_back({type, killed, rewritten});
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  unsigned seed = 30;
+  for (const Row& r : rows) {
+    const bool video = r.type == ph::AssetMediaType::Video;
+    const std::string name = std::string(video ? "movie" : "picture") + (r.killed ? "-killed" : "-paused") +
+                             (r.rewritten ? "-rewritten" : "-kept") + (video ? ".mp4" : ".jpg");
+    SCOPED_TRACE(name);
+    notices_.clear();
+    const std::string source = writeSource(home_.file("in/" + name), 3 * kPart - 5, ++seed);
+    std::string id;
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& c) {
+          id = c.creationRequestForAssetWithResources(
+              r.type, 0, {{video ? ph::AssetResourceType::Video : ph::AssetResourceType::Photo, source}});
+        },
+        nullptr));
+    const std::string libraryFile = library->assetWithLocalIdentifier(id)->path;
+    auto record = uploadRecord(name, id, 0);
+    {
+      auto held = corvane_.holdUploadPart(2);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      auto task = store_->checkUploadTask();
+      ASSERT_TRUE(task);
+      if (r.killed) {
+        // The kill: the process state goes; the record stays as saved.
+        store_->setIsFirstEnterAPP(true);
+        resetUploadState();
+      } else {
+        PXDFileObjectUploader::init()->pauseUpload(record);
+      }
+      held.drop();
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      store_->setIsFirstEnterAPP(false);
+    }
+    drainUploadQueue();
+    ASSERT_EQ(record->currentPartIndex(), "1");
+    ASSERT_TRUE(record->sourceVersion());
+    const std::string docid = record->docID().value_or("");
+    if (r.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(libraryFile, kPart + 100);
+    const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+    const std::size_t opened = corvane_.uploadStepCount(Step::InitMultiUpload);
+    resetUploadState();
+    start(record);
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == statusValue(DocUploadStatus::Failed) ||
+             record->status() == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    if (!r.rewritten) {
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+      EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "parts 2 and 3";
+      EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened);
+      EXPECT_TRUE(corvane_.matchesUploadedContent(docid, libraryFile));
+      resetUploadState();
+      continue;
+    }
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+    EXPECT_EQ(corvane_.uploadPartRequests().size(), partsBefore) << "nothing more went";
+    const auto upload = corvane_.uploadOf(docid);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+
+    resetUploadState();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened + 1);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), libraryFile));
+    resetUploadState();
+  }
+}
+
 // A photo-library picture (its data written out) or a live photo (its
 // resource exported) whose export the device will not write: nothing is
 // asked of the server, the row is paused with what went wrong told, and its
