@@ -680,26 +680,31 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
   }
 }
 
-// Paused after its first part and rewritten in place while paused (the same
-// length, its modification time put back) before it is started again: the
+// Stopped after its first part, by a pause or a kill, and rewritten in place
+// meanwhile (the same length, its modification time put back) before it is
+// started again: the
 // recorded part is of another version, so the upload fails as for a source
 // no longer there, nothing more goes into it and it is forgotten; a start
 // by hand uploads the file as it is. Left as it was, it goes on at part 2;
 // a record that keeps no version (one of an older store) proves nothing
 // and starts again at part 1 in a new upload.
-TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsPausedIsNotResumedOnItsEarlierParts) {
+TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsStoppedIsNotResumedOnItsEarlierParts) {
   const std::int64_t size = 2 * kPart + 1000;
   struct Row {
     bool asset;
     bool rewritten;
     bool versionKept = true;
+    bool killed = false;
   };
-  for (const Row row : {Row{false, false}, Row{false, true}, Row{true, false}, Row{true, true}, Row{false, false, false}}) {
-    SCOPED_TRACE(std::string(row.asset ? "album asset, " : "local file, ") + (row.rewritten ? "rewritten" : "kept") +
-                 (row.versionKept ? "" : ", no version kept"));
+  for (const Row row : {Row{false, false}, Row{false, true}, Row{true, false}, Row{true, true}, Row{false, false, false},
+                        Row{false, false, true, true}, Row{false, true, true, true}, Row{true, false, true, true},
+                        Row{true, true, true, true}}) {
+    SCOPED_TRACE(std::string(row.asset ? "album asset, " : "local file, ") + (row.killed ? "killed, " : "paused, ") +
+                 (row.rewritten ? "rewritten" : "kept") + (row.versionKept ? "" : ", no version kept"));
     const std::vector<std::string> noticesBefore = notices();
-    const std::string name = std::string(row.asset ? "PAUSED" : "paused") + (row.rewritten ? "-rewritten" : "-kept") +
-                             (row.versionKept ? "" : "-unproven") + (row.asset ? ".MOV" : ".bin");
+    const std::string name = std::string(row.asset ? "STOPPED" : "stopped") + (row.killed ? "-killed" : "-paused") +
+                             (row.rewritten ? "-rewritten" : "-kept") + (row.versionKept ? "" : "-unproven") +
+                             (row.asset ? ".MOV" : ".bin");
     std::string path = writeSource(name, static_cast<std::size_t>(size), 21);
     auto record = recordOfSource(row.asset, name, size, path);
     ASSERT_TRUE(record);
@@ -707,13 +712,26 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsPausedIsNotResumedOn
       auto held = corvane().holdUploadPart(2);
       start(record);
       ASSERT_TRUE(held.runMainUntilHeld());
-      driver()->pauseUpload();
-      held.drop();
-    }
-    if (auto task = store().checkUploadTask())
+      auto task = store().checkUploadTask();
+      ASSERT_TRUE(task);
+      if (row.killed) {
+        // The kill: the process state goes; the record stays as saved.
+        store().setIsFirstEnterAPP(true);
+        corvane::test::resetUploadStoreState(store());
+        held.drop();
+        task->cancel();
+      } else {
+        driver()->pauseUpload();
+        held.drop();
+      }
       waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
     drainUploadQueue();
-    ASSERT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    if (row.killed) {
+      resetUploadState();
+    } else {
+      ASSERT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    }
     ASSERT_EQ(record->currentPartIndex(), "1");
     const std::string docid = record->docID().value_or("");
     if (row.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(path, kPart + 100);
