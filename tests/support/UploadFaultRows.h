@@ -125,6 +125,38 @@ inline void rewriteInPlaceKeepingItsTime(const std::string& path, std::int64_t o
   std::filesystem::last_write_time(path, modified);
 }
 
+// The ways a source changes between its parts, each at `at` (a byte of a
+// part yet to be read): rewritten in place (the same length; also with its
+// modification time put back), replaced by another file of the same length
+// and time, grown or shrunk. Its parts would make a document that never
+// existed.
+struct SourceChangeRow {
+  const char* name;
+  std::function<void(const std::string& path, std::int64_t at)> change;
+};
+inline std::vector<SourceChangeRow> sourceChangeRows() {
+  namespace fs = std::filesystem;
+  auto writeAt = [](const std::string& path, std::int64_t at, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  return {
+      {"rewritten", [writeAt](const std::string& path, std::int64_t at) { writeAt(path, at, "rewritten"); }},
+      {"time-put-back", [](const std::string& path, std::int64_t at) { rewriteInPlaceKeepingItsTime(path, at); }},
+      {"replaced",
+       [writeAt](const std::string& path, std::int64_t at) {
+         const std::string other = path + ".new";
+         fs::copy_file(path, other, fs::copy_options::overwrite_existing);
+         writeAt(other, at, "replaced");
+         fs::last_write_time(other, fs::last_write_time(path));
+         fs::rename(other, path);
+       }},
+      {"grown", [](const std::string& path, std::int64_t) { fs::resize_file(path, fs::file_size(path) + 1); }},
+      {"shrunk", [](const std::string& path, std::int64_t) { fs::resize_file(path, fs::file_size(path) - 5); }},
+  };
+}
+
 // The part number a storage part request went for (0: none).
 inline int partNumberOfRequest(const ServerRequest& request) {
   const std::string prefix = "/multipart/part-";

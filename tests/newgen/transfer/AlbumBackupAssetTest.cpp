@@ -642,25 +642,29 @@ TEST_F(AlbumBackupAssetTest, AVideoChangedWhileAPartOfItIsSentFailsAndThePartNev
   EXPECT_EQ(endedFilesNamed("CHANGED.MOV"), 0u);
 }
 
-// A video's file rewritten in place (the same length) after its first part
-// reached the storage and before the next is read from it: the asset would
-// be stored as bytes of two versions. No later part goes, the asset fails
-// and the server ends no file of it.
+// A video's file changed after its first part reached the storage and
+// before the next is read from it (rewritten in place, its time put back
+// or not, replaced, grown or shrunk): the asset would be stored as bytes of
+// two versions. No later part goes, the asset fails and the server ends no
+// file of it.
 TEST_F(AlbumBackupAssetTest, AVideoRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
-  const std::string source = writeAssetFile("REWRITTEN.MOV", 10000000, 13);
-  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "REWRITTEN.MOV");
-  const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
-    std::fstream file(record->cachePath().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(file.is_open());
-    file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
-    file.write("rewritten", 9);
-  }));
-  waitForBackupStatus(record, kStatusFailed);
-  waitUntilQueueIdle();
-  EXPECT_EQ(record->currentPartIndex(), "1");
-  EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";
-  EXPECT_EQ(endedFilesNamed("REWRITTEN.MOV"), 0u);
+  for (const auto& row : corvane::test::sourceChangeRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string name = "CHANGED-" + std::string(row.name) + ".MOV";
+    const std::string source = writeAssetFile(name, 10000000, 13);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
+      const std::string file = record->cachePath().value_or("");
+      ASSERT_TRUE(std::filesystem::exists(file));
+      row.change(file, static_cast<std::int64_t>(kBackupPart) + 100);
+    }));
+    waitForBackupStatus(record, kStatusFailed);
+    waitUntilQueueIdle();
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the changed file went";
+    EXPECT_EQ(endedFilesNamed(name), 0u);
+  }
 }
 
 // A kill while a part is at the storage: the part's end, should it still

@@ -386,41 +386,15 @@ TEST_F(UploadDriverTest, ALocalFilesPartsGoFromTheFileAndOneChangedWhileAPartIsS
 // existed: no later part goes, the upload fails as for a file that is no
 // longer the one planned, and the server ends no file of it.
 TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOfVersions) {
-  namespace fs = std::filesystem;
-  using Change = std::function<void(const std::string&)>;
-  auto writeAt = [](const std::string& path, std::streamoff at, const std::string& bytes) {
-    std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
-    source.seekp(at);
-    source.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  };
-  struct Row {
-    const char* name;
-    Change change;
-  };
-  const Row rows[] = {
-      {"rewritten.bin", [&](const std::string& path) { writeAt(path, kPart + 100, "rewritten"); }},
-      {"time-put-back.bin",
-       [&](const std::string& path) {
-         const auto time = fs::last_write_time(path);
-         writeAt(path, kPart + 100, "rewritten");
-         fs::last_write_time(path, time);
-       }},
-      {"replaced.bin",
-       [&](const std::string& path) {
-         const std::string other = writeSource(path + ".new", 3 * kPart - 5, 99);
-         fs::last_write_time(other, fs::last_write_time(path));
-         fs::rename(other, path);
-       }},
-      {"grown.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 4); }},
-      {"shrunk.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 10); }},
-  };
-  for (const Row& r : rows) {
+  for (const auto& r : corvane::test::sourceChangeRows()) {
     SCOPED_TRACE(r.name);
     notices_.clear();
-    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
-    auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
+    const std::string name = std::string(r.name) + ".bin";
+    const std::string path = writeSource(home_.file("Documents/" + name), 3 * kPart - 5);
+    auto record = uploadRecord(name, fileURL(path), 3 * kPart - 5);
     const std::size_t partsBefore = corvane_.uploadPartRequests().size();
-    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); }, [&] { r.change(path); }));
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); },
+                                                        [&] { r.change(path, kPart + 100); }));
     ns::RunLoop::main().runUntil([&] {
       return record->status() == statusValue(DocUploadStatus::Failed) ||
              record->status() == statusValue(DocUploadStatus::Finished);
@@ -430,7 +404,7 @@ TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOf
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
     EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 1u) << "no part of the changed file went";
     EXPECT_EQ(record->currentPartIndex(), "1");
-    EXPECT_EQ(filesNamed(r.name), 0u) << "the server ended no file of two versions";
+    EXPECT_EQ(filesNamed(name), 0u) << "the server ended no file of two versions";
     resetUploadState();
   }
 }

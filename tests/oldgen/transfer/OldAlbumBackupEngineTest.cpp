@@ -487,13 +487,19 @@ TEST_F(OldAlbumBackupEngineTest, AnAssetChangedWhileAPartOfItIsSentFailsAndThePa
   EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
 }
 
-// An asset's file rewritten in place (the same length) after its first
-// part reached the storage and before the next is read from it: the asset
-// would be stored as bytes of two versions. No later part goes, the row
-// fails and the server ends no file of it.
-TEST_F(OldAlbumBackupEngineTest, AnAssetRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
+// An asset's file changed after its first part reached the storage and
+// before the next is read from it (rewritten in place, its time put back
+// or not, replaced, grown or shrunk): the asset would be stored as bytes of
+// two versions. No later part goes, the row fails and the server ends no
+// file of it. Each row has an engine of its own: the engine takes a failed
+// row on again at its next scan.
+class OldAlbumBackupChangedTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OldAlbumBackupChangedTest, AnAssetChangedBetweenPartsFailsAndNoLaterPartGoes) {
+  const auto change = corvane::test::sourceChangeRows().at(GetParam());
   engine()->setIsCanceled(true);
-  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "REWRITTEN.MOV", 10000000, 1760000260.0);
+  const SeededAsset seeded =
+      seed(ph::AssetMediaType::Video, "CHANGED-" + std::string(change.name) + ".MOV", 10000000, 1760000260.0);
   scan("video");
   auto row = recordOf(seeded);
   ASSERT_TRUE(row);
@@ -501,17 +507,25 @@ TEST_F(OldAlbumBackupEngineTest, AnAssetRewrittenBetweenPartsFailsAndNoLaterPart
   ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { engine()->autoSaveStart(); }, [&] {
     auto representation = engine()->representation();
     ASSERT_TRUE(representation);
-    std::fstream file(representation->fileOnDevice().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(file.is_open());
-    file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
-    file.write("rewritten", 9);
+    const std::string file = representation->fileOnDevice().value_or("");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    change.change(file, static_cast<std::int64_t>(kOldBackupPart) + 100);
   }));
-  waitForStatus(row, kOldRowFailed);
+  waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
   waitUntilIdle();
+  EXPECT_EQ(statusOf(row), kOldRowFailed);
   context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
-  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";
+  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the changed file went";
   EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, OldAlbumBackupChangedTest,
+                         testing::Range<std::size_t>(0, corvane::test::sourceChangeRows().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = corvane::test::sourceChangeRows().at(info.param).name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // A kill while part 2 is on its way: the next launch's take finds the
 // record uploading, pauses it, takes it again and goes on at part 2 of the

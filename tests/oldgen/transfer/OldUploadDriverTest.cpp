@@ -640,25 +640,26 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetArrivesWithItsBytes) {
 }
 
 // An album asset (cut through its representation) or a local file (read
-// where it lies) rewritten in place after its first part reached the
-// storage: no part of the new version goes or counts, the record fails as
+// where it lies) changed after its first part reached the storage
+// (rewritten in place, its time put back or not, replaced, grown or
+// shrunk): no part of the new version goes or counts, the record fails as
 // for a source no longer there, and the server ends no file of two
 // versions.
 TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
   const std::int64_t size = 2 * kPart + 1000;
-  for (const bool asset : {true, false}) {
-    SCOPED_TRACE(asset ? "album asset" : "local file");
+  std::vector<std::pair<corvane::test::SourceChangeRow, bool>> rows;
+  for (const auto& change : corvane::test::sourceChangeRows())
+    for (const bool asset : {true, false}) rows.emplace_back(change, asset);
+  for (const auto& [row, asset] : rows) {
+    SCOPED_TRACE(std::string(asset ? "album asset, " : "local file, ") + row.name);
     const std::vector<std::string> noticesBefore = notices();
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
-    const std::string name = asset ? "IMG_0009.MOV" : "rewritten.bin";
+    const std::string name = asset ? "IMG_" + std::string(row.name) + ".MOV" : std::string(row.name) + ".bin";
     std::string path = writeSource(name, static_cast<std::size_t>(size), 12);
     auto record = recordOfSource(asset, name, size, path);
     ASSERT_TRUE(record);
-    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); }, [&] {
-      std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
-      source.seekp(kPart + 10);
-      source.write("rewritten", 9);
-    }));
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); },
+                                                        [&] { row.change(path, kPart + 10); }));
     waitFor([&] {
       const std::int64_t status = statusOf(record);
       return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
@@ -682,12 +683,11 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
 
 // Stopped after its first part, by a pause or a kill, and rewritten in place
 // meanwhile (the same length, its modification time put back) before it is
-// started again: the
-// recorded part is of another version, so the upload fails as for a source
-// no longer there, nothing more goes into it and it is forgotten; a start
-// by hand uploads the file as it is. Left as it was, it goes on at part 2;
-// a record that keeps no version (one of an older store) proves nothing
-// and starts again at part 1 in a new upload.
+// started again: the recorded part is of another version, so the upload
+// fails as for a source no longer there, nothing more goes into it and it
+// is forgotten; a start by hand uploads the file as it is. Left as it was,
+// it goes on at part 2; a record that keeps no version (one of an older
+// store) proves nothing and starts again at part 1 in a new upload.
 TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsStoppedIsNotResumedOnItsEarlierParts) {
   const std::int64_t size = 2 * kPart + 1000;
   struct Row {
