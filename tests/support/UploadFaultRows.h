@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,19 @@ inline void rewriteInPlaceKeepingItsTime(const std::string& path, std::int64_t o
     file.write("rewritten", 9);
   }
   std::filesystem::last_write_time(path, modified);
+}
+
+// What a source changed while its upload was stopped leaves once it
+// failed: nothing more sent since `partsBefore`, the multipart upload of its
+// earlier version open on the server, never ended, and forgotten by its
+// record (`uploadid`, its record's now).
+inline void expectTheEarlierVersionLeftOpen(TestCorvane& corvane, std::size_t partsBefore, const std::string& docid,
+                                            const std::optional<std::string>& uploadid) {
+  EXPECT_EQ(corvane.uploadPartRequests().size(), partsBefore) << "nothing more went";
+  const auto upload = corvane.uploadOf(docid);
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+  EXPECT_FALSE(uploadid) << "the upload of the earlier version is forgotten";
 }
 
 // The ways a source changes between its parts, each at `at` (a byte of a

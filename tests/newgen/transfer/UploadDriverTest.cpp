@@ -82,6 +82,18 @@ class UploadDriverTest : public DownloadFixture {
 
   // What a launch finds: nothing of the upload in memory.
   void resetUploadState() { corvane::test::resetUploadStoreState(*store_); }
+  // A kill while the part `held` is at the storage, which never takes it:
+  // the process state goes; the record stays as saved.
+  void killDroppingThePart(corvane::test::TestServer::Hold& held) {
+    auto task = store_->checkUploadTask();
+    ASSERT_TRUE(task);
+    store_->setIsFirstEnterAPP(true);
+    resetUploadState();
+    held.drop();
+    task->cancel();
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    store_->setIsFirstEnterAPP(false);
+  }
 
   std::string writeSource(const std::string& path, std::size_t size, unsigned seed = 7) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -523,19 +535,15 @@ TEST_F(UploadDriverTest, APhotoLibrarySourceRewrittenWhileItsUploadIsStoppedIsNo
       auto held = corvane_.holdUploadPart(2);
       start(record);
       ASSERT_TRUE(held.runMainUntilHeld());
-      auto task = store_->checkUploadTask();
-      ASSERT_TRUE(task);
       if (r.killed) {
-        // The kill: the process state goes; the record stays as saved.
-        store_->setIsFirstEnterAPP(true);
-        resetUploadState();
+        ASSERT_NO_FATAL_FAILURE(killDroppingThePart(held));
       } else {
+        auto task = store_->checkUploadTask();
+        ASSERT_TRUE(task);
         PXDFileObjectUploader::init()->pauseUpload(record);
+        held.drop();
+        ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
       }
-      held.drop();
-      task->cancel();
-      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-      store_->setIsFirstEnterAPP(false);
     }
     drainUploadQueue();
     ASSERT_EQ(record->currentPartIndex(), "1");
@@ -561,11 +569,7 @@ TEST_F(UploadDriverTest, APhotoLibrarySourceRewrittenWhileItsUploadIsStoppedIsNo
     }
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
-    EXPECT_EQ(corvane_.uploadPartRequests().size(), partsBefore) << "nothing more went";
-    const auto upload = corvane_.uploadOf(docid);
-    ASSERT_TRUE(upload);
-    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
-    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+    corvane::test::expectTheEarlierVersionLeftOpen(corvane_, partsBefore, docid, record->uploadid());
 
     resetUploadState();
     start(record);
@@ -701,14 +705,7 @@ TEST_F(UploadDriverTest, APictureExportSpoiltByACrashIsMadeAgainWhenItsUploadRes
     auto held = corvane_.holdUploadPart(2);
     start(record);
     ASSERT_TRUE(held.runMainUntilHeld());
-    auto task = store_->checkUploadTask();
-    ASSERT_TRUE(task);
-    store_->setIsFirstEnterAPP(true);
-    resetUploadState();
-    held.drop();
-    task->cancel();
-    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-    store_->setIsFirstEnterAPP(false);
+    ASSERT_NO_FATAL_FAILURE(killDroppingThePart(held));
   }
   drainUploadQueue();
   ASSERT_TRUE(record->cachePath());

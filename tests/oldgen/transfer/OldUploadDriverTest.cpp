@@ -761,11 +761,7 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsStoppedIsNotResumedO
     std::vector<std::string> expected = noticesBefore;
     expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
     EXPECT_EQ(notices(), expected);
-    EXPECT_EQ(corvane().uploadPartRequests().size(), putsBefore) << "nothing more went";
-    const auto upload = corvane().uploadOf(docid);
-    ASSERT_TRUE(upload);
-    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
-    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+    corvane::test::expectTheEarlierVersionLeftOpen(corvane(), putsBefore, docid, record->uploadid());
 
     resetUploadState();
     start(record);
