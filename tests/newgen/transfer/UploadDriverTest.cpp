@@ -129,6 +129,14 @@ class UploadDriverTest : public DownloadFixture {
     ns::RunLoop::main().runUntil([&] { return record->status() == statusValue(status); });
     drainUploadQueue();
   }
+  // Until the upload failed or finished.
+  void waitUntilEnded(const std::shared_ptr<DocUpload>& record) {
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == statusValue(DocUploadStatus::Failed) ||
+             record->status() == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+  }
   void drainUploadQueue() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     world_.transferScreen->uploadQueue->async([done] { *done = true; });
@@ -407,11 +415,7 @@ TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOf
     const std::size_t partsBefore = corvane_.uploadPartRequests().size();
     ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); },
                                                         [&] { r.change(path, kPart + 100); }));
-    ns::RunLoop::main().runUntil([&] {
-      return record->status() == statusValue(DocUploadStatus::Failed) ||
-             record->status() == statusValue(DocUploadStatus::Finished);
-    });
-    drainUploadQueue();
+    waitUntilEnded(record);
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
     EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 1u) << "no part of the changed file went";
@@ -467,11 +471,7 @@ TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndASt
     const std::size_t partsBefore = corvane_.uploadPartRequests().size();
     resetUploadState();
     start(record);
-    ns::RunLoop::main().runUntil([&] {
-      return record->status() == statusValue(DocUploadStatus::Failed) ||
-             record->status() == statusValue(DocUploadStatus::Finished);
-    });
-    drainUploadQueue();
+    waitUntilEnded(record);
     if (!rewritten) {
       EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
       EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "parts 2 and 3";
@@ -554,11 +554,7 @@ TEST_F(UploadDriverTest, APhotoLibrarySourceRewrittenWhileItsUploadIsStoppedIsNo
     const std::size_t opened = corvane_.uploadStepCount(Step::InitMultiUpload);
     resetUploadState();
     start(record);
-    ns::RunLoop::main().runUntil([&] {
-      return record->status() == statusValue(DocUploadStatus::Failed) ||
-             record->status() == statusValue(DocUploadStatus::Finished);
-    });
-    drainUploadQueue();
+    waitUntilEnded(record);
     if (!r.rewritten) {
       EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
       EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "parts 2 and 3";
