@@ -230,6 +230,11 @@ class DocUpload : public cd::ManagedObject {
   void setPartsMessageDic(std::optional<std::string> value) { EntityValues::setText(*this, "partsMessageDic", std::move(value)); }
   std::optional<bool> isUploadCancelled() const { return EntityValues::flag(*this, "isUploadCancelled"); }
   void setIsUploadCancelled(std::optional<bool> value) { EntityValues::setFlag(*this, "isUploadCancelled", std::move(value)); }
+  // The version of the source the recorded parts were read from
+  // (UploadParts::versionText); none in a store older than it, or before
+  // any part was recorded.
+  std::optional<std::string> sourceVersion() const { return EntityValues::text(*this, "sourceVersion"); }
+  void setSourceVersion(std::optional<std::string> value) { EntityValues::setText(*this, "sourceVersion", std::move(value)); }
   std::shared_ptr<DocRelation> docRelation() const;
   void setDocRelation(const std::shared_ptr<DocRelation>& object);
 };
@@ -276,6 +281,11 @@ class DocPhotoAutoUpload : public cd::ManagedObject {
   void setIsUploadCancelled(std::optional<bool> value) { EntityValues::setFlag(*this, "isUploadCancelled", std::move(value)); }
   std::optional<std::int64_t> propertyType() const { return EntityValues::integer(*this, "propertyType"); }
   void setPropertyType(std::optional<std::int64_t> value) { EntityValues::setInteger(*this, "propertyType", std::move(value)); }
+  // The version of the source the recorded parts were read from
+  // (UploadParts::versionText); none in a store older than it, or before
+  // any part was recorded.
+  std::optional<std::string> sourceVersion() const { return EntityValues::text(*this, "sourceVersion"); }
+  void setSourceVersion(std::optional<std::string> value) { EntityValues::setText(*this, "sourceVersion", std::move(value)); }
   std::shared_ptr<DocRelation> docRelation() const;
   void setDocRelation(const std::shared_ptr<DocRelation>& object);
 };

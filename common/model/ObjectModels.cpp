@@ -118,7 +118,7 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
   addAttributes(upload, {"docID:text", "docName:text", "parentDocID:text", "fileUrl:text", "cachePath:text",
                          "fileDate:date", "uploadDate:date", "dataSize:int", "uploadedSize:int", "progress:real",
                          "status:int", "rev:text", "uploadid:text", "currentPartIndex:text", "partsMessageDic:text",
-                         "isUploadCancelled:flag"});
+                         "isUploadCancelled:flag", "sourceVersion:text"});
   addNodeRecord(relation, upload, "docUpload");
 
   auto& preview = model.addEntity("DocPreview");
@@ -139,7 +139,8 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
   addAttributes(photo, {"docID:text", "docName:text", "parentDocID:text", "fileUrl:text", "cachePath:text",
                         "uploadDate:date", "dataSize:int", "uploadedSize:int", "progress:real", "status:int",
                         "rev:text", "uploadid:text", "currentPartIndex:text", "partsMessageDic:text",
-                        "messageDic:archived=messageDic", "isUploadCancelled:flag", "propertyType:int"});
+                        "messageDic:archived=messageDic", "isUploadCancelled:flag", "propertyType:int",
+                        "sourceVersion:text"});
   // The backup's next record and its counts of what is left, by kind or for
   // all kinds, and a scan's look-up of the assets already recorded, read
   // from these rather than from every record.

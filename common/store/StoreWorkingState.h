@@ -147,6 +147,10 @@ class StoreWorkingState {
   // The version of the source the upload's parts are read from, taken at
   // the first part read after its plan.
   STORE_PROPERTY(std::optional<ns::FileVersion>, uploadSourceVersion, setUploadSourceVersion)
+  // The version of the library file an asset's export was made from, taken
+  // before the export and found unchanged after it: what proves the parts
+  // of an export made anew at each start. None for a source read itself.
+  STORE_PROPERTY(std::optional<ns::FileVersion>, uploadExportedFrom, setUploadExportedFrom)
   STORE_PROPERTY(bool, isUploadCancelled, setIsUploadCancelled)
   // YES while every upload record is being deleted.
   STORE_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)

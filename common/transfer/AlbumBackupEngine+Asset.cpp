@@ -18,6 +18,7 @@
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLSessionTask.h"
@@ -142,10 +143,14 @@ void AlbumBackupEngine::pauseTelling(std::string_view text) {
 }
 
 void AlbumBackupEngine::startAssetLater(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
-                                        std::function<void()> keepRead) {
+                                        std::function<void()> keepRead, std::optional<ns::FileVersion> exportedFrom) {
   auto self = engineSelf();
-  autoSaveQueue()->async([self, record, road, keepRead = std::move(keepRead)] {
+  autoSaveQueue()->async([self, record, road, keepRead = std::move(keepRead), exportedFrom = std::move(exportedFrom)] {
     if (!self->isRoad(road)) return;
+    {
+      std::lock_guard lock(self->assetMutex_);
+      self->exportedFrom_ = exportedFrom;
+    }
     if (keepRead) keepRead();
     self->startUploadWith(record);
   });
@@ -218,8 +223,41 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
   }
 
   if (!record->uploadid().value_or("").empty()) {
+    // Its parts are of no use any more: a later start opens a new upload.
+    auto forgetUpload = [&] {
+      CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
+      changeAndSave([&] {
+        record->setUploadid(std::nullopt);
+        record->setCurrentPartIndex(std::nullopt);
+        record->setMessageDic(ns::Value());
+        record->setSourceVersion(std::nullopt);
+      });
+    };
     auto resume = UploadParts::resumePointOf(record->uploadid(), record->currentPartIndex(), partTableOfRecord(*record),
                                              record->uploadedSize().value_or(0), fileSize, partSize, count);
+    // The parts sent before a pause or a relaunch go on only with the
+    // version of the asset they were read from, as the record keeps it.
+    if (resume) {
+      const auto now = assetVersionNow(*record);
+      switch (UploadParts::resumeByVersion(record->sourceVersion(), now, resume->nextIndex)) {
+        case UploadParts::VersionResume::Fail:
+          ns::Log("album backup: the asset changed since its recorded parts were read from it");
+          forgetUpload();
+          failBackupAsset(record, road());
+          return;
+        case UploadParts::VersionResume::StartAgain:
+          ns::Log("album backup: nothing proves the recorded parts are of the asset as it is; it starts again at part 1");
+          resume.reset();
+          break;
+        case UploadParts::VersionResume::GoOn:
+          if (record->sourceVersion()) {
+            std::lock_guard lock(assetMutex_);
+            // A file read itself is read on as that version.
+            if (!exportedFrom_) sourceVersion_ = now;
+          }
+          break;
+      }
+    }
     if (resume) {
       setUploadProgress(resume->progress);
       setUploadedLength(resume->uploadedLength);
@@ -236,13 +274,9 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
       }
       return;
     }
-    CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
-    // Parts cut with another part size cannot be joined with new ones.
-    changeAndSave([&] {
-      record->setUploadid(std::nullopt);
-      record->setCurrentPartIndex(std::nullopt);
-      record->setMessageDic(ns::Value());
-    });
+    // Parts cut with another part size, or of no proven version, cannot be
+    // joined with new ones.
+    forgetUpload();
   }
   setUploadProgress(0);
   setUploadedLength(0);
@@ -349,6 +383,36 @@ std::optional<ns::FileVersion> AlbumBackupEngine::sourceVersionNow() const {
   return sourceVersion_;
 }
 
+std::optional<ns::FileVersion> AlbumBackupEngine::assetVersionNow(const DocPhotoAutoUpload& record) const {
+  {
+    std::lock_guard lock(assetMutex_);
+    if (exportedFrom_) return exportedFrom_;
+  }
+  const auto source = assetPartSource(record);
+  return source ? ns::File::ownFileVersion(*source) : std::nullopt;
+}
+
+std::optional<std::string> AlbumBackupEngine::partsVersionText() const {
+  std::lock_guard lock(assetMutex_);
+  const auto& version = exportedFrom_ ? exportedFrom_ : sourceVersion_;
+  return version ? std::optional<std::string>(UploadParts::versionText(*version)) : std::nullopt;
+}
+
+void AlbumBackupEngine::keepReadVersion(std::optional<ns::FileVersion> version) {
+  bool taken = false;
+  {
+    std::lock_guard lock(assetMutex_);
+    taken = version && !sourceVersion_;
+    sourceVersion_ = std::move(version);
+  }
+  auto record = currentUpload();
+  if (!taken || !record) return;
+  const auto text = partsVersionText();
+  // Saved before the part can go: a part of this run that outlives it is
+  // known by its version.
+  changeAndSave([&] { record->setSourceVersion(text); });
+}
+
 std::optional<std::string> AlbumBackupEngine::getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(
     std::uint64_t index, std::uint64_t total, ns::ErrorPtr* error) {
   auto record = currentUpload();
@@ -356,10 +420,7 @@ std::optional<std::string> AlbumBackupEngine::getSubBufferDataWithIndexUplaodTim
   setPartSourceRange(std::nullopt);
   if (!record || !partFile) return std::nullopt;
   std::optional<ns::FileVersion> version = sourceVersionNow();
-  auto keepVersion = [&] {
-    std::lock_guard lock(assetMutex_);
-    sourceVersion_ = std::move(version);
-  };
+  auto keepVersion = [&] { keepReadVersion(std::move(version)); };
   // Read where it lies when the asset's file can give it: a copy would cost
   // as much again as the sending.
   if (auto source = assetPartSource(*record)) {
@@ -446,9 +507,11 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
     const std::int64_t sent = uploadedLength();
     // Saved next, not waited for: the next part goes meanwhile, and its
     // record is made on the same queue only after this save.
+    const auto versionText = partsVersionText();
     onRecords([&] {
       record->setCurrentPartIndex(std::to_string(index));
       record->setMessageDic(std::move(written));
+      record->setSourceVersion(versionText);
       if (!last) {
         record->setProgress(static_cast<double>(progress));
         record->setUploadedSize(sent);

@@ -292,8 +292,11 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
                        const ns::ErrorPtr& error);
   // What the read found is kept on the queue, and only while the road is
   // still the one in flight; then the asset starts.
+  // `exportedFrom`: the version of the library's file an export made for
+  // this start was read from (found unchanged after it), which proves the
+  // parts of a file made anew at each start; none for a file read itself.
   void startAssetLater(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
-                       std::function<void()> keepRead);
+                       std::function<void()> keepRead, std::optional<ns::FileVersion> exportedFrom = std::nullopt);
   // The staging and export name of the record's files.
   static std::string assetFileName(const DocPhotoAutoUpload& record);
   void onRecords(const std::function<void()>& change) const;
@@ -324,6 +327,12 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   std::shared_ptr<DocPhotoAutoUpload> earliestOfKind(std::int64_t kind) const;
   // The version of the asset's file its parts are read from, as taken.
   std::optional<ns::FileVersion> sourceVersionNow() const;
+  // What proves the version of the asset's parts now, and as the record
+  // keeps it.
+  std::optional<ns::FileVersion> assetVersionNow(const DocPhotoAutoUpload& record) const;
+  std::optional<std::string> partsVersionText() const;
+  // sourceVersion_ after a part's read, the record taking it with the first.
+  void keepReadVersion(std::optional<ns::FileVersion> version);
   // The record's parts table when it is not the engine's own (the record's
   // wins): copied only then. Nothing when the record has none or the same.
   std::optional<ns::Dictionary> recordTableIfOther(const DocPhotoAutoUpload& record) const;
@@ -346,4 +355,5 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The version of the asset's file its parts are read from, taken at the
   // first part read after its plan.
   std::optional<ns::FileVersion> sourceVersion_;
+  std::optional<ns::FileVersion> exportedFrom_;
 };

@@ -1,7 +1,6 @@
 #include "common/transfer/UploadParts.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
@@ -107,13 +106,35 @@ bool isStillVersion(const std::optional<ns::FileVersion>& version) {
   return !version || ns::File::ownFileVersion(version->path) == version;
 }
 
-bool modifiedSinceQueued(const std::string& path, const std::optional<ns::Date>& queuedDate) {
-  const auto now = queuedDate ? ns::File::ownFileModifiedNanos(path) : std::nullopt;
-  if (!now) return false;
-  // The date went through the store as seconds in a double: a millisecond
-  // is well beyond what that loses.
-  const double seconds = static_cast<double>(*now) / 1e9;
-  return std::abs(seconds - queuedDate->timeIntervalSince1970()) > 1e-3;
+std::string versionText(const ns::FileVersion& version) {
+  return std::to_string(version.device) + ":" + std::to_string(version.inode) + ":" + std::to_string(version.size) +
+         ":" + std::to_string(version.modifiedNanos) + ":" + std::to_string(version.changedNanos);
+}
+
+KeptVersion keptVersionOf(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now) {
+  if (!kept || kept->empty()) return KeptVersion::Unproven;
+  return now && versionText(*now) == *kept ? KeptVersion::Same : KeptVersion::Changed;
+}
+
+VersionResume resumeByVersion(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now,
+                              std::uint64_t nextIndex) {
+  if (nextIndex <= 1 && !kept) return VersionResume::GoOn;
+  switch (keptVersionOf(kept, now)) {
+    case KeptVersion::Same: return VersionResume::GoOn;
+    case KeptVersion::Changed: return nextIndex > 1 ? VersionResume::Fail : VersionResume::StartAgain;
+    case KeptVersion::Unproven: break;
+  }
+  return VersionResume::StartAgain;
+}
+
+std::optional<ns::Data> readOfOneVersion(const std::string& path, std::uint64_t limit, ns::ErrorPtr* error) {
+  const auto before = ns::File::ownFileVersion(path);
+  auto content = ns::File::readOwnFile(path, limit, error);
+  if (content && ns::File::ownFileVersion(path) != before) {
+    if (error) *error = ns::File::errorForErrno(ESTALE, path, false);
+    return std::nullopt;
+  }
+  return content;
 }
 
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
@@ -270,6 +291,7 @@ void forgetMultipartUpload(DocUpload& record) {
   record.setUploadid(std::nullopt);
   record.setCurrentPartIndex(std::nullopt);
   record.setPartsMessageDic(std::nullopt);
+  record.setSourceVersion(std::nullopt);
 }
 
 }  // namespace UploadParts

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Date.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileRange.h"
 #include "platform/foundation/FileVersion.h"
@@ -88,11 +87,28 @@ bool readsSameVersion(const std::string& path, std::optional<ns::FileVersion>* v
 // transfer (yes when none was taken).
 bool isStillVersion(const std::optional<ns::FileVersion>& version);
 
-// Whether a local source whose record holds the modification date it was
-// queued with (a shared-in file's) has been modified since: parts sent
-// before a pause or a relaunch are then of another version. No when the
-// record holds no date or the file is not there.
-bool modifiedSinceQueued(const std::string& path, const std::optional<ns::Date>& queuedDate);
+// The version as its record keeps it: where the file lies on its volume,
+// its length and its modification and change times, not its path (which
+// the next launch may find elsewhere).
+std::string versionText(const ns::FileVersion& version);
+// What a record's kept version says of the source now, before parts it
+// recorded are joined with new ones: Unproven when it keeps none (a record
+// of an older store, or one whose first part was never read), Changed when
+// the source is gone or another version.
+enum class KeptVersion { Unproven, Same, Changed };
+KeptVersion keptVersionOf(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now);
+// How an upload resumed at part `nextIndex` goes on by that: on, from the
+// same version; again at part 1 when nothing proves it (or no part was
+// recorded of the version that changed); failed as a source no longer there
+// when its recorded parts are of another version.
+enum class VersionResume { GoOn, StartAgain, Fail };
+VersionResume resumeByVersion(const std::optional<std::string>& kept, const std::optional<ns::FileVersion>& now,
+                              std::uint64_t nextIndex);
+// The file read whole into memory as readOwnFile reads it: nothing, with
+// `error` telling a source that changed (ESTALE), when it was another
+// version at the end of the read than at its start (its bytes may be of
+// both).
+std::optional<ns::Data> readOfOneVersion(const std::string& path, std::uint64_t limit, ns::ErrorPtr* error);
 
 // Copies part index out of the source into the staging file a chunk at a
 // time. False when the source cannot be read or holds fewer bytes than the

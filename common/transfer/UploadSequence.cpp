@@ -51,6 +51,40 @@ void removeUploadFileIfAny(const std::optional<std::string>& fileText) {
   if (path && files->fileExistsAtPath(*path)) files->removeItemAtPath_error(*path);
 }
 
+// What proves the version of the record's source now: the library file an
+// export made at this start came from, else the file its parts are read
+// from.
+std::optional<ns::FileVersion> sourceVersionNow(UploadDriverHands& driver, const DocUpload& record) {
+  DataStoreCore& store = driver.uploadStore();
+  if (auto exported = store.uploadExportedFrom()) return exported;
+  if (auto representation = driver.partRepresentation()) {
+    const auto file = representation->fileOnDevice();
+    return file ? ns::File::ownFileVersion(*file) : std::nullopt;
+  }
+  const auto source = driver.partSourcePath(record);
+  return source ? ns::File::ownFileVersion(*source) : std::nullopt;
+}
+
+// The version the upload's parts are of, as its record keeps it.
+std::optional<std::string> partsVersionText(DataStoreCore& store) {
+  auto version = store.uploadExportedFrom();
+  if (!version) version = store.uploadSourceVersion();
+  return version ? std::optional<std::string>(UploadParts::versionText(*version)) : std::nullopt;
+}
+
+// The version a part was read from, kept for the next parts; the record
+// takes it with the first, saved before that part can go, so that a part
+// of this run that outlives it (a kill, a pause) is known by its version.
+void keepReadVersion(UploadDriverHands& driver, std::optional<ns::FileVersion> version) {
+  DataStoreCore& store = driver.uploadStore();
+  const bool taken = version && !store.uploadSourceVersion();
+  store.setUploadSourceVersion(std::move(version));
+  auto record = recordInFlight(driver);
+  if (!taken || !record) return;
+  const auto text = partsVersionText(store);
+  if (record->sourceVersion() != text) driver.changeRecord([&] { record->setSourceVersion(text); }, true);
+}
+
 // The record whose parts were sent is still the one in flight, uploading.
 bool isCompletingRecord(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record) {
   if (!record || record->status() != kUploadingStatus) return false;
@@ -89,14 +123,14 @@ class StagingCut {
   }
 
   bool started() const { return staging_ || inSource_; }
-  std::optional<PartFile> finish(DataStoreCore& store) {
+  std::optional<PartFile> finish(UploadDriverHands& driver) {
     if (staging_) return PartFile{*staging_, std::nullopt};
     if (!inSource_) return std::nullopt;
     // Taken once the step has answered, as a copy made meanwhile would be.
-    auto version = store.uploadSourceVersion();
+    auto version = driver.uploadStore().uploadSourceVersion();
     const auto range = UploadParts::partInSource(inSource_->path, inSource_->index, inSource_->count,
                                                  inSource_->fileSize, inSource_->partSize, &error_, &version);
-    store.setUploadSourceVersion(std::move(version));
+    keepReadVersion(driver, std::move(version));
     if (!range) return std::nullopt;
     return PartFile{inSource_->path, *range};
   }
@@ -182,6 +216,8 @@ bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUplo
   }
   store.setIsFirstEnterAPP(false);
   store.setIsUploadCancelled(false);
+  // An export this start makes tells what it was made from.
+  store.setUploadExportedFrom(std::nullopt);
   store.setUploadProgress(docUpload ? static_cast<float>(docUpload->progress().value_or(0)) : 0.0f);
   store.setUploadedLength(docUpload ? docUpload->uploadedSize().value_or(0) : 0);
   store.setUploadRequestArr({});
@@ -256,18 +292,30 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
 
   if (!current->uploadid().value_or("").empty()) {
     driver.setRowsLocked(false);
-    if (auto resume = UploadParts::resumePoint(*current, partSize, count)) {
-      // The parts recorded before a pause or a relaunch are of the file as
-      // it was queued: one modified since would join two versions.
-      if (const auto source = driver.partRepresentation() ? std::nullopt : driver.partSourcePath(*current);
-          resume->nextIndex > 1 && source && UploadParts::modifiedSinceQueued(*source, current->fileDate())) {
-        ns::Log("upload: the source was modified since it was queued; its recorded parts are of another version");
-        UploadStepFrame::takeOverCarriedPart(store, current, 0);
-        // Started again by hand, it uploads the file as it is now.
-        driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
-        driver.failMissingSource();
-        return;
+    auto resume = UploadParts::resumePoint(*current, partSize, count);
+    // The parts sent before a pause or a relaunch go on only with the
+    // version of the source they were read from, as the record keeps it.
+    if (resume) {
+      const auto now = sourceVersionNow(driver, *current);
+      switch (UploadParts::resumeByVersion(current->sourceVersion(), now, resume->nextIndex)) {
+        case UploadParts::VersionResume::Fail:
+          ns::Log("upload: the source changed since its recorded parts were read from it");
+          UploadStepFrame::takeOverCarriedPart(store, current, 0);
+          // Started again by hand, it uploads the file as it is now.
+          driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
+          driver.failMissingSource();
+          return;
+        case UploadParts::VersionResume::StartAgain:
+          ns::Log("upload: nothing proves the recorded parts are of the source as it is; it starts again at part 1");
+          resume.reset();
+          break;
+        case UploadParts::VersionResume::GoOn:
+          // A source read itself is read on as that version.
+          if (current->sourceVersion() && !store.uploadExportedFrom()) store.setUploadSourceVersion(now);
+          break;
       }
+    }
+    if (resume) {
       store.setUploadProgress(resume->progress);
       store.setUploadedLength(resume->uploadedLength);
       store.setIndexUploadTimes(resume->nextIndex);
@@ -285,7 +333,8 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
       return;
     }
     UploadStepFrame::takeOverCarriedPart(store, current, 0);
-    // Cut with another part size: those parts cannot be joined with new ones.
+    // Cut with another part size, or of no proven version: those parts
+    // cannot be joined with new ones.
     driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
   }
   store.setUploadProgress(0);
@@ -392,7 +441,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   }
   auto partRequest = driver.newStepRequest(std::nullopt);
   auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get());
-  auto partFile = cut.finish(store);
+  auto partFile = cut.finish(driver);
   if (!answer || answer->empty()) return;
   if (!partFile) {
     partNotCut(driver, cut.error());
@@ -427,7 +476,7 @@ std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t inde
     cut = UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
                                UploadParts::StagingWrite::InPlace, error, &version);
   }
-  store.setUploadSourceVersion(std::move(version));
+  keepReadVersion(driver, std::move(version));
   if (!cut) return std::nullopt;
   return staging;
 }
@@ -486,6 +535,7 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
         record->setPartsMessageDic(tableText);
+        record->setSourceVersion(partsVersionText(store));
         if (!last) {
           record->setProgress(static_cast<double>(store.uploadProgress()));
           record->setUploadedSize(store.uploadedLength());

@@ -51,17 +51,22 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
   // What the export found is written on the queue, and only while the road
   // is still the one in flight: a stopped road's export must not touch the
   // record or the exported file the next road uses.
-  auto startLater = [self, record, road](std::function<void()> keepExport) {
-    self->startAssetLater(record, road, std::move(keepExport));
+  auto startLater = [self, record, road](std::function<void()> keepExport,
+                                         std::optional<ns::FileVersion> exportedFrom = std::nullopt) {
+    self->startAssetLater(record, road, std::move(keepExport), std::move(exportedFrom));
   };
   const std::string fileName = assetFileName(*record);
 
   if (asset->mediaType == ph::AssetMediaType::Image) {
     const std::string exportPath = PXDUserPathManager::getImageAutoUploadTempURLWithForceCreate(true).path() + "/" + fileName;
+    // The export is made anew at each start: what proves its parts is the
+    // library's file it is read from, unchanged while it is read.
+    const auto exportedFrom = ns::File::ownFileVersion(asset->path);
     ph::ImageManager::defaultManager()->requestImageDataForAsset_resultHandler(
-        *asset, [self, record, road, exportPath, startLater, failAsset](std::optional<ns::Data> data) {
+        *asset, [self, record, road, exportPath, startLater, failAsset, exportedFrom,
+                 libraryFile = asset->path](std::optional<ns::Data> data) {
           if (!self->isRoad(road)) return;
-          if (!data || data->empty()) {
+          if (!data || data->empty() || ns::File::ownFileVersion(libraryFile) != exportedFrom) {
             failAsset();
             return;
           }
@@ -70,13 +75,16 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
             return;
           }
           const auto length = static_cast<std::int64_t>(data->size());
-          startLater([record, exportPath, length] {
-            PXDData::sharedInstance()->setImageAutoTempUpaloadUrl(ns::URL::fileURLWithPath(exportPath).absoluteString());
-            PXDData::performOnTreeAndWait([&] {
-              record->setCachePath(exportPath);
-              record->setDataSize(length);
-            });
-          });
+          startLater(
+              [record, exportPath, length] {
+                PXDData::sharedInstance()->setImageAutoTempUpaloadUrl(
+                    ns::URL::fileURLWithPath(exportPath).absoluteString());
+                PXDData::performOnTreeAndWait([&] {
+                  record->setCachePath(exportPath);
+                  record->setDataSize(length);
+                });
+              },
+              exportedFrom);
         });
     return;
   }
@@ -98,19 +106,28 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
     }
     const std::string exportPath = PXDUserPathManager::getImageUploadTempURLWithForceCreate(true).path() + "/" + fileName;
     removeNewAssetFileIfAny(exportPath);
+    const auto exportedFrom = ns::File::ownFileVersion(resource->path);
     ph::AssetResourceManager::defaultManager()->writeDataForAssetResource_toFile_completionHandler(
-        *resource, exportPath, [self, record, road, exportPath, startLater, failAsset](ns::ErrorPtr error) {
+        *resource, exportPath,
+        [self, record, road, exportPath, startLater, failAsset, exportedFrom,
+         libraryFile = resource->path](ns::ErrorPtr error) {
           if (!self->isRoad(road)) return;
           if (error) {
             self->assetNotWritten(record, road, error);
             return;
           }
-          startLater([record, exportPath] {
-            PXDData::performOnTreeAndWait([&] {
-              record->setCachePath(exportPath);
-              record->setDataSize(PXDData::getFileSize(exportPath));
-            });
-          });
+          if (ns::File::ownFileVersion(libraryFile) != exportedFrom) {
+            failAsset();
+            return;
+          }
+          startLater(
+              [record, exportPath] {
+                PXDData::performOnTreeAndWait([&] {
+                  record->setCachePath(exportPath);
+                  record->setDataSize(PXDData::getFileSize(exportPath));
+                });
+              },
+              exportedFrom);
         });
     return;
   }

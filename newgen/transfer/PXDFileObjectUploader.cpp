@@ -172,9 +172,12 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
   const std::string exportPath = PXDUserPathManager::getImageUploadTempURLWithForceCreate(true).path() + "/" + fileName;
   const bool isPicture = asset->mediaType == ph::AssetMediaType::Image && asset->mediaSubtypes != ph::subtype::photoLive;
   if (isPicture) {
+    // The export is made anew at each start: what proves its parts is the
+    // library's file it is read from, unchanged while it is read.
+    const auto exportedFrom = ns::File::ownFileVersion(asset->path);
     ph::ImageManager::defaultManager()->requestImageDataForAsset_resultHandler(
-        *asset, [self, docUpload, exportPath, plan](std::optional<ns::Data> data) {
-          if (!data || data->empty()) {
+        *asset, [self, docUpload, exportPath, plan, exportedFrom, libraryFile = asset->path](std::optional<ns::Data> data) {
+          if (!data || data->empty() || ns::File::ownFileVersion(libraryFile) != exportedFrom) {
             failForMissingSource();
             return;
           }
@@ -186,6 +189,7 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
             return;
           }
           uploaderStore()->setImageTempUpaloadUrl(ns::URL::fileURLWithPath(exportPath).absoluteString());
+          uploaderStore()->setUploadExportedFrom(exportedFrom);
           const auto length = static_cast<std::int64_t>(data->size());
           changeUploadRecord(
               [&] {
@@ -228,12 +232,18 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
     return;
   }
   removeUploadFileIfAny(exportPath);
+  const auto exportedFrom = ns::File::ownFileVersion(resource->path);
   ph::AssetResourceManager::defaultManager()->writeDataForAssetResource_toFile_completionHandler(
-      *resource, exportPath, [self, docUpload, exportPath, plan](ns::ErrorPtr error) {
+      *resource, exportPath, [self, docUpload, exportPath, plan, exportedFrom, libraryFile = resource->path](ns::ErrorPtr error) {
         if (error) {
           UploadSequence::sourceNotWritten(*self, error);
           return;
         }
+        if (ns::File::ownFileVersion(libraryFile) != exportedFrom) {
+          failForMissingSource();
+          return;
+        }
+        uploaderStore()->setUploadExportedFrom(exportedFrom);
         changeUploadRecord(
             [&] {
               docUpload->setCachePath(exportPath);

@@ -109,14 +109,19 @@ bool KMFileObjectUploader::takesOtherRoad(const ns::Dictionary& partSizeAnswer,
   if (!errcode.isNumber() || errcode.integerValue() != UploadStepFrame::kNoMultipartUpload) return false;
   uploadStore().setPartSize(UploadParts::kMinimumPartSize);
   std::optional<ns::Data> content;
+  // Its bytes are of one version of the file: one rewritten while it was
+  // read is not sent as the document.
   if (auto representation = partRepresentation()) {
+    const auto file = representation->fileOnDevice();
+    const auto before = file ? ns::File::ownFileVersion(*file) : std::nullopt;
     content = UploadParts::bytesOfRepresentation(*representation, 0, representation->size());
+    if (content && file && ns::File::ownFileVersion(*file) != before) content.reset();
   } else if (const auto path = partSourcePath(*record)) {
     // The form is held whole in memory: a file past the bound is refused
     // as one that cannot be read.
     constexpr std::uint64_t kLargestForm = 512u << 20;
     ns::ErrorPtr error;
-    content = ns::File::readOwnFile(*path, kLargestForm, &error);
+    content = UploadParts::readOfOneVersion(*path, kLargestForm, &error);
     if (!content && error) ns::Log("upload: " + error->localizedDescription());
   }
   if (!content) {

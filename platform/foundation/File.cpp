@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -129,6 +131,35 @@ std::mutex& writeFaultMutex() {
 std::optional<WriteFault>& writeFault() {
   static std::optional<WriteFault> fault;
   return fault;
+}
+
+struct ReadInterruption {
+  std::string path;
+  std::function<void()> midRead;
+};
+std::mutex& readInterruptionMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<ReadInterruption>& readInterruption() {
+  static std::optional<ReadInterruption> interruption;
+  return interruption;
+}
+std::atomic<bool> readInterruptionSet{false};
+
+// Runs a test's interruption of a read of path, once.
+void interruptRead(const std::string& path) {
+  if (!readInterruptionSet.load(std::memory_order_relaxed)) return;
+  std::function<void()> midRead;
+  {
+    std::lock_guard lock(readInterruptionMutex());
+    auto& interruption = readInterruption();
+    if (!interruption || interruption->path != path) return;
+    midRead = std::move(interruption->midRead);
+    interruption.reset();
+    readInterruptionSet = false;
+  }
+  if (midRead) midRead();
 }
 
 // The error a test's fault gives a write of path; 0 for none.
@@ -247,7 +278,9 @@ std::optional<Data> readToEnd(int fd, const struct stat& st, std::uint64_t limit
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::uint64_t>(n) > limit) return failRead(error, EFBIG, path);
+    const bool first = out.empty();
     out.insert(out.end(), buf, buf + n);
+    if (first) interruptRead(path);
   }
   return out;
 }
@@ -286,8 +319,10 @@ std::optional<Data> readRangeOf(int fd, const struct stat& st, std::uint64_t off
       return failRead(error, errno, path);
     }
     if (n == 0) break;
+    const bool first = out.empty();
     out.insert(out.end(), buf, buf + n);
     pos += static_cast<std::uint64_t>(n);
+    if (first) interruptRead(path);
   }
   return out;
 }
@@ -607,6 +642,15 @@ std::optional<std::uint64_t> File::size(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+void interruptFileReadForTesting(std::optional<std::string> path, std::function<void()> midRead) {
+  std::lock_guard lock(readInterruptionMutex());
+  if (path)
+    readInterruption() = ReadInterruption{std::move(*path), std::move(midRead)};
+  else
+    readInterruption().reset();
+  readInterruptionSet = readInterruption().has_value();
 }
 
 void File::failWritesUnderForTesting(std::optional<std::string> folder, int posixError) {

@@ -419,6 +419,70 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
   EXPECT_NE(lastPrinted.find(shown), std::string::npos) << lastPrinted;
 }
 
+// Rewritten in place while the program is down, after part 2 was recorded:
+// the same length, its modification time put back, so that only its change
+// time tells. The relaunch sends no later part on top of the parts of the
+// earlier version: the upload it had open is never ended, and whatever the
+// server ends holds the file as it is now. (Left as it was, the relaunch
+// goes on at part 3: the test above.)
+class RewrittenWhileDownTest : public KilledUploadTest {
+ protected:
+  // Every copy of the source's bytes the program may read (the file shared
+  // in, the library's own file of a picture and its export), and the
+  // source itself, rewritten where the middle part lies.
+  std::size_t rewriteEveryCopy() {
+    namespace fs = std::filesystem;
+    const std::string original = readFile(source);
+    std::vector<std::string> copies{source};
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home, ec))
+      if (entry.is_regular_file(ec) && entry.file_size(ec) == original.size() && readFile(entry.path()) == original)
+        copies.push_back(entry.path().string());
+    for (const auto& copy : copies) corvane::test::rewriteInPlaceKeepingItsTime(copy, kPart + 100);
+    return copies.size();
+  }
+};
+
+TEST_P(RewrittenWhileDownTest, TheRelaunchSendsNoLaterPartOfTheNewVersionOnTheOld) {
+  ASSERT_NO_FATAL_FAILURE(prepare());
+  std::string uploadid;
+  {
+    auto part = server->holdUploadPart(2);
+    auto child = launch(firstRun());
+    ASSERT_TRUE(heldWhileRunning(part, *child));
+    auto ask = server->vlsp().hold("/file", "osuploadpart");
+    part.release();
+    ASSERT_TRUE(heldWhileRunning(ask, *child));
+    const auto uploads = server->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    uploadid = uploads[0].uploadid;
+    ASSERT_TRUE(partRecordedWhileRunning(uploadid, "2", *child));
+    child->kill();
+    ask.drop();
+  }
+  ASSERT_GE(rewriteEveryCopy(), 2u) << "the program's own copy was found";
+  const std::size_t sentBefore = server->uploadPartRequests().size();
+  ASSERT_NO_FATAL_FAILURE(runToEnd(relaunch()));
+
+  const auto requests = server->uploadPartRequests();
+  for (std::size_t i = sentBefore; i < requests.size(); ++i)
+    EXPECT_EQ(requests[i].path.find(uploadid), std::string::npos) << "a part went into the earlier upload";
+  for (const auto& upload : server->uploads()) {
+    if (upload.uploadid == uploadid) {
+      EXPECT_NE(upload.phase, TestCorvane::UploadPhase::Ended) << lastPrinted;
+    } else if (upload.phase == TestCorvane::UploadPhase::Ended) {
+      EXPECT_TRUE(server->matchesUploadedContent(upload.docid, source)) << "an upload begun again holds the file as it is";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RewrittenWhileDownTest,
+                         testing::Values(KillRow{Road::NewShareIn, KillAt::AfterPartAnswerRecorded},
+                                         KillRow{Road::NewAlbumBackup, KillAt::AfterPartAnswerRecorded},
+                                         KillRow{Road::OldShareIn, KillAt::AfterPartAnswerRecorded},
+                                         KillRow{Road::OldAlbumBackup, KillAt::AfterPartAnswerRecorded}),
+                         [](const auto& info) { return std::string(nameOf(info.param.road)); });
+
 std::vector<KillRow> killRows() {
   std::vector<KillRow> rows;
   for (Road road : {Road::NewShareIn, Road::NewAlbumBackup, Road::OldShareIn, Road::OldAlbumBackup})

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +111,64 @@ inline ::testing::AssertionResult changeSourceBetweenParts(TestCorvane& corvane,
   change();
   nextAsk.release();
   return ::testing::AssertionSuccess();
+}
+
+// Writes a few bytes over a file where they lie, the same length, and puts
+// its modification time back: only its change time tells, as for a file
+// rewritten by a program that keeps the time.
+inline void rewriteInPlaceKeepingItsTime(const std::string& path, std::int64_t offset) {
+  const auto modified = std::filesystem::last_write_time(path);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write("rewritten", 9);
+  }
+  std::filesystem::last_write_time(path, modified);
+}
+
+// What a source changed while its upload was stopped leaves once it
+// failed: nothing more sent since `partsBefore`, the multipart upload of its
+// earlier version open on the server, never ended, and forgotten by its
+// record (`uploadid`, its record's now).
+inline void expectTheEarlierVersionLeftOpen(TestCorvane& corvane, std::size_t partsBefore, const std::string& docid,
+                                            const std::optional<std::string>& uploadid) {
+  EXPECT_EQ(corvane.uploadPartRequests().size(), partsBefore) << "nothing more went";
+  const auto upload = corvane.uploadOf(docid);
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+  EXPECT_FALSE(uploadid) << "the upload of the earlier version is forgotten";
+}
+
+// The ways a source changes between its parts, each at `at` (a byte of a
+// part yet to be read): rewritten in place (the same length; also with its
+// modification time put back), replaced by another file of the same length
+// and time, grown or shrunk. Its parts would make a document that never
+// existed.
+struct SourceChangeRow {
+  const char* name;
+  std::function<void(const std::string& path, std::int64_t at)> change;
+};
+inline std::vector<SourceChangeRow> sourceChangeRows() {
+  namespace fs = std::filesystem;
+  auto writeAt = [](const std::string& path, std::int64_t at, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  return {
+      {"rewritten", [writeAt](const std::string& path, std::int64_t at) { writeAt(path, at, "rewritten"); }},
+      {"time-put-back", [](const std::string& path, std::int64_t at) { rewriteInPlaceKeepingItsTime(path, at); }},
+      {"replaced",
+       [writeAt](const std::string& path, std::int64_t at) {
+         const std::string other = path + ".new";
+         fs::copy_file(path, other, fs::copy_options::overwrite_existing);
+         writeAt(other, at, "replaced");
+         fs::last_write_time(other, fs::last_write_time(path));
+         fs::rename(other, path);
+       }},
+      {"grown", [](const std::string& path, std::int64_t) { fs::resize_file(path, fs::file_size(path) + 1); }},
+      {"shrunk", [](const std::string& path, std::int64_t) { fs::resize_file(path, fs::file_size(path) - 5); }},
+  };
 }
 
 // The part number a storage part request went for (0: none).

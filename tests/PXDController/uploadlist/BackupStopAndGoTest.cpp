@@ -232,8 +232,9 @@ TEST_P(BackupStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheBackupGoesOnT
 // A sign-out and the next sign-in of the same account in the middle of a
 // part, the first part after the sign-in refused with 500 (the sign-out
 // left the ordinary upload's cancel flag set): the refused part is tried
-// again rather than left hanging under "正在上传...", and both videos end
-// byte-exact on the server, the header then saying done.
+// again rather than left hanging under "正在上传...", the header never says
+// the backup is done while pictures go, and both videos end byte-exact on
+// the server, the header then saying done.
 TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndTheBackupEndsInTheFiles) {
   const double date = 1795000000.0;
   engine_->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
@@ -263,6 +264,7 @@ TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndThe
     return a && b && a->status() == done && b->status() == done && !engine_->roadInFlight();
   };
   bool refused = false;
+  int watched = 0;
   for (int tick = 0; tick < 120 && !backedUp(); ++tick) {
     ui::Automation::settleTransfers();
     settleEngine();
@@ -272,10 +274,16 @@ TEST_P(BackupStopAndGoTest, ARefusedPartAfterASignOutAndSignInIsTriedAgainAndThe
       corvane_.storage().clearFaults();
     }
     if (backedUp()) break;
+    if (engine_->roadInFlight()) {
+      ++watched;
+      ui::Automation::settle();
+      EXPECT_NE(list_->autoTitleLabel()->text(), "自动备份完成") << "at " << tick << " s";
+    }
     ns::Clock::advance(1);
   }
   ASSERT_TRUE(refused);
   ASSERT_TRUE(backedUp()) << status();
+  EXPECT_GT(watched, 0) << "the header was read while pictures went";
   for (const Seeded* seeded : {&first, &second})
     EXPECT_TRUE(corvane_.matchesUploadedContent(recordOf(*seeded)->docID().value_or(""), seeded->path));
   ui::Automation::settle();

@@ -533,6 +533,61 @@ TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart
   EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
 }
 
+// Paused after its first part and rewritten in place in the library while
+// paused (the same length, its modification time put back): a picture,
+// exported anew at the resume, and a video, read where the library keeps
+// it, have recorded parts of another version. The asset fails, nothing more
+// goes into its upload and the server ends no file of it. Left as it was,
+// each goes on at part 2 in the same upload.
+TEST_F(AlbumBackupAssetTest, AnAssetRewrittenWhileTheBackupIsPausedIsNotResumedOnItsEarlierParts) {
+  struct Row {
+    ph::AssetMediaType type;
+    bool rewritten;
+    const char* name;
+  };
+  for (const Row r : {Row{ph::AssetMediaType::Image, false, "KEPT.JPG"}, Row{ph::AssetMediaType::Image, true, "REDONE.JPG"},
+                      Row{ph::AssetMediaType::Video, false, "KEPT.MOV"}, Row{ph::AssetMediaType::Video, true, "REDONE.MOV"}}) {
+    SCOPED_TRACE(r.name);
+    const std::string id = addAsset(r.type, writeAssetFile(r.name, 10000000, 16));
+    const auto asset = ph::PhotoLibrary::sharedPhotoLibrary()->assetWithLocalIdentifier(id);
+    ASSERT_TRUE(asset);
+    auto record = backupRecord(id, r.name);
+    {
+      auto held = corvane_.holdUploadPart(2);
+      startAsset(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      auto stopped = engine_->checkUploadArr().at(0);
+      engine_->autoSavePause();
+      ns::RunLoop::main().runUntil([&] { return stopped->state() == ns::NSURLSessionTaskStateCompleted; });
+      held.drop();
+    }
+    drainBackupSession();
+    drainBackupQueue();
+    ASSERT_EQ(record->status(), kStatusPaused);
+    ASSERT_EQ(record->currentPartIndex(), "1");
+    const std::string docid = record->docID().value_or("");
+    const std::string uploadid = record->uploadid().value_or("");
+    if (r.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(asset->path, kBackupPart + 100);
+    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+    engine_->autoSaveStart();
+    ns::RunLoop::main().runUntil([&] { return record->status() == kStatusFailed || record->status() == kStatusSucceeded; });
+    waitUntilQueueIdle();
+    const auto upload = corvane_.uploadOf(docid);
+    ASSERT_TRUE(upload);
+    if (!r.rewritten) {
+      EXPECT_EQ(record->status(), kStatusSucceeded);
+      EXPECT_EQ(record->uploadid(), uploadid);
+      EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 2u) << "parts 2 and 3";
+      EXPECT_TRUE(corvane_.matchesUploadedContent(docid, asset->path));
+      continue;
+    }
+    EXPECT_EQ(record->status(), kStatusFailed);
+    EXPECT_EQ(corvane_.uploadPartRequests().size(), putsBefore) << "nothing more went";
+    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+  }
+}
+
 // Signed out, a pause (as the backup folder's failed re-creation asks)
 // records nothing but leaves no road in flight: after the next sign-in the
 // queue takes the record up again.
@@ -587,25 +642,29 @@ TEST_F(AlbumBackupAssetTest, AVideoChangedWhileAPartOfItIsSentFailsAndThePartNev
   EXPECT_EQ(endedFilesNamed("CHANGED.MOV"), 0u);
 }
 
-// A video's file rewritten in place (the same length) after its first part
-// reached the storage and before the next is read from it: the asset would
-// be stored as bytes of two versions. No later part goes, the asset fails
-// and the server ends no file of it.
+// A video's file changed after its first part reached the storage and
+// before the next is read from it (rewritten in place, its time put back
+// or not, replaced, grown or shrunk): the asset would be stored as bytes of
+// two versions. No later part goes, the asset fails and the server ends no
+// file of it.
 TEST_F(AlbumBackupAssetTest, AVideoRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
-  const std::string source = writeAssetFile("REWRITTEN.MOV", 10000000, 13);
-  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "REWRITTEN.MOV");
-  const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
-    std::fstream file(record->cachePath().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(file.is_open());
-    file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
-    file.write("rewritten", 9);
-  }));
-  waitForBackupStatus(record, kStatusFailed);
-  waitUntilQueueIdle();
-  EXPECT_EQ(record->currentPartIndex(), "1");
-  EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";
-  EXPECT_EQ(endedFilesNamed("REWRITTEN.MOV"), 0u);
+  for (const auto& row : corvane::test::sourceChangeRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string name = "CHANGED-" + std::string(row.name) + ".MOV";
+    const std::string source = writeAssetFile(name, 10000000, 13);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
+      const std::string file = record->cachePath().value_or("");
+      ASSERT_TRUE(std::filesystem::exists(file));
+      row.change(file, static_cast<std::int64_t>(kBackupPart) + 100);
+    }));
+    waitForBackupStatus(record, kStatusFailed);
+    waitUntilQueueIdle();
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the changed file went";
+    EXPECT_EQ(endedFilesNamed(name), 0u);
+  }
 }
 
 // A kill while a part is at the storage: the part's end, should it still

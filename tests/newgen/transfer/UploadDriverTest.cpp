@@ -82,6 +82,18 @@ class UploadDriverTest : public DownloadFixture {
 
   // What a launch finds: nothing of the upload in memory.
   void resetUploadState() { corvane::test::resetUploadStoreState(*store_); }
+  // A kill while the part `held` is at the storage, which never takes it:
+  // the process state goes; the record stays as saved.
+  void killDroppingThePart(corvane::test::TestServer::Hold& held) {
+    auto task = store_->checkUploadTask();
+    ASSERT_TRUE(task);
+    store_->setIsFirstEnterAPP(true);
+    resetUploadState();
+    held.drop();
+    task->cancel();
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    store_->setIsFirstEnterAPP(false);
+  }
 
   std::string writeSource(const std::string& path, std::size_t size, unsigned seed = 7) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -115,6 +127,14 @@ class UploadDriverTest : public DownloadFixture {
   }
   void waitForStatus(const std::shared_ptr<DocUpload>& record, DocUploadStatus status) {
     ns::RunLoop::main().runUntil([&] { return record->status() == statusValue(status); });
+    drainUploadQueue();
+  }
+  // Until the upload failed or finished.
+  void waitUntilEnded(const std::shared_ptr<DocUpload>& record) {
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == statusValue(DocUploadStatus::Failed) ||
+             record->status() == statusValue(DocUploadStatus::Finished);
+    });
     drainUploadQueue();
   }
   void drainUploadQueue() {
@@ -386,65 +406,39 @@ TEST_F(UploadDriverTest, ALocalFilesPartsGoFromTheFileAndOneChangedWhileAPartIsS
 // existed: no later part goes, the upload fails as for a file that is no
 // longer the one planned, and the server ends no file of it.
 TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOfVersions) {
-  namespace fs = std::filesystem;
-  using Change = std::function<void(const std::string&)>;
-  auto writeAt = [](const std::string& path, std::streamoff at, const std::string& bytes) {
-    std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
-    source.seekp(at);
-    source.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  };
-  struct Row {
-    const char* name;
-    Change change;
-  };
-  const Row rows[] = {
-      {"rewritten.bin", [&](const std::string& path) { writeAt(path, kPart + 100, "rewritten"); }},
-      {"time-put-back.bin",
-       [&](const std::string& path) {
-         const auto time = fs::last_write_time(path);
-         writeAt(path, kPart + 100, "rewritten");
-         fs::last_write_time(path, time);
-       }},
-      {"replaced.bin",
-       [&](const std::string& path) {
-         const std::string other = writeSource(path + ".new", 3 * kPart - 5, 99);
-         fs::last_write_time(other, fs::last_write_time(path));
-         fs::rename(other, path);
-       }},
-      {"grown.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 4); }},
-      {"shrunk.bin", [&](const std::string& path) { fs::resize_file(path, 3 * kPart - 10); }},
-  };
-  for (const Row& r : rows) {
+  for (const auto& r : corvane::test::sourceChangeRows()) {
     SCOPED_TRACE(r.name);
     notices_.clear();
-    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
-    auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
+    const std::string name = std::string(r.name) + ".bin";
+    const std::string path = writeSource(home_.file("Documents/" + name), 3 * kPart - 5);
+    auto record = uploadRecord(name, fileURL(path), 3 * kPart - 5);
     const std::size_t partsBefore = corvane_.uploadPartRequests().size();
-    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); }, [&] { r.change(path); }));
-    ns::RunLoop::main().runUntil([&] {
-      return record->status() == statusValue(DocUploadStatus::Failed) ||
-             record->status() == statusValue(DocUploadStatus::Finished);
-    });
-    drainUploadQueue();
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { start(record); },
+                                                        [&] { r.change(path, kPart + 100); }));
+    waitUntilEnded(record);
     EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
     EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
     EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 1u) << "no part of the changed file went";
     EXPECT_EQ(record->currentPartIndex(), "1");
-    EXPECT_EQ(filesNamed(r.name), 0u) << "the server ended no file of two versions";
+    EXPECT_EQ(filesNamed(name), 0u) << "the server ended no file of two versions";
     resetUploadState();
   }
 }
 
-// A shared-in file keeps the modification date it was queued with. Paused
-// after its first part and rewritten in place (the same length) before it
-// is started again, its recorded part is of another version: it fails with
+// Paused after its first part and rewritten in place (the same length,
+// its modification time changed or put back) before it is started again, a
+// shared-in file's recorded part is of another version: it fails with
 // nothing more sent and its upload forgotten, so that a start by hand
 // uploads the file as it is; left as it was, it goes on at part 2.
 TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndAStartByHandUploadsItAnew) {
-  for (const bool rewritten : {false, true}) {
-    SCOPED_TRACE(rewritten ? "rewritten" : "as it was");
+  enum class Then { Kept, Rewritten, RewrittenItsTimePutBack };
+  for (const Then then : {Then::Kept, Then::Rewritten, Then::RewrittenItsTimePutBack}) {
+    const bool rewritten = then != Then::Kept;
+    SCOPED_TRACE(static_cast<int>(then));
     notices_.clear();
-    const std::string name = rewritten ? "paused-rewritten.bin" : "paused-kept.bin";
+    const std::string name = then == Then::Kept        ? "paused-kept.bin"
+                             : then == Then::Rewritten ? "paused-rewritten.bin"
+                                                       : "paused-rewritten-time-kept.bin";
     const std::string path = writeSource(home_.file("Documents/Inbox/ShareEx/" + name), 3 * kPart - 5);
     auto record = uploadRecord(name, fileURL(path), 3 * kPart - 5);
     context_->performBlockAndWait([&] {
@@ -464,10 +458,12 @@ TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndASt
     drainUploadQueue();
     ASSERT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
     ASSERT_EQ(record->currentPartIndex(), "1");
-    if (rewritten) {
+    if (then == Then::Rewritten) {
       std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
       source.seekp(kPart + 100);
       source.write("rewritten", 9);
+    } else if (then == Then::RewrittenItsTimePutBack) {
+      corvane::test::rewriteInPlaceKeepingItsTime(path, kPart + 100);
     }
     // A shared-in file goes once it is uploaded: its bytes are kept aside.
     const std::string expected = home_.file("expected-" + name);
@@ -475,11 +471,7 @@ TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndASt
     const std::size_t partsBefore = corvane_.uploadPartRequests().size();
     resetUploadState();
     start(record);
-    ns::RunLoop::main().runUntil([&] {
-      return record->status() == statusValue(DocUploadStatus::Failed) ||
-             record->status() == statusValue(DocUploadStatus::Finished);
-    });
-    drainUploadQueue();
+    waitUntilEnded(record);
     if (!rewritten) {
       EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
       EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "parts 2 and 3";
@@ -499,6 +491,87 @@ TEST_F(UploadDriverTest, ASharedInFileRewrittenWhileItsUploadIsPausedFailsAndASt
     waitForStatus(record, DocUploadStatus::Finished);
     EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened + 1);
     EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), expected));
+    resetUploadState();
+  }
+}
+
+// A photo-library source (a video read where it lies, a picture exported
+// anew at each start) stopped after its first part, by a pause or a kill,
+// and rewritten in the library meanwhile (the same length, its modification
+// time put back): its recorded part is of another version, so the upload
+// fails as for a source no longer there, nothing more goes into it and it
+// is forgotten; a start by hand uploads it as it is. Left as it was, it goes
+// on at part 2 in the same upload.
+TEST_F(UploadDriverTest, APhotoLibrarySourceRewrittenWhileItsUploadIsStoppedIsNotResumedOnItsEarlierParts) {
+  struct Row {
+    ph::AssetMediaType type;
+    bool killed;
+    bool rewritten;
+  };
+  std::vector<Row> rows;
+  for (const auto type : {ph::AssetMediaType::Video, ph::AssetMediaType::Image})
+    for (const bool killed : {false, true})
+      for (const bool rewritten : {false, true}) rows.push_back({type, killed, rewritten});
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  unsigned seed = 30;
+  for (const Row& r : rows) {
+    const bool video = r.type == ph::AssetMediaType::Video;
+    const std::string name = std::string(video ? "movie" : "picture") + (r.killed ? "-killed" : "-paused") +
+                             (r.rewritten ? "-rewritten" : "-kept") + (video ? ".mp4" : ".jpg");
+    SCOPED_TRACE(name);
+    notices_.clear();
+    const std::string source = writeSource(home_.file("in/" + name), 3 * kPart - 5, ++seed);
+    std::string id;
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& c) {
+          id = c.creationRequestForAssetWithResources(
+              r.type, 0, {{video ? ph::AssetResourceType::Video : ph::AssetResourceType::Photo, source}});
+        },
+        nullptr));
+    const std::string libraryFile = library->assetWithLocalIdentifier(id)->path;
+    auto record = uploadRecord(name, id, 0);
+    {
+      auto held = corvane_.holdUploadPart(2);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      if (r.killed) {
+        ASSERT_NO_FATAL_FAILURE(killDroppingThePart(held));
+      } else {
+        auto task = store_->checkUploadTask();
+        ASSERT_TRUE(task);
+        PXDFileObjectUploader::init()->pauseUpload(record);
+        held.drop();
+        ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      }
+    }
+    drainUploadQueue();
+    ASSERT_EQ(record->currentPartIndex(), "1");
+    ASSERT_TRUE(record->sourceVersion());
+    const std::string docid = record->docID().value_or("");
+    if (r.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(libraryFile, kPart + 100);
+    const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+    const std::size_t opened = corvane_.uploadStepCount(Step::InitMultiUpload);
+    resetUploadState();
+    start(record);
+    waitUntilEnded(record);
+    if (!r.rewritten) {
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+      EXPECT_EQ(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "parts 2 and 3";
+      EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened);
+      EXPECT_TRUE(corvane_.matchesUploadedContent(docid, libraryFile));
+      resetUploadState();
+      continue;
+    }
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+    EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+    corvane::test::expectTheEarlierVersionLeftOpen(corvane_, partsBefore, docid, record->uploadid());
+
+    resetUploadState();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened + 1);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), libraryFile));
     resetUploadState();
   }
 }
@@ -628,14 +701,7 @@ TEST_F(UploadDriverTest, APictureExportSpoiltByACrashIsMadeAgainWhenItsUploadRes
     auto held = corvane_.holdUploadPart(2);
     start(record);
     ASSERT_TRUE(held.runMainUntilHeld());
-    auto task = store_->checkUploadTask();
-    ASSERT_TRUE(task);
-    store_->setIsFirstEnterAPP(true);
-    resetUploadState();
-    held.drop();
-    task->cancel();
-    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-    store_->setIsFirstEnterAPP(false);
+    ASSERT_NO_FATAL_FAILURE(killDroppingThePart(held));
   }
   drainUploadQueue();
   ASSERT_TRUE(record->cachePath());

@@ -487,13 +487,19 @@ TEST_F(OldAlbumBackupEngineTest, AnAssetChangedWhileAPartOfItIsSentFailsAndThePa
   EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
 }
 
-// An asset's file rewritten in place (the same length) after its first
-// part reached the storage and before the next is read from it: the asset
-// would be stored as bytes of two versions. No later part goes, the row
-// fails and the server ends no file of it.
-TEST_F(OldAlbumBackupEngineTest, AnAssetRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
+// An asset's file changed after its first part reached the storage and
+// before the next is read from it (rewritten in place, its time put back
+// or not, replaced, grown or shrunk): the asset would be stored as bytes of
+// two versions. No later part goes, the row fails and the server ends no
+// file of it. Each row has an engine of its own: the engine takes a failed
+// row on again at its next scan.
+class OldAlbumBackupChangedTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OldAlbumBackupChangedTest, AnAssetChangedBetweenPartsFailsAndNoLaterPartGoes) {
+  const auto change = corvane::test::sourceChangeRows().at(GetParam());
   engine()->setIsCanceled(true);
-  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "REWRITTEN.MOV", 10000000, 1760000260.0);
+  const SeededAsset seeded =
+      seed(ph::AssetMediaType::Video, "CHANGED-" + std::string(change.name) + ".MOV", 10000000, 1760000260.0);
   scan("video");
   auto row = recordOf(seeded);
   ASSERT_TRUE(row);
@@ -501,17 +507,25 @@ TEST_F(OldAlbumBackupEngineTest, AnAssetRewrittenBetweenPartsFailsAndNoLaterPart
   ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { engine()->autoSaveStart(); }, [&] {
     auto representation = engine()->representation();
     ASSERT_TRUE(representation);
-    std::fstream file(representation->fileOnDevice().value_or(""), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(file.is_open());
-    file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
-    file.write("rewritten", 9);
+    const std::string file = representation->fileOnDevice().value_or("");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    change.change(file, static_cast<std::int64_t>(kOldBackupPart) + 100);
   }));
-  waitForStatus(row, kOldRowFailed);
+  waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
   waitUntilIdle();
+  EXPECT_EQ(statusOf(row), kOldRowFailed);
   context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
-  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the rewritten file went";
+  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the changed file went";
   EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, OldAlbumBackupChangedTest,
+                         testing::Range<std::size_t>(0, corvane::test::sourceChangeRows().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = corvane::test::sourceChangeRows().at(info.param).name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // A kill while part 2 is on its way: the next launch's take finds the
 // record uploading, pauses it, takes it again and goes on at part 2 of the
@@ -544,6 +558,72 @@ TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
   EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
 }
+
+// Stopped after its first part, by a pause or a kill, and rewritten in place
+// in the library meanwhile (the same length, its modification time put
+// back): its recorded part is of another version. The row fails, nothing
+// more goes into its upload and the server ends no file of it. Left as it
+// was, it goes on at part 2 in the same upload.
+struct StoppedRow {
+  bool killed;
+  bool rewritten;
+  const char* name;
+};
+void PrintTo(const StoppedRow& row, std::ostream* os) { *os << row.name; }
+class OldAlbumBackupStoppedTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<StoppedRow> {};
+
+TEST_P(OldAlbumBackupStoppedTest, AnAssetRewrittenWhileItsBackupIsStoppedIsNotResumedOnItsEarlierParts) {
+  const StoppedRow r = GetParam();
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, std::string(r.name) + ".MOV", 10000000, 1760000210.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+  {
+    auto held = corvane().holdUploadPart(2);
+    engine()->autoSaveStart();
+    ASSERT_TRUE(held.runMainUntilHeld());
+    if (r.killed) {
+      for (const auto& task : engine()->checkUploadArr()) task->cancel();
+      kill();
+    } else {
+      engine()->autoSavePause();
+    }
+    held.drop();
+  }
+  drainEngineQueue();
+  std::string docid;
+  context_->performBlockAndWait([&] {
+    EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1"));
+    docid = row->docID().value_or("");
+  });
+  ASSERT_FALSE(docid.empty());
+  if (r.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(seeded.asset.path, kOldBackupPart + 100);
+  const std::size_t putsBefore = corvane().uploadPartRequests().size();
+  if (r.killed)
+    engine()->readyToUploadNext();
+  else
+    engine()->autoSaveStart();
+  waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
+  waitUntilIdle();
+  const auto upload = corvane().uploadOf(docid);
+  ASSERT_TRUE(upload);
+  if (!r.rewritten) {
+    EXPECT_EQ(statusOf(row), kOldRowSucceeded);
+    EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 2u) << "parts 2 and 3";
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.asset.path));
+    return;
+  }
+  EXPECT_EQ(statusOf(row), kOldRowFailed);
+  EXPECT_EQ(corvane().uploadPartRequests().size(), putsBefore) << "nothing more went";
+  EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+  context_->performBlockAndWait([&] { EXPECT_FALSE(row->uploadid()) << "the upload of the earlier version is forgotten"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, OldAlbumBackupStoppedTest,
+                         testing::Values(StoppedRow{false, false, "PAUSEDKEPT"}, StoppedRow{false, true, "PAUSEDREDONE"},
+                                         StoppedRow{true, false, "KILLEDKEPT"}, StoppedRow{true, true, "KILLEDREDONE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A kill at each moment of an asset's parts and its join, then the
 // relaunch: the part the backup session brings back is the part's one

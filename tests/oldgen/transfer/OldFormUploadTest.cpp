@@ -13,6 +13,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -21,6 +22,7 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -30,6 +32,7 @@
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UploadFaultRows.h"
 
 namespace {
 
@@ -298,6 +301,67 @@ TEST_F(OldFormUploadTest, AnAlbumAssetArrivesWholeByForm) {
   EXPECT_EQ(stored->contentBytes(), formText(*ns::File::read(asset.path)));
   EXPECT_EQ(vlsp().requestsFor("/file", KMUploadRequest::kFormUploadMethod).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(asset.path));
+}
+
+// A file rewritten in place while the form reads it whole (the same
+// length: bytes it has read and bytes it has yet to read both changed),
+// a local file or an album asset's own file: what was read is of no one
+// version, so no form goes, the record fails as for a source no longer
+// there, and a start by hand sends the file as it is now.
+TEST_F(OldFormUploadTest, AFileRewrittenWhileTheFormReadsItSendsNoFormOfTwoVersions) {
+  constexpr std::size_t kSize = 300000;
+  for (const bool asset : {false, true}) {
+    SCOPED_TRACE(asset ? "album asset" : "local file");
+    const std::string name = asset ? "IMG_0002.MOV" : "rewritten.bin";
+    const std::string source = writeSource(name, kSize);
+    std::string read = source;
+    auto record = uploadRecord(name, source, folder_);
+    if (asset) {
+      auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+      std::string id;
+      ASSERT_TRUE(library->performChangesAndWait_error(
+          [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(source); }, nullptr));
+      const ph::Asset added = *library->assetWithLocalIdentifier(id);
+      read = added.path;
+      context_->performBlockAndWait([&] {
+        record->setDocName(added.fileName);
+        record->setFileUrl(ph::AssetsLibrary::assetURLOf(added));
+        context_->save();
+      });
+    }
+    const std::size_t formsBefore = vlsp().requestsFor("/file", KMUploadRequest::kFormUploadMethod).size();
+    const std::vector<std::string> noticesBefore = notices();
+    bool interrupted = false;
+    ns::interruptFileReadForTesting(read, [&] {
+      interrupted = true;
+      for (const std::int64_t at : {std::int64_t{10}, std::int64_t{kSize - 1000}})
+        corvane::test::rewriteInPlaceKeepingItsTime(read, at);
+    });
+    startNext();
+    waitFor([&] {
+      return statusOf(record) == statusValue(DocUploadStatus::Failed) ||
+             statusOf(record) == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    ns::interruptFileReadForTesting(std::nullopt);
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+    EXPECT_TRUE(interrupted) << "the read went as a test's writer let it";
+    EXPECT_EQ(vlsp().requestsFor("/file", KMUploadRequest::kFormUploadMethod).size(), formsBefore);
+    EXPECT_FALSE(storedAs(folder_, record->docName().value_or("")));
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
+    EXPECT_EQ(notices(), expected);
+
+    context_->performBlockAndWait([&] {
+      record->setStatus(statusValue(DocUploadStatus::Waiting));
+      context_->save();
+    });
+    startNext();
+    waitForStatus(record, DocUploadStatus::Finished);
+    auto stored = storedAs(folder_, record->docName().value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->contentBytes(), formText(*ns::File::read(read)));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,16 @@ using Step = TestCorvane::UploadStep;
 constexpr std::int64_t kPart = 4194304;
 constexpr std::int64_t kTwelveMiB = 12 * 1024 * 1024;
 
+// An album asset of the device: a video of these bytes in the photo library.
+ph::Asset addAlbumVideo(const std::string& sourcePath) {
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  ns::ErrorPtr error;
+  EXPECT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(sourcePath); }, &error));
+  return library->assetWithLocalIdentifier(id).value_or(ph::Asset{});
+}
+
 class OldUploadDriverTest : public OldRequestFixture {
  protected:
   void SetUp() override {
@@ -105,6 +115,15 @@ class OldUploadDriverTest : public OldRequestFixture {
     u->setUploadedSize(0);
     context_->save();
     return u;
+  }
+  // The upload of the local file at `path`, or of an album video made of
+  // it (`path` then names the library's own file, which the upload reads).
+  std::shared_ptr<DocUpload> recordOfSource(bool asset, const std::string& name, std::int64_t size, std::string& path) {
+    if (!asset) return uploadRecord(name, fileURL(path), size);
+    const ph::Asset added = addAlbumVideo(path);
+    if (added.localIdentifier.empty()) return nullptr;
+    path = added.path;
+    return uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
   }
   static std::string fileURL(const std::string& path) { return ns::URL::fileURLWithPath(path).absoluteString(); }
   static std::shared_ptr<KMFileObjectUploader> driver() {
@@ -527,20 +546,6 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetThatCannotBeFoundFails) {
   EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
 }
 
-}  // namespace
-
-namespace {
-
-// An album asset of the device: a video of these bytes in the photo library.
-ph::Asset addAlbumVideo(const std::string& sourcePath) {
-  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
-  std::string id;
-  ns::ErrorPtr error;
-  EXPECT_TRUE(library->performChangesAndWait_error(
-      [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(sourcePath); }, &error));
-  return library->assetWithLocalIdentifier(id).value_or(ph::Asset{});
-}
-
 // A part's staging file the device will not write (the disk full, the home
 // read-only), cut from an album asset (a file's parts go from the file
 // itself and are never staged), at the first part or a later one: no part
@@ -569,15 +574,8 @@ TEST_F(OldUploadDriverTest, AStagingWriteTheDeviceRefusesPausesTheUploadToldWhyA
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
     const std::size_t startsBefore = corvane().uploadStepCount(Step::InitMultiUpload);
     std::string path = writeSource(r.name, static_cast<std::size_t>(size));
-    std::shared_ptr<DocUpload> record;
-    if (r.asset) {
-      const ph::Asset asset = addAlbumVideo(path);
-      ASSERT_FALSE(asset.localIdentifier.empty());
-      path = asset.path;
-      record = uploadRecord(asset.fileName, ph::AssetsLibrary::assetURLOf(asset), size);
-    } else {
-      record = uploadRecord(r.name, fileURL(path), size);
-    }
+    auto record = recordOfSource(r.asset, r.name, size, path);
+    ASSERT_TRUE(record);
     {
       corvane::test::RefusedStagingWrites refused(corvane(), staging, r.error, r.atPart, [&] { start(record); });
       waitFor([&] {
@@ -642,32 +640,26 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetArrivesWithItsBytes) {
 }
 
 // An album asset (cut through its representation) or a local file (read
-// where it lies) rewritten in place after its first part reached the
-// storage: no part of the new version goes or counts, the record fails as
+// where it lies) changed after its first part reached the storage
+// (rewritten in place, its time put back or not, replaced, grown or
+// shrunk): no part of the new version goes or counts, the record fails as
 // for a source no longer there, and the server ends no file of two
 // versions.
 TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
   const std::int64_t size = 2 * kPart + 1000;
-  for (const bool asset : {true, false}) {
-    SCOPED_TRACE(asset ? "album asset" : "local file");
+  std::vector<std::pair<corvane::test::SourceChangeRow, bool>> rows;
+  for (const auto& change : corvane::test::sourceChangeRows())
+    for (const bool asset : {true, false}) rows.emplace_back(change, asset);
+  for (const auto& [row, asset] : rows) {
+    SCOPED_TRACE(std::string(asset ? "album asset, " : "local file, ") + row.name);
     const std::vector<std::string> noticesBefore = notices();
     const std::size_t putsBefore = corvane().uploadPartRequests().size();
-    const std::string name = asset ? "IMG_0009.MOV" : "rewritten.bin";
+    const std::string name = asset ? "IMG_" + std::string(row.name) + ".MOV" : std::string(row.name) + ".bin";
     std::string path = writeSource(name, static_cast<std::size_t>(size), 12);
-    std::shared_ptr<DocUpload> record;
-    if (asset) {
-      const ph::Asset added = addAlbumVideo(path);
-      ASSERT_FALSE(added.localIdentifier.empty());
-      path = added.path;
-      record = uploadRecord(added.fileName, ph::AssetsLibrary::assetURLOf(added), size);
-    } else {
-      record = uploadRecord(name, fileURL(path), size);
-    }
-    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); }, [&] {
-      std::fstream source(path, std::ios::in | std::ios::out | std::ios::binary);
-      source.seekp(kPart + 10);
-      source.write("rewritten", 9);
-    }));
+    auto record = recordOfSource(asset, name, size, path);
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { start(record); },
+                                                        [&] { row.change(path, kPart + 10); }));
     waitFor([&] {
       const std::int64_t status = statusOf(record);
       return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
@@ -685,6 +677,96 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
     const auto upload = corvane().uploadOf(record->docID().value_or(""));
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
+    resetUploadState();
+  }
+}
+
+// Stopped after its first part, by a pause or a kill, and rewritten in place
+// meanwhile (the same length, its modification time put back) before it is
+// started again: the recorded part is of another version, so the upload
+// fails as for a source no longer there, nothing more goes into it and it
+// is forgotten; a start by hand uploads the file as it is. Left as it was,
+// it goes on at part 2; a record that keeps no version (one of an older
+// store) proves nothing and starts again at part 1 in a new upload.
+TEST_F(OldUploadDriverTest, ASourceRewrittenWhileItsUploadIsStoppedIsNotResumedOnItsEarlierParts) {
+  const std::int64_t size = 2 * kPart + 1000;
+  struct Row {
+    bool asset;
+    bool rewritten;
+    bool versionKept = true;
+    bool killed = false;
+  };
+  for (const Row row : {Row{false, false}, Row{false, true}, Row{true, false}, Row{true, true}, Row{false, false, false},
+                        Row{false, false, true, true}, Row{false, true, true, true}, Row{true, false, true, true},
+                        Row{true, true, true, true}}) {
+    SCOPED_TRACE(std::string(row.asset ? "album asset, " : "local file, ") + (row.killed ? "killed, " : "paused, ") +
+                 (row.rewritten ? "rewritten" : "kept") + (row.versionKept ? "" : ", no version kept"));
+    const std::vector<std::string> noticesBefore = notices();
+    const std::string name = std::string(row.asset ? "STOPPED" : "stopped") + (row.killed ? "-killed" : "-paused") +
+                             (row.rewritten ? "-rewritten" : "-kept") + (row.versionKept ? "" : "-unproven") +
+                             (row.asset ? ".MOV" : ".bin");
+    std::string path = writeSource(name, static_cast<std::size_t>(size), 21);
+    auto record = recordOfSource(row.asset, name, size, path);
+    ASSERT_TRUE(record);
+    {
+      auto held = corvane().holdUploadPart(2);
+      start(record);
+      ASSERT_TRUE(held.runMainUntilHeld());
+      auto task = store().checkUploadTask();
+      ASSERT_TRUE(task);
+      if (row.killed) {
+        // The kill: the process state goes; the record stays as saved.
+        store().setIsFirstEnterAPP(true);
+        corvane::test::resetUploadStoreState(store());
+        held.drop();
+        task->cancel();
+      } else {
+        driver()->pauseUpload();
+        held.drop();
+      }
+      waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    drainUploadQueue();
+    if (row.killed) {
+      resetUploadState();
+    } else {
+      ASSERT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    }
+    ASSERT_EQ(record->currentPartIndex(), "1");
+    const std::string docid = record->docID().value_or("");
+    if (row.rewritten) corvane::test::rewriteInPlaceKeepingItsTime(path, kPart + 100);
+    ASSERT_TRUE(record->sourceVersion());
+    if (!row.versionKept) {
+      record->setSourceVersion(std::nullopt);
+      context_->save();
+    }
+    const std::size_t putsBefore = corvane().uploadPartRequests().size();
+    const std::size_t opens = corvane().uploadStepCount(Step::InitMultiUpload);
+    start(record);
+    waitFor([&] {
+      const std::int64_t status = statusOf(record);
+      return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
+    });
+    drainUploadQueue();
+    if (!row.rewritten) {
+      EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Finished));
+      EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, row.versionKept ? 2u : 3u)
+          << (row.versionKept ? "parts 2 and 3" : "every part again");
+      EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload) - opens, row.versionKept ? 0u : 1u);
+      EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+      resetUploadState();
+      continue;
+    }
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+    std::vector<std::string> expected = noticesBefore;
+    expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
+    EXPECT_EQ(notices(), expected);
+    corvane::test::expectTheEarlierVersionLeftOpen(corvane(), putsBefore, docid, record->uploadid());
+
+    resetUploadState();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
     resetUploadState();
   }
 }
