@@ -6,6 +6,7 @@
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/entry/PXDSearchRequest.h"
@@ -203,7 +204,17 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
         // success without an object.
         if (!error && RequestAnswer::isUnreadableAnswer(status, data, self->answerForm()))
           error = RequestAnswer::unreadableAnswerError();
-        if (!error && RequestAnswer::isAnswerStatus(status)) {
+        if (const TransferAnswers::Row* row = self->checkedRunRow(); row && !error && RequestAnswer::isAnswerStatus(status)) {
+          PXDData::sharedInstance()->setSIsAvailableNetwork(true);
+          // What the row takes for no success is told by it as the class's
+          // check tells it, never handed on as a success.
+          const TransferAnswers::Reading reading = TransferAnswers::read(
+              *row, RequestOutcome{data, response, error}, [self, isCheck](const RequestOutcome& failed) {
+                if (isCheck) self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          success = reading.succeeded();
+          json = success ? RequestAnswer::parse(data) : TransferAnswers::answerOf(reading);
+        } else if (!error && RequestAnswer::isAnswerStatus(status)) {
           PXDData::sharedInstance()->setSIsAvailableNetwork(true);
           json = RequestAnswer::parse(data);
         } else {
