@@ -221,20 +221,13 @@ bool namesQuotas(const RequestOutcome& outcome);
 bool consentTaken(const RequestOutcome& outcome);
 // A JSON object without an "errcode" member.
 bool isServersObject(const RequestOutcome& outcome);
-// The lock state ("islocked"), the lock attempt ("issucceed").
+// The lock state ("islocked").
 bool namesLockState(const RequestOutcome& outcome);
-bool namesLockAttempt(const RequestOutcome& outcome);
-// A save's "result" (0 done, 1 waiting for review).
-bool namesSaveResult(const RequestOutcome& outcome);
-// The entry an action made ("docid").
-bool namesEntry(const RequestOutcome& outcome);
 // The tags not set for the entry's limit ("unsettagnum").
 bool namesUnsetTags(const RequestOutcome& outcome);
 // The owner check's "isowner".
 bool namesOwnership(const RequestOutcome& outcome);
-// The watermark's settings ("watermarkconfig") or the check's
-// "watermarktype".
-bool namesWatermarkSettings(const RequestOutcome& outcome);
+// The watermark check's "watermarktype".
 bool namesWatermarkType(const RequestOutcome& outcome);
 // A rights check's "result" of 0: the right is held.
 bool grantsRight(const RequestOutcome& outcome);
