@@ -299,6 +299,11 @@ std::vector<Row> metadataRows() {
       {kRetentionDays, isObject, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would be kept as the bin's keeping and the level listed as if it "
                      "had answered: the check tells it"}},
+      // Any 200 is the run's success, its body parsed where it is JSON.
+      {kCheckedRun, answersAtAll, 0, 1, road, told, false,
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would be handed on as the answer the step waits for (a play's "
+        "state, the server's clock, the play host, the configuration): the check tells it as the failure it is"}},
       // Only a "result" of 0 grants the download; anything else a 200
       // brings, the server's error object too, is the missing right.
       {kSavePermission, grantsRight, 0, 1, road, handedOn, false,

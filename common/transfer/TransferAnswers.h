@@ -92,6 +92,10 @@ inline constexpr std::string_view kTagDelete = "deletetag";
 inline constexpr std::string_view kRetentionDays = "/recycle getretentiondays";
 // The download right asked before a picture is saved to the album.
 inline constexpr std::string_view kSavePermission = "picture save permission";
+// What the new generation's checking runner reads for a class without a
+// row of its own (a play's information, the server's clock, the play
+// host, the server's configuration).
+inline constexpr std::string_view kCheckedRun = "checked run";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";

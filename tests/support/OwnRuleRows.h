@@ -222,6 +222,9 @@ inline const std::vector<Rule>& metadataRules() {
       // right the caller tells.
       {TransferAnswers::kSavePermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
        {N, N, N, H, T}},
+      // The checking runner: any 200 is its success, its body parsed where
+      // it is JSON.
+      {TransferAnswers::kCheckedRun, "PXDServerTimeRequest", nullptr, true, {A, A, A, H, T}},
       // A record replaces the kept one; a 200 without one changes nothing.
       {TransferAnswers::kUserRecord, "PXDGetUserAccountMessageRequest", "KMGetUserAccountMessageRequest", false,
        {N, A, N, H, T}},

@@ -74,8 +74,8 @@ std::optional<ns::Dictionary> PXDCheckWaterMarkRequest::sendRequestNativeSyncRes
   return reading.object;
 }
 
-const TransferAnswers::Row* PXDCheckWaterMarkRequest::checkedRunRow() const {
-  return &PXDTransferAnswers::table().row(TransferAnswers::kWatermarkCheck);
+const TransferAnswers::Row& PXDCheckWaterMarkRequest::checkedRunRow() const {
+  return PXDTransferAnswers::table().row(TransferAnswers::kWatermarkCheck);
 }
 
 std::optional<ns::Data> PXDCheckWaterMarkRequest::afterSend(std::optional<ns::Data> data) {

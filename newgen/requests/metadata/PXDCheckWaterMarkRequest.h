@@ -51,7 +51,7 @@ class PXDCheckWaterMarkRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
   // The browser's run reads the check by the same row as the waited one.
-  const TransferAnswers::Row* checkedRunRow() const override;
+  const TransferAnswers::Row& checkedRunRow() const override;
 
  private:
   mutable std::mutex fieldsMutex_;
