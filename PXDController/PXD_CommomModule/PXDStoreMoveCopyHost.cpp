@@ -52,8 +52,8 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, handleType, std::nullopt,
       [request, answered, move](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        // A copy is done once the answer names the copy; a 200 without it
-        // is the request's failure, told by its check.
+        // Any 200 makes the copy but the server's error object (or a page,
+        // told by the check); a move's, an object with members.
         const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
             move ? nullptr : &PXDTransferAnswers::table().row(TransferAnswers::kCopy), PXDRequestOutcome{data, response, error},
             RequestAnswer::filledObject);

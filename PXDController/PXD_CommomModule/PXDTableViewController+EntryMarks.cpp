@@ -59,7 +59,7 @@ void PXDTableViewController::checkDoucumentsLockInfo(const std::shared_ptr<DocRe
       [weak, docRelation, request = std::weak_ptr<PXDLockInfoRequest>(query)](std::optional<ns::Value> answer) {
         // An error object in place of the lock state is told, never read
         // as a state.
-        if (auto asked = request.lock(); answer && (!asked || !asked->answerNamesLockState())) return;
+        if (auto asked = request.lock(); answer && (!asked || !asked->answerIsTheLockState())) return;
         ns::DispatchQueue::main()->async([weak, docRelation, answer] {
           auto info = entrymarks::objectOf(answer);
           if (!info) return;
@@ -145,7 +145,7 @@ void PXDTableViewController::setWaterMarkForEntry(const std::shared_ptr<DocRelat
                     [weak, entry, isFolder, request = std::weak_ptr<PXDGetWaterMarkRequest>(reading)](
                         std::optional<ns::Value> settings) {
                       // An error object in place of the settings is told.
-                      if (auto asked = request.lock(); settings && (!asked || !asked->answerNamesSettings())) return;
+                      if (auto asked = request.lock(); settings && (!asked || !asked->answerIsTheSettings())) return;
                       auto read = entrymarks::objectOf(settings);
                       auto linkInfo = read ? browser::watermarkLinkInfo(*read) : std::nullopt;
                       if (!linkInfo) return;

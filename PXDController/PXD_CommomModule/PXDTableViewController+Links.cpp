@@ -145,7 +145,8 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                      ns::ErrorPtr error) {
-        // An added favourite is the server's object; a 200 without it is told.
+        // Any 200 adds a favourite but the server's error object (or a page,
+        // told by the check).
         const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
             favorite ? &PXDTransferAnswers::table().row(TransferAnswers::kFavouriteAdd) : nullptr,
             PXDRequestOutcome{data, response, error});

@@ -157,22 +157,25 @@ bool store(const std::shared_ptr<BaseRequestCore>& request, const std::optional<
     return false;
   }
   const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (TransferAnswers::judge(row, outcome) == TransferAnswers::Verdict::Success) {
-    std::optional<ns::Value> answer = parsedBody(outcome.data);
-    review = answer && (*answer)["result"].integerValue() == 1;
+  // Read once, by the row; what it tells waits until the overlay is gone.
+  std::optional<RequestOutcome> toTell;
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(row, outcome, [&toTell](const RequestOutcome& failed) { toTell = failed; });
+  if (reading.succeeded()) {
+    review = reading.object && reading.object->get("result").integerValue() == 1;
     return true;
   }
   stop();
-  if (onConflict && outcome.data && !outcome.data->empty()) {
-    if (std::optional<ns::Value> answer = parsedBody(outcome.data);
+  if (!toTell) return false;
+  // The pending review is told by the screen, with the visitors it names.
+  if (onConflict && toTell->data && !toTell->data->empty()) {
+    if (std::optional<ns::Value> answer = parsedBody(toTell->data);
         answer && (*answer)["errcode"].integerValue() == kPendingReview) {
       onConflict(*answer);
       return false;
     }
   }
-  TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
-    request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-  });
+  request->checkDataException_withResponse_withError(toTell->data, toTell->response, toTell->error);
   return false;
 }
 

@@ -113,10 +113,10 @@ void save(const std::shared_ptr<Host>& screen);
 
 // One store of the save, sent and waited for, its answer read by the save's
 // judge row: nothing built or anything but the row's success (a 200 with
-// an "errcode" or without the save's "result" too) stops (`stop`) and
-// reports false; a failure goes to the request's own check, unless
-// `onConflict` is given and the answer names the pending review, which goes
-// there. A success's review flag goes to `review`.
+// an "errcode" or without a body too) stops (`stop`) and reports false; a
+// failure the row tells goes to the request's own check, unless
+// `onConflict` is given and the answer names the pending review, which
+// goes there. A success's review flag goes to `review`.
 bool store(const std::shared_ptr<BaseRequestCore>& request, const std::optional<ns::URLRequest>& built,
            const TransferAnswers::Row& row, const std::function<void()>& stop, const std::function<void(const ns::Value& answer)>& onConflict,
            bool& review);

@@ -216,12 +216,8 @@ bool namesNumber(const RequestOutcome& outcome, std::string_view key) {
 }  // namespace
 
 bool namesLockState(const RequestOutcome& outcome) { return namesMember(outcome, "islocked"); }
-bool namesLockAttempt(const RequestOutcome& outcome) { return namesMember(outcome, "issucceed"); }
-bool namesSaveResult(const RequestOutcome& outcome) { return namesNumber(outcome, "result"); }
-bool namesEntry(const RequestOutcome& outcome) { return namesEndedFile(outcome); }
 bool namesUnsetTags(const RequestOutcome& outcome) { return namesNumber(outcome, "unsettagnum"); }
 bool namesOwnership(const RequestOutcome& outcome) { return namesMember(outcome, "isowner"); }
-bool namesWatermarkSettings(const RequestOutcome& outcome) { return namesMember(outcome, "watermarkconfig"); }
 bool namesWatermarkType(const RequestOutcome& outcome) { return namesMember(outcome, "watermarktype"); }
 bool grantsRight(const RequestOutcome& outcome) {
   auto answer = objectOf(outcome);
@@ -237,26 +233,31 @@ std::vector<Row> metadataRows() {
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the messages marked read: the "
                                 "check tells it"}},
       // The lock requests hand a 200 with an "errcode" to their callers as
-      // it came; the callers that show a success read it first.
-      {kUnlock, isServersObject, 0, 1, road, handedOn, false,
+      // it came; the callers that show a success read it first. Any other
+      // 200 unlocks.
+      {kUnlock, answersAtAll, 0, 1, road, handedOn, false,
        {kNotJSON, "a page in place of the server's answer would tell the file unlocked: the check tells it"}},
-      {kLockAttempt, namesLockAttempt, 0, 1, road, handedOn, true},
-      {kLockInfo, namesLockState, 0, 1, road, handedOn, true},
+      // The asked state or attempt is the server's object as it came (one
+      // without members reads as not locked, not taken); without one the
+      // caller stops, nothing told.
+      {kLockAttempt, isServersObject, 0, 1, road, handedOn},
+      {kLockInfo, isServersObject, 0, 1, road, handedOn},
       // The entry actions ask the holder and keep the server's words when
       // the answer names none: nothing told for it.
-      {kLockHolder, namesLockState, 0, 1, road, handedOn},
+      {kLockHolder, isServersObject, 0, 1, road, handedOn},
       // A move or delete waits on the folder's: any answer without a lock
       // state is told (MetadataCalls::readFolderLock).
       {kFolderLockInfo, namesLockState, 0, 1, road, told, true,
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "a move or delete waits on the lock state: an answer without one would let it go on as if nothing inside "
         "were locked, so it is told"}},
-      // The watermark screens read an error object themselves.
-      {kWatermarkSettings, namesWatermarkSettings, 0, 1, road, handedOn, true},
+      // The watermark screens read an error object themselves; without an
+      // object they stop, nothing told.
+      {kWatermarkSettings, isServersObject, 0, 1, road, handedOn},
       // An empty 200 is the server's own answer of a save.
       {kWatermarkSave, answersAtAll, 0, 1, road, handedOn, false,
        {kNotJSON, "a page in place of the server's answer would count as the watermark saved: the check tells it"}},
-      {kWatermarkSwitch, isServersObject, 0, 1, road, told, true,
+      {kWatermarkSwitch, isServersObject, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would read as the switch off and tell the person the watermark is "
                      "not enabled: the check tells the error"}},
       // The waited check takes any 200 (its body parsed where it is JSON).
@@ -273,16 +274,19 @@ std::vector<Row> metadataRows() {
       {kOwnerList, hasBody, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would show the visitor list without its owners: the check tells "
                      "it"}},
-      {kOwnersSave, namesSaveResult, 0, 1, road, told, true,
+      // Any object stores the save (a "result" of 1 holds it for review); a
+      // 200 without a body is not accepted, nothing told.
+      {kOwnersSave, isServersObject, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the owners saved and close the "
                                 "screen: the check tells it"}},
-      {kPermissionsSave, namesSaveResult, 0, 1, road, told, true,
+      {kPermissionsSave, isServersObject, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the permissions saved and close "
                                 "the screen: the check tells it"}},
-      {kCopy, namesEntry, 0, 1, road, told, true,
+      // Any 200 makes the copy and adds the favourite; the body is not read.
+      {kCopy, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "
                                 "it"}},
-      {kFavouriteAdd, isServersObject, 0, 1, road, told, true,
+      {kFavouriteAdd, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would show the favourite added: the check tells "
                                 "it"}},
       // Any 200 adds the tags: counts it does not give are 0.
@@ -295,6 +299,11 @@ std::vector<Row> metadataRows() {
       {kRetentionDays, isObject, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would be kept as the bin's keeping and the level listed as if it "
                      "had answered: the check tells it"}},
+      // Any 200 is the run's success, its body parsed where it is JSON.
+      {kCheckedRun, answersAtAll, 0, 1, road, told, false,
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would be handed on as the answer the step waits for (a play's "
+        "state, the server's clock, the play host, the configuration): the check tells it as the failure it is"}},
       // Only a "result" of 0 grants the download; anything else a 200
       // brings, the server's error object too, is the missing right.
       {kSavePermission, grantsRight, 0, 1, road, handedOn, false,

@@ -92,6 +92,10 @@ inline constexpr std::string_view kTagDelete = "deletetag";
 inline constexpr std::string_view kRetentionDays = "/recycle getretentiondays";
 // The download right asked before a picture is saved to the album.
 inline constexpr std::string_view kSavePermission = "picture save permission";
+// What the new generation's checking runner reads for a class without a
+// row of its own (a play's information, the server's clock, the play
+// host, the server's configuration).
+inline constexpr std::string_view kCheckedRun = "checked run";
 // A download's stages: its ticket ("osdownload") and, for a watermarked
 // copy, the watermark server's.
 inline constexpr std::string_view kDownloadTicket = "osdownload";
@@ -221,20 +225,13 @@ bool namesQuotas(const RequestOutcome& outcome);
 bool consentTaken(const RequestOutcome& outcome);
 // A JSON object without an "errcode" member.
 bool isServersObject(const RequestOutcome& outcome);
-// The lock state ("islocked"), the lock attempt ("issucceed").
+// The lock state ("islocked").
 bool namesLockState(const RequestOutcome& outcome);
-bool namesLockAttempt(const RequestOutcome& outcome);
-// A save's "result" (0 done, 1 waiting for review).
-bool namesSaveResult(const RequestOutcome& outcome);
-// The entry an action made ("docid").
-bool namesEntry(const RequestOutcome& outcome);
 // The tags not set for the entry's limit ("unsettagnum").
 bool namesUnsetTags(const RequestOutcome& outcome);
 // The owner check's "isowner".
 bool namesOwnership(const RequestOutcome& outcome);
-// The watermark's settings ("watermarkconfig") or the check's
-// "watermarktype".
-bool namesWatermarkSettings(const RequestOutcome& outcome);
+// The watermark check's "watermarktype".
 bool namesWatermarkType(const RequestOutcome& outcome);
 // A rights check's "result" of 0: the right is held.
 bool grantsRight(const RequestOutcome& outcome);

@@ -6,11 +6,13 @@
 #include "common/helpers/PackageConfig.h"
 #include "common/helpers/RequestQuery.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/entry/PXDSearchRequest.h"
 #include "newgen/requests/metadata/PXDSearchTagSuggestRequest.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/transfer/PXDPreviewDownloadRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -196,21 +198,24 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
           std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (RequestAnswer::takeTooLongAsUnreadable(data, error))
           ns::Log(self->className() + ": its answer is longer than it reads");
-        bool success = true;
-        std::optional<ns::Value> json;
         long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
         // A body the request cannot read is the server's failure, never a
         // success without an object.
         if (!error && RequestAnswer::isUnreadableAnswer(status, data, self->answerForm()))
           error = RequestAnswer::unreadableAnswerError();
-        if (!error && RequestAnswer::isAnswerStatus(status)) {
+        if (!error && RequestAnswer::isAnswerStatus(status))
           PXDData::sharedInstance()->setSIsAvailableNetwork(true);
-          json = RequestAnswer::parse(data);
-        } else {
+        else
           updateNetworkFlagWithError(error);
-          success = false;
-          if (isCheck) self->checkDataException_withResponse_withError(data, response, error);
-        }
+        // Read by the class's row (or the run's own): what it takes for no
+        // success is told as the class's check tells it, never handed on
+        // as a success.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            self->checkedRunRow(), RequestOutcome{data, response, error}, [self, isCheck](const RequestOutcome& failed) {
+              if (isCheck) self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        const bool success = reading.succeeded();
+        std::optional<ns::Value> json = success ? RequestAnswer::parse(data) : TransferAnswers::answerOf(reading);
         PXDData::removePreventViewFromMainViewWithTime(1);
         if (completionHandler) completionHandler(success, std::move(json), std::move(data), std::move(response), std::move(error));
         self->leaveLiveListAfterRun(runTask->lock(), runEntries);
@@ -222,3 +227,7 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
 }
 
 NonJSONAnswers::Table PXDBaseRequest::nonJSONAnswers() const { return PXDNonJSONAnswers::table(); }
+
+const TransferAnswers::Row& PXDBaseRequest::checkedRunRow() const {
+  return PXDTransferAnswers::table().row(TransferAnswers::kCheckedRun);
+}

@@ -32,6 +32,10 @@
 #include "platform/foundation/Value.h"
 #include "platform/kits/router/ClassToken.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace ui {
 class AlertView;
 }
@@ -102,6 +106,9 @@ class PXDBaseRequest : public BaseRequestCore, public std::enable_shared_from_th
     (void)flag;
     return std::nullopt;
   }
+  // The row the checking runner reads the class's answer by: the run's own
+  // unless the class has one.
+  virtual const ::TransferAnswers::Row& checkedRunRow() const;
   using AnswerCompletion = std::function<void(std::optional<ns::Value> answer)>;
   virtual void sendAsyncRequestWithCompletion(AnswerCompletion completion) { (void)completion; }
   // The class's response checker.
@@ -131,7 +138,8 @@ class PXDBaseRequest : public BaseRequestCore, public std::enable_shared_from_th
       const std::optional<std::string>& preventViewType, DataTaskCompletion completionHandler);
   // The checking runner: the request comes from creatURLRequestWithFlag
   // (the given one when the class builds none); success is status 200 or
-  // 201 without an error, with the body parsed as JSON when it parses.
+  // 201 without an error that the class's judge row (checkedRunRow) reads
+  // as the success, with the body parsed as JSON when it parses.
   ns::URLSessionDataTaskPtr useDefineDataTaskWithRequest_isCheck_handleType_preventViewType_completionHandler(
       const ns::URLRequest& request, bool isCheck, const std::optional<std::string>& handleType,
       const std::optional<std::string>& preventViewType, CheckedCompletion completionHandler);

@@ -29,6 +29,13 @@ constexpr Row kRows[] = {
     // The waited check gives no answer; the bin's keeping starts no listing.
     {"PXDCheckWaterMarkRequest", Shows::Nothing},
     {"PXDRecycleGetRetentiondaysRequest", Shows::Nothing},
+    // The lock's state, attempt and holder, the watermark's settings and
+    // switch: the caller stops without an answer, nothing told.
+    {"PXDLockRequest", Shows::Nothing},
+    {"PXDLockInfoRequest", Shows::Nothing},
+    {"PXDGetFileLockerRequest", Shows::Nothing},
+    {"PXDGetWaterMarkRequest", Shows::Nothing},
+    {"PXDGetEnableWaterMarkRequest", Shows::Nothing},
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "common/store/ServerSwitches.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 
 namespace {
@@ -34,17 +33,12 @@ void PXDData::checkChaoGiBiaoGeOnServer(const std::optional<ServerAddress>& serv
   auto self = sharedInstance();
   request->useDefineDataTaskWithRequest_isCheck_handleType_preventViewType_completionHandler(
       *built, true, std::nullopt, std::nullopt,
-      [self, request, recordIP, completion = std::move(completion)](
-          bool success, std::optional<ns::Value> json, std::optional<ns::Data> data, ns::URLResponsePtr response,
-          ns::ErrorPtr error) {
+      [self, request, recordIP, completion = std::move(completion)](bool success, std::optional<ns::Value> json,
+                                                                   std::optional<ns::Data>, ns::URLResponsePtr,
+                                                                   ns::ErrorPtr) {
+        // The run told a failure (the server's error object under 200 too);
+        // nothing is kept or reset.
         if (!success) {
-          if (completion) completion(false);
-          return;
-        }
-        if (PXDRequestTableCheck::errcodeOf(data)) {
-          // An answer that names an error is a failure even with status 200:
-          // the user is told and nothing is kept or reset.
-          request->checkDataException_withResponse_withError(data, response, error);
           if (completion) completion(false);
           return;
         }

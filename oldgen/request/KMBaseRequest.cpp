@@ -198,9 +198,13 @@ std::optional<ns::Data> KMBaseRequest::waitForConnectionAnswer() {
 }
 
 std::optional<ns::Data> KMBaseRequest::waitForReadableConnectionAnswer() {
+  return waitForReadableConnectionAnswer(answerForm());
+}
+
+std::optional<ns::Data> KMBaseRequest::waitForReadableConnectionAnswer(RequestAnswer::Form form) {
   std::optional<ns::Data> received = waitForConnectionAnswer();
   // Another status is the connection's own to tell.
-  if (exceptionCache() || RequestAnswer::isReadable(received, answerForm())) return received;
+  if (exceptionCache() || RequestAnswer::isReadable(received, form)) return received;
   ns::Log(className() + ": its answer of status 200 cannot be read (" +
           std::to_string(received ? received->size() : 0) + " bytes)");
   checkDataUploadException_withError(std::nullopt, RequestAnswer::unreadableAnswerError());

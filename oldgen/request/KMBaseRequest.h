@@ -169,6 +169,9 @@ class KMBaseRequest : public BaseRequestCore,
   // its own: a 200 whose body is not the form answerForm names is a failed
   // run, told by the connection's check and thrown.
   std::optional<ns::Data> waitForReadableConnectionAnswer();
+  // The same, read in `form` (a request whose waited road reads a body the
+  // connection send tells).
+  std::optional<ns::Data> waitForReadableConnectionAnswer(RequestAnswer::Form form);
 
   // The connection's events (the request's own, unless delegate is set). A
   // failure for an answer longer than the request reads is told as an

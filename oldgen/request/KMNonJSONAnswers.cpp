@@ -28,6 +28,10 @@ constexpr Row kRows[] = {
     {"KMCreateSharedLinkRequest", Shows::Nothing},
     // The owners' answer without owners; the ownership not held.
     {"KMOwnerInfoRequset", Shows::NoMembers},
+    // The holder's words are the server's own without a lock state.
+    {"KMGetFileLockerRequest", Shows::Nothing},
+    // The waited watermark check gives no answer.
+    {"KMCheckWaterMarkRequest", Shows::Nothing},
 };
 
 }  // namespace

@@ -24,8 +24,12 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/message read2", "the marks' answer is not read"},
       {"setwatermarkconfig", "the server answers a saved watermark with an empty body"},
       {"/dir checkwatermark", "the waited check takes any 200, its body parsed where it is JSON"},
+      {"/autolock unlock", "any 200 unlocks; the callers look only at whether it failed"},
+      {"/dir copy", "any 200 makes the copy; its body is not read"},
+      {"/favorites add", "any 200 adds the favourite; its body is not read"},
       {"addtags", "any 200 adds the tags; the counts an answer does not give are 0"},
       {"deletetag", "any 200 takes the tag off; its body is not read"},
+      {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
   };
   return listed;
 }
@@ -42,8 +46,12 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
 // Rows whose request takes "{}", each with why.
 inline const std::vector<Listed>& takingAnEmptyObject() {
   static const std::vector<Listed> listed{
-      {"/autolock unlock", "\"{}\" is the server's own answer of an unlock"},
-      {"/favorites add", "\"{}\" is the server's own answer of an added favourite"},
+      {"/autolock trylock", "\"{}\" is an attempt that took nothing: the lock failed"},
+      {"/autolock getlockinfo", "\"{}\" is a file not locked"},
+      {"lock holder", "\"{}\" names no holder: the caller keeps the server's words"},
+      {"getwatermarkconfig", "\"{}\" is settings without a watermark's"},
+      {"/owner set", "a save's answer without \"result\" 1 is stored, not held for review"},
+      {"perm set", "a save's answer without \"result\" 1 is stored, not held for review"},
       {"owner info", "the owner request's callers read what it hands on themselves"},
       {"watermark switch", "a configuration without the switch has it off"},
       {"/recycle getretentiondays", "any object is the bin's keeping, and its listing follows"},

@@ -222,6 +222,9 @@ inline const std::vector<Rule>& metadataRules() {
       // right the caller tells.
       {TransferAnswers::kSavePermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
        {N, N, N, H, T}},
+      // The checking runner: any 200 is its success, its body parsed where
+      // it is JSON.
+      {TransferAnswers::kCheckedRun, "PXDServerTimeRequest", nullptr, true, {A, A, A, H, T}},
       // A record replaces the kept one; a 200 without one changes nothing.
       {TransferAnswers::kUserRecord, "PXDGetUserAccountMessageRequest", "KMGetUserAccountMessageRequest", false,
        {N, A, N, H, T}},
@@ -233,47 +236,10 @@ inline const std::vector<Rule>& metadataRules() {
 
 namespace corvane::test::ownrule {
 
-// The departures this table leaves as they are, each with why.
+// The departures this table leaves as they are, each with why: none today;
+// a row that departs either follows its request's rule or names its mend.
 inline const std::vector<Open>& openDepartures() {
-  using TransferAnswers::kEmpty200, TransferAnswers::kEmptyObject, TransferAnswers::kNotJSON;
-  namespace T = TransferAnswers;
-  constexpr const char* page =
-      "the run takes a page for the server's failure and tells it, where the request's own rule gives nothing";
-  constexpr const char* toldNoAnswer =
-      "a 200 that is no lock state, settings or switch is told, where the request's own rule hands on nothing or "
-      "the empty object";
-  constexpr const char* saveWithoutResult =
-      "a save answered without \"result\" is told, where the request's own rule counts \"{}\" as applied and a "
-      "200 without a body as nothing";
-  constexpr const char* copyWithoutEntry =
-      "a copy answered without the entry it made is told, where the request's own rule counts any 200 as done";
-  static const std::vector<Open> open{
-      {T::kUnlock, kEmpty200, "an unlock answered 200 without a body gives its callers nothing, where the request's "
-                              "own rule counts it unlocked"},
-      {T::kLockAttempt, kEmpty200, toldNoAnswer},
-      {T::kLockAttempt, kEmptyObject, toldNoAnswer},
-      {T::kLockAttempt, kNotJSON, page},
-      {T::kLockInfo, kEmpty200, toldNoAnswer},
-      {T::kLockInfo, kEmptyObject, toldNoAnswer},
-      {T::kLockInfo, kNotJSON, page},
-      {T::kLockHolder, kEmptyObject, "\"{}\" names no holder: the caller keeps the server's words, as it does "
-                                     "with nothing"},
-      {T::kLockHolder, kNotJSON, page},
-      {T::kWatermarkSettings, kEmpty200, toldNoAnswer},
-      {T::kWatermarkSettings, kEmptyObject, toldNoAnswer},
-      {T::kWatermarkSettings, kNotJSON, page},
-      {T::kWatermarkSwitch, kEmpty200, toldNoAnswer},
-      {T::kWatermarkSwitch, kNotJSON, page},
-      {T::kWatermarkCheck, kNotJSON, page, "KMCheckWaterMarkRequest"},
-      {T::kOwnersSave, kEmpty200, saveWithoutResult},
-      {T::kOwnersSave, kEmptyObject, saveWithoutResult},
-      {T::kPermissionsSave, kEmpty200, saveWithoutResult},
-      {T::kPermissionsSave, kEmptyObject, saveWithoutResult},
-      {T::kCopy, kEmpty200, copyWithoutEntry},
-      {T::kCopy, kEmptyObject, copyWithoutEntry},
-      {T::kFavouriteAdd, kEmpty200, "a favourite answered 200 without a body is told, where the request's own rule "
-                                    "counts any 200 as added"},
-  };
+  static const std::vector<Open> open;
   return open;
 }
 

@@ -74,6 +74,10 @@ std::optional<ns::Dictionary> PXDCheckWaterMarkRequest::sendRequestNativeSyncRes
   return reading.object;
 }
 
+const TransferAnswers::Row& PXDCheckWaterMarkRequest::checkedRunRow() const {
+  return PXDTransferAnswers::table().row(TransferAnswers::kWatermarkCheck);
+}
+
 std::optional<ns::Data> PXDCheckWaterMarkRequest::afterSend(std::optional<ns::Data> data) {
   PXDRequestManager::sharedManager()->removeRequest(this);
   return data;

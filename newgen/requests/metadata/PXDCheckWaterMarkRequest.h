@@ -50,6 +50,8 @@ class PXDCheckWaterMarkRequest : public PXDBaseRequest {
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
+  // The browser's run reads the check by the same row as the waited one.
+  const TransferAnswers::Row& checkedRunRow() const override;
 
  private:
   mutable std::mutex fieldsMutex_;

@@ -44,7 +44,7 @@ void PXDGetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion com
                              TransferAnswers::kWatermarkSettings, answered_, std::move(completion));
 }
 
-bool PXDGetWaterMarkRequest::answerNamesSettings() {
+bool PXDGetWaterMarkRequest::answerIsTheSettings() {
   return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSettings),
                           [this](const RequestOutcome& failed) {
                             checkDataException_withResponse_withError(failed.data, failed.response, failed.error);

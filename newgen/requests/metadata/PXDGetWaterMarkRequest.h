@@ -34,10 +34,10 @@ class PXDGetWaterMarkRequest : public PXDBaseRequest {
   // The parsed answer of a 200 (nothing for a body that is no JSON), or
   // nothing after the failure was told; once.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
-  // After a completion with an answer: whether it names the settings (an
-  // error object handed on does not, and goes to the check, which tells
-  // it).
-  bool answerNamesSettings();
+  // After a completion with an answer: whether it is the settings (the
+  // server's object; an error object handed on is not, and goes to the
+  // check, which tells it).
+  bool answerIsTheSettings();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;

@@ -17,7 +17,7 @@ void PXDLockInfoRequest::sendAsyncRequestWithCompletion(AnswerCompletion complet
                              TransferAnswers::kLockInfo, answered_, std::move(completion));
 }
 
-bool PXDLockInfoRequest::answerNamesLockState() {
+bool PXDLockInfoRequest::answerIsTheLockState() {
   return answered_.proves(PXDTransferAnswers::table().row(TransferAnswers::kLockInfo),
                           [this](const RequestOutcome& failed) {
                             checkDataException_withResponse_withError(failed.data, failed.response, failed.error);

@@ -29,9 +29,10 @@ class PXDLockInfoRequest : public PXDAutolockRequest {
   // As the lock request's: the parsed answer of a 200 (an error object as it
   // came), or nothing after the failure was told; once.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
-  // After the completion: whether its answer is the lock state; an error
-  // object handed on goes to the request's check, which tells it.
-  bool answerNamesLockState();
+  // After the completion: whether its answer is the lock state (the
+  // server's object; "{}" is a file not locked); an error object handed on
+  // goes to the request's check, which tells it.
+  bool answerIsTheLockState();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;

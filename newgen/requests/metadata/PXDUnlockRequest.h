@@ -35,8 +35,8 @@ class PXDUnlockRequest : public PXDAutolockRequest {
   // The same, the error dropped.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
   // After a completion without an error: whether its answer is the
-  // server's unlock (its own object, no "errcode"). An answer that is not
-  // goes to the request's check, which tells why, and gives false; the
+  // server's unlock (any 200 but its error object). An error object goes
+  // to the request's check, which tells why, and gives false; the
   // completion itself hands every 200 on as it came.
   bool answerUnlocks();
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

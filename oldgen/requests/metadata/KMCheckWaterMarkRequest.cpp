@@ -54,7 +54,9 @@ std::optional<ns::Dictionary> KMCheckWaterMarkRequest::sendRequestNativeSyncResu
 std::optional<ns::Value> KMCheckWaterMarkRequest::sendRequest() {
   startOnConnection();
   try {
-    (void)waitForReadableConnectionAnswer();
+    // The connection send tells a page as its failure; only the waited
+    // check reads one as no answer.
+    (void)waitForReadableConnectionAnswer(RequestAnswer::Form::JSONOrEmpty);
   } catch (const ns::Exception&) {
     // The connection's own check has told the user.
   }

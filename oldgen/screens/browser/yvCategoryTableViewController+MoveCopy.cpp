@@ -157,8 +157,8 @@ class yvCategoryMoveCopyHost : public browser::StoreMoveCopyFields {
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, handleType, std::nullopt,
         [request, answered, move](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          // A copy is done once the answer names the copy; a 200 without it
-          // is the request's failure, told by its check.
+          // Any 200 makes the copy but the server's error object (or a page,
+          // told by the check); a move's, an object with members.
           const RequestAnswer::ActionAnswer read = RequestAnswer::judgedAction(
               move ? nullptr : &KMTransferAnswers::table().row(TransferAnswers::kCopy), RequestOutcome{data, response, error},
               RequestAnswer::filledObject);

@@ -5,6 +5,7 @@
 // watermark switch and ownership, and the comment switch, permission and
 // its one-second guard.
 #include "common/browser/EntryActions.h"
+#include "common/browser/EntryMarks.h"
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/Clock.h"
 #include "tests/PXDController/browser/EntryMarksFixture.h"
@@ -90,21 +91,26 @@ TEST_F(EntryMarksTest, TheLockRowShowsTheAnsweredStateForAFileAndAOneEntrySelect
 // A lock query answered 200 without the lock state (an error object, "{}",
 // no JSON, nothing) is told once, and the lock row stays greyed: no state
 // is read from it.
-TEST_F(EntryMarksTest, ALockQueryAnswered200WithoutTheStateIsToldAndSetsNoState) {
+// The state is read from the server's object as it came: "{}" is a file
+// not locked. Without an object the panel stops, nothing told; the
+// server's error object is told once. Neither sets a state.
+TEST_F(EntryMarksTest, ALockQueryAnswered200IsReadAsTheServersObjectAndWithoutOneSetsNoState) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().korp().routeRow("/autolock", "getlockinfo");
   auto documents = openDocuments();
   for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
+    const bool notLocked = body.fault == AnswerFault::EmptyObject;
+    const bool errorObject = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK;
     performer->calls.clear();
     server().korp().faultRoute(route, body.fault);
     auto panel = panelFor(documents, "readme.txt");
     ASSERT_TRUE(panel);
     settleAll();
     server().korp().clearFaults();
-    EXPECT_EQ(reports().size(), 1u) << "told once";
-    EXPECT_EQ(panel->lockType(), 0u);
-    EXPECT_FALSE(panel->currentItems()[kLockRow].enabled);
+    EXPECT_EQ(reports().size(), errorObject || body.fault == AnswerFault::Endless ? 1u : 0u) << testing::PrintToString(reports());
+    EXPECT_EQ(panel->lockType(), notLocked ? 1u : 0u);
+    EXPECT_EQ(panel->currentItems()[kLockRow].enabled, notLocked);
     panel->removeFunctionView();
     ui::Automation::finishAnimations();
   }
@@ -256,24 +262,28 @@ TEST_F(EntryMarksTest, AnUnlockTellsItsSuccessWithTheTrailingBlankAndAFailureOnl
   EXPECT_EQ(korpCalls("/autolock", "unlock"), 2u);
 }
 
-// A 200 that is not the server's own unlock object is never shown as an
-// unlock: the unlock's check tells it, and the file stays locked.
-TEST_F(EntryMarksTest, AnUnlockAnswered200WithoutTheServersObjectIsToldAndNotShownAsUnlocked) {
+// Any 200 unlocks, one without a body too; the server's error object or a
+// page in its place is never shown as an unlock: the unlock's check tells
+// it once.
+TEST_F(EntryMarksTest, AnUnlockAnswered200IsShownUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().korp().routeRow("/autolock", "unlock");
   auto documents = openDocuments();
   for (const auto& body : corvane::test::bodiesOf200()) {
-    // "{}" is the server's own answer of an unlock.
-    if (body.fault == AnswerFault::EmptyObject) continue;
     SCOPED_TRACE(body.stem);
+    const bool unlocked = body.fault == AnswerFault::EmptyObject || body.fault == AnswerFault::EmptyBody;
     org().setLockHolder(readme(), userId("alice"));
     clearNotices();
     performer->calls.clear();
     chooseLockRow(documents, [&] { server().korp().faultRoute(route, body.fault); });
     server().korp().clearFaults();
-    EXPECT_TRUE(lockToasts().empty());
-    EXPECT_EQ(reports().size(), 1u) << "the unlock's check tells it once";
-    EXPECT_EQ(org().lockHolder(readme()), userId("alice"));
+    if (unlocked) {
+      EXPECT_EQ(lockToasts(), std::vector<std::string>{std::string(browser::kUnlockedMessage) + "|哭脸"});
+      EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
+    } else {
+      EXPECT_TRUE(lockToasts().empty());
+      EXPECT_EQ(reports().size(), 1u) << "the unlock's check tells it once";
+    }
   }
 }
 

@@ -150,16 +150,16 @@ TEST_F(EntryMoveCopyTest, ARefusedCreateRightStopsACopiedSelectionAndItsOkTakesT
   EXPECT_TRUE(atRest(screen));
 }
 
-// A copy answered 200 without the copy it made (an error object, "{}", no
-// JSON, nothing) is the copy's failure: its check tells it, and the
-// selection is not shown as copied.
-TEST_F(EntryMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
+// Any 200 makes the copy: one without a body or with "{}" ends the run as
+// done, nothing told. The server's error object or a page in its place is
+// the copy's failure: its check tells it.
+TEST_F(EntryMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   const std::string photos = docid("Alice/Photos");
   for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
-    const std::size_t before = org().children(photos).size();
+    const bool done = body.fault == AnswerFault::EmptyBody || body.fault == AnswerFault::EmptyObject;
     auto screen = openDocuments();
     choose(screen, {"readme.txt"});
     screen->copyButtonItemTapped();
@@ -168,16 +168,21 @@ TEST_F(EntryMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
     server().vlsp().faultRoute(route, body.fault);
     const std::size_t toldBefore = notices().size();
     screen->copyFilesToDelegate(photos);
-    // Told by an alert, or by a notice once the screen is at rest.
+    ASSERT_FALSE(store->filesWhichMoveArr().empty());
+    // Told by an alert, or by a notice once the screen is at rest; done
+    // once the selection's marks are gone.
     waitUntil([&] {
-      return !ui::ListAutomation::alertButtonTitles().empty() || (atRest(screen) && notices().size() > toldBefore);
+      return !ui::ListAutomation::alertButtonTitles().empty() ||
+             (atRest(screen) && (done ? store->filesWhichMoveArr().empty() : notices().size() > toldBefore));
     });
     server().vlsp().clearFaults();
+    const bool told = !ui::ListAutomation::alertButtonTitles().empty() || notices().size() > toldBefore;
+    EXPECT_EQ(told, !done) << testing::PrintToString(notices());
     if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {
       ui::ListAutomation::pickAlertButton(buttons.front());
       waitUntil([&] { return atRest(screen); });
     }
-    EXPECT_EQ(org().children(photos).size(), before);
+    if (done) EXPECT_TRUE(store->filesWhichMoveArr().empty()) << "the copy ran to its end";
   }
 }
 

@@ -268,25 +268,32 @@ TEST_F(LinksAndFavoritesTest, OfflineNothingIsSentAndAFailedAddLeavesTheMark) {
   EXPECT_FALSE(markOf(readme));
 }
 
-// A favourite added is the server's answering object; a 200 of another
-// body (an error object, no JSON, nothing) is told and leaves no mark.
-TEST_F(LinksAndFavoritesTest, AnAddAnswered200WithoutTheServersObjectIsToldAndLeavesNoMark) {
+// Any 200 adds the favourite, one without a body too: the mark and the
+// success notice. The server's error object or a page in its place is told
+// and leaves no mark.
+TEST_F(LinksAndFavoritesTest, AnAddAnswered200IsAddedUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().vlsp().routeRow("/favorites", "add");
   auto documents = openDocuments();
   auto readme = listed(documents, "readme.txt");
   for (const auto& body : corvane::test::bodiesOf200()) {
-    // "{}" is the server's own answer of an added favourite.
-    if (body.fault == AnswerFault::EmptyObject) continue;
     SCOPED_TRACE(body.stem);
+    const bool added = body.fault == AnswerFault::EmptyObject || body.fault == AnswerFault::EmptyBody;
+    readme->docDetail()->setIsFavorite(std::nullopt);
     clearNotices();
     performer->calls.clear();
     server().vlsp().faultRoute(route, body.fault);
-    act(documents, "readme.txt", browser::PanelRow::Favorite, [this] { return !reports().empty(); });
+    act(documents, "readme.txt", browser::PanelRow::Favorite,
+        [&] { return added ? markOf(readme) : !reports().empty(); });
     server().vlsp().clearFaults();
-    EXPECT_EQ(reports().size(), 1u);
-    EXPECT_TRUE(notices().empty()) << notices().front();
-    EXPECT_FALSE(markOf(readme));
+    EXPECT_EQ(markOf(readme), added);
+    if (added) {
+      EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
+      EXPECT_EQ(notices(), std::vector<std::string>{"添加常用成功|笑脸"});
+    } else {
+      EXPECT_EQ(reports().size(), 1u);
+      EXPECT_TRUE(notices().empty()) << notices().front();
+    }
   }
 }
 

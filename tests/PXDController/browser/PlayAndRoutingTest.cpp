@@ -132,6 +132,18 @@ TEST_F(PlayAndRoutingTest, AVideoWithADateWatermarkTakesTheServersClockOrDoesNot
   EXPECT_FALSE(targets.last("PXDAVPlayerController"));
 }
 
+// The server's error object under 200 names no watermark: read as one, the
+// video would play unmarked. The check tells it and nothing plays.
+TEST_F(PlayAndRoutingTest, AWatermarkCheckAnsweredWithTheServersErrorUnder200IsToldAndPlaysNothing) {
+  auto media = openMedia();
+  server().vlsp().failWith("/dir", "checkwatermark", 200, ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}});
+  performer->calls.clear();
+  play(media, "marked.mp4");
+  EXPECT_FALSE(targets.last("PXDAVPlayerController"));
+  EXPECT_FALSE(store->waterMarkConfig() && store->waterMarkConfig()->contains("watermarktype"));
+  EXPECT_EQ(reports(), std::vector<std::string>{"notice:文件所在目录文件已不存在|哭脸"});
+}
+
 TEST_F(PlayAndRoutingTest, AStreamingHostThatFailsLeavesTheDefaultPortAndABadPlayInfoIsNotSupported) {
   auto media = openMedia();
   server().setServerConfigChanges(ns::Dictionary{{"server_version", "5.0.11"}});

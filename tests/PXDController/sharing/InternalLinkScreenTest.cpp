@@ -245,15 +245,19 @@ TEST_F(InternalLinkScreen, AReviewAtEitherStepShowsTheNoticeAndLeavesOnlyOnOK) {
   }
 }
 
-// Either save answered 200 without the save's "result" (an error object,
-// "{}", no JSON, nothing) is the save's failure: told, the screen stays,
-// and what follows it is not sent.
-TEST_F(InternalLinkScreen, ASaveAnswered200WithoutItsResultIsToldAndTheScreenStays) {
+// Either save answered 200: "{}" is stored (no review) and the save goes
+// on, the screen closing; one without a body is not stored, nothing told,
+// the overlay gone and the screen staying; the server's error object or a
+// page in its place is the save's failure, told once. A save not stored
+// sends nothing after it.
+TEST_F(InternalLinkScreen, ASaveAnswered200IsStoredByAnyObjectAndNotWithoutABody) {
   using corvane::test::AnswerFault;
   for (const char* resource : {"/perm2", "/owner"}) {
     const corvane::test::RouteRule route = server().korp().routeRow(resource, "set");
     for (const auto& body : corvane::test::bodiesOf200()) {
       SCOPED_TRACE(std::string(resource) + " " + body.stem);
+      const bool stored = body.fault == AnswerFault::EmptyObject;
+      const bool silent = stored || body.fault == AnswerFault::EmptyBody;
       const auto folder = org().addFolder(library, std::string("Saved ") + resource + " " + body.stem);
       org().setOwners(folder.docid, {{alice, ""}});
       auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
@@ -263,14 +267,16 @@ TEST_F(InternalLinkScreen, ASaveAnswered200WithoutItsResultIsToldAndTheScreenSta
       server().korp().faultRoute(route, body.fault);
       save(screen);
       server().korp().clearFaults();
-      EXPECT_TRUE(onStack(screen));
+      EXPECT_EQ(onStack(screen), !stored);
       EXPECT_FALSE(screen->isNeedReview());
+      EXPECT_FALSE(screen->hud() && screen->hud()->superview()) << "the overlay is gone";
       std::size_t told = 0;
       for (const auto& call : performer->calls)
         if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0) ++told;
-      EXPECT_EQ(told, 1u) << "the save's check tells it once";
-      if (std::string(resource) == "/perm2") EXPECT_TRUE(server().korp().requestsFor("/owner", "set").empty());
-      stack->popViewControllerAnimated(false);
+      EXPECT_EQ(told, silent ? 0u : 1u) << testing::PrintToString(performer->calls);
+      if (std::string(resource) == "/perm2")
+        EXPECT_EQ(server().korp().requestsFor("/owner", "set").size(), stored ? 1u : 0u);
+      if (onStack(screen)) stack->popViewControllerAnimated(false);
       settle();
     }
   }

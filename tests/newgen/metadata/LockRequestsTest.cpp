@@ -167,18 +167,30 @@ TEST_F(LockRequests, AnErrorObjectWithStatus200ReachesTheCallerUnmapped) {
 // The panel's lock query answered 200 without a lock state (and without the
 // server's error object, which its caller reads): nothing reaches the panel,
 // and the check tells the server's failure in the new words.
-TEST_F(LockRequests, ALockQueryAnsweredWithoutALockStateIsTold) {
-  for (const std::string body : {"", "{}", "<html>sign in</html>", R"({"lockername": "bob"})"}) {
-    SCOPED_TRACE(body);
+// The panel reads the state from the server's object as it came (one
+// without "islocked" is a file not locked); a 200 without one gives the
+// panel nothing, and nothing is told.
+TEST_F(LockRequests, ALockQueryGivesTheServersObjectAsItCameAndNothingWithoutOne) {
+  struct Case {
+    std::string body;
+    std::optional<ns::Value> answer;
+  } cases[] = {
+      {"", std::nullopt},
+      {"{}", ns::Value(ns::Dictionary{})},
+      {"<html>sign in</html>", std::nullopt},
+      {R"({"lockername": "bob"})", ns::Value(ns::Dictionary{{"lockername", "bob"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string body = c.body;
     korp().on("/autolock", "getlockinfo", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
       out.text(body, "application/json", 200);
     });
     boxes_->calls.clear();
     auto run = sendAsync(PXDLockInfoRequest::initWithGNS(file_));
     finish(run);
-    EXPECT_FALSE(run->answer);
-    ASSERT_EQ(boxes_->calls.size(), 1u);
-    EXPECT_NE(boxes_->calls.front().find(PXDData::kAnsweredFailureText), std::string::npos) << boxes_->calls.front();
+    EXPECT_EQ(run->answer, c.answer);
+    EXPECT_TRUE(boxes_->calls.empty());
   }
 }
 
@@ -259,9 +271,9 @@ TEST_F(LockRequests, UnlockingTellsSuccessByAMissingError) {
 }
 
 // The request hands every 200 on as it came; the screen shows "unlocked"
-// only for the server's own object, and any other 200 goes to the unlock's
-// check, which tells it.
-TEST_F(LockRequests, OnlyTheServersObjectProvesAnUnlockAndAnyOther200IsToldByTheUnlocksCheck) {
+// for any but the server's error object, which goes to the unlock's check
+// and is told.
+TEST_F(LockRequests, AnyButTheServersErrorObjectProvesAnUnlockAndTheErrorIsToldByTheUnlocksCheck) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = korp().routeRow("/autolock", "unlock");
   const std::string answeredFailure = notice(PXDData::kAnsweredFailureText);
@@ -287,10 +299,9 @@ TEST_F(LockRequests, OnlyTheServersObjectProvesAnUnlockAndAnyOther200IsToldByThe
     EXPECT_TRUE(boxes_->calls.empty()) << "the request itself tells nothing of a 200";
     Lines told;
     switch (body.fault) {
-      case AnswerFault::EmptyObject: break;
       case AnswerFault::ErrcodeWithOK: told = {notice("无法连接服务器")}; break;
       case AnswerFault::NoSuchFileWithOK: told = {notice("该文件或目录不存在")}; break;
-      default: told = {answeredFailure}; break;
+      default: break;
     }
     EXPECT_EQ(request->answerUnlocks(), told.empty());
     EXPECT_EQ(boxes_->calls, told);

@@ -137,14 +137,13 @@ TEST_F(WatermarkRequests, TheSettingsReadGivesTheSettingsAsText) {
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.stringValue().data()), text.stringValue().size()));
   EXPECT_EQ(parsed, ns::Value(corvane::test::TestCorvane::defaultDocWatermarkConfig()));
 
-  // A 200 that is no JSON gives nothing and is told as the server's
-  // failure; one with an "errcode" is passed on.
+  // A 200 that is no JSON gives nothing, nothing told (the screen stops);
+  // one with an "errcode" is passed on.
   vlsp().failWith("/file", "getwatermarkconfig", 200, ns::Value(std::string("<html>")));
   auto notJSON = sendAsync(PXDGetWaterMarkRequest::initWithGNS_isFolder(file_, false));
   finish(notJSON);
   EXPECT_FALSE(notJSON->answer);
-  EXPECT_EQ(boxes_->calls, Lines{serverFailure()});
-  boxes_->calls.clear();
+  EXPECT_TRUE(boxes_->calls.empty());
   const ns::Value errorObject(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no"}});
   vlsp().failWith("/file", "getwatermarkconfig", 200, errorObject);
   auto coded = sendAsync(PXDGetWaterMarkRequest::initWithGNS_isFolder(file_, false));

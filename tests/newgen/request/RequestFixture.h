@@ -49,7 +49,7 @@ class RequestFixture : public testing::Test {
     using corvane::test::SessionIds;
     for (const char* method : {"list", "slow", "gone", "broken", "search"})
       server_->vlsp().declareRoute({.resource = "/runner", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
-    for (const char* method : {"ok", "created", "empty", "refused", "text"})
+    for (const char* method : {"ok", "created", "empty", "refused", "text", "refusedunder200", "nothing"})
       server_->vlsp().declareRoute({.resource = "/check", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
     store_->setSIpAddress(std::string("127.0.0.1"));
     store_->setSUseHttps(server_->options().https);

@@ -342,6 +342,10 @@ TEST_F(RequestRunning, TheCheckingRunnerSucceedsOnlyFor200And201) {
     if (m == "text") out.text("not json");
     if (m == "empty") out.status = 204;
     if (m == "refused") out.error(403, 403002, "no");
+    // The server's error object under 200 is its refusal, as under any
+    // other status; a 200 without a body is a success without an answer.
+    if (m == "refusedunder200") out.json(ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no"}}));
+    if (m == "nothing") out.status = 200;
   });
   struct Case {
     const char* method;
@@ -350,7 +354,8 @@ TEST_F(RequestRunning, TheCheckingRunnerSucceedsOnlyFor200And201) {
     int checkerCalls;
   };
   for (Case c : {Case{"ok", true, true, 0}, Case{"created", true, true, 0}, Case{"text", false, false, 1},
-                 Case{"empty", false, false, 1}, Case{"refused", false, false, 1}}) {
+                 Case{"empty", false, false, 1}, Case{"refused", false, false, 1},
+                 Case{"refusedunder200", false, false, 1}, Case{"nothing", true, false, 0}}) {
     SCOPED_TRACE(c.method);
     RecordedRun run;
     auto request = std::make_shared<CheckedRequest>();

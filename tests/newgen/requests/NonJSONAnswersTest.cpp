@@ -23,6 +23,11 @@
 #include "newgen/requests/metadata/PXDAddDocumentTagsRequest.h"
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDDeleteDocumentTagRequest.h"
+#include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
+#include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
+#include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
+#include "newgen/requests/metadata/PXDLockInfoRequest.h"
+#include "newgen/requests/metadata/PXDLockRequest.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
@@ -68,6 +73,11 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
                                                                                      nullptr, false);
        }},
       {"PXDRecycleGetRetentiondaysRequest", [] { return PXDRecycleGetRetentiondaysRequest::initWithGNS("gns://A"); }},
+      {"PXDLockRequest", [] { return PXDLockRequest::initWithGNS_force("gns://A/B", false); }},
+      {"PXDLockInfoRequest", [] { return PXDLockInfoRequest::initWithGNS("gns://A/B"); }},
+      {"PXDGetFileLockerRequest", [] { return PXDGetFileLockerRequest::initWithGNS("gns://A/B"); }},
+      {"PXDGetWaterMarkRequest", [] { return PXDGetWaterMarkRequest::initWithGNS_isFolder("gns://A/B", false); }},
+      {"PXDGetEnableWaterMarkRequest", [] { return PXDGetEnableWaterMarkRequest::init(); }},
   };
   return all;
 }

@@ -12,6 +12,7 @@
 #include "common/AppServices.h"
 #include "common/errors/ErrorTables.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/request/KMNonJSONAnswers.h"
 #include "common/views/SingleAlertView.h"
 #include "oldgen/requests/account/KMLogoutAccountRequest.h"
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
@@ -266,9 +267,12 @@ std::vector<CheckCase> transportCases(Kind kind) {
       make("OtherDomain", std::nullopt, 0, ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4), Net::WiFi, {}),
       make("OfflineAnswer", std::nullopt, 301, nullptr, Net::WiFi, {}),
       make("OkWithoutCode", "{\"comments\":[]}", 200, nullptr, Net::WiFi, {}),
-      // A 200 that is no JSON is the server's failure.
+      // A 200 that is no JSON is the server's failure, but for a request
+      // whose caller reads it as no answer.
       make("OkNotJson", "<html>ok</html>", 200, nullptr, Net::WiFi,
-           {toast(KMData::sharedInstance()->answeredFailureText())}),
+           NonJSONAnswers::find(KMNonJSONAnswers::table(), makeRequest(kind)->className())
+               ? Lines{}
+               : Lines{toast(KMData::sharedInstance()->answeredFailureText())}),
       // So is an array: no class name reaches the user.
       make("JsonArray", "[{\"errcode\":401003}]", 400, nullptr, Net::WiFi,
            {toast(KMData::sharedInstance()->answeredFailureText())}),

@@ -369,15 +369,19 @@ TEST_F(OldShareInternalLink, TheSaveSendsEntriesThenOwnersInTheirForms) {
   EXPECT_TRUE(org().permissions(folder).empty());
 }
 
-// Either save answered 200 without the save's "result" is the save's
-// failure: told, the screen stays, and the owners follow no failed entries.
-TEST_F(OldShareInternalLink, ASaveAnswered200WithoutItsResultIsToldAndTheScreenStays) {
+// Either save answered 200: "{}" is stored (no review) and the save goes
+// on, the screen closing; one without a body is not stored, nothing told,
+// the screen staying; the server's error object or a page in its place is
+// the save's failure, told once. The owners follow only a stored save.
+TEST_F(OldShareInternalLink, ASaveAnswered200IsStoredByAnyObjectAndNotWithoutABody) {
   using corvane::test::AnswerFault;
   org().setOwners(folder, {{alice, ""}});
   for (const char* resource : {"/perm1", "/owner"}) {
     const corvane::test::RouteRule route = fixture.korp().routeRow(resource, "set");
     for (const auto& body : corvane::test::bodiesOf200()) {
       SCOPED_TRACE(std::string(resource) + " " + body.stem);
+      const bool stored = body.fault == AnswerFault::EmptyObject;
+      const bool silent = stored || body.fault == AnswerFault::EmptyBody;
       org().setPermissions(folder, {}, true);
       auto screen = load();
       screen->setPermWithSelected({chosen(bob, "Bob", "user")});
@@ -386,13 +390,14 @@ TEST_F(OldShareInternalLink, ASaveAnswered200WithoutItsResultIsToldAndTheScreenS
       fixture.korp().faultRoute(route, body.fault);
       save(screen);
       fixture.korp().clearFaults();
-      EXPECT_TRUE(onStack(screen));
+      EXPECT_EQ(onStack(screen), !stored);
       EXPECT_FALSE(screen->isNeedReview());
       std::size_t told = 0;
       for (const auto& call : fixture.recorder().recorded())
         if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0 || call.rfind("box:", 0) == 0) ++told;
-      EXPECT_EQ(told, 1u) << "the save's check tells it once";
-      if (std::string(resource) == "/perm1") EXPECT_TRUE(fixture.korp().requestsFor("/owner", "set").empty());
+      EXPECT_EQ(told, silent ? 0u : 1u) << testing::PrintToString(fixture.recorder().recorded());
+      if (std::string(resource) == "/perm1")
+        EXPECT_EQ(fixture.korp().requestsFor("/owner", "set").size(), stored ? 1u : 0u);
     }
   }
 }

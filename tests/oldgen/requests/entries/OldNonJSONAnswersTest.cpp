@@ -11,6 +11,8 @@
 
 #include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
 #include "oldgen/request/KMNonJSONAnswers.h"
+#include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
+#include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/account/KMGetUserOpRequest.h"
@@ -52,6 +54,9 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMGetShareLinkTemplateRequest", [] { return std::make_shared<KMGetShareLinkTemplateRequest>(); }},
       {"KMCreateSharedLinkRequest", [] { return KMCreateSharedLinkRequest::initWithGNS("gns://A/B"); }},
       {"KMOwnerInfoRequset", [] { return KMOwnerInfoRequset::initWithGNS_AndMethod("gns://A/B", "check"); }},
+      {"KMGetFileLockerRequest", [] { return KMGetFileLockerRequest::initWithGNS("gns://A/B"); }},
+      {"KMCheckWaterMarkRequest",
+       [] { return KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation("gns://A/B", "checkWaterMark", nullptr); }},
   };
   return all;
 }

@@ -110,27 +110,33 @@ TEST_F(OldMoveCopyTest, ALockedFolderAsksBeforeTheChooserAndCancelLeavesTheOpera
   EXPECT_EQ(korpCalls("/autolock", "getdirlockinfo"), 2u);
 }
 
-// A copy answered 200 without the copy it made (an error object, "{}", no
-// JSON, nothing) is the copy's failure: told, and nothing is copied.
-TEST_F(OldMoveCopyTest, ACopyAnswered200WithoutTheCopyIsToldAsItsFailure) {
+// Any 200 makes the copy: one without a body or with "{}" ends the copy as
+// done, nothing told. The server's error object or a page in its place is
+// the copy's failure: told.
+TEST_F(OldMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   auto screen = openDocuments();
   for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
-    const std::size_t before = org().children(archive).size();
+    const bool done = body.fault == AnswerFault::EmptyBody || body.fault == AnswerFault::EmptyObject;
     const std::size_t toldBefore = notices().size();
+    const std::size_t sentBefore = server().vlsp().requestsFor("/dir", "copy").size();
     panelItem(screen, "readme.txt", kCopyItem);
     server().vlsp().faultRoute(route, body.fault);
     chosen([&](const std::string& id) { screen->copyFileToDelegate(id); }, archive, "photos.2020");
     waitUntil([&] {
-      return !ui::ListAutomation::alertButtonTitles().empty() || (atRest(screen) && notices().size() > toldBefore);
+      const bool answered = server().vlsp().requestsFor("/dir", "copy").size() > sentBefore;
+      return !ui::ListAutomation::alertButtonTitles().empty() ||
+             (answered && atRest(screen) &&
+              (done ? ns::ActivityToken::liveCount() == 0 : notices().size() > toldBefore));
     });
     server().vlsp().clearFaults();
+    const bool told = !ui::ListAutomation::alertButtonTitles().empty() || notices().size() > toldBefore;
+    EXPECT_EQ(told, !done) << testing::PrintToString(notices());
     if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty())
       ui::ListAutomation::pickAlertButton(buttons.front());
     waitForEnd(screen);
-    EXPECT_EQ(org().children(archive).size(), before);
   }
 }
 
