@@ -26,7 +26,7 @@ class OldBackupHeaderTest : public OldUploadListFixture {
     engine_->setIsCanceled(false);
   }
   void TearDown() override {
-    engine_->setIsCanceled(false);
+    if (engine_) engine_->setIsCanceled(false);
     OldUploadListFixture::TearDown();
   }
   void backupRow(DocPhotoAutoUploadStatus status) {
