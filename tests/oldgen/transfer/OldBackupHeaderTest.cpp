@@ -200,6 +200,46 @@ TEST_F(OldBackupHeaderTest, TheRingButtonPausesAndResumesBehindItsGuard) {
   EXPECT_FALSE(engine_->isCanceled());
 }
 
+// The header as a person aims at it: a finger on the ring pauses the backup
+// and opens nothing; anywhere else on the header (its lines, its middle) it
+// opens the backup folder and leaves the backup running.
+TEST_F(OldBackupHeaderTest, AFingerOnTheRingPausesAndElsewhereOnTheHeaderOpensTheBackupFolder) {
+  const std::string alice = corvane().organisation().userByAccount("alice")->id;
+  const auto library = corvane().organisation().librariesOf(alice).at(0);
+  engine_->setUploadPathID(corvane().organisation().addFolder(library.docid, "我的相册").docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  ASSERT_TRUE(header);
+  auto hub = TransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  struct Case {
+    const char* name;
+    std::shared_ptr<ui::View> aim;
+    bool pauses;
+  };
+  const std::vector<Case> cases = {
+      {"the ring", list_->autoProgress(), true},
+      {"the title", list_->autoTitleLabel(), false},
+      {"the status line", list_->autoStatusLabel(), false},
+      {"the header's middle", header, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.aim);
+    ns::Clock::advance(1.0);
+    ui::Automation::tap(c.aim);
+    ui::Automation::settle();
+    EXPECT_EQ(engine_->isCanceled(), c.pauses);
+    EXPECT_EQ(hubStack->viewControllers().size(), c.pauses ? 1u : 2u);
+    EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<yvCategoryTableViewController>(hubStack->topViewController())),
+              !c.pauses);
+    hubStack->popToRootViewControllerAnimated(false);
+    ui::Automation::finishAnimations();
+    engine_->setIsCanceled(false);
+  }
+  engine_->setUploadPathID(std::nullopt);
+}
+
 // A tap on the header leaves the hub's multi-select mode and opens the
 // backup folder on the hub's stack as its backup-folder screen; a folder
 // the server no longer has is told and nothing opens.

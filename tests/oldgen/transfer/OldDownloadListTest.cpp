@@ -153,6 +153,63 @@ TEST_F(OldDownloadListTest, ASecondTapOnARowControlWithinFourTenthsOfASecondIsIg
   EXPECT_EQ(second->status(), statusValue(DocDownloadStatus::WaitingForNetwork));
 }
 
+// The running section as a person aims at it: a finger on a row's ring works
+// that row's control; on the row itself it only deselects the row (and
+// selects it while the list is editing, so the finger did land there); on
+// the section's title nothing; on the header's button, as the table shows
+// the header, it starts all.
+TEST_F(OldDownloadListTest, AFingerOnTheRingWorksItsControlOnTheRowOnlySelectsAndOnTheHeadersButtonStartsAll) {
+  using S = DocDownloadStatus;
+  enum class Aim { Ring, Row, RowWhileEditing, Title, AllButton };
+  struct Case {
+    const char* name;
+    Aim aim;
+    S first, second;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"the ring", Aim::Ring, S::WaitingForNetwork, S::Paused, false},
+      {"the row", Aim::Row, S::Paused, S::Paused, false},
+      {"the row while editing", Aim::RowWhileEditing, S::Paused, S::Paused, true},
+      {"the section's title", Aim::Title, S::Paused, S::Paused, false},
+      {"the header's button", Aim::AllButton, S::Waiting, S::Waiting, false},
+  };
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  showHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = download("a.pdf", S::Paused);
+    auto second = download("b.pdf", S::Paused);
+    list()->refreshDataView();
+    if (c.aim == Aim::RowWhileEditing) list()->tableView()->setEditing(true);
+    auto row = rowAt(0, 0);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(list()->downloadArr()[0].front(), first);
+    auto header = list()->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    switch (c.aim) {
+      case Aim::Ring: ui::Automation::tap(row->progressView()); break;
+      case Aim::Row:
+      case Aim::RowWhileEditing: ui::Automation::tap(row); break;
+      case Aim::Title: ui::Automation::tap(header->subviews().front()); break;
+      case Aim::AllButton: ui::Automation::tap(header->viewWithTag(2000)); break;
+    }
+    EXPECT_EQ(first->status(), statusValue(c.first));
+    EXPECT_EQ(second->status(), statusValue(c.second));
+    const auto& chosen = list()->selectedDownloadIndexPath();
+    EXPECT_EQ(chosen.size() == 1 && chosen.front() == first, c.selected);
+    EXPECT_EQ(hub_->navigationController()->topViewController(), hub_) << "nothing opens";
+    if (!c.selected) {
+      EXPECT_TRUE(list()->tableView()->indexPathsForSelectedRows().empty());
+    }
+    list()->tableView()->setEditing(false);
+    list()->setSelectedDownloadIndexPath({});
+    ns::Clock::advance(1.1);
+    ns::RunLoop::main().drain();
+    clear();
+  }
+}
+
 TEST_F(OldDownloadListTest, SwipingAFinishedRowRemovesItsRecordAndCopyAndMarksItsFolder) {
   showHub();
   auto done = download("done.pdf", DocDownloadStatus::Finished);

@@ -47,6 +47,15 @@ class OldUploadListTest : public OldUploadListFixture {
       if (sub->tag() == UploadViewController::kAllHandleButtonTag) return std::dynamic_pointer_cast<ui::Button>(sub);
     return nullptr;
   }
+  // A finger on the running section's "all" button as the table shows it.
+  void tapShownAllButton() {
+    ui::Automation::settle();
+    auto header = list_->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    auto button = header->viewWithTag(UploadViewController::kAllHandleButtonTag);
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
+  }
   std::string headerTitle(std::int64_t section) {
     auto header = list_->getHeaderViewWithSection(section);
     auto label = std::dynamic_pointer_cast<ui::Label>(header->subviews().front());
@@ -231,9 +240,7 @@ TEST_F(OldUploadListTest, PauseAllLeavesFailedAloneAndStartAllWakesOnlyThePaused
   auto paused = record("p.txt", S::Paused, 4);
   auto failed = record("f.txt", S::Failed, 5);
   refreshForced();
-  auto button = allButton();
-  ASSERT_TRUE(button);
-  list_->allHandle(button);
+  tapShownAllButton();
   EXPECT_TRUE(store().isUploadCancelled());
   for (const auto& u : {waiting, wifi, net, paused}) EXPECT_EQ(statusOf(u), statusValue(S::Paused));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
@@ -241,7 +248,7 @@ TEST_F(OldUploadListTest, PauseAllLeavesFailedAloneAndStartAllWakesOnlyThePaused
   ns::RunLoop::main().drain();
   EXPECT_TRUE(allButton()->isSelected()) << "the refreshed header offers to start";
 
-  list_->allHandle(button);
+  tapShownAllButton();
   for (const auto& u : {waiting, wifi, net, paused}) EXPECT_EQ(statusOf(u), statusValue(S::Waiting));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
   // The scheduler runs 0.2 s later, on the upload queue: offline it parks
@@ -342,6 +349,60 @@ TEST_F(OldUploadListTest, TheControlActsOnceWithinItsGuard) {
   list_->setCellCanNotSelect(false);
   tapControl(0);
   EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+}
+
+// The running section as a person aims at it: a finger on a row's ring works
+// that row's control; on the row itself it only deselects the row (and
+// selects it while the list is editing, so the finger did land there); on
+// the section's title nothing; on the header's button, as the table shows
+// the header, it pauses all.
+TEST_F(OldUploadListTest, AFingerOnTheRingWorksItsControlOnTheRowOnlySelectsAndOnTheHeadersButtonPausesAll) {
+  enum class Aim { Ring, Row, RowWhileEditing, Title, AllButton };
+  struct Case {
+    const char* name;
+    Aim aim;
+    S first, second;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"the ring", Aim::Ring, S::WaitingForNetwork, S::Waiting, false},
+      {"the row", Aim::Row, S::Waiting, S::Waiting, false},
+      {"the row while editing", Aim::RowWhileEditing, S::Waiting, S::Waiting, true},
+      {"the section's title", Aim::Title, S::Waiting, S::Waiting, false},
+      {"the header's button", Aim::AllButton, S::Paused, S::Paused, false},
+  };
+  useNetwork(K::None, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = record("first.txt", S::Waiting, 1);
+    auto second = record("second.txt", S::Waiting, 2);
+    refreshForced();
+    if (c.aim == Aim::RowWhileEditing) list_->tableView()->setEditing(true);
+    auto header = list_->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(cellAt(0, 0));
+    switch (c.aim) {
+      case Aim::Ring: ui::Automation::tap(cellAt(0, 0)->progressView()); break;
+      case Aim::Row:
+      case Aim::RowWhileEditing: ui::Automation::tap(cellAt(0, 0)); break;
+      case Aim::Title: ui::Automation::tap(header->subviews().front()); break;
+      case Aim::AllButton: ui::Automation::tap(header->viewWithTag(UploadViewController::kAllHandleButtonTag)); break;
+    }
+    EXPECT_EQ(statusOf(first), statusValue(c.first));
+    EXPECT_EQ(statusOf(second), statusValue(c.second));
+    const auto& chosen = list_->selectedUploadIndexPath();
+    EXPECT_EQ(chosen.size() == 1 && chosen.front() == first, c.selected);
+    EXPECT_EQ(navigation_->topViewController(), list_) << "nothing opens";
+    if (!c.selected) {
+      EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty());
+    }
+    list_->tableView()->setEditing(false);
+    list_->setSelectedUploadIndexPath({});
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    drainUploadQueue();
+    treerecords::clearTree(context_);
+    resetUploadState();
+  }
 }
 
 // Deleting the uploading record pauses it, removes its copy and its record,
@@ -539,17 +600,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
   auto networkBecomes = [&](K kind) {
     delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   };
-  std::shared_ptr<ui::View> header;
-  auto tapAll = [&] {
-    if (header) header->removeFromSuperview();
-    header = list_->getHeaderViewWithSection(0);
-    window_->addSubview(header);
-    std::shared_ptr<ui::Button> button;
-    for (const auto& sub : header->subviews())
-      if (sub->tag() == UploadViewController::kAllHandleButtonTag) button = std::dynamic_pointer_cast<ui::Button>(sub);
-    ASSERT_TRUE(button);
-    ui::Automation::tap(button);
-  };
+  auto tapAll = [&] { tapShownAllButton(); };
   const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
   double date = 1;
   for (const OldUploadStopRow& row : kOldUploadStopRows) {
@@ -677,8 +728,6 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
     EXPECT_EQ(corvane().uploads().size(), opened + (next ? 1 : 0));
     EXPECT_TRUE(corvane().matchesUploadedContent(goesOn->docID().value_or(""),
                                                  ns::URL::URLWithString(goesOn->fileUrl().value_or(""))->path()));
-    if (header) header->removeFromSuperview();
-    header = nullptr;
   }
 }
 
@@ -886,23 +935,12 @@ class OldShareInStopTest : public OldUploadListTest {
     screen->setPathName(std::nullopt);
     store().setAccountInvalidFlag(false);
     store().setSFlagIsLogin(true);
-    if (header_) header_->removeFromSuperview();
     DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     OldUploadListTest::TearDown();
   }
-  // The running section's 全部暂停 or 全部开始, its header on the window as
-  // the table shows it.
-  void tapAll() {
-    if (header_) header_->removeFromSuperview();
-    header_ = list_->getHeaderViewWithSection(0);
-    ASSERT_TRUE(header_);
-    window_->addSubview(header_);
-    std::shared_ptr<ui::Button> button;
-    for (const auto& sub : header_->subviews())
-      if (sub->tag() == UploadViewController::kAllHandleButtonTag) button = std::dynamic_pointer_cast<ui::Button>(sub);
-    ASSERT_TRUE(button);
-    ui::Automation::tap(button);
-  }
+  // The running section's 全部暂停 or 全部开始, in its header as the table
+  // shows it.
+  void tapAll() { tapShownAllButton(); }
   static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
   // A file the platform put into the Inbox, of bytes its size makes,
   // handed to the share-in screen as the application delegate presents it
@@ -953,7 +991,6 @@ class OldShareInStopTest : public OldUploadListTest {
         ->path();
   }
   std::shared_ptr<shareFileUploadNavigationController> shareIn_;
-  std::shared_ptr<ui::View> header_;
 };
 
 // Each stop in the middle of a part of a shared-in file's upload: within a
