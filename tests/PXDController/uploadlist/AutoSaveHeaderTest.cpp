@@ -460,6 +460,53 @@ TEST_P(AutoSaveFolderOpening, TheHeaderOpensTheBackupFolderOverTheTransfersTab) 
   EXPECT_EQ(hubStack->topViewController(), hub->myPhotoVC());
 }
 
+// The header as a person aims at it: a finger on the ring pauses the backup
+// and opens nothing; anywhere else on the header (its lines, its middle) it
+// opens the backup folder and leaves the backup running.
+TEST_P(AutoSaveFolderOpening, AFingerOnTheRingPausesAndElsewhereOnTheHeaderOpensTheBackupFolder) {
+  const auto& org = corvane_.organisation();
+  const auto library = org.librariesOf(org.userByAccount("alice")->id).at(0);
+  engine_->setUploadPathID(corvane_.organisation().addFolder(library.docid, "我的相册").docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  ASSERT_TRUE(header);
+  auto hub = PXDTransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  struct Case {
+    const char* name;
+    std::shared_ptr<ui::View> aim;
+    bool pauses;
+  };
+  const std::vector<Case> cases = {
+      {"the ring", list_->autoProgress(), true},
+      {"the title", list_->autoTitleLabel(), false},
+      {"the status line", list_->autoStatusLabel(), false},
+      {"the header's middle", header, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.aim);
+    ns::Clock::advance(1.1);
+    ui::Automation::settle();
+    ui::Automation::tap(c.aim);
+    ui::Automation::settle();
+    EXPECT_EQ(engine_->isCanceled(), c.pauses);
+    EXPECT_EQ(hubStack->viewControllers().size(), c.pauses ? 1u : 2u);
+    EXPECT_EQ(static_cast<bool>(hub->myPhotoVC()) && hubStack->topViewController() == hub->myPhotoVC(), !c.pauses);
+    hubStack->popToRootViewControllerAnimated(false);
+    ui::Automation::finishAnimations();
+    hub->setMyPhotoVC(nullptr);
+    if (c.pauses) {
+      // The ring again, past its guard, resumes.
+      ns::Clock::advance(1.1);
+      ui::Automation::settle();
+      ui::Automation::tap(list_->autoProgress());
+      EXPECT_FALSE(engine_->isCanceled());
+    }
+  }
+  engine_->setUploadPathID(std::nullopt);
+}
+
 // A lookup answered 200 with anything but the folder's own object opens
 // nothing and is told: the server's error object by the lookup's rows, any
 // other body as the server's failure.
