@@ -19,6 +19,7 @@
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
+#include "tests/support/RowSwipe.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST_F(OldDownloadListTest, SwipingAFinishedRowRemovesItsRecordAndCopyAndMarksIt
   list()->refreshDataView();
   ui::Automation::settle();
 
-  list()->tableView_commitEditingStyle_forRowAtIndexPath(*list()->tableView(), ui::TableViewCellEditingStyle::Delete,
-                                                         ui::IndexPath::indexPathForRow_inSection(0, 1));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(list()->tableView(), ui::IndexPath::indexPathForRow_inSection(0, 1), "清除"),
+            std::vector<std::string>{"清除"});
   ns::RunLoop::main().drain();
   EXPECT_TRUE(done->isDeleted());
   EXPECT_FALSE(cachedExists("downloadCache/done.pdf"));

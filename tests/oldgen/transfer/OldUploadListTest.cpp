@@ -431,15 +431,18 @@ TEST_F(OldUploadListTest, SwipeDeletionRemovesCopyAndRecordThenTheNextGoesOn) {
       context_->save();
     });
     refreshForced();
-    list_->tableView_commitEditingStyle_forRowAtIndexPath(*list_->tableView(), ui::TableViewCellEditingStyle::Delete,
-                                                          {0, 0});
+    // A finger swipes the row and takes its 清除; the row's going may move
+    // the clock on, so the delay counts from the choice.
+    const double chosen = ns::Clock::now();
+    ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
     EXPECT_FALSE(isStored(gone));
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_FALSE(context_->hasChanges());
     ASSERT_EQ(list_->uploadArr()[0].size(), 1u);
     EXPECT_EQ(list_->uploadArr()[0][0], next);
     if (c.delay > 0) {
-      ns::Clock::advance(c.delay - 0.01);
+      ASSERT_LT(ns::Clock::now(), chosen + c.delay - 0.01);
+      ns::Clock::advance(chosen + c.delay - 0.01 - ns::Clock::now());
       drainUploadQueue();
       EXPECT_EQ(statusOf(next), statusValue(S::Waiting));
       ns::Clock::advance(0.02);
