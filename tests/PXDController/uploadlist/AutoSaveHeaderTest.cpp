@@ -22,6 +22,7 @@
 #include "shell/Target_PXDAutoSave.h"
 #include "shell/Target_PXDDocumentModule.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/BackupHeaderAims.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/BackupStopRows.h"
 
@@ -472,38 +473,11 @@ TEST_P(AutoSaveFolderOpening, AFingerOnTheRingPausesAndElsewhereOnTheHeaderOpens
   ASSERT_TRUE(header);
   auto hub = PXDTransferViewController::sharedManager();
   auto hubStack = ui::NavigationController::initWithRootViewController(hub);
-  struct Case {
-    const char* name;
-    std::shared_ptr<ui::View> aim;
-    bool pauses;
-  };
-  const std::vector<Case> cases = {
-      {"the ring", list_->autoProgress(), true},
-      {"the title", list_->autoTitleLabel(), false},
-      {"the status line", list_->autoStatusLabel(), false},
-      {"the header's middle", header, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.aim);
-    ns::Clock::advance(1.1);
-    ui::Automation::settle();
-    ui::Automation::tap(c.aim);
-    ui::Automation::settle();
-    EXPECT_EQ(engine_->isCanceled(), c.pauses);
-    EXPECT_EQ(hubStack->viewControllers().size(), c.pauses ? 1u : 2u);
-    EXPECT_EQ(static_cast<bool>(hub->myPhotoVC()) && hubStack->topViewController() == hub->myPhotoVC(), !c.pauses);
-    hubStack->popToRootViewControllerAnimated(false);
-    ui::Automation::finishAnimations();
-    hub->setMyPhotoVC(nullptr);
-    if (c.pauses) {
-      // The ring again, past its guard, resumes.
-      ns::Clock::advance(1.1);
-      ui::Automation::settle();
-      ui::Automation::tap(list_->autoProgress());
-      EXPECT_FALSE(engine_->isCanceled());
-    }
-  }
+  corvane::test::aimAtTheBackupHeader(
+      {list_->autoProgress(), list_->autoTitleLabel(), list_->autoStatusLabel(), header}, *hubStack,
+      [&] { return engine_->isCanceled(); },
+      [&](const std::shared_ptr<ui::ViewController>& top) { return hub->myPhotoVC() && top == hub->myPhotoVC(); },
+      [&] { hub->setMyPhotoVC(nullptr); });
   engine_->setUploadPathID(std::nullopt);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/uikit/Screen.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/support/AnswerFaults.h"
+#include "tests/support/BackupHeaderAims.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -212,31 +213,13 @@ TEST_F(OldBackupHeaderTest, AFingerOnTheRingPausesAndElsewhereOnTheHeaderOpensTh
   ASSERT_TRUE(header);
   auto hub = TransferViewController::sharedManager();
   auto hubStack = ui::NavigationController::initWithRootViewController(hub);
-  struct Case {
-    const char* name;
-    std::shared_ptr<ui::View> aim;
-    bool pauses;
-  };
-  const std::vector<Case> cases = {
-      {"the ring", list_->autoProgress(), true},
-      {"the title", list_->autoTitleLabel(), false},
-      {"the status line", list_->autoStatusLabel(), false},
-      {"the header's middle", header, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.aim);
-    ns::Clock::advance(1.0);
-    ui::Automation::tap(c.aim);
-    ui::Automation::settle();
-    EXPECT_EQ(engine_->isCanceled(), c.pauses);
-    EXPECT_EQ(hubStack->viewControllers().size(), c.pauses ? 1u : 2u);
-    EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<yvCategoryTableViewController>(hubStack->topViewController())),
-              !c.pauses);
-    hubStack->popToRootViewControllerAnimated(false);
-    ui::Automation::finishAnimations();
-    engine_->setIsCanceled(false);
-  }
+  corvane::test::aimAtTheBackupHeader(
+      {list_->autoProgress(), list_->autoTitleLabel(), list_->autoStatusLabel(), header}, *hubStack,
+      [&] { return engine_->isCanceled(); },
+      [](const std::shared_ptr<ui::ViewController>& top) {
+        return static_cast<bool>(std::dynamic_pointer_cast<yvCategoryTableViewController>(top));
+      },
+      [&] { hub->setMyPhotoVC(nullptr); });
   engine_->setUploadPathID(std::nullopt);
 }
 

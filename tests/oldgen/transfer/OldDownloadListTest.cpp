@@ -20,6 +20,7 @@
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
 #include "tests/support/RowSwipe.h"
+#include "tests/support/RunningSectionAims.h"
 
 namespace {
 
@@ -160,41 +161,29 @@ TEST_F(OldDownloadListTest, ASecondTapOnARowControlWithinFourTenthsOfASecondIsIg
 // the section's title nothing; on the header's button, as the table shows
 // the header, it starts all.
 TEST_F(OldDownloadListTest, AFingerOnTheRingWorksItsControlOnTheRowOnlySelectsAndOnTheHeadersButtonStartsAll) {
+  using corvane::test::RunningAim;
   using S = DocDownloadStatus;
-  enum class Aim { Ring, Row, RowWhileEditing, Title, AllButton };
   struct Case {
-    const char* name;
-    Aim aim;
+    RunningAim aim;
     S first, second;
     bool selected;
   };
   const Case cases[] = {
-      {"the ring", Aim::Ring, S::WaitingForNetwork, S::Paused, false},
-      {"the row", Aim::Row, S::Paused, S::Paused, false},
-      {"the row while editing", Aim::RowWhileEditing, S::Paused, S::Paused, true},
-      {"the section's title", Aim::Title, S::Paused, S::Paused, false},
-      {"the header's button", Aim::AllButton, S::Waiting, S::Waiting, false},
+      {RunningAim::Ring, S::WaitingForNetwork, S::Paused, false},
+      {RunningAim::Row, S::Paused, S::Paused, false},
+      {RunningAim::RowWhileEditing, S::Paused, S::Paused, true},
+      {RunningAim::Title, S::Paused, S::Paused, false},
+      {RunningAim::AllButton, S::Waiting, S::Waiting, false},
   };
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
   showHub();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(corvane::test::aimName(c.aim));
     auto first = download("a.pdf", S::Paused);
     auto second = download("b.pdf", S::Paused);
     list()->refreshDataView();
-    if (c.aim == Aim::RowWhileEditing) list()->tableView()->setEditing(true);
-    auto row = rowAt(0, 0);
-    ASSERT_TRUE(row);
     ASSERT_EQ(list()->downloadArr()[0].front(), first);
-    auto header = list()->tableView()->headerViewForSection(0);
-    ASSERT_TRUE(header);
-    switch (c.aim) {
-      case Aim::Ring: ui::Automation::tap(row->progressView()); break;
-      case Aim::Row:
-      case Aim::RowWhileEditing: ui::Automation::tap(row); break;
-      case Aim::Title: ui::Automation::tap(header->subviews().front()); break;
-      case Aim::AllButton: ui::Automation::tap(header->viewWithTag(2000)); break;
-    }
+    corvane::test::aimAtTheRunningSection<yvCategoryCell>(list()->tableView(), c.aim, 2000);
     EXPECT_EQ(first->status(), statusValue(c.first));
     EXPECT_EQ(second->status(), statusValue(c.second));
     const auto& chosen = list()->selectedDownloadIndexPath();

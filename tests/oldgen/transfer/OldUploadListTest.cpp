@@ -26,6 +26,7 @@
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/RowSwipe.h"
+#include "tests/support/RunningSectionAims.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/FullDiskRows.h"
@@ -357,37 +358,27 @@ TEST_F(OldUploadListTest, TheControlActsOnceWithinItsGuard) {
 // the section's title nothing; on the header's button, as the table shows
 // the header, it pauses all.
 TEST_F(OldUploadListTest, AFingerOnTheRingWorksItsControlOnTheRowOnlySelectsAndOnTheHeadersButtonPausesAll) {
-  enum class Aim { Ring, Row, RowWhileEditing, Title, AllButton };
+  using corvane::test::RunningAim;
   struct Case {
-    const char* name;
-    Aim aim;
+    RunningAim aim;
     S first, second;
     bool selected;
   };
   const Case cases[] = {
-      {"the ring", Aim::Ring, S::WaitingForNetwork, S::Waiting, false},
-      {"the row", Aim::Row, S::Waiting, S::Waiting, false},
-      {"the row while editing", Aim::RowWhileEditing, S::Waiting, S::Waiting, true},
-      {"the section's title", Aim::Title, S::Waiting, S::Waiting, false},
-      {"the header's button", Aim::AllButton, S::Paused, S::Paused, false},
+      {RunningAim::Ring, S::WaitingForNetwork, S::Waiting, false},
+      {RunningAim::Row, S::Waiting, S::Waiting, false},
+      {RunningAim::RowWhileEditing, S::Waiting, S::Waiting, true},
+      {RunningAim::Title, S::Waiting, S::Waiting, false},
+      {RunningAim::AllButton, S::Paused, S::Paused, false},
   };
   useNetwork(K::None, false);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(corvane::test::aimName(c.aim));
     auto first = record("first.txt", S::Waiting, 1);
     auto second = record("second.txt", S::Waiting, 2);
     refreshForced();
-    if (c.aim == Aim::RowWhileEditing) list_->tableView()->setEditing(true);
-    auto header = list_->tableView()->headerViewForSection(0);
-    ASSERT_TRUE(header);
-    ASSERT_TRUE(cellAt(0, 0));
-    switch (c.aim) {
-      case Aim::Ring: ui::Automation::tap(cellAt(0, 0)->progressView()); break;
-      case Aim::Row:
-      case Aim::RowWhileEditing: ui::Automation::tap(cellAt(0, 0)); break;
-      case Aim::Title: ui::Automation::tap(header->subviews().front()); break;
-      case Aim::AllButton: ui::Automation::tap(header->viewWithTag(UploadViewController::kAllHandleButtonTag)); break;
-    }
+    corvane::test::aimAtTheRunningSection<yvCategoryCell>(list_->tableView(), c.aim,
+                                                          UploadViewController::kAllHandleButtonTag);
     EXPECT_EQ(statusOf(first), statusValue(c.first));
     EXPECT_EQ(statusOf(second), statusValue(c.second));
     const auto& chosen = list_->selectedUploadIndexPath();
