@@ -33,8 +33,11 @@ inline std::shared_ptr<DocRelation> node(const std::shared_ptr<cd::ManagedObject
 }
 
 // Empties the tree and what hangs from it, saved: a suite whose server hands
-// out the same ids in every test starts each from nothing.
+// out the same ids in every test starts each from nothing. A tear-down
+// after a set-up that stopped before the store was opened (a server that
+// could not start) has no tree to clear.
 inline void clearTree(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  if (!context) return;
   context->save();
   for (const char* entity : {"DocRelation", "DocDetail", "RootFolderDetail", "SearchDocDetail", "DocDownload",
                              "DocPreview", "DocThumbnail", "DocUpload", "History", "DocRecycle"})

@@ -21,6 +21,7 @@
 #include "platform/uikit/Screen.h"
 #include "tests/PXDController/downloadlist/DownloadListFixture.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/LateTransferEvents.h"
 
@@ -357,8 +358,7 @@ TEST_P(DownloadListTest, SwipingTheSummaryRowDeletesEveryUnfinishedDownloadWithI
   PXDData::addNoWifiLimitTask("gns://LIB/B");
   refresh();
   auto table = list_->tableView();
-  EXPECT_EQ(table->swipeRowAtIndexPath({0, 0}), std::vector<std::string>{"清除"});
-  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(table, {0, 0}, "清除"), std::vector<std::string>{"清除"});
   ui::Automation::settle();
   EXPECT_TRUE(a->isDeleted() && b->isDeleted() && c->isDeleted());
   EXPECT_FALSE(std::filesystem::exists(partial));
@@ -379,8 +379,7 @@ TEST_P(DownloadListTest, SwipingAFinishedRowDeletesItsCopyAndMarksItsFolder) {
   refresh();
   ASSERT_EQ(cellAt(1, 1)->mainTextLabel()->text(), "d.txt");
   auto table = list_->tableView();
-  table->swipeRowAtIndexPath({1, 1});
-  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(table, {1, 1}, "清除"), std::vector<std::string>{"清除"});
   ui::Automation::settle();
   EXPECT_TRUE(done->isDeleted());
   EXPECT_FALSE(std::filesystem::exists(copy));
@@ -401,14 +400,12 @@ TEST_P(DownloadListTest, SwipingAwayTheFileShownInThePadsPreviewClosesThatPrevie
   refresh();
   auto table = list_->tableView();
   ASSERT_EQ(cellAt(1, 0)->mainTextLabel()->text(), "other.txt");
-  table->swipeRowAtIndexPath({1, 0});
-  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(table, {1, 0}, "清除"), std::vector<std::string>{"清除"});
   ui::Automation::settle();
   EXPECT_TRUE(other->isDeleted());
   EXPECT_TRUE(closes.empty()) << "another file's row";
 
-  table->swipeRowAtIndexPath({1, 0});
-  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(table, {1, 0}, "清除"), std::vector<std::string>{"清除"});
   ui::Automation::settle();
   EXPECT_TRUE(shown->isDeleted());
   EXPECT_EQ(closes.size(), GetParam().pad ? 1u : 0u) << "only the pad shows a preview beside the list";

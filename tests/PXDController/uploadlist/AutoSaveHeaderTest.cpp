@@ -22,6 +22,7 @@
 #include "shell/Target_PXDAutoSave.h"
 #include "shell/Target_PXDDocumentModule.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/BackupHeaderAims.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/BackupStopRows.h"
 
@@ -458,6 +459,26 @@ TEST_P(AutoSaveFolderOpening, TheHeaderOpensTheBackupFolderOverTheTransfersTab) 
   // Pushed on the hub's own stack.
   ASSERT_EQ(hubStack->viewControllers().size(), 2u);
   EXPECT_EQ(hubStack->topViewController(), hub->myPhotoVC());
+}
+
+// The header as a person aims at it: a finger on the ring pauses the backup
+// and opens nothing; anywhere else on the header (its lines, its middle) it
+// opens the backup folder and leaves the backup running.
+TEST_P(AutoSaveFolderOpening, AFingerOnTheRingPausesAndElsewhereOnTheHeaderOpensTheBackupFolder) {
+  const auto& org = corvane_.organisation();
+  const auto library = org.librariesOf(org.userByAccount("alice")->id).at(0);
+  engine_->setUploadPathID(corvane_.organisation().addFolder(library.docid, "我的相册").docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  ASSERT_TRUE(header);
+  auto hub = PXDTransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  corvane::test::aimAtTheBackupHeader(
+      {list_->autoProgress(), list_->autoTitleLabel(), list_->autoStatusLabel(), header}, *hubStack,
+      [&] { return engine_->isCanceled(); },
+      [&](const std::shared_ptr<ui::ViewController>& top) { return hub->myPhotoVC() && top == hub->myPhotoVC(); },
+      [&] { hub->setMyPhotoVC(nullptr); });
+  engine_->setUploadPathID(std::nullopt);
 }
 
 // A lookup answered 200 with anything but the folder's own object opens

@@ -20,6 +20,7 @@
 #include "platform/uikit/TextLayout.h"
 #include "common/transfer/UploadList.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/support/RowSwipe.h"
 #include "tests/support/UploadListReads.h"
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
@@ -402,8 +403,7 @@ TEST_P(UploadListTest, SwipingTheSummaryRowClearsEveryUnfinishedUploadAndTheShar
   refreshForced();
 
   auto table = list_->tableView();
-  EXPECT_EQ(table->swipeRowAtIndexPath({0, 0}), std::vector<std::string>{"清除"});
-  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(table, {0, 0}, "清除"), std::vector<std::string>{"清除"});
   ns::RunLoop::main().drain();
   drainUploadQueue();
   EXPECT_EQ(rows(0), 0);
@@ -424,8 +424,7 @@ TEST_P(UploadListTest, SwipingAFinishedRowDeletesThatRecordAndItsUploadFileOnly)
   refreshForced();
   ASSERT_EQ(finishedNames(), (std::vector<std::string>{"two.txt", "one.txt"}));
   auto table = list_->tableView();
-  table->swipeRowAtIndexPath({1, 1});
-  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(table, {1, 1}, "清除"), std::vector<std::string>{"清除"});
   ns::RunLoop::main().drain();
   drainUploadQueue();
   EXPECT_TRUE(one->isDeleted());

@@ -76,7 +76,6 @@ class UploadStopAndGoTest : public UploadListFixture {
     store_->setIsIPDisabled(false);
     store_->setSFlagIsLogin(true);
     store_->setSWifiOnly(true);
-    if (header_) header_->removeFromSuperview();
     UploadListFixture::TearDown();
   }
   // The network a Wi-Fi-only row starts on, and the setting then: on the
@@ -113,13 +112,24 @@ class UploadStopAndGoTest : public UploadListFixture {
     return u;
   }
   std::int64_t statusOf(const std::shared_ptr<DocUpload>& u) { return u->status().value_or(-99); }
-  // The running section's header with its all button, on the window as the
-  // table shows it.
-  std::shared_ptr<ui::Button> allButton() {
-    if (header_) header_->removeFromSuperview();
-    header_ = list_->getHeaderViewWithSection_type(0, 2);
-    window->addSubview(header_);
-    return std::dynamic_pointer_cast<ui::Button>(header_->viewWithTag(PXDUploadViewController::kAllHandleButtonTag));
+  // The running uploads' 全部暂停 or 全部开始 as a person reaches it: a
+  // finger on the summary row opens the running list, takes the button in
+  // the header its table shows, and the back button returns to the list.
+  void tapAllOnTheRunningList() {
+    ASSERT_TRUE(cellAt(0, 0));
+    ui::Automation::tap(cellAt(0, 0));
+    ui::Automation::finishAnimations();
+    auto screen = list_->uploadingController();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(navigation_->topViewController(), screen);
+    auto header = screen->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    auto button = header->viewWithTag(PXDUploadViewController::kAllHandleButtonTag);
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
+    ui::Automation::goBack();
+    ui::Automation::finishAnimations();
+    ASSERT_EQ(navigation_->topViewController(), list_);
   }
   void tapControlOfFirstRow() {
     auto cell = cellAt(0, 0);
@@ -143,7 +153,6 @@ class UploadStopAndGoTest : public UploadListFixture {
   }
 
   std::shared_ptr<AppDelegate> delegate_;
-  std::shared_ptr<ui::View> header_;
 };
 
 // Each stop in the middle of a part, as a person or the device makes it:
@@ -191,12 +200,11 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
           networkBecomes(ns::NetworkKind::Cellular);
           held.drop();
           break;
-        case UploadStop::PauseAll: ui::Automation::tap(allButton()); break;
+        case UploadStop::PauseAll: tapAllOnTheRunningList(); break;
         case UploadStop::RowControl: tapControlOfFirstRow(); break;
         case UploadStop::SignOut: store_->handleWithLogoutWithoutClearCache(); break;
         case UploadStop::Deletion:
-          ASSERT_EQ(list_->tableView()->swipeRowAtIndexPath({0, 0}), std::vector<std::string>{"清除"});
-          ASSERT_TRUE(list_->tableView()->chooseSwipeAction("清除"));
+          ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
           break;
       }
       for (int tenth = 0; tenth < 10; ++tenth) {
@@ -243,7 +251,7 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
       case UploadGoOn::NetworkBack: networkBecomes(ns::NetworkKind::WiFi); break;
       case UploadGoOn::StartAll:
         ns::Clock::advance(1.1);
-        ui::Automation::tap(allButton());
+        tapAllOnTheRunningList();
         break;
       case UploadGoOn::TapAgain:
         ns::Clock::advance(1.1);
@@ -275,8 +283,6 @@ TEST_P(UploadStopAndGoTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnT
     EXPECT_TRUE(uploadedWhole(goesOn));
     // A stopped upload goes on where it stopped, never opened anew.
     EXPECT_EQ(corvane_.uploads().size(), uploadsBefore + (row.goOn == UploadGoOn::UploadedAgain ? 1 : 0));
-    if (header_) header_->removeFromSuperview();
-    header_ = nullptr;
   }
 }
 

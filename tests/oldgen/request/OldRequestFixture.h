@@ -66,9 +66,10 @@ class OldRequestFixture : public testing::Test {
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    // The store first: a server that cannot start ends the set-up here, and
-    // the tear-down still finds it.
+    // All but the server first: a server that cannot start ends the set-up
+    // here, and a tear-down still finds the store and the performer.
     store_ = KMData::sharedInstance();
+    performer_ = std::make_shared<LockedRecordingPerformer>();
     server_ = std::make_unique<corvane::test::TestCorvane>(serverOptions());
     // The calls these suites build themselves, not a request class's: no
     // session and any body, under resources of their own.
@@ -103,7 +104,6 @@ class OldRequestFixture : public testing::Test {
       std::lock_guard lock(noticeMutex_);
       notices_.push_back(text + "|" + image);
     });
-    performer_ = std::make_shared<LockedRecordingPerformer>();
     KMBaseRequest::setPerformer(performer_);
   }
   void TearDown() override {

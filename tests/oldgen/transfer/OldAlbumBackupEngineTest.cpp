@@ -113,6 +113,9 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     TransferViewController::destorySingleton();
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldRequestFixture::TearDown();
     for (const auto& task : engine()->checkUploadArr()) task->cancel();
     kill();
     ns::Clock::advance(KMPhotoAutoUploadRequest::kFollowUpDelay);

@@ -14,6 +14,7 @@
 #include "platform/uikit/Screen.h"
 #include "tests/oldgen/transfer/OldUploadListFixture.h"
 #include "tests/support/AnswerFaults.h"
+#include "tests/support/BackupHeaderAims.h"
 
 namespace olduploadlisttest {
 namespace {
@@ -26,7 +27,7 @@ class OldBackupHeaderTest : public OldUploadListFixture {
     engine_->setIsCanceled(false);
   }
   void TearDown() override {
-    engine_->setIsCanceled(false);
+    if (engine_) engine_->setIsCanceled(false);
     OldUploadListFixture::TearDown();
   }
   void backupRow(DocPhotoAutoUploadStatus status) {
@@ -198,6 +199,28 @@ TEST_F(OldBackupHeaderTest, TheRingButtonPausesAndResumesBehindItsGuard) {
   ns::Clock::advance(1.0);
   ui::Automation::tap(ring);
   EXPECT_FALSE(engine_->isCanceled());
+}
+
+// The header as a person aims at it: a finger on the ring pauses the backup
+// and opens nothing; anywhere else on the header (its lines, its middle) it
+// opens the backup folder and leaves the backup running.
+TEST_F(OldBackupHeaderTest, AFingerOnTheRingPausesAndElsewhereOnTheHeaderOpensTheBackupFolder) {
+  const std::string alice = corvane().organisation().userByAccount("alice")->id;
+  const auto library = corvane().organisation().librariesOf(alice).at(0);
+  engine_->setUploadPathID(corvane().organisation().addFolder(library.docid, "我的相册").docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  ASSERT_TRUE(header);
+  auto hub = TransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  corvane::test::aimAtTheBackupHeader(
+      {list_->autoProgress(), list_->autoTitleLabel(), list_->autoStatusLabel(), header}, *hubStack,
+      [&] { return engine_->isCanceled(); },
+      [](const std::shared_ptr<ui::ViewController>& top) {
+        return static_cast<bool>(std::dynamic_pointer_cast<yvCategoryTableViewController>(top));
+      },
+      [&] { hub->setMyPhotoVC(nullptr); });
+  engine_->setUploadPathID(std::nullopt);
 }
 
 // A tap on the header leaves the hub's multi-select mode and opens the

@@ -45,6 +45,9 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture {
         nullptr));
   }
   void TearDown() override {
+    // A set-up that stopped early (a server that cannot start) left the
+    // rest unmade.
+    if (!context_) return OldUploadListFixture::TearDown();
     vlsp().clearFaults();
     clearBackup();
     ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(

@@ -19,6 +19,8 @@
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/LateTransferEvents.h"
+#include "tests/support/RowSwipe.h"
+#include "tests/support/RunningSectionAims.h"
 
 namespace {
 
@@ -153,6 +155,51 @@ TEST_F(OldDownloadListTest, ASecondTapOnARowControlWithinFourTenthsOfASecondIsIg
   EXPECT_EQ(second->status(), statusValue(DocDownloadStatus::WaitingForNetwork));
 }
 
+// The running section as a person aims at it: a finger on a row's ring works
+// that row's control; on the row itself it only deselects the row (and
+// selects it while the list is editing, so the finger did land there); on
+// the section's title nothing; on the header's button, as the table shows
+// the header, it starts all.
+TEST_F(OldDownloadListTest, AFingerOnTheRingWorksItsControlOnTheRowOnlySelectsAndOnTheHeadersButtonStartsAll) {
+  using corvane::test::RunningAim;
+  using S = DocDownloadStatus;
+  struct Case {
+    RunningAim aim;
+    S first, second;
+    bool selected;
+  };
+  const Case cases[] = {
+      {RunningAim::Ring, S::WaitingForNetwork, S::Paused, false},
+      {RunningAim::Row, S::Paused, S::Paused, false},
+      {RunningAim::RowWhileEditing, S::Paused, S::Paused, true},
+      {RunningAim::Title, S::Paused, S::Paused, false},
+      {RunningAim::AllButton, S::Waiting, S::Waiting, false},
+  };
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  showHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(corvane::test::aimName(c.aim));
+    auto first = download("a.pdf", S::Paused);
+    auto second = download("b.pdf", S::Paused);
+    list()->refreshDataView();
+    ASSERT_EQ(list()->downloadArr()[0].front(), first);
+    corvane::test::aimAtTheRunningSection<yvCategoryCell>(list()->tableView(), c.aim, 2000);
+    EXPECT_EQ(first->status(), statusValue(c.first));
+    EXPECT_EQ(second->status(), statusValue(c.second));
+    const auto& chosen = list()->selectedDownloadIndexPath();
+    EXPECT_EQ(chosen.size() == 1 && chosen.front() == first, c.selected);
+    EXPECT_EQ(hub_->navigationController()->topViewController(), hub_) << "nothing opens";
+    if (!c.selected) {
+      EXPECT_TRUE(list()->tableView()->indexPathsForSelectedRows().empty());
+    }
+    list()->tableView()->setEditing(false);
+    list()->setSelectedDownloadIndexPath({});
+    ns::Clock::advance(1.1);
+    ns::RunLoop::main().drain();
+    clear();
+  }
+}
+
 TEST_F(OldDownloadListTest, SwipingAFinishedRowRemovesItsRecordAndCopyAndMarksItsFolder) {
   showHub();
   auto done = download("done.pdf", DocDownloadStatus::Finished);
@@ -161,8 +208,8 @@ TEST_F(OldDownloadListTest, SwipingAFinishedRowRemovesItsRecordAndCopyAndMarksIt
   list()->refreshDataView();
   ui::Automation::settle();
 
-  list()->tableView_commitEditingStyle_forRowAtIndexPath(*list()->tableView(), ui::TableViewCellEditingStyle::Delete,
-                                                         ui::IndexPath::indexPathForRow_inSection(0, 1));
+  ASSERT_EQ(corvane::test::swipeRowAndChoose(list()->tableView(), ui::IndexPath::indexPathForRow_inSection(0, 1), "清除"),
+            std::vector<std::string>{"清除"});
   ns::RunLoop::main().drain();
   EXPECT_TRUE(done->isDeleted());
   EXPECT_FALSE(cachedExists("downloadCache/done.pdf"));

@@ -141,11 +141,15 @@ class OldUploadListFixture : public OldRequestFixture {
   std::shared_ptr<yvCategoryCell> cellAt(std::int64_t section, std::int64_t row) {
     return std::dynamic_pointer_cast<yvCategoryCell>(list_->tableView()->cellForRowAtIndexPath({section, row}));
   }
-  // A tap on the control of a running row.
+  // A finger on the ring of a running row, which its control button takes;
+  // where the row hides its ring (a failed upload) the finger lands on the
+  // row at the ring's place.
   void tapControl(std::int64_t row) {
     auto cell = cellAt(0, row);
     ASSERT_TRUE(cell);
-    list_->didSelectedBtnToControlProgressWithBtn_withCell(cell->controlProgressBtn(), *cell);
+    auto ring = cell->progressView();
+    if (!ring->isHidden()) return ui::Automation::tap(ring);
+    ui::Automation::tapAt(cell, ring->superview()->convertPoint_toView(ring->center(), cell.get()));
   }
 
   corvane::test::TempDir home_;

@@ -26,6 +26,7 @@
 #include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/RowSwipe.h"
+#include "tests/support/RunningSectionAims.h"
 #include "tests/support/GoingRun.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/FullDiskRows.h"
@@ -46,6 +47,15 @@ class OldUploadListTest : public OldUploadListFixture {
     for (const auto& sub : header->subviews())
       if (sub->tag() == UploadViewController::kAllHandleButtonTag) return std::dynamic_pointer_cast<ui::Button>(sub);
     return nullptr;
+  }
+  // A finger on the running section's "all" button as the table shows it.
+  void tapShownAllButton() {
+    ui::Automation::settle();
+    auto header = list_->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    auto button = header->viewWithTag(UploadViewController::kAllHandleButtonTag);
+    ASSERT_TRUE(button);
+    ui::Automation::tap(button);
   }
   std::string headerTitle(std::int64_t section) {
     auto header = list_->getHeaderViewWithSection(section);
@@ -231,9 +241,7 @@ TEST_F(OldUploadListTest, PauseAllLeavesFailedAloneAndStartAllWakesOnlyThePaused
   auto paused = record("p.txt", S::Paused, 4);
   auto failed = record("f.txt", S::Failed, 5);
   refreshForced();
-  auto button = allButton();
-  ASSERT_TRUE(button);
-  list_->allHandle(button);
+  tapShownAllButton();
   EXPECT_TRUE(store().isUploadCancelled());
   for (const auto& u : {waiting, wifi, net, paused}) EXPECT_EQ(statusOf(u), statusValue(S::Paused));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
@@ -241,7 +249,7 @@ TEST_F(OldUploadListTest, PauseAllLeavesFailedAloneAndStartAllWakesOnlyThePaused
   ns::RunLoop::main().drain();
   EXPECT_TRUE(allButton()->isSelected()) << "the refreshed header offers to start";
 
-  list_->allHandle(button);
+  tapShownAllButton();
   for (const auto& u : {waiting, wifi, net, paused}) EXPECT_EQ(statusOf(u), statusValue(S::Waiting));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
   // The scheduler runs 0.2 s later, on the upload queue: offline it parks
@@ -344,6 +352,50 @@ TEST_F(OldUploadListTest, TheControlActsOnceWithinItsGuard) {
   EXPECT_EQ(statusOf(u), statusValue(S::Paused));
 }
 
+// The running section as a person aims at it: a finger on a row's ring works
+// that row's control; on the row itself it only deselects the row (and
+// selects it while the list is editing, so the finger did land there); on
+// the section's title nothing; on the header's button, as the table shows
+// the header, it pauses all.
+TEST_F(OldUploadListTest, AFingerOnTheRingWorksItsControlOnTheRowOnlySelectsAndOnTheHeadersButtonPausesAll) {
+  using corvane::test::RunningAim;
+  struct Case {
+    RunningAim aim;
+    S first, second;
+    bool selected;
+  };
+  const Case cases[] = {
+      {RunningAim::Ring, S::WaitingForNetwork, S::Waiting, false},
+      {RunningAim::Row, S::Waiting, S::Waiting, false},
+      {RunningAim::RowWhileEditing, S::Waiting, S::Waiting, true},
+      {RunningAim::Title, S::Waiting, S::Waiting, false},
+      {RunningAim::AllButton, S::Paused, S::Paused, false},
+  };
+  useNetwork(K::None, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(corvane::test::aimName(c.aim));
+    auto first = record("first.txt", S::Waiting, 1);
+    auto second = record("second.txt", S::Waiting, 2);
+    refreshForced();
+    corvane::test::aimAtTheRunningSection<yvCategoryCell>(list_->tableView(), c.aim,
+                                                          UploadViewController::kAllHandleButtonTag);
+    EXPECT_EQ(statusOf(first), statusValue(c.first));
+    EXPECT_EQ(statusOf(second), statusValue(c.second));
+    const auto& chosen = list_->selectedUploadIndexPath();
+    EXPECT_EQ(chosen.size() == 1 && chosen.front() == first, c.selected);
+    EXPECT_EQ(navigation_->topViewController(), list_) << "nothing opens";
+    if (!c.selected) {
+      EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty());
+    }
+    list_->tableView()->setEditing(false);
+    list_->setSelectedUploadIndexPath({});
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    drainUploadQueue();
+    treerecords::clearTree(context_);
+    resetUploadState();
+  }
+}
+
 // Deleting the uploading record pauses it, removes its copy and its record,
 // and the next waiting record is scheduled 0.6 s later; any other record
 // goes with the scheduler run at once.
@@ -370,15 +422,18 @@ TEST_F(OldUploadListTest, SwipeDeletionRemovesCopyAndRecordThenTheNextGoesOn) {
       context_->save();
     });
     refreshForced();
-    list_->tableView_commitEditingStyle_forRowAtIndexPath(*list_->tableView(), ui::TableViewCellEditingStyle::Delete,
-                                                          {0, 0});
+    // A finger swipes the row and takes its 清除; the row's going may move
+    // the clock on, so the delay counts from the choice.
+    const double chosen = ns::Clock::now();
+    ASSERT_EQ(corvane::test::swipeRowAndChoose(list_->tableView(), {0, 0}, "清除"), std::vector<std::string>{"清除"});
     EXPECT_FALSE(isStored(gone));
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_FALSE(context_->hasChanges());
     ASSERT_EQ(list_->uploadArr()[0].size(), 1u);
     EXPECT_EQ(list_->uploadArr()[0][0], next);
     if (c.delay > 0) {
-      ns::Clock::advance(c.delay - 0.01);
+      ASSERT_LT(ns::Clock::now(), chosen + c.delay - 0.01);
+      ns::Clock::advance(chosen + c.delay - 0.01 - ns::Clock::now());
       drainUploadQueue();
       EXPECT_EQ(statusOf(next), statusValue(S::Waiting));
       ns::Clock::advance(0.02);
@@ -539,17 +594,7 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
   auto networkBecomes = [&](K kind) {
     delegate->oldVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   };
-  std::shared_ptr<ui::View> header;
-  auto tapAll = [&] {
-    if (header) header->removeFromSuperview();
-    header = list_->getHeaderViewWithSection(0);
-    window_->addSubview(header);
-    std::shared_ptr<ui::Button> button;
-    for (const auto& sub : header->subviews())
-      if (sub->tag() == UploadViewController::kAllHandleButtonTag) button = std::dynamic_pointer_cast<ui::Button>(sub);
-    ASSERT_TRUE(button);
-    ui::Automation::tap(button);
-  };
+  auto tapAll = [&] { tapShownAllButton(); };
   const auto finished = [&](const std::shared_ptr<DocUpload>& u) { return statusOf(u) == statusValue(S::Finished); };
   double date = 1;
   for (const OldUploadStopRow& row : kOldUploadStopRows) {
@@ -677,8 +722,6 @@ TEST_F(OldUploadListTest, EveryStopShowsItselfWithinASecondAndTheUploadGoesOnToT
     EXPECT_EQ(corvane().uploads().size(), opened + (next ? 1 : 0));
     EXPECT_TRUE(corvane().matchesUploadedContent(goesOn->docID().value_or(""),
                                                  ns::URL::URLWithString(goesOn->fileUrl().value_or(""))->path()));
-    if (header) header->removeFromSuperview();
-    header = nullptr;
   }
 }
 
@@ -886,23 +929,12 @@ class OldShareInStopTest : public OldUploadListTest {
     screen->setPathName(std::nullopt);
     store().setAccountInvalidFlag(false);
     store().setSFlagIsLogin(true);
-    if (header_) header_->removeFromSuperview();
     DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
     OldUploadListTest::TearDown();
   }
-  // The running section's 全部暂停 or 全部开始, its header on the window as
-  // the table shows it.
-  void tapAll() {
-    if (header_) header_->removeFromSuperview();
-    header_ = list_->getHeaderViewWithSection(0);
-    ASSERT_TRUE(header_);
-    window_->addSubview(header_);
-    std::shared_ptr<ui::Button> button;
-    for (const auto& sub : header_->subviews())
-      if (sub->tag() == UploadViewController::kAllHandleButtonTag) button = std::dynamic_pointer_cast<ui::Button>(sub);
-    ASSERT_TRUE(button);
-    ui::Automation::tap(button);
-  }
+  // The running section's 全部暂停 or 全部开始, in its header as the table
+  // shows it.
+  void tapAll() { tapShownAllButton(); }
   static std::string inbox() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
   // A file the platform put into the Inbox, of bytes its size makes,
   // handed to the share-in screen as the application delegate presents it
@@ -953,7 +985,6 @@ class OldShareInStopTest : public OldUploadListTest {
         ->path();
   }
   std::shared_ptr<shareFileUploadNavigationController> shareIn_;
-  std::shared_ptr<ui::View> header_;
 };
 
 // Each stop in the middle of a part of a shared-in file's upload: within a

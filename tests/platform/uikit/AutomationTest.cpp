@@ -673,6 +673,25 @@ TEST_F(AutomationTest, SwipesPansAndDragsAimedAtAContainerReachWhatLiesOnTop) {
   Automation::drag(box, {{10, 10}, {90, 70}});
   EXPECT_TRUE(inner->log.empty());
   EXPECT_EQ(screen->log, (std::vector<std::string>{"touches"}));
+
+  // On the inner view again: covered by a lid, or taking no touches, it
+  // hears nothing and the touches go up from what the finger met.
+  for (const bool covered : {true, false}) {
+    SCOPED_TRACE(covered ? "covered" : "taking no touches");
+    inner->log.clear();
+    screen->log.clear();
+    if (covered) {
+      box->addSubview(lid);
+    } else {
+      inner->setUserInteractionEnabled(false);
+    }
+    Automation::settle();
+    Automation::drag(box, {{60, 60}, {90, 70}});
+    EXPECT_TRUE(inner->log.empty());
+    EXPECT_EQ(screen->log, (std::vector<std::string>{"touches"}));
+    lid->removeFromSuperview();
+    inner->setUserInteractionEnabled(true);
+  }
 }
 
 // A screen that ends editing on every touch (a common way to take the
