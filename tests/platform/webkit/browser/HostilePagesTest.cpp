@@ -27,6 +27,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
 #include "platform/webkit/Browser.h"
+#include "platform/webkit/PageDriverParts.h"
 #include "platform/webkit/WebView.h"
 #include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
@@ -231,7 +232,9 @@ TEST_F(HostilePages, ANewLoadReplacesAPageThatADialogOrAScriptHolds) {
 
 // A page whose handlers of its leaving never end gives way as a spinning
 // one does: the view's next load ends, and so does the view's close, which
-// leaves nothing holding the program.
+// leaves nothing holding the program: the closed page's handlers are ended
+// and the page is kept at rest for the next view; one whose own script
+// spins is let go.
 TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose) {
   struct Case {
     const char* what;
@@ -264,6 +267,11 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
   closed.push_back({"a script spins", nullptr});
   for (const auto& c : closed) {
     SCOPED_TRACE(std::string("closed: ") + c.what);
+    // The page the case before kept goes: this view's page is a new one.
+    bool closedLeft = false;
+    wk::detail::closeWhatPagesLeft([&] { closedLeft = true; });
+    ns::RunLoop::main().runUntil([&] { return closedLeft; });
+    ui::Automation::waitUntilIdle();
     const auto before = browserPages();
     auto closing = std::make_shared<PageProbe>();
     auto other = makeView(closing);
@@ -279,7 +287,10 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     other.reset();
     ui::Automation::waitUntilIdle();
     EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
-    EXPECT_EQ(browserPages().count(made[0]), 0u) << "the browser still holds the closed page";
+    const bool kept = c.script != nullptr;
+    EXPECT_EQ(browserPages().count(made[0]), kept ? 1u : 0u)
+        << (kept ? "the closed page was not kept" : "the browser still holds the closed page");
+    EXPECT_EQ(wk::detail::targetRouter().kept != nullptr, kept);
     // The browser goes on for the views left.
     EXPECT_EQ(load(next).back(), "finish");
   }
