@@ -31,7 +31,7 @@ inline double between(const Reading& before, const Reading& after) {
 // it, read as its two ends come by: poll() whenever, done() once both came.
 class SecondAfter {
  public:
-  explicit SecondAfter(std::chrono::steady_clock::time_point from) : from_(from) {}
+  explicit SecondAfter(std::chrono::steady_clock::time_point from) : from_(from), start_(now()) {}
   void poll() {
     const auto since = std::chrono::steady_clock::now() - from_;
     if (!first_ && since >= std::chrono::seconds(1)) first_ = now();
@@ -39,9 +39,12 @@ class SecondAfter {
   }
   bool done() const { return second_.has_value(); }
   double seconds() const { return done() ? between(*first_, *second_) : 0; }
+  // And in the second before, from its making.
+  double firstSecond() const { return done() ? between(start_, *first_) : 0; }
 
  private:
   std::chrono::steady_clock::time_point from_;
+  Reading start_;
   std::optional<Reading> first_, second_;
 };
 
