@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -262,10 +263,14 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
     ui::Automation::waitUntilIdle();
   }
-  // Closed, a page may also be running a script of its own then.
+  // Closed, a page may also be running a script of its own then, one kept
+  // for the next view or one closed at once, as one that could run on is.
   auto closed = cases;
-  closed.push_back({"a script spins", nullptr});
-  for (const auto& c : closed) {
+  closed.push_back({"a script spins", "0"});
+  closed.push_back({"a script spins in a page that could run on", "window.socket = new WebSocket('ws://127.0.0.1:1/')"});
+  const std::size_t spinning = cases.size();
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    const auto& c = closed[i];
     SCOPED_TRACE(std::string("closed: ") + c.what);
     // The page the case before kept goes: this view's page is a new one.
     bool closedLeft = false;
@@ -282,12 +287,18 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     for (const auto& page : browserPages())
       if (!before.count(page)) made.push_back(page);
     ASSERT_EQ(made.size(), 1u);
-    if (c.script) evaluate(*other, std::string(c.script) + "; 0");
-    else other->evaluateJavaScript_completionHandler("for (;;) {}", nullptr);
+    const bool kept = i < spinning;
+    // A spin that begins once the answer came: the close meets it.
+    evaluate(*other, std::string(c.script) + (kept ? "" : "; setTimeout(function () { for (;;) {} }, 0)") + "; 0");
+    const auto start = std::chrono::steady_clock::now();
     other.reset();
     ui::Automation::waitUntilIdle();
     EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
-    const bool kept = c.script != nullptr;
+    // A page held by its script has it ended half a second after its close
+    // and goes; the bound a page being left has (3 s) would pass this.
+    if (!kept)
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.5)
+          << "the closed page went on using its renderer";
     EXPECT_EQ(browserPages().count(made[0]), kept ? 1u : 0u)
         << (kept ? "the closed page was not kept" : "the browser still holds the closed page");
     EXPECT_EQ(wk::detail::targetRouter().kept != nullptr, kept);
