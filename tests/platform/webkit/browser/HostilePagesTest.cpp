@@ -263,8 +263,10 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
     ui::Automation::waitUntilIdle();
   }
-  // Closed, a page may also be running a script of its own then, one kept
-  // for the next view or one closed at once, as one that could run on is.
+  // Closed, a page may also be running a script of its own then: one that
+  // may be kept for the next view (its script ended, it is kept clean, or
+  // it is let go: whichever comes first), or one closed at once, as one
+  // that could run on is.
   auto closed = cases;
   closed.push_back({"a script spins", "0"});
   closed.push_back({"a script spins in a page that could run on", "window.socket = new WebSocket('ws://127.0.0.1:1/')"});
@@ -287,21 +289,23 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     for (const auto& page : browserPages())
       if (!before.count(page)) made.push_back(page);
     ASSERT_EQ(made.size(), 1u);
-    const bool kept = i < spinning;
+    const bool spins = i >= spinning;
     // A spin that begins once the answer came: the close meets it.
-    evaluate(*other, std::string(c.script) + (kept ? "" : "; setTimeout(function () { for (;;) {} }, 0)") + "; 0");
+    evaluate(*other, std::string(c.script) + (spins ? "; setTimeout(function () { for (;;) {} }, 0)" : "") + "; 0");
     const auto start = std::chrono::steady_clock::now();
     other.reset();
     ui::Automation::waitUntilIdle();
     EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
-    // A page held by its script has it ended half a second after its close
-    // and goes; the bound a page being left has (3 s) would pass this.
-    if (!kept)
+    // A page held by its script has it ended half a second after its close;
+    // the bound a page being left has (3 s) would pass this.
+    if (spins)
       EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.5)
           << "the closed page went on using its renderer";
+    const bool kept = wk::detail::targetRouter().kept != nullptr;
+    EXPECT_EQ(kept, i < closed.size() - 1 && (kept || !spins))
+        << (spins ? "a page that could run on was kept" : "the closed page was not kept");
     EXPECT_EQ(browserPages().count(made[0]), kept ? 1u : 0u)
-        << (kept ? "the closed page was not kept" : "the browser still holds the closed page");
-    EXPECT_EQ(wk::detail::targetRouter().kept != nullptr, kept);
+        << (kept ? "the kept page is not the closed one" : "the browser still holds the closed page");
     // The browser goes on for the views left.
     EXPECT_EQ(load(next).back(), "finish");
   }
