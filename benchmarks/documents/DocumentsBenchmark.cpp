@@ -31,6 +31,8 @@
 //                         failed_min_ms and failed_max_ms), and
 //   failed_after_bytes_ms from the storage service's answer with the
 //                         document's bytes to the failure text
+//   renderer_busy_ms      pictures_pdf_closed: the processor the renderers
+//                         use from 1 s after the view's close to 2 s
 //
 //   build-release/benchmarks/documents/documents_benchmark
 //
@@ -44,6 +46,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +55,7 @@
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
 #include "benchmarks/OwnPeak.h"
+#include "benchmarks/RendererBusy.h"
 #include "benchmarks/ScratchDir.h"
 #include "common/preview/PackagePages.h"
 #include "benchmarks/SignedInStore.h"
@@ -144,7 +148,8 @@ int opened = 0;
 // The preview of the file shown until the page answers `shown` true; the
 // seconds it took. Fails on the page's failure text.
 double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = kFirstPageDrawn,
-                       std::chrono::steady_clock::time_point* shownAtOut = nullptr) {
+                       std::chrono::steady_clock::time_point* shownAtOut = nullptr,
+                       const std::function<void()>& closed = nullptr) {
   World& w = world();
   auto entry = record(file);
   ++opened;
@@ -172,6 +177,7 @@ double openToFirstPage(const corvane::test::OrgEntry& file, const char* shown = 
     *shownAtOut = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   web.reset();
   screen.reset();
+  if (closed) closed();
   backToTheList();
   return seconds;
 }
@@ -410,6 +416,32 @@ void pictures_docx_kept_open(benchmark::State& state) {
 }
 BENCHMARK(pictures_pdf_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(pictures_docx_kept_open)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 38 MB picture PDF closed as its first page is drawn (its other pages
+// and pictures still on their way): the processor its renderers use in the
+// second from 1 s after the close to 2 s (renderer_busy_ms, with min and
+// max), and in the second before (renderer_first_second_ms).
+void pictures_pdf_closed(benchmark::State& state) {
+  warm();
+  auto file = hosted("twelve-pictures.pdf");
+  std::vector<double> first, busy;
+  for (auto _ : state) {
+    std::optional<renderer_busy::SecondAfter> after;
+    std::shared_ptr<ns::Timer> reading;
+    openToFirstPage(file, kFirstPageDrawn, nullptr, [&] {
+      after.emplace(std::chrono::steady_clock::now());
+      reading = ns::Timer::scheduledTimerWithTimeInterval(0.005, true, [&](ns::Timer&) { after->poll(); });
+    });
+    ns::RunLoop::main().runUntil([&] { return after->done(); });
+    reading->invalidate();
+    first.push_back(after->firstSecond());
+    busy.push_back(after->seconds());
+    state.SetIterationTime(busy.back());
+  }
+  countMilliseconds(state, "renderer_busy", busy);
+  countMilliseconds(state, "renderer_first_second", first);
+}
+BENCHMARK(pictures_pdf_closed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A preview kept open from its first page to its last: the seconds to page
 // 1 drawn from making the screen, and to the last page drawn from its being

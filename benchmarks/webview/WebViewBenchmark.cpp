@@ -12,12 +12,17 @@
 //                    3 s); failed: the share of loads that failed as the
 //                    end of a page out of reach
 //   close_spinning/* from the close of a view whose page spins until the
-//                    browser has let the page go (its target gone);
-//                    released_ms: until no activity token lived
+//                    browser has let the page go (its target gone) or
+//                    the page came clean, kept for the next view (kept:
+//                    the share of those); released_ms: until no activity
+//                    token lived;
+//                    busy_after_1s_ms: as for next_view
 //   next_view/*      from the close of a view whose page spins in such a
 //                    handler to the finished load of the next view (which
 //                    waits for the page kept for it, up to one bound);
-//                    released_ms: until no activity token lived
+//                    released_ms: until no activity token lived;
+//                    busy_after_1s_ms: the processor the renderers used
+//                    from 1 s after the close to 2 s
 //   replaced/*       from a new load to the answer, as cancelled, of the
 //                    dialog the page before holds unanswered; finish_ms: to
 //                    the new load's finish
@@ -60,6 +65,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "benchmarks/RendererBusy.h"
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/transfer/LoopbackFileServer.h"
 #include "platform/foundation/Bundle.h"
@@ -311,18 +317,28 @@ void close_spinning(benchmark::State& state, Spin spin) {
     if (made.size() != 1) throw std::runtime_error("the view's page is not the one new page of the browser");
     const std::string target = made.front();
     const auto start = std::chrono::steady_clock::now();
+    renderer_busy::SecondAfter busy(start);
+    auto reading = ns::Timer::scheduledTimerWithTimeInterval(0.005, true, [&busy](ns::Timer&) { busy.poll(); });
     page.view.reset();
     untilIdle();
     const double released = secondsSince(start);
+    // Idle, a page still kept came clean: its handler was ended, and it
+    // waits at rest for the next view.
+    const bool kept = wk::detail::targetRouter().kept != nullptr;
+    double gone = released;
     // Asked every 5 ms: the browser's list is the only word of its page's end.
-    while (browserPages().count(target)) {
+    for (bool there = !kept; there || !busy.done();) {
+      if (there && !(there = browserPages().count(target) > 0)) gone = secondsSince(start);
       if (secondsSince(start) > kHangSeconds) throw std::runtime_error("the browser still held the closed page");
       bool due = false;
       auto timer = ns::Timer::scheduledTimerWithTimeInterval(0.005, false, [&due](ns::Timer&) { due = true; });
       ns::RunLoop::main().runUntil([&] { return due; });
     }
-    state.SetIterationTime(secondsSince(start));
+    reading->invalidate();
+    state.SetIterationTime(gone);
     state.counters["released_ms"] = released * 1000;
+    state.counters["kept"] = kept ? 1 : 0;
+    state.counters["busy_after_1s_ms"] = busy.seconds() * 1000;
     untilIdle();
   }
 }
@@ -338,6 +354,8 @@ void next_view(benchmark::State& state, Spin spin) {
   for (auto _ : state) {
     auto page = spinningPage(spin);
     const auto start = std::chrono::steady_clock::now();
+    renderer_busy::SecondAfter busy(start);
+    auto reading = ns::Timer::scheduledTimerWithTimeInterval(0.005, true, [&busy](ns::Timer&) { busy.poll(); });
     page.view.reset();
     ShownPage next;
     next.view = wk::WebView::create({0, 0, 375, 667});
@@ -348,6 +366,10 @@ void next_view(benchmark::State& state, Spin spin) {
     if (next.finish->failed) throw std::runtime_error("the next view's load failed");
     untilIdle();
     state.counters["released_ms"] = secondsSince(start) * 1000;
+    // The next view's page is at rest: what runs is the closed one's.
+    ns::RunLoop::main().runUntil([&] { return busy.done(); });
+    reading->invalidate();
+    state.counters["busy_after_1s_ms"] = busy.seconds() * 1000;
     next.view.reset();
     untilIdle();
   }

@@ -856,14 +856,11 @@ std::string Browser::profileFolder() const {
   return impl_->profile;
 }
 
-long Browser::peakMemoryKB() const {
-  pid_t root;
-  {
-    std::lock_guard lock(impl_->m);
-    root = impl_->keeper;
-  }
-  if (root <= 0) return 0;
-  // The keeper's descendants: the browser and its helpers.
+namespace {
+
+// The keeper's descendants: the browser and its helpers.
+std::set<pid_t> descendantsOf(pid_t root) {
+  if (root <= 0) return {};
   std::map<pid_t, pid_t> parent;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -886,14 +883,54 @@ long Browser::peakMemoryKB() const {
       if (tree.count(ppid) && tree.insert(pid).second) grew = true;
   }
   tree.erase(root);
+  return tree;
+}
+
+}  // namespace
+
+int Browser::keeperProcess() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->keeper;
+}
+
+long Browser::peakMemoryKB() const {
   long total = 0;
-  for (pid_t pid : tree) {
+  for (pid_t pid : descendantsOf(keeperProcess())) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
       if (line.rfind("VmHWM:", 0) == 0) total += std::atol(line.c_str() + 6);
   }
   return total;
+}
+
+std::vector<std::pair<int, double>> Browser::rendererProcessorSeconds() const {
+  static const long ticks = sysconf(_SC_CLK_TCK);
+  std::vector<std::pair<int, double>> used;
+  if (ticks <= 0) return used;
+  for (pid_t pid : descendantsOf(keeperProcess())) {
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream cmdline(folder + "/cmdline");
+    const std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    // The zygote's children name their kind in a title of their own.
+    const auto kind = command.find("--type=renderer");
+    if (kind == std::string::npos) continue;
+    const std::size_t after = kind + std::strlen("--type=renderer");
+    if (after < command.size() && command[after] != '\0' && command[after] != ' ') continue;
+    std::ifstream stat(folder + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    // After the name: the state and ten fields, then utime and stime.
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    for (int i = 0; i < 11 && rest >> field; ++i) {
+    }
+    unsigned long long user = 0, system = 0;
+    if (rest >> user >> system) used.emplace_back(pid, static_cast<double>(user + system) / static_cast<double>(ticks));
+  }
+  return used;
 }
 
 }  // namespace wk::detail

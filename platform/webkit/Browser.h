@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -101,12 +103,16 @@ class Browser {
   // The browser process's resident memory at its peak so far, in kilobytes,
   // summed over its processes (0 when unknown).
   long peakMemoryKB() const;
+  // The processor time each renderer process now running has used so far,
+  // in seconds, by process id.
+  std::vector<std::pair<int, double>> rendererProcessorSeconds() const;
 
   ~Browser();
 
  private:
   Browser();
   static void stopReadingAtExit();
+  int keeperProcess() const;
   void sendMessage(const std::string& method, const nlohmann::json& params, const std::string& sessionId,
                    ReplyHandler handler, bool awaitsReply);
   struct Impl;

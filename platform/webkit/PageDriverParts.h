@@ -171,6 +171,13 @@ void readiedPageWent(bool kept);
 // is closed and the browser's workers are ended; `then` runs on the main
 // queue once they are gone (or the bound for it is spent).
 void closeWhatPagesLeft(std::function<void()> then);
+// A question (a script) the page of the session must answer within the
+// limit (real time: the browser's): one that cannot, because its script
+// runs on, has that script ended while held says it still holds what
+// waits. Then runs once either way on the main queue, told whether the page
+// answered in time.
+void cutOffSessionIfBusy(const std::string& sessionId, double limitSeconds, std::function<bool()> held,
+                         std::function<void(bool answered)> then, const std::string& question = "0");
 // Whether a worker of one of these origins runs in the browser.
 bool workerOfOrigins(const std::set<std::string>& origins);
 // A view's load of the address begins once every worker of its origin that

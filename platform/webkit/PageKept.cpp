@@ -46,6 +46,12 @@ constexpr double kMakeOwnAheadSeconds = 0.3;
 // How long (real seconds) a view waits for the page readied ahead to load.
 constexpr double kAwaitReadiedSeconds = 2;
 std::atomic<double> awaitReadiedSeconds{kAwaitReadiedSeconds};
+// How long (real seconds) the page's way to an empty document may go
+// before the page is asked whether a handler of its leaving runs on, and
+// how long it has to answer before that handler is ended: the renderer of
+// a view that went is at rest within a second, two such handlers included.
+constexpr double kKeptLeavingGraceSeconds = 0.25;
+constexpr double kKeptLeavingAnswerSeconds = 0.25;
 // The most origins a page forgets; one of more is closed instead.
 constexpr std::size_t kMostOrigins = 4;
 
@@ -65,6 +71,7 @@ struct KeptPage {
   std::size_t next = 0;               // the origin whose empty document is on its way
   bool loading = false;               // that document has not loaded yet
   bool committed = false;             // it is the page's document
+  bool cutOff = false;                // a handler of its leaving was ended
   std::uint64_t scriptRound = 0;      // the view's handler script in force
   bool scriptUnnamed = false;         // and its name has not come yet
   std::vector<std::weak_ptr<PageDriver>> claims;
@@ -163,6 +170,64 @@ void forgetHistory(const std::shared_ptr<KeptPage>& page) {
   });
 }
 
+// Whether the page is still leaving a document for an empty one.
+bool leaving(const std::shared_ptr<KeptPage>& page, std::size_t next) {
+  return current(page) && page->loading && !page->committed && page->next == next;
+}
+
+// The document the page leaves runs its handlers of leaving (pagehide,
+// unload, visibilitychange, beforeunload) before the empty one commits: one
+// that runs on is ended, each in turn, and the page comes clean as one at
+// rest does. One that answers is given the grace again.
+void watchLeaving(const std::shared_ptr<KeptPage>& page, double grace) {
+  std::weak_ptr<KeptPage> weak = page;
+  const std::size_t next = page->next;
+  std::thread([weak, next, grace] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(grace));
+    ns::DispatchQueue::main()->async([weak, next] {
+      auto page = weak.lock();
+      if (!page || !leaving(page, next)) return;
+      cutOffSessionIfBusy(
+          page->sessionId, kKeptLeavingAnswerSeconds,
+          [weak, next] {
+            auto kept = weak.lock();
+            if (!kept || !leaving(kept, next)) return false;
+            kept->cutOff = true;
+            return true;
+          },
+          [weak, next](bool answered) {
+            auto kept = weak.lock();
+            if (kept && leaving(kept, next)) watchLeaving(kept, answered ? kKeptLeavingGraceSeconds : 0);
+          });
+    });
+  }).detach();
+}
+
+void forgetNext(const std::shared_ptr<KeptPage>& page);
+
+// The document the view left stops loading before the page leaves it: a
+// script of it that began once the page was on its way would hold the way,
+// and the browser holds every message to the page until the next document
+// comes, its end included. One that runs on now is ended, and the page asked
+// again.
+void stopDocument(const std::shared_ptr<KeptPage>& page) {
+  std::weak_ptr<KeptPage> weak = page;
+  cutOffSessionIfBusy(
+      page->sessionId, kKeptLeavingAnswerSeconds,
+      [weak] {
+        auto kept = weak.lock();
+        return kept && current(kept) && !kept->loading;
+      },
+      [weak](bool answered) {
+        auto kept = weak.lock();
+        if (!kept || !current(kept) || kept->loading) return;
+        if (!answered) return stopDocument(kept);
+        stepTaken(*kept);
+        forgetNext(kept);
+      },
+      "window.stop(); 0");
+}
+
 // The next origin's empty document, or the history once all are forgotten.
 void forgetNext(const std::shared_ptr<KeptPage>& page) {
   if (page->next >= page->origins.size()) return forgetHistory(page);
@@ -175,26 +240,35 @@ void forgetNext(const std::shared_ptr<KeptPage>& page) {
                              if (failed && current(page)) giveUp(page);
                            });
                          });
+  watchLeaving(page, kKeptLeavingGraceSeconds);
 }
 
 // The empty document has loaded: the documents before are gone, and it
 // forgets its origin's storage (the answer names the origin it forgot).
-void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
-  if (!page->loading || !page->committed) return;
-  page->loading = false;
-  stepTaken(*page);
+// An end asked of a handler that had ended meanwhile ends the next script
+// instead, which may be this one: the script is asked once again then.
+void forgetOrigin(const std::shared_ptr<KeptPage>& page, bool again) {
   Browser::shared().send("Runtime.evaluate", {{"expression", kForgetScript}, {"returnByValue", true}}, page->sessionId,
-                         [page](const Reply& reply) {
+                         [page, again](const Reply& reply) {
                            std::string origin;
                            if (reply.result) origin = textField(objectField(*reply.result, "result"), "value");
-                           ns::DispatchQueue::main()->async([page, origin] {
+                           ns::DispatchQueue::main()->async([page, origin, again] {
                              if (!current(page)) return;
+                             if (origin.empty() && !again && std::exchange(page->cutOff, false))
+                               return forgetOrigin(page, true);
                              if (page->next >= page->origins.size() || origin != page->origins[page->next]) return giveUp(page);
                              stepTaken(*page);
                              ++page->next;
                              forgetNext(page);
                            });
                          });
+}
+
+void emptyDocumentLoaded(const std::shared_ptr<KeptPage>& page) {
+  if (!page->loading || !page->committed) return;
+  page->loading = false;
+  stepTaken(*page);
+  forgetOrigin(page, false);
 }
 
 // What the page does on its way out: its empty documents are answered here,
@@ -297,9 +371,9 @@ bool keepPage(PageDriver& driver) {
     // Cleaning begins once the script's name comes; the step limit bounds the wait.
     page->scriptUnnamed = true;
   } else if (driver.scriptId.empty()) {
-    forgetNext(page);
+    stopDocument(page);
   } else {
-    send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", driver.scriptId}}, forgetNext);
+    send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", driver.scriptId}}, stopDocument);
   }
   return true;
 }
@@ -316,7 +390,7 @@ void keptScriptNamed(const std::string& sessionId, std::uint64_t round, const st
   if (!page->scriptUnnamed) return;
   page->scriptUnnamed = false;
   if (scriptId.empty()) return giveUp(page);
-  send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}}, forgetNext);
+  send(page, "Page.removeScriptToEvaluateOnNewDocument", {{"identifier", scriptId}}, stopDocument);
 }
 
 void closeWhatPagesLeft(std::function<void()> then) {

@@ -93,6 +93,15 @@ void PageDriver::releasePage(std::function<void()> then) {
 // Then runs once either way, told whether the page answered in time.
 void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held,
                               std::function<void(bool answered)> then) {
+  std::weak_ptr<PageDriver> weak = shared_from_this();
+  cutOffSessionIfBusy(sessionId, limitSeconds, [weak, held = std::move(held)] {
+    auto self = weak.lock();
+    return self && self->state == State::Ready && (!held || held());
+  }, std::move(then));
+}
+
+void cutOffSessionIfBusy(const std::string& sessionId, double limitSeconds, std::function<bool()> held,
+                         std::function<void(bool answered)> then, const std::string& question) {
   struct Check {
     std::mutex m;
     std::condition_variable cv;
@@ -107,19 +116,17 @@ void PageDriver::cutOffIfBusy(double limitSeconds, std::function<bool()> held,
     auto next = std::move(check->then);
     next(answered);
   };
-  std::weak_ptr<PageDriver> weak = shared_from_this();
-  std::thread([check, weak, go, limitSeconds, held] {
+  std::thread([check, sessionId, go, limitSeconds, held] {
     std::unique_lock lock(check->m);
     if (check->cv.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return check->answered; }))
       return;
-    ns::DispatchQueue::main()->async([weak, go, held] {
+    ns::DispatchQueue::main()->async([sessionId, go, held] {
       // An end asked of a page with no script running would end its next.
-      if (auto self = weak.lock(); self && self->state == State::Ready && (!held || held()))
-        self->send("Runtime.terminateExecution", json::object());
+      if (held()) Browser::shared().send("Runtime.terminateExecution", json::object(), sessionId);
       go(false);
     });
   }).detach();
-  send("Runtime.evaluate", {{"expression", "0"}}, [check, go](const Reply&) {
+  Browser::shared().send("Runtime.evaluate", {{"expression", question}}, sessionId, [check, go](const Reply&) {
     {
       std::lock_guard lock(check->m);
       check->answered = true;

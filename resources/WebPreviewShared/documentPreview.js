@@ -34,7 +34,7 @@
   // A PDF larger than its first answer is read in ranges as its pages need
   // them, none larger than a range answer: what the page is handed, and what
   // it holds, does not grow with the document.
-  var PDF_FIRST_BYTES = 4 << 20;
+  var PDF_FIRST_BYTES = 1 << 20;
   var PDF_RANGE_BYTES = 1 << 20;
   // The most pixels of a picture the viewer decodes (5,792 by 5,792, some
   // 450 MB of the browser's at most): a larger one is left out of its page,

@@ -1,7 +1,7 @@
 // PDFs of pictures held in every way a page holds them, lying wherever in
 // the file, and of forms that name themselves: each read whole or in ranges
 // must draw every page as poppler draws it (PreviewKinds.h checks that).
-// All past a page's first answer (4 MiB), so that a reader in ranges reads
+// All past a page's first answer (1 MiB), so that a reader in ranges reads
 // them in ranges.
 #pragma once
 

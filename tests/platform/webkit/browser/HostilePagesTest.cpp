@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
 #include "platform/webkit/Browser.h"
+#include "platform/webkit/PageDriverParts.h"
 #include "platform/webkit/WebView.h"
 #include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/webkit/browser/PageProbe.h"
@@ -233,7 +235,9 @@ TEST_F(HostilePages, ANewLoadReplacesAPageThatADialogOrAScriptHolds) {
 
 // A page whose handlers of its leaving never end gives way as a spinning
 // one does: the view's next load ends, and so does the view's close, which
-// leaves nothing holding the program.
+// leaves nothing holding the program: the closed page's handlers are ended
+// and the page is kept at rest for the next view; one whose own script
+// spins is let go.
 TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose) {
   struct Case {
     const char* what;
@@ -261,11 +265,22 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value("Next"));
     ui::Automation::waitUntilIdle();
   }
-  // Closed, a page may also be running a script of its own then.
+  // Closed, a page may also be running a script of its own then: one that
+  // may be kept for the next view (its script ended, it is kept clean, or
+  // it is let go: whichever comes first), or one closed at once, as one
+  // that could run on is.
   auto closed = cases;
-  closed.push_back({"a script spins", nullptr});
-  for (const auto& c : closed) {
+  closed.push_back({"a script spins", "0"});
+  closed.push_back({"a script spins in a page that could run on", "window.socket = new WebSocket('ws://127.0.0.1:1/')"});
+  const std::size_t spinning = cases.size();
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    const auto& c = closed[i];
     SCOPED_TRACE(std::string("closed: ") + c.what);
+    // The page the case before kept goes: this view's page is a new one.
+    bool closedLeft = false;
+    wk::detail::closeWhatPagesLeft([&] { closedLeft = true; });
+    ns::RunLoop::main().runUntil([&] { return closedLeft; });
+    ui::Automation::waitUntilIdle();
     const auto before = browserPages();
     auto closing = std::make_shared<PageProbe>();
     auto other = makeView(closing);
@@ -276,12 +291,23 @@ TEST_F(HostilePages, APageThatSpinsAsItIsLeftGivesWayToTheNextLoadAndToItsClose)
     for (const auto& page : browserPages())
       if (!before.count(page)) made.push_back(page);
     ASSERT_EQ(made.size(), 1u);
-    if (c.script) evaluate(*other, std::string(c.script) + "; 0");
-    else other->evaluateJavaScript_completionHandler("for (;;) {}", nullptr);
+    const bool spins = i >= spinning;
+    // A spin that begins once the answer came: the close meets it.
+    evaluate(*other, std::string(c.script) + (spins ? "; setTimeout(function () { for (;;) {} }, 0)" : "") + "; 0");
+    const auto start = std::chrono::steady_clock::now();
     other.reset();
     ui::Automation::waitUntilIdle();
     EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
-    EXPECT_EQ(browserPages().count(made[0]), 0u) << "the browser still holds the closed page";
+    // A page held by its script has it ended half a second after its close;
+    // the bound a page being left has (3 s) would pass this.
+    if (spins)
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.5)
+          << "the closed page went on using its renderer";
+    const bool kept = wk::detail::targetRouter().kept != nullptr;
+    EXPECT_EQ(kept, i < closed.size() - 1 && (kept || !spins))
+        << (spins ? "a page that could run on was kept" : "the closed page was not kept");
+    EXPECT_EQ(browserPages().count(made[0]), kept ? 1u : 0u)
+        << (kept ? "the kept page is not the closed one" : "the browser still holds the closed page");
     // The browser goes on for the views left.
     EXPECT_EQ(load(next).back(), "finish");
   }

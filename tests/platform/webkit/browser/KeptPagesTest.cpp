@@ -489,10 +489,10 @@ TEST_F(KeptPages, TheBrowsersWorkersDoNotGrowWithTheViews) {
   EXPECT_TRUE(workersEnd());
 }
 
-// A page that spins in a handler of its leaving is given up within one
+// A page that spins in a handler of its leaving is done with within one
 // bound of the kept page (not two: the step its cleaning takes first gives
 // it no second), for the next view and for the program's idleness alike.
-TEST_F(KeptPages, APageThatSpinsAsItIsLeftIsGivenUpWithinOneBound) {
+TEST_F(KeptPages, APageThatSpinsAsItIsLeftIsDoneWithWithinOneBound) {
   wk::detail::setKeptPageStepLimitForTesting(0);
   // The kept page's bound, and what the next view's own page may take
   // beyond it on a busy machine; a second bound would pass it.
@@ -526,6 +526,46 @@ TEST_F(KeptPages, APageThatSpinsAsItIsLeftIsGivenUpWithinOneBound) {
       EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kMost)
           << "the page held the program past one bound";
     }
+  }
+}
+
+// Such a handler is ended, each in turn, and the page comes clean as one at
+// rest does: the program goes idle with the page kept, and the next view
+// takes that page, not one of its own, with nothing of the handlers left.
+TEST_F(KeptPages, APageWhoseHandlersOfLeavingSpinHasThemEndedAndIsKept) {
+  TestServer server;
+  serveWorkers(server);
+  const std::vector<std::vector<const char*>> cases = {
+      {"pagehide"}, {"beforeunload"}, {"unload"}, {"visibilitychange"}, {"pagehide", "unload"}};
+  for (const auto& handlers : cases) {
+    std::string script, what;
+    for (const char* handler : handlers) {
+      script += std::string("addEventListener('") + handler + "', function () { for (;;) {} });";
+      what += std::string(what.empty() ? "" : ", ") + handler;
+    }
+    SCOPED_TRACE(what);
+    auto firstProbe = std::make_shared<PageProbe>();
+    auto first = makeView(firstProbe, "First");
+    ASSERT_TRUE(first->loadRequest(server.urlForPath("/page")));
+    firstProbe->waitForEnd();
+    ASSERT_EQ(firstProbe->events.back(), "finish");
+    evaluate(*first, script + " 0");
+    const auto before = pages();
+    first.reset();
+    ui::Automation::waitUntilIdle();
+
+    auto secondProbe = std::make_shared<PageProbe>();
+    auto second = makeView(secondProbe, "Second");
+    ASSERT_TRUE(second->loadRequest(server.urlForPath("/page")));
+    secondProbe->waitForEnd();
+    EXPECT_EQ(secondProbe->events.back(), "finish");
+    EXPECT_EQ(second->title(), "Page");
+    EXPECT_EQ(pages(), before) << "the next view did not take the page kept for it";
+    // The handlers went with the document: this page leaves at once.
+    const auto after = pages();
+    second.reset();
+    ui::Automation::waitUntilIdle();
+    EXPECT_EQ(pages(), after);
   }
 }
 
