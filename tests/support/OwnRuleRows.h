@@ -124,9 +124,14 @@ inline std::vector<TransferAnswers::Row> rowsCovered(const TransferAnswers::Tabl
   return rows;
 }
 
+// What a road's caller sees of an answer the row has read (seenOf for the
+// requests read by the one reader).
+using SeenBy = Seen (*)(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool action);
+
 inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, NonJSONAnswers::Table nonJSON,
                                           bool newGeneration, const std::vector<TransferAnswers::Row>& rows,
-                                          const std::vector<Rule>& rules, const std::vector<Open>& open) {
+                                          const std::vector<Rule>& rules, const std::vector<Open>& open,
+                                          SeenBy seenBy = seenOf) {
   std::vector<std::string_view> departing;
   ASSERT_FALSE(rows.empty());
   {
@@ -142,7 +147,7 @@ inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, N
       for (std::size_t i = 0; i < answers().size(); ++i) {
         const Answer& answer = answers()[i];
         SCOPED_TRACE(std::string(requestClass) + " answered " + answer.name);
-        const Seen seen = seenOf(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
+        const Seen seen = seenBy(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
         const Seen own = rule->own[i];
         const bool mended = (row.mend.answers & answer.kind) != 0;
         const bool leftOpen = isOpen(open, row.request, answer.kind, requestClass);
