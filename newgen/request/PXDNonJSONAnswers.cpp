@@ -18,6 +18,8 @@ constexpr Row kRows[] = {
     {"PXDUnitCertifyRequest", Shows::Nothing},
     {"PXDSecondSecurityDeviceCertifyRequest", Shows::Nothing},
     {"PXDLogoutThirdpartyReuqest", Shows::Nothing},
+    // No team named: the flag stays.
+    {"PXDGetUserOpRequest", Shows::Nothing},
     {"PXDGetDownloadUrlRequest", Shows::Nothing},
     {"PXDGetOAuthRequest", Shows::Nothing},
     {"PXDGetVcodeRequest", Shows::Nothing},

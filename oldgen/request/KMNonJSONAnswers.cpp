@@ -15,6 +15,9 @@ constexpr Row kRows[] = {
     {"KMUnitCertifyRequest", Shows::Nothing},
     {"KMGetVcodeRequest", Shows::Nothing},
     {"KMSecondSecurityDeviceCertifyRequest", Shows::Nothing},
+    // Nothing opens without "value"."url"; the sign-in page reads no key.
+    {"KMGetExtAppInfoRequest", Shows::Nothing},
+    {"KMGetOAuthRequest", Shows::Nothing},
     // Nothing found.
     {"KMDepartmentSearchRequest", Shows::EmptyList},
     {"KMGetDepartmentInfoRequest", Shows::EmptyList},

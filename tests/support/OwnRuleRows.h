@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct Rule {
   bool action;
   // What each of the five answers means by the request's own rule.
   std::array<Seen, 5> own;
+  // The old generation's, where its rule differs.
+  std::optional<std::array<Seen, 5>> oldOwn = std::nullopt;
 };
 
 // A departure left as it is: the row, the answer, why.
@@ -148,7 +151,7 @@ inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, N
         const Answer& answer = answers()[i];
         SCOPED_TRACE(std::string(requestClass) + " answered " + answer.name);
         const Seen seen = seenBy(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
-        const Seen own = rule->own[i];
+        const Seen own = !newGeneration && rule->oldOwn ? (*rule->oldOwn)[i] : rule->own[i];
         const bool mended = (row.mend.answers & answer.kind) != 0;
         const bool leftOpen = isOpen(open, row.request, answer.kind, requestClass);
         if (seen == own) {

@@ -81,9 +81,11 @@ inline const std::vector<Rule>& accountRules() {
       {K::kQuota, nullptr, "KMQuotaRequest", false, {A, A, A, A, T}},
       // The sign-in reads "autoPopUserAgreement" of any 200; none: no terms.
       {K::kBranding, "PXDGetOEMConfigRequest", "KMGetOEMConfigRequest", false, {N, A, N, H, T}},
-      // Any 200 with a body, of any length, lets the revocation follow, one
-      // carrying "errcode" too (handed to the sign-out, which revokes).
-      {K::kEraseAcknowledgement, "PXDDeviceOperationRequest", "KMDeviceOperationRequest", true, {A, A, A, H, T}},
+      // A 200 with a body of any length lets the revocation follow, one
+      // carrying "errcode" too (handed to the sign-out, which revokes); the
+      // old generation's revokes only after a 200 with data.
+      {K::kEraseAcknowledgement, "PXDDeviceOperationRequest", "KMDeviceOperationRequest", true, {A, A, A, H, T},
+       std::array<Seen, 5>{N, A, A, H, T}},
       {K::kUpdateCheck, "PXDCheckVersionUpdateRequest", nullptr, false, {N, A, N, H, T}},
       {K::kUpdatePackage, "PXDGetDownloadUrlRequest", nullptr, false, {N, A, N, H, T}},
       {K::kTeamQuery, "PXDGetUserOpRequest", "KMGetUserOpRequest", false, {N, A, N, H, T}},
@@ -154,17 +156,14 @@ inline const std::vector<Open>& roadOpenDepartures() {
       {K::kImageCode, kNotJSON, noPicture},
       {K::kSecurityDevice, kEmpty200, noResult},
       {K::kSecurityDevice, kNotJSON, noResult},
-      {K::kBranding, kNotJSON, page},
-      {K::kTeamQuery, kNotJSON, page, "PXDGetUserOpRequest"},
-      {K::kOutsideApp, kNotJSON, page, "KMGetExtAppInfoRequest"},
-      {K::kOAuthInfo, kNotJSON, page, "KMGetOAuthRequest"},
       {K::kTermsConsent, kEmpty200, consentNotTaken},
       {K::kTermsConsent, kEmptyObject, consentNotTaken},
       {K::kTermsConsent, kNotJSON, consentNotTaken},
       {K::kTermsConsent, kErrcode200, consentNotTaken},
       {K::kEraseAcknowledgement, kEmpty200,
-       "a 200 without a body lets no revocation follow, where the request's own rule revokes on a body of any "
-       "length"},
+       "a 200 without a body lets no revocation follow, where the new generation's rule revokes on a body of any "
+       "length: the row is both generations' one, and the old one's rule revokes only after data",
+       "PXDDeviceOperationRequest"},
       {K::kEraseAcknowledgement, kNotJSON,
        "the run takes a page for the server's failure and tells it, and no revocation follows, where the "
        "request's own rule revokes on any body"},

@@ -13,6 +13,7 @@
 #include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDGetUserOpRequest.h"
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
 #include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
@@ -48,6 +49,7 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDUnitCertifyRequest", [] { return std::make_shared<PXDUnitCertifyRequest>(); }},
       {"PXDSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<PXDSecondSecurityDeviceCertifyRequest>(); }},
       {"PXDLogoutThirdpartyReuqest", [] { return PXDLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
+      {"PXDGetUserOpRequest", [] { return std::make_shared<PXDGetUserOpRequest>(); }},
       {"PXDGetDownloadUrlRequest", [] { return std::make_shared<PXDGetDownloadUrlRequest>(); }},
       {"PXDGetOAuthRequest", [] { return std::make_shared<PXDGetOAuthRequest>(); }},
       {"PXDGetVcodeRequest", [] { return PXDGetVcodeRequest::initWithUUID("uuid-1"); }},

@@ -13,6 +13,8 @@
 #include "oldgen/request/KMNonJSONAnswers.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
+#include "oldgen/requests/account/KMGetExtAppInfoRequest.h"
+#include "oldgen/requests/account/KMGetOAuthRequest.h"
 #include "oldgen/requests/account/KMGetUserOpRequest.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
 #include "oldgen/requests/account/KMLogoutThirdpartyReuqest.h"
@@ -45,6 +47,8 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMUnitCertifyRequest", [] { return std::make_shared<KMUnitCertifyRequest>(); }},
       {"KMGetVcodeRequest", [] { return KMGetVcodeRequest::initWithUUID("uuid-1"); }},
       {"KMSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<KMSecondSecurityDeviceCertifyRequest>(); }},
+      {"KMGetExtAppInfoRequest", [] { return KMGetExtAppInfoRequest::init(); }},
+      {"KMGetOAuthRequest", [] { return KMGetOAuthRequest::init(); }},
       {"KMDepartmentSearchRequest", [] { return KMDepartmentSearchRequest::initWithKey("ali"); }},
       {"KMGetDepartmentInfoRequest", [] { return KMGetDepartmentInfoRequest::initWithGNS_AndMethod("", "getroots"); }},
       {"KMGetShareLinkAuthorityRequest", [] { return std::make_shared<KMGetShareLinkAuthorityRequest>(); }},
