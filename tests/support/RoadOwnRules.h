@@ -3,8 +3,10 @@
 // metadata road's. The account requests are read by the one reader; a
 // transfer road reads the judge's verdict itself: an upload step or a
 // download stage that is no success is the transfer's failure, told by its
-// map ("told"), a rendition that is no picture leaves the record failed,
-// asked again when next shown, nothing told ("nothing").
+// map ("told"); a rendition that is no picture leaves the record failed,
+// asked again when next shown, nothing told ("nothing"), but the large
+// rendition's failed exchange, or a body of its that is no picture, goes to
+// the preview's map ("told").
 #pragma once
 
 #include <string>
@@ -20,7 +22,10 @@ inline Seen seenOnTransferRoad(const TransferAnswers::Row& row, const RequestOut
   RequestOutcome asCame = outcome;
   if (RequestAnswer::isUnreadableAnswerError(asCame.error)) asCame.error = nullptr;
   if (TransferAnswers::judge(row, asCame) == TransferAnswers::Verdict::Success) return Seen::Answer;
-  return row.road == TransferAnswers::Road::Rendition ? Seen::Nothing : Seen::Told;
+  if (row.road != TransferAnswers::Road::Rendition) return Seen::Told;
+  const bool mapped = row.request == TransferAnswers::kLargeRendition &&
+                      (!asCame.isSuccess() || (asCame.data && !asCame.data->empty()));
+  return mapped ? Seen::Told : Seen::Nothing;
 }
 
 // The account road's rows but the user's record (metadataRules holds it).
@@ -123,8 +128,9 @@ inline const std::vector<Rule>& transferRules() {
       // any failure, fails the record, nothing shown.
       {K::kThumbnail, "PXDPreviewDownloadRequest", "KMPreviewDownloadRequest", false, {N, A, A, A, N}},
       {K::kVideoThumbnail, "PXDPreviewDownloadRequest", "KMPreviewDownloadRequest", false, {N, A, A, A, N}},
-      // The large rendition's 200 is a success, an empty body too.
-      {K::kLargeRendition, "PXDPreviewDownloadRequest", "KMPreviewDownloadRequest", false, {A, A, A, A, N}},
+      // The large rendition's 200 is a success, an empty body too; a failed
+      // exchange goes to the preview's map.
+      {K::kLargeRendition, "PXDPreviewDownloadRequest", "KMPreviewDownloadRequest", false, {A, A, A, A, T}},
       // A stage's success that names no storage request fails (or pauses)
       // the download; it never goes on with empty values.
       {K::kDownloadTicket, "PXDDownloadRequest", "KMDownloadRequest", false, {T, T, T, T, T}},
