@@ -188,32 +188,34 @@ std::vector<Row> accountRows() {
         "error; the new generation's record request takes a page for the server's failure, as its other callers "
         "tell it"}},
       {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn, false, {kEmptyObject, noToken}},
-      // A 200 with no picture to show is told: the code field cannot be
-      // filled without one.
-      {kImageCode, isObject, 0, 1, Road::Account, handedOn, true},
+      // A 200 with no picture to show shows none and tells nothing.
+      {kImageCode, isObject, 0, 1, Road::Account, handedOn},
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same.
       {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn, false,
        {kNotJSON, "a page in place of the server's answer would open the code screen for a code never sent: the "
                   "check tells the server's failure"}},
-      // The person waits on the change: a 200 without a body is told.
+      // The person waits on the change: a 200 without a body is told (the
+      // new generation's table shows nothing for it).
       {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true,
        {kNotJSON | kErrcode200, "a page or the server's error object would tell the password changed and close the "
                                 "screen: the check tells it"}},
-      // A 200 that is no result is told; the dialog stays for another try.
-      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn, true},
+      // A 200 that is no result gives none and tells nothing; the dialog
+      // stays for another try.
+      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
       {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
       {kOAuthInfo, isObject, 0, 1, Road::Account, handedOn},
-      // A consent not taken is told, and the terms page stays for another
-      // press.
-      {kTermsConsent, consentTaken, 0, 1, Road::Account, ErrcodeUnder200::Told, true},
+      // A consent not taken, an error object under 200 too, leaves the
+      // terms page as it is for another press, nothing told.
+      {kTermsConsent, consentTaken, 0, 1, Road::Account, handedOn},
       {kQuota, namesQuotas, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "an answer without \"quotainfos\" would show the quota as 0 used of 0: the screen's check tells it"}},
       {kBranding, isObject, 0, 1, Road::Account, handedOn, false,
        {kNotJSON, "a page in place of the branding would finish the sign-in without the terms the server may ask "
                   "for: the check tells the server's failure"}},
-      // Only its status and a body matter: the revocation follows it.
+      // Only its status and a body matter: the revocation follows it (the new
+      // generation's table takes a 200 without one too).
       {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn},
       {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
       {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},

@@ -67,10 +67,11 @@ inline const std::vector<Rule>& accountRules() {
       {K::kImageCode, "PXDGetVcodeRequest", "KMGetVcodeRequest", false, {N, A, N, H, T}},
       // Any 200 is the code sent, no body and no JSON too.
       {K::kSignInCode, "PXDLoginRequest", nullptr, true, {A, A, A, H, T}},
-      // The old screen reads it by this row: a body, its content not read,
-      // is the change done; of a 200 without one its rule says nothing, and
-      // the person waiting on the change is told.
-      {K::kPasswordChange, nullptr, "KMChangeLoginPasswordRequest", true, {T, A, A, A, T}},
+      // A body, its content not read, is the change done; a 200 without one
+      // shows nothing; of one the old generation's rule says nothing, and the
+      // person waiting on the change is told.
+      {K::kPasswordChange, "PXDChangeLoginPasswordRequest", "KMChangeLoginPasswordRequest", true, {N, A, A, A, T},
+       std::array<Seen, 5>{T, A, A, A, T}},
       // The parsed object goes back whole, an error object too; no body or
       // no JSON: nothing, the dialog stays.
       {K::kSecurityDevice, "PXDSecondSecurityDeviceCertifyRequest", "KMSecondSecurityDeviceCertifyRequest", false,
@@ -78,17 +79,16 @@ inline const std::vector<Rule>& accountRules() {
       // Nothing opens without "value"."url"; a 200 never reaches the map.
       {K::kOutsideApp, "PXDGetExtAppInfoRequest", "KMGetExtAppInfoRequest", false, {N, A, N, H, T}},
       {K::kOAuthInfo, "PXDGetOAuthRequest", "KMGetOAuthRequest", false, {N, A, N, H, T}},
-      // The old screen reads it by this row: only "result" "ok" takes the
-      // consent; any other 200, an error object too, leaves the page as it
-      // is, nothing shown.
-      {K::kTermsConsent, nullptr, "KMAgreeUserAgreementRequest", false, {N, N, N, H, T}},
-      // The old settings screen adds up "quotainfos": any 200 shows the sums.
-      {K::kQuota, nullptr, "KMQuotaRequest", false, {A, A, A, A, T}},
+      // Only "result" "ok" takes the consent; any other 200, an error object
+      // too, leaves the page as it is, nothing shown.
+      {K::kTermsConsent, "PXDAgreeUserAgreementRequest", "KMAgreeUserAgreementRequest", false, {N, N, N, H, T}},
+      // The settings screens add up "quotainfos": any 200 shows the sums.
+      {K::kQuota, "PXDQuotaRequest", "KMQuotaRequest", false, {A, A, A, A, T}},
       // The sign-in reads "autoPopUserAgreement" of any 200; none: no terms.
       {K::kBranding, "PXDGetOEMConfigRequest", "KMGetOEMConfigRequest", false, {N, A, N, H, T}},
-      // A 200 with a body of any length lets the revocation follow, one
-      // carrying "errcode" too (handed to the sign-out, which revokes); the
-      // old generation's revokes only after a 200 with data.
+      // A 200 with a body of any length, none too, lets the revocation
+      // follow, one carrying "errcode" too (handed to the sign-out, which
+      // revokes); the old generation's revokes only after a 200 with data.
       {K::kEraseAcknowledgement, "PXDDeviceOperationRequest", "KMDeviceOperationRequest", true, {A, A, A, H, T},
        std::array<Seen, 5>{N, A, A, H, T}},
       {K::kUpdateCheck, "PXDCheckVersionUpdateRequest", nullptr, false, {N, A, N, H, T}},
@@ -141,38 +141,13 @@ inline const std::vector<Rule>& transferRules() {
 
 // The account and transfer departures left as they are, each with why.
 inline const std::vector<Open>& roadOpenDepartures() {
-  using TransferAnswers::kEmpty200, TransferAnswers::kEmptyObject, TransferAnswers::kNotJSON,
-      TransferAnswers::kErrcode200;
+  using TransferAnswers::kNotJSON;
   namespace K = TransferAnswers;
   constexpr const char* page =
       "the run takes a page for the server's failure and tells it, where the request's own rule gives nothing";
-  constexpr const char* noPicture =
-      "a 200 with no code picture is told, so the person knows the code field cannot be filled, where the "
-      "request's own rule shows nothing";
-  constexpr const char* noResult =
-      "a 200 that is no check result is told and the dialog stays for another try, where the request's own rule "
-      "shows nothing";
-  constexpr const char* consentNotTaken =
-      "a consent not taken is told and the terms page stays for another press, where the request's own rule "
-      "shows nothing";
   static const std::vector<Open> open{
       {K::kSignIn, kNotJSON, page},
       {K::kTicketSignIn, kNotJSON, page},
-      {K::kImageCode, kEmpty200, noPicture},
-      {K::kImageCode, kNotJSON, noPicture},
-      {K::kSecurityDevice, kEmpty200, noResult},
-      {K::kSecurityDevice, kNotJSON, noResult},
-      {K::kTermsConsent, kEmpty200, consentNotTaken},
-      {K::kTermsConsent, kEmptyObject, consentNotTaken},
-      {K::kTermsConsent, kNotJSON, consentNotTaken},
-      {K::kTermsConsent, kErrcode200, consentNotTaken},
-      {K::kEraseAcknowledgement, kEmpty200,
-       "a 200 without a body lets no revocation follow, where the new generation's rule revokes on a body of any "
-       "length: the row is both generations' one, and the old one's rule revokes only after data",
-       "PXDDeviceOperationRequest"},
-      {K::kEraseAcknowledgement, kNotJSON,
-       "the run takes a page for the server's failure and tells it, and no revocation follows, where the "
-       "request's own rule revokes on any body"},
   };
   return open;
 }

@@ -13,6 +13,8 @@
 #include "oldgen/request/KMNonJSONAnswers.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
+#include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
+#include "oldgen/requests/account/KMDeviceOperationRequest.h"
 #include "oldgen/requests/account/KMGetExtAppInfoRequest.h"
 #include "oldgen/requests/account/KMGetOAuthRequest.h"
 #include "oldgen/requests/account/KMGetUserOpRequest.h"
@@ -49,6 +51,8 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<KMSecondSecurityDeviceCertifyRequest>(); }},
       {"KMGetExtAppInfoRequest", [] { return KMGetExtAppInfoRequest::init(); }},
       {"KMGetOAuthRequest", [] { return KMGetOAuthRequest::init(); }},
+      {"KMAgreeUserAgreementRequest", [] { return std::make_shared<KMAgreeUserAgreementRequest>(); }},
+      {"KMDeviceOperationRequest", [] { return KMDeviceOperationRequest::init(); }},
       {"KMDepartmentSearchRequest", [] { return KMDepartmentSearchRequest::initWithKey("ali"); }},
       {"KMGetDepartmentInfoRequest", [] { return KMGetDepartmentInfoRequest::initWithGNS_AndMethod("", "getroots"); }},
       {"KMGetShareLinkAuthorityRequest", [] { return std::make_shared<KMGetShareLinkAuthorityRequest>(); }},
