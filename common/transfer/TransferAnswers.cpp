@@ -138,10 +138,18 @@ bool consentTaken(const RequestOutcome& outcome) {
 
 std::vector<Row> renditionRows() {
   // Asked once: a rendition that failed is asked again when it is next shown.
+  constexpr std::string_view thumbnailMend =
+      "a page or the server's error object in place of a picture would be kept as the thumbnail: the record fails "
+      "and it is asked again";
   return {
-      {kThumbnail, isPicture, 0, 1, Road::Rendition},
-      {kVideoThumbnail, isPicture, 0, 1, Road::Rendition},
-      {kLargeRendition, isPicture, 0, 1, Road::Rendition},
+      {kThumbnail, isPicture, 0, 1, Road::Rendition, ErrcodeUnder200::Told, false,
+       {kEmptyObject | kNotJSON | kErrcode200, thumbnailMend}},
+      {kVideoThumbnail, isPicture, 0, 1, Road::Rendition, ErrcodeUnder200::Told, false,
+       {kEmptyObject | kNotJSON | kErrcode200, thumbnailMend}},
+      {kLargeRendition, isPicture, 0, 1, Road::Rendition, ErrcodeUnder200::Told, false,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an empty body, a page or the server's error object would open as the document's picture: the record "
+        "fails and the rendition is asked again"}},
   };
 }
 
@@ -163,35 +171,51 @@ std::vector<Row> accountRows() {
   // The requests whose callers read the answer themselves: a 200 with an
   // "errcode" reaches them as it came, nothing told.
   const auto handedOn = ErrcodeUnder200::HandedOn;
+  constexpr std::string_view noToken =
+      "an answer without \"tokenid\" would open a session without a token: it opens none";
   return {
-      {kSignIn, namesSession, 0, 1, Road::Account},
-      {kTicketSignIn, namesSession, 0, 1, Road::Account},
-      {kTokenRefresh, answersAtAll, 0, 1, Road::Account},
-      {kServerConfig, isObject, 0, 1, Road::Account},
+      {kSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}},
+      {kTicketSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}},
+      {kTokenRefresh, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200, "a page (where the generation takes it for the server's failure) or the server's "
+                                "error object would count as the token refreshed: the check tells it"}},
+      {kServerConfig, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would be kept as the server's configuration, every option of it "
+                     "absent: the check tells the error"}},
       {kUserRecord, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kErrcode200 | kNotJSON,
         "the server's error object would replace the user's record: only a record does, and the check tells the "
         "error; the new generation's record request takes a page for the server's failure, as its other callers "
         "tell it"}},
-      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn},
-      // A 200 with no picture to show is told: the code field cannot be
-      // filled without one.
-      {kImageCode, isObject, 0, 1, Road::Account, handedOn, true},
+      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn, false, {kEmptyObject, noToken}},
+      // A 200 with no picture to show shows none and tells nothing.
+      {kImageCode, isObject, 0, 1, Road::Account, handedOn},
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same.
-      {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn},
-      // The person waits on the change: a 200 without a body is told.
-      {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true},
-      // A 200 that is no result is told; the dialog stays for another try.
-      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn, true},
+      {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn, false,
+       {kNotJSON, "a page in place of the server's answer would open the code screen for a code never sent: the "
+                  "check tells the server's failure"}},
+      // The person waits on the change: a 200 without a body is told (the
+      // new generation's table shows nothing for it).
+      {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true,
+       {kNotJSON | kErrcode200, "a page or the server's error object would tell the password changed and close the "
+                                "screen: the check tells it"}},
+      // A 200 that is no result gives none and tells nothing; the dialog
+      // stays for another try.
+      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
       {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
       {kOAuthInfo, isObject, 0, 1, Road::Account, handedOn},
-      // A consent not taken is told, and the terms page stays for another
-      // press.
-      {kTermsConsent, consentTaken, 0, 1, Road::Account, ErrcodeUnder200::Told, true},
-      {kQuota, namesQuotas, 0, 1, Road::Account},
-      {kBranding, isObject, 0, 1, Road::Account, handedOn},
-      // Only its status and a body matter: the revocation follows it.
+      // A consent not taken, an error object under 200 too, leaves the
+      // terms page as it is for another press, nothing told.
+      {kTermsConsent, consentTaken, 0, 1, Road::Account, handedOn},
+      {kQuota, namesQuotas, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer without \"quotainfos\" would show the quota as 0 used of 0: the screen's check tells it"}},
+      {kBranding, isObject, 0, 1, Road::Account, handedOn, false,
+       {kNotJSON, "a page in place of the branding would finish the sign-in without the terms the server may ask "
+                  "for: the check tells the server's failure"}},
+      // Only its status and a body matter: the revocation follows it (the new
+      // generation's table takes a 200 without one too).
       {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn},
       {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
       {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},
@@ -321,16 +345,33 @@ std::vector<Row> allRows() {
 
 std::vector<Row> uploadRows() {
   const int tries = UploadParts::kJoinAttempts;
+  const Road road = Road::Upload;
+  const auto told = ErrcodeUnder200::Told;
   return {
-      {UploadSteps::kPartMinSize, namesPartSize, 501002, tries},
-      {UploadSteps::kInitMultiUpload, namesTheUpload, 0, tries},
+      {UploadSteps::kPartMinSize, namesPartSize, 501002, tries, road, told, false,
+       {kEmptyObject | kErrcode200, "an answer without \"size\", the server's error object among them, would cut "
+                                    "the file into parts of no size: the step fails"}},
+      {UploadSteps::kInitMultiUpload, namesTheUpload, 0, tries, road, told, false,
+       {kEmptyObject | kErrcode200, "an answer without \"docid\" and \"uploadid\", the server's error object "
+                                    "among them, would send every part to an upload that does not exist: the step "
+                                    "fails"}},
       {UploadSteps::kUploadPart, describesPartRequest, 0, tries},
-      {kStoragePart, provesStoredPart, 0, tries},
+      {kStoragePart, provesStoredPart, 0, tries, road, told, false,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "a part the storage answered without its ETag (a portal's page, an error document) would be joined as \"\" "
+        "and the join fail or join a part never stored: the part is tried again, then the step fails"}},
       {UploadSteps::kCompleteUpload, splitsIntoStorageCompletion, 0, tries},
-      {kStorageJoin, provesJoin, 0, tries},
-      {UploadSteps::kEndUpload, namesEndedFile, 0, tries},
+      {kStorageJoin, provesJoin, 0, tries, road, told, false,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "a join answered without the storage's completion result (its error document comes under 200 too) would "
+        "end the upload as if the parts were joined: the join is tried again, then the step fails"}},
+      {UploadSteps::kEndUpload, namesEndedFile, 0, tries, road, told, false,
+       {kEmptyObject | kErrcode200, "an end without the file's \"docid\", the server's error object among them, "
+                                    "would mark the upload done with no file: the step fails"}},
       // Asked once after an end: what it answers decides.
-      {kEndedFileCheck, isFileObject, 0, 1},
+      {kEndedFileCheck, isFileObject, 0, 1, road, told, false,
+       {kEmptyObject, "an object naming neither \"rev\" nor \"size\" is no file: the upload would be done with a "
+                      "file the server does not show"}},
   };
 }
 

@@ -18,6 +18,12 @@ constexpr Row kRows[] = {
     {"PXDUnitCertifyRequest", Shows::Nothing},
     {"PXDSecondSecurityDeviceCertifyRequest", Shows::Nothing},
     {"PXDLogoutThirdpartyReuqest", Shows::Nothing},
+    // The wipe acknowledged by any body: the revocation follows.
+    {"PXDDeviceOperationRequest", Shows::Success},
+    // No team named: the flag stays.
+    {"PXDGetUserOpRequest", Shows::Nothing},
+    // No "ok": the terms page stays as it is.
+    {"PXDAgreeUserAgreementRequest", Shows::Nothing},
     {"PXDGetDownloadUrlRequest", Shows::Nothing},
     {"PXDGetOAuthRequest", Shows::Nothing},
     {"PXDGetVcodeRequest", Shows::Nothing},

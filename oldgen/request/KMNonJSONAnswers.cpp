@@ -15,6 +15,13 @@ constexpr Row kRows[] = {
     {"KMUnitCertifyRequest", Shows::Nothing},
     {"KMGetVcodeRequest", Shows::Nothing},
     {"KMSecondSecurityDeviceCertifyRequest", Shows::Nothing},
+    // Nothing opens without "value"."url"; the sign-in page reads no key.
+    {"KMGetExtAppInfoRequest", Shows::Nothing},
+    {"KMGetOAuthRequest", Shows::Nothing},
+    // The wipe acknowledged by any body: the revocation follows.
+    {"KMDeviceOperationRequest", Shows::Success},
+    // No "ok": the terms page stays as it is.
+    {"KMAgreeUserAgreementRequest", Shows::Nothing},
     // Nothing found.
     {"KMDepartmentSearchRequest", Shows::EmptyList},
     {"KMGetDepartmentInfoRequest", Shows::EmptyList},

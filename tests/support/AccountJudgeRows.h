@@ -96,6 +96,7 @@ inline const std::vector<Listed>& handingOnAnErrcode() {
       {"/update check", "no newer version named"},
       {"/update download", "no package address named"},
       {"/user/getuserop", "no \"isBelongTeam\": the flag stays"},
+      {"/user agreedtotermsofuse", "no \"result\" \"ok\": the terms page stays as it is"},
   };
   return listed;
 }

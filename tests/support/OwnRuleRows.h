@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct Rule {
   bool action;
   // What each of the five answers means by the request's own rule.
   std::array<Seen, 5> own;
+  // The old generation's, where its rule differs.
+  std::optional<std::array<Seen, 5>> oldOwn = std::nullopt;
 };
 
 // A departure left as it is: the row, the answer, why.
@@ -124,9 +127,14 @@ inline std::vector<TransferAnswers::Row> rowsCovered(const TransferAnswers::Tabl
   return rows;
 }
 
+// What a road's caller sees of an answer the row has read (seenOf for the
+// requests read by the one reader).
+using SeenBy = Seen (*)(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool action);
+
 inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, NonJSONAnswers::Table nonJSON,
                                           bool newGeneration, const std::vector<TransferAnswers::Row>& rows,
-                                          const std::vector<Rule>& rules, const std::vector<Open>& open) {
+                                          const std::vector<Rule>& rules, const std::vector<Open>& open,
+                                          SeenBy seenBy = seenOf) {
   std::vector<std::string_view> departing;
   ASSERT_FALSE(rows.empty());
   {
@@ -142,8 +150,8 @@ inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, N
       for (std::size_t i = 0; i < answers().size(); ++i) {
         const Answer& answer = answers()[i];
         SCOPED_TRACE(std::string(requestClass) + " answered " + answer.name);
-        const Seen seen = seenOf(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
-        const Seen own = rule->own[i];
+        const Seen seen = seenBy(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
+        const Seen own = !newGeneration && rule->oldOwn ? (*rule->oldOwn)[i] : rule->own[i];
         const bool mended = (row.mend.answers & answer.kind) != 0;
         const bool leftOpen = isOpen(open, row.request, answer.kind, requestClass);
         if (seen == own) {

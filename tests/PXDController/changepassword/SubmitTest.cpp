@@ -256,9 +256,9 @@ class SubmitWithoutAnswerTest : public changepasswordtest::ChangePasswordScreenT
   }
 };
 
-// The server answers a change with its object: a 200 without a body is no
-// answer of a change, told as the server's failure, never as done.
-TEST_F(SubmitWithoutAnswerTest, AChangeAnswered200WithoutABodyIsToldAndTheScreenStays) {
+// A 200 without a body is no answer of a change: never told as done, and
+// nothing else shown; the screen stays.
+TEST_F(SubmitWithoutAnswerTest, AChangeAnswered200WithoutABodyShowsNothingAndTheScreenStays) {
   korp().on("/auth1", "modifypassword",
             [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.status = 200; });
   const std::size_t idle = ns::ActivityToken::liveCount();
@@ -267,7 +267,7 @@ TEST_F(SubmitWithoutAnswerTest, AChangeAnswered200WithoutABodyIsToldAndTheScreen
   // No transfer is left in flight once the answer is back.
   ns::RunLoop::main().runUntil([idle] { return ns::ActivityToken::liveCount() <= idle; });
   expectNothingMoreThanTheMapping();
-  EXPECT_EQ(shown().notices, std::vector<std::string>{std::string(PXDData::kAnsweredFailureText) + "|哭脸"});
+  EXPECT_TRUE(shown().notices.empty()) << testing::PrintToString(shown().notices);
   EXPECT_FALSE(shows("密码修改成功！"));
 }
 

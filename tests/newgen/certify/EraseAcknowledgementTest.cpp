@@ -54,6 +54,36 @@ TEST_F(EraseAcknowledgement, FollowsTheDeviceSignOutWithTheSessionsUserAndToken)
   EXPECT_FALSE(org().userForToken(session)) << "the token was revoked after the acknowledgement";
 }
 
+// Any 200 is the wipe acknowledged, with a body of any length, none too, or
+// one that is no JSON: the token's revocation follows each.
+TEST_F(EraseAcknowledgement, EveryTwoHundredIsFollowedByTheRevocation) {
+  struct Case {
+    const char* name;
+    std::function<void(corvane::test::ServerResponse&)> answer;
+  };
+  const Case cases[] = {
+      {"200 without a body", [](auto& out) { out.text(""); }},
+      {"200 with a page", [](auto& out) { out.portalPage(200); }},
+      {"200 with an error object", [](auto& out) { out.jsonText(R"({"errcode":404006,"errmsg":"gone"})"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().on("/device", "onerasesuc",
+              [&c](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { c.answer(out); });
+    korp().clearRequests();
+    const std::string session = org().signIn(aliceId());
+    PXDRequestManager::sharedManager()->setTokenID(session);
+    store().setSFlagIsLogin(true);
+    PXDData::invalidDeviceAndLogout(std::string("erase"));
+    ns::RunLoop::main().drain();
+    ns::Clock::advance(0.65);
+    waitFor([&] { return !store().sFlagIsLogin(); });
+    waitFor([&] { return !korp().requestsFor("/auth1", "revoketoken").empty() && !org().userForToken(session); });
+    EXPECT_EQ(korp().requestsFor("/device", "onerasesuc").size(), 1u);
+    EXPECT_EQ(korp().requestsFor("/auth1", "revoketoken").size(), 1u);
+  }
+}
+
 TEST_F(EraseAcknowledgement, SignedOutDevicesSendNothing) {
   store().setSFlagIsLogin(false);
   PXDData::invalidDeviceAndLogout(std::string("erase"));

@@ -48,7 +48,9 @@ TEST_F(SecurityDevice, TheServersVerdictOnTheCodeIsTheAnswer) {
   EXPECT_TRUE(performer_->calls.empty());
 }
 
-TEST_F(SecurityDevice, FailuresGiveNothingAndAreTold) {
+// A failed exchange is told by the check; a 200 that is no JSON gives
+// nothing and tells nothing.
+TEST_F(SecurityDevice, FailuresGiveNothingAndAFailedExchangeIsTold) {
   struct Failure {
     const char* name;
     std::function<void(CertifyFixture&)> arrange;
@@ -61,9 +63,8 @@ TEST_F(SecurityDevice, FailuresGiveNothingAndAreTold) {
          f.korp().on("/auth1", "validatesecuritydevice",
                      [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("ok"); });
        },
-       // Nothing, told as an answer the client cannot read: the dialog
-       // stays for another try.
-       {"notice:服务器状态异常，请稍后重试|哭脸"}, {}},
+       // Nothing, and nothing told: the dialog stays for another try.
+       {}, {}},
       {"disabled device",
        [](CertifyFixture& f) {
          f.korp().answerError("/auth1", "validatesecuritydevice", 401, 401009, "device disabled");

@@ -7,6 +7,7 @@
 #include "tests/support/ActionJudgeRows.h"
 #include "tests/support/MetadataJudgeRows.h"
 #include "tests/support/OwnRuleRows.h"
+#include "tests/support/RoadOwnRules.h"
 #include "newgen/request/PXDNonJSONAnswers.h"
 
 namespace {
@@ -41,6 +42,23 @@ TEST(NewOwnRules, EveryRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
   expectEveryRowHoldsItsOwnRule(table, PXDNonJSONAnswers::table(), true,
                                 rowsCovered(table, {TransferAnswers::Road::Metadata}, {TransferAnswers::kUserRecord}),
                                 metadataRules(), openDepartures());
+}
+
+// Every account row but the user's record, and every upload, rendition and
+// download row, against its request's own rule in this generation
+// (RoadOwnRules.h).
+TEST(NewOwnRules, EveryAccountRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = PXDTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, PXDNonJSONAnswers::table(), true, accountRowsCovered(table), accountRules(),
+                                roadOpenDepartures());
+}
+
+TEST(NewOwnRules, EveryTransferRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = PXDTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, PXDNonJSONAnswers::table(), true, transferRowsCovered(table), transferRules(),
+                                roadOpenDepartures(), seenOnTransferRoad);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
+#include "newgen/requests/account/PXDDeviceOperationRequest.h"
+#include "newgen/requests/account/PXDGetUserOpRequest.h"
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
 #include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
@@ -53,6 +56,9 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDUnitCertifyRequest", [] { return std::make_shared<PXDUnitCertifyRequest>(); }},
       {"PXDSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<PXDSecondSecurityDeviceCertifyRequest>(); }},
       {"PXDLogoutThirdpartyReuqest", [] { return PXDLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
+      {"PXDGetUserOpRequest", [] { return std::make_shared<PXDGetUserOpRequest>(); }},
+      {"PXDDeviceOperationRequest", [] { return std::make_shared<PXDDeviceOperationRequest>(); }},
+      {"PXDAgreeUserAgreementRequest", [] { return std::make_shared<PXDAgreeUserAgreementRequest>(); }},
       {"PXDGetDownloadUrlRequest", [] { return std::make_shared<PXDGetDownloadUrlRequest>(); }},
       {"PXDGetOAuthRequest", [] { return std::make_shared<PXDGetOAuthRequest>(); }},
       {"PXDGetVcodeRequest", [] { return PXDGetVcodeRequest::initWithUUID("uuid-1"); }},

@@ -274,9 +274,9 @@ TEST_F(SignOutRequestsTest, UpdateCheckFailuresAreToldByItsOwnTable) {
   }
 }
 
-// The remote wipe's acknowledgement is followed by the revocation only when
-// it was answered 200 with a body.
-TEST_F(SignOutRequestsTest, WipeAcknowledgementRevokesOnlyAfterATwoHundredWithABody) {
+// The remote wipe's acknowledgement is followed by the revocation when it
+// was answered 200, with a body of any length, none too; a refusal is not.
+TEST_F(SignOutRequestsTest, WipeAcknowledgementRevokesOnlyAfterATwoHundred) {
   struct Case {
     const char* name;
     std::function<void(corvane::test::TestServer&)> answer;
@@ -284,7 +284,7 @@ TEST_F(SignOutRequestsTest, WipeAcknowledgementRevokesOnlyAfterATwoHundredWithAB
   } cases[] = {
       {"TwoHundredWithBody", [](auto&) {}, true},
       {"TwoHundredEmpty", [](auto& s) { s.on("/device", "onerasesuc", [](auto&, auto& out) { out.text(""); }); },
-       false},
+       true},
       {"ServerError", [](auto& s) { s.answerError("/device", "onerasesuc", 500, 500001, "internal"); }, false},
   };
   for (const auto& c : cases) {

@@ -176,15 +176,14 @@ TEST_F(OldAccountWire, AnImageCodeIsListedWhileAskedAndWaitsSevenSeconds) {
   late.drop();
 }
 
-// A 200 with no picture is nothing for the screen, and told once: without
-// a code the person cannot sign in.
-TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndIsTold) {
+// A 200 with no picture is nothing for the screen, and nothing is told.
+TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndTellsNothing) {
   korp().on("/auth1", "getvcode", [](const ServerRequest&, ServerResponse& out) { out.text("<html/>", "text/html", 200); });
   auto result = startCodeFetch(KMGetVcodeRequest::initWithUUID(""));
   waitFor([&] { return result->calls.load() > 0; });
   ns::RunLoop::main().drain();
   EXPECT_FALSE(result->answer);
-  EXPECT_EQ(performer().recorded(), std::vector<std::string>{"notice:服务器状态异常，请稍后重试|哭脸"});
+  EXPECT_TRUE(performer().recorded().empty()) << testing::PrintToString(performer().recorded());
 }
 
 // Offline: the base's one notice, nothing for the caller before the send
@@ -265,12 +264,12 @@ TEST_F(OldAccountWire, ASecurityDeviceAnswerOf200IsAnAnswerEvenWithAnErrcode) {
   EXPECT_EQ(answer->get("errcode").integerValue(), 401003);
   EXPECT_TRUE(performer().recorded().empty());
 
-  // A 200 with no body is no result, and told.
+  // A 200 with no body is no result, and nothing is told.
   korp().on("/auth1", "validatesecuritydevice", [](const ServerRequest&, ServerResponse& out) { out.text("", "text/plain", 200); });
   EXPECT_FALSE(KMSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(
                    ns::Dictionary{{"account", kAccount}, {"key", "1"}}, "plvrk")
                    ->sendRequestNativeSyncResult());
-  EXPECT_EQ(performer().recorded(), std::vector<std::string>{"notice:服务器状态异常，请稍后重试|哭脸"});
+  EXPECT_TRUE(performer().recorded().empty()) << testing::PrintToString(performer().recorded());
 }
 
 // ---- the OAuth information

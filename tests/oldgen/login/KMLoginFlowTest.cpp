@@ -161,8 +161,8 @@ TEST_F(KMLoginFlow, AnAgreementNotAcceptedLeavesTheTermsOnScreen) {
   EXPECT_TRUE(termsShown());
   EXPECT_FALSE(shownTabs());
   EXPECT_FALSE(store().sFlagIsLogin());
-  // The person is told the press did not take.
-  EXPECT_EQ(performer().recorded(), std::vector<std::string>{"notice:服务器状态异常，请稍后重试|哭脸"});
+  // Nothing is told: the terms are there for another press.
+  EXPECT_TRUE(performer().recorded().empty()) << testing::PrintToString(performer().recorded());
 }
 
 // Left open by the flow, decided here: the busy state ends and no session

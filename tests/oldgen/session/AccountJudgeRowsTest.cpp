@@ -7,6 +7,7 @@
 #include "tests/support/ActionJudgeRows.h"
 #include "tests/support/MetadataJudgeRows.h"
 #include "tests/support/OwnRuleRows.h"
+#include "tests/support/RoadOwnRules.h"
 #include "oldgen/request/KMNonJSONAnswers.h"
 
 namespace {
@@ -41,6 +42,23 @@ TEST(OldOwnRules, EveryRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
   expectEveryRowHoldsItsOwnRule(table, KMNonJSONAnswers::table(), false,
                                 rowsCovered(table, {TransferAnswers::Road::Metadata}, {TransferAnswers::kUserRecord}),
                                 metadataRules(), openDepartures());
+}
+
+// Every account row but the user's record, and every upload, rendition and
+// download row, against its request's own rule in this generation
+// (RoadOwnRules.h).
+TEST(OldOwnRules, EveryAccountRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = KMTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, KMNonJSONAnswers::table(), false, accountRowsCovered(table), accountRules(),
+                                roadOpenDepartures());
+}
+
+TEST(OldOwnRules, EveryTransferRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = KMTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, KMNonJSONAnswers::table(), false, transferRowsCovered(table), transferRules(),
+                                roadOpenDepartures(), seenOnTransferRoad);
 }
 
 }  // namespace

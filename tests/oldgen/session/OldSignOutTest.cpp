@@ -116,8 +116,8 @@ TEST_F(OldSignOut, EachRoadEndsTheSessionAndLeavesItsOwnState) {
 }
 
 // The acknowledgement goes 0.6 s after the road, once per call; signed out,
-// a call does nothing; a 200 answer without data, or a refusal, is not
-// followed by the revocation.
+// a call does nothing; a 200 answer with data, a page too, is followed by
+// the revocation, one without data, or a refusal, is not.
 TEST_F(OldSignOut, TheDeviceSignOutAcknowledgesLaterAndRevokesOnlyAfterATwoHundredWithData) {
   struct Case {
     const char* name;
@@ -127,6 +127,13 @@ TEST_F(OldSignOut, TheDeviceSignOutAcknowledgesLaterAndRevokesOnlyAfterATwoHundr
   const std::vector<Case> cases = {
       {"200 with data", [](auto& s) { s.on("/device", "onerasesuc", acknowledgeWith("{}")); }, true},
       {"200 empty", [](auto& s) { s.on("/device", "onerasesuc", acknowledgeWith("")); }, false},
+      {"200 with a page",
+       [](auto& s) {
+         s.on("/device", "onerasesuc", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+           out.portalPage(200);
+         });
+       },
+       true},
       {"server error", [](auto& s) { s.answerError("/device", "onerasesuc", 500, 500001, "internal"); }, false},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,10 @@
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
+#include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
+#include "oldgen/requests/account/KMDeviceOperationRequest.h"
+#include "oldgen/requests/account/KMGetExtAppInfoRequest.h"
+#include "oldgen/requests/account/KMGetOAuthRequest.h"
 #include "oldgen/requests/account/KMGetUserOpRequest.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
 #include "oldgen/requests/account/KMLogoutThirdpartyReuqest.h"
@@ -47,6 +51,10 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMUnitCertifyRequest", [] { return std::make_shared<KMUnitCertifyRequest>(); }},
       {"KMGetVcodeRequest", [] { return KMGetVcodeRequest::initWithUUID("uuid-1"); }},
       {"KMSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<KMSecondSecurityDeviceCertifyRequest>(); }},
+      {"KMGetExtAppInfoRequest", [] { return KMGetExtAppInfoRequest::init(); }},
+      {"KMGetOAuthRequest", [] { return KMGetOAuthRequest::init(); }},
+      {"KMAgreeUserAgreementRequest", [] { return std::make_shared<KMAgreeUserAgreementRequest>(); }},
+      {"KMDeviceOperationRequest", [] { return KMDeviceOperationRequest::init(); }},
       {"KMDepartmentSearchRequest", [] { return KMDepartmentSearchRequest::initWithKey("ali"); }},
       {"KMGetDepartmentInfoRequest", [] { return KMGetDepartmentInfoRequest::initWithGNS_AndMethod("", "getroots"); }},
       {"KMGetShareLinkAuthorityRequest", [] { return std::make_shared<KMGetShareLinkAuthorityRequest>(); }},
