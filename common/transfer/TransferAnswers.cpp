@@ -251,6 +251,14 @@ std::vector<Row> metadataRows() {
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "a move or delete waits on the lock state: an answer without one would let it go on as if nothing inside "
         "were locked, so it is told"}},
+      // The properties lock step stores any body as it parsed (nothing for
+      // one that is no JSON, the server's error object as it came) and goes
+      // on; a 200 without a body ends the step, nothing told.
+      {kPropertiesLock, hasBody, 0, 1, road, handedOn},
+      // The metadata step stores the file's object whole.
+      {kPropertiesMetadata, isServersObject, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object (the file gone, the download refused) would be shown as the "
+                     "file's properties: the check tells it and no properties show"}},
       // The watermark screens read an error object themselves; without an
       // object they stop, nothing told.
       {kWatermarkSettings, isServersObject, 0, 1, road, handedOn},

@@ -65,6 +65,10 @@ inline constexpr std::string_view kLockAttempt = "/autolock trylock";
 inline constexpr std::string_view kLockInfo = "/autolock getlockinfo";
 inline constexpr std::string_view kLockHolder = "lock holder";
 inline constexpr std::string_view kFolderLockInfo = "/autolock getdirlockinfo";
+// The properties screens' steps: the lock holder and the file's metadata,
+// each stored for the properties screen as the answer came.
+inline constexpr std::string_view kPropertiesLock = "properties lock";
+inline constexpr std::string_view kPropertiesMetadata = "properties metadata";
 // The watermark's settings of an entry (read and saved), whether the
 // watermark may be set (the server's configuration, asked again), and
 // whether a video plays with one.

@@ -39,6 +39,7 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
   static const std::vector<Listed> listed{
       {"/owner check", "a body that is no JSON object is an answer without \"isowner\": no owner"},
       {"/owner get", "a body that is no JSON object is an answer without owners"},
+      {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
   };
   return listed;
 }
@@ -55,6 +56,7 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"owner info", "the owner request's callers read what it hands on themselves"},
       {"watermark switch", "a configuration without the switch has it off"},
       {"/recycle getretentiondays", "any object is the bin's keeping, and its listing follows"},
+      {"properties metadata", "the file's object is stored whole for the properties screen, \"{}\" too"},
   };
   return listed;
 }

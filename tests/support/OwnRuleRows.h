@@ -195,6 +195,10 @@ inline const std::vector<Rule>& metadataRules() {
       {TransferAnswers::kLockHolder, "PXDGetFileLockerRequest", "KMGetFileLockerRequest", false, {N, A, N, H, T}},
       {TransferAnswers::kFolderLockInfo, "PXDGetFolderLockerRequest", "KMGetFolderLockerRequest", false,
        {N, A, N, H, T}},
+      // The properties lock step: any body is stored as it parsed and the
+      // chain goes on; the metadata step stores what a 200 brings whole.
+      {TransferAnswers::kPropertiesLock, "PXDGetFileLockerRequest", nullptr, true, {N, A, A, H, T}},
+      {TransferAnswers::kPropertiesMetadata, "PXDGetObjectInfoRequest", nullptr, false, {N, A, T, A, T}},
       {TransferAnswers::kWatermarkSettings, "PXDGetWaterMarkRequest", nullptr, false, {N, A, N, H, T}},
       // Any 200 saves; its body is handed on parsed.
       {TransferAnswers::kWatermarkSave, "PXDSetWaterMarkRequest", nullptr, true, {A, A, A, H, T}},

@@ -201,5 +201,64 @@ TEST_F(FavoritePropertiesTest, AFailedOrBodilessStepEndsTheChainWithoutTheScreen
   }
 }
 
+// The lock step stores what its answer parses to and goes on (nothing for a
+// page, the server's error object as it came); the metadata step's error
+// object under 200 is told, never shown as the file's properties.
+TEST_F(FavoritePropertiesTest, EachStepReadsItsAnswerByItsOwnRule) {
+  struct Case {
+    const char* name;
+    const char* resource;
+    const char* method;
+    const char* body;
+    bool shows;
+    const char* stored;  // under the step's key; nullptr: nothing
+    bool reported;
+  } cases[] = {
+      {"lock holder page", "/autolock", "getlockinfo", "<!DOCTYPE html><html>portal</html>", true, nullptr, false},
+      {"lock holder error object", "/autolock", "getlockinfo", R"({"errcode":404006,"errmsg":"gone"})", true,
+       "errcode", false},
+      {"metadata error object", "/file", "metadata", R"({"errcode":404006,"errmsg":"gone"})", false, nullptr, true},
+  };
+  favour({"Alice/Documents/readme.txt"});
+  auto page = openFavourites();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& service = std::string(c.resource) == "/autolock" ? server().korp() : server().vlsp();
+    auto panel = panelFor(page, "readme.txt");
+    ASSERT_TRUE(panel);
+    settleAll();
+    const std::string body = c.body;
+    service.on(c.resource, c.method, [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json");
+    });
+    {
+      std::lock_guard lock(chainMutex_);
+      chain_.clear();
+    }
+    targets.calls.clear();
+    performer->calls.clear();
+    tapPanelItem(row(PanelRow::WatermarkOrProperties));
+    settleAll();
+    EXPECT_EQ(!reports().empty(), c.reported);
+    EXPECT_FALSE(overlayShows());
+    EXPECT_EQ(shown() != nullptr, c.shows);
+    if (const RouterCall* call = shown()) {
+      const ns::Dictionary& p = call->params.dictionary();
+      const std::string key = std::string(c.resource) == "/autolock" ? "lock" : "metadata";
+      if (c.stored)
+        EXPECT_TRUE(p.get(key).isDictionary() && p.get(key).dictionary().contains(c.stored)) << key;
+      else
+        EXPECT_FALSE(p.contains(key)) << key;
+      EXPECT_TRUE(p.contains("metadata"));
+      page->navigationController()->popViewControllerAnimated(false);
+      ui::Automation::finishAnimations();
+    }
+    service.clearFaults();
+    server().addEntryResources();
+    server().addLockAndTagResources();
+    server().addMetadataResources();
+  }
+}
+
 }  // namespace
 }  // namespace favoritetest
