@@ -290,6 +290,10 @@ std::vector<Row> metadataRows() {
       {kPermissionsSave, isServersObject, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the permissions saved and close "
                                 "the screen: the check tells it"}},
+      // Any 200 is the switches' answer; a key it does not name is off.
+      {kShareSwitches, answersAtAll, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would read as the switch off and tell the person sharing is not "
+                     "allowed: the check tells the error"}},
       // Any 200 makes the copy and adds the favourite; the body is not read.
       {kCopy, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "

@@ -29,6 +29,7 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/favorites add", "any 200 adds the favourite; its body is not read"},
       {"addtags", "any 200 adds the tags; the counts an answer does not give are 0"},
       {"deletetag", "any 200 takes the tag off; its body is not read"},
+      {"share switches", "any 200 is the sharing switches' answer; without a body they stay on"},
       {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
   };
   return listed;

@@ -215,6 +215,9 @@ inline const std::vector<Rule>& metadataRules() {
       {TransferAnswers::kOwnersSave, "PXDSetOwnerRequest", "KMSetOwnerRequest", true, {N, A, A, H, T}},
       {TransferAnswers::kPermissionsSave, "PXDSetInterLinkPermRequest", "KMSetInterLinkPermRequest", true,
        {N, A, A, H, T}},
+      // Any 200 is the switches' answer: without a body they stay on, a key
+      // it does not name is off.
+      {TransferAnswers::kShareSwitches, "PXDGetShareLinkAuthorityRequest", nullptr, true, {A, A, T, A, T}},
       // Done on any 200; the body is not read.
       {TransferAnswers::kCopy, "PXDCopyToRequest", "KMCopyToRequest", true, {A, A, A, H, T}},
       {TransferAnswers::kFavouriteAdd, "PXDFavoriteAddRequest", nullptr, true, {A, A, A, H, T}},
