@@ -85,8 +85,8 @@ inline constexpr std::string_view kOwnerCheck = "/owner check";
 inline constexpr std::string_view kOwnerList = "/owner get";
 inline constexpr std::string_view kOwnersSave = "/owner set";
 inline constexpr std::string_view kPermissionsSave = "perm set";
-// The sharing switches ("/perm1" "getsharedocconfig") the internal sharing
-// asks before its screen: any 200 (without a body the switches stay on).
+// The sharing switches ("/perm1" "getsharedocconfig"), asked at the start
+// and before a link: any 200 (without a body the switches stay on).
 inline constexpr std::string_view kShareSwitches = "share switches";
 // The folder actions whose success the screens show: a copy (its answer
 // names the copy), a favourite added, tags added to several entries.
