@@ -7,6 +7,7 @@
 #include "common/browser/EntryActions.h"
 #include "common/router/RouterObjects.h"
 #include "tests/PXDController/browser/EntryMarksFixture.h"
+#include "tests/PXDController/browser/PropertiesStepAnswers.h"
 
 namespace browsertest {
 namespace {
@@ -220,27 +221,7 @@ TEST_P(PropertiesStepEndTest, AFailedOrBodilessStepEndsTheFlowWithoutTheScreen) 
 INSTANTIATE_TEST_SUITE_P(Steps, PropertiesStepEndTest, testing::ValuesIn(kStepEnds),
                          [](const testing::TestParamInfo<StepEndCase>& info) { return std::string(info.param.name); });
 
-// The lock step stores what its answer parses to and goes on (nothing for a
-// page, the server's error object as it came); the metadata step's error
-// object under 200 is told, never shown as the file's properties.
-struct StepAnswerCase {
-  const char* name;
-  const char* resource;
-  const char* method;
-  bool korp;
-  const char* body;
-  bool shows;
-  // What the properties screen gets under the step's key; nullptr: nothing.
-  const char* stored;
-  bool told;
-};
-const StepAnswerCase kStepAnswers[] = {
-    {"LockHolderPage", "/autolock", "getlockinfo", true, "<!DOCTYPE html><html>portal</html>", true, nullptr, false},
-    {"LockHolderErrorObject", "/autolock", "getlockinfo", true, R"({"errcode":404006,"errmsg":"gone"})", true,
-     "errcode", false},
-    {"MetadataErrorObject", "/file", "metadata", false, R"({"errcode":404006,"errmsg":"gone"})", false, nullptr,
-     true},
-};
+// Each step's answer read by its own rule (PropertiesStepAnswers.h).
 void PrintTo(const StepAnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class PropertiesStepAnswerTest : public EntryPropertiesTest, public testing::WithParamInterface<StepAnswerCase> {};
@@ -262,13 +243,7 @@ TEST_P(PropertiesStepAnswerTest, EachStepReadsItsAnswerByItsOwnRule) {
   EXPECT_TRUE(atRest(documents)) << "the overlay goes";
   ASSERT_EQ(shown() != nullptr, c.shows);
   if (!c.shows) return;
-  const ns::Dictionary p = shown()->params.dictionary();
-  const std::string key = std::string(c.resource) == "/autolock" ? "lock" : "metadata";
-  if (c.stored)
-    EXPECT_TRUE(p.get(key).isDictionary() && p.get(key).dictionary().contains(c.stored)) << key;
-  else
-    EXPECT_FALSE(p.contains(key)) << key;
-  EXPECT_TRUE(p.contains("metadata"));
+  expectStepStored(shown()->params.dictionary(), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PropertiesStepAnswerTest, testing::ValuesIn(kStepAnswers),

@@ -6,6 +6,7 @@
 // the overlay gone and no screen.
 #include <set>
 
+#include "tests/PXDController/browser/PropertiesStepAnswers.h"
 #include "tests/PXDController/recent/FavoriteActionsFixture.h"
 
 namespace favoritetest {
@@ -201,29 +202,13 @@ TEST_F(FavoritePropertiesTest, AFailedOrBodilessStepEndsTheChainWithoutTheScreen
   }
 }
 
-// The lock step stores what its answer parses to and goes on (nothing for a
-// page, the server's error object as it came); the metadata step's error
-// object under 200 is told, never shown as the file's properties.
+// Each step's answer read by its own rule (PropertiesStepAnswers.h).
 TEST_F(FavoritePropertiesTest, EachStepReadsItsAnswerByItsOwnRule) {
-  struct Case {
-    const char* name;
-    const char* resource;
-    const char* method;
-    const char* body;
-    bool shows;
-    const char* stored;  // under the step's key; nullptr: nothing
-    bool reported;
-  } cases[] = {
-      {"lock holder page", "/autolock", "getlockinfo", "<!DOCTYPE html><html>portal</html>", true, nullptr, false},
-      {"lock holder error object", "/autolock", "getlockinfo", R"({"errcode":404006,"errmsg":"gone"})", true,
-       "errcode", false},
-      {"metadata error object", "/file", "metadata", R"({"errcode":404006,"errmsg":"gone"})", false, nullptr, true},
-  };
   favour({"Alice/Documents/readme.txt"});
   auto page = openFavourites();
-  for (const Case& c : cases) {
+  for (const browsertest::StepAnswerCase& c : browsertest::kStepAnswers) {
     SCOPED_TRACE(c.name);
-    auto& service = std::string(c.resource) == "/autolock" ? server().korp() : server().vlsp();
+    auto& service = c.korp ? server().korp() : server().vlsp();
     auto panel = panelFor(page, "readme.txt");
     ASSERT_TRUE(panel);
     settleAll();
@@ -239,17 +224,11 @@ TEST_F(FavoritePropertiesTest, EachStepReadsItsAnswerByItsOwnRule) {
     performer->calls.clear();
     tapPanelItem(row(PanelRow::WatermarkOrProperties));
     settleAll();
-    EXPECT_EQ(!reports().empty(), c.reported);
+    EXPECT_EQ(!reports().empty(), c.told);
     EXPECT_FALSE(overlayShows());
     EXPECT_EQ(shown() != nullptr, c.shows);
     if (const RouterCall* call = shown()) {
-      const ns::Dictionary& p = call->params.dictionary();
-      const std::string key = std::string(c.resource) == "/autolock" ? "lock" : "metadata";
-      if (c.stored)
-        EXPECT_TRUE(p.get(key).isDictionary() && p.get(key).dictionary().contains(c.stored)) << key;
-      else
-        EXPECT_FALSE(p.contains(key)) << key;
-      EXPECT_TRUE(p.contains("metadata"));
+      browsertest::expectStepStored(call->params.dictionary(), c);
       page->navigationController()->popViewControllerAnimated(false);
       ui::Automation::finishAnimations();
     }
