@@ -294,6 +294,9 @@ std::vector<Row> metadataRows() {
       {kShareSwitches, answersAtAll, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would read as the switch off and tell the person sharing is not "
                      "allowed: the check tells the error"}},
+      {kLinkDetail, hasBody, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would open the external link's screen as the link's details: the "
+                     "check tells it"}},
       // Any 200 makes the copy and adds the favourite; the body is not read.
       {kCopy, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "

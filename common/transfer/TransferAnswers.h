@@ -88,6 +88,9 @@ inline constexpr std::string_view kPermissionsSave = "perm set";
 // The sharing switches ("/perm1" "getsharedocconfig"), asked at the start
 // and before a link: any 200 (without a body the switches stay on).
 inline constexpr std::string_view kShareSwitches = "share switches";
+// An entry's external link ("/link" "getdetail"): any body is the link's
+// details; a 200 without one is the caller's own alert.
+inline constexpr std::string_view kLinkDetail = "/link getdetail";
 // The folder actions whose success the screens show: a copy (its answer
 // names the copy), a favourite added, tags added to several entries.
 inline constexpr std::string_view kCopy = "/dir copy";

@@ -40,6 +40,7 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
   static const std::vector<Listed> listed{
       {"/owner check", "a body that is no JSON object is an answer without \"isowner\": no owner"},
       {"/owner get", "a body that is no JSON object is an answer without owners"},
+      {"/link getdetail", "any body is the link's details (\"{}\" too); a 200 without one is the caller's alert"},
       {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
   };
   return listed;

@@ -238,6 +238,18 @@ TEST_F(LinksAndFavoritesTest, ATemplateTheServerDoesNotKnowGivesTheDefaultOne) {
   EXPECT_FALSE(opened());
 }
 
+// The server's error object under 200 is the link detail's refusal, told,
+// never the link's details on the external link's screen.
+TEST_F(LinksAndFavoritesTest, ALinkDetailAnsweredWithTheServersErrorIsToldAndOpensNothing) {
+  server().vlsp().answerJSON("/link", "getdetail",
+                             ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "the file is gone"}}));
+  link(openDocuments(), "readme.txt", [this] { return !reports().empty(); });
+  EXPECT_FALSE(reports().empty());
+  EXPECT_EQ(korpCalls("/perm1", "getexternallinktemplate"), 0u);
+  EXPECT_FALSE(opened());
+  EXPECT_TRUE(coverGoesAfterASecond());
+}
+
 TEST_F(LinksAndFavoritesTest, ALinkDetailWithoutABodyIsAnErrorAndOpensNothing) {
   server().vlsp().on("/link", "getdetail", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.bytes("", "application/json", 200);
