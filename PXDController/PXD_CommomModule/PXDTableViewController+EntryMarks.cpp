@@ -12,6 +12,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/MetadataCalls.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
@@ -254,6 +255,26 @@ void PXDTableViewController::runFlowStep(const std::shared_ptr<PXDBaseRequest>& 
         const bool ok = statusOnly ? outcome.statusCode() == 200 : outcome.isSuccess();
         if (!ok) request->checkDataException_withResponse_withError(data, response, error);
         ns::DispatchQueue::main()->async([ended, ok, data = std::move(data)] { ended(ok, data); });
+      });
+}
+
+void PXDTableViewController::runReadStep(const std::shared_ptr<PXDBaseRequest>& request,
+                                         const std::optional<ns::URLRequest>& built,
+                                         const std::optional<std::string>& handleType,
+                                         const std::optional<std::string>& preventViewType,
+                                         const TransferAnswers::Row& row, StepRead ended) {
+  if (!built) {
+    ns::DispatchQueue::main()->async([ended] { ended(TransferAnswers::Reading{}); });
+    return;
+  }
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, handleType, preventViewType,
+      [request, row, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+        TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+        });
+        ns::DispatchQueue::main()->async([ended, reading = std::move(reading)] { ended(reading); });
       });
 }
 

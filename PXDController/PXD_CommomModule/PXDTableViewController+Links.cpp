@@ -3,6 +3,7 @@
 // that offers them.
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "common/request/AnsweredSuccess.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/views/PXDSingleAlertView.h"
@@ -66,14 +67,15 @@ void PXDTableViewController::openExternalLinkScreenWithLinkDetail(const std::sha
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request, entry](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
-        } else if (data && !data->empty()) {
-          auto linkInfo = RequestAnswer::parse(data);
-          self->externalLinkSharePage_linkInfo(entry, linkInfo.value_or(ns::Value::null()));
-        } else {
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kLinkDetail), PXDRequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.succeeded())
+          self->externalLinkSharePage_linkInfo(entry, RequestAnswer::parse(data).value_or(ns::Value::null()));
+        else if (!reading.checked)
           okAlertOnMainQueue(browser::kLinkDetailEmptyText);
-        }
         PXDData::removePreventViewFromMainViewWithTime(0);
       });
 }

@@ -53,6 +53,10 @@ namespace RequestAnswer {
 // As common/request/AnsweredSuccess.h gives it.
 using ActionProof = bool (*)(const ns::Dictionary& answer);
 }
+namespace TransferAnswers {
+struct Row;
+struct Reading;
+}
 
 class PXDTableViewController : public ui::ViewController,
                                public PXDThumbnailListScreen,
@@ -337,6 +341,14 @@ class PXDTableViewController : public ui::ViewController,
                           const std::optional<std::string>& handleType,
                           const std::optional<std::string>& preventViewType, bool statusOnly, StepEnded ended,
                           RequestAnswer::ActionProof proof = nullptr);
+  // The same step read by its request's judge row: `ended` gets on the main
+  // queue what the row read (its object, or the server's error object the
+  // row hands on); what the row tells is told on the request queue first.
+  using StepRead = std::function<void(const TransferAnswers::Reading& reading)>;
+  static void runReadStep(const std::shared_ptr<PXDBaseRequest>& request, const std::optional<ns::URLRequest>& built,
+                          const std::optional<std::string>& handleType,
+                          const std::optional<std::string>& preventViewType, const TransferAnswers::Row& row,
+                          StepRead ended);
 
   // Whether the user let the transfer being queued use mobile data while
   // Wi-Fi only is on; the list's own rule says when that ends.

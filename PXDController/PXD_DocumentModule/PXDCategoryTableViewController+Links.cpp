@@ -5,6 +5,8 @@
 #include "common/views/PXDSingleAlertView.h"
 #include "common/browser/OutLinkSwitch.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/transfer/TransferAnswers.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -40,7 +42,9 @@ void PXDCategoryTableViewController::linkButtonTapped_button(const std::shared_p
       [self, request, docRelation, libraryType, answered](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                           ns::ErrorPtr error) {
         const browser::OutLinkSwitch verdict =
-            browser::outLinkSwitchOf(PXDRequestOutcome{data, response, error}.isSuccess(), data, libraryType);
+            browser::shareLinkSwitchOf(PXDTransferAnswers::table().row(TransferAnswers::kShareSwitches),
+                                       PXDRequestOutcome{data, response, error}, libraryType,
+                                       browser::ShareLinkKind::External);
         auto store = PXDData::sharedInstance();
         if (verdict.switchValue) {
           if (libraryType == 2)

@@ -11,6 +11,8 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
@@ -109,10 +111,11 @@ void PXDCategoryTableViewController::checkDocumenteflevelMessage(const std::shar
 void PXDCategoryTableViewController::checkDocumentLockMessage(const std::shared_ptr<DocRelation>& docRelation) {
   auto request = PXDGetFileLockerRequest::initWithGNS(docRelation->docID().value_or(""));
   auto self = sharedAs<PXDCategoryTableViewController>();
-  runFlowStep(request, request->getURLRequest(), std::nullopt, std::nullopt, true,
-              [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
-                if (!ok || !folderproperties::hasBody(data)) return self->FinishHandleRefreshPage(false);
-                self->propertyDic_.set("lock", folderproperties::parsedOrEmpty(data));
+  runReadStep(request, request->getURLRequest(), std::nullopt, std::nullopt,
+              PXDTransferAnswers::table().row(TransferAnswers::kPropertiesLock),
+              [self, docRelation](const TransferAnswers::Reading& reading) {
+                if (!reading.answered()) return self->FinishHandleRefreshPage(false);
+                if (reading.object) self->propertyDic_.set("lock", ns::Value(*reading.object));
                 self->checkDocumentsMetadata(docRelation);
               });
 }
@@ -121,10 +124,11 @@ void PXDCategoryTableViewController::checkDocumentsMetadata(const std::shared_pt
   auto request = PXDGetObjectInfoRequest::initWithGNS_withRequestFlag_withFileName(
       docRelation->docID(), std::nullopt, browser::nameOf(docRelation));
   auto self = sharedAs<PXDCategoryTableViewController>();
-  runFlowStep(request, folderproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt, std::string("transparent"), false,
-              [self](bool ok, const std::optional<ns::Data>& data) {
-                if (!ok || !folderproperties::hasBody(data)) return self->FinishHandleRefreshPage(false);
-                self->propertyDic_.set("metadata", folderproperties::parsedOrEmpty(data));
+  runReadStep(request, folderproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt,
+              std::string("transparent"), PXDTransferAnswers::table().row(TransferAnswers::kPropertiesMetadata),
+              [self](const TransferAnswers::Reading& reading) {
+                if (!reading.succeeded() || !reading.object) return self->FinishHandleRefreshPage(false);
+                self->propertyDic_.set("metadata", ns::Value(*reading.object));
                 self->checkDocumentSizeOneByOne();
               });
 }

@@ -4,6 +4,8 @@
 #include "common/views/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -68,10 +70,26 @@ void PXDCategoryTableViewController::copyInternalSharedLink(const std::shared_pt
         auto store = PXDData::sharedInstance();
         bool checkable = true;
         bool enabled = true;
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+        // The switches' check takes the body's parse error in place of the
+        // transport's.
+        const auto tell = [&switches](const RequestOutcome& failed) {
+          ns::ErrorPtr parseError;
+          if (failed.data)
+            ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*failed.data), 0,
+                                                                    &parseError);
+          switches->checkDataException_withResponse_withError(failed.data, failed.response, parseError);
+        };
+        const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kShareSwitches);
+        TransferAnswers::ReadingRules rules = TransferAnswers::rulesOf(row);
+        // A refusal, under any status, is told here: a server that does not
+        // know the switch lets everyone share.
+        rules.checksFailures = false;
+        rules.checksErrcodeUnder200 = false;
+        const PXDRequestOutcome outcome{data, response, error};
+        const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, tell, rules);
+        if (reading.succeeded()) {
           if (data && !data->empty()) {
-            auto body = RequestAnswer::parse(data);
-            const ns::Dictionary answer = body && body->isDictionary() ? body->dictionary() : ns::Dictionary{};
+            const ns::Dictionary answer = reading.object.value_or(ns::Dictionary{});
             if (libraryType == 2) {
               enabled = answer.get("enable_group_doc_inner_link_share").integerValue() != 0;
               store->setEnable_group_doc_inner_link_share(enabled);
@@ -80,16 +98,11 @@ void PXDCategoryTableViewController::copyInternalSharedLink(const std::shared_pt
               store->setEnable_user_doc_inner_link_share(enabled);
             }
           }
-        } else {
-          const std::int64_t code = errcodeOf(data);
-          // A server that does not know the switch lets everyone share.
-          if (code != 501002 && code != 400003) {
-            checkable = false;
-            ns::ErrorPtr parseError;
-            if (data) ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data), 0,
-                                                                               &parseError);
-            switches->checkDataException_withResponse_withError(data, response, parseError);
-          }
+        } else if (reading.checked) {
+          checkable = false;
+        } else if (const std::int64_t code = errcodeOf(data); code != 501002 && code != 400003) {
+          checkable = false;
+          tell(TransferAnswers::asFailure(row, outcome));
         }
         if (checkable && enabled) {
           ns::DispatchQueue::main()->async([self, docRelation, rootFolderType, libraryType] {

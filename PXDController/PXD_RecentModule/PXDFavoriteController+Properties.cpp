@@ -3,8 +3,8 @@
 // holder, its metadata and its own size; for a folder its attributes and its
 // size totals; for a library root marked fake its sizes only. Each step runs
 // once the one before has answered; the answers meet in propertyDic for the
-// properties screen. A failed step, or a success whose body is no JSON,
-// ends the chain with the overlay gone and no screen.
+// properties screen. A failed step ends the chain with the overlay gone and
+// no screen; the lock step stores what its answer parsed to, if anything.
 #include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
 
 #include "PXDController/PXDScreenHelpers.h"
@@ -15,6 +15,8 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
@@ -96,11 +98,11 @@ void PXDFavoriteController::checkDocumenteflevelMessage(const std::shared_ptr<Do
 void PXDFavoriteController::checkDocumentLockMessage(const std::shared_ptr<DocRelation>& docRelation) {
   auto request = PXDGetFileLockerRequest::initWithGNS(docRelation->docID().value_or(""));
   auto self = sharedAs<PXDFavoriteController>();
-  runFlowStep(request, request->getURLRequest(), std::nullopt, std::nullopt, true,
-              [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
-                auto answer = ok ? RequestAnswer::parse(data) : std::nullopt;
-                if (!answer) return self->FinishHandleRefreshPage(false);
-                self->propertyDic().set("lock", *answer);
+  runReadStep(request, request->getURLRequest(), std::nullopt, std::nullopt,
+              PXDTransferAnswers::table().row(TransferAnswers::kPropertiesLock),
+              [self, docRelation](const TransferAnswers::Reading& reading) {
+                if (!reading.answered()) return self->FinishHandleRefreshPage(false);
+                if (reading.object) self->propertyDic().set("lock", ns::Value(*reading.object));
                 self->checkDocumentsMetadata(docRelation);
               });
 }
@@ -109,11 +111,11 @@ void PXDFavoriteController::checkDocumentsMetadata(const std::shared_ptr<DocRela
   auto request = PXDGetObjectInfoRequest::initWithGNS_withRequestFlag_withFileName(docRelation->docID(), std::nullopt,
                                                                                     browser::nameOf(docRelation));
   auto self = sharedAs<PXDFavoriteController>();
-  runFlowStep(request, favoriteproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt, std::nullopt,
-              false, [self](bool ok, const std::optional<ns::Data>& data) {
-                auto answer = ok ? RequestAnswer::parse(data) : std::nullopt;
-                if (!answer) return self->FinishHandleRefreshPage(false);
-                self->propertyDic().set("metadata", *answer);
+  runReadStep(request, favoriteproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt, std::nullopt,
+              PXDTransferAnswers::table().row(TransferAnswers::kPropertiesMetadata),
+              [self](const TransferAnswers::Reading& reading) {
+                if (!reading.succeeded() || !reading.object) return self->FinishHandleRefreshPage(false);
+                self->propertyDic().set("metadata", ns::Value(*reading.object));
                 self->checkDocumentSizeOneByOne();
               });
 }

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "common/request/BaseRequestCore.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/JSON.h"
 
 namespace browser {
@@ -49,6 +51,12 @@ OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& d
   out.allowed = body.get(shareLinkSwitchKey(libraryType, kind)).integerValue() != 0;
   out.switchValue = out.allowed;
   return out;
+}
+
+OutLinkSwitch shareLinkSwitchOf(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                std::int64_t libraryType, ShareLinkKind kind) {
+  const bool succeeded = TransferAnswers::judge(row, outcome) == TransferAnswers::Verdict::Success;
+  return shareLinkSwitchOf(succeeded, outcome.data, libraryType, kind);
 }
 
 const char* outLinkRefusalText(std::int64_t libraryType) {

@@ -9,6 +9,11 @@
 
 #include "platform/foundation/Value.h"
 
+struct RequestOutcome;
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace browser {
 
 inline constexpr const char* kNoPersonalOutLinkText = "您没有共享个人文档权限，无法开启HTTP共享";
@@ -43,6 +48,10 @@ const char* shareLinkSwitchKey(std::int64_t libraryType, ShareLinkKind kind);
 // switch (a body that is empty or no object, or a missing key, closes it).
 OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType,
                                 ShareLinkKind kind);
+// The same, the success judged by the query's row: the server's error
+// object under 200 is a failure like any other.
+OutLinkSwitch shareLinkSwitchOf(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                std::int64_t libraryType, ShareLinkKind kind);
 const char* outLinkRefusalText(std::int64_t libraryType);
 
 // A failed answer of a server that does not know the method (errcode

@@ -70,9 +70,10 @@ void keepConfigAnswer(DataStoreCore& store, const std::shared_ptr<PXDCoreDataOpe
   store.setIsNewOpenProtocol(record::speaksNewOpenProtocol(version));
 }
 
-void keepShareLinkSwitches(DataStoreCore& store, const RequestOutcome& outcome) {
-  if (!outcome.isSuccess()) {
-    // Without the server's word every kind of link counts as allowed.
+void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  if (TransferAnswers::judge(row, outcome) != TransferAnswers::Verdict::Success) {
+    // Without the server's word (its error object under 200 included)
+    // every kind of link counts as allowed.
     store.setEnable_group_doc_inner_link_share(true);
     store.setEnable_group_doc_out_link_share(true);
     store.setEnable_user_doc_inner_link_share(true);

@@ -14,6 +14,7 @@
 class DataStoreCore;
 namespace TransferAnswers {
 struct Table;
+struct Row;
 }
 class PXDCoreDataOperator;
 struct RequestOutcome;
@@ -36,7 +37,7 @@ void keepConfigAnswer(DataStoreCore& store, const std::shared_ptr<PXDCoreDataOpe
 // query did not end with status 200; left as they were without a body;
 // otherwise each the answer's boolean under its own name (a missing key, or
 // an answer that is no object, closes it).
-void keepShareLinkSwitches(DataStoreCore& store, const RequestOutcome& outcome);
+void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
 // The unread count of a message answer of status 200 whose "msgs" is a
 // list; nothing for any other outcome (the count stays).

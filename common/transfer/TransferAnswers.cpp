@@ -275,6 +275,14 @@ std::vector<Row> metadataRows() {
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "a move or delete waits on the lock state: an answer without one would let it go on as if nothing inside "
         "were locked, so it is told"}},
+      // The properties lock step stores any body as it parsed (nothing for
+      // one that is no JSON, the server's error object as it came) and goes
+      // on; a 200 without a body ends the step, nothing told.
+      {kPropertiesLock, hasBody, 0, 1, road, handedOn},
+      // The metadata step stores the file's object whole.
+      {kPropertiesMetadata, isServersObject, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object (the file gone, the download refused) would be shown as the "
+                     "file's properties: the check tells it and no properties show"}},
       // The watermark screens read an error object themselves; without an
       // object they stop, nothing told.
       {kWatermarkSettings, isServersObject, 0, 1, road, handedOn},
@@ -306,6 +314,13 @@ std::vector<Row> metadataRows() {
       {kPermissionsSave, isServersObject, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the permissions saved and close "
                                 "the screen: the check tells it"}},
+      // Any 200 is the switches' answer; a key it does not name is off.
+      {kShareSwitches, answersAtAll, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would read as the switch off and tell the person sharing is not "
+                     "allowed: the check tells the error"}},
+      {kLinkDetail, hasBody, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would open the external link's screen as the link's details: the "
+                     "check tells it"}},
       // Any 200 makes the copy and adds the favourite; the body is not read.
       {kCopy, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "

@@ -65,6 +65,10 @@ inline constexpr std::string_view kLockAttempt = "/autolock trylock";
 inline constexpr std::string_view kLockInfo = "/autolock getlockinfo";
 inline constexpr std::string_view kLockHolder = "lock holder";
 inline constexpr std::string_view kFolderLockInfo = "/autolock getdirlockinfo";
+// The properties screens' steps: the lock holder and the file's metadata,
+// each stored for the properties screen as the answer came.
+inline constexpr std::string_view kPropertiesLock = "properties lock";
+inline constexpr std::string_view kPropertiesMetadata = "properties metadata";
 // The watermark's settings of an entry (read and saved), whether the
 // watermark may be set (the server's configuration, asked again), and
 // whether a video plays with one.
@@ -81,6 +85,12 @@ inline constexpr std::string_view kOwnerCheck = "/owner check";
 inline constexpr std::string_view kOwnerList = "/owner get";
 inline constexpr std::string_view kOwnersSave = "/owner set";
 inline constexpr std::string_view kPermissionsSave = "perm set";
+// The sharing switches ("/perm1" "getsharedocconfig"), asked at the start
+// and before a link: any 200 (without a body the switches stay on).
+inline constexpr std::string_view kShareSwitches = "share switches";
+// An entry's external link ("/link" "getdetail"): any body is the link's
+// details; a 200 without one is the caller's own alert.
+inline constexpr std::string_view kLinkDetail = "/link getdetail";
 // The folder actions whose success the screens show: a copy (its answer
 // names the copy), a favourite added, tags added to several entries.
 inline constexpr std::string_view kCopy = "/dir copy";

@@ -56,7 +56,8 @@ void PXDData::checkShareLinkAuthority() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ServerSwitches::keepShareLinkSwitches(*self, PXDRequestOutcome{std::move(data), std::move(response), std::move(error)});
+        ServerSwitches::keepShareLinkSwitches(*self, PXDTransferAnswers::table().row(TransferAnswers::kShareSwitches),
+                                              PXDRequestOutcome{std::move(data), std::move(response), std::move(error)});
       });
 }
 

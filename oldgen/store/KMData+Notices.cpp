@@ -108,7 +108,8 @@ void KMData::checkShareLinkAuthority() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ServerSwitches::keepShareLinkSwitches(*self, RequestOutcome{std::move(data), std::move(response), std::move(error)});
+        ServerSwitches::keepShareLinkSwitches(*self, KMTransferAnswers::table().row(TransferAnswers::kShareSwitches),
+                                              RequestOutcome{std::move(data), std::move(response), std::move(error)});
       });
 }
 

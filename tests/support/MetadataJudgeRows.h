@@ -29,6 +29,7 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/favorites add", "any 200 adds the favourite; its body is not read"},
       {"addtags", "any 200 adds the tags; the counts an answer does not give are 0"},
       {"deletetag", "any 200 takes the tag off; its body is not read"},
+      {"share switches", "any 200 is the sharing switches' answer; without a body they stay on"},
       {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
   };
   return listed;
@@ -39,6 +40,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
   static const std::vector<Listed> listed{
       {"/owner check", "a body that is no JSON object is an answer without \"isowner\": no owner"},
       {"/owner get", "a body that is no JSON object is an answer without owners"},
+      {"/link getdetail", "any body is the link's details (\"{}\" too); a 200 without one is the caller's alert"},
+      {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
   };
   return listed;
 }
@@ -55,6 +58,7 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"owner info", "the owner request's callers read what it hands on themselves"},
       {"watermark switch", "a configuration without the switch has it off"},
       {"/recycle getretentiondays", "any object is the bin's keeping, and its listing follows"},
+      {"properties metadata", "the file's object is stored whole for the properties screen, \"{}\" too"},
   };
   return listed;
 }

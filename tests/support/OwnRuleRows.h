@@ -203,6 +203,10 @@ inline const std::vector<Rule>& metadataRules() {
       {TransferAnswers::kLockHolder, "PXDGetFileLockerRequest", "KMGetFileLockerRequest", false, {N, A, N, H, T}},
       {TransferAnswers::kFolderLockInfo, "PXDGetFolderLockerRequest", "KMGetFolderLockerRequest", false,
        {N, A, N, H, T}},
+      // The properties lock step: any body is stored as it parsed and the
+      // chain goes on; the metadata step stores what a 200 brings whole.
+      {TransferAnswers::kPropertiesLock, "PXDGetFileLockerRequest", nullptr, true, {N, A, A, H, T}},
+      {TransferAnswers::kPropertiesMetadata, "PXDGetObjectInfoRequest", nullptr, false, {N, A, T, A, T}},
       {TransferAnswers::kWatermarkSettings, "PXDGetWaterMarkRequest", nullptr, false, {N, A, N, H, T}},
       // Any 200 saves; its body is handed on parsed.
       {TransferAnswers::kWatermarkSave, "PXDSetWaterMarkRequest", nullptr, true, {A, A, A, H, T}},
@@ -219,6 +223,11 @@ inline const std::vector<Rule>& metadataRules() {
       {TransferAnswers::kOwnersSave, "PXDSetOwnerRequest", "KMSetOwnerRequest", true, {N, A, A, H, T}},
       {TransferAnswers::kPermissionsSave, "PXDSetInterLinkPermRequest", "KMSetInterLinkPermRequest", true,
        {N, A, A, H, T}},
+      // Any 200 is the switches' answer: without a body they stay on, a key
+      // it does not name is off.
+      {TransferAnswers::kShareSwitches, "PXDGetShareLinkAuthorityRequest", nullptr, true, {A, A, T, A, T}},
+      // Any body is the link's details; without one the caller alerts.
+      {TransferAnswers::kLinkDetail, "PXDGetSharedLinkRequest", nullptr, true, {N, A, T, A, T}},
       // Done on any 200; the body is not read.
       {TransferAnswers::kCopy, "PXDCopyToRequest", "KMCopyToRequest", true, {A, A, A, H, T}},
       {TransferAnswers::kFavouriteAdd, "PXDFavoriteAddRequest", nullptr, true, {A, A, A, H, T}},

@@ -199,8 +199,10 @@ void yvCategoryTableViewController::copyInternalSharedLink(const std::shared_ptr
   switches->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::string("transparent"),
       [self, switches, entry, libraryType](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const browser::OutLinkSwitch verdict = browser::shareLinkSwitchOf(
-            RequestOutcome{data, response, error}.isSuccess(), data, libraryType, browser::ShareLinkKind::Internal);
+        const browser::OutLinkSwitch verdict =
+            browser::shareLinkSwitchOf(KMTransferAnswers::table().row(TransferAnswers::kShareSwitches),
+                                       RequestOutcome{data, response, error}, libraryType,
+                                       browser::ShareLinkKind::Internal);
         if (verdict.switchValue) oldlinks::storeSwitch(libraryType, browser::ShareLinkKind::Internal, *verdict.switchValue);
         if (!verdict.goOn) {
           switches->checkDataException_withResponse_withError(data, response, error);
@@ -248,7 +250,8 @@ void yvCategoryTableViewController::linkButtonTapped_button(const std::shared_pt
   built->setTimeoutInterval(oldlinks::kOutLinkSwitchTimeout);
   const RequestOutcome outcome = switches->sendRequestAndWait(*built);
   const browser::OutLinkSwitch verdict =
-      browser::shareLinkSwitchOf(outcome.isSuccess(), outcome.data, libraryType, browser::ShareLinkKind::External);
+      browser::shareLinkSwitchOf(KMTransferAnswers::table().row(TransferAnswers::kShareSwitches), outcome,
+                                 libraryType, browser::ShareLinkKind::External);
   if (verdict.switchValue) oldlinks::storeSwitch(libraryType, browser::ShareLinkKind::External, *verdict.switchValue);
   if (!verdict.goOn) {
     switches->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);

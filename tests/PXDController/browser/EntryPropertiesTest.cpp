@@ -7,6 +7,7 @@
 #include "common/browser/EntryActions.h"
 #include "common/router/RouterObjects.h"
 #include "tests/PXDController/browser/EntryMarksFixture.h"
+#include "tests/PXDController/browser/PropertiesStepAnswers.h"
 
 namespace browsertest {
 namespace {
@@ -219,6 +220,34 @@ TEST_P(PropertiesStepEndTest, AFailedOrBodilessStepEndsTheFlowWithoutTheScreen) 
 
 INSTANTIATE_TEST_SUITE_P(Steps, PropertiesStepEndTest, testing::ValuesIn(kStepEnds),
                          [](const testing::TestParamInfo<StepEndCase>& info) { return std::string(info.param.name); });
+
+// Each step's answer read by its own rule (PropertiesStepAnswers.h).
+void PrintTo(const StepAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class PropertiesStepAnswerTest : public EntryPropertiesTest, public testing::WithParamInterface<StepAnswerCase> {};
+
+TEST_P(PropertiesStepAnswerTest, EachStepReadsItsAnswerByItsOwnRule) {
+  const StepAnswerCase& c = GetParam();
+  auto& service = c.korp ? server().korp() : server().vlsp();
+  auto documents = openDocuments();
+  auto panel = panelForSelection(documents, {"readme.txt"});
+  waitForLockState(panel);
+  const std::string body = c.body;
+  service.on(c.resource, c.method, [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text(body, "application/json");
+  });
+  performer->calls.clear();
+  clearCalls();
+  chooseProperties();
+  EXPECT_EQ(!reports().empty(), c.told) << testing::PrintToString(reports());
+  EXPECT_TRUE(atRest(documents)) << "the overlay goes";
+  ASSERT_EQ(shown() != nullptr, c.shows);
+  if (!c.shows) return;
+  expectStepStored(shown()->params.dictionary(), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PropertiesStepAnswerTest, testing::ValuesIn(kStepAnswers),
+                         [](const testing::TestParamInfo<StepAnswerCase>& info) { return std::string(info.param.name); });
 
 // A folder's size answered 200 without a size would make the sum wrong: it is
 // told as the server's failure and no properties show.

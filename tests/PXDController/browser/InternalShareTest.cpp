@@ -161,6 +161,35 @@ TEST_F(InternalShareTest, ASwitchRequestTheServerDoesNotKnowCountsAsOn) {
   EXPECT_TRUE(opened());
 }
 
+// The server's error object under 200 is its refusal, never the switches
+// off: a switch the server does not know lets the sharing go on, any other
+// is reported, and neither tells the person sharing is not allowed.
+TEST_F(InternalShareTest, AnErrorObjectUnder200IsTheSwitchRequestsRefusal) {
+  struct Case {
+    std::int64_t errcode;
+    bool opens;
+  } cases[] = {{400003, true}, {403001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errcode);
+    for (const char* resource : {"/perm1", "/perm2"})
+      server().korp().answerJSON(resource, "getsharedocconfig",
+                                 ns::Value(ns::Dictionary{{"errcode", c.errcode}, {"errmsg", "refused here"}}));
+    auto screen = openDocuments();
+    share(screen, "readme.txt", [&] { return c.opens ? opened() != nullptr : !reports().empty(); });
+    EXPECT_EQ(opened() != nullptr, c.opens);
+    EXPECT_EQ(reports().empty(), c.opens) << testing::PrintToString(reports());
+    EXPECT_EQ(korpCalls("/owner", "check"), c.opens ? 1u : 0u);
+    EXPECT_NE(alertShown(), store->getLocalizableStringForKey_withTable("您没有共享个人文档权限，无法进行权限配置"));
+    EXPECT_TRUE(store->enable_user_doc_inner_link_share()) << "a refusal leaves the last answer";
+    EXPECT_TRUE(coverGoesAfterASecond());
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    settleAll();
+    server().korp().clearRequests();
+    targets.calls.clear();
+    performer->calls.clear();
+  }
+}
+
 TEST_F(InternalShareTest, AFailedSwitchRequestIsReportedAndOpensNothing) {
   for (const char* resource : {"/perm1", "/perm2"})
     server().korp().answerError(resource, "getsharedocconfig", 500, 500000, "broken");

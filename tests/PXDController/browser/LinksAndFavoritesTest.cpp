@@ -188,6 +188,32 @@ TEST_F(LinksAndFavoritesTest, ASwitchTheServerDoesNotKnowCountsAsOnAndOtherFailu
   EXPECT_TRUE(coverGoesAfterASecond());
 }
 
+// The server's error object under 200 is the switch query's refusal, never
+// the switch off: one the server does not know goes on to the link, any
+// other is reported and ends the flow without the refusal's text.
+TEST_F(LinksAndFavoritesTest, AnErrorObjectUnder200IsTheSwitchQuerysRefusal) {
+  struct Case {
+    std::int64_t errcode;
+    bool opens;
+  } cases[] = {{501002, true}, {403001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errcode);
+    targets.calls.clear();
+    performer->calls.clear();
+    server().vlsp().clearRequests();
+    server().korp().answerJSON("/perm1", "getsharedocconfig",
+                               ns::Value(ns::Dictionary{{"errcode", c.errcode}, {"errmsg", "refused here"}}));
+    store->setEnable_user_doc_out_link_share(true);
+    auto documents = openDocuments();
+    link(documents, "readme.txt", [&] { return c.opens ? opened() != nullptr : !reports().empty(); });
+    EXPECT_EQ(opened() != nullptr, c.opens);
+    EXPECT_EQ(reports().empty(), c.opens) << testing::PrintToString(reports());
+    EXPECT_EQ(detailCalls() != 0u, c.opens);
+    EXPECT_TRUE(store->enable_user_doc_out_link_share()) << "the flag keeps its value";
+    EXPECT_TRUE(coverGoesAfterASecond());
+  }
+}
+
 TEST_F(LinksAndFavoritesTest, ATemplateTheServerDoesNotKnowGivesTheDefaultOne) {
   for (long code : {400003L, 501002L}) {
     targets.calls.clear();
@@ -210,6 +236,18 @@ TEST_F(LinksAndFavoritesTest, ATemplateTheServerDoesNotKnowGivesTheDefaultOne) {
   server().korp().answerError("/perm1", "getexternallinktemplate", 500, 500000, "broken");
   link(openDocuments(), "readme.txt", [this] { return !reports().empty(); });
   EXPECT_FALSE(opened());
+}
+
+// The server's error object under 200 is the link detail's refusal, told,
+// never the link's details on the external link's screen.
+TEST_F(LinksAndFavoritesTest, ALinkDetailAnsweredWithTheServersErrorIsToldAndOpensNothing) {
+  server().vlsp().answerJSON("/link", "getdetail",
+                             ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "the file is gone"}}));
+  link(openDocuments(), "readme.txt", [this] { return !reports().empty(); });
+  EXPECT_FALSE(reports().empty());
+  EXPECT_EQ(korpCalls("/perm1", "getexternallinktemplate"), 0u);
+  EXPECT_FALSE(opened());
+  EXPECT_TRUE(coverGoesAfterASecond());
 }
 
 TEST_F(LinksAndFavoritesTest, ALinkDetailWithoutABodyIsAnErrorAndOpensNothing) {

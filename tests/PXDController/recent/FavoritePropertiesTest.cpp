@@ -6,6 +6,7 @@
 // the overlay gone and no screen.
 #include <set>
 
+#include "tests/PXDController/browser/PropertiesStepAnswers.h"
 #include "tests/PXDController/recent/FavoriteActionsFixture.h"
 
 namespace favoritetest {
@@ -194,6 +195,43 @@ TEST_F(FavoritePropertiesTest, AFailedOrBodilessStepEndsTheChainWithoutTheScreen
     EXPECT_EQ(!reports().empty(), c.reported);
     EXPECT_FALSE(overlayShows());
     EXPECT_TRUE(page->selectedDocumentArray().empty());
+    service.clearFaults();
+    server().addEntryResources();
+    server().addLockAndTagResources();
+    server().addMetadataResources();
+  }
+}
+
+// Each step's answer read by its own rule (PropertiesStepAnswers.h).
+TEST_F(FavoritePropertiesTest, EachStepReadsItsAnswerByItsOwnRule) {
+  favour({"Alice/Documents/readme.txt"});
+  auto page = openFavourites();
+  for (const browsertest::StepAnswerCase& c : browsertest::kStepAnswers) {
+    SCOPED_TRACE(c.name);
+    auto& service = c.korp ? server().korp() : server().vlsp();
+    auto panel = panelFor(page, "readme.txt");
+    ASSERT_TRUE(panel);
+    settleAll();
+    const std::string body = c.body;
+    service.on(c.resource, c.method, [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json");
+    });
+    {
+      std::lock_guard lock(chainMutex_);
+      chain_.clear();
+    }
+    targets.calls.clear();
+    performer->calls.clear();
+    tapPanelItem(row(PanelRow::WatermarkOrProperties));
+    settleAll();
+    EXPECT_EQ(!reports().empty(), c.told);
+    EXPECT_FALSE(overlayShows());
+    EXPECT_EQ(shown() != nullptr, c.shows);
+    if (const RouterCall* call = shown()) {
+      browsertest::expectStepStored(call->params.dictionary(), c);
+      page->navigationController()->popViewControllerAnimated(false);
+      ui::Automation::finishAnimations();
+    }
     service.clearFaults();
     server().addEntryResources();
     server().addLockAndTagResources();

@@ -134,6 +134,13 @@ TEST_F(SwitchesTest, ShareLinkSwitchesFollowTheServersAnswer) {
        all, none},
       {"an empty object closes every kind",
        [](auto& k) { k.answerJSON("/perm1", "getsharedocconfig", ns::Value(ns::Dictionary{})); }, all, none},
+      // The server's error object under 200 is no word on the switches.
+      {"an error object under 200 allows every kind",
+       [](auto& k) {
+         k.answerJSON("/perm1", "getsharedocconfig",
+                      ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "internal"}}));
+       },
+       none, all},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

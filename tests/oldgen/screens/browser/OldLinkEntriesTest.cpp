@@ -180,6 +180,31 @@ TEST_F(OldLinkEntriesTest, TheExternalLinkSwitchOffNamesTheLibraryAndSendsNoLink
   EXPECT_TRUE(server().vlsp().requestsFor("/link", "getdetail").empty());
 }
 
+// The server's error object under 200 is the switch query's refusal, never
+// the switch off: one the server does not know goes on to the link details,
+// any other ends the flow without the refusal's text.
+TEST_F(OldLinkEntriesTest, AnErrorObjectUnder200IsTheSwitchQuerysRefusal) {
+  struct Case {
+    std::int64_t errcode;
+    bool goesOn;
+  } cases[] = {{501002, true}, {403001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errcode);
+    server().korp().answerJSON("/perm1", "getsharedocconfig",
+                               ns::Value(ns::Dictionary{{"errcode", c.errcode}, {"errmsg", "refused here"}}));
+    store->setEnable_user_doc_out_link_share(true);
+    auto screen = openDocuments();
+    server().vlsp().clearRequests();
+    panelItem(screen, "readme.txt", kExternalLinkItem);
+    idle();
+    EXPECT_NE(alertShown(), "您没有共享个人文档权限，无法开启外链");
+    EXPECT_TRUE(store->enable_user_doc_out_link_share());
+    EXPECT_EQ(server().vlsp().requestsFor("/link", "getdetail").empty(), !c.goesOn);
+    ns::Clock::advance(1);
+    ns::RunLoop::main().drain();
+  }
+}
+
 TEST_F(OldLinkEntriesTest, AServerWithoutTheTemplateOpensTheShareScreenWithTheDefaultTemplate) {
   server().korp().answerError("/perm1", "getexternallinktemplate", 501, 501002, "not supported");
   auto screen = openDocuments();
