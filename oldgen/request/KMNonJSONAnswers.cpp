@@ -10,6 +10,8 @@ using NonJSONAnswers::Shows;
 constexpr Row kRows[] = {
     {"KMGetServerConfigRequest", Shows::Nothing},
     {"KMLogoutThirdpartyReuqest", Shows::Nothing},
+    // A sign-in answered by a page gives no session and tells nothing.
+    {"KMLoginRequest", Shows::Nothing},
     {"KMGetUserOpRequest", Shows::Nothing},
     {"KMGetUserAccountMessageRequest", Shows::Nothing},
     {"KMUnitCertifyRequest", Shows::Nothing},

@@ -141,13 +141,12 @@ inline const std::vector<Rule>& transferRules() {
 
 // The account and transfer departures left as they are, each with why.
 inline const std::vector<Open>& roadOpenDepartures() {
-  using TransferAnswers::kNotJSON;
-  namespace K = TransferAnswers;
-  constexpr const char* page =
-      "the run takes a page for the server's failure and tells it, where the request's own rule gives nothing";
+  // The new sign-in's class also sends the sign-in code, whose page is told
+  // (its mend): listing the class would let that page count as a code sent.
   static const std::vector<Open> open{
-      {K::kSignIn, kNotJSON, page},
-      {K::kTicketSignIn, kNotJSON, page},
+      {TransferAnswers::kSignIn, TransferAnswers::kNotJSON,
+       "the run takes a page for the server's failure and tells it, where the request's own rule gives nothing",
+       "PXDLoginRequest"},
   };
   return open;
 }

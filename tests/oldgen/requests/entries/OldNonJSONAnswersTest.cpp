@@ -21,6 +21,7 @@
 #include "oldgen/requests/account/KMGetOAuthRequest.h"
 #include "oldgen/requests/account/KMGetUserOpRequest.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
+#include "oldgen/requests/account/KMLoginRequest.h"
 #include "oldgen/requests/account/KMLogoutThirdpartyReuqest.h"
 #include "oldgen/requests/account/KMSecondSecurityDeviceCertifyRequest.h"
 #include "oldgen/requests/account/KMUnitCertifyRequest.h"
@@ -45,6 +46,7 @@ using corvane::test::ServerResponse;
 const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& makers() {
   static const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>> all = {
       {"KMGetServerConfigRequest", [] { return KMGetServerConfigRequest::init(); }},
+      {"KMLoginRequest", [] { return KMLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "T-1"}}); }},
       {"KMLogoutThirdpartyReuqest", [] { return KMLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
       {"KMGetUserOpRequest", [] { return KMGetUserOpRequest::init(); }},
       {"KMGetUserAccountMessageRequest", [] { return KMGetUserAccountMessageRequest::init(); }},
