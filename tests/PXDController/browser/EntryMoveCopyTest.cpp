@@ -167,8 +167,10 @@ TEST_F(EntryMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage
     chosen(screen, "Photos");
     server().vlsp().faultRoute(route, body.fault);
     const std::size_t toldBefore = notices().size();
+    server().vlsp().clearRequests();
+    // The run may end before the call returns, so that its marks are gone
+    // already: what it sent shows it ran.
     screen->copyFilesToDelegate(photos);
-    ASSERT_FALSE(store->filesWhichMoveArr().empty());
     // Told by an alert, or by a notice once the screen is at rest; done
     // once the selection's marks are gone.
     waitUntil([&] {
@@ -176,6 +178,7 @@ TEST_F(EntryMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage
              (atRest(screen) && (done ? store->filesWhichMoveArr().empty() : notices().size() > toldBefore));
     });
     server().vlsp().clearFaults();
+    EXPECT_EQ(server().vlsp().requestsFor("/dir", "copy").size(), 1u);
     const bool told = !ui::ListAutomation::alertButtonTitles().empty() || notices().size() > toldBefore;
     EXPECT_EQ(told, !done) << testing::PrintToString(notices());
     if (const auto buttons = ui::ListAutomation::alertButtonTitles(); !buttons.empty()) {

@@ -68,6 +68,8 @@ class OldShareInternalLink : public OldInternalLinkScreenTest {
   Screen load() {
     auto screen = open(recordOf(folder, {"Alice", "Documents"}, -1));
     ns::RunLoop::main().runUntil([&] { return screen->tableView() != nullptr; });
+    // The document type is asked beside the list and may answer after it.
+    ns::RunLoop::main().runUntilIdle();
     settle();
     return screen;
   }
