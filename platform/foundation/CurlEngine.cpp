@@ -2,6 +2,7 @@
 // session, and every step of a task (start, answer, redirect, challenge,
 // time-out, cancel, completion) runs here as a command, in order.
 #include <curl/curl.h>
+#include <openssl/async.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -108,6 +109,15 @@ struct Transfer {
   // Stopped before the request went out: the session's delegate has not yet
   // decided on this peer (its chain is in `chain`).
   bool awaitingTrust = false;
+  // The handshake of a new connection waits, paused in the peer check, until
+  // the worker has judged the chain (and the delegate answered, where asked).
+  bool peerPending = false;
+  bool peerRefused = false;
+  // How often the request went out (the library's own resends included), and
+  // whether it may go more than once; a resend it may not make was stopped.
+  int sends = 0;
+  bool mayGoTwice = false;
+  bool resendRefused = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -1395,6 +1405,8 @@ int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
   }
 }
 
+void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr);
+
 int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
   tr->chain.clear();
   X509* leaf = X509_STORE_CTX_get0_cert(ctx);
@@ -1406,65 +1418,135 @@ int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
     }
   }
   tr->verifyRan = true;
-  tr->verifyOk = evaluateServerTrust(tr->chain, tr->host, &tr->verifyReason);
-  if (!tr->verifyOk) {
+  if (ASYNC_get_current_job()) {
+    // The handshake runs as a job of the TLS library's (on a small stack of
+    // its own): it pauses here, its connection open, while the worker judges
+    // the chain and asks the session's delegate; each pass of the worker's
+    // loop comes back here until the answer is in.
+    tr->peerPending = true;
+    tr->verifyOk = false;
+    tr->verifyReason = "the handshake ended before the certificate was judged";
+    NetworkEngine::shared().post([weak = std::weak_ptr<URLSessionTask>(tr->task), tr] { judgePeer(weak, tr); });
+    while (tr->peerPending)
+      if (ASYNC_pause_job() != 1) break;
+  } else {
+    tr->verifyOk = evaluateServerTrust(tr->chain, tr->host, &tr->verifyReason);
+  }
+  if (!tr->verifyOk || tr->peerRefused) {
     X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_UNTRUSTED);
     return 0;
   }
   return 1;
 }
 
+// The TLS connection of the transfer (none for plain HTTP).
+SSL* sslOf(CURL* easy) {
+  const curl_tlssessioninfo* info = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+      info->backend != CURLSSLBACKEND_OPENSSL || !info->internals)
+    return nullptr;
+  return static_cast<SSL*>(info->internals);
+}
+
 // The chain the peer of the transfer's connection sent, leaf first (a
 // connection made now or one reused from another transfer).
 std::vector<Data> peerChainOf(CURL* easy) {
   std::vector<Data> out;
-  const curl_tlssessioninfo* info = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
-      info->backend != CURLSSLBACKEND_OPENSSL || !info->internals)
-    return out;
-  const STACK_OF(X509)* sent = SSL_get_peer_cert_chain(static_cast<SSL*>(info->internals));
+  SSL* ssl = sslOf(easy);
+  const STACK_OF(X509)* sent = ssl ? SSL_get_peer_cert_chain(ssl) : nullptr;
   for (int i = 0; sent && i < sk_X509_num(sent); ++i) appendDER(out, sk_X509_value(sent, i));
   return out;
 }
 
 // The connection is up (made or reused), nothing is sent yet: a session
-// with a delegate sends only to a peer its delegate has accepted. Until it
-// has, the attempt stops here and the delegate is asked.
+// with a delegate sends only to a peer its delegate has accepted (as a rule
+// during the handshake, see checkPeer; where the handshake could not wait,
+// the attempt stops here and the delegate is asked).
+//
+// Every time the request goes out, it passes here first: also when the
+// library sends it again by itself, on a fresh connection, because a reused
+// one died before any byte of the answer came (it retries such a request
+// whatever its method, the body rewound). The server may have carried out
+// what reached it, so a request that may not go twice is stopped at its
+// second pass, before anything of it is sent, and told as the lost
+// connection; an idempotent one may go once more, and no more.
 int onPrerequest(void* user, char*, char*, int, int) {
   auto* tr = static_cast<Transfer*>(user);
-  if (tr->scheme != "https" || !hasDelegate(tr->task->internalState())) return CURL_PREREQFUNC_OK;
-  std::vector<Data> chain = peerChainOf(tr->easy);
-  SessionCore& session = *tr->task->internalState().session;
-  if (!chain.empty() && session.acceptedPeer(tr->host, tr->port, chain.front())) return CURL_PREREQFUNC_OK;
-  tr->chain = std::move(chain);
-  tr->awaitingTrust = true;
-  return CURL_PREREQFUNC_ABORT;
+  if (tr->scheme == "https") {
+    // The handshake is over: reads and writes run without the job.
+    if (SSL* ssl = sslOf(tr->easy)) SSL_clear_mode(ssl, SSL_MODE_ASYNC);
+    if (hasDelegate(tr->task->internalState())) {
+      std::vector<Data> chain = peerChainOf(tr->easy);
+      SessionCore& session = *tr->task->internalState().session;
+      if (chain.empty() || !session.acceptedPeer(tr->host, tr->port, chain.front())) {
+        tr->chain = std::move(chain);
+        tr->awaitingTrust = true;
+        return CURL_PREREQFUNC_ABORT;
+      }
+    }
+  }
+  if (++tr->sends > (tr->mayGoTwice ? 2 : 1)) {
+    tr->resendRefused = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  return CURL_PREREQFUNC_OK;
 }
 
-// Asks the session's delegate about the peer a stopped attempt reached; an
-// accepted peer is remembered by the session and the attempt starts again.
-void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {
-  auto trust = makeServerTrust(tr->chain, tr->host);
-  auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
-                                                    NSURLAuthenticationMethodServerTrust, trust);
-  const std::string host = tr->host;
-  const long port = tr->port;
-  const Data leaf = tr->chain.empty() ? Data() : tr->chain.front();
+// Asks the session's delegate about the peer `chain` leads with; `answer`
+// runs on the worker, told whether the delegate accepted it. An accepted peer
+// is remembered by the session.
+void askPeerTrust(const std::shared_ptr<URLSessionTask>& task, const std::vector<Data>& chain, const std::string& host,
+                  long port, const std::string& scheme,
+                  std::function<void(const std::shared_ptr<URLSessionTask>&, bool accepted)> answer) {
+  auto trust = makeServerTrust(chain, host);
+  auto space =
+      std::make_shared<URLProtectionSpace>(host, port, scheme, "", NSURLAuthenticationMethodServerTrust, trust);
+  const Data leaf = chain.empty() ? Data() : chain.front();
   askChallenge(task, space, 0, nullptr,
-               [host, port, leaf](const std::shared_ptr<URLSessionTask>& task, URLSessionAuthChallengeDisposition d,
-                                  URLCredentialPtr c) {
+               [host, port, leaf, answer](const std::shared_ptr<URLSessionTask>& task,
+                                          URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
                  TaskState& st = task->internalState();
                  --st.gateHolds;
-                 if (leaf.empty() || d == NSURLSessionAuthChallengeCancelAuthenticationChallenge ||
-                     d == NSURLSessionAuthChallengeRejectProtectionSpace ||
-                     (d == NSURLSessionAuthChallengeUseCredential && c && c->serverTrust() &&
-                      !trustEvaluates(c->serverTrust()))) {
-                   complete(task, urlError(NSURLErrorServerCertificateUntrusted, currentRequest(st).URLString(),
-                                           "The certificate for this server is not trusted."));
-                   return;
-                 }
-                 st.session->acceptPeer(host, port, leaf);
-                 startAttempt(task);
+                 const bool refused = leaf.empty() || d == NSURLSessionAuthChallengeCancelAuthenticationChallenge ||
+                                      d == NSURLSessionAuthChallengeRejectProtectionSpace ||
+                                      (d == NSURLSessionAuthChallengeUseCredential && c && c->serverTrust() &&
+                                       !trustEvaluates(c->serverTrust()));
+                 if (!refused) st.session->acceptPeer(host, port, leaf);
+                 answer(task, !refused);
+               });
+}
+
+// The peer a stopped attempt reached: once accepted, the attempt starts again.
+void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {
+  askPeerTrust(task, tr->chain, tr->host, tr->port, tr->scheme,
+               [](const std::shared_ptr<URLSessionTask>& task, bool accepted) {
+                 if (accepted) return startAttempt(task);
+                 complete(task, urlError(NSURLErrorServerCertificateUntrusted,
+                                         currentRequest(task->internalState()).URLString(),
+                                         "The certificate for this server is not trusted."));
+               });
+}
+
+// Worker, while a new connection's handshake waits in checkPeer: the chain
+// goes through the standard trust evaluation and, where it passes and the
+// session has a delegate that has not accepted this peer yet, the delegate
+// is asked. The handshake goes on at the next pass of the loop.
+void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr) {
+  auto task = weak.lock();
+  if (!task) return;
+  TaskState& t = task->internalState();
+  if (t.finished || t.transfer.get() != tr || !tr->peerPending) return;
+  tr->verifyOk = evaluateServerTrust(tr->chain, tr->host, &tr->verifyReason);
+  if (!tr->verifyOk || tr->chain.empty() || tr->scheme != "https" || !hasDelegate(t) ||
+      t.session->acceptedPeer(tr->host, tr->port, tr->chain.front())) {
+    tr->peerPending = false;
+    return;
+  }
+  askPeerTrust(task, tr->chain, tr->host, tr->port, tr->scheme,
+               [tr](const std::shared_ptr<URLSessionTask>& task, bool accepted) {
+                 if (task->internalState().transfer.get() != tr) return;
+                 tr->peerRefused = !accepted;
+                 tr->peerPending = false;
                });
 }
 
@@ -1484,7 +1566,10 @@ struct Guarded<Fn, kFailed> {
 };
 
 CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), onVerifyPeer, arg);
+  auto* ctx = static_cast<SSL_CTX*>(sslctx);
+  SSL_CTX_set_cert_verify_callback(ctx, onVerifyPeer, arg);
+  // The handshake as a job that can pause for the trust question (checkPeer).
+  if (ASYNC_is_capable()) SSL_CTX_set_mode(ctx, SSL_MODE_ASYNC);
   return CURLE_OK;
 }
 
@@ -1621,10 +1706,9 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   tr->connections = connectionsOf(*t.session);
   CURL* e = tr->easy = curl_easy_init();
   curl_easy_setopt(e, CURLOPT_SHARE, tr->connections->share);
-  // The library sends a request again by itself when a connection it reused
-  // dies before any answer; a request that may not go twice never takes a
-  // reused connection, so a lost connection reaches its caller.
-  if (!isIdempotent(req.HTTPMethod())) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  // Any method rides the session's kept connections; onPrerequest sees to it
+  // that a request that may not go twice never does.
+  tr->mayGoTwice = isIdempotent(req.HTTPMethod());
   curl_easy_setopt(e, CURLOPT_URL, req.URLString().c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -1958,6 +2042,16 @@ void finishTransfer(Transfer* raw, CURLcode code) {
       return;
     }
     complete(task, nullptr);
+    return;
+  }
+  if (tr->resendRefused) {
+    ns::Log("URL task " + std::to_string(t.identifier) +
+            ": its connection died before any answer came; the request is not sent again");
+    complete(task, urlError(NSURLErrorNetworkConnectionLost, url, "The network connection was lost."));
+    return;
+  }
+  if (tr->peerRefused) {
+    complete(task, urlError(NSURLErrorServerCertificateUntrusted, url, "The certificate for this server is not trusted."));
     return;
   }
   if (tr->verifyRan && !tr->verifyOk) {

@@ -4,7 +4,8 @@
 // between requests (it closes each after one answer), so that a later
 // request may travel over a connection an earlier one made. Every request
 // gets 200 with the body "ok", unless the test has it dropped: read whole,
-// then its connection closed with no answer. One thread per connection.
+// then its connection closed with no answer, or cut at a point of its own.
+// One thread per connection.
 #pragma once
 
 #include <arpa/inet.h>
@@ -100,6 +101,25 @@ class RawHTTPServer {
     std::lock_guard<std::mutex> lock(m_);
     drop_ = std::move(rule);
   }
+  // Where the server ends a connection on a request it was told to cut: as
+  // the request's first bytes arrive, nothing of it read; once its head was
+  // read, its body not; once it was read whole (the connection just closed,
+  // or, over TLS, ended with the close alert first): never any answer byte.
+  enum class Cut { BeforeRequest, AfterHead, AfterBody, ClosedAfterBody };
+  // Cuts the requests numbered so (1 for the first one whose bytes arrive,
+  // whatever its connection) at `point`.
+  void cutRequests(std::vector<int> numbers, Cut point) {
+    std::lock_guard<std::mutex> lock(m_);
+    cutNumbers_ = std::move(numbers);
+    cutPoint_ = point;
+  }
+  // Requests whose bytes arrived (also those cut before their head was read).
+  int requestsBegun() const { return begun_.load(); }
+  // For each request cut, the connection it came on.
+  std::vector<int> connectionsOfCuts() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return cutOn_;
+  }
   // Every later answer is a 200 of `bytes` "x" that says no length: its end
   // is the connection's.
   void answerUnsized(std::size_t bytes) { unsized_ = bytes; }
@@ -191,6 +211,21 @@ class RawHTTPServer {
     };
     bool open = true;
     while (open) {
+      // The next request begins with its first bytes (a close alert is none).
+      if (pending.empty()) {
+        char probe;
+        if ((ssl ? SSL_peek(ssl, &probe, 1) : static_cast<int>(::recv(fd, &probe, 1, MSG_PEEK))) <= 0) break;
+      }
+      const int begun = ++begun_;
+      std::optional<Cut> cut;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        if (std::find(cutNumbers_.begin(), cutNumbers_.end(), begun) != cutNumbers_.end()) {
+          cut = cutPoint_;
+          cutOn_.push_back(number);
+        }
+      }
+      if (cut == Cut::BeforeRequest) break;
       std::size_t end;
       while (open && (end = pending.find("\r\n\r\n")) == std::string::npos) open = readMore();
       if (!open) break;
@@ -203,9 +238,16 @@ class RawHTTPServer {
       }
       if (field(head, "Expect").value_or("") == "100-continue") send("HTTP/1.1 100 Continue\r\n\r\n");
       const std::size_t body = std::strtoull(field(head, "Content-Length").value_or("0").c_str(), nullptr, 10);
+      if (cut == Cut::AfterHead && body > 0) break;
       while (open && pending.size() < body) open = readMore();
       if (!open) break;
       pending.erase(0, body);
+      if (cut == Cut::AfterBody || cut == Cut::AfterHead) break;
+      if (cut == Cut::ClosedAfterBody) {
+        if (ssl) SSL_shutdown(ssl);
+        ::shutdown(fd, SHUT_WR);
+        break;
+      }
       std::function<bool(const std::string&)> drop;
       {
         std::lock_guard<std::mutex> lock(m_);
@@ -260,6 +302,10 @@ class RawHTTPServer {
   std::string endless_;
   std::size_t giveUpAfter_ = 0;
   std::atomic<int> connectionCount_{0};
+  std::atomic<int> begun_{0};
+  std::vector<int> cutNumbers_;
+  Cut cutPoint_ = Cut::AfterBody;
+  std::vector<int> cutOn_;
 };
 
 }  // namespace urltest

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <string>
 
+#include "platform/security/Trust.h"
 #include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 
 using namespace urltest;
@@ -17,6 +19,50 @@ namespace {
 
 ns::URLSessionPtr newSession() {
   return ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration());
+}
+
+// The test CA as an anchor the application imported, for one test.
+struct TrustedTestCA {
+  std::optional<sec::Certificate> ca = sec::Certificate::fromPEM(corvane::test::sharedTestCA().certificatePem());
+  TrustedTestCA() { sec::TrustStore::shared().importAnchor(*ca); }
+  ~TrustedTestCA() { sec::TrustStore::shared().removeAnchor(*ca); }
+};
+
+// Accepts a server whose trust evaluates, and keeps the leaf certificate of
+// each trust it was asked about.
+class TrustAnswering : public ns::URLSessionDelegate {
+ public:
+  std::mutex m;
+  std::vector<ns::Data> leaves;
+  void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
+                                                        const ns::URLAuthenticationChallenge& challenge,
+                                                        ns::ChallengeCompletionHandler handler) override {
+    auto trust = challenge.protectionSpace().serverTrust();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      leaves.push_back(trust && !trust->certificates().empty() ? trust->certificates().front().derData() : ns::Data());
+    }
+    if (trust && trust->evaluate().proceed())
+      handler(ns::NSURLSessionAuthChallengeUseCredential, ns::URLCredential::credentialForTrust(trust));
+    else
+      handler(ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr);
+  }
+  std::vector<ns::Data> asked() {
+    std::lock_guard<std::mutex> lock(m);
+    return leaves;
+  }
+};
+
+ns::URLSessionPtr sessionWith(std::shared_ptr<ns::URLSessionDelegate> d) {
+  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), std::move(d), nullptr);
+}
+
+ns::URLRequest requestOf(const std::string& url, const char* method, bool withBody) {
+  ns::URLRequest request(url);
+  request.setHTTPMethod(method);
+  if (withBody) request.setHTTPBody(bytesOf(R"({"op":"rename","name":"new"})"));
+  return request;
 }
 
 // The requests the server heard for a path, with the connection each came on.
@@ -129,5 +175,86 @@ TEST(URLSessionConnectionTest, ASessionOpensAtMostItsConnectionsPerHost) {
     waitUntil([&] { return std::all_of(slow.begin(), slow.end(), [](const auto& r) { return r->done.load(); }); });
     for (std::size_t i = 0; i + 1 < slow.size(); ++i) EXPECT_EQ(slow[i]->text(), "ok") << i;
     EXPECT_LE(server.requestsFor("/slow").size(), 5u);
+  }
+}
+
+// Over HTTPS, with the server keeping its connections: a session asks its
+// delegate about the server once, with the server's certificate, while its
+// first connection's handshake waits, and every later request of the
+// session, whatever its method, rides that one connection. Another session
+// makes its own connection and asks its own delegate.
+TEST(URLSessionConnectionTest, ASessionAsksOnceAndCarriesEveryMethodOverOneConnection) {
+  TrustedTestCA trusted;
+  const auto certificate = corvane::test::makeLocalServerCertificate();
+  corvane::test::TestServerOptions options;
+  options.https = true;
+  options.certificatePem = certificate.certificatePem();
+  options.privateKeyPem = certificate.privateKeyPem();
+  options.keepsConnections = true;
+  TestServer server(options);
+  server.answerJSON("/step", "", ns::Dictionary{{"ok", true}});
+  const std::pair<const char*, bool> requests[] = {{"GET", false}, {"POST", true}, {"POST", false},
+                                                   {"PATCH", true}, {"GET", false}, {"POST", true}};
+  std::vector<std::shared_ptr<TrustAnswering>> delegates;
+  std::vector<ns::URLSessionPtr> sessions;
+  for (std::size_t s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    delegates.push_back(std::make_shared<TrustAnswering>());
+    sessions.push_back(sessionWith(delegates.back()));
+    for (const auto& [method, withBody] : requests) {
+      auto r = runData(sessions.back(), requestOf(server.url("/step"), method, withBody));
+      EXPECT_EQ(r->status(), 200) << method << " " << r->code();
+    }
+    EXPECT_EQ(server.connectionCount(), s + 1) << "one connection a session and host, POST and PATCH included";
+    const auto asked = delegates.back()->asked();
+    ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once a session";
+    EXPECT_EQ(asked.front(), certificate.certificateDer()) << "with the server's own certificate";
+  }
+  EXPECT_EQ(server.requestCount(), 2 * std::size(requests));
+}
+
+// A kept HTTPS connection dies under a request at each point of its way: as
+// its first bytes arrive, after its head, after its body, or closed cleanly
+// after its body, never an answer byte. A request that may not go twice
+// (POST, with a body or without) went once, over the kept connection, and
+// is told as the lost connection, whatever the library would do; a GET goes
+// again once, on a new connection, and no more than once.
+TEST(URLSessionConnectionTest, ARequestThatMayNotGoTwiceIsSentOnceWhereverItsKeptConnectionDies) {
+  TrustedTestCA trusted;
+  const auto certificate = corvane::test::makeLocalServerCertificate();
+  using Cut = RawHTTPServer::Cut;
+  struct Case {
+    const char* method;
+    bool withBody;
+    std::vector<int> cut;  // requests the server cuts (the first warms the connection)
+    int begun;             // requests whose bytes reached the server
+    long code;
+  };
+  const Case cases[] = {
+      {"POST", true, {2}, 2, ns::NSURLErrorNetworkConnectionLost},
+      {"POST", false, {2}, 2, ns::NSURLErrorNetworkConnectionLost},
+      {"GET", false, {2}, 3, 0},
+      {"GET", false, {2, 3}, 3, ns::NSURLErrorNetworkConnectionLost},
+  };
+  for (Cut point : {Cut::BeforeRequest, Cut::AfterHead, Cut::AfterBody, Cut::ClosedAfterBody}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.method) + (c.withBody ? " with a body" : "") + ", cut " +
+                   std::to_string(c.cut.size()) + " times at point " + std::to_string(static_cast<int>(point)));
+      RawHTTPServer server(&certificate);
+      auto delegate = std::make_shared<TrustAnswering>();
+      auto session = sessionWith(delegate);
+      auto warm = runData(session, ns::URLRequest(server.url("/first")));
+      ASSERT_EQ(warm->text(), "ok") << warm->code();
+      server.cutRequests(c.cut, point);
+      auto r = runData(session, requestOf(server.url("/step"), c.method, c.withBody));
+      EXPECT_EQ(r->code(), c.code);
+      EXPECT_EQ(r->calls.load(), 1);
+      EXPECT_EQ(server.requestsBegun(), c.begun) << "how often the request went";
+      const auto cuts = server.connectionsOfCuts();
+      ASSERT_FALSE(cuts.empty());
+      EXPECT_EQ(cuts.front(), 1) << "the request went over the connection the session kept";
+      if (c.code == 0) EXPECT_EQ(r->text(), "ok");
+      EXPECT_EQ(delegate->asked().size(), 1u) << "a new connection to an accepted server asks no more";
+    }
   }
 }
