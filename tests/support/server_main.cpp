@@ -30,7 +30,7 @@ void usage() {
                "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
-               "                           [--part-size BYTES] [--keep-connections]\n"
+               "                           [--part-size BYTES] [--keep-connections] [--count-file PATH]\n"
                "                           [--content-folder PATH] [--road-message ID]\n"
                "                           [--answer-times-file PATH] [--samples]\n"
                "                           [--scale-folder NAME:COUNT]...\n"
@@ -50,6 +50,9 @@ void usage() {
                "  --keep-connections\n"
                "                 connections carry one request after another (keep-alive),\n"
                "                 as a real server's do; without it each ends after one answer\n"
+               "  --count-file PATH\n"
+               "                 writes there, once standard input closes, the connections\n"
+               "                 each of the servers accepted and the requests it heard\n"
                "  --content-folder PATH\n"
                "                 keeps the stored contents (uploads, their parts) in a folder\n"
                "                 of its own under PATH, removed at exit (default: under the\n"
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> hostedFiles;
   std::vector<std::pair<std::string, long>> scaleFolders;
   std::string answerTimesFile;
+  std::string countFile;
   corvane::test::TestCorvane::UploadSettings uploads;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
       options.keepsConnections = true;
     } else if (a == "--content-folder") {
       corvane::test::StoredContent::keepContentsUnder(value());
+    } else if (a == "--count-file") {
+      countFile = value();
     } else if (a == "--answer-times-file") {
       answerTimesFile = value();
     } else if (a == "--scale-folder") {
@@ -220,6 +226,12 @@ int main(int argc, char** argv) {
     }
     char buf[256];
     while (::read(STDIN_FILENO, buf, sizeof buf) > 0) {
+    }
+    if (!countFile.empty()) {
+      std::ofstream out(countFile, std::ios::trunc);
+      for (const auto& [name, server] : {std::pair<const char*, const corvane::test::TestServer*>{"korp", &corvane.korp()},
+                                         {"vlsp", &corvane.vlsp()}, {"storage", &corvane.storage()}})
+        out << name << " connections=" << server->connectionCount() << " requests=" << server->requestCount() << "\n";
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "corvane-test-server: %s\n", e.what());
