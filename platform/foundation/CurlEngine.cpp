@@ -118,6 +118,9 @@ struct Transfer {
   int sends = 0;
   bool mayGoTwice = false;
   bool resendRefused = false;
+  // The chain of the TLS session offered for resumption, checked and
+  // accepted before it was offered: a resumed handshake carries none.
+  std::vector<Data> resumedChain;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -1407,7 +1410,112 @@ int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
 
 void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr);
 
+// ------------------------------------------------------ TLS sessions
+
+// The TLS sessions the process may resume, by scheme, host and port: the
+// newest a server gave, with the chain of the handshake it came from (a
+// resumed handshake carries no certificate). Worker only, but for the lock.
+struct KeptTLSSession {
+  SSL_SESSION* session = nullptr;
+  std::vector<Data> chain;
+  std::uint64_t used = 0;
+};
+struct KeptTLSSessions {
+  std::mutex m;
+  std::map<std::string, KeptTLSSession> byPeer;
+  std::uint64_t clock = 0;
+  static constexpr std::size_t kMost = 64;
+};
+KeptTLSSessions& keptTLSSessions() {
+  static KeptTLSSessions* kept = new KeptTLSSessions;
+  return *kept;
+}
+
+// What a connection's TLS context knows of its peer: freed with the context
+// (which may outlive the transfer that made it: `tr` goes once its
+// handshake is over).
+struct TLSPeer {
+  std::string key;
+  std::vector<Data> chain;
+  Transfer* tr = nullptr;
+};
+void freeTLSPeer(void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) { delete static_cast<TLSPeer*>(ptr); }
+int tlsPeerIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, freeTLSPeer);
+  return index;
+}
+TLSPeer* tlsPeerOf(const SSL* ssl) {
+  return static_cast<TLSPeer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), tlsPeerIndex()));
+}
+
+// A session the server gave (after the handshake, or later on the
+// connection) is kept for the next connection to that server.
+int onNewTLSSession(SSL* ssl, SSL_SESSION* session) {
+  TLSPeer* peer = tlsPeerOf(ssl);
+  if (!peer || !SSL_SESSION_is_resumable(session)) return 0;
+  std::vector<Data> chain;
+  const STACK_OF(X509)* sent = SSL_get_peer_cert_chain(ssl);
+  for (int i = 0; sent && i < sk_X509_num(sent); ++i) appendDER(chain, sk_X509_value(sent, i));
+  if (chain.empty()) chain = peer->chain;
+  if (chain.empty()) return 0;
+  auto& kept = keptTLSSessions();
+  std::lock_guard<std::mutex> lock(kept.m);
+  auto& entry = kept.byPeer[peer->key];
+  if (entry.session) SSL_SESSION_free(entry.session);
+  entry.session = session;
+  entry.chain = std::move(chain);
+  entry.used = ++kept.clock;
+  if (kept.byPeer.size() > KeptTLSSessions::kMost) {
+    auto oldest = std::min_element(kept.byPeer.begin(), kept.byPeer.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    SSL_SESSION_free(oldest->second.session);
+    kept.byPeer.erase(oldest);
+  }
+  return 1;
+}
+
+// The handshake of a new connection starts: where the process keeps a TLS
+// session of this server, its chain goes through the same checks a full
+// handshake's would (the trust evaluation, the session's delegate), with
+// the handshake paused, and only a chain that passes has its session
+// offered. A refused peer ends the handshake with no session offered.
+void onTLSInfo(const SSL* ssl, int where, int) {
+  if (!(where & SSL_CB_HANDSHAKE_START) || !ASYNC_get_current_job()) return;
+  TLSPeer* peer = tlsPeerOf(ssl);
+  if (!peer || !peer->tr) return;
+  Transfer* tr = peer->tr;
+  SSL_SESSION* session = nullptr;
+  {
+    auto& kept = keptTLSSessions();
+    std::lock_guard<std::mutex> lock(kept.m);
+    auto it = kept.byPeer.find(peer->key);
+    if (it == kept.byPeer.end() || !SSL_SESSION_is_resumable(it->second.session)) return;
+    session = it->second.session;
+    SSL_SESSION_up_ref(session);
+    tr->chain = it->second.chain;
+    it->second.used = ++kept.clock;
+  }
+  tr->peerPending = true;
+  tr->verifyOk = false;
+  NetworkEngine::shared().post([weak = std::weak_ptr<URLSessionTask>(tr->task), tr] { judgePeer(weak, tr); });
+  while (tr->peerPending)
+    if (ASYNC_pause_job() != 1) break;
+  if (tr->verifyOk && !tr->peerRefused && !tr->peerPending) {
+    SSL_set_session(const_cast<SSL*>(ssl), session);
+    tr->resumedChain = tr->chain;
+    peer->chain = tr->chain;
+  } else {
+    tr->chain.clear();
+  }
+  SSL_SESSION_free(session);
+}
+
 int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
+  // A peer the delegate refused before the handshake is not asked about again.
+  if (tr->peerRefused) {
+    X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_UNTRUSTED);
+    return 0;
+  }
   tr->chain.clear();
   X509* leaf = X509_STORE_CTX_get0_cert(ctx);
   if (leaf) appendDER(tr->chain, leaf);
@@ -1436,6 +1544,8 @@ int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
     X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_UNTRUSTED);
     return 0;
   }
+  if (SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(ctx, SSL_get_ex_data_X509_STORE_CTX_idx())))
+    if (TLSPeer* peer = tlsPeerOf(ssl)) peer->chain = tr->chain;
   return 1;
 }
 
@@ -1473,10 +1583,17 @@ std::vector<Data> peerChainOf(CURL* easy) {
 int onPrerequest(void* user, char*, char*, int, int) {
   auto* tr = static_cast<Transfer*>(user);
   if (tr->scheme == "https") {
-    // The handshake is over: reads and writes run without the job.
-    if (SSL* ssl = sslOf(tr->easy)) SSL_clear_mode(ssl, SSL_MODE_ASYNC);
+    SSL* ssl = sslOf(tr->easy);
+    // The handshake is over: reads and writes run without the job, and the
+    // connection's context no longer knows this transfer.
+    if (ssl) {
+      SSL_clear_mode(ssl, SSL_MODE_ASYNC);
+      if (TLSPeer* peer = tlsPeerOf(ssl); peer && peer->tr == tr) peer->tr = nullptr;
+    }
     if (hasDelegate(tr->task->internalState())) {
       std::vector<Data> chain = peerChainOf(tr->easy);
+      // A resumed session's certificate is that of the session offered.
+      if (chain.empty() && ssl && SSL_session_reused(ssl)) chain = tr->resumedChain;
       SessionCore& session = *tr->task->internalState().session;
       if (chain.empty() || !session.acceptedPeer(tr->host, tr->port, chain.front())) {
         tr->chain = std::move(chain);
@@ -1568,8 +1685,19 @@ struct Guarded<Fn, kFailed> {
 CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
   auto* ctx = static_cast<SSL_CTX*>(sslctx);
   SSL_CTX_set_cert_verify_callback(ctx, onVerifyPeer, arg);
-  // The handshake as a job that can pause for the trust question (checkPeer).
-  if (ASYNC_is_capable()) SSL_CTX_set_mode(ctx, SSL_MODE_ASYNC);
+  // The handshake as a job that can pause for the trust question (checkPeer,
+  // onTLSInfo); without one, no session is resumed.
+  if (!ASYNC_is_capable()) return CURLE_OK;
+  SSL_CTX_set_mode(ctx, SSL_MODE_ASYNC);
+  auto* tr = static_cast<Transfer*>(arg);
+  auto peer = std::make_unique<TLSPeer>();
+  peer->key = tr->scheme + "://" + tr->host + ":" + std::to_string(tr->port);
+  peer->tr = tr;
+  if (SSL_CTX_set_ex_data(ctx, tlsPeerIndex(), peer.get()) != 1) return CURLE_OK;
+  peer.release();
+  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(ctx, (Guarded<onNewTLSSession, 0>::call));
+  SSL_CTX_set_info_callback(ctx, (Guarded<onTLSInfo, 0>::call));
   return CURLE_OK;
 }
 
@@ -1728,6 +1856,8 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   // Every new connection's peer goes through the standard trust evaluation.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  // TLS sessions are resumed through the process's own cache (onTLSInfo),
+  // where a resumed session's chain is checked as a new one's would be.
   curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, (Guarded<onSslContext, CURLE_ABORTED_BY_CALLBACK>::call));
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, tr.get());

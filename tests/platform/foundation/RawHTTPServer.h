@@ -80,6 +80,8 @@ class RawHTTPServer {
     return std::string(ctx_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
   }
   int connectionCount() const { return connectionCount_.load(); }
+  // TLS connections whose handshake resumed a session the server gave.
+  int resumedCount() const { return resumedCount_.load(); }
   std::size_t requestCount() const {
     std::lock_guard<std::mutex> lock(m_);
     return heads_.size();
@@ -194,6 +196,7 @@ class RawHTTPServer {
         closeConnection(fd);
         return;
       }
+      if (SSL_session_reused(ssl)) ++resumedCount_;
     }
     auto receive = [&](char* buf, int size) {
       return ssl ? SSL_read(ssl, buf, size) : static_cast<int>(::recv(fd, buf, static_cast<std::size_t>(size), 0));
@@ -303,6 +306,7 @@ class RawHTTPServer {
   std::size_t giveUpAfter_ = 0;
   std::atomic<int> connectionCount_{0};
   std::atomic<int> begun_{0};
+  std::atomic<int> resumedCount_{0};
   std::vector<int> cutNumbers_;
   Cut cutPoint_ = Cut::AfterBody;
   std::vector<int> cutOn_;

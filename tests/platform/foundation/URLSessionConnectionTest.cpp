@@ -28,10 +28,12 @@ struct TrustedTestCA {
   ~TrustedTestCA() { sec::TrustStore::shared().removeAnchor(*ca); }
 };
 
-// Accepts a server whose trust evaluates, and keeps the leaf certificate of
-// each trust it was asked about.
+// Accepts a server whose trust evaluates (or refuses every server), and
+// keeps the leaf certificate of each trust it was asked about.
 class TrustAnswering : public ns::URLSessionDelegate {
  public:
+  explicit TrustAnswering(bool refusing = false) : refuses(refusing) {}
+  const bool refuses;
   std::mutex m;
   std::vector<ns::Data> leaves;
   void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
@@ -42,7 +44,7 @@ class TrustAnswering : public ns::URLSessionDelegate {
       std::lock_guard<std::mutex> lock(m);
       leaves.push_back(trust && !trust->certificates().empty() ? trust->certificates().front().derData() : ns::Data());
     }
-    if (trust && trust->evaluate().proceed())
+    if (!refuses && trust && trust->evaluate().proceed())
       handler(ns::NSURLSessionAuthChallengeUseCredential, ns::URLCredential::credentialForTrust(trust));
     else
       handler(ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr);
@@ -255,6 +257,53 @@ TEST(URLSessionConnectionTest, ARequestThatMayNotGoTwiceIsSentOnceWhereverItsKep
       EXPECT_EQ(cuts.front(), 1) << "the request went over the connection the session kept";
       if (c.code == 0) EXPECT_EQ(r->text(), "ok");
       EXPECT_EQ(delegate->asked().size(), 1u) << "a new connection to an accepted server asks no more";
+    }
+  }
+}
+
+// A new session to a server the process has spoken to resumes the TLS
+// session the server gave, and its delegate is still asked, with the
+// server's certificate, before anything is sent. A refusing delegate gets
+// nothing sent, and once the anchor is gone a kept TLS session is no way
+// around the trust evaluation.
+TEST(URLSessionConnectionTest, ANewSessionResumesTheServersTLSSessionAndStillAsksItsDelegate) {
+  std::optional<TrustedTestCA> trusted(std::in_place);
+  const auto certificate = corvane::test::makeLocalServerCertificate();
+  RawHTTPServer server(&certificate);
+  struct Case {
+    const char* name;
+    enum { Accepting, Refusing, None } delegate;
+    bool anchored;
+    bool resumed;
+    long code;
+  };
+  const Case cases[] = {
+      {"the first session", Case::Accepting, true, false, 0},
+      {"a second session", Case::Accepting, true, true, 0},
+      {"a refusing delegate", Case::Refusing, true, false, ns::NSURLErrorServerCertificateUntrusted},
+      {"no delegate", Case::None, true, true, 0},
+      {"the anchor gone", Case::None, false, false, ns::NSURLErrorServerCertificateUntrusted},
+  };
+  std::size_t requests = 0;
+  int resumed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.anchored) trusted.reset();
+    auto delegate = std::make_shared<TrustAnswering>(c.delegate == Case::Refusing);
+    auto session = c.delegate == Case::None ? newSession() : sessionWith(delegate);
+    auto r = runData(session, ns::URLRequest(server.url("/resumed")));
+    EXPECT_EQ(r->code(), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(r->text(), "ok");
+      ++requests;
+    }
+    EXPECT_EQ(server.requestCount(), requests) << "nothing is sent to a server that is not trusted";
+    resumed += c.resumed ? 1 : 0;
+    EXPECT_EQ(server.resumedCount(), resumed);
+    if (c.delegate != Case::None) {
+      const auto asked = delegate->asked();
+      ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once";
+      EXPECT_EQ(asked.front(), certificate.certificateDer()) << "with the server's own certificate";
     }
   }
 }
