@@ -52,7 +52,14 @@ struct ConnectionPool {
   static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<ConnectionPool*>(user)->locks[data].unlock(); }
 };
 
+std::uint64_t nextTransferSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 struct Transfer {
+  // Tells this transfer from a later one at the same address.
+  const std::uint64_t serial = nextTransferSerial();
   std::shared_ptr<URLSessionTask> task;
   // Outlives the handle, which the destructor cleans up first.
   std::shared_ptr<ConnectionPool> connections;
@@ -1408,7 +1415,22 @@ int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
   }
 }
 
-void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr);
+void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr, std::uint64_t serial);
+
+// Inside the handshake's job (a small stack of the TLS library's): the
+// handshake pauses, its connection open, while the worker judges the peer
+// in `tr->chain` and asks the session's delegate; each pass of the worker's
+// loop comes back here until the answer is in.
+void awaitPeerJudgement(Transfer* tr) {
+  tr->peerPending = true;
+  tr->verifyOk = false;
+  tr->verifyReason = "the handshake ended before the certificate was judged";
+  NetworkEngine::shared().post([weak = std::weak_ptr<URLSessionTask>(tr->task), tr, serial = tr->serial] {
+    judgePeer(weak, tr, serial);
+  });
+  while (tr->peerPending)
+    if (ASYNC_pause_job() != 1) break;
+}
 
 // ------------------------------------------------------ TLS sessions
 
@@ -1438,6 +1460,7 @@ struct TLSPeer {
   std::string key;
   std::vector<Data> chain;
   Transfer* tr = nullptr;
+  bool started = false;  // a later handshake (a renegotiation) offers nothing
 };
 void freeTLSPeer(void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) { delete static_cast<TLSPeer*>(ptr); }
 int tlsPeerIndex() {
@@ -1482,7 +1505,7 @@ int onNewTLSSession(SSL* ssl, SSL_SESSION* session) {
 void onTLSInfo(const SSL* ssl, int where, int) {
   if (!(where & SSL_CB_HANDSHAKE_START) || !ASYNC_get_current_job()) return;
   TLSPeer* peer = tlsPeerOf(ssl);
-  if (!peer || !peer->tr) return;
+  if (!peer || !peer->tr || std::exchange(peer->started, true)) return;
   Transfer* tr = peer->tr;
   SSL_SESSION* session = nullptr;
   {
@@ -1495,11 +1518,7 @@ void onTLSInfo(const SSL* ssl, int where, int) {
     tr->chain = it->second.chain;
     it->second.used = ++kept.clock;
   }
-  tr->peerPending = true;
-  tr->verifyOk = false;
-  NetworkEngine::shared().post([weak = std::weak_ptr<URLSessionTask>(tr->task), tr] { judgePeer(weak, tr); });
-  while (tr->peerPending)
-    if (ASYNC_pause_job() != 1) break;
+  awaitPeerJudgement(tr);
   if (tr->verifyOk && !tr->peerRefused && !tr->peerPending) {
     SSL_set_session(const_cast<SSL*>(ssl), session);
     tr->resumedChain = tr->chain;
@@ -1527,16 +1546,7 @@ int checkPeer(X509_STORE_CTX* ctx, Transfer* tr) {
   }
   tr->verifyRan = true;
   if (ASYNC_get_current_job()) {
-    // The handshake runs as a job of the TLS library's (on a small stack of
-    // its own): it pauses here, its connection open, while the worker judges
-    // the chain and asks the session's delegate; each pass of the worker's
-    // loop comes back here until the answer is in.
-    tr->peerPending = true;
-    tr->verifyOk = false;
-    tr->verifyReason = "the handshake ended before the certificate was judged";
-    NetworkEngine::shared().post([weak = std::weak_ptr<URLSessionTask>(tr->task), tr] { judgePeer(weak, tr); });
-    while (tr->peerPending)
-      if (ASYNC_pause_job() != 1) break;
+    awaitPeerJudgement(tr);
   } else {
     tr->verifyOk = evaluateServerTrust(tr->chain, tr->host, &tr->verifyReason);
   }
@@ -1648,11 +1658,11 @@ void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
 // goes through the standard trust evaluation and, where it passes and the
 // session has a delegate that has not accepted this peer yet, the delegate
 // is asked. The handshake goes on at the next pass of the loop.
-void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr) {
+void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr, std::uint64_t serial) {
   auto task = weak.lock();
   if (!task) return;
   TaskState& t = task->internalState();
-  if (t.finished || t.transfer.get() != tr || !tr->peerPending) return;
+  if (t.finished || t.transfer.get() != tr || tr->serial != serial || !tr->peerPending) return;
   tr->verifyOk = evaluateServerTrust(tr->chain, tr->host, &tr->verifyReason);
   if (!tr->verifyOk || tr->chain.empty() || tr->scheme != "https" || !hasDelegate(t) ||
       t.session->acceptedPeer(tr->host, tr->port, tr->chain.front())) {
@@ -1660,8 +1670,8 @@ void judgePeer(const std::weak_ptr<URLSessionTask>& weak, Transfer* tr) {
     return;
   }
   askPeerTrust(task, tr->chain, tr->host, tr->port, tr->scheme,
-               [tr](const std::shared_ptr<URLSessionTask>& task, bool accepted) {
-                 if (task->internalState().transfer.get() != tr) return;
+               [tr, serial](const std::shared_ptr<URLSessionTask>& task, bool accepted) {
+                 if (task->internalState().transfer.get() != tr || tr->serial != serial) return;
                  tr->peerRefused = !accepted;
                  tr->peerPending = false;
                });
