@@ -218,7 +218,10 @@ bool saveScreenPNG(const std::vector<std::shared_ptr<View>>& windows, Size scree
   }
   ok = ok && endRows(writer);
   freeRows(writer);
-  return ok && ns::File::writeAtomically(path, std::string_view(png));
+  // A picture for people to look at, made again at will: written whole, never
+  // synced to the disk.
+  return ok && ns::File::writeAtomically(path, std::string_view(png), nullptr, ns::File::Access::Kept,
+                                         ns::File::Durability::Scratch);
 }
 
 }  // namespace ui

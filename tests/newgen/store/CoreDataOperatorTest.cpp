@@ -2,22 +2,26 @@
 // cannot be opened: a damaged or unmigratable file is kept aside and a new
 // store opened; any other failure keeps the file and works without it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "common/views/MyDefineView.h"
 #include "newgen/store/PXDData.h"
+#include "common/model/UniversalMessageEntities.h"
 #include "platform/coredata/CoreDataError.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/newgen/store/StoreFixture.h"
 #include "tests/support/JournalCommits.h"
 
@@ -122,6 +126,63 @@ TEST_F(CoreDataOperatorTest, BothStoresSaveOnlyOnceTheSaveIsOnTheDiskAsAPowerLos
     for (const auto& removal : removals) EXPECT_TRUE(removal.folderSynced);
     // No journal is left beside the store between commits.
     EXPECT_FALSE(fs::exists(store + "-journal"));
+  }
+}
+
+// A process killed right after any of its commits loses nothing it
+// committed: the stores opened again hold every record those saves wrote
+// (an insert, a second one, a change, the other store's insert, a
+// deletion), and nothing of a change made after the last save.
+TEST_F(CoreDataOperatorTest, AKillRightAfterAnyCommitLosesNothingItCommitted) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  constexpr std::int64_t kWaiting = static_cast<std::int64_t>(DocUploadStatus::Waiting);
+  constexpr std::int64_t kChanged = kWaiting + 7;
+  auto uploadOf = [](const std::shared_ptr<cd::ManagedObjectContext>& context, const std::string& docID) {
+    for (const auto& object : context->executeFetchRequest_error(cd::FetchRequest::fetchRequestWithEntityName("DocUpload")))
+      if (auto upload = std::dynamic_pointer_cast<DocUpload>(object); upload && upload->docID() == docID) return upload;
+    return std::shared_ptr<DocUpload>();
+  };
+  using Commit = std::function<void(PXDCoreDataOperator&)>;
+  const std::vector<Commit> commits = {
+      [](PXDCoreDataOperator& op) { addPendingUpload(op.managedObjectContext(), "gns://kill/1"); },
+      [](PXDCoreDataOperator& op) { addPendingUpload(op.managedObjectContext(), "gns://kill/2"); },
+      [&](PXDCoreDataOperator& op) { uploadOf(op.managedObjectContext(), "gns://kill/1")->setStatus(kChanged); },
+      [](PXDCoreDataOperator& op) {
+        auto message = std::dynamic_pointer_cast<ServerMessage>(
+            cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(
+                ServerMessage::kEntityName, op.universalManagedObjectContext()));
+        message->setServerIP("kill");
+      },
+      [&](PXDCoreDataOperator& op) { op.managedObjectContext()->deleteObject(uploadOf(op.managedObjectContext(), "gns://kill/2")); },
+  };
+  for (std::size_t killedAfter = 1; killedAfter <= commits.size(); ++killedAfter) {
+    SCOPED_TRACE("killed after commit " + std::to_string(killedAfter));
+    ns::RunLoop::main().drain();
+    EXPECT_EXIT(
+        {
+          auto op = makeOperator();
+          for (std::size_t i = 0; i < killedAfter; ++i) {
+            commits[i](*op);
+            if (!op->managedObjectContext()->save() || !op->universalManagedObjectContext()->save()) std::_Exit(3);
+          }
+          // Made, never saved.
+          if (killedAfter < commits.size()) commits[killedAfter](*op);
+          ::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    auto op = makeOperator();
+    auto first = uploadOf(op->managedObjectContext(), "gns://kill/1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status(), killedAfter >= 3 ? kChanged : kWaiting);
+    EXPECT_EQ(uploadOf(op->managedObjectContext(), "gns://kill/2") != nullptr, killedAfter >= 2 && killedAfter < 5);
+    EXPECT_EQ(op->universalManagedObjectContext()->countForFetchRequest_error(ServerMessage::fetchRequest()),
+              killedAfter >= 4 ? 1u : 0u);
+    op.reset();
+    std::error_code ec;
+    for (const auto& store : {treeStorePath(), documents() + "/UniversalMessage.sqlite"}) {
+      EXPECT_FALSE(fs::exists(store + "-journal")) << store;
+      fs::remove(store, ec);
+    }
   }
 }
 
