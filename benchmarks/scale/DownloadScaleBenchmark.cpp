@@ -66,10 +66,14 @@ BatchTimes batchTimes(const std::string& answerTimes) {
 
 struct Spread {
   std::vector<double> values;
+  // The minimum (0), the median (0.5) or the maximum (1).
   double at(double q) const {
     std::vector<double> v = values;
     std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+    const double at = q * static_cast<double>(v.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
   }
   std::string text(const char* format) const {
     char buf[128];
