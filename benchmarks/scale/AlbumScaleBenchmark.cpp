@@ -26,7 +26,7 @@
 //
 //   build-release/benchmarks/scale/scale_album [--sizes=100,1000,10000]
 //       [--cases=backup,picker,put,launch] [--window=N] [--content-folder=PATH]
-//       [--generation=new|old]
+//       [--generation=new|old] [--server-holds=N]
 //
 // --generation=old runs backup and picker on the old generation's engines
 // (the old album backup, the old picker's records with their
@@ -35,6 +35,12 @@
 // --window=N times only the first N pictures of each backup (the library
 // still holds them all): the cost per picture of a long backup without
 // waiting for its end; nothing is then checked for being stored once.
+// --server-holds=N starts the server with a folder of N files that backup
+// and picker upload into (their names the pictures' own never are): the
+// server's processor time per picture (in the srv_cpu_ms column of backup
+// and picker, the server's own, read from the kernel) is then that of a
+// folder of N and more entries, which a --window shows without uploading
+// them all.
 // --content-folder=PATH is where the server keeps what is uploaded to it
 // (default: the run's temporary folder under /tmp); a case is refused when
 // it lacks room for the pictures.
@@ -51,6 +57,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -109,7 +116,24 @@ constexpr int kPickerPictures = 100;
 struct Figures {
   double cpu = 0;
   double wall = 0;
+  double serverCpu = 0;  // the server process's, per item
 };
+
+// The server's processor time, user and system, from the kernel.
+pid_t serverPid = 0;
+double serverProcessorSeconds() {
+  if (serverPid <= 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(serverPid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which may hold spaces: state is
+  // the third field, utime and stime the 14th and 15th.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // The processor time the benchmark's own watching of the store took (its
 // counts, four a second): not the client's, and taken off its figures. A
@@ -132,6 +156,7 @@ struct Clock {
   double cpu = processorSeconds(RUSAGE_SELF) - watchingSeconds.load();
   std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
   rusage began = usage();
+  double serverCpu = serverProcessorSeconds();
   Figures per(int items) const {
     // Where the time went (the watching not taken off): the process's own
     // code or the kernel's, and how often its threads gave the processor up.
@@ -148,7 +173,8 @@ struct Clock {
     };
     std::fprintf(stderr, "timed span %.6f,%.6f\n", at(wall), at(std::chrono::steady_clock::now()));
     return {(processorSeconds(RUSAGE_SELF) - watchingSeconds.load() - cpu) / items,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count() / items};
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count() / items,
+            (serverProcessorSeconds() - serverCpu) / items};
   }
 };
 
@@ -210,7 +236,6 @@ std::size_t countWithStatus(const char* entity, std::initializer_list<std::int64
 
 // The stacks of every thread of this process and of the server, on the
 // standard error: where a run that stopped moving waits.
-pid_t serverPid = 0;
 // The case's own state, told before the stacks.
 std::function<void()> tellState;
 void printStacks() {
@@ -265,6 +290,9 @@ struct Setup {
   ScratchDir dir;
   std::unique_ptr<ServerProcess> server;
   std::string picture;
+  // Where backup and picker upload: the library's root, or the folder of
+  // --server-holds.
+  std::string uploadFolder;
 };
 
 // The library open to the program, and a small photograph's bytes, one file
@@ -285,6 +313,15 @@ std::string& contentFolder() {
   return folder;
 }
 
+// --server-holds: the entries of the folder uploads go into.
+long& serverHolds() {
+  static long n = 0;
+  return n;
+}
+constexpr const char* kHeldFolder = "held";
+
+std::string listingOf(const Setup& s, const std::string& docid);
+
 void startAndSignIn(Setup& s) {
   const std::string package = s.dir.file("package");
   const std::string home = s.dir.file("home");
@@ -299,6 +336,8 @@ void startAndSignIn(Setup& s) {
   // 10,000 small pictures, and the server's copy of each, with room to spare.
   folder_room::require(contents, std::int64_t{256} << 20, "the server's copies of the pictures");
   arguments.insert(arguments.end(), {"--content-folder", contents});
+  if (serverHolds() > 0)
+    arguments.insert(arguments.end(), {"--scale-folder", std::string(kHeldFolder) + ":" + std::to_string(serverHolds())});
   s.server = std::make_unique<ServerProcess>(arguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
   serverPid = s.server->pid();
@@ -318,6 +357,15 @@ void startAndSignIn(Setup& s) {
     PXDUploadRequest::init()->backgroundSession();
   }
   preparePictures(s);
+  s.uploadFolder = s.server->home;
+  if (serverHolds() > 0) {
+    auto listed = ns::JSONSerialization::JSONObjectWithData_options_error(listingOf(s, s.server->home));
+    require(listed && listed->isDictionary(), "the library's listing is unreadable");
+    s.uploadFolder.clear();
+    for (const ns::Value& d : (*listed)["dirs"].array())
+      if (d["name"].stringValue() == kHeldFolder) s.uploadFolder = d["docid"].stringValue();
+    require(!s.uploadFolder.empty(), "the server made no folder of --server-holds");
+  }
 }
 
 // `count` pictures into the library, kPutBatch a change, each a second
@@ -345,8 +393,8 @@ Figures putPictures(const Setup& s, int count) {
   return clock.per(count);
 }
 
-// The names of the files in alice's library on the server, by name.
-std::map<std::string, int> filesOnServer(const Setup& s) {
+// A folder's listing on the server, as its answer's text.
+std::string listingOf(const Setup& s, const std::string& docid) {
   const std::string answer = s.dir.file("list.json");
   // The old server also asks who is asking.
   const std::string token =
@@ -355,14 +403,19 @@ std::map<std::string, int> filesOnServer(const Setup& s) {
                       : PXDRequestManager::sharedManager()->tokenID().value_or("");
   const std::string url = "http://127.0.0.1:" + std::to_string(s.server->ports.at("vlsp")) +
                           "/v1/dir?method=list&tokenid=" + token;
-  const std::string body = "{\"docid\":\"" + s.server->home + "\",\"attr\":true}";
+  const std::string body = "{\"docid\":\"" + docid + "\",\"attr\":true}";
   const std::string command = "curl -sS --fail -o '" + answer + "' -H 'Content-Type: application/json' --data-binary '" +
                               body + "' '" + url + "'";
   require(std::system(command.c_str()) == 0, "the folder cannot be listed");
   std::ifstream in(answer);
   std::stringstream text;
   text << in.rdbuf();
-  auto listed = ns::JSONSerialization::JSONObjectWithData_options_error(text.str());
+  return text.str();
+}
+
+// The names of the files in the folder uploads went into, by name.
+std::map<std::string, int> filesOnServer(const Setup& s) {
+  auto listed = ns::JSONSerialization::JSONObjectWithData_options_error(listingOf(s, s.uploadFolder));
   require(listed && listed->isDictionary(), "the folder's listing is unreadable");
   std::map<std::string, int> names;
   for (const ns::Value& f : (*listed)["files"].array()) ++names[f["name"].stringValue()];
@@ -404,8 +457,8 @@ void printResult(const char* name, int size, int items, const Figures& put, cons
                  std::pair<double, double> peaks, const char* note) {
   std::fprintf(stderr, "%s %d: the store's watching took %.3f ms of processor time per item (taken off)\n", name, size,
                watchingSeconds.load() * 1e3 / items);
-  std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %.1f %s\n", name, size, items, run.cpu, run.wall, put.cpu,
-              put.wall, peaks.first, peaks.second, note);
+  std::printf("RESULT %s %d %d %.6f %.6f %.6f %.6f %.1f %.1f %s %.6f\n", name, size, items, run.cpu, run.wall, put.cpu,
+              put.wall, peaks.first, peaks.second, note, run.serverCpu);
   std::fflush(stdout);
 }
 
@@ -430,7 +483,7 @@ int runBackup(int size, int window) {
     engine = made;
     startBackup = [made] { made->checkAlbumForStartBackupType("isAll"); };
   }
-  engine->setUploadPathID(s.server->home);
+  engine->setUploadPathID(s.uploadFolder);
   const int target = window > 0 ? std::min(window, size) : size;
   tellState = [engine] {
     for (const std::int64_t status : {-1, 0, 1, 2, 3, 10, 11})
@@ -477,7 +530,7 @@ int runPicker(int size) {
       auto record = std::dynamic_pointer_cast<DocUpload>(
           cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName, context));
       record->setDocName(asset.fileName);
-      record->setParentDocID(s.server->home);
+      record->setParentDocID(s.uploadFolder);
       // The old picker names the asset by its library URL.
       record->setFileUrl(oldGeneration() ? ph::AssetsLibrary::assetURLOf(asset) : asset.localIdentifier);
       record->setStatus(0);
@@ -591,7 +644,8 @@ std::string runChild(const char* self, const std::string& kase, int size, int wi
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   std::vector<std::string> args = {self, "--case=" + kase, "--size=" + std::to_string(size),
                                    "--window=" + std::to_string(window), "--content-folder=" + contentFolder(),
-                                   std::string("--generation=") + (oldGeneration() ? "old" : "new")};
+                                   std::string("--generation=") + (oldGeneration() ? "old" : "new"),
+                                   "--server-holds=" + std::to_string(serverHolds())};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -625,14 +679,14 @@ int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   std::map<std::string, std::string> options = {
       {"sizes", "100,1000,10000"}, {"cases", "backup,picker,put,launch"}, {"window", "0"}, {"case", ""}, {"size", "0"},
-      {"content-folder", ""}, {"generation", "new"}};
+      {"content-folder", ""}, {"generation", "new"}, {"server-holds", "0"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto eq = a.find('=');
     if (a.rfind("--", 0) != 0 || eq == std::string::npos || !options.count(a.substr(2, eq - 2))) {
       std::fprintf(stderr,
                    "usage: %s [--sizes=100,1000,10000] [--cases=backup,picker,put,launch] [--window=N]"
-                   " [--content-folder=PATH] [--generation=new|old]\n",
+                   " [--content-folder=PATH] [--generation=new|old] [--server-holds=N]\n",
                    argv[0]);
       return 2;
     }
@@ -640,6 +694,7 @@ int main(int argc, char** argv) {
   }
   contentFolder() = options["content-folder"];
   oldGeneration() = options["generation"] == "old";
+  serverHolds() = std::stol(options["server-holds"]);
   const int window = std::stoi(options["window"]);
   try {
     if (options["case"] == "backup") return runBackup(std::stoi(options["size"]), window);
@@ -650,8 +705,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", options["case"].c_str(), e.what());
     return 1;
   }
-  std::printf("%-7s %7s %6s %12s %12s %12s %12s %12s %9s  %s\n", "case", "size", "items", "cpu_ms/item", "wall_ms/item",
-              "put_cpu_ms", "put_wall_ms", "put_peak_MiB", "peak_MiB", "check");
+  std::printf("%-7s %7s %6s %12s %12s %12s %12s %12s %9s %11s  %s\n", "case", "size", "items", "cpu_ms/item",
+              "wall_ms/item", "put_cpu_ms", "put_wall_ms", "put_peak_MiB", "peak_MiB", "srv_cpu_ms", "check");
   for (const auto& kase : split(options["cases"], ',')) {
     auto sizes = split(options["sizes"], ',');
     // A launch is set beside that of an empty home.
@@ -666,10 +721,10 @@ int main(int argc, char** argv) {
       std::istringstream in(line);
       std::string tag, name, note;
       int n = 0, items = 0;
-      double cpu = 0, wall = 0, putCpu = 0, putWall = 0, putPeak = 0, peak = 0;
-      in >> tag >> name >> n >> items >> cpu >> wall >> putCpu >> putWall >> putPeak >> peak >> note;
-      std::printf("%-7s %7d %6d %12.2f %12.2f %12.3f %12.3f %12.1f %9.1f  %s\n", name.c_str(), n, items, cpu * 1e3,
-                  wall * 1e3, putCpu * 1e3, putWall * 1e3, putPeak, peak, note.c_str());
+      double cpu = 0, wall = 0, putCpu = 0, putWall = 0, putPeak = 0, peak = 0, serverCpu = 0;
+      in >> tag >> name >> n >> items >> cpu >> wall >> putCpu >> putWall >> putPeak >> peak >> note >> serverCpu;
+      std::printf("%-7s %7d %6d %12.2f %12.2f %12.3f %12.3f %12.1f %9.1f %11.3f  %s\n", name.c_str(), n, items,
+                  cpu * 1e3, wall * 1e3, putCpu * 1e3, putWall * 1e3, putPeak, peak, serverCpu * 1e3, note.c_str());
       std::fflush(stdout);
     }
   }

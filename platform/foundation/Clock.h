@@ -55,7 +55,11 @@ class Clock {
   // real clock would take to reach that deadline, so a time-out against a
   // silent server ends as it would on the real clock. Real seconds here and
   // in the stall limit are seconds the process was run: a pause of the whole
-  // process (a busy machine's) is no one's silence.
+  // process (a busy machine's) is no one's silence. The application's own
+  // delayed work (a one-shot delayed block or timer) does not wait for
+  // silence: it comes once the network has been pending, busy or not, for
+  // as long as the real clock would take to reach it, as on a device, where
+  // it comes while requests are in flight.
   static void setNetworkWaitLimit(double realSeconds);
 
   // Number of pending scheduled entries (timers, delayed blocks, timed waits).

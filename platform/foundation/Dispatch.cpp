@@ -149,6 +149,17 @@ bool networkWaitOverLocked(Global& g, double silentFor) {
   return silentFor >= needed;
 }
 
+// Under the virtual clock with only the network pending: whether the first
+// entry is the application's own delayed work (a one-shot block or timer)
+// and the network has been pending, busy or silent, for as long as the real
+// clock would take to reach it. On a device the program's "later" comes
+// while its requests are in flight (a batch of them on a queue of its own);
+// a time-out or a timed wait still needs the silence above.
+bool workDueWhilePendingLocked(Global& g, double pendingFor) {
+  const auto& [key, first] = *g.entries.begin();
+  return first.work && pendingFor >= key.first - g.vnow.load();
+}
+
 // Real seconds the deadlock state must hold, unchanged, before it is told.
 constexpr double kDeadlockGrace = 3;
 
@@ -176,6 +187,11 @@ void timekeeper() {
   auto lastLook = realNow(g);
   double quietFor = 0;   // no change
   double silentFor = 0;  // no change and no bytes moved
+  // Only the network pending, busy or not, since the virtual clock last
+  // moved; `pending` says the last look found it so.
+  double pendingFor = 0;
+  bool pending = false;
+  double movedAt = g.vnow.load();
   for (;;) {
     if (!g.virtualClock) {
       while (!g.entries.empty() && g.entries.begin()->first.first <= g.now()) fireEntryUnlocked(lock, g);
@@ -185,6 +201,11 @@ void timekeeper() {
     lastLook = now;
     quietFor += look;
     silentFor += look;
+    if (pending) pendingFor += look;
+    if (const double v = g.vnow.load(); v != movedAt) {
+      movedAt = v;
+      pendingFor = 0;
+    }
     if (g.gen != lastGen) {
       lastGen = g.gen;
       quietFor = silentFor = 0;
@@ -198,9 +219,12 @@ void timekeeper() {
     if (g.peersAnswering.load() > 0) silentFor = 0;
     ++g.timekeeperLooks;
     g.lookCv.notify_all();
+    pending = false;
     if (!g.waiters.empty() && quietLocked(g)) {
       if (!g.tokens.empty()) {
-        if (g.virtualClock && !g.entries.empty() && networkWaitOverLocked(g, silentFor)) {
+        pending = true;
+        if (g.virtualClock && !g.entries.empty() &&
+            (networkWaitOverLocked(g, silentFor) || workDueWhilePendingLocked(g, pendingFor))) {
           fireEntryUnlocked(lock, g);
           continue;
         }

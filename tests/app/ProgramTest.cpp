@@ -868,6 +868,35 @@ TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
   EXPECT_NE(intoFolder[0].name, intoFolder[1].name);
 }
 
+// A selection's download starts the transfer engine every tenth entry, so
+// that the first files come while the rest are still being checked. On the
+// virtual clock the engine's start (0.2 s after a kick) must come while the
+// batch's requests keep the network busy, not only once the batch ended.
+TEST_F(MainRoadTest, ASelectionsFirstFilesDownloadWhileTheRestAreStillChecked) {
+  // One page of the folder's listing: "全选" takes them all.
+  constexpr std::size_t kFiles = 30;
+  auto& org = server->organisation();
+  const std::string folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "batch").docid;
+  for (std::size_t i = 1; i <= kFiles; ++i)
+    org.addFile(folder, "file" + std::to_string(i) + ".txt", "batch " + std::to_string(i) + "\n");
+  ProgramRun r = runRoad(std::string(kNewSignInScript) +
+                             "tap Alice\nidle\ntap path:0/0/2\ntap batch\nidle\n"
+                             // Multi-select, all of them, the tool bar's panel and its download.
+                             "tap path:0/0/0/0/0/1/3/0/0\ntap 全选\ntap 更多操作...\nidle\ntap tag:1\nidle\n",
+                         "batch");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  // The batch checks each entry with its metadata request.
+  std::vector<std::chrono::steady_clock::time_point> checks, files;
+  for (const auto& q : server->vlsp().requests())
+    if (q.path == "/v1/file" && q.apiMethod() == "metadata") checks.push_back(q.arrived);
+  for (const auto& q : server->storage().requests())
+    if (q.httpMethod == "GET" && q.path.rfind("/objects/", 0) == 0) files.push_back(q.arrived);
+  ASSERT_EQ(checks.size(), kFiles) << r.err;
+  ASSERT_FALSE(files.empty()) << r.err;
+  EXPECT_LT(*std::min_element(files.begin(), files.end()), *std::max_element(checks.begin(), checks.end()))
+      << "the first file was asked for only after the batch's last check";
+}
+
 // Names holding directional overrides and isolates, seen on the screens
 // that show entry names: the folder's row and title, the file's row, its
 // action panel and its properties, and its row in the download list. Every

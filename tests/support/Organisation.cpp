@@ -122,8 +122,44 @@ OrgEntry Organisation::placeEntry(std::string docid, const std::string& parentDo
   e.creatorId = creatorId;
   touch(e);
   e.created = e.modified;
-  entries_[e.docid] = e;
+  putEntry(e);
   return e;
+}
+
+namespace {
+bool isAtOrUnder(const std::string& docid, const std::string& root) {
+  return docid.size() >= root.size() && docid.compare(0, root.size(), root) == 0 &&
+         (docid.size() == root.size() || docid[root.size()] == '/');
+}
+}  // namespace
+
+void Organisation::putEntry(const OrgEntry& e) {
+  auto [it, added] = entries_.try_emplace(e.docid, e);
+  if (!added) {
+    const OrgEntry& was = it->second;
+    if (auto p = childIndex_.find(was.parentDocid); p != childIndex_.end()) {
+      p->second.erase(ChildKey{!was.isFolder, was.name, was.docid});
+      if (p->second.empty()) childIndex_.erase(p);
+    }
+    it->second = e;
+  }
+  childIndex_[e.parentDocid].insert(ChildKey{!e.isFolder, e.name, e.docid});
+}
+
+Organisation::Entries::iterator Organisation::eraseEntry(Entries::iterator it) {
+  const OrgEntry& e = it->second;
+  if (auto p = childIndex_.find(e.parentDocid); p != childIndex_.end()) {
+    p->second.erase(ChildKey{!e.isFolder, e.name, e.docid});
+    if (p->second.empty()) childIndex_.erase(p);
+  }
+  return entries_.erase(it);
+}
+
+std::vector<std::string> Organisation::idsAtOrUnder(const Entries& map, const std::string& root) {
+  std::vector<std::string> ids;
+  for (auto it = map.lower_bound(root); it != map.end() && it->first.compare(0, root.size(), root) == 0; ++it)
+    if (isAtOrUnder(it->first, root)) ids.push_back(it->first);
+  return ids;
 }
 
 std::string Organisation::reserveDocid(const std::string& parentDocid) {
@@ -166,23 +202,10 @@ std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, Conten
 bool Organisation::remove(const std::string& docid) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!entries_.count(docid)) return false;
-  const std::string under = docid + "/";
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->first == docid || it->first.rfind(under, 0) == 0)
-      it = entries_.erase(it);
-    else
-      ++it;
-  }
-  std::erase_if(lockHolders_, [&](const auto& held) { return held.first == docid || held.first.rfind(under, 0) == 0; });
+  for (const std::string& id : idsAtOrUnder(entries_, docid)) eraseEntry(entries_.find(id));
+  std::erase_if(lockHolders_, [&](const auto& held) { return isAtOrUnder(held.first, docid); });
   return true;
 }
-
-namespace {
-// Whether `docid` is `root` or lies under it.
-bool isAtOrUnder(const std::string& docid, const std::string& root) {
-  return docid == root || docid.rfind(root + "/", 0) == 0;
-}
-}  // namespace
 
 std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const std::string& destParent,
                                                const std::string& name, bool keepSource) {
@@ -190,8 +213,7 @@ std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const s
   if (found == entries_.end()) return std::nullopt;
   const std::string newRoot = destParent + "/" + nextHex();
   std::vector<OrgEntry> moved;
-  for (const auto& [id, e] : entries_)
-    if (isAtOrUnder(id, docid)) moved.push_back(e);
+  for (const std::string& id : idsAtOrUnder(entries_, docid)) moved.push_back(entries_.at(id));
   std::map<std::string, std::string> movedLocks;
   for (auto it = lockHolders_.begin(); it != lockHolders_.end();) {
     if (!isAtOrUnder(it->first, docid)) {
@@ -206,7 +228,7 @@ std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const s
     }
   }
   if (!keepSource) {
-    for (const OrgEntry& e : moved) entries_.erase(e.docid);
+    for (const OrgEntry& e : moved) eraseEntry(entries_.find(e.docid));
   }
   std::optional<OrgEntry> root;
   for (OrgEntry e : moved) {
@@ -215,7 +237,7 @@ std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const s
     e.parentDocid = isRoot ? destParent : newRoot + e.parentDocid.substr(docid.size());
     if (isRoot) e.name = name;
     if (isRoot || keepSource) touch(e);
-    entries_[e.docid] = e;
+    putEntry(e);
     if (isRoot) root = e;
   }
   lockHolders_.insert(movedLocks.begin(), movedLocks.end());
@@ -238,20 +260,23 @@ std::optional<OrgEntry> Organisation::renameEntry(const std::string& docid, cons
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(docid);
   if (it == entries_.end()) return std::nullopt;
-  it->second.name = name;
-  touch(it->second);
-  return it->second;
+  OrgEntry e = it->second;
+  e.name = name;
+  touch(e);
+  putEntry(e);
+  return e;
 }
 
 std::string Organisation::freeName(const std::string& parentDocid, const std::string& name, bool isFolder) const {
-  if (!childNamed(parentDocid, name)) return name;
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!childNamedLocked(parentDocid, name)) return name;
   const std::size_t dot = isFolder ? std::string::npos : name.rfind('.');
   const bool hasExtension = dot != std::string::npos && dot > 0;
   const std::string stem = hasExtension ? name.substr(0, dot) : name;
   const std::string extension = hasExtension ? name.substr(dot) : std::string();
   for (int n = 2;; ++n) {
     std::string candidate = stem + "(" + std::to_string(n) + ")" + extension;
-    if (!childNamed(parentDocid, candidate)) return candidate;
+    if (!childNamedLocked(parentDocid, candidate)) return candidate;
   }
 }
 
@@ -267,14 +292,10 @@ std::optional<OrgEntry> Organisation::lockedByOther(const std::string& docid, co
 bool Organisation::recycle(const std::string& docid) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!entries_.count(docid)) return false;
-  const std::string under = docid + "/";
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->first == docid || it->first.rfind(under, 0) == 0) {
-      recycled_[it->first] = it->second;
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
+  for (const std::string& id : idsAtOrUnder(entries_, docid)) {
+    auto it = entries_.find(id);
+    recycled_[id] = it->second;
+    eraseEntry(it);
   }
   return true;
 }
@@ -294,10 +315,10 @@ std::optional<OrgEntry> Organisation::recycledEntry(const std::string& docid) co
 
 std::vector<OrgEntry> Organisation::entriesUnder(const std::string& docid, bool recycled) const {
   std::lock_guard<std::mutex> lock(mu_);
-  const std::string under = docid + "/";
+  const Entries& from = recycled ? recycled_ : entries_;
   std::vector<OrgEntry> out;
-  for (const auto& [id, e] : recycled ? recycled_ : entries_)
-    if (id.rfind(under, 0) == 0) out.push_back(e);
+  for (const std::string& id : idsAtOrUnder(from, docid))
+    if (id != docid) out.push_back(from.at(id));
   return out;
 }
 
@@ -352,7 +373,11 @@ bool Organisation::updateEntry(const std::string& docid, const std::function<voi
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(docid);
   if (it == entries_.end()) return false;
-  change(it->second);
+  // A copy changed, so that the index follows a new name or parent.
+  OrgEntry e = it->second;
+  change(e);
+  e.docid = docid;
+  putEntry(e);
   return true;
 }
 
@@ -378,23 +403,29 @@ std::optional<OrgEntry> Organisation::entry(const std::string& docid) const {
 }
 
 std::vector<OrgEntry> Organisation::children(const std::string& parentDocid) const {
+  std::lock_guard<std::mutex> lock(mu_);
   std::vector<OrgEntry> out;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    for (const auto& [id, e] : entries_)
-      if (e.parentDocid == parentDocid) out.push_back(e);
+  if (auto p = childIndex_.find(parentDocid); p != childIndex_.end()) {
+    out.reserve(p->second.size());
+    for (const ChildKey& key : p->second) out.push_back(entries_.at(key.docid));
   }
-  std::stable_sort(out.begin(), out.end(), [](const OrgEntry& a, const OrgEntry& b) {
-    if (a.isFolder != b.isFolder) return a.isFolder;
-    return a.name < b.name;
-  });
   return out;
 }
 
-std::optional<OrgEntry> Organisation::childNamed(const std::string& parentDocid, const std::string& name) const {
-  for (auto& e : children(parentDocid))
-    if (e.name == name) return e;
+std::optional<OrgEntry> Organisation::childNamedLocked(const std::string& parentDocid, const std::string& name) const {
+  auto p = childIndex_.find(parentDocid);
+  if (p == childIndex_.end()) return std::nullopt;
+  // A folder of the name comes before a file of it, as in children().
+  for (const bool isFile : {false, true}) {
+    auto it = p->second.lower_bound(ChildKey{isFile, name, {}});
+    if (it != p->second.end() && it->isFile == isFile && it->name == name) return entries_.at(it->docid);
+  }
   return std::nullopt;
+}
+
+std::optional<OrgEntry> Organisation::childNamed(const std::string& parentDocid, const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return childNamedLocked(parentDocid, name);
 }
 
 std::optional<std::string> Organisation::namePathOf(const std::string& docid) const {

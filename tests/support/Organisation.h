@@ -7,6 +7,7 @@
 // lookup answers a copy.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -429,13 +430,33 @@ class Organisation {
   std::optional<OrgEntry> relocate(const std::string& docid, const std::string& destParent, const std::string& name,
                                    bool keepSource);
 
+  // Each folder's entries in the order children() lists them (folders
+  // first, then files, each by name, then by docid), so that a name's
+  // lookup and a listing cost what the folder holds, not the organisation.
+  struct ChildKey {
+    bool isFile = false;
+    std::string name;
+    std::string docid;
+    auto operator<=>(const ChildKey&) const = default;
+  };
+  using Entries = std::map<std::string, OrgEntry>;
+  // Every change of entries_ goes through these two, with mu_ held, so
+  // that childIndex_ always names exactly what entries_ holds.
+  void putEntry(const OrgEntry& e);
+  Entries::iterator eraseEntry(Entries::iterator it);
+  // The keys of `map` that are `root` or lie under it, in their order:
+  // they stand together in the map, so nothing else is looked at.
+  static std::vector<std::string> idsAtOrUnder(const Entries& map, const std::string& root);
+  std::optional<OrgEntry> childNamedLocked(const std::string& parentDocid, const std::string& name) const;
+
   mutable std::mutex mu_;
   std::uint64_t counter_ = 0;
   std::map<std::string, OrgDepartment> departments_;
   std::map<std::string, OrgUser> users_;
   std::map<std::string, OrgLibrary> libraries_;
-  std::map<std::string, OrgEntry> entries_;
-  std::map<std::string, OrgEntry> recycled_;
+  Entries entries_;
+  std::map<std::string, std::set<ChildKey>> childIndex_;  // parent docid → its entries
+  Entries recycled_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
   std::vector<OrgComment> comments_;

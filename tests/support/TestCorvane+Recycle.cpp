@@ -9,13 +9,6 @@ namespace corvane::test {
 
 namespace {
 
-bool nameTaken(const std::map<std::string, OrgEntry>& entries, const std::string& parentDocid,
-               const std::string& name) {
-  return std::any_of(entries.begin(), entries.end(), [&](const auto& item) {
-    return item.second.parentDocid == parentDocid && item.second.name == name;
-  });
-}
-
 // Whether a docid lies under another (at any depth).
 bool liesUnder(const std::string& docid, const std::string& above) { return docid.rfind(above + "/", 0) == 0; }
 
@@ -63,7 +56,7 @@ bool Organisation::purge(const std::string& docid) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = recycled_.find(docid);
   if (it == recycled_.end() || recycled_.count(it->second.parentDocid)) return false;
-  std::erase_if(recycled_, [&](const auto& item) { return item.first == docid || liesUnder(item.first, docid); });
+  for (const std::string& id : idsAtOrUnder(recycled_, docid)) recycled_.erase(id);
   binNotes_.erase(docid);
   return true;
 }
@@ -74,29 +67,25 @@ std::optional<OrgEntry> Organisation::restore(const std::string& docid, const st
   if (it == recycled_.end() || recycled_.count(it->second.parentDocid)) return std::nullopt;
   OrgEntry back = it->second;
   back.name = name;
-  for (auto e = recycled_.begin(); e != recycled_.end();) {
-    if (liesUnder(e->first, docid)) {
-      entries_[e->first] = e->second;
-      e = recycled_.erase(e);
-    } else {
-      ++e;
-    }
+  for (const std::string& id : idsAtOrUnder(recycled_, docid)) {
+    auto e = recycled_.find(id);
+    if (id != docid) putEntry(e->second);
+    recycled_.erase(e);
   }
-  recycled_.erase(docid);
   binNotes_.erase(docid);
-  entries_[back.docid] = back;
+  putEntry(back);
   return back;
 }
 
 std::string Organisation::freeNameIn(const std::string& parentDocid, const std::string& name) const {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!nameTaken(entries_, parentDocid, name)) return name;
+  if (!childNamedLocked(parentDocid, name)) return name;
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string ext = stem.size() == name.size() ? std::string() : name.substr(dot);
   for (int n = 2;; ++n) {
     std::string candidate = stem + "(" + std::to_string(n) + ")" + ext;
-    if (!nameTaken(entries_, parentDocid, candidate)) return candidate;
+    if (!childNamedLocked(parentDocid, candidate)) return candidate;
   }
 }
 

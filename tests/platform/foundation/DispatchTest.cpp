@@ -497,6 +497,51 @@ TEST(Watchdog, APeerAtWorkOnAnAnswerIsNoSilence) {
   ns::Clock::setNetworkWaitLimit(30);
 }
 
+// The program's own "later" (a delayed block, a one-shot timer) comes while
+// its requests keep the network busy (a batch of them on a queue of its
+// own), after as long as the real clock takes to reach it, as on a device;
+// anything else (a repeating timer, a time-out) still waits for silence.
+TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy) {
+  struct Case {
+    const char* name;
+    bool work;
+  } cases[] = {{"a delayed block", true}, {"a one-shot timer", true}, {"a repeating timer", false}};
+  auto& g = ns::detail::global();
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> fired{false};
+    std::atomic<bool> ended{false};
+    const double before = ns::Clock::now();
+    std::shared_ptr<ns::Timer> timer;
+    if (row++ == 0)
+      ns::dispatchAfter(0.2, ns::DispatchQueue::main(), [&] { fired = true; });
+    else
+      timer = ns::Timer::scheduledTimerWithTimeInterval(0.2, !c.work, [&](ns::Timer&) { fired = true; });
+    // Bytes move every few milliseconds for two real seconds at most: the
+    // network is never silent.
+    std::thread requests([&] {
+      {
+        ns::ActivityToken transfer("requests one after another");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!fired && std::chrono::steady_clock::now() < end) {
+          ns::ActivityToken::noteProgress();
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      }
+      std::lock_guard<std::mutex> lock(g.m);
+      ended = true;
+      g.changed();
+    });
+    EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
+    const bool firedWhileBusy = fired.load() && !ended.load();
+    requests.join();
+    EXPECT_EQ(firedWhileBusy, c.work);
+    EXPECT_DOUBLE_EQ(ns::Clock::now(), c.work ? before + 0.2 : before);
+    if (timer) timer->invalidate();
+  }
+}
+
 }  // namespace
 
 namespace {
