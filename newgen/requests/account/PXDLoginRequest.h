@@ -7,8 +7,9 @@
 //
 // Every send ends exactly once: a success gives the sign-in answer ("userid",
 // "tokenid"); a failure (transport error, a status other than 200, an
-// answer carrying "errcode" under status 200, or a 200 that names no
-// session) runs the class's checker and gives no result.
+// answer carrying "errcode" under status 200) runs the class's checker and
+// gives no result; a 200 that names no session gives none, told only as
+// the sign-in's judge row says.
 #pragma once
 
 #include <functional>
@@ -123,9 +124,8 @@ class PXDLoginRequest : public PXDBaseRequest {
   // Starts the sign-in's own session; the handler runs on its serial queue.
   void startLoginTask(const ns::URLRequest& request, ns::DataTaskCompletionHandler handler);
   std::shared_ptr<OstrandRSA> rsa();
-  // A status 200 that opened no session, handed to the checker as an
-  // answer that could not be read.
-  void tellNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response);
+  // A status 200 that opened no session, read by the sign-in's row.
+  void readNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response);
 
   mutable std::mutex fieldsMutex_;
   std::string account_;
