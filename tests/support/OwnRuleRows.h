@@ -229,8 +229,10 @@ inline const std::vector<Rule>& metadataRules() {
       // Any 200 is the switches' answer: without a body they stay on, a key
       // it does not name is off.
       {TransferAnswers::kShareSwitches, "PXDGetShareLinkAuthorityRequest", nullptr, true, {A, A, T, A, T}},
-      // Any body is the link's details; without one the caller alerts.
-      {TransferAnswers::kLinkDetail, "PXDGetSharedLinkRequest", nullptr, true, {N, A, T, A, T}},
+      // Any body is the link's details; without one the caller alerts. The
+      // old generation reads a body that is no JSON itself (no details).
+      {TransferAnswers::kLinkDetail, "PXDGetSharedLinkRequest", "KMGetSharedLinkRequest", true, {N, A, T, A, T},
+       std::array<Seen, 5>{N, A, A, A, T}},
       // Done on any 200; the body is not read.
       {TransferAnswers::kCopy, "PXDCopyToRequest", "KMCopyToRequest", true, {A, A, A, H, T}},
       {TransferAnswers::kFavouriteAdd, "PXDFavoriteAddRequest", nullptr, true, {A, A, A, H, T}},
