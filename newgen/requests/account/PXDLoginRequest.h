@@ -81,8 +81,8 @@ class PXDLoginRequest : public PXDBaseRequest {
                                                       unsigned base64Options);
 
   // ---- sending
-  // Sends and waits: the parsed sign-in answer, or nothing after the
-  // checker has run. Off the main thread the wait ends with the run (the
+  // Sends and waits: the parsed sign-in answer, or nothing (the failure
+  // read as the class's header says). Off the main thread the wait ends with the run (the
   // time-out bounds it); on the main thread it lasts at most the time-out
   // plus kMainQueueWaitMargin. (The base's sendRequestNativeSync names the
   // built request, so this answering form has its own name.)
@@ -105,7 +105,8 @@ class PXDLoginRequest : public PXDBaseRequest {
   // the last destination as "oldtelnum"; waits for the answer. YES for
   // status 200 without an error (the answer, when there is one, becomes the
   // store's authvcodeDic and the delegate is asked for the code screen); NO
-  // after the checker has run. The flags do not change what is sent.
+  // after the checker has run, a page in place of the answer too (no code
+  // was sent). The flags do not change what is sent.
   bool sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool email);
 
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
