@@ -5,16 +5,17 @@
 #include "common/screens/ServerSettingsScreen+Impl.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 std::string PXDServerSettingsTraits::localized(std::string_view key) { return pxdscreen::localized(key); }
 
-bool PXDServerSettingsTraits::configurationRefused(const std::optional<ns::Data>& data) {
-  return PXDRequestTableCheck::errcodeOf(data).has_value();
+bool PXDServerSettingsTraits::configurationRefused(const RequestOutcome& outcome) {
+  return TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kServerConfig, outcome) ==
+         TransferAnswers::Verdict::Refused;
 }
 
 void PXDServerSettingsTraits::configurationDone(const std::shared_ptr<PXDGetServerConfigRequest>& request) {

@@ -12,6 +12,7 @@
 #include "common/screens/ServerSettingsScreen.h"
 #include "common/store/GenerationStore.h"
 
+struct RequestOutcome;
 class PXDData;
 class PXDNavigationBar;
 class PXDPingRequest;
@@ -24,8 +25,9 @@ struct PXDServerSettingsTraits {
   using Config = PXDGetServerConfigRequest;
   static constexpr bool kNetworkFlagInBothStores = false;
   static std::string localized(std::string_view key);
-  // A 200 that names an error is the server refusing.
-  static bool configurationRefused(const std::optional<ns::Data>& data);
+  // A 200 that names an error is the server refusing (the configuration's
+  // judge row).
+  static bool configurationRefused(const RequestOutcome& outcome);
   static void configurationDone(const std::shared_ptr<PXDGetServerConfigRequest>& request);
 };
 

@@ -28,12 +28,20 @@ enum class Shows {
 struct Row {
   std::string_view request;  // the request class's name
   Shows shows;
+  // The judge's row (TransferAnswers) the entry holds for, where the class
+  // sends requests whose pages mean different things; empty: every answer
+  // of the class.
+  std::string_view answerRow = {};
 };
 using Table = std::span<const Row>;
 
-const Row* find(Table table, std::string_view request);
+// The entry of a request class's answer of the judge's row `answerRow`
+// (empty: a run of the class that names no row, which no entry limited to
+// a row takes).
+const Row* find(Table table, std::string_view request, std::string_view answerRow = {});
 // The answer form of a request of the table: ReadByCaller for a listed one,
 // otherwise `unlisted`.
-RequestAnswer::Form formOf(Table table, std::string_view request, RequestAnswer::Form unlisted);
+RequestAnswer::Form formOf(Table table, std::string_view request, RequestAnswer::Form unlisted,
+                           std::string_view answerRow = {});
 
 }  // namespace NonJSONAnswers

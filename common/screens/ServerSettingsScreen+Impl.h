@@ -311,7 +311,7 @@ void ServerSettingsScreen<Traits>::checkServerVersionWithIP(const ServerEntry& e
         Traits::configurationDone(config);
         // A 200 that names an error is the server refusing, not a
         // configuration: nothing of it may switch the client.
-        if (!isAnswered(response, error) || Traits::configurationRefused(data)) {
+        if (!isAnswered(response, error) || Traits::configurationRefused(RequestOutcome{data, response, error})) {
           config->checkDataException_withResponse_withError(data, response, error);
           self->enableOkButtonLater();
           return;

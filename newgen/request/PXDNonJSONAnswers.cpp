@@ -1,5 +1,7 @@
 #include "newgen/request/PXDNonJSONAnswers.h"
 
+#include "common/transfer/TransferAnswers.h"
+
 namespace PXDNonJSONAnswers {
 
 namespace {
@@ -16,6 +18,10 @@ constexpr Row kRows[] = {
     {"PXDGetExtAppInfoRequest", Shows::Nothing},
     {"PXDGetServerConfigRequest", Shows::Nothing},
     {"PXDUnitCertifyRequest", Shows::Nothing},
+    // A sign-in answered by a page gives no session and tells nothing; the
+    // sign-in code the class also asks for is not read so (its page is no
+    // code sent).
+    {"PXDLoginRequest", Shows::Nothing, TransferAnswers::kSignIn},
     {"PXDSecondSecurityDeviceCertifyRequest", Shows::Nothing},
     {"PXDLogoutThirdpartyReuqest", Shows::Nothing},
     // The wipe acknowledged by any body: the revocation follows.

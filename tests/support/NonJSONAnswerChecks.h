@@ -49,6 +49,17 @@ void expectListedRequestsReadAPageAndTellNothing(
     ASSERT_NE(maker, makers.end()) << "the table's row has no maker in this test";
     auto request = maker->second();
     ASSERT_EQ(request->className(), row.request);
+    if (!row.answerRow.empty()) {
+      // An entry of one of the class's requests (its own send reads the
+      // page, its tests show it) leaves the class's runs on the session
+      // road as they are: a page there is the server's failure, told.
+      SCOPED_TRACE(std::string(row.answerRow));
+      EXPECT_NE(request->answerForm(), RequestAnswer::Form::ReadByCaller);
+      auto [outcome, told] = answerWithPage(request);
+      EXPECT_TRUE(RequestAnswer::isUnreadableAnswerError(outcome.error));
+      EXPECT_EQ(told.size(), 1u);
+      continue;
+    }
     EXPECT_EQ(request->answerForm(), RequestAnswer::Form::ReadByCaller);
     auto [outcome, told] = answerWithPage(request);
     EXPECT_FALSE(outcome.error) << outcome.error->localizedDescription();

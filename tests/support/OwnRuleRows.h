@@ -85,14 +85,17 @@ struct Open {
   const char* onlyClass = nullptr;
 };
 
-inline RequestOutcome outcomeOf(const Answer& answer, const char* requestClass, NonJSONAnswers::Table nonJSON) {
+inline RequestOutcome outcomeOf(const Answer& answer, const char* requestClass, std::string_view answerRow,
+                                NonJSONAnswers::Table nonJSON) {
   RequestOutcome outcome;
   const std::string text = answer.body ? answer.body : "";
   outcome.data = ns::Data(text.begin(), text.end());
   outcome.response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/v1/x", answer.status, "HTTP/1.1",
                                                            ns::HTTPHeaderFields());
-  // What the run marks before anyone reads it.
-  const RequestAnswer::Form form = NonJSONAnswers::formOf(nonJSON, requestClass, RequestAnswer::Form::JSONOrEmpty);
+  // What the run marks before anyone reads it: the list's entry of the
+  // class, or of this row of the class.
+  const RequestAnswer::Form form =
+      NonJSONAnswers::formOf(nonJSON, requestClass, RequestAnswer::Form::JSONOrEmpty, answerRow);
   if (RequestAnswer::isUnreadableAnswer(answer.status, outcome.data, form))
     outcome.error = RequestAnswer::unreadableAnswerError();
   return outcome;
@@ -150,7 +153,7 @@ inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, N
       for (std::size_t i = 0; i < answers().size(); ++i) {
         const Answer& answer = answers()[i];
         SCOPED_TRACE(std::string(requestClass) + " answered " + answer.name);
-        const Seen seen = seenBy(row, outcomeOf(answer, requestClass, nonJSON), rule->action);
+        const Seen seen = seenBy(row, outcomeOf(answer, requestClass, row.request, nonJSON), rule->action);
         const Seen own = !newGeneration && rule->oldOwn ? (*rule->oldOwn)[i] : rule->own[i];
         const bool mended = (row.mend.answers & answer.kind) != 0;
         const bool leftOpen = isOpen(open, row.request, answer.kind, requestClass);
@@ -226,8 +229,10 @@ inline const std::vector<Rule>& metadataRules() {
       // Any 200 is the switches' answer: without a body they stay on, a key
       // it does not name is off.
       {TransferAnswers::kShareSwitches, "PXDGetShareLinkAuthorityRequest", nullptr, true, {A, A, T, A, T}},
-      // Any body is the link's details; without one the caller alerts.
-      {TransferAnswers::kLinkDetail, "PXDGetSharedLinkRequest", nullptr, true, {N, A, T, A, T}},
+      // Any body is the link's details; without one the caller alerts. The
+      // old generation reads a body that is no JSON itself (no details).
+      {TransferAnswers::kLinkDetail, "PXDGetSharedLinkRequest", "KMGetSharedLinkRequest", true, {N, A, T, A, T},
+       std::array<Seen, 5>{N, A, A, A, T}},
       // Done on any 200; the body is not read.
       {TransferAnswers::kCopy, "PXDCopyToRequest", "KMCopyToRequest", true, {A, A, A, H, T}},
       {TransferAnswers::kFavouriteAdd, "PXDFavoriteAddRequest", nullptr, true, {A, A, A, H, T}},

@@ -139,15 +139,11 @@ inline const std::vector<Rule>& transferRules() {
   return rules;
 }
 
-// The account and transfer departures left as they are, each with why.
+// The account and transfer departures left as they are, each with why:
+// none; a row that departs either follows its request's rule or names its
+// mend.
 inline const std::vector<Open>& roadOpenDepartures() {
-  // The new sign-in's class also sends the sign-in code, whose page is told
-  // (its mend): listing the class would let that page count as a code sent.
-  static const std::vector<Open> open{
-      {TransferAnswers::kSignIn, TransferAnswers::kNotJSON,
-       "the run takes a page for the server's failure and tells it, where the request's own rule gives nothing",
-       "PXDLoginRequest"},
-  };
+  static const std::vector<Open> open;
   return open;
 }
 

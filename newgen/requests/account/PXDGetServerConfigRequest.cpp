@@ -78,7 +78,15 @@ std::optional<ns::Dictionary> PXDGetServerConfigRequest::sendRequestNativeSyncNe
 }
 
 bool PXDGetServerConfigRequest::isSuccessfulAnswer(const PXDRequestOutcome& outcome) {
-  return outcome.isSuccess() && !PXDRequestTableCheck::errcodeOf(outcome.data);
+  // The configuration's row: its object, or a 200 with nothing to read (no
+  // option offered); never the server's refusal nor a failed exchange.
+  switch (TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kServerConfig, outcome)) {
+    case TransferAnswers::Verdict::Success: return true;
+    case TransferAnswers::Verdict::Unproven: return !outcome.error;
+    case TransferAnswers::Verdict::Refused:
+    case TransferAnswers::Verdict::NoAnswer: return false;
+  }
+  return false;
 }
 
 std::optional<ns::Dictionary> PXDGetServerConfigRequest::configurationFromOutcome(const PXDRequestOutcome& outcome) {

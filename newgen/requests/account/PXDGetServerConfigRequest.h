@@ -60,7 +60,8 @@ class PXDGetServerConfigRequest : public PXDBaseRequest {
   // told), of an outcome or of a send as sendRequestNativeSyncNew's.
   TransferAnswers::Reading readingOf(const PXDRequestOutcome& outcome);
   TransferAnswers::Reading readConfiguration();
-  // Status 200, no transport error and no "errcode" in the answer.
+  // By the configuration's judge row: status 200, no transport error and no
+  // "errcode" in the answer.
   static bool isSuccessfulAnswer(const PXDRequestOutcome& outcome);
 
   // The given data (or receivedData) parsed; leaves the live list. An answer

@@ -227,7 +227,7 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
     } else {
       try {
         if (hasBody(data)) result = self->afterSend(data);
-        if (!result) self->tellNoSession(data, response);
+        if (!result) self->readNoSession(data, response);
       } catch (const KMRequestProductionException&) {
         self->checkDataException_withResponse_withError(data, response, error);
       }
@@ -285,7 +285,7 @@ void PXDLoginRequest::sendAsyncRequestWithCompletion(LoginCompletion completion)
             errorInfo = RequestAnswer::parse(data);
           }
         }
-        if (!result && !errorInfo) self->tellNoSession(data, response);
+        if (!result && !errorInfo) self->readNoSession(data, response);
       } else {
         self->checkDataException_withResponse_withError(data, response, error);
         errorInfo = RequestAnswer::parse(data);
@@ -327,12 +327,9 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
         checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
       });
   if (!reading.answered()) return false;
-  if (!hasBody(outcome.data)) {
-    // Nothing says the code went out, and no code screen follows: the
-    // person is told, and may ask again.
-    store->createMyDefineViewWithTitle_image(PXDData::kAnsweredFailureText, "哭脸");
-    return true;
-  }
+  // The server took the ask without naming where the code went: nothing is
+  // kept and no code screen follows.
+  if (!hasBody(outcome.data)) return true;
   std::optional<ns::Dictionary> answer = std::move(reading.object);
   store->setAuthvcodeDic(answer);
   std::weak_ptr<PXDLoginRequest> weakSelf = std::static_pointer_cast<PXDLoginRequest>(shared_from_this());
@@ -344,10 +341,15 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
   return true;
 }
 
-void PXDLoginRequest::tellNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
+void PXDLoginRequest::readNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
   // A 200 that opens no session (no body, no JSON, no token) leaves the
-  // person signed out: it is told as the server's failure, never silently.
-  checkDataException_withResponse_withError(data.value_or(ns::Data{}), response, RequestAnswer::unreadableAnswerError());
+  // person signed out; the sign-in's row says what of it is told.
+  TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kSignIn),
+                        RequestOutcome{data, response, nullptr}, [this](const RequestOutcome& failed) {
+                          checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                        });
+  // The attempt is over: it is no longer a live request.
+  PXDRequestManager::sharedManager()->removeRequest(this);
 }
 
 void PXDLoginRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

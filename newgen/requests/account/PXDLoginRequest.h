@@ -7,8 +7,9 @@
 //
 // Every send ends exactly once: a success gives the sign-in answer ("userid",
 // "tokenid"); a failure (transport error, a status other than 200, an
-// answer carrying "errcode" under status 200, or a 200 that names no
-// session) runs the class's checker and gives no result.
+// answer carrying "errcode" under status 200) runs the class's checker and
+// gives no result; a 200 that names no session gives none, told only as
+// the sign-in's judge row says.
 #pragma once
 
 #include <functional>
@@ -80,8 +81,8 @@ class PXDLoginRequest : public PXDBaseRequest {
                                                       unsigned base64Options);
 
   // ---- sending
-  // Sends and waits: the parsed sign-in answer, or nothing after the
-  // checker has run. Off the main thread the wait ends with the run (the
+  // Sends and waits: the parsed sign-in answer, or nothing (the failure
+  // read as the class's header says). Off the main thread the wait ends with the run (the
   // time-out bounds it); on the main thread it lasts at most the time-out
   // plus kMainQueueWaitMargin. (The base's sendRequestNativeSync names the
   // built request, so this answering form has its own name.)
@@ -104,7 +105,8 @@ class PXDLoginRequest : public PXDBaseRequest {
   // the last destination as "oldtelnum"; waits for the answer. YES for
   // status 200 without an error (the answer, when there is one, becomes the
   // store's authvcodeDic and the delegate is asked for the code screen); NO
-  // after the checker has run. The flags do not change what is sent.
+  // after the checker has run, a page in place of the answer too (no code
+  // was sent). The flags do not change what is sent.
   bool sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool email);
 
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
@@ -123,9 +125,8 @@ class PXDLoginRequest : public PXDBaseRequest {
   // Starts the sign-in's own session; the handler runs on its serial queue.
   void startLoginTask(const ns::URLRequest& request, ns::DataTaskCompletionHandler handler);
   std::shared_ptr<OstrandRSA> rsa();
-  // A status 200 that opened no session, handed to the checker as an
-  // answer that could not be read.
-  void tellNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response);
+  // A status 200 that opened no session, read by the sign-in's row.
+  void readNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response);
 
   mutable std::mutex fieldsMutex_;
   std::string account_;

@@ -9,6 +9,7 @@
 #include "common/request/OwnSessionSend.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Dispatch.h"
@@ -122,10 +123,11 @@ KMLoginRequest::SignInAnswer KMLoginRequest::answerOf(const RequestOutcome& outc
       break;
     case TransferAnswers::Verdict::Unproven:
       // A 200 that opens no session (no body, no JSON, no token) leaves the
-      // person signed out: it is told as the server's failure, never taken
-      // for a session nor passed over in silence.
-      checkDataException_withResponse_withError(outcome.data.value_or(ns::Data{}), outcome.response,
-                                                RequestAnswer::unreadableAnswerError());
+      // person signed out, never taken for a session; the row says what of
+      // it is told.
+      TransferAnswers::read(KMTransferAnswers::table().row(row), outcome, [this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
       break;
   }
   // Every way out ends the request's life on the live list.

@@ -6,10 +6,11 @@
 // it afresh. In the cloud edition the URL starts with the configured service
 // address.
 //
-// Only an answer naming a session is a result. Every other outcome runs the
-// sign-in check (a 200 with "errcode" by its code's row) and the
-// asynchronous caller gets the parsed refusal. Each send ends exactly once,
-// with the request off the live list.
+// Only an answer naming a session is a result. A refusal or a failed
+// exchange runs the sign-in check (a 200 with "errcode" by its code's row)
+// and the asynchronous caller gets the parsed refusal; a 200 that names no
+// session gives nothing, told only as the sign-in's row says. Each send
+// ends exactly once, with the request off the live list.
 #pragma once
 
 #include <functional>
@@ -78,9 +79,9 @@ class KMLoginRequest : public KMBaseRequest {
     std::optional<ns::Value> result;
     std::optional<ns::Value> errorAnswer;
   };
-  // The outcome judged by the sign-in's row: a session is read through
-  // afterSend; every other answer goes to the sign-in's check. The request
-  // leaves the live list either way.
+  // The outcome read by the sign-in's row: a session is read through
+  // afterSend; a refusal or a failed exchange goes to the sign-in's check.
+  // The request leaves the live list either way.
   SignInAnswer answerOf(const RequestOutcome& outcome);
 
   std::string account_, password_, vcode_, uuid_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "common/request/MetadataCalls.h"
 #include "common/transfer/TransferAnswers.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/transfer/KMTransferAnswers.h"
 
 #include "common/request/AnsweredSuccess.h"
@@ -203,13 +204,13 @@ void yvCategorySearchViewController::linkButtonTapped_withDocRelation(const std:
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, docRelation](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
-          KMData::removePreventViewFromMainView();
-          return;
-        }
-        if (!data || data->empty()) {
-          oldsearchactions::okAlert("获取外链出错");
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kLinkDetail), RequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!reading.succeeded()) {
+          if (!reading.checked) oldsearchactions::okAlert("获取外链出错");
           KMData::removePreventViewFromMainView();
           return;
         }

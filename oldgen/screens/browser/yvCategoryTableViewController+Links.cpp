@@ -5,6 +5,7 @@
 #include "common/views/SingleAlertView.h"
 #include "common/request/MetadataCalls.h"
 #include "common/transfer/TransferAnswers.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/helpers/NameTexts.h"
 #include "common/browser/BrowserEntries.h"
@@ -233,11 +234,14 @@ void yvCategoryTableViewController::linkButtonTapped_button(const std::shared_pt
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         *built, std::nullopt, transparent ? std::optional<std::string>("transparent") : std::nullopt,
         [self, request, entry](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          if (!RequestOutcome{data, response, error}.isSuccess())
-            request->checkDataException_withResponse_withError(data, response, error);
-          else if (data && !data->empty())
+          const TransferAnswers::Reading reading = TransferAnswers::read(
+              KMTransferAnswers::table().row(TransferAnswers::kLinkDetail), RequestOutcome{data, response, error},
+              [&request](const RequestOutcome& failed) {
+                request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          if (reading.succeeded())
             self->externalLinkSharePage_linkInfo(entry, RequestAnswer::parse(data).value_or(ns::Value::null()));
-          else
+          else if (!reading.checked)
             oldlinks::okAlert(oldlinks::text("获取外链出错"));
           oldlinks::unblockTouches();
         });

@@ -12,6 +12,7 @@
 
 #include "common/screens/ServerSettingsScreen.h"
 
+struct RequestOutcome;
 class KMData;
 class KMNavigationBar;
 class KMPingRequest;
@@ -25,7 +26,7 @@ struct KMServerSettingsTraits {
   // A configuration answer marks the server reachable in both stores.
   static constexpr bool kNetworkFlagInBothStores = true;
   static std::string localized(std::string_view key);
-  static bool configurationRefused(const std::optional<ns::Data>&) { return false; }
+  static bool configurationRefused(const RequestOutcome&) { return false; }
   static void configurationDone(const std::shared_ptr<KMGetServerConfigRequest>& request);
 };
 

@@ -22,6 +22,7 @@
 #include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
 #include "newgen/requests/account/PXDGetOAuthRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
+#include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/request/PXDNonJSONAnswers.h"
 #include "newgen/requests/metadata/PXDAddDocumentTagsRequest.h"
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
@@ -54,6 +55,7 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDGetExtAppInfoRequest", [] { return std::make_shared<PXDGetExtAppInfoRequest>(); }},
       {"PXDGetServerConfigRequest", [] { return PXDGetServerConfigRequest::initWithPort(9998); }},
       {"PXDUnitCertifyRequest", [] { return std::make_shared<PXDUnitCertifyRequest>(); }},
+      {"PXDLoginRequest", [] { return PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "T-1"}}); }},
       {"PXDSecondSecurityDeviceCertifyRequest", [] { return std::make_shared<PXDSecondSecurityDeviceCertifyRequest>(); }},
       {"PXDLogoutThirdpartyReuqest", [] { return PXDLogoutThirdpartyReuqest::initWithUrl("https://127.0.0.1/out"); }},
       {"PXDGetUserOpRequest", [] { return std::make_shared<PXDGetUserOpRequest>(); }},

@@ -2,6 +2,7 @@
 // back as "oldtelnum" the next time, and the ends without an answer.
 #include <gtest/gtest.h>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/Application.h"
@@ -106,8 +107,9 @@ TEST_F(SendCodeTest, ARefusedSendingFromTheCodeScreenReturnsToTheSignInScreen) {
   EXPECT_EQ(*store().authvcodeDic(), (ns::Dictionary{{"authway", ""}, {"sendinterval", ""}}));
 }
 
-// Nothing says the code went out: told, and nothing else changes.
-TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesChangesNothingAndIsTold) {
+// The server took the ask without naming where the code went: YES, nothing
+// kept, no code screen, nothing told.
+TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesChangesNothingAndTellsNothing) {
   store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}});
   korp().failWith("/auth1", "sendauthvcode", 200);
   auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
@@ -118,7 +120,25 @@ TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesChangesNothingAndIsTold) {
   ASSERT_TRUE(store().authvcodeDic());
   EXPECT_EQ(*store().authvcodeDic(), (ns::Dictionary{{"authway", "alice@corvane.test"}}));
   EXPECT_EQ(delegate->codePage.load(), 0);
-  EXPECT_EQ(notices(), std::vector<std::string>{"服务器状态异常，请稍后重试|哭脸"});
+  EXPECT_EQ(notices(), std::vector<std::string>{});
+}
+
+// A page in place of the server's answer is no code sent: the server's
+// failure is told and no code screen opens (the sign-in's own page, read by
+// another row of the same class, tells nothing: SignInRequestTest).
+TEST_F(SendCodeTest, APageIsNoCodeSentAndIsTold) {
+  store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}});
+  korp().failWith("/auth1", "sendauthvcode", 200, ns::Value("<!DOCTYPE html><html><body>portal</body></html>"),
+                  "text/html");
+  auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
+  auto delegate = std::make_shared<RecordingLoginDelegate>();
+  request->setLoginDelegate(delegate);
+  EXPECT_FALSE(request->sendRequestSendAuthVcodeWithSms_OrEmail(false, false));
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(delegate->codePage.load(), 0);
+  ASSERT_TRUE(store().authvcodeDic());
+  EXPECT_EQ((*store().authvcodeDic())["authway"].stringValue(), "alice@corvane.test");
+  EXPECT_EQ(notices(), std::vector<std::string>{std::string(ErrorTables::kSignInFailedText) + "|哭脸"});
 }
 
 }  // namespace

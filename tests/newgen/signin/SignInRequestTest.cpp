@@ -186,39 +186,54 @@ TEST_F(SignInRequestTest, EveryFailureEndsTheCompletionOnceWithoutAResult) {
   EXPECT_FALSE(empty.errorInfo);
 }
 
-// A 200 answer that names no token opens no session: both forms end as for
-// an answer that is not JSON, with neither result nor error information,
-// and the person is told the sign-in failed (the server answered).
-TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSession) {
+// A 200 answer that opens no session (no body, a page, no token) gives
+// both forms neither result nor error information, and tells nothing: the
+// sign-in screen stays as it was for another try.
+TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSessionAndTellsNothing) {
   const std::string alice = server().organisation().userByAccount("alice")->id;
   const struct {
     const char* name;
-    ns::Value answer;
+    std::optional<ns::Value> answer;  // none: no body
+    const char* type;
+    // The answer was read (no errcode): the screen hears of it.
+    int finished;
   } cases[] = {
-      {"user id only", ns::Value(ns::Dictionary{{"userid", alice}, {"expires", 3600}})},
-      {"empty token", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", ""}})},
-      {"token not a text", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", 42}})},
-      {"empty object", ns::Value(ns::Dictionary{})},
-      {"an array", ns::Value(ns::Array{ns::Dictionary{{"userid", alice}, {"tokenid", "t"}}})},
+      {"user id only", ns::Value(ns::Dictionary{{"userid", alice}, {"expires", 3600}}), nullptr, 1},
+      {"empty token", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", ""}}), nullptr, 1},
+      {"token not a text", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", 42}}), nullptr, 1},
+      {"empty object", ns::Value(ns::Dictionary{}), nullptr, 1},
+      {"an array", ns::Value(ns::Array{ns::Dictionary{{"userid", alice}, {"tokenid", "t"}}}), nullptr, 1},
+      {"a portal page", ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html", 1},
+      {"no body", std::nullopt, nullptr, 0},
+  };
+  auto answerWith = [&](const char* method, const auto& c) {
+    if (!c.answer)
+      korp().failWith("/auth1", method, 200);
+    else if (c.type)
+      korp().failWith("/auth1", method, 200, *c.answer, c.type);
+    else
+      korp().failWith("/auth1", method, 200, *c.answer);
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    korp().failWith("/auth1", "getnew", 200, c.answer);
+    answerWith("getnew", c);
     auto delegate = std::make_shared<RecordingLoginDelegate>();
     const std::size_t shown = notices().size();
     LoginResult out = signInAliceTelling(delegate);
     EXPECT_EQ(out.calls, 1);
     EXPECT_FALSE(out.result);
     EXPECT_FALSE(out.errorInfo);
-    const auto now = notices();
-    EXPECT_EQ(std::vector<std::string>(now.begin() + static_cast<long>(shown), now.end()),
-              std::vector<std::string>{std::string(ErrorTables::kSignInFailedText) + "|哭脸"});
-    // Told as for any answer without an error code.
-    EXPECT_EQ(delegate->finished.load(), 1);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(notices().size(), shown) << notices().back();
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(delegate->finished.load(), c.finished);
     EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
 
-    korp().failWith("/auth1", "getbyticket", 200, c.answer);
+    answerWith("getbyticket", c);
     EXPECT_FALSE(PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "T-1"}})->sendRequestNativeSyncResult());
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(notices().size(), shown) << notices().back();
+    EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
     korp().clearFaults();
   }
 }

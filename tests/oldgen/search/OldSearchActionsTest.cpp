@@ -332,6 +332,13 @@ TEST_F(OldSearchActionsTest, TheExternalLinkNeedsADetailAndFallsBackToTheDefault
   } cases[] = {
       {"an empty link detail", [](corvane::test::TestCorvane& s) { s.vlsp().failWith("/link", "getdetail", 200); },
        false, "获取外链出错"},
+      // No details to open the screen with: the link request's map tells it.
+      {"the server's error object under 200",
+       [](corvane::test::TestCorvane& s) {
+         s.vlsp().failWith("/link", "getdetail", 200,
+                           ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}));
+       },
+       false, nullptr},
       {"a server without the template",
        [](corvane::test::TestCorvane& s) {
          s.korp().failWith("/perm1", "getexternallinktemplate", 501,
@@ -363,7 +370,7 @@ TEST_F(OldSearchActionsTest, TheExternalLinkNeedsADetailAndFallsBackToTheDefault
       if (c.alert)
         EXPECT_EQ(alertShown(), text(c.alert));
       else
-        EXPECT_FALSE(reports().empty()) << "the template's map tells the user";
+        EXPECT_FALSE(reports().empty()) << "the failing request's map tells the user";
     }
     if (alerts()->alert()) alerts()->dismiss();
     server().vlsp().clearFaults();

@@ -205,6 +205,47 @@ TEST_F(OldLinkEntriesTest, AnErrorObjectUnder200IsTheSwitchQuerysRefusal) {
   }
 }
 
+// The link's details are any body; a 200 without one is the screen's own
+// alert, and the server's error object under 200 is no details: its map
+// tells it and no share screen opens.
+TEST_F(OldLinkEntriesTest, TheLinkDetailsOpenTheShareScreenOnlyWithTheirBody) {
+  struct Case {
+    const char* name;
+    std::optional<ns::Value> answer;  // none: no body
+    bool opens;
+    const char* alert;  // the screen's own; nullptr: the map tells it
+  } cases[] = {
+      {"a body", ns::Value(ns::Dictionary{{"link", "abc"}}), true, nullptr},
+      {"no body", std::nullopt, false, "获取外链出错"},
+      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}), false,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer)
+      server().vlsp().failWith("/link", "getdetail", 200, *c.answer);
+    else
+      server().vlsp().failWith("/link", "getdetail", 200);
+    auto screen = openDocuments();
+    performer->calls.clear();
+    panelItem(screen, "readme.txt", kExternalLinkItem);
+    idle();
+    auto share = std::dynamic_pointer_cast<yvShareViewController>(tab->topViewController());
+    EXPECT_EQ(static_cast<bool>(share), c.opens);
+    if (c.alert) {
+      EXPECT_EQ(alertShown(), c.alert);
+      EXPECT_TRUE(reports().empty());
+    } else if (!c.opens) {
+      EXPECT_EQ(reports().size(), 1u) << testing::PrintToString(reports());
+    }
+    if (SingleAlertView::sharedAlertView()->alert()) SingleAlertView::sharedAlertView()->dismiss();
+    server().vlsp().clearFaults();
+    tab->popToRootViewControllerAnimated(false);
+    ns::Clock::advance(1);
+    idle();
+  }
+}
+
 TEST_F(OldLinkEntriesTest, AServerWithoutTheTemplateOpensTheShareScreenWithTheDefaultTemplate) {
   server().korp().answerError("/perm1", "getexternallinktemplate", 501, 501002, "not supported");
   auto screen = openDocuments();
