@@ -32,8 +32,8 @@ inline void signInEngine(const ServerProcess& server, const std::string& package
   ns::Bundle::setMainBundlePath(package);
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
   auto store = PXDData::sharedInstance();
-  store->setSIpAddress(std::string("127.0.0.1"));
-  store->setSUseHttps(false);
+  store->setSIpAddress(serverNetwork().address);
+  store->setSUseHttps(serverNetwork().https);
   store->setSPortKORP(server.ports.at("korp"));
   store->setSPortVLSPFORMAT(server.ports.at("vlsp"));
   store->setServerVersion(kServerVersion);
@@ -56,8 +56,8 @@ inline void signInEngine(const ServerProcess& server, const std::string& package
 inline void signInOldStore(const ServerProcess& server, const std::string& package) {
   ns::Bundle::setMainBundlePath(package);
   auto store = KMData::sharedInstance();
-  store->setSIpAddress(std::string("127.0.0.1"));
-  store->setSUseHttps(false);
+  store->setSIpAddress(serverNetwork().address);
+  store->setSUseHttps(serverNetwork().https);
   store->setSPortKORP(server.ports.at("korp"));
   store->setSPortVLSPFORMAT(server.ports.at("vlsp"));
   store->setSIsAvailableNetwork(true);

@@ -43,9 +43,17 @@
 // steps include the scan's and the folder's).
 //
 //   build-release/benchmarks/transfer/engine_upload_benchmark [--with_4gib]
-//       [--content_folder=PATH]
+//       [--without_1gib] [--content_folder=PATH] [--https] [--address=ADDR]
+//       [--server_prefix=WORDS] [--counts_file=PATH] [--last_run_answers=PATH]
 //
-// --with_4gib adds the 4 GiB rows, by hand only: they write a 4 GiB source.
+// --with_4gib adds the 4 GiB rows, by hand only: they write a 4 GiB source;
+// --without_1gib leaves the 1 GiB rows out. For a run across a network of
+// its own (tools/latency-bench): --https has the servers speak HTTPS with
+// a test CA of theirs, which this process and curl trust alone; --address
+// has them listen on ADDR; --server_prefix starts each with those words
+// before it (e.g. "ip netns exec NAME"); --counts_file is the new road's
+// server's --counts-file; --last_run_answers receives the lines its
+// --answer-times-file noted during the last engine run of the new road.
 //
 // Files live in a temporary folder under /tmp, removed at the end, also
 // when the set-up or the command line fails. The servers keep what is
@@ -66,6 +74,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -178,10 +187,22 @@ class AnswerTimes {
     return out;
   }
 
+  // The lines noted between the two moments, written to the file.
+  void writeBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to,
+                    const std::string& path) {
+    readOn();
+    const long long a = nanos(from), b = nanos(to);
+    std::ofstream out(path, std::ios::trunc);
+    for (const Noted& n : noted_)
+      if (n.arrived >= a && n.answered <= b) out << n.line << "\n";
+    require(static_cast<bool>(out), "cannot write " + path);
+  }
+
  private:
   struct Noted {
     long long arrived = 0, answered = 0;
     std::string service, path;
+    std::string line;
   };
   static long long nanos(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
@@ -196,6 +217,7 @@ class AnswerTimes {
       std::istringstream words(line);
       Noted n;
       std::string httpMethod;
+      n.line = line;
       if (words >> n.arrived >> n.answered >> n.service >> httpMethod >> n.path) noted_.push_back(std::move(n));
     }
   }
@@ -226,6 +248,10 @@ struct UploadSetup {
   std::set<std::string> deleted;
   // Where the servers keep what is uploaded to them.
   std::string contentFolder;
+  // The new road's server's counts at its end, and where the answers of its
+  // last engine run go ("": nowhere).
+  std::string countsFile;
+  std::string lastRunAnswers;
 };
 
 // Made at the first use, gone with endSetup().
@@ -247,7 +273,8 @@ ns::Value serviceStep(const ServerProcess& server, const std::string& token, con
                       const std::string& method, const ns::Dictionary& body) {
   UploadSetup& s = uploadSetup();
   const std::string answer = s.dir.file("step-answer.json");
-  std::string url = "http://127.0.0.1:" + std::to_string(server.ports.at("vlsp")) + "/v1/" + resource +
+  const auto& network = transfer_measures::serverNetwork();
+  std::string url = network.scheme() + "://" + network.address + ":" + std::to_string(server.ports.at("vlsp")) + "/v1/" + resource +
                     "?method=" + method + "&tokenid=" + token;
   if (method == "osinitmultiupload") url += "&editedrev=";
   runCurlWith({"-sS", "--fail", "-o", answer, "-H", "Content-Type: application/json", "--data-binary",
@@ -285,14 +312,16 @@ void requireRoomFor(std::int64_t size) {
 
 // A server of that version whose sign-in key goes into the package, noting
 // its answers' times there.
-std::unique_ptr<ServerProcess> startServer(const char* version, const std::string& package, const AnswerTimes& times) {
+std::unique_ptr<ServerProcess> startServer(const char* version, const std::string& package, const AnswerTimes& times,
+                                           const std::string& countsFile = {}) {
   std::filesystem::create_directories(package);
   std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
   std::vector<std::string> serverArguments = {"--server-version", version, "--password", kPassword,
                                                "--sign-in-key-file", package + "/public_key.der", "--keep-connections",
                                                "--answer-times-file", times.path()};
   serverArguments.insert(serverArguments.end(), {"--content-folder", uploadSetup().contentFolder});
-  auto server = std::make_unique<ServerProcess>(serverArguments);
+  if (!countsFile.empty()) serverArguments.insert(serverArguments.end(), {"--counts-file", countsFile});
+  auto server = std::make_unique<ServerProcess>(serverArguments, package + "/ca.pem");
   require(!server->home.empty(), "the server named no library for uploads");
   return server;
 }
@@ -314,12 +343,25 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   for (const auto& folder : {sources, home}) std::filesystem::create_directories(folder);
   s.times = std::make_unique<AnswerTimes>(s.dir.file("answer-times.txt"));
   s.oldTimes = std::make_unique<AnswerTimes>(s.dir.file("old-answer-times.txt"));
-  s.server = startServer(kServerVersion, package, *s.times);
+  s.server = startServer(kServerVersion, package, *s.times, s.countsFile);
+  s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"), *s.oldTimes);
+  // Each server's test CA is its own: this process and curl trust both, and
+  // nothing else, before the first request.
+  if (transfer_measures::serverNetwork().https) {
+    const std::string bundle = s.dir.file("trusted.pem");
+    {
+      std::ofstream out(bundle, std::ios::trunc);
+      for (const std::string& ca : {package + "/ca.pem", s.dir.file("old-package") + "/ca.pem"})
+        out << std::ifstream(ca).rdbuf();
+      require(static_cast<bool>(out), "cannot write " + bundle);
+    }
+    ::setenv("SSL_CERT_FILE", bundle.c_str(), 1);
+    ::setenv("CURL_CA_BUNDLE", bundle.c_str(), 1);
+  }
   signInEngine(*s.server, package, home);
   // As the launch does, before any upload.
   s.sessionOwner = PXDUploadRequest::init();
   s.sessionOwner->backgroundSession();
-  s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"), *s.oldTimes);
   signInOldEngine(*s.oldServer, s.dir.file("old-package"));
   // The album backup of both generations, as the launch readies it: its
   // routes and sessions, the library open to it, videos only, on any network.
@@ -352,13 +394,13 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
                               {"name", "curl-" + uploadSourceName(size)},
                               {"client_mtime", 0},
                               {"ondup", 2},
-                              {"reqhost", "127.0.0.1"}});
+                              {"reqhost", transfer_measures::serverNetwork().address}});
     const ns::Value part = fileServiceStep("osuploadpart", {{"docid", opened["docid"]},
                                                             {"rev", opened["rev"]},
                                                             {"uploadid", opened["uploadid"]},
                                                             {"parts", "1"},
-                                                            {"reqhost", "127.0.0.1"},
-                                                            {"usehttps", 0}});
+                                                            {"reqhost", transfer_measures::serverNetwork().address},
+                                                            {"usehttps", transfer_measures::serverNetwork().https ? 1 : 0}});
     require(part["authrequest"].isArray(), "the server handed curl no part request");
     s.curlPart[size] = part["authrequest"];
   }
@@ -477,6 +519,7 @@ Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, bool ol
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
   s.breakdowns.emplace_back(timed.run.seconds, times.between(timed.start, timed.end));
+  if (!oldRoad && !s.lastRunAnswers.empty()) times.writeBetween(timed.start, timed.end, s.lastRunAnswers);
   deleteUploaded(oldRoad, record->docID());
 
   context->performBlockAndWait([&] {
@@ -751,15 +794,37 @@ int main(int argc, char** argv) {
   ns::setLogSink([](const std::string&) {});
   // Ours, taken out before the library reads the rest.
   bool withFourGiB = false;
+  bool withOneGiB = true;
   std::string contentFolder = ScratchDir::runFolder();
+  std::string countsFile, lastRunAnswers;
+  auto& network = transfer_measures::serverNetwork();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--with_4gib")
+    auto valueOf = [&a](const std::string& flag) -> std::optional<std::string> {
+      if (a.rfind(flag + "=", 0) != 0) return std::nullopt;
+      return a.substr(flag.size() + 1);
+    };
+    if (a == "--with_4gib") {
       withFourGiB = true;
-    else if (a.rfind("--content_folder=", 0) == 0)
-      contentFolder = a.substr(std::string("--content_folder=").size());
-    else
+    } else if (a == "--without_1gib") {
+      withOneGiB = false;
+    } else if (a == "--https") {
+      network.https = true;
+    } else if (auto folder = valueOf("--content_folder")) {
+      contentFolder = *folder;
+    } else if (auto address = valueOf("--address")) {
+      network.address = *address;
+    } else if (auto prefix = valueOf("--server_prefix")) {
+      std::istringstream words(*prefix);
+      network.prefix.clear();
+      for (std::string word; words >> word;) network.prefix.push_back(word);
+    } else if (auto counts = valueOf("--counts_file")) {
+      countsFile = *counts;
+    } else if (auto answers = valueOf("--last_run_answers")) {
+      lastRunAnswers = *answers;
+    } else {
       continue;
+    }
     std::copy(argv + i + 1, argv + argc + 1, argv + i);
     --argc;
     --i;
@@ -767,13 +832,16 @@ int main(int argc, char** argv) {
   // The command line first: a wrong one writes no sources.
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::vector<std::int64_t> sizes = {64 * kMiB, 1024 * kMiB};
+  std::vector<std::int64_t> sizes = {64 * kMiB};
+  if (withOneGiB) sizes.push_back(1024 * kMiB);
   if (withFourGiB) sizes.push_back(4096 * kMiB);
   if (!std::filesystem::is_directory(contentFolder)) {
     std::fprintf(stderr, "engine_upload_benchmark: no folder %s\n", contentFolder.c_str());
     return 2;
   }
   uploadSetup().contentFolder = contentFolder;
+  uploadSetup().countsFile = countsFile;
+  uploadSetup().lastRunAnswers = lastRunAnswers;
   try {
     startServerAndSession(sizes);
   } catch (const std::exception& e) {
@@ -781,10 +849,10 @@ int main(int argc, char** argv) {
     endSetup();
     return 1;
   }
-  registerBySize("EngineUpload", EngineAgainstCurl<runEngineUpload>, withFourGiB);
-  registerBySize("EngineUploadOldRoad", EngineUploadOldRoad, withFourGiB);
-  registerBySize("EngineAlbumBackup", EngineAgainstCurl<runEngineBackup>, withFourGiB);
-  registerBySize("EngineOldAlbumBackup", EngineAgainstCurl<runOldEngineBackup>, withFourGiB);
+  registerBySize("EngineUpload", EngineAgainstCurl<runEngineUpload>, withFourGiB, withOneGiB);
+  registerBySize("EngineUploadOldRoad", EngineUploadOldRoad, withFourGiB, withOneGiB);
+  registerBySize("EngineAlbumBackup", EngineAgainstCurl<runEngineBackup>, withFourGiB, withOneGiB);
+  registerBySize("EngineOldAlbumBackup", EngineAgainstCurl<runOldEngineBackup>, withFourGiB, withOneGiB);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   endSetup();

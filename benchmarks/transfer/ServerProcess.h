@@ -17,11 +17,29 @@
 
 namespace transfer_measures {
 
+// How the engine benchmarks reach their servers: 127.0.0.1 over plain HTTP,
+// unless their command line says otherwise (tools/latency-bench runs them
+// across a delayed link): the servers' address, HTTPS with the test CA each
+// server writes to a file of its own, and the words that start each server
+// (e.g. "ip netns exec NAME").
+struct ServerNetwork {
+  std::string address = "127.0.0.1";
+  bool https = false;
+  std::vector<std::string> prefix;
+  std::string scheme() const { return https ? "https" : "http"; }
+};
+
+inline ServerNetwork& serverNetwork() {
+  static ServerNetwork network;
+  return network;
+}
+
 // corvane-test-server in a process of its own; it serves until its standard
 // input closes.
 class ServerProcess {
  public:
-  ServerProcess(const std::vector<std::string>& arguments) {
+  // With HTTPS, the server writes its test CA to caFile.
+  ServerProcess(const std::vector<std::string>& arguments, const std::string& caFile = {}) {
     int in[2], out[2];
     // Close-on-exec: a second server must not hold this one's standard
     // input open, or closing it would not end this one.
@@ -32,12 +50,19 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {CORVANE_TEST_SERVER};
+    const ServerNetwork& network = serverNetwork();
+    std::vector<std::string> args = network.prefix;
+    args.push_back(CORVANE_TEST_SERVER);
+    if (network.address != "127.0.0.1") args.insert(args.end(), {"--address", network.address});
+    if (network.https) {
+      require(!caFile.empty(), "an HTTPS server needs a file for its CA");
+      args.insert(args.end(), {"--https", "--ca-file", caFile});
+    }
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, CORVANE_TEST_SERVER, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

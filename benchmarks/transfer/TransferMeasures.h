@@ -187,11 +187,13 @@ void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs,
   alternateRuns(state, size, std::move(runOurs), std::move(runCurl), "curl");
 }
 
-// Registers `name` for 64 MiB (8 rounds) and 1 GiB (4 rounds), and 4 GiB
-// (2 rounds) when asked, timed by the iterations themselves.
+// Registers `name` for 64 MiB (8 rounds) and 1 GiB (4 rounds, unless
+// told not to), and 4 GiB (2 rounds) when asked, timed by the iterations
+// themselves.
 template <class Body>
-void registerBySize(const char* name, Body body, bool withFourGiB = false) {
-  std::vector<std::pair<int, int>> sizes = {{64, 8}, {1024, 4}};
+void registerBySize(const char* name, Body body, bool withFourGiB = false, bool withOneGiB = true) {
+  std::vector<std::pair<int, int>> sizes = {{64, 8}};
+  if (withOneGiB) sizes.emplace_back(1024, 4);
   if (withFourGiB) sizes.emplace_back(4096, 2);
   for (const auto& [mib, rounds] : sizes)
     benchmark::RegisterBenchmark(name, body)->Arg(mib)->Iterations(rounds)->UseManualTime()->Unit(benchmark::kMillisecond);

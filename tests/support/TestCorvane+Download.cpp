@@ -147,6 +147,7 @@ std::int64_t TestCorvane::expiresOf(const std::string& url) {
 TestCorvane::DownloadState& TestCorvane::downloadState() const {
   if (!download_) {
     download_ = std::make_shared<DownloadState>();
+    download_->host = options_.address;
     unsigned char key[32];
     if (RAND_bytes(key, sizeof key) != 1) throw std::runtime_error("no random signing key");
     download_->signingKey.assign(reinterpret_cast<const char*>(key), sizeof key);
@@ -168,6 +169,7 @@ void TestCorvane::startStorage() {
   o.certificate = options_.certificate;
   o.failTestOnViolation = options_.failTestOnViolation;
   o.keepsConnections = options_.keepsConnections;
+  o.address = options_.address;
   o.routes = storageRoutes();
   storage_ = std::make_unique<TestServer>(std::move(o));
 }

@@ -78,6 +78,7 @@ void TestCorvane::addPlayAddressResources() {
     o.serverVersion = options_.serverVersion;
     o.failTestOnViolation = options_.failTestOnViolation;
     o.keepsConnections = options_.keepsConnections;
+    o.address = options_.address;
     stream_ = std::make_unique<TestServer>(o);
     o.name = "stream-tls";
     o.https = true;

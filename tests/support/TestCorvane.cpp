@@ -19,6 +19,7 @@ TestCorvane::TestCorvane(TestCorvaneOptions options)
     o.serverVersion = options_.serverVersion;
     o.failTestOnViolation = options_.failTestOnViolation;
     o.keepsConnections = options_.keepsConnections;
+    o.address = options_.address;
     return o;
   };
   korp_ = std::make_unique<TestServer>(serverOptions("korp", korpRoutes()));

@@ -35,6 +35,8 @@ struct TestCorvaneOptions {
   bool failTestOnViolation = true;
   // Every service keeps its connections for further requests (keep-alive).
   bool keepsConnections = false;
+  // The address every service listens on and hands out (TestServerOptions).
+  std::string address = "127.0.0.1";
 };
 
 // A server before version 6, which the old generation serves.

@@ -96,6 +96,19 @@ constexpr int kListenBacklog = 1024;
 // This connection's request arrived and its answer is not yet written.
 thread_local bool tCarrying = false;
 
+// The TLS handshakes a server completed.
+struct HandshakeCounts {
+  std::atomic<std::size_t> full{0};
+  std::atomic<std::size_t> resumed{0};
+};
+// This thread's connection (numbered from 1 in accept order) and the
+// requests that arrived on it so far.
+thread_local std::uint64_t tConnection = 0;
+thread_local std::uint64_t tRequestsOnConnection = 0;
+// How this thread's connection shook hands ("" for none); the handshake runs
+// on the connection's own thread.
+thread_local const char* tHandshake = "";
+
 // One thread per connection, joined on shutdown: an idle server keeps no
 // worker threads, and a held answer never keeps another request waiting.
 class ConnectionThreads : public httplib::TaskQueue {
@@ -113,6 +126,7 @@ class ConnectionThreads : public httplib::TaskQueue {
     std::uint64_t id = next_++;
     ++live_;
     threads_.emplace(id, std::thread([this, id, fn = std::move(fn)] {
+      tConnection = id + 1;
       fn();
       // A connection that ended before its answer was written carries none.
       if (std::exchange(tCarrying, false)) --carrying_;
@@ -491,6 +505,7 @@ struct TestServer::Impl {
   // ready to go), and the most at one time.
   std::atomic<std::size_t> carrying{0};
   std::atomic<std::size_t> mostCarrying{0};
+  HandshakeCounts handshakes;
   int port = 0;
   int listeningSocket = -1;
 
@@ -565,6 +580,9 @@ struct TestServer::Impl {
     for (const auto& [k, v] : tOriginalHeaders) r.headers.emplace_back(k, v);
     r.https = options.https;
     r.arrived = tArrived;
+    r.connection = tConnection;
+    r.onConnection = tRequestsOnConnection;
+    r.tlsHandshake = tHandshake;
     return r;
   }
 
@@ -1153,6 +1171,7 @@ struct TestServer::Impl {
   void preRoute(const httplib::Request& creq) {
     auto& req = const_cast<httplib::Request&>(creq);
     tArrived = std::chrono::steady_clock::now();
+    ++tRequestsOnConnection;
     tOriginalHeaders = req.headers;
     req.ranges.clear();
     req.headers.erase("Content-Type");
@@ -1193,6 +1212,21 @@ struct TestServer::Impl {
 
 namespace {
 
+// Where a server's TLS context keeps its HandshakeCounts.
+int handshakeCountsIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+void countHandshake(const SSL* ssl, int where, int) {
+  if (!(where & SSL_CB_HANDSHAKE_DONE)) return;
+  auto* counters = static_cast<HandshakeCounts*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), handshakeCountsIndex()));
+  if (!counters) return;
+  const bool resumed = SSL_session_reused(ssl);
+  ++(resumed ? counters->resumed : counters->full);
+  tHandshake = resumed ? "resumed" : "full";
+}
+
 // Loads a PEM chain and key into the TLS context of the server.
 bool setUpTLS(SSL_CTX& ctx, const std::string& certPem, const std::string& keyPem) {
   BIO* certs = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
@@ -1220,14 +1254,16 @@ bool setUpTLS(SSL_CTX& ctx, const std::string& certPem, const std::string& keyPe
   return ok;
 }
 
-TestCertificate serverCertificate(CertificateKind kind) {
+TestCertificate serverCertificate(CertificateKind kind, const std::string& address) {
   CertificateSpec local;
   local.commonName = "localhost";
   local.dnsNames = {"localhost"};
   local.ipAddresses = {"127.0.0.1"};
   switch (kind) {
     case CertificateKind::Valid:
-      return makeLocalServerCertificate();
+      if (address == "127.0.0.1") return makeLocalServerCertificate();
+      local.ipAddresses.push_back(address);
+      return makeLeaf(sharedTestCA(), local);
     case CertificateKind::SelfSigned:
       return makeSelfSigned(local);
     case CertificateKind::OtherHost: {
@@ -1254,13 +1290,16 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
 
   if (d.options.https) {
     if (d.options.certificatePem.empty() || d.options.privateKeyPem.empty()) {
-      TestCertificate c = serverCertificate(d.options.certificate);
+      TestCertificate c = serverCertificate(d.options.certificate, d.options.address);
       d.options.certificatePem = c.certificatePem();
       d.options.privateKeyPem = c.privateKeyPem();
     }
     std::string cert = d.options.certificatePem, key = d.options.privateKeyPem;
-    d.server = std::make_unique<httplib::SSLServer>(
-        [cert, key](SSL_CTX& ctx) { return setUpTLS(ctx, cert, key); });
+    d.server = std::make_unique<httplib::SSLServer>([cert, key, counters = &d.handshakes](SSL_CTX& ctx) {
+      SSL_CTX_set_ex_data(&ctx, handshakeCountsIndex(), counters);
+      SSL_CTX_set_info_callback(&ctx, countHandshake);
+      return setUpTLS(ctx, cert, key);
+    });
   } else {
     d.server = std::make_unique<httplib::Server>();
   }
@@ -1315,9 +1354,9 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   d.server->Options(".*", handler);
 
   errno = 0;
-  d.port = d.server->bind_to_any_port("127.0.0.1");
+  d.port = d.server->bind_to_any_port(d.options.address);
   if (d.port <= 0)
-    throw std::runtime_error("TestServer " + d.options.name + ": cannot bind 127.0.0.1" +
+    throw std::runtime_error("TestServer " + d.options.name + ": cannot bind " + d.options.address +
                              (errno ? std::string(": ") + std::strerror(errno) : std::string()));
   // The library listens with a small backlog; listening again raises it.
   if (d.listeningSocket >= 0) ::listen(d.listeningSocket, kListenBacklog);
@@ -1344,10 +1383,11 @@ TestServer::~TestServer() {
 const std::string& TestServer::name() const { return impl_->options.name; }
 bool TestServer::https() const { return impl_->options.https; }
 int TestServer::port() const { return impl_->port; }
+const std::string& TestServer::host() const { return impl_->options.address; }
 const std::string& TestServer::prefix() const { return impl_->options.prefix; }
 
 std::string TestServer::baseURL() const {
-  return std::string(https() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) + "/";
+  return std::string(https() ? "https" : "http") + "://" + host() + ":" + std::to_string(port()) + "/";
 }
 
 std::string TestServer::url(std::string_view resource, std::string_view method,
@@ -1676,6 +1716,10 @@ std::size_t TestServer::largestBodyChunk() const {
 std::size_t TestServer::connectionCount() const { return impl_->acceptedConnections.load(); }
 
 std::size_t TestServer::mostConnectionsAtOnce() const { return impl_->mostCarrying.load(); }
+
+TlsHandshakes TestServer::tlsHandshakes() const {
+  return {impl_->handshakes.full.load(), impl_->handshakes.resumed.load()};
+}
 
 std::size_t TestServer::threadCount() const {
   return impl_->liveConnections.load() + (impl_->listenerDone ? 0 : 1);

@@ -71,6 +71,12 @@ struct ServerRequest {
   bool https = false;
   // When its head had arrived (its body, if any, follows).
   std::chrono::steady_clock::time_point arrived{};
+  // Its connection, numbered from 1 in the order the server accepted them,
+  // and its place on it (1: the connection's first request).
+  std::uint64_t connection = 0;
+  std::uint64_t onConnection = 0;
+  // Its connection's TLS handshake: "full", "resumed", or "" for plain HTTP.
+  std::string tlsHandshake;
   // The server answered it 200 with the empty object "{}", or with no body.
   bool answeredEmptyObject = false;
   bool answeredNoBody = false;
@@ -156,7 +162,7 @@ void serveFile(const ServerRequest& request, ServerResponse& response, const Hos
 // Server certificates made at run time (TestCertificates.h). A client trusts
 // the first kind once it trusts corvane::test::sharedTestCA().
 enum class CertificateKind {
-  Valid,       // for 127.0.0.1 and localhost, signed by the shared test CA
+  Valid,       // for 127.0.0.1, localhost and the address, signed by the shared test CA
   SelfSigned,  // for 127.0.0.1 and localhost, signed by itself
   OtherHost,   // signed by the shared test CA, but for "other.corvane.test" only
 };
@@ -182,6 +188,15 @@ struct TestServerOptions {
   // On: a connection carries one request after another, as a real server's
   // does (keep-alive); off: it ends after one answer.
   bool keepsConnections = false;
+  // The address it listens on and that its URLs name: loopback but for a
+  // benchmark's own test host in a network namespace of this machine.
+  std::string address = "127.0.0.1";
+};
+
+// TLS handshakes a server completed, by kind.
+struct TlsHandshakes {
+  std::size_t full = 0;
+  std::size_t resumed = 0;
 };
 
 // A request the server refused because it broke its route's rule.
@@ -203,9 +218,9 @@ class TestServer {
   const std::string& name() const;
   bool https() const;
   int port() const;
-  std::string host() const { return "127.0.0.1"; }
+  const std::string& host() const;
   const std::string& prefix() const;
-  // "http://127.0.0.1:PORT/" (or https).
+  // "http://HOST:PORT/" (or https).
   std::string baseURL() const;
   // baseURL + prefix + resource, then "?method=…" and the extra pairs
   // (percent-encoded) when given: url("/auth1", "getconfig").
@@ -387,6 +402,8 @@ class TestServer {
   // each from its request's arrival (a held one all the while it is held)
   // until its answer is ready to go, or the connection ends without one.
   std::size_t mostConnectionsAtOnce() const;
+  // The TLS handshakes completed since it started (nothing without https).
+  TlsHandshakes tlsHandshakes() const;
 
   struct Impl;
 

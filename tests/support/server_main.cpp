@@ -30,10 +30,11 @@ void usage() {
                "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
-               "                           [--part-size BYTES] [--keep-connections] [--count-file PATH]\n"
+               "                           [--part-size BYTES] [--keep-connections]\n"
                "                           [--content-folder PATH] [--road-message ID]\n"
                "                           [--answer-times-file PATH] [--samples]\n"
                "                           [--scale-folder NAME:COUNT]...\n"
+               "                           [--address ADDR] [--counts-file PATH]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -50,9 +51,6 @@ void usage() {
                "  --keep-connections\n"
                "                 connections carry one request after another (keep-alive),\n"
                "                 as a real server's do; without it each ends after one answer\n"
-               "  --count-file PATH\n"
-               "                 writes there, once standard input closes, the connections\n"
-               "                 each of the servers accepted and the requests it heard\n"
                "  --content-folder PATH\n"
                "                 keeps the stored contents (uploads, their parts) in a folder\n"
                "                 of its own under PATH, removed at exit (default: under the\n"
@@ -62,7 +60,19 @@ void usage() {
                "                 appends a line per answer there: the steady clock's\n"
                "                 nanoseconds when the request's head arrived and when its\n"
                "                 answer was ready, the service, the HTTP method, the path\n"
-               "                 and the \"method\" query value (\"-\" when none)\n"
+               "                 and the \"method\" query value (\"-\" when none), the\n"
+               "                 connection's number (in the order the service accepted\n"
+               "                 them), the request's place on it (1: its first) and its TLS\n"
+               "                 handshake (\"full\", \"resumed\", \"-\" for plain HTTP)\n"
+               "  --address ADDR listens on ADDR in place of 127.0.0.1 and names it in the\n"
+               "                 addresses it hands out and in its certificate: for a\n"
+               "                 benchmark's test host in a network namespace of this machine\n"
+               "  --counts-file PATH\n"
+               "                 when its standard input closes, writes there a line per\n"
+               "                 service: its name, then\n"
+               "                 requests=N connections=N tls_full=N tls_resumed=N (the\n"
+               "                 requests that arrived, the connections accepted and the TLS\n"
+               "                 handshakes completed, new and resumed)\n"
                "  --samples      seeds a folder \"Samples\" in alice's own library with the\n"
                "                 build's real documents (a docx, xlsx, pptx, odt and pdf)\n"
                "  --scale-folder NAME:COUNT\n"
@@ -91,14 +101,34 @@ void noteAnswerTimes(corvane::test::TestCorvane& corvane, const std::string& pat
       const long long answered = nanos(std::chrono::steady_clock::now());
       const std::string method = r.apiMethod();
       std::lock_guard lock(sink.m);
-      std::fprintf(sink.file, "%lld %lld %s %s %s %s\n", nanos(r.arrived), answered, service, r.httpMethod.c_str(),
-                   r.path.c_str(), method.empty() ? "-" : method.c_str());
+      std::fprintf(sink.file, "%lld %lld %s %s %s %s %llu %llu %s\n", nanos(r.arrived), answered, service,
+                   r.httpMethod.c_str(), r.path.c_str(), method.empty() ? "-" : method.c_str(),
+                   static_cast<unsigned long long>(r.connection), static_cast<unsigned long long>(r.onConnection),
+                   r.tlsHandshake.empty() ? "-" : r.tlsHandshake.c_str());
       std::fflush(sink.file);
     };
   };
   corvane.korp().observeAnswers(observe("korp"));
   corvane.vlsp().observeAnswers(observe("vlsp"));
   corvane.storage().observeAnswers(observe("storage"));
+}
+
+// What each service carried, written whole under a temporary name and then
+// renamed, so that a reader never sees half of it.
+void writeCounts(corvane::test::TestCorvane& corvane, const std::string& path) {
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream out(partial, std::ios::trunc);
+    const std::pair<const char*, corvane::test::TestServer*> services[] = {
+        {"korp", &corvane.korp()}, {"vlsp", &corvane.vlsp()}, {"storage", &corvane.storage()}};
+    for (const auto& [name, server] : services) {
+      const auto handshakes = server->tlsHandshakes();
+      out << name << " requests=" << server->requestCount() << " connections=" << server->connectionCount()
+          << " tls_full=" << handshakes.full << " tls_resumed=" << handshakes.resumed << "\n";
+    }
+    if (!out) throw std::runtime_error("cannot write " + partial);
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
@@ -114,7 +144,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> hostedFiles;
   std::vector<std::pair<std::string, long>> scaleFolders;
   std::string answerTimesFile;
-  std::string countFile;
+  std::string countsFile;
   corvane::test::TestCorvane::UploadSettings uploads;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -145,8 +175,10 @@ int main(int argc, char** argv) {
       options.keepsConnections = true;
     } else if (a == "--content-folder") {
       corvane::test::StoredContent::keepContentsUnder(value());
-    } else if (a == "--count-file") {
-      countFile = value();
+    } else if (a == "--address") {
+      options.address = value();
+    } else if (a == "--counts-file") {
+      countsFile = value();
     } else if (a == "--answer-times-file") {
       answerTimesFile = value();
     } else if (a == "--scale-folder") {
@@ -227,12 +259,7 @@ int main(int argc, char** argv) {
     char buf[256];
     while (::read(STDIN_FILENO, buf, sizeof buf) > 0) {
     }
-    if (!countFile.empty()) {
-      std::ofstream out(countFile, std::ios::trunc);
-      for (const auto& [name, server] : {std::pair<const char*, const corvane::test::TestServer*>{"korp", &corvane.korp()},
-                                         {"vlsp", &corvane.vlsp()}, {"storage", &corvane.storage()}})
-        out << name << " connections=" << server->connectionCount() << " requests=" << server->requestCount() << "\n";
-    }
+    if (!countsFile.empty()) writeCounts(corvane, countsFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "corvane-test-server: %s\n", e.what());
     return 1;

@@ -18,12 +18,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/foundation/DispatchCore.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/VerifyingTlsClient.h"
 
 namespace corvane::test {
 namespace {
@@ -491,6 +493,44 @@ TEST(TestServer, HttpsCertificateKindsVerifyAsNamed) {
     EXPECT_TRUE(server.lastRequest()->https);
   }
   X509_STORE_free(anchors);
+}
+
+
+TEST(TestServer, CountsHandshakesNewAndResumedAndNumbersConnections) {
+  // 127.0.0.2 as another host's address: the certificate names it too.
+  for (const std::string address : {"127.0.0.1", "127.0.0.2"}) {
+    SCOPED_TRACE(address);
+    TestServer server({.https = true, .keepsConnections = true, .address = address});
+    EXPECT_EQ(server.baseURL(), "https://" + address + ":" + std::to_string(server.port()) + "/");
+    server.putFile("/x", "x");
+    SSL_SESSION* session = nullptr;
+    {
+      VerifyingTlsClient first(sharedTestCA().certificatePem(), address, server.port());
+      ASSERT_TRUE(first.connected());
+      EXPECT_FALSE(first.resumed());
+      EXPECT_EQ(first.send("GET", "/x"), "HTTP/1.1 200 OK");
+      EXPECT_EQ(first.send("GET", "/x"), "HTTP/1.1 200 OK");
+      session = first.session();
+    }
+    {
+      VerifyingTlsClient again(sharedTestCA().certificatePem(), address, server.port(), session);
+      ASSERT_TRUE(again.connected());
+      EXPECT_TRUE(again.resumed());
+      EXPECT_EQ(again.send("GET", "/x"), "HTTP/1.1 200 OK");
+    }
+    SSL_SESSION_free(session);
+    ASSERT_TRUE(server.waitForRequests(3, std::chrono::seconds(10)));
+    const TlsHandshakes handshakes = server.tlsHandshakes();
+    EXPECT_EQ(handshakes.full, 1u);
+    EXPECT_EQ(handshakes.resumed, 1u);
+    EXPECT_EQ(server.connectionCount(), 2u);
+    EXPECT_EQ(server.requestCount(), 3u);
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> places;
+    for (const ServerRequest& r : server.requestsFor("/x")) places.emplace_back(r.connection, r.onConnection, r.tlsHandshake);
+    const std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> expected = {
+        {1, 1, "full"}, {1, 2, "full"}, {2, 1, "resumed"}};
+    EXPECT_EQ(places, expected);
+  }
 }
 
 }  // namespace
