@@ -255,7 +255,9 @@ TEST(URLSessionConnectionTest, ARequestThatMayNotGoTwiceIsSentOnceWhereverItsKep
       const auto cuts = server.connectionsOfCuts();
       ASSERT_FALSE(cuts.empty());
       EXPECT_EQ(cuts.front(), 1) << "the request went over the connection the session kept";
-      if (c.code == 0) EXPECT_EQ(r->text(), "ok");
+      if (c.code == 0) {
+        EXPECT_EQ(r->text(), "ok");
+      }
       EXPECT_EQ(delegate->asked().size(), 1u) << "a new connection to an accepted server asks no more";
     }
   }
