@@ -23,6 +23,19 @@ namespace detail {
 
 // ------------------------------------------------------------------ lane
 
+Lane::Lane(std::shared_ptr<Executor> target, std::deque<Block> first)
+    : items_(std::move(first)), target_(std::move(target)) {
+  running_ = waitsForStart_ = !items_.empty();
+}
+
+void Lane::start() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!std::exchange(waitsForStart_, false)) return;
+  }
+  target_->async([self = shared_from_this()] { self->runOne(); });
+}
+
 void Lane::post(Block block) {
   bool start = false;
   {
@@ -820,26 +833,32 @@ std::shared_ptr<URLSession> URLSession::makeSessionWithConfiguration_delegate_de
     core = slot;
   }
   auto session = std::make_shared<URLSession>(core);
-  std::vector<detail::Event> backlog;
+  std::shared_ptr<detail::Lane> lane;
   {
     std::lock_guard<std::mutex> lock(core->m);
     if (!core->facade.expired()) ns::Log("background session: a second session object took over the identifier");
     core->config = configuration;
     core->delegate = std::move(delegate);
     core->queue = delegateQueue;
-    core->lane = std::make_shared<detail::Lane>(delegateQueue);
+    // What came while no session object was attached runs first: nothing
+    // delivered once this one is attached may overtake it, or a download
+    // that ended then could lose its file to its own clean-up.
+    const bool hadBacklog = !core->backlog.empty();
+    std::deque<Block> first;
+    for (auto& e : core->backlog) first.push_back([e = std::move(e), session] { e(session); });
+    core->backlog.clear();
+    core->lane = lane = std::make_shared<detail::Lane>(delegateQueue, std::move(first));
     core->facade = session;
     core->invalidated = core->invalidating = false;
-    backlog.swap(core->backlog);
     core->carried.clear();
     for (const auto& [id, task] : core->live) core->carried.insert(id);
     for (const auto& task : restored) {
       core->live[task->taskIdentifier()] = task;
       core->carried.insert(task->taskIdentifier());
     }
-    core->announce = !core->carried.empty() || !backlog.empty();
+    core->announce = !core->carried.empty() || hadBacklog;
   }
-  for (auto& e : backlog) core->lane->post([e = std::move(e), session] { e(session); });
+  lane->start();
   for (const auto& task : restored) {
     {
       std::lock_guard<std::mutex> lock(task->internalState().m);

@@ -35,7 +35,11 @@ struct ConnectionPool;
 class Lane : public std::enable_shared_from_this<Lane> {
  public:
   explicit Lane(std::shared_ptr<Executor> target) : target_(std::move(target)) {}
+  // A lane that runs `first` ahead of whatever is posted to it later, once
+  // start() is called.
+  Lane(std::shared_ptr<Executor> target, std::deque<Block> first);
   void post(Block block);
+  void start();
   const std::shared_ptr<Executor>& target() const { return target_; }
 
  private:
@@ -43,6 +47,7 @@ class Lane : public std::enable_shared_from_this<Lane> {
   std::mutex m_;
   std::deque<Block> items_;
   bool running_ = false;
+  bool waitsForStart_ = false;
   std::shared_ptr<Executor> target_;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "platform/foundation/File.h"
@@ -128,6 +129,77 @@ TEST_F(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
     ns::URLSession::setBackgroundEventsObserver(nullptr);
     ns::URLSession::simulateRelaunchForTesting();
   }
+}
+
+// Events kept while no session object existed come first: none delivered
+// once the next one is attached overtakes them. Here another task ends
+// while the next session object hands the kept events to its queue; each
+// task's file is still there, whole, when it is handed over.
+TEST_F(URLSessionBackgroundTest, EventsKeptWhileDetachedComeBeforeLaterOnes) {
+  // Tells the end of each task by its description, with its file's bytes.
+  struct ByTask : DownloadRecorder {
+    std::map<std::string, std::string> contents;
+    void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&,
+                                                           const ns::URLSessionDownloadTaskPtr& task,
+                                                           const std::string& path) override {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        contents[task->taskDescription()] = readFile(path);
+      }
+      note("finished " + task->taskDescription());
+    }
+  };
+  // The main queue; the first block handed to it waits until `first` ran.
+  struct AttachingQueue : ns::Executor {
+    std::function<void()> first;
+    void async(ns::Block block) override {
+      if (auto f = std::exchange(first, nullptr)) f();
+      ns::DispatchQueue::main()->async(std::move(block));
+    }
+    void sync(ns::Block block, std::source_location where) override {
+      ns::DispatchQueue::main()->sync(std::move(block), where);
+    }
+    bool isCurrent() const override { return ns::DispatchQueue::main()->isCurrent(); }
+    std::string label() const override { return "attaching"; }
+  };
+  TestServer server;
+  const std::string early = randomBytes(96 * 1024, 3), late = randomBytes(96 * 1024, 4);
+  server.putFile("/files/early.bin", early);
+  server.putFile("/files/late.bin", late);
+  auto holdLate = server.hold("/files/late.bin");
+  ns::URLSessionDownloadTaskPtr earlyTask, lateTask;
+  {
+    auto session = backgroundSession(std::make_shared<DownloadRecorder>());
+    lateTask = session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/late.bin")));
+    lateTask->setTaskDescription("late");
+    lateTask->resume();
+    ASSERT_TRUE(holdLate.waitUntilHeld(1));
+    earlyTask = session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/early.bin")));
+    earlyTask->setTaskDescription("early");
+    earlyTask->resume();
+  }
+  pollUntil([&] { return earlyTask->state() == ns::NSURLSessionTaskStateCompleted; });
+  ASSERT_EQ(earlyTask->state(), ns::NSURLSessionTaskStateCompleted);
+  ASSERT_TRUE(ns::detail::NetworkEngine::shared().settle(std::chrono::seconds(30))) << "its end is all kept";
+
+  auto queue = std::make_shared<AttachingQueue>();
+  queue->first = [&] {
+    holdLate.release();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (lateTask->state() != ns::NSURLSessionTaskStateCompleted && std::chrono::steady_clock::now() < limit)
+      ns::detail::NetworkEngine::shared().settle(std::chrono::seconds(1));
+    ns::detail::NetworkEngine::shared().settle(std::chrono::seconds(30));
+  };
+  auto second = std::make_shared<ByTask>();
+  auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kIdentifier);
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, second, queue);
+  waitUntil([&] { return second->allDelivered.load(); });
+  EXPECT_EQ(lateTask->state(), ns::NSURLSessionTaskStateCompleted) << "the late task ended while attaching";
+  EXPECT_EQ(second->eventList(), (std::vector<std::string>{"finished early", "complete", "finished late", "complete",
+                                                           std::string("all delivered ") + kIdentifier}));
+  std::lock_guard<std::mutex> lock(second->m);
+  EXPECT_TRUE(second->contents["early"] == early);
+  EXPECT_TRUE(second->contents["late"] == late);
 }
 
 // A new run of the process finds the task in the sandbox (with the bound of
