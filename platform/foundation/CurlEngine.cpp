@@ -125,9 +125,10 @@ struct Transfer {
   int sends = 0;
   bool mayGoTwice = false;
   bool resendRefused = false;
-  // The chain of the TLS session offered for resumption, checked and
-  // accepted before it was offered: a resumed handshake carries none.
+  // The chain of the TLS session offered for resumption (a resumed handshake
+  // carries none), and whether it was judged once the server resumed.
   std::vector<Data> resumedChain;
+  bool resumeJudged = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -1498,16 +1499,32 @@ int onNewTLSSession(SSL* ssl, SSL_SESSION* session) {
 }
 
 // The handshake of a new connection starts: where the process keeps a TLS
-// session of this server, its chain goes through the same checks a full
-// handshake's would (the trust evaluation, the session's delegate), with
-// the handshake paused, and only a chain that passes has its session
-// offered. A refused peer ends the handshake with no session offered.
+// session of this server whose chain still passes the trust evaluation, the
+// session is offered. The session's delegate is asked only once the server
+// has chosen: about the kept chain as soon as the server's hello says it
+// resumed (the handshake paused), about the chain it sent when it did not
+// (checkPeer), so one connection asks one question, about the certificate
+// it carries.
 void onTLSInfo(const SSL* ssl, int where, int) {
-  if (!(where & SSL_CB_HANDSHAKE_START) || !ASYNC_get_current_job()) return;
+  if (!ASYNC_get_current_job()) return;
   TLSPeer* peer = tlsPeerOf(ssl);
-  if (!peer || !peer->tr || std::exchange(peer->started, true)) return;
+  if (!peer || !peer->tr) return;
   Transfer* tr = peer->tr;
+  if (!(where & SSL_CB_HANDSHAKE_START)) {
+    if (!(where & SSL_CB_LOOP) || tr->resumedChain.empty() || tr->resumeJudged ||
+        !SSL_session_reused(const_cast<SSL*>(ssl)))
+      return;
+    tr->resumeJudged = true;
+    tr->chain = tr->resumedChain;
+    tr->verifyRan = true;
+    // A refused or failing peer is stopped before anything is sent
+    // (onPrerequest), told as a full handshake's would be.
+    awaitPeerJudgement(tr);
+    return;
+  }
+  if (std::exchange(peer->started, true)) return;
   SSL_SESSION* session = nullptr;
+  std::vector<Data> chain;
   {
     auto& kept = keptTLSSessions();
     std::lock_guard<std::mutex> lock(kept.m);
@@ -1515,16 +1532,14 @@ void onTLSInfo(const SSL* ssl, int where, int) {
     if (it == kept.byPeer.end() || !SSL_SESSION_is_resumable(it->second.session)) return;
     session = it->second.session;
     SSL_SESSION_up_ref(session);
-    tr->chain = it->second.chain;
+    chain = it->second.chain;
     it->second.used = ++kept.clock;
   }
-  awaitPeerJudgement(tr);
-  if (tr->verifyOk && !tr->peerRefused && !tr->peerPending) {
+  std::string reason;
+  if (evaluateServerTrust(chain, tr->host, &reason)) {
     SSL_set_session(const_cast<SSL*>(ssl), session);
-    tr->resumedChain = tr->chain;
-    peer->chain = tr->chain;
-  } else {
-    tr->chain.clear();
+    tr->resumedChain = chain;
+    peer->chain = std::move(chain);
   }
   SSL_SESSION_free(session);
 }
@@ -1600,6 +1615,8 @@ int onPrerequest(void* user, char*, char*, int, int) {
       SSL_clear_mode(ssl, SSL_MODE_ASYNC);
       if (TLSPeer* peer = tlsPeerOf(ssl); peer && peer->tr == tr) peer->tr = nullptr;
     }
+    // A resumed session whose kept chain was refused or failed in the handshake.
+    if (tr->peerRefused || (tr->resumeJudged && !tr->verifyOk)) return CURL_PREREQFUNC_ABORT;
     if (hasDelegate(tr->task->internalState())) {
       std::vector<Data> chain = peerChainOf(tr->easy);
       // A resumed session's certificate is that of the session offered.

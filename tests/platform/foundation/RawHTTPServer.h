@@ -72,6 +72,7 @@ class RawHTTPServer {
     for (auto& t : connections_) t.join();
     ::close(listener_);
     if (ctx_) SSL_CTX_free(ctx_);
+    for (SSL_CTX* c : formerContexts_) SSL_CTX_free(c);
   }
   RawHTTPServer(const RawHTTPServer&) = delete;
   RawHTTPServer& operator=(const RawHTTPServer&) = delete;
@@ -80,6 +81,15 @@ class RawHTTPServer {
     return std::string(ctx_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
   }
   int connectionCount() const { return connectionCount_.load(); }
+  // From the next connection on it speaks TLS with another certificate and
+  // context, as the same server restarted with a new certificate: a session
+  // it gave before is no longer resumed.
+  void changeCertificate(const corvane::test::TestCertificate& c) {
+    SSL_CTX* next = tlsContext(c);
+    std::lock_guard<std::mutex> lock(m_);
+    formerContexts_.push_back(ctx_);
+    ctx_ = next;
+  }
   // TLS connections whose handshake resumed a session the server gave.
   int resumedCount() const { return resumedCount_.load(); }
   std::size_t requestCount() const {
@@ -187,8 +197,13 @@ class RawHTTPServer {
 
   void serve(int fd, int number) {
     SSL* ssl = nullptr;
-    if (ctx_) {
-      ssl = SSL_new(ctx_);
+    SSL_CTX* ctx = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      ctx = ctx_;
+    }
+    if (ctx) {
+      ssl = SSL_new(ctx);
       SSL_set_fd(ssl, fd);
       if (SSL_accept(ssl) != 1) {
         SSL_free(ssl);
@@ -292,6 +307,7 @@ class RawHTTPServer {
   }
 
   SSL_CTX* ctx_ = nullptr;
+  std::vector<SSL_CTX*> formerContexts_;
   int listener_ = -1;
   int port_ = 0;
   std::thread acceptor_;

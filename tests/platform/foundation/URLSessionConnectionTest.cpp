@@ -276,15 +276,18 @@ TEST(URLSessionConnectionTest, ANewSessionResumesTheServersTLSSessionAndStillAsk
     const char* name;
     enum { Accepting, Refusing, None } delegate;
     bool anchored;
-    bool resumed;
+    enum { Full, Resumed, EitherForTheServer } handshake;
     long code;
   };
   const Case cases[] = {
-      {"the first session", Case::Accepting, true, false, 0},
-      {"a second session", Case::Accepting, true, true, 0},
-      {"a refusing delegate", Case::Refusing, true, false, ns::NSURLErrorServerCertificateUntrusted},
-      {"no delegate", Case::None, true, true, 0},
-      {"the anchor gone", Case::None, false, false, ns::NSURLErrorServerCertificateUntrusted},
+      {"the first session", Case::Accepting, true, Case::Full, 0},
+      {"a second session", Case::Accepting, true, Case::Resumed, 0},
+      {"no delegate", Case::None, true, Case::Resumed, 0},
+      // Refused while the handshake waits: nothing is sent. Whether the
+      // server saw its handshake end before the connection was dropped is a
+      // race, so these come last.
+      {"a refusing delegate", Case::Refusing, true, Case::EitherForTheServer, ns::NSURLErrorServerCertificateUntrusted},
+      {"the anchor gone", Case::None, false, Case::EitherForTheServer, ns::NSURLErrorServerCertificateUntrusted},
   };
   std::size_t requests = 0;
   int resumed = 0;
@@ -300,12 +303,39 @@ TEST(URLSessionConnectionTest, ANewSessionResumesTheServersTLSSessionAndStillAsk
       ++requests;
     }
     EXPECT_EQ(server.requestCount(), requests) << "nothing is sent to a server that is not trusted";
-    resumed += c.resumed ? 1 : 0;
-    EXPECT_EQ(server.resumedCount(), resumed);
+    if (c.handshake != Case::EitherForTheServer) {
+      resumed += c.handshake == Case::Resumed ? 1 : 0;
+      EXPECT_EQ(server.resumedCount(), resumed);
+    }
     if (c.delegate != Case::None) {
       const auto asked = delegate->asked();
       ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once";
       EXPECT_EQ(asked.front(), certificate.certificateDer()) << "with the server's own certificate";
     }
   }
+}
+
+// A server that lost the session it gave and now shows another certificate
+// (restarted, its certificate renewed): the session is offered, the server
+// declines it, and the delegate is asked once, about the certificate the
+// connection carries, never about the one kept with the session.
+TEST(URLSessionConnectionTest, AServerWhoseCertificateChangedIsAskedAboutOnlyItsNewOne) {
+  TrustedTestCA trusted;
+  const auto before = corvane::test::makeLocalServerCertificate();
+  const auto after = corvane::test::makeLocalServerCertificate();
+  ASSERT_NE(before.certificateDer(), after.certificateDer());
+  RawHTTPServer server(&before);
+  auto first = std::make_shared<TrustAnswering>(false);
+  EXPECT_EQ(runData(sessionWith(first), ns::URLRequest(server.url("/resumed")))->code(), 0);
+
+  server.changeCertificate(after);
+  auto second = std::make_shared<TrustAnswering>(false);
+  auto r = runData(sessionWith(second), ns::URLRequest(server.url("/resumed")));
+  EXPECT_EQ(r->code(), 0);
+  EXPECT_EQ(r->text(), "ok");
+  EXPECT_EQ(server.resumedCount(), 0);
+  EXPECT_EQ(server.connectionCount(), 2) << "one connection a session";
+  const auto asked = second->asked();
+  ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once";
+  EXPECT_EQ(asked.front(), after.certificateDer()) << "about the certificate the connection carries";
 }
