@@ -3,6 +3,7 @@
 // time-out, cancel, completion) runs here as a command, in order.
 #include <curl/curl.h>
 #include <openssl/async.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -231,8 +232,27 @@ void NetworkEngine::add(Transfer* t) {
   curl_multi_add_handle(impl_->multi, t->easy);
 }
 
+namespace {
+SSL* sslOf(CURL* easy);
+}  // namespace
+
 void NetworkEngine::remove(Transfer* t) {
-  if (impl_->transfers.erase(t->easy)) curl_multi_remove_handle(impl_->multi, t->easy);
+  if (!impl_->transfers.erase(t->easy)) return;
+  // A transfer ended (timed out, cancelled) while its handshake waits for the
+  // peer's judgement: the handshake's job is paused on a stack of its own,
+  // which only its end gives back. Refused, it runs to its end here, before
+  // its connection goes.
+  if (t->peerPending) {
+    t->peerPending = false;
+    t->peerRefused = true;
+    t->verifyOk = false;
+    if (SSL* ssl = sslOf(t->easy)) {
+      ERR_set_mark();
+      SSL_do_handshake(ssl);
+      ERR_pop_to_mark();
+    }
+  }
+  curl_multi_remove_handle(impl_->multi, t->easy);
 }
 
 void NetworkEngine::unpause(Transfer* t) { curl_easy_pause(t->easy, CURLPAUSE_CONT); }

@@ -176,6 +176,11 @@ TEST(URLSessionTrustTest, ADelegateThatNeverAnswersEndsInTheTimeOut) {
   d->kept(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);  // late: harmless
   ns::RunLoop::main().drain();
   EXPECT_EQ(r->calls.load(), 1);
+  // The engine goes on: the ended handshake gave back what it held (the leak
+  // checker at the process's end would find its stack otherwise).
+  auto next = runData(ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration()),
+                      ns::URLRequest(server.url("/ping")));
+  EXPECT_EQ(next->code(), 0);
 }
 
 namespace {
