@@ -151,13 +151,16 @@ bool networkWaitOverLocked(Global& g, double silentFor) {
 
 // Under the virtual clock with only the network pending: whether the first
 // entry is the application's own delayed work (a one-shot block or timer)
-// and the network has been pending, busy or silent, for as long as the real
-// clock would take to reach it. On a device the program's "later" comes
-// while its requests are in flight (a batch of them on a queue of its own);
-// a time-out or a timed wait still needs the silence above.
-bool workDueWhilePendingLocked(Global& g, double pendingFor) {
+// and the network has been busy, moving bytes, for as long as the real
+// clock would take to reach it since it was asked for. On a device the
+// program's "later" comes while its requests are in flight (a batch of them
+// on a queue of its own); a time-out or a timed wait still needs the silence
+// above. Neither a web page's engine at work nor the time before the work
+// was asked for counts: a wait on those would otherwise end, or not, by how
+// fast the machine ran.
+bool workDueWhileBusyLocked(Global& g, double busyFor) {
   const auto& [key, first] = *g.entries.begin();
-  return first.work && pendingFor >= key.first - g.vnow.load();
+  return first.work && busyFor >= key.first - g.vnow.load();
 }
 
 // Real seconds the deadlock state must hold, unchanged, before it is told.
@@ -187,11 +190,13 @@ void timekeeper() {
   auto lastLook = realNow(g);
   double quietFor = 0;   // no change
   double silentFor = 0;  // no change and no bytes moved
-  // Only the network pending, busy or not, since the virtual clock last
-  // moved; `pending` says the last look found it so.
-  double pendingFor = 0;
+  // Only the network pending and moving bytes, since the virtual clock last
+  // moved and the first entry was asked for; `pending` says the last look
+  // found only the network pending.
+  double busyFor = 0;
   bool pending = false;
   double movedAt = g.vnow.load();
+  std::uint64_t firstEntry = 0;
   for (;;) {
     if (!g.virtualClock) {
       while (!g.entries.empty() && g.entries.begin()->first.first <= g.now()) fireEntryUnlocked(lock, g);
@@ -201,22 +206,28 @@ void timekeeper() {
     lastLook = now;
     quietFor += look;
     silentFor += look;
-    if (pending) pendingFor += look;
-    if (const double v = g.vnow.load(); v != movedAt) {
-      movedAt = v;
-      pendingFor = 0;
-    }
     if (g.gen != lastGen) {
       lastGen = g.gen;
       quietFor = silentFor = 0;
     }
+    bool moved = false;
     if (const auto progress = g.networkProgress.load(); progress != lastProgress) {
       lastProgress = progress;
       silentFor = 0;
+      moved = true;
     }
     // A slow answer is no silence: only a request nobody works on waits for
     // its time-out.
-    if (g.peersAnswering.load() > 0) silentFor = 0;
+    if (g.peersAnswering.load() > 0) silentFor = 0, moved = true;
+    if (pending && moved) busyFor += look;
+    if (const double v = g.vnow.load(); v != movedAt) {
+      movedAt = v;
+      busyFor = 0;
+    }
+    if (const std::uint64_t first = g.entries.empty() ? 0 : g.entries.begin()->first.second; first != firstEntry) {
+      firstEntry = first;
+      busyFor = 0;
+    }
     ++g.timekeeperLooks;
     g.lookCv.notify_all();
     pending = false;
@@ -224,7 +235,7 @@ void timekeeper() {
       if (!g.tokens.empty()) {
         pending = true;
         if (g.virtualClock && !g.entries.empty() &&
-            (networkWaitOverLocked(g, silentFor) || workDueWhilePendingLocked(g, pendingFor))) {
+            (networkWaitOverLocked(g, silentFor) || workDueWhileBusyLocked(g, busyFor))) {
           fireEntryUnlocked(lock, g);
           continue;
         }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -441,6 +442,30 @@ TEST(Watchdog, APeerAtWorkOnAnAnswerIsNoSilence) {
   ns::Clock::setNetworkWaitLimit(30);
 }
 
+// A stand-in for the network, on a thread of its own, under one token: at
+// each look of the timekeeper it moves bytes (or not) and lets the look
+// stand for half a second of the process's run, for `looks` looks or
+// until `stop` holds; `atLook(n)` runs (without the lock) before the n-th.
+// Paced by the timekeeper's looks, it counts the same on any machine.
+void standInNetwork(int looks, bool bytes, const std::atomic<bool>& stop, std::atomic<bool>& ended,
+                    const std::function<void(int)>& atLook = nullptr) {
+  auto& g = ns::detail::global();
+  {
+    ns::ActivityToken transfer("requests one after another");
+    for (int n = 0; n < looks && !stop; ++n) {
+      if (atLook) atLook(n);
+      std::unique_lock<std::mutex> lock(g.m);
+      if (bytes) ns::ActivityToken::noteProgress();
+      g.realSkewForTesting = g.realSkewForTesting.load() + 0.5;
+      const auto looked = g.timekeeperLooks;
+      g.lookCv.wait(lock, [&] { return stop || g.timekeeperLooks > looked; });
+    }
+  }
+  std::lock_guard<std::mutex> lock(g.m);
+  ended = true;
+  g.changed();
+}
+
 // The program's own "later" (a delayed block, a one-shot timer) comes while
 // its requests keep the network busy (a batch of them on a queue of its
 // own), after as long as the real clock takes to reach it, as on a device;
@@ -450,7 +475,6 @@ TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy
     const char* name;
     bool work;
   } cases[] = {{"a delayed block", true}, {"a one-shot timer", true}, {"a repeating timer", false}};
-  auto& g = ns::detail::global();
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -462,21 +486,9 @@ TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy
       ns::dispatchAfter(0.2, ns::DispatchQueue::main(), [&] { fired = true; });
     else
       timer = ns::Timer::scheduledTimerWithTimeInterval(0.2, !c.work, [&](ns::Timer&) { fired = true; });
-    // Bytes move every few milliseconds for two real seconds at most: the
-    // network is never silent.
-    std::thread requests([&] {
-      {
-        ns::ActivityToken transfer("requests one after another");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!fired && std::chrono::steady_clock::now() < end) {
-          ns::ActivityToken::noteProgress();
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      }
-      std::lock_guard<std::mutex> lock(g.m);
-      ended = true;
-      g.changed();
-    });
+    // Bytes move between every two looks, for ten seconds of the process's
+    // run at most: the network is never silent.
+    std::thread requests([&] { standInNetwork(20, true, fired, ended); });
     EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
     const bool firedWhileBusy = fired.load() && !ended.load();
     requests.join();
@@ -484,6 +496,40 @@ TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy
     EXPECT_DOUBLE_EQ(ns::Clock::now(), c.work ? before + 0.2 : before);
     if (timer) timer->invalidate();
   }
+}
+
+// What counts towards the program's own "later" is the network moving bytes
+// after the work was asked for: neither a busy spell before it (the clock
+// still where it was) nor a token that moves nothing (a web page's engine
+// at work) brings it, however long the machine takes.
+TEST(VirtualClock, TheProgramsDelayedWorkCountsOnlyTheNetworksBusyTimeSinceItWasAsked) {
+  struct Case {
+    const char* name;
+    int askedAtLook, looks;  // of the stand-in network
+    bool bytes;
+  } cases[] = {{"asked after twelve seconds of requests", 24, 29, true},
+               {"while a token moves nothing for fifteen seconds", 0, 30, false}};
+  ns::Clock::setNetworkWaitLimit(100);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> fired{false};
+    std::atomic<bool> ended{false};
+    const double before = ns::Clock::now();
+    // Asked for ten seconds later; a look counts a second at most, so what
+    // follows the asking stays short of it on any machine.
+    std::thread requests([&] {
+      standInNetwork(c.looks, c.bytes, fired, ended, [&](int n) {
+        if (n == c.askedAtLook) ns::dispatchAfter(10, ns::DispatchQueue::main(), [&] { fired = true; });
+      });
+    });
+    EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
+    requests.join();
+    EXPECT_FALSE(fired.load()) << "the work came before its time";
+    EXPECT_EQ(ns::Clock::now(), before);
+    ns::Clock::advance(10);
+    EXPECT_TRUE(fired.load());
+  }
+  ns::Clock::setNetworkWaitLimit(30);
 }
 
 }  // namespace
