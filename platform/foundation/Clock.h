@@ -57,9 +57,10 @@ class Clock {
   // in the stall limit are seconds the process was run: a pause of the whole
   // process (a busy machine's) is no one's silence. The application's own
   // delayed work (a one-shot delayed block or timer) does not wait for
-  // silence: it comes once the network has been pending, busy or not, for
-  // as long as the real clock would take to reach it, as on a device, where
-  // it comes while requests are in flight.
+  // silence: it comes once the network has moved bytes, since the work was
+  // asked for, for as long as the real clock would take to reach it, as on
+  // a device, where it comes while requests are in flight. A token that
+  // moves nothing (a web page's engine at work) does not bring it.
   static void setNetworkWaitLimit(double realSeconds);
 
   // Number of pending scheduled entries (timers, delayed blocks, timed waits).
