@@ -4,7 +4,6 @@
 #include "common/request/AnswerReading.h"
 #include "common/request/AnsweredSuccess.h"
 #include "common/transfer/JudgedReading.h"
-#include "common/transfer/UploadSteps.h"
 
 namespace PathLookupCalls {
 
@@ -96,7 +95,7 @@ std::optional<ns::Value> lookupResult(const TransferAnswers::Row& row, const Req
   const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&](const RequestOutcome&) {
     if (check) check();
   }, rules);
-  if (reading.succeeded() || (reading.handedOn && UploadSteps::isSuccessStatus(outcome.statusCode())))
+  if (reading.succeeded() || (reading.handedOn && TransferAnswers::refusedUnderSuccessStatus(row, outcome)))
     return TransferAnswers::answerOf(reading);
   if (!reading.handedOn) return std::nullopt;
   if (reading.object->get("errcode") == ns::Value(404006)) return std::nullopt;
@@ -115,7 +114,7 @@ std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
 std::optional<ns::Value> conversionResult(const TransferAnswers::Row& row, const RequestOutcome& outcome,
                                           ErrorPairForm form) {
   const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
-  if (reading.succeeded() || (reading.handedOn && UploadSteps::isSuccessStatus(outcome.statusCode())))
+  if (reading.succeeded() || (reading.handedOn && TransferAnswers::refusedUnderSuccessStatus(row, outcome)))
     return TransferAnswers::answerOf(reading);
   if (!reading.handedOn) return std::nullopt;
   return errorPairOf(outcome.data, form);

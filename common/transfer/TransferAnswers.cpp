@@ -354,10 +354,10 @@ std::vector<Row> metadataRows() {
                   "request's other callers share, never a missing right"}},
       // ---- the shared lookups (common/request/PathLookupCalls)
       // Any object is the entry (a body that is no JSON gives none, nothing
-      // told); a 200 with an "errcode" comes back unchanged.
-      {kPathLookup, isObject, 0, 1, road, handedOn},
+      // told); a 200 with an "errcode" comes back unchanged; a 201 is no 200.
+      {kPathLookup, isObject, 0, 1, road, handedOn, false, {}, false, true},
       // The conversion tells nothing: every error object reaches the caller.
-      {kPathConversion, isObject, 0, 1, road, handedOn, false, {}, true},
+      {kPathConversion, isObject, 0, 1, road, handedOn, false, {}, true, true},
       // The waited play sends: a 200's object is the answer, an "errcode"
       // in it handed back unchanged; a 201 goes to the check.
       {kPlayInfo, isObject, 0, 1, road, handedOn, false, {kNotJSON, playPageMend}, false, true},
