@@ -3,6 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/AnsweredSuccess.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace PathLookupCalls {
 
@@ -85,15 +86,19 @@ std::optional<ns::Value> errorPairOf(const std::optional<ns::Data>& data, ErrorP
   return pair;
 }
 
-std::optional<ns::Value> lookupResult(const RequestOutcome& outcome, bool notCheck, ErrorPairForm form,
-                                      const std::function<void()>& check) {
-  if (outcome.statusCode() == 200) return RequestAnswer::parse(outcome.data);
-  if (!notCheck) {
-    check();
-    return std::nullopt;
-  }
-  std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
-  if (answer && (*answer)["errcode"] == ns::Value(404006)) return std::nullopt;
+std::optional<ns::Value> lookupResult(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool notCheck,
+                                      ErrorPairForm form, const std::function<void()>& check) {
+  // Without the check every refusal comes back to be paired here.
+  TransferAnswers::ReadingRules rules = TransferAnswers::rulesOf(row);
+  if (notCheck) rules = {.checksFailures = false, .checksErrcodeUnder200 = false, .checksUnproven = false,
+                         .handsOnRefusals = true};
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&](const RequestOutcome&) {
+    if (check) check();
+  }, rules);
+  if (reading.succeeded() || (reading.handedOn && TransferAnswers::refusedUnderSuccessStatus(row, outcome)))
+    return TransferAnswers::answerOf(reading);
+  if (!reading.handedOn) return std::nullopt;
+  if (reading.object->get("errcode") == ns::Value(404006)) return std::nullopt;
   return errorPairOf(outcome.data, form);
 }
 
@@ -106,9 +111,12 @@ std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
   return std::nullopt;
 }
 
-std::optional<ns::Value> conversionResult(const RequestOutcome& outcome, ErrorPairForm form) {
-  if (!outcome.data) return std::nullopt;
-  if (outcome.statusCode() == 200) return RequestAnswer::parse(outcome.data);
+std::optional<ns::Value> conversionResult(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                          ErrorPairForm form) {
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
+  if (reading.succeeded() || (reading.handedOn && TransferAnswers::refusedUnderSuccessStatus(row, outcome)))
+    return TransferAnswers::answerOf(reading);
+  if (!reading.handedOn) return std::nullopt;
   return errorPairOf(outcome.data, form);
 }
 

@@ -15,6 +15,10 @@
 #include "common/request/FileServiceCall.h"
 #include "common/request/RequestTableCheck.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace PathLookupCalls {
 
 // The lookup's sends wait this long; the request handed out unsent has the
@@ -53,19 +57,23 @@ enum class ErrorPairForm {
 };
 std::optional<ns::Value> errorPairOf(const std::optional<ns::Data>& data, ErrorPairForm form);
 
-// The lookup's result: a 200's body as parsed. Otherwise the check runs
+// The lookup's result, read by its row of the generation's judge
+// (TransferAnswers::kPathLookup): an object under 200, an "errcode" in it
+// too, as parsed; nothing for any other 200. Otherwise the check runs
 // (nothing is given back) unless `notCheck`; then a not-found answer
 // (404006) gives nothing, any other the error pair.
-std::optional<ns::Value> lookupResult(const RequestOutcome& outcome, bool notCheck, ErrorPairForm form,
-                                      const std::function<void()>& check);
+std::optional<ns::Value> lookupResult(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool notCheck,
+                                      ErrorPairForm form, const std::function<void()>& check);
 // The lookup of an entry the person opens: its answer only when it names
 // the entry (a "docid"). Any other run goes to `check`, a 200 that is no
 // such answer marked unreadable and the server's error object as it came,
 // and gives nothing.
 std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
                                            const std::function<void(const RequestOutcome&)>& check);
-// The conversion's result: nothing without a body, a 200's body as parsed,
-// the error pair otherwise.
-std::optional<ns::Value> conversionResult(const RequestOutcome& outcome, ErrorPairForm form);
+// The conversion's result, read by its row (TransferAnswers::kPathConversion),
+// nothing told: an object under 200 as parsed, an error answer under another
+// status as its error pair, nothing otherwise.
+std::optional<ns::Value> conversionResult(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                          ErrorPairForm form);
 
 }  // namespace PathLookupCalls

@@ -2,6 +2,7 @@
 
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace PlayCalls {
 
@@ -19,10 +20,11 @@ FileServiceCall::Call play(const std::string& docID, const std::string& reqhost,
   return {"/file", "play", fileServicePort, ns::Dictionary{{"docid", docID}, {"reqhost", reqhost}, {"usehttps", 1}}};
 }
 
-std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const RequestOutcome& outcome) {
-  if (outcome.isSuccess()) return RequestAnswer::parse(outcome.data);
-  request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  return std::nullopt;
+std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const TransferAnswers::Row& row,
+                                       const RequestOutcome& outcome) {
+  return TransferAnswers::answerOf(TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+    request.checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  }));
 }
 
 bool isPlayAnswerToKeep(const RequestOutcome& outcome) {

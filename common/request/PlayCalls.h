@@ -12,6 +12,9 @@
 
 class BaseRequestCore;
 struct RequestOutcome;
+namespace TransferAnswers {
+struct Row;
+}
 
 namespace PlayCalls {
 
@@ -30,10 +33,12 @@ FileServiceCall::Call hostInfo(const std::string& gns, std::uint64_t accessContr
 // the file-service port.
 FileServiceCall::Call play(const std::string& docID, const std::string& reqhost, std::uint64_t fileServicePort);
 
-// Only a 200 without an error is an answer (its body parsed, nothing when
-// it is not JSON); everything else, 201 included, goes through the
-// request's own check and gives nothing.
-std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const RequestOutcome& outcome);
+// The waited send's answer, read by its row of the generation's judge
+// (TransferAnswers::kPlayInfo, kPlayHost): a 200's object (an "errcode" in
+// it too) as parsed, nothing for any other 200; everything else, 201
+// included, goes through the request's own check and gives nothing.
+std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const TransferAnswers::Row& row,
+                                       const RequestOutcome& outcome);
 // The play method's answer is kept for a 200 or a 206 without an error.
 bool isPlayAnswerToKeep(const RequestOutcome& outcome);
 

@@ -5,6 +5,11 @@
 
 namespace TransferAnswers {
 
+bool refusedUnderSuccessStatus(const Row& row, const RequestOutcome& outcome) {
+  const long status = outcome.statusCode();
+  return UploadSteps::isSuccessStatus(status) && !(row.only200 && status != 200);
+}
+
 RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {
   return judge(row, outcome) == Verdict::Unproven && !outcome.error ? outcome.asUnreadable() : outcome;
 }
@@ -12,7 +17,8 @@ RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {
 ReadingRules rulesOf(const Row& row) {
   return {.checksFailures = true,
           .checksErrcodeUnder200 = row.errcodeUnder200 == ErrcodeUnder200::Told,
-          .checksUnproven = row.tellsUnproven};
+          .checksUnproven = row.tellsUnproven,
+          .handsOnRefusals = row.refusalsHandedOn};
 }
 
 Reading read(const Row& row, const RequestOutcome& outcome,
@@ -35,13 +41,16 @@ Reading read(const Row& row, const RequestOutcome& outcome, const std::function<
       reading.object = RequestAnswer::dictionary(outcome.data);
       return reading;
     case Verdict::Refused:
-      if (UploadSteps::isSuccessStatus(outcome.statusCode())) {
+      if (refusedUnderSuccessStatus(row, outcome)) {
         // Refused under a success status: an "errcode".
         if (row.errcodeUnder200 == ErrcodeUnder200::HandedOn) {
           reading.object = RequestAnswer::dictionary(outcome.data);
           reading.handedOn = reading.object.has_value();
         }
         checks = rules.checksErrcodeUnder200;
+      } else if (rules.handsOnRefusals) {
+        reading.object = RequestAnswer::dictionary(outcome.data);
+        reading.handedOn = reading.object.has_value();
       } else {
         checks = rules.checksFailures;
       }

@@ -22,7 +22,8 @@ struct Reading {
   // The request's check ran: what its table tells has been told.
   bool checked = false;
   // A 200 with an "errcode" that the row hands to the caller as it came (in
-  // `object`), nothing told.
+  // `object`), nothing told; or, where the rules say so, a refusal under
+  // another status.
   bool handedOn = false;
 
   bool succeeded() const { return verdict == Verdict::Success; }
@@ -38,12 +39,19 @@ struct ReadingRules {
   // So does an answer that proves nothing (with the run's unreadable mark);
   // one the run marked unreadable itself always does.
   bool checksUnproven = false;
+  // A refusal under a status that is no success is handed to the caller as
+  // it came (in `object`) instead of going to the check.
+  bool handsOnRefusals = false;
 };
 
 // The outcome as a failed request's check takes it: an answer that proves
 // nothing is marked unreadable, so that the check's table tells the
 // server's failure rather than taking it for a success.
 RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome);
+
+// Refused under a status the row takes for a success: the server's error
+// object came with it.
+bool refusedUnderSuccessStatus(const Row& row, const RequestOutcome& outcome);
 
 // What the row itself says goes to the check.
 ReadingRules rulesOf(const Row& row);

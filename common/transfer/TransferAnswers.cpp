@@ -56,7 +56,8 @@ int Table::triesOf(std::string_view request) const {
 Verdict judge(const Row& row, const RequestOutcome& outcome) {
   // A body the run itself could not read was an answer all the same.
   if (outcome.error) return RequestAnswer::isUnreadableAnswerError(outcome.error) ? Verdict::Unproven : Verdict::NoAnswer;
-  if (!UploadSteps::isSuccessStatus(outcome.statusCode())) return Verdict::Refused;
+  if (!UploadSteps::isSuccessStatus(outcome.statusCode()) || (row.only200 && outcome.statusCode() != 200))
+    return Verdict::Refused;
   if (auto errcode = RequestTableCheck::errcodeOf(outcome.data)) {
     if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
     return Verdict::Success;
@@ -249,6 +250,9 @@ bool grantsRight(const RequestOutcome& outcome) {
 }
 
 std::vector<Row> metadataRows() {
+  constexpr std::string_view playPageMend =
+      "a page in place of the play's state or host is the server's failure: the same request's checked run tells "
+      "it, and so does its waited send, rather than a play that ends with nothing said";
   const auto handedOn = ErrcodeUnder200::HandedOn;
   const auto told = ErrcodeUnder200::Told;
   const Road road = Road::Metadata;
@@ -348,6 +352,16 @@ std::vector<Row> metadataRows() {
       {kSavePermission, grantsRight, 0, 1, road, handedOn, false,
        {kNotJSON, "a page in place of the rights check is the server's failure, told as such by the check the "
                   "request's other callers share, never a missing right"}},
+      // ---- the shared lookups (common/request/PathLookupCalls)
+      // Any object is the entry (a body that is no JSON gives none, nothing
+      // told); a 200 with an "errcode" comes back unchanged; a 201 is no 200.
+      {kPathLookup, isObject, 0, 1, road, handedOn, false, {}, false, true},
+      // The conversion tells nothing: every error object reaches the caller.
+      {kPathConversion, isObject, 0, 1, road, handedOn, false, {}, true, true},
+      // The waited play sends: a 200's object is the answer, an "errcode"
+      // in it handed back unchanged; a 201 goes to the check.
+      {kPlayInfo, isObject, 0, 1, road, handedOn, false, {kNotJSON, playPageMend}, false, true},
+      {kPlayHost, isObject, 0, 1, road, handedOn, false, {kNotJSON, playPageMend}, false, true},
   };
 }
 

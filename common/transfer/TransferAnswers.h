@@ -102,6 +102,17 @@ inline constexpr std::string_view kTagDelete = "deletetag";
 inline constexpr std::string_view kRetentionDays = "/recycle getretentiondays";
 // The download right asked before a picture is saved to the album.
 inline constexpr std::string_view kSavePermission = "picture save permission";
+// ---- the shared lookups both generations send from common code
+// The path lookup ("/file" "getinfobypath"): any object is the entry's
+// answer; a 200 with an "errcode" is handed back as it came. The path
+// conversion ("/file" "convertpath") has no check of its own: an error
+// answer under any status reaches its caller as it came.
+inline constexpr std::string_view kPathLookup = "/file getinfobypath";
+inline constexpr std::string_view kPathConversion = "/file convertpath";
+// The waited play information ("/file" "playinfo") and streaming host
+// ("/redirect" "gethostinfo"): only a 200 is their answer.
+inline constexpr std::string_view kPlayInfo = "/file playinfo";
+inline constexpr std::string_view kPlayHost = "/redirect gethostinfo";
 // What the new generation's checking runner reads for a class without a
 // row of its own (a play's information, the server's clock, the play
 // host, the server's configuration).
@@ -167,6 +178,12 @@ struct Row {
   // One the run itself could not read is told in every row.
   bool tellsUnproven = false;
   Mend mend = {};
+  // A refusal under a status that is no success (its error object) reaches
+  // the caller as it came, nothing told: the request has no check of its
+  // own.
+  bool refusalsHandedOn = false;
+  // Only a 200 is a success status: a 201 is refused like any other.
+  bool only200 = false;
 };
 
 struct Table {

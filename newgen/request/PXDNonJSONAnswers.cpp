@@ -48,6 +48,10 @@ constexpr Row kRows[] = {
     {"PXDGetFileLockerRequest", Shows::Nothing},
     {"PXDGetWaterMarkRequest", Shows::Nothing},
     {"PXDGetEnableWaterMarkRequest", Shows::Nothing},
+    // ---- the shared lookups: a page gives no entry and no path, nothing
+    // told.
+    {"PXDGetInfoByPathRequest", Shows::Nothing},
+    {"PXDConvertPathRequest", Shows::Nothing},
 };
 
 }  // namespace

@@ -41,6 +41,10 @@ constexpr Row kRows[] = {
     {"KMGetFileLockerRequest", Shows::Nothing},
     // The waited watermark check gives no answer.
     {"KMCheckWaterMarkRequest", Shows::Nothing},
+    // ---- the shared lookups: a page gives no entry and no path, nothing
+    // told.
+    {"KMGetInfoByPathRequest", Shows::Nothing},
+    {"KMConvertPathRequest", Shows::Nothing},
 };
 
 }  // namespace

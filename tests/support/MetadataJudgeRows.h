@@ -59,6 +59,11 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"watermark switch", "a configuration without the switch has it off"},
       {"/recycle getretentiondays", "any object is the bin's keeping, and its listing follows"},
       {"properties metadata", "the file's object is stored whole for the properties screen, \"{}\" too"},
+      // ---- the shared lookups
+      {"/file getinfobypath", "the lookup hands back any object whole, \"{}\" too"},
+      {"/file convertpath", "the conversion hands back any object whole; its caller reads \"namepath\""},
+      {"/file playinfo", "the waited play information hands back any object; no \"status\" 2 plays nothing"},
+      {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
   };
   return listed;
 }

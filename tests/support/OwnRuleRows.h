@@ -250,6 +250,19 @@ inline const std::vector<Rule>& metadataRules() {
       // A record replaces the kept one; a 200 without one changes nothing.
       {TransferAnswers::kUserRecord, "PXDGetUserAccountMessageRequest", "KMGetUserAccountMessageRequest", false,
        {N, A, N, H, T}},
+      // ---- the shared lookups
+      // The lookup's 200 is the parsed answer whole ("{}" too, nothing for a
+      // body that is no JSON), an "errcode" in it handed back unchanged;
+      // another status goes to its check.
+      {TransferAnswers::kPathLookup, "PXDGetInfoByPathRequest", "KMGetInfoByPathRequest", false, {N, A, N, H, T}},
+      // The conversion checks nothing: a 200 is its parsed answer, an error
+      // answer under another status the caller's error pair.
+      {TransferAnswers::kPathConversion, "PXDConvertPathRequest", "KMConvertPathRequest", false, {N, A, N, H, H}},
+      // The waited play sends: a 200's body as parsed (nothing for one that
+      // is no JSON, nothing shown), an "errcode" in it not looked at; any
+      // other status, 201 too, goes to the check.
+      {TransferAnswers::kPlayInfo, "PXDVideoKMListRequest", "VideoKMListRequest", false, {N, A, N, H, T}},
+      {TransferAnswers::kPlayHost, "PXDVideoOLPlayPortRequest", "KMVideoOLPlayPortRequest", false, {N, A, N, H, T}},
   };
   return rules;
 }

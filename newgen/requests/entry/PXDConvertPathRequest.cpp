@@ -4,6 +4,7 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "common/request/PathLookupCalls.h"
 #include "newgen/requests/PXDTableCheckedRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 PXDConvertPathRequest::PXDConvertPathRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -37,5 +38,6 @@ std::optional<ns::Value> PXDConvertPathRequest::sendRequestNativeSyncResult() {
   if (gns().empty()) return std::nullopt;
   ns::Array built = beforeSend();
   PXDRequestOutcome outcome = sendRequestAndWait(PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
-  return PathLookupCalls::conversionResult(outcome, PathLookupCalls::ErrorPairForm::PresentKeys);
+  return PathLookupCalls::conversionResult(PXDTransferAnswers::table().row(TransferAnswers::kPathConversion), outcome,
+                                           PathLookupCalls::ErrorPairForm::PresentKeys);
 }

@@ -6,6 +6,7 @@
 #include "common/request/PathLookupCalls.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/PXDTableCheckedRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ ns::URLRequest PXDGetInfoByPathRequest::buildRequest(double timeout) {
 ns::URLRequest PXDGetInfoByPathRequest::sendRequestNativeAsync() { return buildRequest(kBuildOnlyTimeout); }
 
 std::optional<ns::Value> PXDGetInfoByPathRequest::resultOf(const PXDRequestOutcome& outcome) {
-  return PathLookupCalls::lookupResult(outcome, notCheckError(), PathLookupCalls::ErrorPairForm::PresentKeys, [&] {
+  return PathLookupCalls::lookupResult(PXDTransferAnswers::table().row(TransferAnswers::kPathLookup), outcome,
+                                       notCheckError(), PathLookupCalls::ErrorPairForm::PresentKeys, [&] {
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   });
 }

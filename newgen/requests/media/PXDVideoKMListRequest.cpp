@@ -2,6 +2,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/errors/PlayErrorTables.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/PlayCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
@@ -51,7 +52,8 @@ std::optional<ns::URLRequest> PXDVideoKMListRequest::creatURLRequestWithFlag(con
 }
 
 std::optional<ns::Value> PXDVideoKMListRequest::sendRequestNativeSyncIsOD(bool isOD) {
-  return PlayCalls::answerOrCheck(*this, sendRequestAndWait(requestFor(isOD)));
+  return PlayCalls::answerOrCheck(*this, PXDTransferAnswers::table().row(TransferAnswers::kPlayInfo),
+                                 sendRequestAndWait(requestFor(isOD)));
 }
 
 std::shared_ptr<const ErrorTable> PXDVideoKMListRequest::errorTable() { return PlayErrorTables::playInfo(); }

@@ -2,6 +2,8 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/errors/PlayErrorTables.h"
+#include "common/request/PlayCalls.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -51,7 +53,8 @@ std::optional<ns::Value> PXDVideoOLPlayPortRequest::sendRequestNativeSyncWithCom
     std::function<void(ns::Value)> block) {
   // Held for the call only: the answer is the result.
   auto held = std::move(block);
-  return PlayCalls::answerOrCheck(*this, sendRequestAndWait(buildRequest()));
+  return PlayCalls::answerOrCheck(*this, PXDTransferAnswers::table().row(TransferAnswers::kPlayHost),
+                                 sendRequestAndWait(buildRequest()));
 }
 
 std::shared_ptr<const ErrorTable> PXDVideoOLPlayPortRequest::errorTable() { return PlayErrorTables::playPort(); }

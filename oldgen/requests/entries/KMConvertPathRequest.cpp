@@ -1,6 +1,7 @@
 #include "oldgen/requests/entries/KMConvertPathRequest.h"
 
 #include "common/request/PathLookupCalls.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 KMConvertPathRequest::KMConvertPathRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -29,6 +30,7 @@ TableCheckedCall::Call KMConvertPathRequest::call() const {
 
 std::optional<ns::Value> KMConvertPathRequest::sendRequestNativeSyncResult() {
   if (gns().empty()) return std::nullopt;
-  return PathLookupCalls::conversionResult(sendRequestAndWait(*buildURLRequest()),
+  return PathLookupCalls::conversionResult(KMTransferAnswers::table().row(TransferAnswers::kPathConversion),
+                                           sendRequestAndWait(*buildURLRequest()),
                                            PathLookupCalls::ErrorPairForm::BothKeys);
 }

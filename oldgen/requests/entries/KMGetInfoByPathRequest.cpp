@@ -2,6 +2,7 @@
 
 #include "common/request/PathLookupCalls.h"
 #include "oldgen/requests/entries/KMEntryErrorTables.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 KMGetInfoByPathRequest::KMGetInfoByPathRequest(std::string path) : path_(std::move(path)) {}
 
@@ -35,7 +36,8 @@ ns::URLRequest KMGetInfoByPathRequest::sendRequestNativeAsync() {
 }
 
 std::optional<ns::Value> KMGetInfoByPathRequest::resultOf(const RequestOutcome& outcome) {
-  return PathLookupCalls::lookupResult(outcome, notCheckError(), PathLookupCalls::ErrorPairForm::BothKeys, [&] {
+  return PathLookupCalls::lookupResult(KMTransferAnswers::table().row(TransferAnswers::kPathLookup), outcome,
+                                       notCheckError(), PathLookupCalls::ErrorPairForm::BothKeys, [&] {
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   });
 }

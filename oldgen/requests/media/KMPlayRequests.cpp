@@ -2,6 +2,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/errors/PlayErrorTables.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/store/PlayAnswerCache.h"
 #include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMRequestManager.h"
@@ -55,7 +56,8 @@ TableCheckedCall::Call VideoKMListRequest::callFor(bool original) const {
 }
 
 std::optional<ns::Value> VideoKMListRequest::sendRequestNativeSyncIsOD(bool isOD) {
-  return PlayCalls::answerOrCheck(*this, sendRequestAndWait(postOf(beforeSendOf(callFor(isOD)), kTimeout)));
+  return PlayCalls::answerOrCheck(*this, KMTransferAnswers::table().row(TransferAnswers::kPlayInfo),
+                                 sendRequestAndWait(postOf(beforeSendOf(callFor(isOD)), kTimeout)));
 }
 
 std::optional<ns::Value> VideoKMListRequest::sendSynchronously(bool original, const Conversion& block) {
@@ -111,7 +113,8 @@ std::optional<ns::Value> KMVideoOLPlayPortRequest::sendRequestNativeSyncWithComp
     std::function<void(ns::Value)> block) {
   // Held for the call only: the answer is the result.
   auto held = std::move(block);
-  return PlayCalls::answerOrCheck(*this, sendRequestAndWait(postOf(beforeSend(), kTimeout)));
+  return PlayCalls::answerOrCheck(*this, KMTransferAnswers::table().row(TransferAnswers::kPlayHost),
+                                 sendRequestAndWait(postOf(beforeSend(), kTimeout)));
 }
 
 std::optional<ns::Value> KMVideoOLPlayPortRequest::sendRequestNativeSyncWithCompletions(const Conversion& block) {

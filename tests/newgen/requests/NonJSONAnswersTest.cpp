@@ -37,6 +37,8 @@
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
+#include "newgen/requests/entry/PXDConvertPathRequest.h"
+#include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/store/PXDData.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
@@ -86,6 +88,9 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDGetFileLockerRequest", [] { return PXDGetFileLockerRequest::initWithGNS("gns://A/B"); }},
       {"PXDGetWaterMarkRequest", [] { return PXDGetWaterMarkRequest::initWithGNS_isFolder("gns://A/B", false); }},
       {"PXDGetEnableWaterMarkRequest", [] { return PXDGetEnableWaterMarkRequest::init(); }},
+      // ---- the shared lookups
+      {"PXDGetInfoByPathRequest", [] { return PXDGetInfoByPathRequest::initWithNamePath("Alice/a.txt"); }},
+      {"PXDConvertPathRequest", [] { return PXDConvertPathRequest::initWithGNS("gns://A/B"); }},
   };
   return all;
 }

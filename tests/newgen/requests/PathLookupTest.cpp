@@ -86,6 +86,8 @@ TEST_F(PathLookup, ResultsFollowTheAnswerAndTheErrorMode) {
       {"proxy page handed back is nothing", {502, "<html>bad gateway</html>"}, true, "", {}},
       {"empty error handed back is nothing", {500, ""}, true, "", {}},
       {"array handed back is nothing", {500, "[1,2]"}, true, "", {}},
+      // Only a 200 is the lookup's answer.
+      {"201 checked", {201, R"({"docid":"gns://X"})"}, false, "", {"notice:无法连接服务器|哭脸"}},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,6 +229,9 @@ TEST_F(PathConversion, ResultsFollowTheAnswerAndNothingIsShown) {
       {"200 not JSON", {200, "namepath"}, true, "", {}},
       {"proxy page", {502, "<html>bad gateway</html>"}, true, "", {}},
       {"error without a body", {500, ""}, true, "", {}},
+      // Only a 200 is the conversion's answer: a 201's error is its pair.
+      {"201 as the pair", {201, R"({"errcode":403024,"errmsg":"m","x":1})"}, true,
+       R"({"errcode":403024,"errmsg":"m"})", {}},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,6 +33,8 @@
 #include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
+#include "oldgen/requests/entries/KMConvertPathRequest.h"
+#include "oldgen/requests/entries/KMGetInfoByPathRequest.h"
 #include "oldgen/store/KMData.h"
 #include "tests/oldgen/requests/entries/ListingFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
@@ -67,6 +69,9 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMGetFileLockerRequest", [] { return KMGetFileLockerRequest::initWithGNS("gns://A/B"); }},
       {"KMCheckWaterMarkRequest",
        [] { return KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation("gns://A/B", "checkWaterMark", nullptr); }},
+      // ---- the shared lookups
+      {"KMGetInfoByPathRequest", [] { return KMGetInfoByPathRequest::initWithNamePath("Alice/a.txt"); }},
+      {"KMConvertPathRequest", [] { return KMConvertPathRequest::initWithGNS("gns://A/B"); }},
   };
   return all;
 }
