@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
@@ -92,6 +93,7 @@ TEST_F(FirstScreenTest, WithoutASessionTheSignInScreenIsTheRootAndTheUnreadCount
 struct RestCase {
   const char* name;
   bool quits;  // ended right after the launch, as the program's "quit" ends it
+  const char* browser;
   std::uint64_t started;
 };
 void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
@@ -101,8 +103,7 @@ class BrowserAtRestTest : public FirstScreenTest, public testing::WithParamInter
 TEST_P(BrowserAtRestTest, TheBrowserStartsOnlyOnceTheFirstScreenIsUpAndTheProgramRests) {
   const RestCase& c = GetParam();
   wk::setPageEngine(wk::PageEngine::Browser);
-  // A browser that ends at once: what counts is that one was started.
-  wk::setBrowserPath("/bin/true");
+  wk::setBrowserPath(c.browser);
   auto& browser = wk::detail::Browser::shared();
   const std::uint64_t before = browser.generation();
   auto delegate = launch(false);
@@ -116,15 +117,21 @@ TEST_P(BrowserAtRestTest, TheBrowserStartsOnlyOnceTheFirstScreenIsUpAndTheProgra
     ui::Automation::settle();
     EXPECT_EQ(browser.generation(), before);
   }
+  // A browser that cannot start leaves the program going on: the wait ends.
   ui::Automation::waitUntilIdle();
   EXPECT_EQ(browser.generation(), before + c.started);
+  EXPECT_TRUE(signInScreenAtRoot(*delegate));
   wk::setPageEngine(wk::PageEngine::Scripted);
   wk::setBrowserPath("");
 }
 
-const RestCase kRestCases[] = {{"quits at once", true, 0}, {"comes to rest", false, 1}};
+// A browser that ends at once: what counts is that one was started.
+const RestCase kRestCases[] = {{"quits at once", true, "/bin/true", 0},
+                               {"comes to rest", false, "/bin/true", 1},
+                               {"no browser can start", false, "/nonexistent/chromium", 0}};
+const char* const kRestCaseNames[] = {"QuitsAtOnce", "ComesToRest", "NoBrowserCanStart"};
 INSTANTIATE_TEST_SUITE_P(Launches, BrowserAtRestTest, testing::ValuesIn(kRestCases),
-                         [](const auto& info) { return info.index == 0 ? "QuitsAtOnce" : "ComesToRest"; });
+                         [](const auto& info) { return std::string(kRestCaseNames[info.index]); });
 
 TEST_F(FirstScreenTest, WithoutAnimationTheScreenGetsTheServersOutsidePartyConfiguration) {
   const ns::Dictionary thirdAuth{{"id", "plvrk"}, {"config", ns::Dictionary{{"hideLogin", false}}}};
