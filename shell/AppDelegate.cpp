@@ -1,5 +1,7 @@
 #include "shell/AppDelegate.h"
 
+#include <utility>
+
 #include "common/views/MyDefineView.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "common/helpers/PXUtility.h"
@@ -27,6 +29,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
@@ -188,14 +191,6 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, co
   window_ = std::make_shared<AppWindow>(ui::Screen::mainScreen().bounds());
   window_->setRootViewController(std::make_shared<PXDTempMainViewController>());
   window_->makeKeyAndVisible();
-  // The browser takes about a second to show its first page; started once
-  // the launch's own work is done, it is ready by the time a person opens a
-  // document.
-  // Not for a program already on its way out or to the background.
-  ns::DispatchQueue::main()->async([] {
-    if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Active)
-      readyForFirstPreview();
-  });
 
   newVersionInitDeviceMessage();
   oldVersionInitDeviceMessage();
@@ -285,6 +280,19 @@ void AppDelegate::queueLaunchMethod(bool isNewGeneration) {
   });
 }
 
+void AppDelegate::readyPagesAtRest() {
+  if (std::exchange(pagesReadied_, true)) return;
+  // The browser takes about a second to show its first page; started once
+  // the first screen is up and nothing else is under way, it is ready by the
+  // time a person opens a document, and a run that ends before then (or
+  // never comes to rest) starts no browser at all.
+  // Not for a program already on its way out or to the background.
+  ns::RunLoop::main().performAtRest([] {
+    if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Active)
+      readyForFirstPreview();
+  });
+}
+
 void AppDelegate::newVersionlaunchMethod() {
   launchedGenerations_.push_back(Generation::New);
   auto store = PXDData::sharedInstance();
@@ -305,6 +313,7 @@ void AppDelegate::newVersionlaunchMethod() {
   newVersionExecuteHandleApplicationWillEnterForeground();
 
   setIsLaunching(false);
+  readyPagesAtRest();
   if (auto url = thirdAppHandleOpenURL()) newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(url);
 }
 
@@ -326,6 +335,7 @@ void AppDelegate::oldVersionlaunchMethod() {
   executeHandleApplicationWillEnterForeground();
 
   setIsLaunching(false);
+  readyPagesAtRest();
   if (auto url = thirdAppHandleOpenURL()) executeHandleApplicationOpenURLAndHandleOpenURL(url);
 }
 

@@ -305,6 +305,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   std::vector<std::string>& sharedUrlAry() { return sharedUrlAry_; }
 
  private:
+  // Once a launch's first screen is up: the page engine is readied for the
+  // first preview when the program next comes to rest.
+  void readyPagesAtRest();
   void initDeviceMessage(DataStoreCore& store, bool isNewGeneration);
   void sendGetconfigProbe(const std::string& address);
   // Runs on the probe session's queue.
@@ -350,6 +353,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   std::vector<std::string> sharedUrlAry_;
 
   std::vector<Generation> launchedGenerations_;
+  bool pagesReadied_ = false;
   std::shared_ptr<kit::Reachability> reachability_;
   std::vector<std::string> handledVPNResults_;
 };

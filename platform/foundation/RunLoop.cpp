@@ -1,5 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <vector>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchCore.h"
 
@@ -34,6 +36,24 @@ bool runOneLocked(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
+// Guarded by the global lock.
+std::vector<Block>& atRest() {
+  static auto* blocks = new std::vector<Block>;
+  return *blocks;
+}
+
+// Global lock held. The blocks waiting for rest go to the main queue.
+std::size_t queueAtRestLocked() {
+  auto& waiting = atRest();
+  const std::size_t n = waiting.size();
+  if (n == 0) return 0;
+  auto& g = global();
+  for (auto& block : waiting) g.mainCore->items.push_back(std::move(block));
+  waiting.clear();
+  g.changed();
+  return n;
+}
+
 void requireMain(const char* what) {
   if (!isMainThread()) throw DispatchError(std::string(what) + " runs on the main thread only");
 }
@@ -57,6 +77,7 @@ void RunLoop::run() {
   stopped_ = false;
   while (!stopped_) {
     if (runOneLocked(lock)) continue;
+    if (queueAtRestLocked() != 0) continue;
     // Waiting for outside events is idle, not a stall.
     g.mainActive = false;
     g.mainDraining = true;
@@ -181,6 +202,18 @@ std::size_t RunLoop::runPending() {
   std::size_t ran = 0;
   while (ran < n && runOneLocked(lock)) ++ran;
   return ran;
+}
+
+void RunLoop::performAtRest(Block block) {
+  if (!block) return;
+  auto& g = global();
+  std::lock_guard<std::mutex> lock(g.m);
+  atRest().push_back(std::move(block));
+}
+
+std::size_t RunLoop::restReached() {
+  std::lock_guard<std::mutex> lock(global().m);
+  return queueAtRestLocked();
 }
 
 void RunLoop::wakeUp() {

@@ -52,6 +52,16 @@ class RunLoop {
   // condition again. Counts as progress for the watchdog.
   static void wakeUp();
 
+  // Work that waits until the program has nothing left to do: the block
+  // runs on the main queue once the loop next waits for the outside with
+  // nothing to run (in run()), or once a caller that brought the program to
+  // rest says so (restReached). Never inside a drain or a wait for a
+  // condition: work still under way is no rest.
+  void performAtRest(Block block);
+  // The program is at rest: the blocks waiting for it are queued on the main
+  // queue. Answers how many.
+  std::size_t restReached();
+
  private:
   RunLoop() = default;
   bool stopped_ = false;

@@ -209,7 +209,10 @@ void Automation::waitUntilIdle() {
     if (ns::RunLoop::main().runUntilIdle() != 0) continue;
     const double now = ns::Clock::now();
     const double due = ns::Clock::nextWorkDeadline();
-    if (due < 0 || due - now > kHorizon || now - start > kLongestFollowed) return;
+    const bool atRest = due < 0 || due - now > kHorizon;
+    // What waited for the program's rest runs, and is waited for in turn.
+    if (atRest && ns::RunLoop::main().restReached() != 0) continue;
+    if (atRest || now - start > kLongestFollowed) return;
     if (ns::Clock::isVirtual())
       ns::Clock::advance(std::max(0.0, due - now));
     else

@@ -68,7 +68,9 @@ class Automation {
   // layout queued has run; the clock does not move.
   static void settleTransfers();
   // The script's "idle": until the main queue is empty, no transfer is in
-  // flight and no one-shot delay or timer falls due within 2 seconds.
+  // flight and no one-shot delay or timer falls due within 2 seconds; then
+  // what waited for the program's rest (RunLoop::performAtRest) runs, and
+  // the wait goes on.
   static void waitUntilIdle();
 
   // ---- finding (shown views only: not hidden, not transparent, inside

@@ -11,14 +11,22 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
@@ -369,7 +377,7 @@ struct Metrics {
 };
 
 Metrics metricsOf(const Font& font) {
-  std::lock_guard lock(text::textLock());
+  text::TextUse use;
   PangoFontDescription* desc = text::newDescription(&font);
   PangoFontMetrics* m = pango_context_get_metrics(text::context(), desc, nullptr);
   Metrics out{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
@@ -388,6 +396,95 @@ namespace text {
 std::recursive_mutex& textLock() {
   static std::recursive_mutex* m = new std::recursive_mutex;
   return *m;
+}
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// The use of the text libraries under way, watched where the program ends
+// on their fatal errors. A use that hangs holds textLock(), so the watch
+// keeps its own lock.
+struct UseWatch {
+  std::mutex m;
+  std::condition_variable cv;
+  std::optional<Steady::time_point> due;
+  double longest = 45;
+  bool watching = false;
+};
+
+UseWatch& useWatch() {
+  static auto* w = new UseWatch;
+  return *w;
+}
+
+thread_local int useDepth = 0;
+
+void* watchUses(void*) {
+  auto& w = useWatch();
+  std::unique_lock lock(w.m);
+  for (;;) {
+    if (!w.due) {
+      w.cv.wait(lock);
+      continue;
+    }
+    const Steady::time_point due = *w.due;
+    if (w.cv.wait_until(lock, due, [&] { return w.due != due; })) continue;
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "the text libraries did not answer in %g s (a font match that failed for want of memory "
+                  "is waited for without end)",
+                  w.longest);
+    if (fatalEnd) fatalEnd(why);
+    return nullptr;
+  }
+}
+
+// Started while the program still has room for it: a small stack, once.
+void startWatchingUses() {
+  auto& w = useWatch();
+  {
+    std::lock_guard lock(w.m);
+    if (std::exchange(w.watching, true)) return;
+  }
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 64 * 1024);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attributes, watchUses, nullptr) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    std::lock_guard lock(w.m);
+    w.watching = false;
+  }
+}
+
+}  // namespace
+
+TextUse::TextUse() : lock_(textLock()), outermost_(useDepth++ == 0) {
+  if (!outermost_) return;
+  auto& w = useWatch();
+  std::lock_guard lock(w.m);
+  if (!w.watching) return;
+  w.due = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(w.longest));
+  w.cv.notify_all();
+}
+
+TextUse::~TextUse() {
+  --useDepth;
+  if (!outermost_) return;
+  auto& w = useWatch();
+  std::lock_guard lock(w.m);
+  if (!w.due) return;
+  w.due.reset();
+  w.cv.notify_all();
+}
+
+void setLongestTextUseForTesting(double seconds) {
+  auto& w = useWatch();
+  std::lock_guard lock(w.m);
+  w.longest = seconds > 0 ? seconds : 45;
 }
 
 PangoContext* context() { return engine().context; }
@@ -535,7 +632,10 @@ double Font::descender() const { return -metricsOf(*this).descent; }
 void endOnFatalLibraryErrors(void (*end)(const char* message)) {
   static std::once_flag once;
   fatalEnd = end;
-  std::call_once(once, [] { g_log_set_writer_func(writeLibraryLog, nullptr, nullptr); });
+  std::call_once(once, [] {
+    g_log_set_writer_func(writeLibraryLog, nullptr, nullptr);
+    text::startWatchingUses();
+  });
 }
 
 }  // namespace ui

@@ -17,6 +17,23 @@ typedef struct _FcConfig FcConfig;
 namespace ui::text {
 
 std::recursive_mutex& textLock();
+// A use of the text libraries: holds textLock(). Where the program ends on
+// the libraries' fatal errors, a use that has not ended within the limit
+// ends the program with that reason: once memory has run out, the font
+// library can wait for ever for a font match that failed.
+class TextUse {
+ public:
+  TextUse();
+  ~TextUse();
+  TextUse(const TextUse&) = delete;
+  TextUse& operator=(const TextUse&) = delete;
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+  bool outermost_;
+};
+// The longest a use may take before the program is ended (real seconds).
+void setLongestTextUseForTesting(double seconds);
 // Points are device units (72 dpi), no hinting, no rounding of positions.
 PangoContext* context();
 // A new description of the face for `font` (or the system font of 17 points

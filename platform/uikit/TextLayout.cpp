@@ -383,13 +383,13 @@ struct TextLayout::Impl {
 
   ~Impl() {
     if (layout) {
-      std::lock_guard lock(text::textLock());
+      text::TextUse use;
       g_object_unref(layout);
     }
   }
 
   void build(const AttributedString& source) {
-    std::lock_guard lock(text::textLock());
+    text::TextUse use;
     font = style.font ? style.font : Font::systemFontOfSize(17);
     bool finiteWidth = std::isfinite(box.width) && box.width > 0;
     // One line that truncates or clips is set unwrapped; the wrapping modes
@@ -507,7 +507,7 @@ std::vector<std::string> TextLayout::lines() const {
 
 void TextLayout::drawInRect(GraphicsContext& context, Rect rect, Color color) const {
   if (impl_->shownText.empty()) return;
-  std::lock_guard lock(text::textLock());
+  text::TextUse use;
   cairo_t* cr = context.cairo();
   cairo_save(cr);
   if (impl_->clippedWide || impl_->style.lineBreakMode == LineBreakMode::ByClipping) {

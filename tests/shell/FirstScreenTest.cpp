@@ -3,7 +3,10 @@
 // split; and the sign-in screen the shell puts up for the other callers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
@@ -15,6 +18,8 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/webkit/Browser.h"
+#include "platform/webkit/WebView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Target_PXDLogin.h"
@@ -80,6 +85,53 @@ TEST_F(FirstScreenTest, WithoutASessionTheSignInScreenIsTheRootAndTheUnreadCount
   EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
   EXPECT_FALSE(delegate->main());
 }
+
+// No screen of a launch shows a page: the browser starts only once the first
+// screen is up and the program has come to rest, ready for the first
+// preview. A run that ends before then, as one that quits at once, starts
+// none, and neither does one already on its way out when it rests.
+struct RestCase {
+  const char* name;
+  bool quits;  // ended right after the launch, as the program's "quit" ends it
+  const char* browser;
+  std::uint64_t started;
+};
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class BrowserAtRestTest : public FirstScreenTest, public testing::WithParamInterface<RestCase> {};
+
+TEST_P(BrowserAtRestTest, TheBrowserStartsOnlyOnceTheFirstScreenIsUpAndTheProgramRests) {
+  const RestCase& c = GetParam();
+  wk::setPageEngine(wk::PageEngine::Browser);
+  wk::setBrowserPath(c.browser);
+  auto& browser = wk::detail::Browser::shared();
+  const std::uint64_t before = browser.generation();
+  auto delegate = launch(false);
+  ASSERT_TRUE(delegate);
+  // As the program goes on after its launch.
+  ui::Automation::finishAnimations();
+  ASSERT_TRUE(signInScreenAtRoot(*delegate));
+  EXPECT_EQ(browser.generation(), before) << "a browser started before the program came to rest";
+  if (c.quits) {
+    ui::Application::sharedApplication().terminate();
+    ui::Automation::settle();
+    EXPECT_EQ(browser.generation(), before);
+  }
+  // A browser that cannot start leaves the program going on: the wait ends.
+  ui::Automation::waitUntilIdle();
+  EXPECT_EQ(browser.generation(), before + c.started);
+  EXPECT_TRUE(signInScreenAtRoot(*delegate));
+  wk::setPageEngine(wk::PageEngine::Scripted);
+  wk::setBrowserPath("");
+}
+
+// A browser that ends at once: what counts is that one was started.
+const RestCase kRestCases[] = {{"quits at once", true, "/bin/true", 0},
+                               {"comes to rest", false, "/bin/true", 1},
+                               {"no browser can start", false, "/nonexistent/chromium", 0}};
+const char* const kRestCaseNames[] = {"QuitsAtOnce", "ComesToRest", "NoBrowserCanStart"};
+INSTANTIATE_TEST_SUITE_P(Launches, BrowserAtRestTest, testing::ValuesIn(kRestCases),
+                         [](const auto& info) { return std::string(kRestCaseNames[info.index]); });
 
 TEST_F(FirstScreenTest, WithoutAnimationTheScreenGetsTheServersOutsidePartyConfiguration) {
   const ns::Dictionary thirdAuth{{"id", "plvrk"}, {"config", ns::Dictionary{{"hideLogin", false}}}};

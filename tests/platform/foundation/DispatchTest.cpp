@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,61 @@ TEST(RunLoop, RunUntilIdleRunsWhatATransferQueuedBeforeItsTokenWent) {
     EXPECT_EQ(ns::ActivityToken::liveCount(), 0u);
     transfer.join();
   }
+}
+
+// Work put off until the program rests runs neither in a drain nor in a wait
+// for a condition (work still under way), only once the loop waits for the
+// outside with nothing to run, or a caller says the program is at rest; once.
+TEST(RunLoop, WorkPutOffUntilRestRunsOnlyOnceTheLoopHasNothingToDo) {
+  auto& loop = ns::RunLoop::main();
+  std::vector<std::string> ran;
+  std::mutex m;
+  std::condition_variable cv;
+  bool rested = false;
+  loop.performAtRest([&] {
+    ran.push_back("rest");
+    {
+      std::lock_guard lock(m);
+      rested = true;
+    }
+    cv.notify_all();
+    loop.stop();
+  });
+  ns::DispatchQueue::main()->async([&] { ran.push_back("queued"); });
+  loop.drain();
+  // The loop waits for another thread's answer.
+  std::atomic<bool> answered{false};
+  std::thread worker;
+  loop.runUntil([&] {
+    if (!worker.joinable())
+      worker = std::thread([&answered] {
+        answered = true;
+        ns::RunLoop::wakeUp();
+      });
+    return answered.load();
+  });
+  worker.join();
+  loop.runUntilIdle();
+  EXPECT_EQ(ran, (std::vector<std::string>{"queued"})) << "a drain or a wait for a condition is no rest";
+
+  // The loop waits for the outside: what waited for rest runs first (and
+  // here ends the loop; should it never run, the guard does).
+  ns::DispatchQueue::main()->async([&] { ran.push_back("before the wait"); });
+  std::thread guard([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return rested; }))
+      ns::DispatchQueue::main()->async([&loop] { loop.stop(); });
+  });
+  loop.run();
+  guard.join();
+  EXPECT_EQ(ran, (std::vector<std::string>{"queued", "before the wait", "rest"}));
+
+  // Said by a caller that brought the program to rest; nothing runs twice.
+  loop.performAtRest([&] { ran.push_back("told"); });
+  EXPECT_EQ(loop.restReached(), 1u);
+  EXPECT_EQ(loop.restReached(), 0u);
+  loop.drain();
+  EXPECT_EQ(ran, (std::vector<std::string>{"queued", "before the wait", "rest", "told"}));
 }
 
 TEST(RunLoop, RunBeforeADateWithAnEmptyQueueWaitsForThatDate) {

@@ -2,12 +2,19 @@
 // widths of the pieces measured on their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/TextEngine.h"
 #include "platform/uikit/TextLayout.h"
 #include "tests/support/TempDir.h"
 
@@ -362,6 +369,33 @@ TEST(TextLayoutTest, SystemFontSwapFallsBackWhenThePackageLacksTheFont) {
   EXPECT_NE(Font::fontWithName_size("STHeitiSC-Light", 20), nullptr);
   Font::setSystemFontNames("", "");
   EXPECT_EQ(Font::systemFontOfSize(17)->fontName(), Font::kSystemFontName);
+}
+
+// Once memory has run out the font library can wait for ever for a match
+// that failed: where the program ends on the libraries' fatal errors, a use
+// of them that does not end is such an end, told with its reason.
+void layOutThenHang() {
+  endOnFatalLibraryErrors([](const char* message) {
+    std::fprintf(stderr, "ended: %s\n", message);
+    std::fflush(stderr);
+    ::_exit(70);
+  });
+  // The first layout reads the faces, which takes its time on a busy machine.
+  const TextLayout laidOut("text", TextStyle{}, {200, 100});
+  std::fprintf(stderr, "laid out %d\n", laidOut.lineCount());
+  text::setLongestTextUseForTesting(0.5);
+  text::TextUse use;
+  std::mutex m;
+  std::condition_variable never;
+  std::unique_lock lock(m);
+  never.wait_for(lock, std::chrono::seconds(30), [] { return false; });
+  ::_exit(0);
+}
+
+TEST(TextUse, AUseOfTheTextLibrariesThatNeverEndsEndsTheProgramWithItsReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(layOutThenHang(), testing::ExitedWithCode(70),
+              "laid out 1\nended: the text libraries did not answer in 0\\.5 s");
 }
 
 }  // namespace
