@@ -6,6 +6,7 @@
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/sharing/KMSharingTables.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace {
 
@@ -69,6 +70,20 @@ std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {
   sendOnConnectionAndWait();
   afterSend(std::nullopt);
   return std::nullopt;
+}
+
+std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult(const TransferAnswers::Row& row) {
+  auto keep = shared_from_this();
+  const RequestOutcome outcome = sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout));
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [this](const RequestOutcome& failed) {
+    if (!goesOnWithoutAnswer(requestFlag())) checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  });
+  if (!outcome.isSuccess()) return std::nullopt;
+  std::optional<ns::Data> data = afterSend(outcome.data);
+  if (reading.checked) return std::nullopt;
+  std::optional<ns::Dictionary> object = RequestAnswer::dictionary(data);
+  if (!object) return std::nullopt;
+  return ns::Value(*object);
 }
 
 std::optional<ns::Data> KMAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {
