@@ -74,16 +74,13 @@ std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {
 
 std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult(const TransferAnswers::Row& row) {
   auto keep = shared_from_this();
-  const RequestOutcome outcome = sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout));
-  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [this](const RequestOutcome& failed) {
-    if (!goesOnWithoutAnswer(requestFlag())) checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-  });
-  if (!outcome.isSuccess()) return std::nullopt;
-  std::optional<ns::Data> data = afterSend(outcome.data);
-  if (reading.checked) return std::nullopt;
-  std::optional<ns::Dictionary> object = RequestAnswer::dictionary(data);
-  if (!object) return std::nullopt;
-  return ns::Value(*object);
+  return TransferAnswers::untoldAnswerOf(
+      row, sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout)),
+      [this](const RequestOutcome& failed) {
+        if (!goesOnWithoutAnswer(requestFlag()))
+          checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      },
+      [this] { afterSend(std::nullopt); });
 }
 
 std::optional<ns::Data> KMAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {
