@@ -24,6 +24,7 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ void PXDCategoryTableViewController::selectedDirozorododu() {
 // ---------------------------------------------------------------- permission
 
 bool PXDCategoryTableViewController::mayUploadHere() {
-  return browser::mayUploadInto<PXDAuthorityCheckRequest>(moreParts(), parentDoc_ ? parentDoc_->docID() : std::nullopt);
+  return browser::mayUploadInto<PXDAuthorityCheckRequest>(moreParts(), parentDoc_ ? parentDoc_->docID() : std::nullopt,
+                                                     PXDTransferAnswers::table().row(TransferAnswers::kUploadPermission));
 }
 
 // ---------------------------------------------------------------- camera

@@ -9,7 +9,6 @@
 #include "common/browser/RenameSend.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
-#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -35,11 +34,6 @@ class RenameConfirm : public PXDMyDefineRenameViewDelegate {
  private:
   std::weak_ptr<PXDCategoryTableViewController> screen_;
 };
-
-bool isAcceptedStatus(const ns::URLResponsePtr& response) {
-  const long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
-  return status == 200 || status == 201;
-}
 
 }  // namespace
 }  // namespace pxdcategoryrename
@@ -101,10 +95,8 @@ void PXDCategoryTableViewController::renameButton() {
   auto dialog = renameView_;
   browser::sendRename(
       request, entry, [self] { self->isRenaming_ = true; },
-      [](const PXDRenameRequest::Result&, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-         const ns::ErrorPtr& error) {
-        return !error && pxdcategoryrename::isAcceptedStatus(response) && !PXDRequestTableCheck::errcodeOf(data);
-      },
+      [](const PXDRenameRequest::Result& result, const std::optional<ns::Data>&, const ns::URLResponsePtr&,
+         const ns::ErrorPtr&) { return result.renamed; },
       [self, dialog, entry, newName](bool answered, bool keep) {
         // Nothing returned: the dialog stays for the user to correct the name.
         if (answered) dialog->removeMyDefienView();

@@ -13,10 +13,7 @@
 
 std::string PXDServerSettingsTraits::localized(std::string_view key) { return pxdscreen::localized(key); }
 
-bool PXDServerSettingsTraits::configurationRefused(const RequestOutcome& outcome) {
-  return TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kServerConfig, outcome) ==
-         TransferAnswers::Verdict::Refused;
-}
+const TransferAnswers::Table& PXDServerSettingsTraits::answers() { return PXDTransferAnswers::table(); }
 
 void PXDServerSettingsTraits::configurationDone(const std::shared_ptr<PXDGetServerConfigRequest>& request) {
   PXDRequestManager::sharedManager()->removeRequest(request.get());

@@ -12,7 +12,9 @@
 #include "common/screens/ServerSettingsScreen.h"
 #include "common/store/GenerationStore.h"
 
-struct RequestOutcome;
+namespace TransferAnswers {
+struct Table;
+}
 class PXDData;
 class PXDNavigationBar;
 class PXDPingRequest;
@@ -25,9 +27,7 @@ struct PXDServerSettingsTraits {
   using Config = PXDGetServerConfigRequest;
   static constexpr bool kNetworkFlagInBothStores = false;
   static std::string localized(std::string_view key);
-  // A 200 that names an error is the server refusing (the configuration's
-  // judge row).
-  static bool configurationRefused(const RequestOutcome& outcome);
+  static const TransferAnswers::Table& answers();
   static void configurationDone(const std::shared_ptr<PXDGetServerConfigRequest>& request);
 };
 

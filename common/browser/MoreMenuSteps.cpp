@@ -68,11 +68,17 @@ void newFolderAnswered(const MoreMenuParts& parts, const std::shared_ptr<ui::Ale
   ns::DispatchQueue::main()->after(kMoreMenuLateMessage, [create = std::move(create), name] { create(name); });
 }
 
-bool uploadAllowed(const MoreMenuParts& parts, const std::optional<ns::Value>& answer) {
-  if (!answer || !answer->isDictionary()) return false;
+std::optional<bool> uploadRightOf(const std::optional<ns::Value>& answer) {
+  if (!answer || !answer->isDictionary()) return std::nullopt;
   const ns::Value& result = answer->dictionary().get("result");
-  if (!result.isNumber()) return false;
-  if (result.integerValue() == 0) return true;
+  if (!result.isNumber()) return std::nullopt;
+  return result.integerValue() == 0;
+}
+
+bool uploadAllowed(const MoreMenuParts& parts, const std::optional<ns::Value>& answer) {
+  const std::optional<bool> right = uploadRightOf(answer);
+  if (!right) return false;
+  if (*right) return true;
   parts.toast(kMoreMenuUploadRefused, "哭脸");
   return false;
 }

@@ -19,6 +19,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Value.h"
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace ui {
 class AlertView;
 class ImagePickerController;
@@ -65,17 +69,22 @@ void sendNewFolder(const std::shared_ptr<CreateFolderRequest>& request, std::fun
   });
 }
 
+// The upload right an answer the judge row did not tell gives: held for a
+// "result" of 0, refused for any other number, none without a number.
+std::optional<bool> uploadRightOf(const std::optional<ns::Value>& answer);
 // What the upload right's answer allows: "result" 0; any other number is
 // refused with "上传失败，您的访问权限不足"; no readable answer the check
 // has told the user about itself.
 bool uploadAllowed(const MoreMenuParts& parts, const std::optional<ns::Value>& answer);
-// The create right (8) of the folder for an upload, waited for.
+// The create right (8) of the folder for an upload, waited for and read by
+// the generation's upload right row.
 template <class AuthorityCheckRequest>
-bool mayUploadInto(const MoreMenuParts& parts, const std::optional<std::string>& folderID) {
+bool mayUploadInto(const MoreMenuParts& parts, const std::optional<std::string>& folderID,
+                   const TransferAnswers::Row& uploadRight) {
   constexpr std::int64_t kUploadPermission = 8;
   auto check = AuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(folderID, kUploadPermission,
                                                                                     std::string("upload"), nullptr);
-  return uploadAllowed(parts, check->sendRequestNativeSyncResult());
+  return uploadAllowed(parts, check->sendRequestNativeSyncResult(uploadRight));
 }
 
 void openSettingsWhenPossible();

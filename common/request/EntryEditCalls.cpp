@@ -4,6 +4,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace EntryEditCalls {
@@ -128,9 +129,17 @@ RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& rel
   return context;
 }
 
-RequestAnswer::ActionAnswer judgedRename(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                                         const ns::ErrorPtr& error) {
-  return RequestAnswer::judgeAction(RequestOutcome{data, response, error}, RequestAnswer::filledObject);
+RequestAnswer::ActionAnswer judgedRename(const TransferAnswers::Row& row, const std::optional<ns::Data>& data,
+                                         const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  const RequestOutcome outcome{data, response, error};
+  RequestAnswer::ActionAnswer judged;
+  judged.forCheck = RequestOutcome{std::nullopt, response, nullptr};
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(row, outcome, [&judged](const RequestOutcome& failed) { judged.forCheck = failed; });
+  judged.succeeded = reading.succeeded();
+  if (judged.succeeded) judged.forCheck = outcome;
+  judged.refusedUnder200 = reading.verdict == TransferAnswers::Verdict::Refused && outcome.isSuccess();
+  return judged;
 }
 
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message) {

@@ -17,6 +17,10 @@
 class DataStoreCore;
 class DocRelation;
 
+namespace TransferAnswers {
+struct Row;
+}
+
 namespace EntryEditCalls {
 
 // What the rename's examination gives the caller: the body, or nothing, as
@@ -52,11 +56,13 @@ ErrorTable createFolderTable(const ErrorTable& base);
 RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& relation, const std::string& oldName,
                                          const std::string& changeToName, const std::string& gns,
                                          const std::optional<ns::Data>& data, const EntryCheck::LockQuery& query);
-// The rename's answer judged: renamed only by status 200 without a
-// transport error with the renamed entry's object (a returned body alone
-// does not say so); otherwise the outcome its check is to tell.
-RequestAnswer::ActionAnswer judgedRename(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                                         const ns::ErrorPtr& error);
+// The rename's answer read by its judge row: renamed only by the row's
+// success (a returned body alone does not say so); otherwise the outcome its
+// check is to take: a failure the row tells as the check tells it, an answer
+// the row does not tell as no answer at all, so nothing is told and nothing
+// comes back.
+RequestAnswer::ActionAnswer judgedRename(const TransferAnswers::Row& row, const std::optional<ns::Data>& data,
+                                         const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
 // The failure notice, looked up in the store's language, 0.6 seconds later
 // from the main queue.
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message);

@@ -14,6 +14,7 @@
 #include "common/model/UniversalMessageEntities.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
@@ -311,7 +312,9 @@ void ServerSettingsScreen<Traits>::checkServerVersionWithIP(const ServerEntry& e
         Traits::configurationDone(config);
         // A 200 that names an error is the server refusing, not a
         // configuration: nothing of it may switch the client.
-        if (!isAnswered(response, error) || Traits::configurationRefused(RequestOutcome{data, response, error})) {
+        if (!isAnswered(response, error) || TransferAnswers::judge(Traits::answers(), TransferAnswers::kServerConfig,
+                                                            RequestOutcome{data, response, error}) ==
+                                         TransferAnswers::Verdict::Refused) {
           config->checkDataException_withResponse_withError(data, response, error);
           self->enableOkButtonLater();
           return;

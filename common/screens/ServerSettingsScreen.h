@@ -12,8 +12,9 @@
 //
 // Traits names the generation's store class (Store, its StoreGeneration as
 // `generation`), bar, ping and configuration request, and supplies
-// `localized(key)`, `configurationRefused(outcome)` (a 200 that is the
-// server's refusal) and `configurationDone(request)`. The definitions are in
+// `localized(key)`, `answers()` (the generation's judge table, whose
+// configuration row tells a 200 that is the server's refusal) and
+// `configurationDone(request)`. The definitions are in
 // ServerSettingsScreen+Impl.h, included by each generation's screen.
 #pragma once
 

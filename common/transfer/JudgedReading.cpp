@@ -31,6 +31,18 @@ std::optional<ns::Value> answerOf(const Reading& reading) {
   return ns::Value(*reading.object);
 }
 
+std::optional<ns::Value> untoldAnswerOf(const Row& row, const RequestOutcome& outcome,
+                                        const std::function<void(const RequestOutcome&)>& check,
+                                        const std::function<void()>& answered) {
+  const Reading reading = read(row, outcome, check);
+  if (!outcome.isSuccess()) return std::nullopt;
+  answered();
+  if (reading.checked) return std::nullopt;
+  std::optional<ns::Dictionary> object = RequestAnswer::dictionary(outcome.data);
+  if (!object) return std::nullopt;
+  return ns::Value(*object);
+}
+
 Reading read(const Row& row, const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check,
              ReadingRules rules) {
   Reading reading;

@@ -365,9 +365,35 @@ std::vector<Row> metadataRows() {
   };
 }
 
+// ---- the generations' own screens
+bool isFilledObject(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && !answer->empty();
+}
+
+std::vector<Row> screenRows() {
+  const Road road = Road::Metadata;
+  return {
+      // A 200 without a body gives nothing back, nothing told; the dialog
+      // stays.
+      {kRename, isFilledObject, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kEmptyObject | kNotJSON,
+        "an answer that names no renamed entry (\"{}\", a page) would rename the entry's records, its downloads', "
+        "uploads' and history's too, for a rename the server may never have made: a page is told as the server's "
+        "failure, \"{}\" changes nothing and the dialog stays"}},
+      // Only a "result" of 0 lets the upload start; a 200 without a body
+      // starts nothing, nothing told.
+      {kUploadPermission, grantsRight, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kEmptyObject | kNotJSON | kErrcode200,
+        "an answer without a numeric \"result\" (\"{}\", a page, the server's error object) would read as "
+        "\"result\" 0 and start uploads the server never allowed: the error object and the page are told by the "
+        "check, \"{}\" starts nothing"}},
+  };
+}
+
 std::vector<Row> allRows() {
   std::vector<Row> rows = uploadRows();
-  for (auto more : {renditionRows(), downloadRows(), accountRows(), metadataRows()})
+  for (auto more : {renditionRows(), downloadRows(), accountRows(), metadataRows(), screenRows()})
     rows.insert(rows.end(), more.begin(), more.end());
   return rows;
 }

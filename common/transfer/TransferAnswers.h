@@ -122,6 +122,12 @@ inline constexpr std::string_view kCheckedRun = "checked run";
 inline constexpr std::string_view kDownloadTicket = "osdownload";
 inline constexpr std::string_view kWatermarkStage = "watermark stage";
 
+// ---- the generations' own screens: an entry's rename ("/file" "rename"),
+// done only with the renamed entry's object; the create right (8) a folder
+// screen or a share-in asks before an upload ("/perm1" "check", "upload").
+inline constexpr std::string_view kRename = "/file rename";
+inline constexpr std::string_view kUploadPermission = "upload permission";
+
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
 
@@ -215,6 +221,8 @@ std::vector<Row> renditionRows();
 std::vector<Row> downloadRows();
 std::vector<Row> accountRows();
 std::vector<Row> metadataRows();
+// The generations' own screens' rows (the rename, the upload right).
+std::vector<Row> screenRows();
 // All of them: what a generation's table holds unless it differs.
 std::vector<Row> allRows();
 
@@ -262,5 +270,7 @@ bool namesOwnership(const RequestOutcome& outcome);
 bool namesWatermarkType(const RequestOutcome& outcome);
 // A rights check's "result" of 0: the right is held.
 bool grantsRight(const RequestOutcome& outcome);
+// An object with members (an action's answer that describes what it did).
+bool isFilledObject(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

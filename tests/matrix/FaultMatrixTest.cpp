@@ -253,6 +253,9 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-watermark-settings", "vlsp /file getwatermarkconfig", "xml", "the watermark settings answered 200 without an object, or with one without the settings, open nothing, nothing told, by their Part"},
     {"old-copy", "vlsp /dir copy", "empty", "any 200 makes the copy, its body not read, by its Part: told done"},
     {"old-copy", "vlsp /dir copy", "emptyobj", "any 200 makes the copy, its body not read, by its Part: told done"},
+    // ---- the generations' own screens
+    {"new-rename", "vlsp /file rename", "empty", "a rename answered 200 without a body gives nothing back, nothing told, by its Part: the dialog stays"},
+    {"new-rename", "vlsp /file rename", "emptyobj", "a rename answered \"{}\" names no renamed entry and gives nothing back, nothing told (its row's mend): the dialog stays"},
 };
 
 // Cells that hang the test process on the program as it stands, or hold

@@ -1,6 +1,7 @@
 // The folder actions both browsers' suites answer with bodies that are no
-// answer of the action (AnswerFaults.h): each row names the action's route
-// and whether the server's "{}" is the action done.
+// answer of the action (AnswerFaults.h): each row names the action's route,
+// whether the server's "{}" is the action done and whether an answer without
+// one is silent.
 #pragma once
 
 #include <ostream>
@@ -20,14 +21,24 @@ struct FolderActionRow {
   const char* method;
   // "{}" is what the server answers when the action is done.
   bool emptyObjectIsDone;
+  // A 200 without a body, or a "{}" that is not the action done, gives
+  // nothing back and tells nothing: the rename's dialog stays.
+  bool withoutAnswerIsSilent;
 };
+
+// The action's failure is told for the fault: nothing is told for the done
+// and the silent ones.
+inline bool toldFor(const FolderActionRow& row, AnswerFault fault) {
+  if (fault == AnswerFault::EmptyObject && row.emptyObjectIsDone) return false;
+  return !(row.withoutAnswerIsSilent && (fault == AnswerFault::EmptyBody || fault == AnswerFault::EmptyObject));
+}
 
 inline void PrintTo(const FolderActionRow& row, std::ostream* os) { *os << row.name; }
 
 inline const FolderActionRow kFolderActions[] = {
-    {"Rename", FolderAct::Rename, "/file", "rename", false},
-    {"DeleteOne", FolderAct::DeleteOne, "/file", "delete", true},
-    {"DeleteSeveral", FolderAct::DeleteSeveral, "/file", "delete", true},
+    {"Rename", FolderAct::Rename, "/file", "rename", false, true},
+    {"DeleteOne", FolderAct::DeleteOne, "/file", "delete", true, false},
+    {"DeleteSeveral", FolderAct::DeleteSeveral, "/file", "delete", true, false},
 };
 
 inline const AnswerFault kAnswersThatAreNone[] = {AnswerFault::EmptyBody, AnswerFault::EmptyObject,

@@ -263,6 +263,16 @@ inline const std::vector<Rule>& metadataRules() {
       // other status, 201 too, goes to the check.
       {TransferAnswers::kPlayInfo, "PXDVideoKMListRequest", "VideoKMListRequest", false, {N, A, N, H, T}},
       {TransferAnswers::kPlayHost, "PXDVideoOLPlayPortRequest", "KMVideoOLPlayPortRequest", false, {N, A, N, H, T}},
+      // ---- the generations' own screens
+      // Any body without "errcode" is the rename done, one that is no JSON
+      // too; a 200 without a body gives nothing back, nothing told, and the
+      // dialog stays.
+      {TransferAnswers::kRename, "PXDRenameRequest", "KMRenameRequest", true, {N, A, A, T, T}},
+      // The parsed object is the answer and an absent "result" reads as 0,
+      // the server's error object too; no body or no JSON: no answer, the
+      // upload does not start.
+      {TransferAnswers::kUploadPermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
+       {N, A, N, A, T}},
   };
   return rules;
 }

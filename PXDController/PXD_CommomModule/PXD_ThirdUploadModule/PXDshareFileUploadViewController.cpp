@@ -37,6 +37,8 @@
 #include "platform/uikit/Window.h"
 #include "common/store/VirtualRoot.h"
 #include "common/transfer/ShareInUploadSteps.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
+#include "common/browser/MoreMenuSteps.h"
 
 namespace shareinupload {
 
@@ -446,15 +448,14 @@ void PXDshareFileUploadViewController::startUpload() {
   auto store = PXDData::sharedInstance();
   auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(uploadPathID_, kUploadPermission,
                                                                                        std::string("upload"), nullptr);
-  std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
+  std::optional<ns::Value> answer =
+      check->sendRequestNativeSyncResult(PXDTransferAnswers::table().row(TransferAnswers::kUploadPermission));
+  const std::optional<bool> right = browser::uploadRightOf(answer);
   // An answer without a numeric "result" grants nothing.
-  if (answer && !(*answer)["result"].isNumber()) {
-    store->createMyDefineViewWithTitle_image("无法连接服务器", "哭脸");
-    answer.reset();
-  }
-  if (answer && (*answer)["result"].integerValue() != 0) {
+  if (answer && !right) store->createMyDefineViewWithTitle_image("无法连接服务器", "哭脸");
+  if (right && !*right) {
     store->createMyDefineViewWithTitle_image("上传失败，您的访问权限不足", "哭脸");
-  } else if (answer) {
+  } else if (right) {
     auto context = store->coreDataOperator()->managedObjectContext();
     const std::string cacheRoot = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
     const std::string group = appGroup();

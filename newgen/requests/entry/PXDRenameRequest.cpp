@@ -7,6 +7,7 @@
 #include "newgen/requests/PXDTableCheckedRequest.h"
 #include "newgen/requests/entry/PXDEntryCheck.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 PXDRenameRequest::PXDRenameRequest(std::string gns, std::string changeToName, std::string ondup)
     : gns_(std::move(gns)), changeToName_(std::move(changeToName)), ondup_(std::move(ondup)) {}
@@ -85,7 +86,7 @@ PXDRenameRequest::Result PXDRenameRequest::sendSynchronousRequest_rename_data_er
   (void)request;
   PXDRequestTableCheck::Context context =
       EntryEditCalls::renameContext(relation, oldName(), changeToName(), gns(), data, PXDEntryCheck::lockQuery());
-  const RequestAnswer::ActionAnswer judged = EntryEditCalls::judgedRename(data, response, error);
+  const RequestAnswer::ActionAnswer judged = EntryEditCalls::judgedRename(PXDTransferAnswers::table().row(TransferAnswers::kRename), data, response, error);
   const RequestOutcome& told = judged.forCheck;
   ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), told.data, told.response, told.error, context);
   Result result;

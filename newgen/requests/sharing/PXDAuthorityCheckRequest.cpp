@@ -11,6 +11,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/store/PXDData.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult(b
     return std::nullopt;
   }
   return RequestAnswer::parse(afterSend(judged.forCheck.data));
+}
+
+std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult(const TransferAnswers::Row& row) {
+  auto keep = shared_from_this();
+  return TransferAnswers::untoldAnswerOf(
+      row, sendRequestAndWait(buildRequest(kWaitTimeout)),
+      [this](const RequestOutcome& failed) {
+        if (!goesOnWithoutAnswer(requestFlag()))
+          checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      },
+      [this] { afterSend(std::nullopt); });
 }
 
 std::optional<ns::Data> PXDAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {

@@ -20,6 +20,9 @@ namespace cd {
 class ManagedObject;
 }
 struct ErrorTable;
+namespace TransferAnswers {
+struct Row;
+}
 
 class PXDAuthorityCheckRequest : public PXDBaseRequest {
  public:
@@ -51,6 +54,10 @@ class PXDAuthorityCheckRequest : public PXDBaseRequest {
   // is not what `proof` asks for (RequestAnswer::judgeAction) is told as
   // well.
   std::optional<ns::Value> sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer));
+  // The same read by a judge row: a failure the row tells goes to the
+  // check (nothing back); an answer it does not tell comes back parsed for
+  // the caller to read (nothing for one that is no JSON object).
+  std::optional<ns::Value> sendRequestNativeSyncResult(const TransferAnswers::Row& row);
   // Takes the request off the live list; the data unchanged.
   std::optional<ns::Data> afterSend(std::optional<ns::Data> data);
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

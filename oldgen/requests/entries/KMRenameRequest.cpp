@@ -5,6 +5,7 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 KMRenameRequest::KMRenameRequest(std::string gns, std::string changeToName, std::string ondup)
     : gns_(std::move(gns)), changeToName_(std::move(changeToName)), ondup_(std::move(ondup)) {}
@@ -97,7 +98,7 @@ KMRenameRequest::Result KMRenameRequest::sendSynchronousRequest_rename_data_erro
   };
   RequestTableCheck::Context context =
       EntryEditCalls::renameContext(relation, oldName(), changeToName(), gns(), data, lockQuery);
-  const RequestAnswer::ActionAnswer judged = EntryEditCalls::judgedRename(data, response, error);
+  const RequestAnswer::ActionAnswer judged = EntryEditCalls::judgedRename(KMTransferAnswers::table().row(TransferAnswers::kRename), data, response, error);
   const RequestOutcome& told = judged.forCheck;
   ErrorDecision decision = checkWithTable(errorTable(), told.data, told.response, told.error, true, context);
   Result result;

@@ -6,6 +6,7 @@
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/sharing/KMSharingTables.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace {
 
@@ -69,6 +70,17 @@ std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {
   sendOnConnectionAndWait();
   afterSend(std::nullopt);
   return std::nullopt;
+}
+
+std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult(const TransferAnswers::Row& row) {
+  auto keep = shared_from_this();
+  return TransferAnswers::untoldAnswerOf(
+      row, sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout)),
+      [this](const RequestOutcome& failed) {
+        if (!goesOnWithoutAnswer(requestFlag()))
+          checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      },
+      [this] { afterSend(std::nullopt); });
 }
 
 std::optional<ns::Data> KMAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {

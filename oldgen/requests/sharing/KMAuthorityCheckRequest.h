@@ -21,6 +21,10 @@
 
 class DocRelation;
 
+namespace TransferAnswers {
+struct Row;
+}
+
 class KMAuthorityCheckRequest : public KMTableCheckedRequest {
  public:
   static constexpr double kTimeout = 15;
@@ -51,6 +55,10 @@ class KMAuthorityCheckRequest : public KMTableCheckedRequest {
   // is not what `proof` asks for (RequestAnswer::judgeAction) is told as
   // well.
   std::optional<ns::Value> sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer));
+  // The same read by a judge row: a failure the row tells goes to the
+  // check (nothing back); an answer it does not tell comes back parsed for
+  // the caller to read (nothing for one that is no JSON object).
+  std::optional<ns::Value> sendRequestNativeSyncResult(const TransferAnswers::Row& row);
   // The connection road, 3 seconds: offline it throws
   // KMConnectionFailedException before sending; otherwise it waits for the
   // end of the run (a failed connection is thrown, as the frame's road

@@ -16,6 +16,7 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ void yvCategoryTableViewController::selectedDirozorododu() {
 // ---------------------------------------------------------------- permission
 
 bool yvCategoryTableViewController::mayUploadHere() {
-  return browser::mayUploadInto<KMAuthorityCheckRequest>(moreParts(), parentDoc_ ? parentDoc_->docID() : std::nullopt);
+  return browser::mayUploadInto<KMAuthorityCheckRequest>(moreParts(), parentDoc_ ? parentDoc_->docID() : std::nullopt,
+                                                     KMTransferAnswers::table().row(TransferAnswers::kUploadPermission));
 }
 
 // ---------------------------------------------------------------- the pickers

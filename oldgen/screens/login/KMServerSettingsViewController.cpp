@@ -7,11 +7,14 @@
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/uikit/NavigationController.h"
 
 std::string KMServerSettingsTraits::localized(std::string_view key) {
   return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
 }
+
+const TransferAnswers::Table& KMServerSettingsTraits::answers() { return KMTransferAnswers::table(); }
 
 void KMServerSettingsTraits::configurationDone(const std::shared_ptr<KMGetServerConfigRequest>& request) {
   KMRequestManager::sharedManager()->removeRequest(request.get());

@@ -12,7 +12,9 @@
 
 #include "common/screens/ServerSettingsScreen.h"
 
-struct RequestOutcome;
+namespace TransferAnswers {
+struct Table;
+}
 class KMData;
 class KMNavigationBar;
 class KMPingRequest;
@@ -26,7 +28,7 @@ struct KMServerSettingsTraits {
   // A configuration answer marks the server reachable in both stores.
   static constexpr bool kNetworkFlagInBothStores = true;
   static std::string localized(std::string_view key);
-  static bool configurationRefused(const RequestOutcome&) { return false; }
+  static const TransferAnswers::Table& answers();
   static void configurationDone(const std::shared_ptr<KMGetServerConfigRequest>& request);
 };
 

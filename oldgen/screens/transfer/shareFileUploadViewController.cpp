@@ -30,6 +30,8 @@
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/Window.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
+#include "common/browser/MoreMenuSteps.h"
 
 namespace {
 
@@ -320,9 +322,12 @@ void shareFileUploadViewController::uploadStart() {
   if (!uploadPathID_ || uploadPathID_->empty() || !sharedUrl_) return;
   auto check = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(uploadPathID_, kUploadPermission,
                                                                                        std::string("upload"), nullptr);
-  const auto answer = check->sendRequestNativeSyncResult();
-  if (!answer) return;
-  if ((*answer)["result"].integerValue() != 0) {
+  // The server's error object and an answer without a numeric "result"
+  // grant nothing (the check tells the first).
+  const std::optional<bool> right = browser::uploadRightOf(
+      check->sendRequestNativeSyncResult(KMTransferAnswers::table().row(TransferAnswers::kUploadPermission)));
+  if (!right) return;
+  if (!*right) {
     store->createMyDefineViewWithTitle_image("上传失败，您的访问权限不足", "哭脸");
     return;
   }

@@ -2,7 +2,8 @@
 // delete of one entry or of several, each answered 200 with a body that is
 // not the action's answer, tells the generation's failure for an answered
 // request and changes nothing; the server's own "{}" for a delete is its
-// success.
+// success, and a rename answered without a body or with "{}" tells nothing
+// and leaves its dialog open.
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "common/browser/EntryActions.h"
 #include "common/views/PXDMyDefineRenameView.h"
@@ -57,16 +58,16 @@ class FolderActionAnswersTest : public EntryActionsFixture,
   }
 };
 
-TEST_P(FolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailure) {
+TEST_P(FolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailureOrGivesNothing) {
   const auto& [row, fault] = GetParam();
   auto screen = openDocuments();
   clearNotices();
   performer->calls.clear();
   corvane::test::faultAction(server().vlsp(), row, fault);
   take(row, screen);
-  const bool done = fault == AnswerFault::EmptyObject && row.emptyObjectIsDone;
-  EXPECT_EQ(toldAnsweredFailure(), !done) << testing::PrintToString(reports());
-  if (done) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
+  const bool told = corvane::test::toldFor(row, fault);
+  EXPECT_EQ(toldAnsweredFailure(), told) << testing::PrintToString(reports());
+  if (!told) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
   // The server holds what it held: nothing was renamed or deleted.
   EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
   if (row.act == FolderAct::Rename) {

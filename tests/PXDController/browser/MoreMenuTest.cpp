@@ -177,6 +177,33 @@ TEST_F(MoreMenuTest, WithoutTheUploadRightNeitherPickerOpens) {
   }
 }
 
+// An upload right answered with the server's error object, or with no
+// numeric "result", opens no picker: the check tells the first in the
+// upload's words, the second tells nothing.
+TEST_F(MoreMenuTest, AnUploadRightThatIsNoGrantOpensNoPicker) {
+  screen = openDocuments();
+  const struct {
+    const char* what;
+    ns::Value answer;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}),
+       {"notice:上传失败，目标文件夹不存在|哭脸"}},
+      {"no numeric result", ns::Value(ns::Dictionary{{"result", "0"}}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().korp().failWith("/perm1", "check", 200, c.answer);
+    clearNotices();
+    performer->calls.clear();
+    chooseInMenu("上传照片/视频");
+    EXPECT_EQ(reports(), c.told);
+    EXPECT_TRUE(notices().empty()) << "nothing in the screen's own words";
+    EXPECT_FALSE(presentedOver(screen));
+  }
+  EXPECT_EQ(server().korp().requestsFor("/perm1", "check").size(), 2u);
+}
+
 TEST_F(MoreMenuTest, TheSpreadsheetOpensTheAnsweredAddressUnderTheOverlay) {
   screen = openDocuments();
   // After the listings' configuration load, which knows no spreadsheet.

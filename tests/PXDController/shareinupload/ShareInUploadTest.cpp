@@ -457,6 +457,23 @@ TEST_F(ShareInUploadTest, ARefusedUploadKeepsTheFilesAndMakesNoRecord) {
   }
 }
 
+// The server's error object under 200 grants nothing: the check tells it in
+// the upload's words, and no record is made.
+TEST_F(ShareInUploadTest, AnUploadRightThatIsTheServersErrorObjectIsToldAndMakesNoRecord) {
+  server_->korp().failWith("/perm1", "check", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}));
+  present({handIn("kept.pdf", "data")}, docid("Alice"));
+  performer->calls.clear();
+  tapUpload();
+  EXPECT_EQ(permissionChecks(), 1u);
+  std::vector<std::string> told;
+  for (const auto& call : performer->calls)
+    if (call.rfind("network:", 0) != 0) told.push_back(call);
+  EXPECT_EQ(told, std::vector<std::string>{"notice:上传失败，目标文件夹不存在|哭脸"});
+  EXPECT_TRUE(newNotices().empty()) << "nothing in the screen's own words";
+  EXPECT_TRUE(uploadRecords().empty());
+  EXPECT_EQ(readWhole(inbox() + "/kept.pdf"), "data");
+}
+
 TEST_F(ShareInUploadTest, CancelDeletesOnlyTheReceivedFiles) {
   const std::string outside = dir_.file("elsewhere.pdf");
   std::ofstream(outside) << "not ours";

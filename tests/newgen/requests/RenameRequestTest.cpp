@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "tests/newgen/requests/EntryBatchFixture.h"
 
@@ -175,14 +176,18 @@ TEST_F(RenameRequest, AnswersThatAreNotRefusals) {
     Lines seen;
     bool body_;
     bool renamed;
+    // The run found a body that is no JSON.
+    bool unreadable = false;
   } cases[] = {
       {"200 without errcode", std::string("{\"name\":\"x.txt\"}"), ok, {}, true, true},
-      // A 200 is the rename done only with the renamed entry: any other is
-      // the server's failure, told at once in the new words, nothing back.
+      // A 200 is the rename done only with the renamed entry. A page is the
+      // server's failure, told at once in the new words, nothing back.
       {"200 with a body that is not JSON", std::string("done"), ok, {noticeLine(PXDData::kAnsweredFailureText)}, false,
-       false},
-      {"200 with an empty object", std::string("{}"), ok, {noticeLine(PXDData::kAnsweredFailureText)}, false, false},
-      {"200 without a body", std::nullopt, ok, {noticeLine(PXDData::kAnsweredFailureText)}, false, false},
+       false, true},
+      // "{}" and a 200 without a body give nothing back and tell nothing:
+      // the dialog stays.
+      {"200 with an empty object", std::string("{}"), ok, {}, false, false},
+      {"200 without a body", std::nullopt, ok, {}, false, false},
       // An "errcode" of 0 is a refusal like any other.
       {"errcode 0 with 200", std::string("{\"errcode\":0,\"errmsg\":\"零\"}"), ok, {stopLine("零")}, false, false},
       // An HTML page with 500: the transport text, late, nothing back.
@@ -197,7 +202,8 @@ TEST_F(RenameRequest, AnswersThatAreNotRefusals) {
     std::optional<ns::Data> data;
     if (c.body) data = ns::Data(c.body->begin(), c.body->end());
     auto result =
-        request->sendSynchronousRequest_rename_data_error_response_relation(built, data, nullptr, c.response, nullptr);
+        request->sendSynchronousRequest_rename_data_error_response_relation(
+            built, data, c.unreadable ? RequestAnswer::unreadableAnswerError() : nullptr, c.response, nullptr);
     settle();
     EXPECT_EQ(trace_->lines(), c.seen);
     EXPECT_EQ(result.body.has_value(), c.body_);

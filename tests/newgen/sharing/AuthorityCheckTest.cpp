@@ -8,6 +8,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/sharing/SharingFixture.h"
@@ -134,6 +135,33 @@ TEST_F(AuthorityCheck, CopyAndMoveGoOnWithoutAnswerAndWithoutMessage) {
   auto download = check(docid("Alice/Documents"), 4, "upload");
   EXPECT_EQ(download->sendRequestNativeSyncResult(), std::nullopt);
   EXPECT_EQ(seen(), Lines{notice("上传失败，目标文件夹不存在")});
+}
+
+// Read by the upload right's row: the server's error object under 200 is
+// told in the upload's words and gives nothing; an answer the row does not
+// tell comes back as it came, nothing told.
+TEST_F(AuthorityCheck, TheUploadRightsRowTellsTheErrorObjectAndHandsOnWhatItDoesNotTell) {
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kUploadPermission);
+  const struct {
+    const char* what;
+    ns::Value answer;
+    std::optional<ns::Value> back;
+    Lines seen;
+  } cases[] = {
+      {"the error object", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", kServerText}}), std::nullopt,
+       Lines{notice("上传失败，目标文件夹不存在")}},
+      {"no result", ns::Value(ns::Dictionary{{"perm", 8}}), ns::Value(ns::Dictionary{{"perm", 8}}), Lines{}},
+      {"granted", ns::Value(ns::Dictionary{{"result", 0}}), ns::Value(ns::Dictionary{{"result", 0}}), Lines{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    korp().failWith("/perm1", "check", 200, c.answer);
+    auto request = check(docid("Alice/Documents"), 8, "upload");
+    EXPECT_EQ(request->sendRequestNativeSyncResult(row), c.back);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(seen(), c.seen);
+    performer().calls.clear();
+  }
 }
 
 TEST_F(AuthorityCheck, OfflineTheWaitingFormReturnsAtOnceAndOnlyTheRunnerSpeaks) {

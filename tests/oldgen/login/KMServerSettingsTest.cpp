@@ -199,6 +199,28 @@ TEST_F(OldServerSettings, FailedFileServicePingKeepsThePreviousServer) {
   EXPECT_EQ(oldSavedServers(), std::vector<std::string>{"kept.localhost"});
 }
 
+// A configuration answered with the server's error object under 200 is no
+// configuration: nothing of it is recorded as an old server's, the check
+// tells it, and the previous server stays in force.
+TEST_F(OldServerSettings, AConfigurationThatIsTheServersErrorObjectKeepsThePreviousServer) {
+  insertOldSavedServer("kept.localhost", 100);
+  recordProbes({{"server_version", "5.2.1"}});
+  korp().failWith("/auth1", "getconfig", 200,
+                  ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "internal error"}}));
+  openOldScreen();
+  fillOldWithServer();
+  submitOldAndWait();
+
+  EXPECT_EQ(korp().requestsFor("/auth1", "getconfig").size(), 1u);
+  EXPECT_TRUE(userWasTold());
+  EXPECT_TRUE(old().OkButton()->isEnabled());
+  EXPECT_TRUE(old().isVisible());
+  expectPreviousServerInForce();
+  EXPECT_EQ(KMData::sharedInstance()->serverVersion(), std::nullopt);
+  EXPECT_EQ(oldSavedServers(), std::vector<std::string>{"kept.localhost"});
+  EXPECT_EQ(delegate().window()->rootViewController(), oldOpener());
+}
+
 // ---- saved servers
 TEST_F(OldServerSettings, ASixthServerDropsTheLeastRecentlyUsed) {
   std::int64_t time = 100;

@@ -346,6 +346,8 @@ TEST_F(OldShareInFixture, NoRecordWithoutNetworkOrTheRightToCreate) {
     std::size_t checks;
     const char* notice;  // nullptr: none
     bool destination = true;
+    // What the check told (nullptr: not looked at).
+    const char* told = nullptr;
   } cases[] = {
       {"offline", [] { kit::Reachability::setDeviceNetwork(ns::NetworkKind::None); }, 0, "网络连接失败|哭脸"},
       {"no destination known", [] { kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi); }, 0, nullptr, false},
@@ -355,6 +357,17 @@ TEST_F(OldShareInFixture, NoRecordWithoutNetworkOrTheRightToCreate) {
          org().withholdPermission(org().userByAccount("alice")->id, docid("Alice"), 8);
        },
        1, "上传失败，您的访问权限不足|哭脸"},
+      // The server's error object grants nothing: the check tells it in the
+      // upload's words.
+      {"the server's error object under 200",
+       [&] {
+         server().korp().failWith("/perm1", "check", 200,
+                                  ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}));
+       },
+       1, nullptr, true, "notice:上传失败，目标文件夹不存在|哭脸"},
+      // Neither does an answer without a numeric "result": nothing told.
+      {"an answer without a result",
+       [&] { server().korp().failWith("/perm1", "check", 200, ns::Value(ns::Dictionary{{"perm", 8}})); }, 1, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,8 +376,10 @@ TEST_F(OldShareInFixture, NoRecordWithoutNetworkOrTheRightToCreate) {
     present(putFile(inbox(), "kept.pdf", "data"), c.destination ? std::optional(docid("Alice")) : std::nullopt);
     EXPECT_EQ(screen->uploadPathID().has_value(), c.destination);
     c.refuse();
+    performer->calls.clear();
     tapUpload();
     EXPECT_EQ(permissionChecks(), before + c.checks);
+    if (c.told) EXPECT_EQ(reports(), std::vector<std::string>{c.told});
     EXPECT_EQ(newNotices(), c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
     EXPECT_TRUE(uploadRecords().empty());
     EXPECT_EQ(oldShareInRead(inbox() + "/kept.pdf"), "data") << "the file stays in the Inbox";

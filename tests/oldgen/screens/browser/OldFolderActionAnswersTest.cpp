@@ -2,7 +2,8 @@
 // delete from the panel or of several, each answered 200 with a body that is
 // not the action's answer, tells the old generation's failure for an
 // answered request and changes nothing; the server's own "{}" for a delete
-// is its success.
+// is its success, and a rename answered without a body or with "{}" tells
+// nothing and leaves its dialog open.
 #include "common/views/MyDefineRenameView.h"
 #include "oldgen/store/KMData.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
@@ -54,15 +55,15 @@ class OldFolderActionAnswersTest : public OldActionsFixture,
   }
 };
 
-TEST_P(OldFolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailure) {
+TEST_P(OldFolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailureOrGivesNothing) {
   const auto& [row, fault] = GetParam();
   auto screen = openDocuments();
   performer->calls.clear();
   corvane::test::faultAction(server().vlsp(), row, fault);
   take(row, screen);
-  const bool done = fault == AnswerFault::EmptyObject && row.emptyObjectIsDone;
-  EXPECT_EQ(toldAnsweredFailure(), !done) << testing::PrintToString(reports());
-  if (done) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
+  const bool told = corvane::test::toldFor(row, fault);
+  EXPECT_EQ(toldAnsweredFailure(), told) << testing::PrintToString(reports());
+  if (!told) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
   EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
   if (row.act == FolderAct::Rename) {
     EXPECT_TRUE(pathOf(screen, "readme.txt")) << "the records keep the old name";

@@ -248,6 +248,31 @@ TEST_F(OldMoreMenuTest, WithoutTheCreateRightNeitherPickerOpens) {
   }
 }
 
+// An upload right answered with the server's error object, or with no
+// numeric "result", opens no picker: the check tells the first in the
+// upload's words, the second tells nothing.
+TEST_F(OldMoreMenuTest, AnUploadRightThatIsNoGrantOpensNoPicker) {
+  const struct {
+    const char* what;
+    ns::Value answer;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}),
+       {"notice:上传失败，目标文件夹不存在|哭脸"}},
+      {"no numeric result", ns::Value(ns::Dictionary{{"result", "0"}}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().korp().failWith("/perm1", "check", 200, c.answer);
+    performer->calls.clear();
+    chooseInMenu("上传照片/视频");
+    EXPECT_EQ(reports(), c.told);
+    EXPECT_TRUE(newNotices().empty()) << "nothing in the screen's own words";
+    EXPECT_FALSE(presented());
+  }
+  EXPECT_EQ(server().korp().requestsFor("/perm1", "check").size(), 2u);
+}
+
 // The status bar shows over the album picker's screens: dark content from
 // iOS 13 on; other stacks leave it alone.
 TEST_F(OldMoreMenuTest, TheAlbumPickerShowsTheStatusBarDarkFromIOS13) {
