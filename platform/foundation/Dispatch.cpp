@@ -158,8 +158,9 @@ bool networkWaitOverLocked(Global& g, double silentFor) {
 // above. Neither a web page's engine at work nor the time before the work
 // was asked for counts: a wait on those would otherwise end, or not, by how
 // fast the machine ran.
-bool workDueWhileBusyLocked(Global& g, double busyFor) {
+bool workDueWhileBusyLocked(Global& g) {
   const auto& [key, first] = *g.entries.begin();
+  const double busyFor = g.busySeconds - std::max(first.busyAtAsk, g.busyAtMove);
   return first.work && busyFor >= key.first - g.vnow.load();
 }
 
@@ -190,13 +191,9 @@ void timekeeper() {
   auto lastLook = realNow(g);
   double quietFor = 0;   // no change
   double silentFor = 0;  // no change and no bytes moved
-  // Only the network pending and moving bytes, since the virtual clock last
-  // moved and the first entry was asked for; `pending` says the last look
-  // found only the network pending.
-  double busyFor = 0;
+  // `pending` says the last look found only the network pending.
   bool pending = false;
   double movedAt = g.vnow.load();
-  std::uint64_t firstEntry = 0;
   for (;;) {
     if (!g.virtualClock) {
       while (!g.entries.empty() && g.entries.begin()->first.first <= g.now()) fireEntryUnlocked(lock, g);
@@ -219,14 +216,10 @@ void timekeeper() {
     // A slow answer is no silence: only a request nobody works on waits for
     // its time-out.
     if (g.peersAnswering.load() > 0) silentFor = 0, moved = true;
-    if (pending && moved) busyFor += look;
+    if (pending && moved) g.busySeconds += look;
     if (const double v = g.vnow.load(); v != movedAt) {
       movedAt = v;
-      busyFor = 0;
-    }
-    if (const std::uint64_t first = g.entries.empty() ? 0 : g.entries.begin()->first.second; first != firstEntry) {
-      firstEntry = first;
-      busyFor = 0;
+      g.busyAtMove = g.busySeconds;
     }
     ++g.timekeeperLooks;
     g.lookCv.notify_all();
@@ -235,7 +228,7 @@ void timekeeper() {
       if (!g.tokens.empty()) {
         pending = true;
         if (g.virtualClock && !g.entries.empty() &&
-            (networkWaitOverLocked(g, silentFor) || workDueWhileBusyLocked(g, busyFor))) {
+            (networkWaitOverLocked(g, silentFor) || workDueWhileBusyLocked(g))) {
           fireEntryUnlocked(lock, g);
           continue;
         }
@@ -277,6 +270,7 @@ std::uint64_t scheduleLocked(double deadline, Entry e) {
   Global& g = global();
   startTimekeeper();
   std::uint64_t id = g.nextId++;
+  e.busyAtAsk = g.busySeconds;
   auto it = g.entries.emplace(std::make_pair(deadline, id), std::move(e)).first;
   g.entryDeadline[id] = deadline;
   // An entry due before the one the timekeeper sleeps towards wakes it.

@@ -59,6 +59,8 @@ struct Entry {
   std::function<void()> fireLocked;  // called with the lock held
   // A one-shot delayed block or timer: work the application asked for.
   bool work = false;
+  // The network's busy seconds (Global::busySeconds) when it was asked for.
+  double busyAtAsk = 0;
 };
 
 struct Global {
@@ -84,6 +86,12 @@ struct Global {
   std::atomic<std::uint64_t> networkProgress{0};
   // Answers a peer of the process's own is working on (PeerAnswering).
   std::atomic<std::size_t> peersAnswering{0};
+  // Real seconds, under the virtual clock, that only the network was pending
+  // and moving bytes; and their count when the virtual clock last moved.
+  // Each entry keeps its own start, so work asked for later, or another
+  // entry coming first meanwhile, neither lends nor takes busy time.
+  double busySeconds = 0;
+  double busyAtMove = 0;
   // The timekeeper's looks at the process, for tests that wait for one; and
   // real seconds added to what it reads from the steady clock, for tests that
   // stand for a process the machine did not run for a while.

@@ -873,8 +873,10 @@ TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
 // virtual clock the engine's start (0.2 s after a kick) must come while the
 // batch's requests keep the network busy, not only once the batch ended.
 TEST_F(MainRoadTest, ASelectionsFirstFilesDownloadWhileTheRestAreStillChecked) {
-  // One page of the folder's listing: "全选" takes them all.
-  constexpr std::size_t kFiles = 30;
+  // One page of the folder's listing: "全选" takes them all. Enough of them
+  // that the checks after the first kick keep the network busy for longer
+  // than the engine's start delay on a fast machine too.
+  constexpr std::size_t kFiles = 60;
   auto& org = server->organisation();
   const std::string folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "batch").docid;
   for (std::size_t i = 1; i <= kFiles; ++i)

@@ -554,6 +554,30 @@ TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy
   }
 }
 
+// Entries that come and go before the program's own "later" (a request's
+// time-out set and cancelled with each request of a batch) take none of the
+// busy time it has counted since it was asked for.
+TEST(VirtualClock, TheProgramsDelayedWorkKeepsItsBusyTimeWhileEntriesComeAndGoBeforeIt) {
+  std::atomic<bool> fired{false};
+  std::atomic<bool> ended{false};
+  const double before = ns::Clock::now();
+  ns::dispatchAfter(2, ns::DispatchQueue::main(), [&] { fired = true; });
+  std::shared_ptr<ns::Timer> earlier;
+  std::thread requests([&] {
+    standInNetwork(20, true, fired, ended, [&](int n) {
+      // Every other look an entry due before the work stands first.
+      if (earlier) earlier->invalidate(), earlier.reset();
+      else if (n % 2 == 1) earlier = ns::Timer::scheduledTimerWithTimeInterval(1, true, [](ns::Timer&) {});
+    });
+  });
+  EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
+  const bool firedWhileBusy = fired.load() && !ended.load();
+  requests.join();
+  if (earlier) earlier->invalidate();
+  EXPECT_TRUE(firedWhileBusy);
+  EXPECT_DOUBLE_EQ(ns::Clock::now(), before + 2);
+}
+
 // What counts towards the program's own "later" is the network moving bytes
 // after the work was asked for: neither a busy spell before it (the clock
 // still where it was) nor a token that moves nothing (a web page's engine
