@@ -564,10 +564,12 @@ TEST(VirtualClock, TheProgramsDelayedWorkKeepsItsBusyTimeWhileEntriesComeAndGoBe
   ns::dispatchAfter(2, ns::DispatchQueue::main(), [&] { fired = true; });
   std::shared_ptr<ns::Timer> earlier;
   std::thread requests([&] {
-    standInNetwork(20, true, fired, ended, [&](int n) {
-      // Every other look an entry due before the work stands first.
-      if (earlier) earlier->invalidate(), earlier.reset();
-      else if (n % 2 == 1) earlier = ns::Timer::scheduledTimerWithTimeInterval(1, true, [](ns::Timer&) {});
+    // Fifteen seconds of the process's run at most; every two looks (a second)
+    // an entry due before the work comes or goes, so a count that restarted
+    // with the first entry would never reach the work's two seconds.
+    standInNetwork(30, true, fired, ended, [&](int n) {
+      if (n % 4 == 1) earlier = ns::Timer::scheduledTimerWithTimeInterval(1, true, [](ns::Timer&) {});
+      if (n % 4 == 3 && earlier) earlier->invalidate(), earlier.reset();
     });
   });
   EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
