@@ -536,19 +536,24 @@ TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy
     SCOPED_TRACE(c.name);
     std::atomic<bool> fired{false};
     std::atomic<bool> ended{false};
+    // Read as it comes: the stand-in network ends as soon as it sees it.
+    std::atomic<bool> firedWhileBusy{false};
+    const auto fire = [&] {
+      firedWhileBusy = !ended.load();
+      fired = true;
+    };
     const double before = ns::Clock::now();
     std::shared_ptr<ns::Timer> timer;
     if (row++ == 0)
-      ns::dispatchAfter(0.2, ns::DispatchQueue::main(), [&] { fired = true; });
+      ns::dispatchAfter(0.2, ns::DispatchQueue::main(), fire);
     else
-      timer = ns::Timer::scheduledTimerWithTimeInterval(0.2, !c.work, [&](ns::Timer&) { fired = true; });
+      timer = ns::Timer::scheduledTimerWithTimeInterval(0.2, !c.work, [&](ns::Timer&) { fire(); });
     // Bytes move between every two looks, for ten seconds of the process's
     // run at most: the network is never silent.
     std::thread requests([&] { standInNetwork(20, true, fired, ended); });
     EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
-    const bool firedWhileBusy = fired.load() && !ended.load();
     requests.join();
-    EXPECT_EQ(firedWhileBusy, c.work);
+    EXPECT_EQ(firedWhileBusy.load(), c.work);
     EXPECT_DOUBLE_EQ(ns::Clock::now(), c.work ? before + 0.2 : before);
     if (timer) timer->invalidate();
   }
@@ -560,8 +565,12 @@ TEST(VirtualClock, TheProgramsOwnDelayedWorkComesWhileRequestsKeepTheNetworkBusy
 TEST(VirtualClock, TheProgramsDelayedWorkKeepsItsBusyTimeWhileEntriesComeAndGoBeforeIt) {
   std::atomic<bool> fired{false};
   std::atomic<bool> ended{false};
+  std::atomic<bool> firedWhileBusy{false};
   const double before = ns::Clock::now();
-  ns::dispatchAfter(2, ns::DispatchQueue::main(), [&] { fired = true; });
+  ns::dispatchAfter(2, ns::DispatchQueue::main(), [&] {
+    firedWhileBusy = !ended.load();
+    fired = true;
+  });
   std::shared_ptr<ns::Timer> earlier;
   std::thread requests([&] {
     // Fifteen seconds of the process's run at most; every two looks (a second)
@@ -573,10 +582,9 @@ TEST(VirtualClock, TheProgramsDelayedWorkKeepsItsBusyTimeWhileEntriesComeAndGoBe
     });
   });
   EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return fired.load() || ended.load(); }));
-  const bool firedWhileBusy = fired.load() && !ended.load();
   requests.join();
   if (earlier) earlier->invalidate();
-  EXPECT_TRUE(firedWhileBusy);
+  EXPECT_TRUE(firedWhileBusy.load());
   EXPECT_DOUBLE_EQ(ns::Clock::now(), before + 2);
 }
 
