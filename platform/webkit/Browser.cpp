@@ -21,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -572,6 +573,21 @@ std::uint64_t Browser::generation() const {
   return impl_->generation;
 }
 
+namespace {
+// Tests only: the nth thread start from now on fails as std::thread does when
+// the system has no thread to give (0: none fails).
+std::atomic<int> threadStartsBeforeFailure{0};
+
+template <class Work>
+void startDetached(Work&& work) {
+  int left = threadStartsBeforeFailure.load();
+  while (left > 0 && !threadStartsBeforeFailure.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 1) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  std::thread(std::forward<Work>(work)).detach();
+}
+}  // namespace
+
 bool Browser::ensureRunning(std::string* reason) {
   auto& s = *impl_;
   {
@@ -707,7 +723,19 @@ bool Browser::ensureRunning(std::string* reason) {
     s.profile = dir;
     gen = ++s.generation;
   }
-  std::thread([&s, fd = answers[0], gen] { s.readLoop(fd, gen); }).detach();
+  // A browser nobody reads would look alive for ever and answer nothing: with
+  // no thread for its reader it is ended at once, as one that died.
+  try {
+    startDetached([&s, fd = answers[0], gen] { s.readLoop(fd, gen); });
+  } catch (const std::system_error&) {
+    {
+      std::lock_guard lock(s.m);
+      s.fromBrowser = -1;
+    }
+    close(answers[0]);
+    s.ended(gen);
+    return fail("no thread to read the browser");
+  }
 
   // The start is never waited for here: what is sent meanwhile waits in the
   // pipe. A browser that does not answer in time is ended, and every
@@ -719,18 +747,27 @@ bool Browser::ensureRunning(std::string* reason) {
   });
   // A page's download is no file of ours.
   sendWithoutReply("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "");
-  std::thread([&s, gen, limit = startLimitSeconds.load()] {
-    std::unique_lock lock(s.m);
-    const bool answered = s.cv.wait_for(lock, std::chrono::duration<double>(limit), [&] {
-      return gen != s.generation || !s.running || s.answered;
+  try {
+    startDetached([&s, gen, limit = startLimitSeconds.load()] {
+      std::unique_lock lock(s.m);
+      const bool answered = s.cv.wait_for(lock, std::chrono::duration<double>(limit), [&] {
+        return gen != s.generation || !s.running || s.answered;
+      });
+      if (!answered && gen == s.generation) {
+        ns::Log("web page engine: the browser did not answer in time");
+        s.endLocked("the browser did not answer in time");
+      }
     });
-    if (!answered && gen == s.generation) {
-      ns::Log("web page engine: the browser did not answer in time");
-      s.endLocked("the browser did not answer in time");
-    }
-  }).detach();
+  } catch (const std::system_error&) {
+    // Unwatched, a browser that never answers would hold its pages for ever.
+    std::lock_guard lock(s.m);
+    if (gen == s.generation) s.endLocked("no thread to watch the browser's start");
+    return fail("no thread to watch the browser's start");
+  }
   return true;
 }
+
+void Browser::failThreadStartForTesting(int nth) { threadStartsBeforeFailure = nth; }
 
 void Browser::setStartLimitForTesting(double seconds) { startLimitSeconds = seconds > 0 ? seconds : kStartLimitSeconds; }
 

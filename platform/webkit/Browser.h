@@ -55,6 +55,9 @@ class Browser {
   // The start limit (real seconds; 0: the default) for browsers started
   // from now on.
   static void setStartLimitForTesting(double seconds);
+  // Tests only: the nth thread the browser's start asks for from now on
+  // cannot be had (0: every one can).
+  static void failThreadStartForTesting(int nth);
   bool isRunning() const;
   // One number per browser started.
   std::uint64_t generation() const;

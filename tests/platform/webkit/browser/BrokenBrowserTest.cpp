@@ -152,6 +152,49 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
   }
 }
 
+// A browser started while the system has no thread to give (for its reader,
+// or for the watch on its start) is ended at once, its profile with it, and
+// the load fails as one without an engine; the next load starts another.
+TEST_F(BrokenBrowsers, ABrowserWithoutAThreadIsEndedAndTheNextLoadStartsAnother) {
+  struct Case {
+    const char* what;
+    int nth;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"no thread for the reader", 1, "no thread to read the browser"},
+      {"no thread for the watch on its start", 2, "no thread to watch the browser's start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The browser that loaded the last page goes first.
+    if (wk::detail::Browser::shared().isRunning()) {
+      wk::detail::Browser::shared().killForTesting();
+      probe->waitFor("terminated");
+    }
+    const std::uint64_t generation = wk::detail::Browser::shared().generation();
+    useFakeBrowser({});
+    wk::detail::Browser::failThreadStartForTesting(c.nth);
+    load();
+    probe->waitFor("terminated");
+    wk::detail::Browser::failThreadStartForTesting(0);
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "fail-provisional WebErrorDomain 2", "terminated"}));
+    EXPECT_EQ(log.count(c.reason), 1u) << log.all();
+    EXPECT_EQ(wk::detail::Browser::shared().generation(), generation + 1);
+    // Nothing of it is left to wait on: it is not running, and its profile went.
+    ns::RunLoop::main().runUntil(
+        [] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
+    EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
+    EXPECT_FALSE(std::filesystem::exists(wk::detail::Browser::shared().profileFolder()));
+
+    useFakeBrowser({});
+    load();
+    probe->waitForEnd();
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+    EXPECT_EQ(wk::detail::Browser::shared().generation(), generation + 2);
+  }
+}
+
 // A page whose session ends while its load runs (its target went) fails as
 // the end of its web content, never as an address refused; the browser goes
 // on, and the next load makes the view a page again.
