@@ -388,6 +388,17 @@ std::vector<Row> screenRows() {
         "an answer without a numeric \"result\" (\"{}\", a page, the server's error object) would read as "
         "\"result\" 0 and start uploads the server never allowed: the error object and the page are told by the "
         "check, \"{}\" starts nothing"}},
+      // ---- the new generation's recycle bin: any 200 is a listing, one
+      // without a body listing nothing; a 201 is no 200.
+      {kRecycleRoots, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would be listed as a top level without libraries and every stored "
+                     "library forgotten: the check tells it and the records stay"},
+       false, true},
+      {kRecycleListing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would be listed as a level without entries, its stored entries "
+                     "forgotten, and a bin's emptying end as done with nothing deleted: the check tells it and the "
+                     "records stay"},
+       false, true},
   };
 }
 

@@ -127,6 +127,10 @@ inline constexpr std::string_view kWatermarkStage = "watermark stage";
 // screen or a share-in asks before an upload ("/perm1" "check", "upload").
 inline constexpr std::string_view kRename = "/file rename";
 inline constexpr std::string_view kUploadPermission = "upload permission";
+// ---- the new generation's recycle bin: its top level ("/managedoc" "get")
+// and a level's page ("/recycle" "list"), whose every 200 is a listing.
+inline constexpr std::string_view kRecycleRoots = "/managedoc get";
+inline constexpr std::string_view kRecycleListing = "/recycle list";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };

@@ -31,6 +31,9 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"deletetag", "any 200 takes the tag off; its body is not read"},
       {"share switches", "any 200 is the sharing switches' answer; without a body they stay on"},
       {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
+      // ---- the new generation's recycle bin
+      {"/managedoc get", "any 200 lists the bin's top level; without a body it lists nothing"},
+      {"/recycle list", "any 200 lists a level's page; without a body it lists nothing"},
   };
   return listed;
 }

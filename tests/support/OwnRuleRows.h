@@ -273,6 +273,11 @@ inline const std::vector<Rule>& metadataRules() {
       // upload does not start.
       {TransferAnswers::kUploadPermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
        {N, A, N, A, T}},
+      // ---- the new generation's recycle bin
+      // "HTTP status 200 and no error" is a listing, the server's error
+      // object too; one without a body lists nothing.
+      {TransferAnswers::kRecycleRoots, "PXDRecycleEntryRequest", nullptr, true, {A, A, T, A, T}},
+      {TransferAnswers::kRecycleListing, "PXDRecycleListRequest", nullptr, true, {A, A, T, A, T}},
   };
   return rules;
 }
