@@ -399,6 +399,12 @@ std::vector<Row> screenRows() {
                      "forgotten, and a bin's emptying end as done with nothing deleted: the check tells it and the "
                      "records stay"},
        false, true},
+      // ---- the tag suggestions: any 200 is read, one without a body leaving
+      // the list as it was, one without "suggestions" emptying it.
+      {kTagSuggestions, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would empty the suggestions as if no tag began with the text: the "
+                     "check tells it and the list stays"},
+       false, true},
   };
 }
 

@@ -131,6 +131,10 @@ inline constexpr std::string_view kUploadPermission = "upload permission";
 // and a level's page ("/recycle" "list"), whose every 200 is a listing.
 inline constexpr std::string_view kRecycleRoots = "/managedoc get";
 inline constexpr std::string_view kRecycleListing = "/recycle list";
+// ---- the new generation's tag suggestions ("/search" "tagsuggest"), asked
+// by the tag editing and search screens: any 200 is the answer, its
+// "suggestions" the list.
+inline constexpr std::string_view kTagSuggestions = "/search tagsuggest";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };

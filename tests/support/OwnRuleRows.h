@@ -278,6 +278,9 @@ inline const std::vector<Rule>& metadataRules() {
       // object too; one without a body lists nothing.
       {TransferAnswers::kRecycleRoots, "PXDRecycleEntryRequest", nullptr, true, {A, A, T, A, T}},
       {TransferAnswers::kRecycleListing, "PXDRecycleListRequest", nullptr, true, {A, A, T, A, T}},
+      // ---- the tag suggestions: status 200 is the answer, its
+      // "suggestions" (none: an empty list) read where a body came.
+      {TransferAnswers::kTagSuggestions, "PXDSearchTagSuggestRequest", nullptr, true, {A, A, T, A, T}},
   };
   return rules;
 }
