@@ -399,6 +399,17 @@ std::vector<Row> screenRows() {
                      "forgotten, and a bin's emptying end as done with nothing deleted: the check tells it and the "
                      "records stay"},
        false, true},
+      // ---- the new generation's store: a 200's object is the entry's
+      // metadata, "{}" too.
+      {kEntryMetadata, isServersObject, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kErrcode200,
+        "a 200 without a body, or carrying the server's error object, would give nothing, or the error object as the "
+        "entry's metadata (an open, an album save going on with an entry of no name), without a word: the check "
+        "tells it unless the caller asked for silence"},
+       false, true},
+      // The converter finds no libraries in an answer without them: nothing
+      // is merged and nothing told.
+      {kLibraryRoots, hasBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
       // ---- the tag suggestions: any 200 is read, one without a body leaving
       // the list as it was, one without "suggestions" emptying it.
       {kTagSuggestions, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,

@@ -131,6 +131,12 @@ inline constexpr std::string_view kUploadPermission = "upload permission";
 // and a level's page ("/recycle" "list"), whose every 200 is a listing.
 inline constexpr std::string_view kRecycleRoots = "/managedoc get";
 inline constexpr std::string_view kRecycleListing = "/recycle list";
+// ---- the new generation's store: an entry's metadata waited for
+// ("/file" "metadata"), a 200's object being the entry's.
+inline constexpr std::string_view kEntryMetadata = "entry metadata";
+// The libraries listed for a search hit's place ("/entrydoc" "get"): any
+// body is read by the converter, the server's error object too.
+inline constexpr std::string_view kLibraryRoots = "/entrydoc get";
 // ---- the new generation's tag suggestions ("/search" "tagsuggest"), asked
 // by the tag editing and search screens: any 200 is the answer, its
 // "suggestions" the list.

@@ -47,6 +47,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/owner get", "a body that is no JSON object is an answer without owners"},
       {"/link getdetail", "any body is the link's details (\"{}\" too); a 200 without one is the caller's alert"},
       {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
+      // ---- the new generation's store
+      {"/entrydoc get", "the libraries' converter reads any body; one without libraries merges nothing"},
   };
   return listed;
 }
@@ -69,6 +71,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/file convertpath", "the conversion hands back any object whole; its caller reads \"namepath\""},
       {"/file playinfo", "the waited play information hands back any object; no \"status\" 2 plays nothing"},
       {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
+      // ---- the new generation's store
+      {"entry metadata", "a 200's object is the entry's metadata, \"{}\" too"},
   };
   return listed;
 }
