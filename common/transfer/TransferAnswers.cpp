@@ -399,6 +399,10 @@ std::vector<Row> screenRows() {
                      "forgotten, and a bin's emptying end as done with nothing deleted: the check tells it and the "
                      "records stay"},
        false, true},
+      {kRecycleSize, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would add a size of 0 and show the properties with a total the bin "
+                     "does not hold: the check tells it and no properties show"},
+       false, true},
       // ---- the new generation's store: a 200's object is the entry's
       // metadata, "{}" too.
       {kEntryMetadata, isServersObject, 0, 1, road, ErrcodeUnder200::Told, true,

@@ -131,6 +131,9 @@ inline constexpr std::string_view kUploadPermission = "upload permission";
 // and a level's page ("/recycle" "list"), whose every 200 is a listing.
 inline constexpr std::string_view kRecycleRoots = "/managedoc get";
 inline constexpr std::string_view kRecycleListing = "/recycle list";
+// The size of a bin's entry for its properties ("/dir" "size", "recycle"):
+// a 200's size, 0 where it names none.
+inline constexpr std::string_view kRecycleSize = "recycle size";
 // ---- the new generation's store: an entry's metadata waited for
 // ("/file" "metadata"), a 200's object being the entry's.
 inline constexpr std::string_view kEntryMetadata = "entry metadata";

@@ -34,6 +34,7 @@ inline const std::vector<Listed>& takingAnyBody() {
       // ---- the new generation's recycle bin
       {"/managedoc get", "any 200 lists the bin's top level; without a body it lists nothing"},
       {"/recycle list", "any 200 lists a level's page; without a body it lists nothing"},
+      {"recycle size", "any 200 adds its entry's size, 0 where it names none"},
       // ---- the tag suggestions
       {"/search tagsuggest", "any 200 is the suggestions' answer; without a body the list stays"},
   };

@@ -278,6 +278,8 @@ inline const std::vector<Rule>& metadataRules() {
       // object too; one without a body lists nothing.
       {TransferAnswers::kRecycleRoots, "PXDRecycleEntryRequest", nullptr, true, {A, A, T, A, T}},
       {TransferAnswers::kRecycleListing, "PXDRecycleListRequest", nullptr, true, {A, A, T, A, T}},
+      // Status 200 adds the answer's size, 0 where it names none.
+      {TransferAnswers::kRecycleSize, "PXDSizeDocumentRequest", nullptr, true, {A, A, T, A, T}},
       // ---- the new generation's store
       // With status 200 and a body its parsed object is kept, the server's
       // error object too; no body keeps nothing, nothing told.

@@ -297,8 +297,12 @@ void PXDRecycleActionRuns::checkDocumentPropertiesOneByOne() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiSizeRecycle"), std::nullopt,
       [self, request, sizeKey](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
+        const bool sized = pxdrecycle::readListing(
+            TransferAnswers::kRecycleSize, PXDRequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!sized) {
           onMain([self] { self->checkDocumentPropertiesIsSuccess(false); });
           return;
         }

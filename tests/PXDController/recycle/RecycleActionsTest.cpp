@@ -430,5 +430,23 @@ TEST_F(RecycleActionsTest, ALibrarysPropertiesAtTheTopAreWhatItsBinHolds) {
   EXPECT_TRUE(shows(pxddocument::sizeText(held))) << held;
 }
 
+// A folder's size answered with the server's error object under 200 is no
+// size of 0: it is told and no properties show.
+TEST_F(RecycleActionsTest, AFoldersSizeAnsweredWithTheServersErrorObjectIsToldAndShowsNoProperties) {
+  recycle("Alice/Documents");
+  auto screen = openLibrary();
+  server().vlsp().answerError("/dir", "size", 200, 403001, "size refused");
+  performer->calls.clear();
+  option(0, 2);
+  ASSERT_EQ(sent("/dir", "size").size(), 1u);
+  EXPECT_FALSE(shows("大小：")) << "no properties";
+  EXPECT_FALSE(overlayShows(screen->view()));
+  const auto told = reports();
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& line) { return line.find("size refused") != std::string::npos; }),
+            1)
+      << testing::PrintToString(told);
+}
+
 }  // namespace
 }  // namespace recycletest
