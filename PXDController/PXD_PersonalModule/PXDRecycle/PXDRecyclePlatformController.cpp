@@ -44,6 +44,18 @@ constexpr double kRecycleSearchHeight = 44;
 
 double recycleListTop() { return statusBarHeight() + NavigationBarCore::kContentHeight; }
 
+// A level's failed load is told by the first load's check while the screen
+// shows nothing, by the refresh's check after.
+template <class Request>
+std::function<void(const RequestOutcome&)> loadCheck(bool showsNothing, const std::shared_ptr<Request>& request) {
+  return [showsNothing, request](const RequestOutcome& failed) {
+    if (showsNothing)
+      request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+    else
+      request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  };
+}
+
 }  // namespace
 
 std::shared_ptr<PXDRecyclePlatformController> PXDRecyclePlatformController::initWithDocRecycleParent(
@@ -292,12 +304,7 @@ void PXDRecyclePlatformController::entryRecycleRequest() {
 void PXDRecyclePlatformController::entryEnded(const PXDRequestOutcome& outcome,
                                               const std::shared_ptr<PXDRecycleEntryRequest>& request) {
   const bool listed =
-      pxdrecycle::readListing(TransferAnswers::kRecycleRoots, outcome, [this, &request](const RequestOutcome& failed) {
-        if (fetchedResultsArray_.empty())
-          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-        else
-          request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
-      });
+      pxdrecycle::readListing(TransferAnswers::kRecycleRoots, outcome, loadCheck(fetchedResultsArray_.empty(), request));
   if (!listed) {
     endReuestAndRefreshView();
     addNetWorkExceptionNotice(outcome.error);
@@ -334,12 +341,7 @@ void PXDRecyclePlatformController::listingEnded(const PXDRequestOutcome& outcome
                                                 const std::shared_ptr<PXDRecycleListRequest>& request,
                                                 const std::optional<ns::Value>& records) {
   const bool listed =
-      pxdrecycle::readListing(TransferAnswers::kRecycleListing, outcome, [this, &request](const RequestOutcome& failed) {
-        if (fetchedResultsArray_.empty())
-          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-        else
-          request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
-      });
+      pxdrecycle::readListing(TransferAnswers::kRecycleListing, outcome, loadCheck(fetchedResultsArray_.empty(), request));
   if (!listed) {
     // The page is asked again by the next load-more, not skipped.
     if (!isInit_) pageStart_ = lastPageStart_;
