@@ -7,11 +7,13 @@
 #include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/entry/PXDSearchRequest.h"
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
 #include "newgen/requests/metadata/PXDSearchTagSuggestRequest.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/refresh/RefreshAutoStateFooter.h"
@@ -205,7 +207,12 @@ void PXDCategorySearchViewController::startSearchLabels(const std::string& prefi
         [self, request, prefix](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           ns::DispatchQueue::main()->async([self, request, prefix, data, response, error] {
             ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
-            if (PXDRequestOutcome{data, response, error}.isSuccess() && data) {
+            const TransferAnswers::Reading reading = TransferAnswers::read(
+                PXDTransferAnswers::table().row(TransferAnswers::kTagSuggestions),
+                PXDRequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
+                  request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                });
+            if (reading.succeeded() && data) {
               auto answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
               if (answer && answer->isDictionary() && prefix == self->fieldText()) {
                 std::vector<std::string> suggestions;
@@ -214,8 +221,6 @@ void PXDCategorySearchViewController::startSearchLabels(const std::string& prefi
                     if (tag.isString()) suggestions.push_back(tag.string());
                 self->labelArray_ = std::move(suggestions);
               }
-            } else {
-              request->checkDataException_withResponse_withError(data, response, error);
             }
             self->reloadCurrentViewWithRequestData();
           });

@@ -388,6 +388,38 @@ std::vector<Row> screenRows() {
         "an answer without a numeric \"result\" (\"{}\", a page, the server's error object) would read as "
         "\"result\" 0 and start uploads the server never allowed: the error object and the page are told by the "
         "check, \"{}\" starts nothing"}},
+      // ---- the new generation's recycle bin: any 200 is a listing, one
+      // without a body listing nothing; a 201 is no 200.
+      {kRecycleRoots, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would be listed as a top level without libraries and every stored "
+                     "library forgotten: the check tells it and the records stay"},
+       false, true},
+      {kRecycleListing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would be listed as a level without entries, its stored entries "
+                     "forgotten, and a bin's emptying end as done with nothing deleted: the check tells it and the "
+                     "records stay"},
+       false, true},
+      {kRecycleSize, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would add a size of 0 and show the properties with a total the bin "
+                     "does not hold: the check tells it and no properties show"},
+       false, true},
+      // ---- the new generation's store: a 200's object is the entry's
+      // metadata, "{}" too.
+      {kEntryMetadata, isServersObject, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kErrcode200,
+        "a 200 without a body, or carrying the server's error object, would give nothing, or the error object as the "
+        "entry's metadata (an open, an album save going on with an entry of no name), without a word: the check "
+        "tells it unless the caller asked for silence"},
+       false, true},
+      // The converter finds no libraries in an answer without them: nothing
+      // is merged and nothing told.
+      {kLibraryRoots, hasBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // ---- the tag suggestions: any 200 is read, one without a body leaving
+      // the list as it was, one without "suggestions" emptying it.
+      {kTagSuggestions, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would empty the suggestions as if no tag began with the text: the "
+                     "check tells it and the list stays"},
+       false, true},
   };
 }
 

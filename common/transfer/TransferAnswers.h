@@ -127,6 +127,23 @@ inline constexpr std::string_view kWatermarkStage = "watermark stage";
 // screen or a share-in asks before an upload ("/perm1" "check", "upload").
 inline constexpr std::string_view kRename = "/file rename";
 inline constexpr std::string_view kUploadPermission = "upload permission";
+// ---- the new generation's recycle bin: its top level ("/managedoc" "get")
+// and a level's page ("/recycle" "list"), whose every 200 is a listing.
+inline constexpr std::string_view kRecycleRoots = "/managedoc get";
+inline constexpr std::string_view kRecycleListing = "/recycle list";
+// The size of a bin's entry for its properties ("/dir" "size", "recycle"):
+// a 200's size, 0 where it names none.
+inline constexpr std::string_view kRecycleSize = "recycle size";
+// ---- the new generation's store: an entry's metadata waited for
+// ("/file" "metadata"), a 200's object being the entry's.
+inline constexpr std::string_view kEntryMetadata = "entry metadata";
+// The libraries listed for a search hit's place ("/entrydoc" "get"): any
+// body is read by the converter, the server's error object too.
+inline constexpr std::string_view kLibraryRoots = "/entrydoc get";
+// ---- the new generation's tag suggestions ("/search" "tagsuggest"), asked
+// by the tag editing and search screens: any 200 is the answer, its
+// "suggestions" the list.
+inline constexpr std::string_view kTagSuggestions = "/search tagsuggest";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };

@@ -4,8 +4,10 @@
 
 #include "common/store/DocRelationHelpers.h"
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/UUID.h"
 
 ns::Date PXDData::getDateFromNumberTime(const ns::Value& time) {
@@ -92,14 +94,13 @@ std::optional<ns::Dictionary> PXDData::getObjectMetadataMessage_WithRequestFlag_
   // Waited for on the request's own session: bounded by the time-out on
   // the main thread.
   PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-  auto metadata = outcome.isSuccess() ? RequestAnswer::dictionary(outcome.data) : std::nullopt;
-  // A 200 without the file's object (no body either) is no metadata: told
-  // as the check tells any answer it cannot read.
-  if (!metadata && requestFlag != "InsertNewFile") {
-    const PXDRequestOutcome failed = outcome.isSuccess() ? outcome.asUnreadable() : outcome;
-    request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-  }
-  return metadata;
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      PXDTransferAnswers::table().row(TransferAnswers::kEntryMetadata), outcome,
+      [&request, &requestFlag](const RequestOutcome& failed) {
+        if (requestFlag != "InsertNewFile")
+          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  return reading.succeeded() ? reading.object : std::nullopt;
 }
 
 void PXDData::getSpecialFilesFromArray(const Records& items) {

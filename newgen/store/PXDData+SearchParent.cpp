@@ -4,12 +4,14 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/TreeEntries.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/reachability/Reachability.h"
 
@@ -35,13 +37,14 @@ void refreshLibraryRoots() {
     // Waited for on the request's own session: bounded by the time-out on
     // the main thread.
     PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-    if (!outcome.isSuccess()) {
-      ns::DispatchQueue::main()->async([request, outcome] {
-        request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-      });
-      return std::nullopt;
-    }
-    if (!outcome.data) return std::nullopt;
+    const TransferAnswers::Reading reading = TransferAnswers::read(
+        PXDTransferAnswers::table().row(TransferAnswers::kLibraryRoots), outcome,
+        [&request](const RequestOutcome& failed) {
+          ns::DispatchQueue::main()->async([request, failed] {
+            request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+          });
+        });
+    if (!reading.answered()) return std::nullopt;
     return PXDListDocumentRootRequestConverter().completion()(outcome.data);
   };
   calls.reachable = deviceReachable;

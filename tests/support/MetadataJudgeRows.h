@@ -31,6 +31,12 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"deletetag", "any 200 takes the tag off; its body is not read"},
       {"share switches", "any 200 is the sharing switches' answer; without a body they stay on"},
       {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
+      // ---- the new generation's recycle bin
+      {"/managedoc get", "any 200 lists the bin's top level; without a body it lists nothing"},
+      {"/recycle list", "any 200 lists a level's page; without a body it lists nothing"},
+      {"recycle size", "any 200 adds its entry's size, 0 where it names none"},
+      // ---- the tag suggestions
+      {"/search tagsuggest", "any 200 is the suggestions' answer; without a body the list stays"},
   };
   return listed;
 }
@@ -42,6 +48,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/owner get", "a body that is no JSON object is an answer without owners"},
       {"/link getdetail", "any body is the link's details (\"{}\" too); a 200 without one is the caller's alert"},
       {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
+      // ---- the new generation's store
+      {"/entrydoc get", "the libraries' converter reads any body; one without libraries merges nothing"},
   };
   return listed;
 }
@@ -64,6 +72,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/file convertpath", "the conversion hands back any object whole; its caller reads \"namepath\""},
       {"/file playinfo", "the waited play information hands back any object; no \"status\" 2 plays nothing"},
       {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
+      // ---- the new generation's store
+      {"entry metadata", "a 200's object is the entry's metadata, \"{}\" too"},
   };
   return listed;
 }

@@ -273,6 +273,23 @@ inline const std::vector<Rule>& metadataRules() {
       // upload does not start.
       {TransferAnswers::kUploadPermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
        {N, A, N, A, T}},
+      // ---- the new generation's recycle bin
+      // "HTTP status 200 and no error" is a listing, the server's error
+      // object too; one without a body lists nothing.
+      {TransferAnswers::kRecycleRoots, "PXDRecycleEntryRequest", nullptr, true, {A, A, T, A, T}},
+      {TransferAnswers::kRecycleListing, "PXDRecycleListRequest", nullptr, true, {A, A, T, A, T}},
+      // Status 200 adds the answer's size, 0 where it names none.
+      {TransferAnswers::kRecycleSize, "PXDSizeDocumentRequest", nullptr, true, {A, A, T, A, T}},
+      // ---- the new generation's store
+      // With status 200 and a body its parsed object is kept, the server's
+      // error object too; no body keeps nothing, nothing told.
+      {TransferAnswers::kEntryMetadata, "PXDGetObjectInfoRequest", nullptr, false, {N, A, T, A, T}},
+      // With status 200 the body is kept for the converter, which finds no
+      // libraries in "{}" or the server's error object: nothing merged.
+      {TransferAnswers::kLibraryRoots, "PXDListDocumentRootRequest", nullptr, true, {N, A, T, H, T}},
+      // ---- the tag suggestions: status 200 is the answer, its
+      // "suggestions" (none: an empty list) read where a body came.
+      {TransferAnswers::kTagSuggestions, "PXDSearchTagSuggestRequest", nullptr, true, {A, A, T, A, T}},
   };
   return rules;
 }

@@ -1,4 +1,5 @@
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/request/AnsweredSuccess.h"
@@ -310,12 +311,13 @@ void PXDAddDocumentTagsViewController::startSearchTags(const std::string& text) 
             auto self = weak.lock();
             if (!self) return;
             tagNetworkIndicator(false);
-            const PXDRequestOutcome outcome{data, response, error};
-            if (outcome.isSuccess()) {
+            const TransferAnswers::Reading reading = TransferAnswers::read(
+                PXDTransferAnswers::table().row(TransferAnswers::kTagSuggestions),
+                PXDRequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
+                  request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+                });
+            if (reading.succeeded())
               if (auto answer = tagAnswerJSON(data)) self->searchArr_ = tagTextsOf((*answer)["suggestions"]);
-            } else {
-              request->checkDataException_withResponse_withError(data, response, error);
-            }
             self->tableView_->reloadData();
           });
         });

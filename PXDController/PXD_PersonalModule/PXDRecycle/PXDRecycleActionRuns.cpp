@@ -8,6 +8,7 @@
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
 #include "newgen/requests/recycle/PXDRecycleListRequest.h"
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/requests/recycle/PXDRecycleListRequestConverter.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -207,11 +208,15 @@ void PXDRecycleActionRuns::emptyWholeBin() {
       [self, request, bin](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         // The converter keeps the answer's server time on this queue.
         std::optional<ns::Value> entries;
-        const bool ok = PXDRequestOutcome{data, response, error}.isSuccess();
-        if (ok) entries = PXDRecycleListRequestConverter::convert(data);
-        onMain([self, request, bin, ok, entries, data, response, error] {
-          if (!ok) {
-            request->refreshCheckDataException_withResponse_withError(data, response, error);
+        const PXDRequestOutcome outcome{data, response, error};
+        if (pxdrecycle::isListing(TransferAnswers::kRecycleListing, outcome))
+          entries = PXDRecycleListRequestConverter::convert(data);
+        onMain([self, request, bin, entries, outcome] {
+          const bool listed = pxdrecycle::readListing(
+              TransferAnswers::kRecycleListing, outcome, [&request](const RequestOutcome& failed) {
+                request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          if (!listed) {
             self->FinishHandleRefreshPage(false);
             return;
           }
@@ -292,8 +297,12 @@ void PXDRecycleActionRuns::checkDocumentPropertiesOneByOne() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiSizeRecycle"), std::nullopt,
       [self, request, sizeKey](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
+        const bool sized = pxdrecycle::readListing(
+            TransferAnswers::kRecycleSize, PXDRequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!sized) {
           onMain([self] { self->checkDocumentPropertiesIsSuccess(false); });
           return;
         }

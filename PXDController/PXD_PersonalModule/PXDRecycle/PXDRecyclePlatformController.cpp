@@ -12,6 +12,7 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/requests/recycle/PXDRecycleEntryRequest.h"
 #include "newgen/requests/recycle/PXDRecycleEntryRequestConverter.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
@@ -42,6 +43,18 @@ const ui::Color kRecycleSearchStrip{244 / 255.0, 243 / 255.0, 244 / 255.0, 1};
 constexpr double kRecycleSearchHeight = 44;
 
 double recycleListTop() { return statusBarHeight() + NavigationBarCore::kContentHeight; }
+
+// A level's failed load is told by the first load's check while the screen
+// shows nothing, by the refresh's check after.
+template <class Request>
+std::function<void(const RequestOutcome&)> loadCheck(bool showsNothing, const std::shared_ptr<Request>& request) {
+  return [showsNothing, request](const RequestOutcome& failed) {
+    if (showsNothing)
+      request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+    else
+      request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+  };
+}
 
 }  // namespace
 
@@ -290,11 +303,9 @@ void PXDRecyclePlatformController::entryRecycleRequest() {
 
 void PXDRecyclePlatformController::entryEnded(const PXDRequestOutcome& outcome,
                                               const std::shared_ptr<PXDRecycleEntryRequest>& request) {
-  if (!outcome.isSuccess()) {
-    if (fetchedResultsArray_.empty())
-      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    else
-      request->refreshCheckDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  const bool listed =
+      pxdrecycle::readListing(TransferAnswers::kRecycleRoots, outcome, loadCheck(fetchedResultsArray_.empty(), request));
+  if (!listed) {
     endReuestAndRefreshView();
     addNetWorkExceptionNotice(outcome.error);
     return;
@@ -320,7 +331,8 @@ void PXDRecyclePlatformController::listRecycleRequest(const std::string& sortWay
         PXDRequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
         std::optional<ns::Value> records;
         // The converter keeps the answer's server time.
-        if (outcome.isSuccess()) records = PXDRecycleListRequestConverter().completion()(outcome.data);
+        if (pxdrecycle::isListing(TransferAnswers::kRecycleListing, outcome))
+          records = PXDRecycleListRequestConverter().completion()(outcome.data);
         onMain([self, request, outcome, records] { self->listingEnded(outcome, request, records); });
       });
 }
@@ -328,11 +340,9 @@ void PXDRecyclePlatformController::listRecycleRequest(const std::string& sortWay
 void PXDRecyclePlatformController::listingEnded(const PXDRequestOutcome& outcome,
                                                 const std::shared_ptr<PXDRecycleListRequest>& request,
                                                 const std::optional<ns::Value>& records) {
-  if (!outcome.isSuccess()) {
-    if (fetchedResultsArray_.empty())
-      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    else
-      request->refreshCheckDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  const bool listed =
+      pxdrecycle::readListing(TransferAnswers::kRecycleListing, outcome, loadCheck(fetchedResultsArray_.empty(), request));
+  if (!listed) {
     // The page is asked again by the next load-more, not skipped.
     if (!isInit_) pageStart_ = lastPageStart_;
     endReuestAndRefreshView();

@@ -18,6 +18,15 @@ RetentionAnswer readRetention(const RequestOutcome& outcome, const std::function
   return {outcome.isSuccess() ? RetentionAnswer::Kind::Refused : RetentionAnswer::Kind::Failed, {}};
 }
 
+bool isListing(std::string_view request, const RequestOutcome& outcome) {
+  return TransferAnswers::judge(PXDTransferAnswers::table(), request, outcome) == TransferAnswers::Verdict::Success;
+}
+
+bool readListing(std::string_view request, const RequestOutcome& outcome,
+                 const std::function<void(const RequestOutcome&)>& check) {
+  return TransferAnswers::read(PXDTransferAnswers::table().row(request), outcome, check).succeeded();
+}
+
 std::shared_ptr<PXDCategoryCell> recycleRow(ui::TableView& tableView, const std::shared_ptr<DocRecycle>& record,
                                             std::weak_ptr<openSwipeTableViewCellDelegate> swipeDelegate,
                                             std::weak_ptr<PXDCategoryCellDelegate> rowDelegate) {

@@ -59,4 +59,14 @@ struct RetentionAnswer {
 };
 RetentionAnswer readRetention(const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check);
 
+// Whether the bin's top level's (TransferAnswers::kRecycleRoots), a
+// level's (kRecycleListing) or an entry's size's (kRecycleSize) answer is
+// its request's success, by its judge row; read where the answer comes,
+// before the converter keeps its server time.
+bool isListing(std::string_view request, const RequestOutcome& outcome);
+// The same, a failure told by `check` (the screen's first or refresh
+// check, the size's check).
+bool readListing(std::string_view request, const RequestOutcome& outcome,
+                 const std::function<void(const RequestOutcome&)>& check);
+
 }  // namespace pxdrecycle

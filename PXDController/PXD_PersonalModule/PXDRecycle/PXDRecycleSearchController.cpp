@@ -14,6 +14,7 @@
 #include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "newgen/requests/recycle/PXDRecycleListRequest.h"
+#include "common/transfer/TransferAnswers.h"
 #include "newgen/requests/recycle/PXDRecycleListRequestConverter.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/JSON.h"
@@ -209,10 +210,12 @@ void PXDRecycleSearchController::startSearch_index_nextPosition(const std::strin
         [self, request, text, nextPosition](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                             ns::ErrorPtr error) {
           onMain([] { ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false); });
-          if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-            request->refreshCheckDataException_withResponse_withError(data, response, error);
-            return;
-          }
+          const bool listed = pxdrecycle::readListing(
+              TransferAnswers::kRecycleListing, PXDRequestOutcome{data, response, error},
+              [&request](const RequestOutcome& failed) {
+                request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          if (!listed) return;
           if (!data) return;
           std::optional<ns::Value> entries = PXDRecycleListRequestConverter().completion()(data);
           ns::Array list = entries && entries->isArray() ? entries->array() : ns::Array{};
@@ -341,9 +344,14 @@ void PXDRecycleSearchController::listRecycleRequest(const std::string& sortWay) 
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         PXDRequestOutcome outcome{data, response, error};
         std::optional<ns::Value> records;
-        if (outcome.isSuccess()) records = PXDRecycleListRequestConverter().completion()(data);
+        if (pxdrecycle::isListing(TransferAnswers::kRecycleListing, outcome))
+          records = PXDRecycleListRequestConverter().completion()(data);
         onMain([self, request, outcome, records] {
-          if (outcome.isSuccess()) {
+          const bool listed = pxdrecycle::readListing(
+              TransferAnswers::kRecycleListing, outcome, [&request](const RequestOutcome& failed) {
+                request->refreshCheckDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          if (listed) {
             auto old = PXDData::getFetchResultWithFetchName_withFetchVariables(
                 "FETCH_CHILDDOCRECYCLE_BY_PARENT",
                 ns::Dictionary{{"DOCID", self->docRecycleParent_ ? self->docRecycleParent_->docID().value_or("")
@@ -359,7 +367,6 @@ void PXDRecycleSearchController::listRecycleRequest(const std::string& sortWay) 
               self->searchResult_.insert(self->searchResult_.end(), rows.begin(), rows.end());
             }
           } else {
-            request->refreshCheckDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
             self->addNetWorkExceptionNotice(outcome.error);
           }
           self->endReuestAndRefreshView();

@@ -209,6 +209,25 @@ TEST_F(TagsScreen, ASuggestionFillsTheFieldAndPendingChipsComeAndGo) {
   EXPECT_EQ(sent("/file") + sent("/dir"), 0u);
 }
 
+// A suggestion answer that is the server's error object under 200 is told
+// and leaves the suggestions as they were.
+TEST_F(TagsScreen, ASuggestionAnswerThatIsTheServersErrorObjectIsToldAndKeepsTheList) {
+  org().setTags(docid("Alice/C.txt"), {"Report2026", "Other"});
+  auto screen = openABC();
+  ui::Automation::typeText(screen->textfield(), "Rep");
+  runUntil([&] { return ns::ActivityToken::liveCount() == 0 && !screen->searchArr().empty(); });
+  ASSERT_EQ(screen->searchArr(), Tags{"Report2026"});
+  ASSERT_FALSE(alertUp());
+  vlsp().answerError("/search", "tagsuggest", 200, 404006, "标签已不存在");
+  ui::Automation::typeText(screen->textfield(), "o");
+  runUntil([&] { return ns::ActivityToken::liveCount() == 0 && alertUp(); });
+  EXPECT_TRUE(alertUp()) << "told";
+  EXPECT_TRUE(shows("标签已不存在"));
+  EXPECT_EQ(screen->searchArr(), Tags{"Report2026"});
+  ui::ListAutomation::pickAlertButton(ui::ListAutomation::alertButtonTitles().front());
+  settle();
+}
+
 TEST_F(TagsScreen, ARunAddsThePendingTagsToEachEntryInTurnAndCloses) {
   auto screen = openABC();
   add(screen, "x");

@@ -329,19 +329,40 @@ TEST_F(RecycleActionsTest, EmptyingABinListsItWholeAndDeletesEveryEntryFoldersFi
   EXPECT_TRUE(shows("回收站为空"));
 }
 
+// A listing that failed, or that brought the server's error object under
+// 200, empties nothing and never ends as if the bin were emptied.
 TEST_F(RecycleActionsTest, EmptyingABinWhoseListingFailsDeletesNothingAndDoesNotReload) {
-  binOfFiles(3);
-  auto screen = openLibrary();
-  server().vlsp().clearRequests();
-  server().vlsp().failWith("/recycle", "list", 500);
-  screen->clearAllButtonItemTapped(nullptr);
-  idle();
-  ui::ListAutomation::pickAlertButton("确定");
-  idle();
-  EXPECT_EQ(sent("/recycle", "list").size(), 1u);
-  EXPECT_TRUE(sent("/recycle", "delete").empty());
-  EXPECT_FALSE(overlayShows(screen->view()));
-  EXPECT_EQ(screen->fetchedResultsArray().size(), 3u);
+  for (const bool under200 : {false, true}) {
+    SCOPED_TRACE(under200 ? "200 errcode" : "500");
+    startServer({});
+    binOfFiles(3);
+    auto screen = openLibrary();
+    server().vlsp().clearRequests();
+    if (under200)
+      server().vlsp().on("/recycle", "list", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+        out.jsonText(R"({"errcode": 403001, "errmsg": "bin refused"})");
+      });
+    else
+      server().vlsp().failWith("/recycle", "list", 500);
+    performer->calls.clear();
+    screen->clearAllButtonItemTapped(nullptr);
+    idle();
+    ui::ListAutomation::pickAlertButton("确定");
+    idle();
+    EXPECT_EQ(sent("/recycle", "list").size(), 1u);
+    EXPECT_TRUE(sent("/recycle", "delete").empty());
+    EXPECT_FALSE(overlayShows(screen->view()));
+    EXPECT_EQ(screen->fetchedResultsArray().size(), 3u);
+    if (under200) {
+      const auto told = reports();
+      EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                              [](const std::string& line) { return line.find("bin refused") != std::string::npos; }),
+                1)
+          << testing::PrintToString(told);
+    }
+    store->setIsAlertAppeared(false);
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+  }
 }
 
 // ---- properties
@@ -407,6 +428,24 @@ TEST_F(RecycleActionsTest, ALibrarysPropertiesAtTheTopAreWhatItsBinHolds) {
   EXPECT_TRUE(shows("总大小："));
   EXPECT_FALSE(shows("保留天数："));
   EXPECT_TRUE(shows(pxddocument::sizeText(held))) << held;
+}
+
+// A folder's size answered with the server's error object under 200 is no
+// size of 0: it is told and no properties show.
+TEST_F(RecycleActionsTest, AFoldersSizeAnsweredWithTheServersErrorObjectIsToldAndShowsNoProperties) {
+  recycle("Alice/Documents");
+  auto screen = openLibrary();
+  server().vlsp().answerError("/dir", "size", 200, 403001, "size refused");
+  performer->calls.clear();
+  option(0, 2);
+  ASSERT_EQ(sent("/dir", "size").size(), 1u);
+  EXPECT_FALSE(shows("大小：")) << "no properties";
+  EXPECT_FALSE(overlayShows(screen->view()));
+  const auto told = reports();
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& line) { return line.find("size refused") != std::string::npos; }),
+            1)
+      << testing::PrintToString(told);
 }
 
 }  // namespace

@@ -205,6 +205,51 @@ TEST_F(RecycleListingTest, ARetentionObjectIsTheKeepingAndItsErrorObjectIsTold) 
   }
 }
 
+// The server's error object under 200 is no listing, at the top level and
+// on a library's level: it is told, and the records and rows the screen
+// shows stay as they were.
+TEST_F(RecycleListingTest, TheServersErrorObjectUnder200IsToldAndForgetsNoLevelOrEntry) {
+  struct Case {
+    const char* level;
+    bool top;
+  };
+  for (const Case c : {Case{"top level", true}, Case{"library level", false}}) {
+    SCOPED_TRACE(c.level);
+    startServer({});
+    binOfFiles(3);
+    auto screen = c.top ? openTopLevel() : openLibrary();
+    const std::size_t shown = screen->fetchedResultsArray().size();
+    ASSERT_GT(shown, 0u);
+    const std::size_t stored = c.top ? PXDData::getFetchResultWithFetchName_withFetchVariables(
+                                           "FETCH_DOCRECYCLE_BY_ISROOT", ns::Dictionary{{"ISROOT", true}})
+                                           .size()
+                                     : storedUnder(library()).size();
+    auto refused = [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.jsonText(R"({"errcode": 403001, "errmsg": "bin refused"})");
+    };
+    if (c.top)
+      server().korp().on("/managedoc", "get", refused);
+    else
+      server().vlsp().on("/recycle", "list", refused);
+    performer->calls.clear();
+    screen->refreshData();
+    idle();
+    EXPECT_EQ(screen->fetchedResultsArray().size(), shown);
+    EXPECT_EQ(c.top ? PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCRECYCLE_BY_ISROOT",
+                                                                              ns::Dictionary{{"ISROOT", true}})
+                          .size()
+                    : storedUnder(library()).size(),
+              stored);
+    EXPECT_EQ(emptyText(screen), "");
+    const auto told = reports();
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [](const std::string& line) { return line.find("bin refused") != std::string::npos; }),
+              1)
+        << testing::PrintToString(told);
+    store->setIsAlertAppeared(false);
+  }
+}
+
 TEST_F(RecycleListingTest, GridItemsAreSizedByTheDevice) {
   struct Case {
     bool pad;

@@ -108,6 +108,29 @@ TEST_F(RecycleSearchTest, AfterARestoreTheHitsOfTheFieldAreListedAgainTwentyToAP
   EXPECT_FALSE(overlayShows(search->view()));
 }
 
+// A search answered with the server's error object under 200 is told, and
+// never shown as a search without hits.
+TEST_F(RecycleSearchTest, ASearchAnsweredWithTheServersErrorObjectIsToldNotShownAsNoHit) {
+  auto search = openSearch();
+  ASSERT_TRUE(search);
+  ui::Automation::typeText(search->searchTextField(), "f0");
+  idle();
+  ASSERT_EQ(search->searchResult().size(), 3u);
+  server().vlsp().on("/recycle", "list", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.jsonText(R"({"errcode": 403001, "errmsg": "bin refused"})");
+  });
+  performer->calls.clear();
+  ui::Automation::typeText(search->searchTextField(), "1");
+  idle();
+  ASSERT_FALSE(sent("/recycle", "list").empty());
+  EXPECT_FALSE(shows("抱歉，没有找到符合条件的结果～")) << "no answer is no hit";
+  const auto told = reports();
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& line) { return line.find("bin refused") != std::string::npos; }),
+            1)
+      << testing::PrintToString(told);
+}
+
 TEST(RecycleSearchModuleTarget, ThePersonalModuleNamesTheSearchScreensClass) {
   Target_PersonalModule::registerWithRouter();
   auto token = ModuleRouter::sharedInstance().Action_PXDRecycleSearchControllerType();

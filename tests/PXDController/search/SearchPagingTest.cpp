@@ -222,6 +222,30 @@ TEST_F(SearchPagingTest, AFirstPageWithoutHitsShowsTheNoResultViewAndNoMoreData)
   EXPECT_TRUE(search->noSearchResultLabel()->superview());
 }
 
+// The server's error object under 200 is no list of suggestions: it is
+// told, never read as no tag beginning with the text.
+TEST_F(SearchPagingTest, ASuggestionAnswerThatIsTheServersErrorObjectIsTold) {
+  org().setTags(docid("Alice/Box/quarter.txt"), {"机器", "机密"});
+  auto search = searchFrom({"Alice", "Box"});
+  ASSERT_TRUE(search);
+  ui::Automation::tap(search->documentLabelButton());
+  type(search, "机");
+  later(1);
+  ASSERT_EQ(search->labelArray().size(), 2u);
+  // The class's own code: the full-text search is not installed.
+  performer->calls.clear();
+  server().vlsp().answerError("/search", "tagsuggest", 200, 500011, "not installed");
+  type(search, "器");
+  later(1);
+  EXPECT_EQ(server().vlsp().requestsFor("/search", "tagsuggest").back().json["prefix"].stringValue(), "机器");
+  const auto told = reports();
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& line) { return line.find("全文检索未安装") != std::string::npos; }),
+            1)
+      << testing::PrintToString(told);
+  EXPECT_EQ(search->taskCount(), 0u);
+}
+
 TEST_F(SearchPagingTest, ASuggestionAnswerAfterTheTextChangedIsDroppedButEndsItsTask) {
   org().setTags(docid("Alice/Box/quarter.txt"), {"机器", "机密"});
   auto search = searchFrom({"Alice", "Box"});

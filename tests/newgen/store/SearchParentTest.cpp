@@ -258,6 +258,12 @@ TEST_F(SearchParent, MetadataIsWaitedForAndFailuresFollowTheFlag) {
     EXPECT_FALSE(PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string(c.flag),
                                                                                std::string("readme.txt")));
     EXPECT_EQ(performer_->calls.empty(), !c.told);
+    // The server's error object under 200 is no metadata either.
+    performer_->calls.clear();
+    vlsp().answerError("/file", "metadata", 200, 404006, "gone");
+    EXPECT_FALSE(PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string(c.flag),
+                                                                               std::string("readme.txt")));
+    EXPECT_EQ(performer_->calls.empty(), !c.told);
   }
 
   // A 200 answer that is no JSON object gives nothing.
