@@ -1,6 +1,7 @@
 #include "common/transfer/JudgedReading.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/request/RequestTableCheck.h"
 #include "common/transfer/UploadSteps.h"
 
 namespace TransferAnswers {
@@ -8,6 +9,11 @@ namespace TransferAnswers {
 bool refusedUnderSuccessStatus(const Row& row, const RequestOutcome& outcome) {
   const long status = outcome.statusCode();
   return UploadSteps::isSuccessStatus(status) && !(row.only200 && status != 200);
+}
+
+std::optional<std::int64_t> refusedErrcode(const Row& row, const RequestOutcome& outcome) {
+  if (judge(row, outcome) != Verdict::Refused) return std::nullopt;
+  return RequestTableCheck::errcodeOf(outcome.data);
 }
 
 RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {
