@@ -91,10 +91,10 @@ void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row
   store.setEnable_user_doc_out_link_share(answer.get("enable_user_doc_out_link_share").boolValue());
 }
 
-std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome) {
-  auto answer = answerObject(outcome);
-  if (!answer || !answer->get("msgs").isArray()) return std::nullopt;
-  return unreadMessageCount(answer->get("msgs").array());
+std::optional<std::uint64_t> unreadCountOfAnswer(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
+  if (!reading.succeeded() || !reading.object) return std::nullopt;
+  return unreadMessageCount(reading.object->get("msgs").array());
 }
 
 void keepUserRecord(DataStoreCore& store, const TransferAnswers::Table& judge, const RequestOutcome& outcome,

@@ -39,9 +39,10 @@ void keepConfigAnswer(DataStoreCore& store, const std::shared_ptr<PXDCoreDataOpe
 // an answer that is no object, closes it).
 void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
-// The unread count of a message answer of status 200 whose "msgs" is a
-// list; nothing for any other outcome (the count stays).
-std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome);
+// The unread count of a message list that `row` (TransferAnswers::kMessageList)
+// takes: a 200 whose "msgs" is a list; nothing for any other outcome (the
+// count stays, nothing told).
+std::optional<std::uint64_t> unreadCountOfAnswer(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
 // A user-information answer its generation's judge row takes for a record
 // becomes the store's userMessage; with a "name" the name and account (none

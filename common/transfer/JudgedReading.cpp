@@ -2,13 +2,11 @@
 
 #include "common/request/AnswerReading.h"
 #include "common/request/RequestTableCheck.h"
-#include "common/transfer/UploadSteps.h"
 
 namespace TransferAnswers {
 
 bool refusedUnderSuccessStatus(const Row& row, const RequestOutcome& outcome) {
-  const long status = outcome.statusCode();
-  return UploadSteps::isSuccessStatus(status) && !(row.only200 && status != 200);
+  return isSuccessStatusOf(row, outcome.statusCode());
 }
 
 std::optional<std::int64_t> refusedErrcode(const Row& row, const RequestOutcome& outcome) {

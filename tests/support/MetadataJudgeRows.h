@@ -31,6 +31,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"deletetag", "any 200 takes the tag off; its body is not read"},
       {"share switches", "any 200 is the sharing switches' answer; without a body they stay on"},
       {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
+      // ---- the play
+      {"/file play", "any body of a 200 or a 206 is the media's, kept byte for byte"},
   };
   return listed;
 }
@@ -64,6 +66,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/file convertpath", "the conversion hands back any object whole; its caller reads \"namepath\""},
       {"/file playinfo", "the waited play information hands back any object; no \"status\" 2 plays nothing"},
       {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
+      // ---- the outside sign-out
+      {"outside sign-out", "the sign-out's parsed answer comes back whole, \"{}\" too; nobody reads it"},
   };
   return listed;
 }
