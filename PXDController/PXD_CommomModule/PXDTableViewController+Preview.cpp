@@ -17,6 +17,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/router/RouterParameters.h"
 #include "common/store/PlayAddress.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/requests/media/PXDVideoKMListRequest.h"
 #include "newgen/requests/media/PXDVideoOLPlayPortRequest.h"
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
@@ -292,18 +293,16 @@ void PXDTableViewController::playFileDocRelation_withType(const std::shared_ptr<
   play->config = PXDData::sharedInstance()->getServerConfig();
   auto info = PXDVideoKMListRequest::initWithGNS_isODL(entry->docID().value_or(""), true);
   auto self = sharedAs<PXDTableViewController>();
+  const TransferAnswers::Row* row = &info->checkedRunRow();
   info->useDefineDataTaskWithRequest_isCheck_handleType_preventViewType_completionHandler(
       ns::URLRequest(), true, std::nullopt, std::nullopt,
-      [self, play](bool success, std::optional<ns::Value> json, std::optional<ns::Data> data, ns::URLResponsePtr,
-                   ns::ErrorPtr) {
+      [self, play, row](bool success, std::optional<ns::Value> json, std::optional<ns::Data> data,
+                        ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (!success) {
-          std::optional<ns::Dictionary> failed;
-          if (data) {
-            auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
-            if (parsed && parsed->isDictionary()) failed = parsed->dictionary();
-          }
           // The scan in progress was told by the request's own check.
-          if (failed && failed->get("errcode").integerValue() == 403205) return;
+          if (TransferAnswers::refusedErrcode(*row, RequestOutcome{std::move(data), std::move(response), std::move(error)}) ==
+              std::optional<std::int64_t>(403205))
+            return;
           self->alertOnMainQueue(lookedUp("抱歉，文件格式不支持！"));
           return;
         }

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/store/ServerSwitches.h"
 #include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/JSON.h"
 
@@ -20,12 +21,7 @@ std::optional<ns::Dictionary> bodyOf(const std::optional<ns::Data>& data) {
 
 bool outLinkHasSwitch(std::int64_t libraryType) { return libraryType == 1 || libraryType == 2; }
 
-bool answerIsUnknownMethod(const std::optional<ns::Data>& data) {
-  auto body = bodyOf(data);
-  if (!body || !body->contains("errcode")) return false;
-  const std::int64_t code = body->get("errcode").integerValue();
-  return code == 400003 || code == 501002;
-}
+bool answerIsUnknownMethod(const std::optional<ns::Data>& data) { return !ServerSwitches::offersRequest(data); }
 
 OutLinkSwitch outLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType) {
   return shareLinkSwitchOf(succeeded, data, libraryType, ShareLinkKind::External);
@@ -37,12 +33,14 @@ const char* shareLinkSwitchKey(std::int64_t libraryType, ShareLinkKind kind) {
   return libraryType == 2 ? "enable_group_doc_out_link_share" : "enable_user_doc_out_link_share";
 }
 
-OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType,
-                                ShareLinkKind kind) {
+namespace {
+
+OutLinkSwitch switchOf(bool succeeded, bool unknownMethod, const std::optional<ns::Data>& data,
+                       std::int64_t libraryType, ShareLinkKind kind) {
   OutLinkSwitch out;
   if (!succeeded) {
     // A server without the share configuration allows the link.
-    out.goOn = answerIsUnknownMethod(data);
+    out.goOn = unknownMethod;
     return out;
   }
   // Only a run without any body leaves the switch as it was.
@@ -53,10 +51,17 @@ OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& d
   return out;
 }
 
+}  // namespace
+
+OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType,
+                                ShareLinkKind kind) {
+  return switchOf(succeeded, !succeeded && answerIsUnknownMethod(data), data, libraryType, kind);
+}
+
 OutLinkSwitch shareLinkSwitchOf(const TransferAnswers::Row& row, const RequestOutcome& outcome,
                                 std::int64_t libraryType, ShareLinkKind kind) {
   const bool succeeded = TransferAnswers::judge(row, outcome) == TransferAnswers::Verdict::Success;
-  return shareLinkSwitchOf(succeeded, outcome.data, libraryType, kind);
+  return switchOf(succeeded, !ServerSwitches::offersRequest(row, outcome), outcome.data, libraryType, kind);
 }
 
 const char* outLinkRefusalText(std::int64_t libraryType) {

@@ -16,8 +16,8 @@
 #include "common/browser/LibraryGroups.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
-#include "common/request/RequestTableCheck.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -262,20 +262,17 @@ void DestinationChooserLevel::listRequest(bool mayRecover) {
       parentDoc_ ? parentDoc_->docID() : std::nullopt, kListingTimeout,
       [self, done, refused](const std::shared_ptr<BaseRequestCore>& request, std::optional<ns::Data> data,
                             ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const bool noPermission = !isSuccessfulRun(error, response) &&
-                                  RequestTableCheck::errcodeOf(data) == std::optional<std::int64_t>(403002);
-        refused->store(noPermission);
         ListingOutcome outcome{std::move(data), std::move(response), std::move(error)};
         ns::DispatchQueue::main()->async(
-            [self, request, outcome, noPermission] { self->handleListAnswer(outcome, request, noPermission); });
+            [self, request, outcome, refused] { refused->store(self->handleListAnswer(outcome, request)); });
         done->signal();
       });
   if (!sent) return;
   done->wait();
-  if (!refused->load()) return;
-  // The refusal's handling (the folder detached) was queued before the
-  // wake-up: the libraries are asked only after it.
+  // The answer's handling (a refused folder detached) was queued before the
+  // wake-up: this waits for it, and the libraries are asked only after it.
   onMainAndWait([] {});
+  if (!refused->load()) return;
   // A folder the user may no longer see: the libraries are listed again,
   // which gives it back its parent or tells the user and empties the level.
   if (mayRecover) return getEntryRequest(true);
@@ -322,20 +319,26 @@ bool DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
   return false;
 }
 
-void DestinationChooserLevel::handleListAnswer(const ListingOutcome& outcome,
-                                               const std::shared_ptr<BaseRequestCore>& request, bool refused) {
-  if (isCancelledRun(outcome.error)) return;
+bool DestinationChooserLevel::handleListAnswer(const ListingOutcome& outcome,
+                                               const std::shared_ptr<BaseRequestCore>& request) {
+  if (isCancelledRun(outcome.error)) return false;
   if (isSuccessfulRun(outcome.error, outcome.response) &&
       host_->mergeFolderAnswer(outcome.data, parentDoc_, chooserReachability() != 0)) {
     listed();
     reReadRows();
-  } else if (refused) {
+    return false;
+  }
+  // The server's refusal under any status, 200 too: no permission for the
+  // folder.
+  if (RequestAnswer::refusedErrcode(RequestOutcome{outcome.data, outcome.response, outcome.error}) ==
+      std::optional<std::int64_t>(403002)) {
     parentDoc_->setParent(nullptr);
     host_->saveTree();
-  } else {
-    failedListing(readAsFailure(outcome), request);
-    reReadRows();
+    return true;
   }
+  failedListing(readAsFailure(outcome), request);
+  reReadRows();
+  return false;
 }
 
 // ---------------------------------------------------------------- the network-error view

@@ -188,8 +188,8 @@ class DestinationChooserLevel : public ui::ViewController,
   void listRequest(bool mayRecover = true);
   // Whether the folder's listing is to follow.
   bool handleEntryAnswer(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request);
-  void handleListAnswer(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request,
-                        bool refused);
+  // Whether the server refused the folder (403002): it is detached.
+  bool handleListAnswer(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request);
   void failedListing(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request);
   // The level marked listed and its error view taken away.
   void listed();

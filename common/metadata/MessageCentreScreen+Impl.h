@@ -13,8 +13,8 @@
 #include "common/metadata/MessageRules.h"
 #include "common/metadata/ShareMessageCellCore.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "common/store/UnreadMessages.h"
 #include "platform/foundation/FileManager.h"
@@ -42,11 +42,6 @@ inline int centreReachability() {
 inline ui::Color centreRGB(double r, double g, double b) {
   return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1);
 }
-inline std::optional<ns::Value> centreParse(const std::optional<ns::Data>& data) {
-  if (!data || data->empty()) return std::nullopt;
-  return ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
-}
-
 }  // namespace messagecentre
 
 template <class Traits>
@@ -163,8 +158,35 @@ void MessageCentreScreen<Traits>::sendGetMessageRequest() {
   // What the answer asks of the screen is done on the main queue before the
   // overlay hides, so the list is in place when the table reloads.
   ns::Semaphore handled;
-  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, RequestAnswer::namesMessages);
-  if (outcome.statusCode() != 200) {
+  // Read by the list's row: what it tells is told here, in the centre's
+  // order.
+  const TransferAnswers::Row& row = Traits::judgeTable().row(TransferAnswers::kMessageList);
+  std::optional<RequestOutcome> told;
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(row, outcome, [&told](const RequestOutcome& failed) { told = failed; });
+  const bool answeredWithoutList =
+      reading.verdict == TransferAnswers::Verdict::Unproven ||
+      (reading.verdict == TransferAnswers::Verdict::Refused && TransferAnswers::refusedUnderSuccessStatus(row, outcome));
+  if (reading.succeeded()) {
+    ns::Array entries = reading.object->get("msgs").array();
+    if (entries.size() >= 2) entries = messagesNewestFirst(std::move(entries));
+    centreOnMain([self, &handled, entries = std::move(entries)] {
+      // Counted before the kinds are filtered.
+      if constexpr (Traits::kMarkAllButton == messagecentre::MarkAllButton::ShownForAnyMessage)
+        self->rightButton_->setHidden(entries.empty());
+      self->messageArray_ = self->makeModelWithArray(entries);
+      self->showExceptionViewWithType(self->messageArray_.empty() ? 1 : 0);
+      handled.signal();
+    });
+  } else if (answeredWithoutList) {
+    // No list: the page shows none; the check tells the server's refusal or
+    // a page, where the row tells it.
+    centreOnMain([self, request, told, &handled] {
+      self->showExceptionViewWithType(1);
+      if (told) request->checkDataException_withResponse_withError(told->data, told->response, told->error);
+      handled.signal();
+    });
+  } else {
     centreOnMain([self, request, outcome, &handled] {
       if (outcome.error && self->messageArray_.empty() && outcome.error->domain() == ns::NSURLErrorDomain)
         self->showExceptionViewWithType(self->setExceptionTypeWithError(outcome.error));
@@ -172,28 +194,6 @@ void MessageCentreScreen<Traits>::sendGetMessageRequest() {
         request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
       handled.signal();
     });
-  } else {
-    const auto answer = messagecentre::centreParse(outcome.data);
-    if (!judged.succeeded || !answer || !answer->isDictionary()) {
-      // No list: the page shows none, and the check tells why (the
-      // server's refusal, or an answer that is none).
-      centreOnMain([self, request, told = judged.forCheck, &handled] {
-        self->showExceptionViewWithType(1);
-        request->checkDataException_withResponse_withError(told.data, told.response, told.error);
-        handled.signal();
-      });
-    } else {
-      ns::Array entries = answer->dictionary().get("msgs").array();
-      if (entries.size() >= 2) entries = messagesNewestFirst(std::move(entries));
-      centreOnMain([self, &handled, entries = std::move(entries)] {
-        // Counted before the kinds are filtered.
-        if constexpr (Traits::kMarkAllButton == messagecentre::MarkAllButton::ShownForAnyMessage)
-          self->rightButton_->setHidden(entries.empty());
-        self->messageArray_ = self->makeModelWithArray(entries);
-        self->showExceptionViewWithType(self->messageArray_.empty() ? 1 : 0);
-        handled.signal();
-      });
-    }
   }
   handled.wait();
 }
@@ -249,12 +249,13 @@ void MessageCentreScreen<Traits>::readMessageRequestWithMsgidArr_andIndexArr(
         // A run that failed on its way, or a 200 carrying the server's error
         // code, marked nothing: the request's check tells it.
         const RequestOutcome outcome{data, response, error};
-        if (TransferAnswers::judge(Traits::judgeTable(), TransferAnswers::kMessageRead, outcome) !=
-                TransferAnswers::Verdict::Success ||
-            outcome.statusCode() != 200) {
-          request->checkDataException_withResponse_withError(data, response, error);
+        if (!TransferAnswers::read(Traits::judgeTable().row(TransferAnswers::kMessageRead), outcome,
+                                   [&request](const RequestOutcome& failed) {
+                                     request->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                        failed.error);
+                                   })
+                 .succeeded())
           return;
-        }
         messagecentre::centreOnMain([weak, kept, oneRow, first] {
           (void)kept;
           auto screen = weak.lock();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "common/metadata/ShareMessageCellCore.h"
+#include "common/request/BaseRequestCore.h"
+#include "common/transfer/TransferAnswers.h"
 
 template <class Traits>
 std::string ShareMessageCellOn<Traits>::text(std::string_view key) const {
@@ -43,7 +45,14 @@ void ShareMessageCellOn<Traits>::lookUpEntry(const std::string& namePath, Lookup
   // Silent: no overlay, and no toast when offline.
   lookup->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       request, std::string("Thumbnail"), std::string(),
-      [answer](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr) { answer(std::move(data), response); });
+      [answer](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        answer(RequestOutcome{std::move(data), std::move(response), std::move(error)});
+      });
+}
+
+template <class Traits>
+const TransferAnswers::Row& ShareMessageCellOn<Traits>::lookupRow() const {
+  return Traits::judgeTable().row(TransferAnswers::kPathLookup);
 }
 
 template <class Traits>

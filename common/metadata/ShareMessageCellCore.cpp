@@ -5,7 +5,9 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/metadata/MessageRules.h"
+#include "common/request/BaseRequestCore.h"
 #include "common/sharing/PermTransferToolCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -217,18 +219,21 @@ void ShareMessageCellCore::getThumbnail() {
   }
   if (method.empty()) return;
   std::weak_ptr<ShareMessageCellCore> weak = sharedAs<ShareMessageCellCore>();
-  lookUpEntry(cellTextOf(record->url), [weak, record, method](std::optional<ns::Data> data, ns::URLResponsePtr response) {
-    if (!data || data->empty()) return;
-    auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
-    const ns::Dictionary answer = parsed && parsed->isDictionary() ? parsed->dictionary() : ns::Dictionary();
-    auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
-    if (http && http->statusCode() == 200) {
-      const ns::Value& docid = answer.get("docid");
+  const TransferAnswers::Row& row = lookupRow();
+  lookUpEntry(cellTextOf(record->url), [weak, record, method, &row](const RequestOutcome& outcome) {
+    // Silent: nothing goes to the lookup's check.
+    const TransferAnswers::Reading reading = TransferAnswers::read(
+        row, outcome, nullptr,
+        {.checksFailures = false, .checksErrcodeUnder200 = false, .checksUnproven = false, .handsOnRefusals = false});
+    if (reading.succeeded() || (reading.handedOn && TransferAnswers::refusedUnderSuccessStatus(row, outcome))) {
+      // The lookup's 200: its entry, when it names one.
+      const ns::Value& docid = reading.object->get("docid");
       auto cell = weak.lock();
       if (cell && docid.isString()) cell->getThumbnailWithDocid_AndMethod(record, docid.stringValue(), method);
       return;
     }
-    if (!refusedForGood(answer.get("errcode").integerValue())) return;
+    const std::optional<std::int64_t> code = TransferAnswers::refusedErrcode(row, outcome);
+    if (!code || !refusedForGood(*code)) return;
     ns::Log("--------fail--------");
     // The thumbnail state is written on the main queue only.
     ns::DispatchQueue::main()->async([record] { record->setCacheStatus(2); });

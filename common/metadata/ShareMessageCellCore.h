@@ -24,10 +24,15 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableViewCell.h"
 
+struct RequestOutcome;
+namespace TransferAnswers {
+struct Row;
+}
+
 class ShareMessageCellCore : public ui::TableViewCell {
  public:
   using ReadMsgBlock = std::function<void(ShareMessageCellCore& cell)>;
-  using LookupAnswer = std::function<void(std::optional<ns::Data> data, ns::URLResponsePtr response)>;
+  using LookupAnswer = std::function<void(const RequestOutcome& outcome)>;
   using ThumbnailBytes = std::function<void(const ns::Data& data)>;
 
   ShareMessageCellCore(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -80,6 +85,8 @@ class ShareMessageCellCore : public ui::TableViewCell {
   // The name-path lookup, silent and without an overlay; the answer comes on
   // the request's own queue, once.
   virtual void lookUpEntry(const std::string& namePath, LookupAnswer answer) = 0;
+  // The generation's judge row of the lookup (TransferAnswers::kPathLookup).
+  virtual const TransferAnswers::Row& lookupRow() const = 0;
   // The share thumbnail's bytes; called only with a picture's bytes.
   virtual void fetchShareThumbnail(const std::string& docid, const std::string& method, ThumbnailBytes handler) = 0;
   // The share-message cache folder, made when missing.
@@ -117,6 +124,7 @@ class ShareMessageCellOn : public ShareMessageCellCore {
   std::optional<std::string> fileTypeOf(const std::string& name) const override;
   std::shared_ptr<ui::Image> cutImage(const std::shared_ptr<ui::Image>& image, ui::Rect rect) const override;
   void lookUpEntry(const std::string& namePath, LookupAnswer answer) override;
+  const TransferAnswers::Row& lookupRow() const override;
   void fetchShareThumbnail(const std::string& docid, const std::string& method, ThumbnailBytes handler) override;
   ns::URL shareMessageFolder() const override;
   std::string validityDateFormat() const override;

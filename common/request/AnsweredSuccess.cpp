@@ -1,6 +1,7 @@
 #include "common/request/AnsweredSuccess.h"
 
 #include "common/request/AnswerReading.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "common/transfer/UploadSteps.h"
 
@@ -41,6 +42,10 @@ ActionAnswer judged(const TransferAnswers::Row& row, const RequestOutcome& outco
 }  // namespace
 
 bool answeredSuccess(const RequestOutcome& outcome) { return judged(kAnyAnswerRow, outcome, nullptr).succeeded; }
+
+std::optional<std::int64_t> refusedErrcode(const RequestOutcome& outcome) {
+  return TransferAnswers::refusedErrcode(kAnyAnswerRow, outcome);
+}
 
 bool anyObject(const ns::Dictionary&) { return true; }
 

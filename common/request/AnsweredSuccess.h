@@ -9,6 +9,9 @@
 // so that the same check tells it in its generation's words.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "common/request/BaseRequestCore.h"
 
 namespace TransferAnswers {
@@ -21,6 +24,10 @@ namespace RequestAnswer {
 // transport error that is not the server's error object (a link's change, a
 // link template), where an empty body is the server's answer.
 bool answeredSuccess(const RequestOutcome& outcome);
+// The "errcode" of the server's error object that reading refuses, under
+// any status (TransferAnswers::refusedErrcode), for a request without a
+// judge row of its own.
+std::optional<std::int64_t> refusedErrcode(const RequestOutcome& outcome);
 
 // What an action's answer must show besides being a JSON object without
 // "errcode".

@@ -2,7 +2,6 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/request/AnswerReading.h"
-#include "common/request/AnsweredSuccess.h"
 #include "common/transfer/JudgedReading.h"
 
 namespace PathLookupCalls {
@@ -102,13 +101,11 @@ std::optional<ns::Value> lookupResult(const TransferAnswers::Row& row, const Req
   return errorPairOf(outcome.data, form);
 }
 
-std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
+std::optional<ns::Value> entryLookupResult(const TransferAnswers::Row& row, const RequestOutcome& outcome,
                                            const std::function<void(const RequestOutcome&)>& check) {
-  const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(
-      outcome, [](const ns::Dictionary& answer) { return answer.get("docid").isString(); });
-  if (judged.succeeded) return RequestAnswer::parse(outcome.data);
-  check(judged.forCheck);
-  return std::nullopt;
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, check);
+  if (!reading.succeeded()) return std::nullopt;
+  return TransferAnswers::answerOf(reading);
 }
 
 std::optional<ns::Value> conversionResult(const TransferAnswers::Row& row, const RequestOutcome& outcome,

@@ -64,11 +64,12 @@ std::optional<ns::Value> errorPairOf(const std::optional<ns::Data>& data, ErrorP
 // (404006) gives nothing, any other the error pair.
 std::optional<ns::Value> lookupResult(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool notCheck,
                                       ErrorPairForm form, const std::function<void()>& check);
-// The lookup of an entry the person opens: its answer only when it names
-// the entry (a "docid"). Any other run goes to `check`, a 200 that is no
-// such answer marked unreadable and the server's error object as it came,
-// and gives nothing.
-std::optional<ns::Value> entryLookupResult(const RequestOutcome& outcome,
+// The lookup of an entry the person opens, read by its row
+// (TransferAnswers::kEntryLookup): its answer only when a 200 names the
+// entry (a "docid"). Any other run goes to `check`, a 200 that is no such
+// answer marked unreadable and the server's error object as it came, and
+// gives nothing.
+std::optional<ns::Value> entryLookupResult(const TransferAnswers::Row& row, const RequestOutcome& outcome,
                                            const std::function<void(const RequestOutcome&)>& check);
 // The conversion's result, read by its row (TransferAnswers::kPathConversion),
 // nothing told: an object under 200 as parsed, an error answer under another

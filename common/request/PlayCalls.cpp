@@ -27,9 +27,10 @@ std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const TransferA
   }));
 }
 
-bool isPlayAnswerToKeep(const RequestOutcome& outcome) {
-  const long status = outcome.statusCode();
-  return !outcome.error && (status == 200 || status == 206);
+bool isPlayAnswerToKeep(BaseRequestCore& request, const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  return TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+           request.checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+         }).succeeded();
 }
 
 }  // namespace PlayCalls

@@ -39,7 +39,10 @@ FileServiceCall::Call play(const std::string& docID, const std::string& reqhost,
 // included, goes through the request's own check and gives nothing.
 std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const TransferAnswers::Row& row,
                                        const RequestOutcome& outcome);
-// The play method's answer is kept for a 200 or a 206 without an error.
-bool isPlayAnswerToKeep(const RequestOutcome& outcome);
+// Whether the play method's answer is kept, read by its row
+// (TransferAnswers::kPlay): any body of a 200 or a 206 is; anything else,
+// the server's error object under 200 too, goes through the request's own
+// check and keeps nothing.
+bool isPlayAnswerToKeep(BaseRequestCore& request, const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
 }  // namespace PlayCalls

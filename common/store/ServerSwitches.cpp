@@ -6,6 +6,7 @@
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/PXDServerConfigRecord.h"
+#include "common/request/RequestTableCheck.h"
 #include "common/request/UserRecordAnswer.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -90,10 +91,10 @@ void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row
   store.setEnable_user_doc_out_link_share(answer.get("enable_user_doc_out_link_share").boolValue());
 }
 
-std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome) {
-  auto answer = answerObject(outcome);
-  if (!answer || !answer->get("msgs").isArray()) return std::nullopt;
-  return unreadMessageCount(answer->get("msgs").array());
+std::optional<std::uint64_t> unreadCountOfAnswer(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
+  if (!reading.succeeded() || !reading.object) return std::nullopt;
+  return unreadMessageCount(reading.object->get("msgs").array());
 }
 
 void keepUserRecord(DataStoreCore& store, const TransferAnswers::Table& judge, const RequestOutcome& outcome,
@@ -125,16 +126,15 @@ std::string internalLinkPrefix(const DataStoreCore& store) {
   return store.OEMConfig().get("KAppInternalLinkPrefix").stringValue();
 }
 
-bool offersRequest(const std::optional<ns::Data>& data) {
-  if (!data) return true;
-  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data),
-                                                                      ns::JSONReadingMutableContainers);
-  if (!json || !json->isDictionary()) return true;
-  const ns::Value* code = json->dictionary().find("errcode");
-  if (!code) return true;
-  const std::int64_t value = code->integerValue();
-  return value != 501002 && value != 400003;
+bool offersRequest(std::optional<std::int64_t> refusedErrcode) {
+  return refusedErrcode != 501002 && refusedErrcode != 400003;
 }
+
+bool offersRequest(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  return offersRequest(TransferAnswers::refusedErrcode(row, outcome));
+}
+
+bool offersRequest(const std::optional<ns::Data>& data) { return offersRequest(RequestTableCheck::errcodeOf(data)); }
 
 std::optional<ns::Value> lenientJSON(const ns::Value& dataOrString) {
   ns::ErrorPtr error;

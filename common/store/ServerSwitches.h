@@ -39,9 +39,10 @@ void keepConfigAnswer(DataStoreCore& store, const std::shared_ptr<PXDCoreDataOpe
 // an answer that is no object, closes it).
 void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
-// The unread count of a message answer of status 200 whose "msgs" is a
-// list; nothing for any other outcome (the count stays).
-std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome);
+// The unread count of a message list that `row` (TransferAnswers::kMessageList)
+// takes: a 200 whose "msgs" is a list; nothing for any other outcome (the
+// count stays, nothing told).
+std::optional<std::uint64_t> unreadCountOfAnswer(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
 // A user-information answer its generation's judge row takes for a record
 // becomes the store's userMessage; with a "name" the name and account (none
@@ -59,8 +60,15 @@ void showUnreadCount(DataStoreCore& store, std::function<std::shared_ptr<ui::Tab
 // "KAppInternalLinkPrefix" as text (empty when neither).
 std::string internalLinkPrefix(const DataStoreCore& store);
 
-// NO when the bytes are a JSON object whose "errcode" is 501002 or 400003
-// (the server does not offer the request); YES for anything else.
+// NO for the "errcode" 501002 or 400003 of a refusal (the server does not
+// offer the request); YES for any other, or none.
+bool offersRequest(std::optional<std::int64_t> refusedErrcode);
+// The same of the refusal `row` reads in the outcome
+// (TransferAnswers::refusedErrcode): an answer it does not refuse is
+// offered.
+bool offersRequest(const TransferAnswers::Row& row, const RequestOutcome& outcome);
+// The same of the bytes of a failed answer: NO when they are a JSON object
+// whose "errcode" is 501002 or 400003; YES for anything else.
 bool offersRequest(const std::optional<ns::Data>& data);
 
 // A text (as UTF-8) or bytes parsed as JSON; nothing, after one log line,

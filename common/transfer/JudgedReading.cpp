@@ -1,13 +1,17 @@
 #include "common/transfer/JudgedReading.h"
 
 #include "common/request/AnswerReading.h"
-#include "common/transfer/UploadSteps.h"
+#include "common/request/RequestTableCheck.h"
 
 namespace TransferAnswers {
 
 bool refusedUnderSuccessStatus(const Row& row, const RequestOutcome& outcome) {
-  const long status = outcome.statusCode();
-  return UploadSteps::isSuccessStatus(status) && !(row.only200 && status != 200);
+  return isSuccessStatusOf(row, outcome.statusCode());
+}
+
+std::optional<std::int64_t> refusedErrcode(const Row& row, const RequestOutcome& outcome) {
+  if (judge(row, outcome) != Verdict::Refused) return std::nullopt;
+  return RequestTableCheck::errcodeOf(outcome.data);
 }
 
 RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {

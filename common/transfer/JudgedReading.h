@@ -7,6 +7,7 @@
 // instead.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -52,6 +53,12 @@ RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome);
 // Refused under a status the row takes for a success: the server's error
 // object came with it.
 bool refusedUnderSuccessStatus(const Row& row, const RequestOutcome& outcome);
+
+// The "errcode" of the server's error object the row refused, under any
+// status; none for every other verdict (a success, an answer that proves
+// nothing, no answer at all). What a caller picks its own reaction to a
+// refusal by.
+std::optional<std::int64_t> refusedErrcode(const Row& row, const RequestOutcome& outcome);
 
 // What the row itself says goes to the check.
 ReadingRules rulesOf(const Row& row);

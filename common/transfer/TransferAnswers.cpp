@@ -53,11 +53,15 @@ int Table::triesOf(std::string_view request) const {
   return r ? r->tries : UploadParts::kJoinAttempts;
 }
 
+bool isSuccessStatusOf(const Row& row, long status) {
+  if (row.takes206 && status == 206) return true;
+  return UploadSteps::isSuccessStatus(status) && !(row.only200 && status != 200);
+}
+
 Verdict judge(const Row& row, const RequestOutcome& outcome) {
   // A body the run itself could not read was an answer all the same.
   if (outcome.error) return RequestAnswer::isUnreadableAnswerError(outcome.error) ? Verdict::Unproven : Verdict::NoAnswer;
-  if (!UploadSteps::isSuccessStatus(outcome.statusCode()) || (row.only200 && outcome.statusCode() != 200))
-    return Verdict::Refused;
+  if (!isSuccessStatusOf(row, outcome.statusCode())) return Verdict::Refused;
   if (auto errcode = RequestTableCheck::errcodeOf(outcome.data)) {
     if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
     return Verdict::Success;
@@ -257,9 +261,11 @@ std::vector<Row> metadataRows() {
   const auto told = ErrcodeUnder200::Told;
   const Road road = Road::Metadata;
   return {
+      // Only a 200 marks the messages read.
       {kMessageRead, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the messages marked read: the "
-                                "check tells it"}},
+                                "check tells it"},
+       false, true},
       // The lock requests hand a 200 with an "errcode" to their callers as
       // it came; the callers that show a success read it first. Any other
       // 200 unlocks.
@@ -362,7 +368,41 @@ std::vector<Row> metadataRows() {
       // in it handed back unchanged; a 201 goes to the check.
       {kPlayInfo, isObject, 0, 1, road, handedOn, false, {kNotJSON, playPageMend}, false, true},
       {kPlayHost, isObject, 0, 1, road, handedOn, false, {kNotJSON, playPageMend}, false, true},
+      // ---- the entry lookup, the play, the message list, the outside sign-out
+      // The entry the person opens is a 200's object naming its "docid"; a
+      // 201 goes to the check.
+      {kEntryLookup, namesDocid, 0, 1, road, told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer that names no entry (none, \"{}\", a page, the server's error object) would open nothing and "
+        "say nothing where the person asked for the entry: the check tells it"},
+       false, true},
+      // Any body under 200 or 206 is kept byte for byte as the media's
+      // cached file; a 201 goes to the check.
+      {kPlay, answersAtAll, 0, 1, road, told, false,
+       {kErrcode200, "the server's error object would be kept as the media's cached file: the check tells it and "
+                     "nothing is kept"},
+       false, true, true},
+      // A 200 without "msgs" shows the centre's empty notice over the list it
+      // keeps, and leaves the unread count; only a 200 is the list.
+      {kMessageList, listsMessages, 0, 1, road, told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer without a list (none, \"{}\", a page, the server's error object) would tell the person the "
+        "server holds no messages: the centre's check tells the server's failure, the unread count stays"},
+       false, true},
+      // The sign-out's 200 is handed back as parsed, an error object too;
+      // nobody reads it.
+      {kOutsideSignOut, isObject, 0, 1, road, handedOn, false, {}, false, true},
   };
+}
+
+bool namesDocid(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("docid").isString();
+}
+
+bool listsMessages(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("msgs").isArray();
 }
 
 // ---- the generations' own screens

@@ -145,6 +145,19 @@ inline constexpr std::string_view kLibraryRoots = "/entrydoc get";
 // "suggestions" the list.
 inline constexpr std::string_view kTagSuggestions = "/search tagsuggest";
 
+// ---- the entry lookup, the play, the message list, the outside sign-out
+// The lookup of an entry the person opens ("/file" "getinfobypath"): only a
+// 200's object naming the entry's "docid"; whatever else came is told.
+inline constexpr std::string_view kEntryLookup = "entry lookup";
+// The play method ("/file" "play"): any body under 200 or 206 is the
+// media's, kept byte for byte.
+inline constexpr std::string_view kPlay = "/file play";
+// The message list ("/message get"), asked by the message centre and for
+// the unread count: a 200's "msgs".
+inline constexpr std::string_view kMessageList = "/message get";
+// The outside party's sign-out address: a 200's object as it came.
+inline constexpr std::string_view kOutsideSignOut = "outside sign-out";
+
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
 
@@ -207,6 +220,8 @@ struct Row {
   bool refusalsHandedOn = false;
   // Only a 200 is a success status: a 201 is refused like any other.
   bool only200 = false;
+  // A 206 (a part of the bytes asked for) is a success status as well.
+  bool takes206 = false;
 };
 
 struct Table {
@@ -225,6 +240,8 @@ struct Table {
 
 // The verdict of the row on one outcome.
 Verdict judge(const Row& row, const RequestOutcome& outcome);
+// A status the row takes for a success (200, 201, as its fields say).
+bool isSuccessStatusOf(const Row& row, long status);
 inline Verdict judge(const Table& table, std::string_view request, const RequestOutcome& outcome) {
   return judge(table.row(request), outcome);
 }
@@ -289,5 +306,9 @@ bool namesWatermarkType(const RequestOutcome& outcome);
 bool grantsRight(const RequestOutcome& outcome);
 // An object with members (an action's answer that describes what it did).
 bool isFilledObject(const RequestOutcome& outcome);
+// An entry's object: its "docid" as text.
+bool namesDocid(const RequestOutcome& outcome);
+// The message list's "msgs" as a list.
+bool listsMessages(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

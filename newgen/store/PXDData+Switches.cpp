@@ -69,6 +69,7 @@ void PXDData::checkMessageNumberNotRead() {
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (auto count = ServerSwitches::unreadCountOfAnswer(
+                PXDTransferAnswers::table().row(TransferAnswers::kMessageList),
                 PXDRequestOutcome{std::move(data), std::move(response), std::move(error)})) {
           self->setMsgNotReadNumber(*count);
           self->setRedNumberForNotReadMsg();

@@ -81,8 +81,9 @@ void KMData::checkMessageNumberNotRead() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::string(),
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (auto count =
-                ServerSwitches::unreadCountOfAnswer(RequestOutcome{std::move(data), std::move(response), std::move(error)})) {
+        if (auto count = ServerSwitches::unreadCountOfAnswer(
+                KMTransferAnswers::table().row(TransferAnswers::kMessageList),
+                RequestOutcome{std::move(data), std::move(response), std::move(error)})) {
           self->setMsgNotReadNumber(*count);
           self->setRedNumberForNotReadMsg();
         }

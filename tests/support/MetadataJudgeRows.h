@@ -37,6 +37,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"recycle size", "any 200 adds its entry's size, 0 where it names none"},
       // ---- the tag suggestions
       {"/search tagsuggest", "any 200 is the suggestions' answer; without a body the list stays"},
+      // ---- the play
+      {"/file play", "any body of a 200 or a 206 is the media's, kept byte for byte"},
   };
   return listed;
 }
@@ -74,6 +76,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
       // ---- the new generation's store
       {"entry metadata", "a 200's object is the entry's metadata, \"{}\" too"},
+      // ---- the outside sign-out
+      {"outside sign-out", "the sign-out's parsed answer comes back whole, \"{}\" too; nobody reads it"},
   };
   return listed;
 }

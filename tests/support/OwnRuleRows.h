@@ -74,6 +74,9 @@ struct Rule {
   std::array<Seen, 5> own;
   // The old generation's, where its rule differs.
   std::optional<std::array<Seen, 5>> oldOwn = std::nullopt;
+  // What the class's runs read an answer as where the generation's table of
+  // non-JSON answers does not list it (Bytes: any body, nothing marked).
+  RequestAnswer::Form form = RequestAnswer::Form::JSONOrEmpty;
 };
 
 // A departure left as it is: the row, the answer, why.
@@ -86,7 +89,8 @@ struct Open {
 };
 
 inline RequestOutcome outcomeOf(const Answer& answer, const char* requestClass, std::string_view answerRow,
-                                NonJSONAnswers::Table nonJSON) {
+                                NonJSONAnswers::Table nonJSON,
+                                RequestAnswer::Form unlisted = RequestAnswer::Form::JSONOrEmpty) {
   RequestOutcome outcome;
   const std::string text = answer.body ? answer.body : "";
   outcome.data = ns::Data(text.begin(), text.end());
@@ -95,7 +99,7 @@ inline RequestOutcome outcomeOf(const Answer& answer, const char* requestClass, 
   // What the run marks before anyone reads it: the list's entry of the
   // class, or of this row of the class.
   const RequestAnswer::Form form =
-      NonJSONAnswers::formOf(nonJSON, requestClass, RequestAnswer::Form::JSONOrEmpty, answerRow);
+      NonJSONAnswers::formOf(nonJSON, requestClass, unlisted, answerRow);
   if (RequestAnswer::isUnreadableAnswer(answer.status, outcome.data, form))
     outcome.error = RequestAnswer::unreadableAnswerError();
   return outcome;
@@ -153,7 +157,7 @@ inline void expectEveryRowHoldsItsOwnRule(const TransferAnswers::Table& table, N
       for (std::size_t i = 0; i < answers().size(); ++i) {
         const Answer& answer = answers()[i];
         SCOPED_TRACE(std::string(requestClass) + " answered " + answer.name);
-        const Seen seen = seenBy(row, outcomeOf(answer, requestClass, row.request, nonJSON), rule->action);
+        const Seen seen = seenBy(row, outcomeOf(answer, requestClass, row.request, nonJSON, rule->form), rule->action);
         const Seen own = !newGeneration && rule->oldOwn ? (*rule->oldOwn)[i] : rule->own[i];
         const bool mended = (row.mend.answers & answer.kind) != 0;
         const bool leftOpen = isOpen(open, row.request, answer.kind, requestClass);
@@ -290,6 +294,22 @@ inline const std::vector<Rule>& metadataRules() {
       // ---- the tag suggestions: status 200 is the answer, its
       // "suggestions" (none: an empty list) read where a body came.
       {TransferAnswers::kTagSuggestions, "PXDSearchTagSuggestRequest", nullptr, true, {A, A, T, A, T}},
+      // ---- the entry lookup, the play, the message list, the outside sign-out
+      // The lookup's 200 is the parsed answer whole ("{}" and an error object
+      // too), nothing for a body that is no JSON; the old generation's check
+      // runs for a 200 without a body as for any other failure.
+      {TransferAnswers::kEntryLookup, "PXDGetInfoByPathRequest", "KMGetInfoByPathRequest", false, {N, A, N, H, T},
+       std::array<Seen, 5>{T, A, N, H, T}},
+      // Any body of a 200 is the media's, kept as it came; no field is read.
+      {TransferAnswers::kPlay, "PXDPlayRequest", "KMPlayRequest", true, {A, A, A, A, T}, std::nullopt,
+       RequestAnswer::Form::Bytes},
+      // A 200 without "msgs" (without a body, "{}", a page, an error object)
+      // shows the empty notice, nothing told.
+      {TransferAnswers::kMessageList, "PXDGetMessageRequest", "KMGetMessageRequest", false, {N, N, N, N, T}},
+      // A 200's parsed JSON comes back, nobody reads it; a failure goes to the
+      // check.
+      {TransferAnswers::kOutsideSignOut, "PXDLogoutThirdpartyReuqest", "KMLogoutThirdpartyReuqest", false,
+       {N, A, N, H, T}},
   };
   return rules;
 }

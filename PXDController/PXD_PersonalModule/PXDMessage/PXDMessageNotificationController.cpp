@@ -18,7 +18,6 @@
 
 template class MessageCentreScreen<PXDMessageCentreTraits>;
 
-const TransferAnswers::Table& PXDMessageCentreTraits::judgeTable() { return PXDTransferAnswers::table(); }
 
 std::uint64_t PXDMessageCentreTraits::korpPort() { return PXDRequestManager::sharedManager()->sPortKORP(); }
 

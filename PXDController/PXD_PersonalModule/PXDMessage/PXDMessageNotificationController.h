@@ -34,7 +34,6 @@ struct PXDMessageCentreTraits : PXDShareMessageCellTraits {
   using ReadRequest = PXDReadMessageRequest;
   using PingRequest = PXDPingRequest;
   static std::uint64_t korpPort();
-  static const TransferAnswers::Table& judgeTable();
   static std::shared_ptr<ui::ViewController> browserAt(const std::shared_ptr<DocRelation>& folder, std::int64_t rootType,
                                                        const std::string& docid);
   static constexpr auto kMarkAllButton = messagecentre::MarkAllButton::EnabledWhileUnread;

@@ -8,6 +8,7 @@
 
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageModel.h"
 #include "common/metadata/ShareMessageCellCore.h"
+#include "common/transfer/TransferAnswers.h"
 
 class PXDData;
 class PXDGetInfoByPathRequest;
@@ -18,6 +19,8 @@ struct PXDShareMessageCellTraits {
   using LookupRequest = PXDGetInfoByPathRequest;
   using PreviewRequest = PXDPreviewDownloadRequest;
   static std::string localized(std::string_view key);
+  // The generation's judge of answers.
+  static const TransferAnswers::Table& judgeTable();
   // The signed-in user's share-message cache folder, made when missing.
   static ns::URL shareMessageFolder();
   static constexpr const char* kValidityDateFormat = "yyyy/MM/dd HH:mm";

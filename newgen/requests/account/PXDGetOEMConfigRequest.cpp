@@ -5,6 +5,7 @@
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
+#include "common/store/ServerSwitches.h"
 #include "common/transfer/JudgedReading.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 
@@ -50,12 +51,13 @@ PXDGetOEMConfigRequest::Agreement PXDGetOEMConfigRequest::agreementAfterAnswer(c
                                                                                const ns::URLResponsePtr& response,
                                                                                const ns::ErrorPtr& error) {
   Agreement next;
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kBranding);
   const TransferAnswers::Reading reading = TransferAnswers::read(
-      PXDTransferAnswers::table().row(TransferAnswers::kBranding), PXDRequestOutcome{data, response, error},
-      [this, &next](const RequestOutcome& failed) {
-        // Only a failure naming a code the store knows is told and stops the
-        // sign-in; any other lets it go on.
-        if (!PXDData::sharedInstance()->checkErrorIsSupportWithData(failed.data)) return;
+      row, PXDRequestOutcome{data, response, error},
+      [this, &next, &row](const RequestOutcome& failed) {
+        // A refusal of a server that does not offer the branding lets the
+        // sign-in go on; any other failure is told and stops it.
+        if (!ServerSwitches::offersRequest(row, failed)) return;
         checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
         next.step = Agreement::Step::Stop;
       });

@@ -1,6 +1,7 @@
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
 
 #include "common/request/OutsideSignOut.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 PXDLogoutThirdpartyReuqest::PXDLogoutThirdpartyReuqest(std::string urlString) : urlString_(std::move(urlString)) {}
 
@@ -25,5 +26,5 @@ void PXDLogoutThirdpartyReuqest::setUrlString(std::string urlString) {
 }
 
 std::optional<ns::Value> PXDLogoutThirdpartyReuqest::sendRequestNativeSyncResult() {
-  return OutsideSignOut::sendAndWait(*this, urlString());
+  return OutsideSignOut::sendAndWait(*this, PXDTransferAnswers::table().row(TransferAnswers::kOutsideSignOut), urlString());
 }

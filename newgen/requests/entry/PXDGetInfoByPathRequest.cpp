@@ -71,7 +71,8 @@ std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncResult() 
 
 std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncForEntry() {
   const PXDRequestOutcome outcome = sendRequestAndWait(buildRequest(kSendTimeout));
-  return PathLookupCalls::entryLookupResult(outcome, [&](const RequestOutcome& told) {
+  return PathLookupCalls::entryLookupResult(PXDTransferAnswers::table().row(TransferAnswers::kEntryLookup), outcome,
+                                            [&](const RequestOutcome& told) {
     if (!notCheckError()) checkDataException_withResponse_withError(told.data, told.response, told.error);
   });
 }

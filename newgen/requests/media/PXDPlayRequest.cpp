@@ -8,6 +8,7 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 PXDPlayRequest::PXDPlayRequest(std::shared_ptr<DocRelation> docRelation, std::string docID)
     : docRelation_(std::move(docRelation)), docID_(std::move(docID)) {}
@@ -52,9 +53,7 @@ ns::Array PXDPlayRequest::beforeSend() {
 
 std::optional<ns::URLRequest> PXDPlayRequest::sendRequestNativeSync() {
   const RequestOutcome outcome = sendRequestAndWait(PXDFileServiceCall::postPair(beforeSend()));
-  if (!PlayCalls::isPlayAnswerToKeep(outcome))
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  else if (outcome.data)
+  if (PlayCalls::isPlayAnswerToKeep(*this, PXDTransferAnswers::table().row(TransferAnswers::kPlay), outcome) && outcome.data)
     PlayAnswerCache::keepAnswer<PXDData>(docRelation(), *outcome.data);
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "oldgen/requests/account/KMLogoutThirdpartyReuqest.h"
 
 #include "common/request/OutsideSignOut.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 std::shared_ptr<KMLogoutThirdpartyReuqest> KMLogoutThirdpartyReuqest::initWithUrl(std::string urlString) {
   auto request = std::make_shared<KMLogoutThirdpartyReuqest>();
@@ -24,5 +25,5 @@ void KMLogoutThirdpartyReuqest::setUrlString(std::string urlString) {
 }
 
 std::optional<ns::Value> KMLogoutThirdpartyReuqest::sendRequestNativeSyncResult() {
-  return OutsideSignOut::sendAndWait(*this, urlString());
+  return OutsideSignOut::sendAndWait(*this, KMTransferAnswers::table().row(TransferAnswers::kOutsideSignOut), urlString());
 }

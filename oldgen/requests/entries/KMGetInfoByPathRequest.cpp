@@ -47,7 +47,8 @@ std::optional<ns::Value> KMGetInfoByPathRequest::sendRequestNativeSyncResult() {
 }
 
 std::optional<ns::Value> KMGetInfoByPathRequest::sendRequestNativeSyncForEntry() {
-  return PathLookupCalls::entryLookupResult(sendRequestAndWait(*buildURLRequest()), [&](const RequestOutcome& told) {
+  return PathLookupCalls::entryLookupResult(KMTransferAnswers::table().row(TransferAnswers::kEntryLookup),
+                                            sendRequestAndWait(*buildURLRequest()), [&](const RequestOutcome& told) {
     if (!notCheckError()) checkDataException_withResponse_withError(told.data, told.response, told.error);
   });
 }

@@ -175,9 +175,7 @@ TableCheckedCall::Call KMPlayRequest::call() const {
 
 std::optional<ns::URLRequest> KMPlayRequest::sendRequestNativeSync() {
   const RequestOutcome outcome = sendRequestAndWait(postOf(beforeSend(), kTimeout));
-  if (!PlayCalls::isPlayAnswerToKeep(outcome))
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  else if (outcome.data)
+  if (PlayCalls::isPlayAnswerToKeep(*this, KMTransferAnswers::table().row(TransferAnswers::kPlay), outcome) && outcome.data)
     PlayAnswerCache::keepAnswer<KMData>(docRelation(), *outcome.data);
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "common/AppServices.h"
 #include "common/signin/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
+#include "common/store/ServerSwitches.h"
 #include "common/transfer/JudgedReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
@@ -279,12 +280,14 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
         [screen, branding, answer](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           enum class Next { Show, GoOn, Stop } next = Next::GoOn;
           std::optional<std::string> text;
+          const TransferAnswers::Row& row = KMTransferAnswers::table().row(TransferAnswers::kBranding);
           const TransferAnswers::Reading reading = TransferAnswers::read(
-              KMTransferAnswers::table().row(TransferAnswers::kBranding), RequestOutcome{data, response, error},
-              [&branding, &next](const RequestOutcome& failed) {
-                // Only a failure naming a code the store knows is told and
-                // stops the sign-in; any other lets it go on.
-                if (!KMData::sharedInstance()->checkErrorIsSupportWithData(failed.data)) return;
+              row, RequestOutcome{data, response, error},
+              [&branding, &next, &row](const RequestOutcome& failed) {
+                // A refusal of a server that does not offer the branding
+                // lets the sign-in go on; any other failure is told and
+                // stops it.
+                if (!ServerSwitches::offersRequest(row, failed)) return;
                 branding->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
                 next = Next::Stop;
               });

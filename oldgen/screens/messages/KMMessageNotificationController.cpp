@@ -16,7 +16,6 @@
 
 template class MessageCentreScreen<KMMessageCentreTraits>;
 
-const TransferAnswers::Table& KMMessageCentreTraits::judgeTable() { return KMTransferAnswers::table(); }
 
 std::uint64_t KMMessageCentreTraits::korpPort() { return static_cast<std::uint64_t>(KMData::sharedInstance()->sPortKORP()); }
 

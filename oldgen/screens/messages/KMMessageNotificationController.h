@@ -34,7 +34,6 @@ struct KMMessageCentreTraits : KMShareMessageCellTraits {
   using ReadRequest = KMReadMessageRequest;
   using PingRequest = KMPingRequest;
   static std::uint64_t korpPort();
-  static const TransferAnswers::Table& judgeTable();
   static std::shared_ptr<ui::ViewController> browserAt(const std::shared_ptr<DocRelation>& folder, std::int64_t rootType,
                                                        const std::string& docid);
   static constexpr auto kMarkAllButton = messagecentre::MarkAllButton::ShownForAnyMessage;

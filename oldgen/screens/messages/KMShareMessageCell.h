@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/metadata/ShareMessageCellCore.h"
+#include "common/transfer/TransferAnswers.h"
 #include "oldgen/screens/messages/KMMessageModel.h"
 
 class KMData;
@@ -19,6 +20,8 @@ struct KMShareMessageCellTraits {
   using LookupRequest = KMGetInfoByPathRequest;
   using PreviewRequest = KMPreviewDownloadRequest;
   static std::string localized(std::string_view key);
+  // The generation's judge of answers.
+  static const TransferAnswers::Table& judgeTable();
   // The share-message cache folder of all users, made when missing.
   static ns::URL shareMessageFolder();
   static constexpr const char* kValidityDateFormat = "yyyy/MM/dd";

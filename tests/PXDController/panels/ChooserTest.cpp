@@ -299,6 +299,22 @@ TEST_F(ChooserTest, AFolderThatRefusesTheListingIsDetachedAndTheUserTold) {
   EXPECT_TRUE(reports().empty()) << "the refusal is told once, by the tree";
 }
 
+// The server's refusal of the folder under 200 is the same refusal: the
+// folder is detached, the libraries listed once more, and the tree tells it.
+TEST_F(ChooserTest, AFolderRefusedUnderTwoHundredIsDetachedAsUnderAnyStatus) {
+  present();
+  expandGroup(0);
+  open("Alice");
+  server_->vlsp().failWith("/dir", "list", 200,
+                           ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no permission"}, {"detail", ""}}));
+  open("Documents");
+  EXPECT_EQ(server_->korp().requestsFor("/entrydoc", "get").size(), 2u) << "the libraries are listed again";
+  EXPECT_EQ(notices(), std::vector<std::string>{"没有权限执行此操作|哭脸"});
+  EXPECT_EQ(names(rows()), std::vector<std::string>{"该目录下没有文件夹 (grey)"});
+  EXPECT_FALSE(top()->parentDoc()->parent());
+  EXPECT_TRUE(reports().empty()) << "the refusal is told once, by the tree";
+}
+
 TEST_F(ChooserTest, ATransportFailureIsToldByTheKindOfNetwork) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
+#include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
@@ -100,6 +101,36 @@ TEST_F(PathLookup, ResultsFollowTheAnswerAndTheErrorMode) {
     } else {
       EXPECT_FALSE(result) << result->description();
     }
+    EXPECT_EQ(performer_->calls, c.seen);
+  }
+}
+
+// The lookup of an entry the person opens: only a 200 that names the entry
+// is its answer; whatever else came is told, a 201 too.
+TEST_F(PathLookup, TheEntryFormTakesOnlyATwoHundredNamingTheEntryAndTellsTheRest) {
+  const std::string missing = "alert:提示|抱歉，您输入的文档路径不存在|好";
+  const std::string unreadable = "notice:" + std::string(PXDData::kAnsweredFailureText) + "|哭脸";
+  const struct {
+    const char* name;
+    Answer answer;
+    bool entry;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"200 naming the entry", {200, R"({"docid":"gns://X","size":-1})"}, true, {}},
+      {"201 naming the entry", {201, R"({"docid":"gns://X","size":-1})"}, false, {"notice:无法连接服务器|哭脸"}},
+      {"200 {}", {200, "{}"}, false, {unreadable}},
+      {"200 empty", {200, ""}, false, {unreadable}},
+      {"200 with an errcode", {200, R"({"errcode":403024,"errmsg":"m"})"}, false, {missing}},
+      {"404006", {404, R"({"errcode":404006,"errmsg":"gone"})"}, false, {missing}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    performer_->calls.clear();
+    answerWith("/file", "getinfobypath", c.answer);
+    auto request = PXDGetInfoByPathRequest::initWithNamePath("Alice/x");
+    const std::optional<ns::Value> found = request->sendRequestNativeSyncForEntry();
+    EXPECT_EQ(found.has_value(), c.entry);
+    if (c.entry) EXPECT_EQ((*found)["docid"].stringValue(), "gns://X");
     EXPECT_EQ(performer_->calls, c.seen);
   }
 }

@@ -234,6 +234,21 @@ TEST_F(PlayMethod, OnlyATwoHundredOrTwoHundredSixIsStored) {
   }
 }
 
+// The server's error object under 200 is no media: its row tells it and
+// nothing is kept, as under any other status.
+TEST_F(PlayMethod, TheServersErrorObjectUnderTwoHundredIsToldAndNothingIsStored) {
+  vlsp().on("/file", "play", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text(R"({"errcode":403171,"errmsg":"frozen"})", "application/json", 200);
+  });
+  auto relation = entry();
+  auto request = PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia));
+  request->sendRequestNativeSync();
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(relation->docDetail()->cachePath()) << "the entry is not changed";
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:新建文件夹失败，您的账号已被冻结|哭脸"});
+  EXPECT_FALSE(isLive(request.get()));
+}
+
 TEST_F(PlayMethod, ALostConnectionStoresNothing) {
   vlsp().dropConnections("/file", "play");
   auto relation = entry();

@@ -246,6 +246,23 @@ TEST_F(OldPlayRequests, ThePlayMethodKeepsATwoHundredOrTwoHundredSixAsTheCachedF
   }
 }
 
+// The server's error object under 200 is no media: its row tells it and
+// nothing is kept, as under any other status.
+TEST_F(OldPlayRequests, ThePlayMethodTellsTheServersErrorObjectUnderTwoHundredAndKeepsNothing) {
+  vlsp().on("/file", "play", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text(R"({"errcode":403171,"errmsg":"frozen"})", "application/json", 200);
+  });
+  auto relation = entry();
+  auto request = KMPlayRequest::initWithDocRelation_fileDocID(relation, clip());
+  EXPECT_FALSE(request->sendRequestNativeSync());
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(relation->docDetail()->cachePath()) << "the entry is not changed";
+  const auto told = performer().recorded();
+  ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+  EXPECT_NE(told.front().find("新建文件夹失败，您的账号已被冻结"), std::string::npos) << told.front();
+  EXPECT_FALSE(isLive(request.get()));
+}
+
 TEST_F(OldPlayRequests, OfflineEachWaitedSendGivesNothingAtOnceAfterOneToast) {
   const std::function<bool()> sends[] = {
       [&] { return VideoKMListRequest::initWithGNS(clip())->sendRequestNativeSyncIsOD(true).has_value(); },

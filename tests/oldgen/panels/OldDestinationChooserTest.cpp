@@ -319,12 +319,14 @@ TEST_F(OldDestinationChooserTest, ALibraryTheLibrariesGiveBackIsListedAgainOnce)
       {"the second listing answers", false, {"Documents", "Media", "Photos"}, 2, {}},
       {"refused again: no third round", true, {"该目录下没有文件夹"}, 2, {"没有权限执行此操作|哭脸"}},
   };
+  // The refusal is the same under 200 as under any other status.
+  for (const int status : {403, 200})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + ", refused under " + std::to_string(status));
     treerecords::clearTree(context);
     server().korp().clearRequests();
     server().vlsp().clearRequests();
-    server().vlsp().failWith("/dir", "list", 403,
+    server().vlsp().failWith("/dir", "list", status,
                              ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no permission"}, {"detail", ""}}));
     present();
     expandGroup(0);

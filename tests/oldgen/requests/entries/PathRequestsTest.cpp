@@ -191,6 +191,32 @@ TEST_F(OldPathRequests, ResultsFollowTheAnswerAndTheMode) {
   }
 }
 
+// The lookup of an entry the person opens: only a 200 that names the entry
+// is its answer; whatever else came is told, a 201 too.
+TEST_F(OldPathRequests, TheEntryFormTakesOnlyATwoHundredNamingTheEntryAndTellsTheRest) {
+  const struct {
+    const char* label;
+    int status;
+    const char* body;
+    bool entry;
+  } cases[] = {
+      {"200 naming the entry", 200, R"({"docid":"gns://X","size":-1})", true},
+      {"201 naming the entry", 201, R"({"docid":"gns://X","size":-1})", false},
+      {"200 {}", 200, "{}", false},
+      {"200 with an errcode", 200, R"({"errcode":403024,"errmsg":"m"})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    answerWith("/file", "getinfobypath", c.status, c.body);
+    recorder_->calls.clear();
+    const std::optional<ns::Value> found = KMGetInfoByPathRequest::initWithNamePath("Alice/x")->sendRequestNativeSyncForEntry();
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(found.has_value(), c.entry);
+    if (c.entry) EXPECT_EQ((*found)["docid"].stringValue(), "gns://X");
+    EXPECT_EQ(recorder_->recorded().size(), c.entry ? 0u : 1u) << testing::PrintToString(recorder_->recorded());
+  }
+}
+
 TEST_F(OldPathRequests, ConversionResultsShowNothing) {
   const std::string documents = docid("Alice/Documents");
   struct Case {
