@@ -371,6 +371,14 @@ bool isFilledObject(const RequestOutcome& outcome) {
   return answer && !answer->empty();
 }
 
+bool isArrayBody(const RequestOutcome& outcome) {
+  if (!outcome.data) return false;
+  std::string_view text(reinterpret_cast<const char*>(outcome.data->data()), outcome.data->size());
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '[';
+}
+
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   return {
@@ -388,6 +396,13 @@ std::vector<Row> screenRows() {
         "an answer without a numeric \"result\" (\"{}\", a page, the server's error object) would read as "
         "\"result\" 0 and start uploads the server never allowed: the error object and the page are told by the "
         "check, \"{}\" starts nothing"}},
+      // ---- the shared screens' reads
+      // Only an array is the marks (a 201 is no 200); whatever else comes,
+      // the server's error object too, marks nothing and tells nothing.
+      {kFavouriteCheck, isArrayBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, true},
+      // Only a 200 is the level's answer; its body, the server's error object
+      // too, is read for the lists, nothing told.
+      {kDepartmentLevel, hasBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
   };
 }
 

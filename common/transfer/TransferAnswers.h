@@ -128,6 +128,15 @@ inline constexpr std::string_view kWatermarkStage = "watermark stage";
 inline constexpr std::string_view kRename = "/file rename";
 inline constexpr std::string_view kUploadPermission = "upload permission";
 
+// ---- the shared screens' reads (common/browser, common/sharing): the
+// favourite marks' check ("/favorites" "check"), its callers' alone: only
+// an array of marks is its answer, anything else redraws, nothing told.
+inline constexpr std::string_view kFavouriteCheck = "/favorites check";
+// A level of the visitor picker's department tree ("/department"
+// "getroots", "getsubdeps", "getsubusers"): any body is read for its lists
+// (one that names none has none); a 200 without a body keeps the level's.
+inline constexpr std::string_view kDepartmentLevel = "/department level";
+
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
 
@@ -272,5 +281,8 @@ bool namesWatermarkType(const RequestOutcome& outcome);
 bool grantsRight(const RequestOutcome& outcome);
 // An object with members (an action's answer that describes what it did).
 bool isFilledObject(const RequestOutcome& outcome);
+// A body that is a JSON array, told by its first character only: its
+// items are read one at a time by the caller.
+bool isArrayBody(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

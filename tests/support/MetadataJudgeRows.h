@@ -42,6 +42,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/owner get", "a body that is no JSON object is an answer without owners"},
       {"/link getdetail", "any body is the link's details (\"{}\" too); a 200 without one is the caller's alert"},
       {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
+      // ---- the shared screens' reads
+      {"/department level", "a level's body is read for its lists: a page or \"{}\" names none, and the level has none"},
   };
   return listed;
 }
