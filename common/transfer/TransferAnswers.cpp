@@ -403,6 +403,14 @@ std::vector<Row> screenRows() {
       // Only a 200 is the level's answer; its body, the server's error object
       // too, is read for the lists, nothing told.
       {kDepartmentLevel, hasBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // An object is the configuration; a 200 without one changes nothing
+      // and tells nothing here (the action tells it when no answer came
+      // before it).
+      {kCommentConfig, isObject, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would count as the configuration read and open the comments by "
+        "the switch an earlier answer left: the error object is told, a page changes nothing"},
+       false, true},
   };
 }
 

@@ -136,6 +136,9 @@ inline constexpr std::string_view kFavouriteCheck = "/favorites check";
 // "getroots", "getsubdeps", "getsubusers"): any body is read for its lists
 // (one that names none has none); a 200 without a body keeps the level's.
 inline constexpr std::string_view kDepartmentLevel = "/department level";
+// The server's configuration as the comment action asks it for its switch:
+// only a 200 is its answer, and any body without "errcode" takes it.
+inline constexpr std::string_view kCommentConfig = "comment config";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };

@@ -66,6 +66,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/file convertpath", "the conversion hands back any object whole; its caller reads \"namepath\""},
       {"/file playinfo", "the waited play information hands back any object; no \"status\" 2 plays nothing"},
       {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
+      // ---- the shared screens' reads
+      {"comment config", "a configuration without the comment switch keeps the one an earlier answer left"},
   };
   return listed;
 }

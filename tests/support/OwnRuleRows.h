@@ -282,6 +282,10 @@ inline const std::vector<Rule>& metadataRules() {
       // error map not called for an "errcode"); without one the lists stay.
       {TransferAnswers::kDepartmentLevel, "PXDGetDepartmentInfoRequest", "KMGetDepartmentInfoRequest", true,
        {N, A, A, H, T}},
+      // The comment action's configuration: any body is read (its switch
+      // kept when it names none); without one neither flag changes.
+      {TransferAnswers::kCommentConfig, "PXDGetServerConfigRequest", "KMGetServerConfigRequest", true,
+       {N, A, A, A, T}},
   };
   return rules;
 }

@@ -460,6 +460,36 @@ TEST_F(EntryMarksTest, CommentsWithoutAConfigurationOrAVerdictAreTold) {
   }
 }
 
+// The server's error object under 200 is no configuration: after one that
+// switched comments on, it is told and no right is asked, where taken for
+// an answer it would open the comments by the switch the earlier one left.
+TEST_F(EntryMarksTest, AConfigurationAnsweredWithTheServersErrorObjectIsToldAndOpensNoComments) {
+  auto documents = openDocuments();
+  panelFor(documents, "readme.txt");
+  PXDfileFunctionView::shareManger()->removeFunctionView();
+  ui::Automation::finishAnimations();
+  auto comment = [&] {
+    performer->calls.clear();
+    documents->didSelectedAtIndexPath_withBtn_lockType(kCommentRow, nullptr, 0);
+    settleAll();
+    ns::Clock::advance(1);
+    settleAll();
+  };
+  server().korp().answerJSON("/perm1", "check", ns::Value(ns::Dictionary{{"result", 0}}));
+  comment();
+  ASSERT_TRUE(opened("PXDCommentViewController")) << "switched on by the first answer";
+  ASSERT_TRUE(documents->enable_comment());
+  const std::size_t checks = korpCalls("/perm1", "check");
+  targets.calls.clear();
+
+  server().korp().answerJSON("/auth1", "getconfig",
+                             ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "configuration gone"}}));
+  comment();
+  EXPECT_EQ(korpCalls("/perm1", "check"), checks) << "no right asked without a configuration";
+  EXPECT_FALSE(opened("PXDCommentViewController"));
+  EXPECT_EQ(reports().size(), 1u) << "the configuration's check tells the error: " << testing::PrintToString(reports());
+}
+
 // The ownership check answered 200 with a body reads it as its answer: one
 // without "isowner" (a body that is no JSON object too) is no owner's, the
 // alert says so and no settings are asked. A 200 without a body ends the
