@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/request/BodyStart.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageAnswer.h"
@@ -371,13 +372,7 @@ bool isFilledObject(const RequestOutcome& outcome) {
   return answer && !answer->empty();
 }
 
-bool isArrayBody(const RequestOutcome& outcome) {
-  if (!outcome.data) return false;
-  std::string_view text(reinterpret_cast<const char*>(outcome.data->data()), outcome.data->size());
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && text[first] == '[';
-}
+bool isArrayBody(const RequestOutcome& outcome) { return RequestAnswer::firstCharacter(outcome.data) == '['; }
 
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
