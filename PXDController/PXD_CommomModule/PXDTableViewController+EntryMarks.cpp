@@ -177,7 +177,8 @@ void PXDTableViewController::sendGetConfigRequest() {
   built->setTimeoutInterval(PXDGetServerConfigRequest::kWaitingTimeout);
   const PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
   // Without a body the last answer stays in force.
-  const browser::CommentConfigChange change = browser::readCommentConfig(outcome);
+  const browser::CommentConfigChange change =
+      browser::readCommentConfig(PXDTransferAnswers::table().row(TransferAnswers::kCommentConfig), outcome);
   if (change.enabled) enable_comment_ = *change.enabled;
   if (change.succeeded) getConfigSucceed_ = *change.succeeded;
   if (change.succeeded == false) {

@@ -193,8 +193,11 @@ void PXDTableViewController::checkFavoriteFileWithArray(
         // folder's answer never stands whole, and is gone before the tree
         // takes them.
         std::optional<std::vector<browser::FavoriteMark>> marks;
-        if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) marks = browser::favoriteMarksOfBody(std::move(data));
-        data.reset();
+        RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+        if (TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kFavouriteCheck, outcome) ==
+            TransferAnswers::Verdict::Success)
+          marks = browser::favoriteMarksOfBody(std::move(outcome.data));
+        outcome.data.reset();
         ns::DispatchQueue::main()->async([self, marks = std::move(marks)] {
           // A failed check says nothing: the marks stay as they were.
           if (marks)

@@ -2,6 +2,7 @@
 
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/JSON.h"
 
 namespace browser {
@@ -78,8 +79,13 @@ void addSizeRecord(ns::Dictionary& sums, const ns::Dictionary& record) {
     sums.set(key, ns::Value(sums.get(key).integerValue() + record.get(key).integerValue()));
 }
 
-CommentConfigChange readCommentConfig(const RequestOutcome& outcome) {
-  if (outcome.statusCode() != 200) return {false, std::nullopt};
+CommentConfigChange readCommentConfig(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  switch (TransferAnswers::judge(row, outcome)) {
+    case TransferAnswers::Verdict::Success: break;
+    case TransferAnswers::Verdict::Unproven: return {};
+    case TransferAnswers::Verdict::Refused:
+    case TransferAnswers::Verdict::NoAnswer: return {false, std::nullopt};
+  }
   auto config = RequestAnswer::dictionary(outcome.data);
   if (!config) return {};
   CommentConfigChange change{true, std::nullopt};

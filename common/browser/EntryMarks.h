@@ -13,6 +13,9 @@
 #include "platform/foundation/Value.h"
 
 struct RequestOutcome;
+namespace TransferAnswers {
+struct Row;
+}
 
 namespace browser {
 
@@ -46,15 +49,17 @@ enum class CommentPermission { Open, Refused, Nothing };
 enum class CommentRefusal { OneOrTwo, AnyButZero };
 // A result that is no number tells nothing.
 CommentPermission commentPermissionOf(const ns::Value& result, CommentRefusal refusal = CommentRefusal::OneOrTwo);
-// What the server configuration's answer does to a list's comment state: a
-// status other than 200 fails (succeeded NO; the caller's request check
-// tells it); a 200 without a body changes nothing; any other 200 succeeds
-// and gives "enable_doc_comment" (1: on) when present.
+// What the server configuration's answer does to a list's comment state, by
+// the generation's comment configuration row: a refusal (a status other
+// than 200, the server's error object) or no answer fails (succeeded NO;
+// the caller's request check tells it); an answer that is no object
+// changes nothing; an object succeeds and gives "enable_doc_comment" (1:
+// on) when present.
 struct CommentConfigChange {
   std::optional<bool> succeeded;
   std::optional<bool> enabled;
 };
-CommentConfigChange readCommentConfig(const RequestOutcome& outcome);
+CommentConfigChange readCommentConfig(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 
 // ---- properties
 // The size record of a file, made on the device ("dirnum" 0, "filenum" 1,

@@ -4,6 +4,7 @@
 
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/request/BodyStart.h"
 #include "common/request/RequestManagerCore.h"
 #include "platform/foundation/Log.h"
 
@@ -21,6 +22,9 @@ void PerformerSlot::set(std::shared_ptr<ErrorDecisionPerformer> performer) {
 }
 
 std::optional<std::int64_t> RequestTableCheck::errcodeOf(const std::optional<ns::Data>& data) {
+  // Only an object carries one: a long list (a folder's favourite marks) is
+  // not read whole to learn that.
+  if (RequestAnswer::firstCharacter(data) != '{') return std::nullopt;
   auto json = RequestAnswer::dictionary(data);
   if (!json) return std::nullopt;
   const ns::Value& code = json->get("errcode");

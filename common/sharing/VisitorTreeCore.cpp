@@ -8,6 +8,7 @@
 #include "common/sharing/VisitorBarCore.h"
 #include "common/sharing/VisitorPicking.h"
 #include "common/sharing/VisitorPickingViews.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/uikit/Application.h"
@@ -96,22 +97,26 @@ void VisitorTreeCore::loadStep(
     const std::string& depID, const std::string& method,
     std::function<void(const std::shared_ptr<VisitorTreeCore>&, bool, const ns::Value&)> answered) {
   Step step = makeStep(depID, method);
-  if (!step.request || !step.built) return hideMyHud();
+  if (!step.request || !step.built || !step.answers) return hideMyHud();
   auto self = sharedAs<VisitorTreeCore>();
   auto request = step.request;
+  const TransferAnswers::Row* row = &step.answers->row(TransferAnswers::kDepartmentLevel);
   request->runDataTask(
       *step.built, std::nullopt,
-      [self, request, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess()) {
-          self->hideMyHud();
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
+      [self, request, answered, row](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(*row, outcome, [&self, &request](const RequestOutcome& failed) {
+              self->hideMyHud();
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.checked) return;
+        // A level answered without a body keeps its lists; any other answer,
+        // the server's error object too, is read for them (none: empty).
         ns::Value answer;
-        const bool hasBody = data && !data->empty();
-        if (hasBody)
-          if (auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*data)) answer = *parsed;
-        answered(self, hasBody, answer);
+        if (reading.answered())
+          if (auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data)) answer = *parsed;
+        answered(self, reading.answered(), answer);
       });
 }
 

@@ -23,6 +23,9 @@
 #include "platform/uikit/ViewController.h"
 
 class BaseRequestCore;
+namespace TransferAnswers {
+struct Table;
+}
 class NavigationBarCore;
 class VisitorBarCore;
 
@@ -88,6 +91,8 @@ class VisitorTreeCore : public ui::ViewController,
   struct Step {
     std::shared_ptr<BaseRequestCore> request;
     std::optional<ns::URLRequest> built;
+    // The generation's judge table, by whose row the answer is read.
+    const TransferAnswers::Table* answers = nullptr;
   };
   virtual Step makeStep(const std::string& depID, const std::string& method) const = 0;
   // The back button's action.

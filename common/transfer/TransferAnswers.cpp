@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/request/BaseRequestCore.h"
+#include "common/request/BodyStart.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageAnswer.h"
@@ -411,6 +412,8 @@ bool isFilledObject(const RequestOutcome& outcome) {
   return answer && !answer->empty();
 }
 
+bool isArrayBody(const RequestOutcome& outcome) { return RequestAnswer::firstCharacter(outcome.data) == '['; }
+
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   return {
@@ -459,6 +462,21 @@ std::vector<Row> screenRows() {
       {kTagSuggestions, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
        {kErrcode200, "the server's error object would empty the suggestions as if no tag began with the text: the "
                      "check tells it and the list stays"},
+       false, true},
+      // ---- the shared screens' reads
+      // Only an array is the marks (a 201 is no 200); whatever else comes,
+      // the server's error object too, marks nothing and tells nothing.
+      {kFavouriteCheck, isArrayBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, true},
+      // Only a 200 is the level's answer; its body, the server's error object
+      // too, is read for the lists, nothing told.
+      {kDepartmentLevel, hasBody, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // An object is the configuration; a 200 without one changes nothing
+      // and tells nothing here (the action tells it when no answer came
+      // before it).
+      {kCommentConfig, isObject, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would count as the configuration read and open the comments by "
+        "the switch an earlier answer left: the error object is told, a page changes nothing"},
        false, true},
   };
 }

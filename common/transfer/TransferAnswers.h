@@ -158,6 +158,18 @@ inline constexpr std::string_view kMessageList = "/message get";
 // The outside party's sign-out address: a 200's object as it came.
 inline constexpr std::string_view kOutsideSignOut = "outside sign-out";
 
+// ---- the shared screens' reads (common/browser, common/sharing): the
+// favourite marks' check ("/favorites" "check"), its callers' alone: only
+// an array of marks is its answer, anything else redraws, nothing told.
+inline constexpr std::string_view kFavouriteCheck = "/favorites check";
+// A level of the visitor picker's department tree ("/department"
+// "getroots", "getsubdeps", "getsubusers"): any body is read for its lists
+// (one that names none has none); a 200 without a body keeps the level's.
+inline constexpr std::string_view kDepartmentLevel = "/department level";
+// The server's configuration as the comment action asks it for its switch:
+// only a 200 is its answer, and any body without "errcode" takes it.
+inline constexpr std::string_view kCommentConfig = "comment config";
+
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
 
@@ -310,5 +322,8 @@ bool isFilledObject(const RequestOutcome& outcome);
 bool namesDocid(const RequestOutcome& outcome);
 // The message list's "msgs" as a list.
 bool listsMessages(const RequestOutcome& outcome);
+// A body that is a JSON array, told by its first character only: its
+// items are read one at a time by the caller.
+bool isArrayBody(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -52,6 +52,9 @@ constexpr Row kRows[] = {
     // told.
     {"PXDGetInfoByPathRequest", Shows::Nothing},
     {"PXDConvertPathRequest", Shows::Nothing},
+    // ---- the shared screens' reads: a page marks no favourite, nothing
+    // told (the check's callers judge it alone).
+    {"PXDFavoriteCheckRequest", Shows::Nothing},
 };
 
 }  // namespace

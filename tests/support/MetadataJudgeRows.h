@@ -52,6 +52,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"properties lock", "the properties lock step stores what any body parses to (nothing for a page) and goes on"},
       // ---- the new generation's store
       {"/entrydoc get", "the libraries' converter reads any body; one without libraries merges nothing"},
+      // ---- the shared screens' reads
+      {"/department level", "a level's body is read for its lists: a page or \"{}\" names none, and the level has none"},
   };
   return listed;
 }
@@ -78,6 +80,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"entry metadata", "a 200's object is the entry's metadata, \"{}\" too"},
       // ---- the outside sign-out
       {"outside sign-out", "the sign-out's parsed answer comes back whole, \"{}\" too; nobody reads it"},
+      // ---- the shared screens' reads
+      {"comment config", "a configuration without the comment switch keeps the one an earlier answer left"},
   };
   return listed;
 }

@@ -310,6 +310,19 @@ inline const std::vector<Rule>& metadataRules() {
       // check.
       {TransferAnswers::kOutsideSignOut, "PXDLogoutThirdpartyReuqest", "KMLogoutThirdpartyReuqest", false,
        {N, A, N, H, T}},
+      // ---- the shared screens' reads
+      // Only an array is the marks; its callers run no check, so what else
+      // a 200 brings marks nothing, nothing told, and a refusal is theirs,
+      // handed on and marking nothing.
+      {TransferAnswers::kFavouriteCheck, "PXDFavoriteCheckRequest", nullptr, false, {N, N, N, H, H}},
+      // A level's body is read for its lists (a page or "{}" has none, the
+      // error map not called for an "errcode"); without one the lists stay.
+      {TransferAnswers::kDepartmentLevel, "PXDGetDepartmentInfoRequest", "KMGetDepartmentInfoRequest", true,
+       {N, A, A, H, T}},
+      // The comment action's configuration: any body is read (its switch
+      // kept when it names none); without one neither flag changes.
+      {TransferAnswers::kCommentConfig, "PXDGetServerConfigRequest", "KMGetServerConfigRequest", true,
+       {N, A, A, A, T}},
   };
   return rules;
 }

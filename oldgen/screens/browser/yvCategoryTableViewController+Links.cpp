@@ -128,7 +128,8 @@ void yvCategoryTableViewController::sendGetConfigRequest() {
   built->setTimeoutInterval(KMGetServerConfigRequest::kWaitingTimeout);
   const RequestOutcome outcome = request->sendRequestAndWait(*built);
   // Without a body the last answer stays in force.
-  const browser::CommentConfigChange change = browser::readCommentConfig(outcome);
+  const browser::CommentConfigChange change =
+      browser::readCommentConfig(KMTransferAnswers::table().row(TransferAnswers::kCommentConfig), outcome);
   if (change.enabled) enable_comment_ = *change.enabled;
   if (change.succeeded) getConfigSucceed_ = *change.succeeded;
   if (change.succeeded == false) {

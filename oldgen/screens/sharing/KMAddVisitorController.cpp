@@ -5,6 +5,7 @@
 #include "oldgen/screens/sharing/KMAddVisitorTool.h"
 #include "oldgen/screens/sharing/KMSearchVisitorController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/uikit/NavigationController.h"
 
 std::shared_ptr<KMAddVisitorController> KMAddVisitorController::initWithDepId(const std::string& depID) {
@@ -45,7 +46,7 @@ std::shared_ptr<ui::ViewController> KMAddVisitorController::makeSearch() const {
 
 VisitorTreeCore::Step KMAddVisitorController::makeStep(const std::string& depID, const std::string& method) const {
   auto request = KMGetDepartmentInfoRequest::initWithGNS_AndMethod(depID, method);
-  return {request, request->sendRequestNativeSync()};
+  return {request, request->sendRequestNativeSync(), &KMTransferAnswers::table()};
 }
 
 void KMAddVisitorController::backOriginalController(const std::shared_ptr<ui::Button>&) {

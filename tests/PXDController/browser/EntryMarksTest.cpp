@@ -48,6 +48,21 @@ class EntryMarksTest : public EntryMarksFixture {
       if (n.ends_with("|哭脸")) out.push_back(n);
     return out;
   }
+  // readme.txt's comment row, its panel taken away first; each tap runs to
+  // rest and past the one second in which another does nothing, what it
+  // told before cleared.
+  std::function<void()> commentTaps(const std::shared_ptr<PXDCategoryTableViewController>& documents) {
+    panelFor(documents, "readme.txt");
+    PXDfileFunctionView::shareManger()->removeFunctionView();
+    ui::Automation::finishAnimations();
+    return [this, documents] {
+      performer->calls.clear();
+      documents->didSelectedAtIndexPath_withBtn_lockType(kCommentRow, nullptr, 0);
+      settleAll();
+      ns::Clock::advance(1);
+      settleAll();
+    };
+  }
 };
 
 // ---------------------------------------------------------------- the lock row
@@ -432,16 +447,7 @@ TEST_F(EntryMarksTest, AWatermarkOpensForAnOwnerWithTheParsedSettingsAndIsRefuse
 // verdict, stops the comments with the server's failure told.
 TEST_F(EntryMarksTest, CommentsWithoutAConfigurationOrAVerdictAreTold) {
   auto documents = openDocuments();
-  panelFor(documents, "readme.txt");
-  PXDfileFunctionView::shareManger()->removeFunctionView();
-  ui::Automation::finishAnimations();
-  auto comment = [&] {
-    performer->calls.clear();
-    documents->didSelectedAtIndexPath_withBtn_lockType(kCommentRow, nullptr, 0);
-    settleAll();
-    ns::Clock::advance(1);
-    settleAll();
-  };
+  auto comment = commentTaps(documents);
   auto told = [&] {
     for (const auto& line : reports())
       if (line.find(PXDData::kAnsweredFailureText) != std::string::npos) return true;
@@ -458,6 +464,27 @@ TEST_F(EntryMarksTest, CommentsWithoutAConfigurationOrAVerdictAreTold) {
     EXPECT_TRUE(told()) << testing::PrintToString(reports());
     EXPECT_FALSE(opened("PXDCommentViewController"));
   }
+}
+
+// The server's error object under 200 is no configuration: after one that
+// switched comments on, it is told and no right is asked, where taken for
+// an answer it would open the comments by the switch the earlier one left.
+TEST_F(EntryMarksTest, AConfigurationAnsweredWithTheServersErrorObjectIsToldAndOpensNoComments) {
+  auto documents = openDocuments();
+  auto comment = commentTaps(documents);
+  server().korp().answerJSON("/perm1", "check", ns::Value(ns::Dictionary{{"result", 0}}));
+  comment();
+  ASSERT_TRUE(opened("PXDCommentViewController")) << "switched on by the first answer";
+  ASSERT_TRUE(documents->enable_comment());
+  const std::size_t checks = korpCalls("/perm1", "check");
+  targets.calls.clear();
+
+  server().korp().answerJSON("/auth1", "getconfig",
+                             ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "configuration gone"}}));
+  comment();
+  EXPECT_EQ(korpCalls("/perm1", "check"), checks) << "no right asked without a configuration";
+  EXPECT_FALSE(opened("PXDCommentViewController"));
+  EXPECT_EQ(reports().size(), 1u) << "the configuration's check tells the error: " << testing::PrintToString(reports());
 }
 
 // The ownership check answered 200 with a body reads it as its answer: one

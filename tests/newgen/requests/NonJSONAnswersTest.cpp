@@ -39,6 +39,7 @@
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
+#include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
 #include "newgen/store/PXDData.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
@@ -91,6 +92,8 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       // ---- the shared lookups
       {"PXDGetInfoByPathRequest", [] { return PXDGetInfoByPathRequest::initWithNamePath("Alice/a.txt"); }},
       {"PXDConvertPathRequest", [] { return PXDConvertPathRequest::initWithGNS("gns://A/B"); }},
+      // ---- the shared screens' reads
+      {"PXDFavoriteCheckRequest", [] { return PXDFavoriteCheckRequest::initWithCheckArray(ns::Array{ns::Value("gns://A/B")}); }},
   };
   return all;
 }

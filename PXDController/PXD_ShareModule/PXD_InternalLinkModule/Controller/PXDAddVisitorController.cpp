@@ -4,6 +4,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDSearchVisitorController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/uikit/NavigationController.h"
 
 std::shared_ptr<PXDAddVisitorController> PXDAddVisitorController::initWithDepId(const std::string& depID) {
@@ -32,7 +33,7 @@ std::shared_ptr<ui::ViewController> PXDAddVisitorController::makeSearch() const 
 
 VisitorTreeCore::Step PXDAddVisitorController::makeStep(const std::string& depID, const std::string& method) const {
   auto request = PXDGetDepartmentInfoRequest::initWithGNS_AndMethod(depID, method);
-  return {request, request->sendRequestNativeSync()};
+  return {request, request->sendRequestNativeSync(), &PXDTransferAnswers::table()};
 }
 
 void PXDAddVisitorController::backOriginalController(const std::shared_ptr<ui::Button>&) {

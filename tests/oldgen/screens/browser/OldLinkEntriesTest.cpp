@@ -86,6 +86,30 @@ TEST_F(OldLinkEntriesTest, AConfigurationWithoutTheCommentSwitchKeepsTheLastValu
   EXPECT_TRUE(std::dynamic_pointer_cast<CommentViewController>(tab->topViewController()));
 }
 
+// The server's error object under 200 is no configuration: after one that
+// switched comments on, it is told and no right is asked, where taken for
+// an answer it would open the comments by the switch the earlier one left.
+TEST_F(OldLinkEntriesTest, AConfigurationAnsweredWithTheServersErrorObjectIsToldAndOpensNoComments) {
+  auto screen = openDocuments();
+  panelItem(screen, "readme.txt", kCommentItem);
+  idle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<CommentViewController>(tab->topViewController()));
+  ASSERT_TRUE(screen->enable_comment());
+  tab->popToViewController_animated(screen, false);
+  ui::Automation::settle();
+  const std::size_t checks = korpMethodCalls("/perm1", "check");
+  performer->calls.clear();
+
+  server().korp().answerJSON("/auth1", "getconfig",
+                             ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "configuration gone"}}));
+  ns::Clock::advance(1);
+  screen->clickFileComment();
+  idle();
+  EXPECT_EQ(korpMethodCalls("/perm1", "check"), checks) << "no right asked without a configuration";
+  EXPECT_FALSE(std::dynamic_pointer_cast<CommentViewController>(tab->topViewController()));
+  EXPECT_EQ(reports().size(), 1u) << "the configuration's check tells the error: " << testing::PrintToString(reports());
+}
+
 TEST_F(OldLinkEntriesTest, ARefusedDisplayRightNamesTheFileAndOpensNothing) {
   server().korp().answerJSON("/perm1", "check", ns::Value(ns::Dictionary{{"result", 1}}));
   auto screen = openDocuments();
