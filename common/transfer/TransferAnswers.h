@@ -127,6 +127,17 @@ inline constexpr std::string_view kWatermarkStage = "watermark stage";
 // screen or a share-in asks before an upload ("/perm1" "check", "upload").
 inline constexpr std::string_view kRename = "/file rename";
 inline constexpr std::string_view kUploadPermission = "upload permission";
+// ---- the old generation's own callers
+// The administrator's external-link template ("/perm1"
+// "getexternallinktemplate"): any 200 without an "errcode" is the template
+// (its object where the body is one); a server without the method (400003,
+// 501002) leaves the built-in one. An entry's delete ("/file" "delete") from
+// the browser: any 200 without an "errcode" deletes, its body not read. The
+// data store's waited fetch of a file's metadata ("/file" "metadata"): the
+// file's object.
+inline constexpr std::string_view kLinkTemplate = "/perm1 getexternallinktemplate";
+inline constexpr std::string_view kDelete = "/file delete";
+inline constexpr std::string_view kStoreMetadata = "store metadata";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };

@@ -31,6 +31,9 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"deletetag", "any 200 takes the tag off; its body is not read"},
       {"share switches", "any 200 is the sharing switches' answer; without a body they stay on"},
       {"checked run", "any 200 is the checking runner's success, its body parsed where it is JSON"},
+      // ---- the old generation's own callers
+      {"/perm1 getexternallinktemplate", "any 200 opens the share screen, the template being its object if any"},
+      {"/file delete", "any 200 deletes and lists the folder again; its body is not read"},
   };
   return listed;
 }
@@ -64,6 +67,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/file convertpath", "the conversion hands back any object whole; its caller reads \"namepath\""},
       {"/file playinfo", "the waited play information hands back any object; no \"status\" 2 plays nothing"},
       {"/redirect gethostinfo", "the waited streaming host hands back any object; a missing port is the default"},
+      // ---- the old generation's own callers
+      {"store metadata", "the data store's metadata fetch hands back the file's object, \"{}\" too"},
   };
   return listed;
 }
