@@ -478,6 +478,27 @@ std::vector<Row> screenRows() {
         "a page or the server's error object would count as the configuration read and open the comments by "
         "the switch an earlier answer left: the error object is told, a page changes nothing"},
        false, true},
+      // ---- the old generation's own callers
+      // Any 200 opens the share screen, with the template's object where
+      // the body is one; only a 200 is that.
+      {kLinkTemplate, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would be taken for the administrator's template and open the share "
+                     "screen giving visitors no rights: the browser's check tells it, the settings keep their "
+                     "template"},
+       false, true},
+      // Any 200 deletes and the folder is listed again; its body is not
+      // read.
+      {kDelete, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200, "a page or the server's error object would count as the entry deleted: the check "
+                                "tells it and the list stays"},
+       false, true},
+      // The file's object is the metadata; a 200 without one gives none.
+      {kStoreMetadata, isServersObject, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kNotJSON | kErrcode200,
+        "an answer that is not the file's object (none, a page, the server's error object) would leave the opening "
+        "or the download without the file's size and revision, nothing said: the check tells it, but for a "
+        "finished upload's fetch"},
+       false, true},
   };
 }
 

@@ -169,6 +169,17 @@ inline constexpr std::string_view kDepartmentLevel = "/department level";
 // The server's configuration as the comment action asks it for its switch:
 // only a 200 is its answer, and any body without "errcode" takes it.
 inline constexpr std::string_view kCommentConfig = "comment config";
+// ---- the old generation's own callers
+// The administrator's external-link template ("/perm1"
+// "getexternallinktemplate"): any 200 without an "errcode" is the template
+// (its object where the body is one); a server without the method (400003,
+// 501002) leaves the built-in one. An entry's delete ("/file" "delete") from
+// the browser: any 200 without an "errcode" deletes, its body not read. The
+// data store's waited fetch of a file's metadata ("/file" "metadata"): the
+// file's object.
+inline constexpr std::string_view kLinkTemplate = "/perm1 getexternallinktemplate";
+inline constexpr std::string_view kDelete = "/file delete";
+inline constexpr std::string_view kStoreMetadata = "store metadata";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };

@@ -9,11 +9,13 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/StoreFiles.h"
 #include "common/store/TreeMerge.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/entries/KMGetObjectInfoRequest.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMUserPathManager.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
@@ -128,15 +130,14 @@ std::optional<ns::Dictionary> KMData::getObjectMetadataMessage_WithRequestFlag_w
   // The completion runs on the request's own session and only hands the
   // outcome over; a failure report that waits for the user is shown after
   // the wait, so the two never wait on each other.
-  RequestOutcome outcome = request->sendRequestAndWait(*built, std::nullopt);
-  auto metadata = outcome.isSuccess() ? RequestAnswer::dictionary(outcome.data) : std::nullopt;
-  // A 200 without the file's object (no body either) is no metadata: told
-  // as the check tells any answer it cannot read.
-  if (!metadata && requestFlag != "InsertNewFile") {
-    const RequestOutcome failed = outcome.isSuccess() ? outcome.asUnreadable() : outcome;
-    request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-  }
-  return metadata;
+  // A finished upload's fetch tells nothing.
+  const bool tells = requestFlag != "InsertNewFile";
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      KMTransferAnswers::table().row(TransferAnswers::kStoreMetadata),
+      request->sendRequestAndWait(*built, std::nullopt), [&](const RequestOutcome& failed) {
+        if (tells) request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  return reading.succeeded() ? reading.object : std::nullopt;
 }
 
 // ---- links, files and names

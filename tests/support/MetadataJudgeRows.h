@@ -39,6 +39,9 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/search tagsuggest", "any 200 is the suggestions' answer; without a body the list stays"},
       // ---- the play
       {"/file play", "any body of a 200 or a 206 is the media's, kept byte for byte"},
+      // ---- the old generation's own callers
+      {"/perm1 getexternallinktemplate", "any 200 opens the share screen, the template being its object if any"},
+      {"/file delete", "any 200 deletes and lists the folder again; its body is not read"},
   };
   return listed;
 }
@@ -82,6 +85,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"outside sign-out", "the sign-out's parsed answer comes back whole, \"{}\" too; nobody reads it"},
       // ---- the shared screens' reads
       {"comment config", "a configuration without the comment switch keeps the one an earlier answer left"},
+      // ---- the old generation's own callers
+      {"store metadata", "the data store's metadata fetch hands back the file's object, \"{}\" too"},
   };
   return listed;
 }

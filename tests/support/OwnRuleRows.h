@@ -323,6 +323,16 @@ inline const std::vector<Rule>& metadataRules() {
       // kept when it names none); without one neither flag changes.
       {TransferAnswers::kCommentConfig, "PXDGetServerConfigRequest", "KMGetServerConfigRequest", true,
        {N, A, A, A, T}},
+      // ---- the old generation's own callers
+      // Any 200 opens the share screen, with the parsed template where the
+      // body is one (the server's error object too); another status goes to
+      // the check (the built-in template for a server without the query).
+      {TransferAnswers::kLinkTemplate, nullptr, "KMGetShareLinkTemplateRequest", true, {A, A, A, A, T}},
+      // Any 200 deletes and lists the folder again.
+      {TransferAnswers::kDelete, nullptr, "KMDeleteRequest", true, {A, A, A, A, T}},
+      // A 200's body parsed is the metadata (the server's error object too);
+      // none without a body or for one that is no JSON.
+      {TransferAnswers::kStoreMetadata, nullptr, "KMGetObjectInfoRequest", false, {N, A, N, A, T}},
   };
   return rules;
 }

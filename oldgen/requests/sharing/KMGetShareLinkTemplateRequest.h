@@ -1,15 +1,17 @@
 // The administrator's external-link policy from an old server: a body-less
 // POST of "/perm1" method "getexternallinktemplate" on the KORP port, the
 // builder's 3 seconds. Built here; the caller runs it and takes its
-// template by common/sharing/LinkTemplateAnswers.h (the fallback where the
-// server does not offer the query). Its check is the template map, which
-// leaves the request on the live list.
+// template by its judge row (templateOf; the fallback where the server does
+// not offer the query). Its check is the template map, which leaves the
+// request on the live list.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "oldgen/requests/KMTableCheckedRequest.h"
+
+struct RequestOutcome;
 
 class KMGetShareLinkTemplateRequest : public KMTableCheckedRequest {
  public:
@@ -26,6 +28,21 @@ class KMGetShareLinkTemplateRequest : public KMTableCheckedRequest {
   ns::URLRequest sendRequestNativeSync_setExternalSharedLinkTemplate() { return *buildURLRequest(); }
 
   std::shared_ptr<const ErrorTable> errorTable() const override;
+
+  // A run's template, read by its row of the judge
+  // (TransferAnswers::kLinkTemplate).
+  struct Template {
+    // A 200 without an "errcode": the template came from the server.
+    bool answered = false;
+    // The server does not offer the query (400003, 501002).
+    bool builtIn = false;
+    // The answer's object, or the built-in template; none for an answer
+    // that is no object, or a failure.
+    std::optional<ns::Dictionary> linkTemplate;
+    bool goesOn() const { return answered || builtIn; }
+  };
+  // `tells`: any other failure goes to the request's check.
+  Template templateOf(const RequestOutcome& outcome, bool tells);
 
  protected:
   Call call() const override;

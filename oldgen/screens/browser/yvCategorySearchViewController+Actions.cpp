@@ -19,7 +19,6 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
-#include "common/sharing/LinkTemplateAnswers.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
@@ -232,15 +231,15 @@ void yvCategorySearchViewController::externalLinkSharePage_linkInfo(const std::s
       built, std::nullopt, std::nullopt,
       [weak, request, docRelation, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                              ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        const std::optional<ns::Dictionary> linkTemplate = LinkTemplateAnswers::externalTemplateOf(outcome);
-        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
-          // The transport error goes to the map too, so a lost connection is
-          // told as one.
-          request->checkDataException_withResponse_withError(data, response, error);
+        // The transport error goes to the map too, so a lost connection is
+        // told as one.
+        const KMGetShareLinkTemplateRequest::Template taken =
+            request->templateOf(RequestOutcome{data, response, error}, true);
+        if (!taken.goesOn()) {
           KMData::removePreventViewFromMainView();
           return;
         }
+        const std::optional<ns::Dictionary> linkTemplate = taken.linkTemplate;
         ns::DispatchQueue::main()->async([weak, docRelation, linkInfo, linkTemplate] {
           auto screen = weak.lock();
           auto stack = screen ? screen->navigationController() : nullptr;

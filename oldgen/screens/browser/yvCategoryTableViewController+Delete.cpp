@@ -3,7 +3,6 @@
 // question, and the screen's side of the shared delete chain for a batch.
 #include <algorithm>
 
-#include "common/request/AnsweredSuccess.h"
 #include "common/AppServices.h"
 #include "common/views/PXDMyDefineAlertView.h"
 #include "common/views/SingleAlertView.h"
@@ -16,6 +15,8 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/RequestTableCheck.h"
+#include "common/transfer/JudgedReading.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "oldgen/requests/entries/KMDeleteRequest.h"
 #include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
@@ -224,15 +225,18 @@ void yvCategoryTableViewController::sendSingleDelete(const std::shared_ptr<DocRe
       *built, std::nullopt, std::nullopt,
       [self, request, built, entry, refreshUnlessHalted](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                          ns::ErrorPtr error) {
-        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(RequestOutcome{data, response, error});
-        if (judged.succeeded) {
-          ns::DispatchQueue::main()->async(refreshUnlessHalted);
-          return;
-        }
-        const RequestOutcome& told = judged.forCheck;
-        request->sendSynchronousRequest_data_error_response_relation(*built, told.data, told.error, told.response, entry);
-        // An entry already gone on the server leaves the list wrong: list again.
-        if (RequestTableCheck::errcodeOf(data) == std::optional<std::int64_t>(olddelete::kEntryGoneErrcode)) {
+        bool gone = false;
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kDelete), RequestOutcome{data, response, error},
+            [&](const RequestOutcome& told) {
+              request->sendSynchronousRequest_data_error_response_relation(*built, told.data, told.error,
+                                                                          told.response, entry);
+              // An entry already gone on the server leaves the list wrong:
+              // list again.
+              gone = RequestTableCheck::errcodeOf(told.data) ==
+                     std::optional<std::int64_t>(olddelete::kEntryGoneErrcode);
+            });
+        if (reading.succeeded() || gone) {
           ns::DispatchQueue::main()->async(refreshUnlessHalted);
           return;
         }

@@ -14,7 +14,6 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
-#include "common/sharing/LinkTemplateAnswers.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
@@ -277,12 +276,10 @@ void yvCategoryTableViewController::externalLinkSharePage_linkInfo(const std::sh
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, std::nullopt, std::string("transparent"),
       [self, request, entry, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        const std::optional<ns::Dictionary> linkTemplate = LinkTemplateAnswers::externalTemplateOf(outcome);
-        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
+        const KMGetShareLinkTemplateRequest::Template taken =
+            request->templateOf(RequestOutcome{data, response, error}, true);
+        if (!taken.goesOn()) return;
+        const std::optional<ns::Dictionary> linkTemplate = taken.linkTemplate;
         ns::DispatchQueue::main()->async([self, entry, linkInfo, linkTemplate] {
           ns::Dictionary info = linkInfo.isDictionary() ? linkInfo.dictionary() : ns::Dictionary{};
           auto share = yvShareViewController::initWithDocRelation_linkInfo_sendImage(entry, std::move(info),

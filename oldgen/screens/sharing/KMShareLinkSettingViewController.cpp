@@ -12,7 +12,6 @@
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
 #include "common/sharing/LinkSettingRows.h"
-#include "common/sharing/LinkTemplateAnswers.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMSetSharedLinkPropertyRequest.h"
@@ -344,10 +343,12 @@ void LinkSettings::updateExternalLinkTemplate() {
   std::weak_ptr<LinkSettings> weak = self();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       request->sendRequestNativeSync_setExternalSharedLinkTemplate(), std::nullopt, std::nullopt,
-      [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        const std::optional<ns::Dictionary> linkTemplate = LinkTemplateAnswers::externalTemplateOf(outcome);
-        const bool fromServer = linkTemplate && outcome.isSuccess();
+      [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // Its failures are never told.
+        const KMGetShareLinkTemplateRequest::Template taken =
+            request->templateOf(RequestOutcome{data, response, error}, false);
+        const std::optional<ns::Dictionary> linkTemplate = taken.linkTemplate;
+        const bool fromServer = linkTemplate && taken.answered;
         ns::DispatchQueue::main()->async([weak, linkTemplate, fromServer] {
           auto me = weak.lock();
           if (!me) return;

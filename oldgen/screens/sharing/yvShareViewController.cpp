@@ -16,6 +16,7 @@
 #include "common/sharing/ShareComposers.h"
 #include "common/sharing/ShareGrid.h"
 #include "common/sharing/ShareSenderName.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
@@ -24,6 +25,7 @@
 #include "oldgen/screens/sharing/KMMessageComposeViewController.h"
 #include "oldgen/screens/sharing/KMShareLinkSettingViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -165,9 +167,15 @@ void ShareScreen::getServerConfigIsHttps_withDicPort_Button(const std::optional<
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, link](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        if (outcome.statusCode() != 200) return request->checkDataException_withResponse_withError(data, response, error);
-        std::optional<ns::Dictionary> config = RequestAnswer::dictionary(data);
+        // The configuration's row: a 200 that is no object goes on without
+        // one, nothing told.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kServerConfig), RequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.checked) return;
+        std::optional<ns::Dictionary> config = reading.object;
         // The display name for the invitation line; the fetch waits here, on
         // the request's queue, never on the main queue.
         ShareSenderName::fillIfMissing<KMGetUserAccountMessageRequest>(*KMData::sharedInstance());
@@ -213,10 +221,13 @@ void ShareScreen::updateExternalLinkTemplate(bool) {
   std::weak_ptr<ShareScreen> weak = self();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       request->sendRequestNativeSync_setExternalSharedLinkTemplate(), std::nullopt, std::nullopt,
-      [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
+      [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // Any failure, the server's error object under 200 too, is the
+        // built-in template; an answer that is no object keeps the one held.
+        const KMGetShareLinkTemplateRequest::Template taken =
+            request->templateOf(RequestOutcome{data, response, error}, false);
         const std::optional<ns::Dictionary> linkTemplate =
-            outcome.isSuccess() ? RequestAnswer::dictionary(data) : LinkTemplateAnswers::externalFallback();
+            taken.answered ? taken.linkTemplate : LinkTemplateAnswers::externalFallback();
         if (!linkTemplate) return;
         ns::DispatchQueue::main()->async([weak, linkTemplate] {
           if (auto me = weak.lock()) me->sharelinkTemplateDic_ = *linkTemplate;

@@ -328,6 +328,36 @@ TEST_F(OldExternalLinkSave, ATemplateTheServerDoesNotOfferGivesWayToTheFallback)
   EXPECT_TRUE(settings->saveBtn()->isEnabled());
 }
 
+// The share screen's own refresh of the template takes a served one, and the
+// built-in one after any failure: the server's error object under 200 is one.
+TEST_F(OldExternalLinkSave, TheShareScreensTemplateRefreshTakesTheBuiltInOneOnAnyFailure) {
+  const ns::Dictionary strict = fallbackWith({{"accesspassword", true}, {"allowperm", 1}});
+  const ns::Dictionary served{{"allowperm", 3}, {"defaultperm", 1}};
+  const ns::Value refusal(ns::Dictionary{{"errcode", 500001}, {"errmsg", "down"}});
+  const struct {
+    const char* name;
+    int status;
+    ns::Value body;
+    ns::Dictionary taken;
+  } cases[] = {
+      {"the server's template", 200, ns::Value(served), served},
+      {"the server's error object under 200", 200, refusal, LinkTemplateAnswers::externalFallback()},
+      {"a refusal", 500, refusal, LinkTemplateAnswers::externalFallback()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().failWith("/perm1", "getexternallinktemplate", c.status, c.body);
+    auto share = open(recordOf(folder), openOnServer(folder), strict);
+    share->updateExternalLinkTemplate(false);
+    ns::RunLoop::main().runUntil([&] { return share->sharelinkTemplateDic() != strict; });
+    EXPECT_EQ(share->sharelinkTemplateDic(), c.taken);
+    EXPECT_TRUE(shown().empty()) << "the refresh tells nothing";
+    korp().clearFaults();
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(OldExternalLinkSave, ARefusedSetLocksTheSwitchesTheFreshTemplateRequires) {
   corvane::test::OrgLinkTemplate strict;
   strict.accesspassword = true;

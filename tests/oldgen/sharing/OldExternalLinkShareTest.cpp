@@ -381,4 +381,39 @@ TEST_F(OldExternalLinkShare, AHostAnswered200WithoutAHostIsToldAndGivesNoAddress
   }
 }
 
+// The configuration that decides the address's scheme: any object is it,
+// and the server's error object under 200 is the request's failure, told
+// once, with no address and no invitation line.
+TEST_F(OldExternalLinkShare, TheServersErrorObjectInPlaceOfTheConfigurationIsToldAndGivesNoAddress) {
+  const ns::Dictionary info = openOnServer(file);
+  const struct {
+    const char* name;
+    ns::Value body;
+    bool addressed;
+  } cases[] = {
+      {"an object", ns::Value(ns::Dictionary{}), true},
+      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "服务器的原话"}}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    performer().calls.clear();
+    korp().clearRequests();
+    korp().failWith("/auth1", "getconfig", 200, c.body);
+    auto share = yvShareViewController::initWithDocRelation_linkInfo_sendImage(recordOf(file), info, nullptr);
+    share->setSharelinkTemplateDic(LinkTemplateAnswers::externalFallback());
+    stack->pushViewController_animated(share, true);
+    ns::RunLoop::main().runUntil([&] { return share->sharedTitle().has_value() || !performer().recorded().empty(); });
+    settle();
+    korp().clearFaults();
+    EXPECT_EQ(korp().requestsFor("/auth1", "getconfig").size(), 1u);
+    EXPECT_EQ(share->urlLink().has_value(), c.addressed);
+    EXPECT_EQ(share->sharedTitle().has_value(), c.addressed);
+    EXPECT_EQ(performer().recorded().empty(), c.addressed) << testing::PrintToString(performer().recorded());
+    if (c.addressed) EXPECT_EQ(share->urlLink(), address(info["link"].string()));
+    stack->popToRootViewControllerAnimated(false);
+    ns::Clock::advance(5);
+    settle();
+  }
+}
+
 }  // namespace

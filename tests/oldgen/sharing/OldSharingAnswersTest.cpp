@@ -107,6 +107,52 @@ TEST_F(OldSharingAnswers, TheExternalTemplateOrItsFallback) {
   }
 }
 
+// The old screens read the external template by its judge row: any 200
+// without an "errcode" is the server's template (its object where the body
+// is one), a server without the query (under any status) the built-in one,
+// nothing told; every other answer, the server's error object under 200 and
+// a 201 among them, gives none and is told only by a caller that tells.
+TEST_F(OldSharingAnswers, TheOldScreensTakeTheExternalTemplateByItsRow) {
+  const ns::Dictionary served{{"allowperm", 3}, {"defaultperm", 1}};
+  const struct {
+    const char* name;
+    std::string body;
+    int status;
+    bool answered, builtIn;
+    std::optional<ns::Dictionary> taken;
+    bool told;
+  } cases[] = {
+      {"the server's template", R"({"allowperm":3,"defaultperm":1})", 200, true, false, served, false},
+      {"an empty object", "{}", 200, true, false, ns::Dictionary{}, false},
+      {"an empty 200", "", 200, true, false, std::nullopt, false},
+      {"a page", "<!DOCTYPE html><html><body>portal</body></html>", 200, true, false, std::nullopt, false},
+      {"501002", R"({"errcode":501002,"errmsg":"unknown method"})", 501, false, true,
+       LinkTemplateAnswers::externalFallback(), false},
+      {"400003 under 200", R"({"errcode":400003,"errmsg":"unknown method"})", 200, false, true,
+       LinkTemplateAnswers::externalFallback(), false},
+      {"500001", R"({"errcode":500001,"errmsg":"down"})", 500, false, false, std::nullopt, true},
+      {"500001 under 200", R"({"errcode":500001,"errmsg":"down"})", 200, false, false, std::nullopt, true},
+      {"a template under 201", R"({"allowperm":3,"defaultperm":1})", 201, false, false, std::nullopt, true},
+  };
+  for (const bool tells : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (tells ? ", told" : ", never told"));
+      Subject s = linkTemplate();
+      KMGetShareLinkTemplateRequest::Template taken;
+      s.check = [&taken, tells](KMBaseRequest& request, const std::optional<ns::Data>& d, const ns::URLResponsePtr& r,
+                                const ns::ErrorPtr& e) {
+        taken = dynamic_cast<KMGetShareLinkTemplateRequest&>(request).templateOf(RequestOutcome{d, r, e}, tells);
+      };
+      const Checked checked = answered(s, c.body, c.status);
+      EXPECT_EQ(taken.answered, c.answered);
+      EXPECT_EQ(taken.builtIn, c.builtIn);
+      EXPECT_EQ(taken.goesOn(), c.answered || c.builtIn);
+      EXPECT_EQ(taken.linkTemplate, c.taken);
+      EXPECT_EQ(!checked.calls.empty(), c.told && tells) << testing::PrintToString(checked.calls);
+    }
+  }
+}
+
 TEST_F(OldSharingAnswers, TheInternalTemplateOrTheBuiltInOne) {
   const ns::Dictionary builtIn{{"allowexpiredays", -1}, {"allowowner", 1},   {"allowperm", 127},
                                {"defaultowner", 0},     {"defaultperm", 71}, {"limitexpiredays", 0}};

@@ -80,12 +80,26 @@ TEST_F(OldMetadataFetchTest, TheAnswerIsTheEntrysObjectInformationAndFailuresAre
   }
 
   // A 200 answer that is no JSON object (no body either) gives nothing and
-  // is told as the server's failure, but for "InsertNewFile".
-  for (const char* body : {"[1,2]", "", "<html><body>Sign in to the network</body></html>"}) {
-    SCOPED_TRACE(body);
-    vlsp().on("/file", "metadata", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.status = 200;
-      out.body = body;
+  // is told as the server's failure; so is the server's error object under
+  // 200, by its errcode, and a 201: never metadata, and told but for
+  // "InsertNewFile".
+  const struct {
+    const char* name;
+    int status;
+    const char* body;
+    const char* text;  // a part of what is told; nullptr: any
+  } answers[] = {
+      {"an array", 200, "[1,2]", KMData::kAnsweredFailureText},
+      {"no body", 200, "", KMData::kAnsweredFailureText},
+      {"a page", 200, "<html><body>Sign in to the network</body></html>", KMData::kAnsweredFailureText},
+      {"the server's error object", 200, R"({"errcode":404006,"errmsg":"file not found"})", nullptr},
+      {"an object under 201", 201, R"({"name":"readme.txt","rev":"r1","size":4})", nullptr},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.name);
+    vlsp().on("/file", "metadata", [a](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.status = a.status;
+      out.body = a.body;
     });
     for (const Case& c : {Case{"InsertNewFile", false}, Case{"open", true}}) {
       SCOPED_TRACE(c.flag);
@@ -94,7 +108,7 @@ TEST_F(OldMetadataFetchTest, TheAnswerIsTheEntrysObjectInformationAndFailuresAre
           KMData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string(c.flag), std::nullopt));
       const auto now = told();
       ASSERT_EQ(now.size(), before + (c.reported ? 1 : 0)) << testing::PrintToString(now);
-      if (c.reported) EXPECT_NE(now.back().find(KMData::kAnsweredFailureText), std::string::npos) << now.back();
+      if (c.reported && a.text) EXPECT_NE(now.back().find(a.text), std::string::npos) << now.back();
     }
   }
 

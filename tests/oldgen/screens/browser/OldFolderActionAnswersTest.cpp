@@ -2,8 +2,9 @@
 // delete from the panel or of several, each answered 200 with a body that is
 // not the action's answer, tells the old generation's failure for an
 // answered request and changes nothing; the server's own "{}" for a delete
-// is its success, and a rename answered without a body or with "{}" tells
-// nothing and leaves its dialog open.
+// is its success (and so is a 200 without a body for the delete of one
+// entry), and a rename answered without a body or with "{}" tells nothing
+// and leaves its dialog open.
 #include "common/views/MyDefineRenameView.h"
 #include "oldgen/store/KMData.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
@@ -61,7 +62,11 @@ TEST_P(OldFolderActionAnswersTest, AnAnswerThatIsNoneIsToldAsTheGenerationsFailu
   performer->calls.clear();
   corvane::test::faultAction(server().vlsp(), row, fault);
   take(row, screen);
-  const bool told = corvane::test::toldFor(row, fault);
+  // The browser's own delete of one entry takes any 200 without an error
+  // object, one without a body too: it lists the folder again, telling
+  // nothing.
+  const bool deletedWithoutBody = row.act == FolderAct::DeleteOne && fault == AnswerFault::EmptyBody;
+  const bool told = corvane::test::toldFor(row, fault) && !deletedWithoutBody;
   EXPECT_EQ(toldAnsweredFailure(), told) << testing::PrintToString(reports());
   if (!told) EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
   EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));

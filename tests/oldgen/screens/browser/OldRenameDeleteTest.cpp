@@ -257,6 +257,46 @@ TEST_F(OldDeleteTest, AnEntryGoneFromTheServerRelistsWhileAnotherRefusalLeavesTh
   EXPECT_TRUE(screen->isNotRefresh());
 }
 
+// Any 200 without an "errcode" deletes, with a body or without, and the
+// folder is listed again; the server's error object under 200, a page or a
+// 201 is the request's failure, told by its map, and the list stays (an
+// entry already gone lists again, its map telling nothing).
+TEST_F(OldDeleteTest, A200WithoutAnErrorObjectDeletesWhileAnyOtherAnswerIsTold) {
+  auto screen = openDocuments();
+  const struct {
+    const char* name;
+    int status;
+    ns::Value body;
+    bool relists, told;
+  } cases[] = {
+      {"no body", 200, ns::Value(), true, false},
+      {"{}", 200, ns::Value(ns::Dictionary{}), true, false},
+      {"a page", 200, ns::Value(std::string("<html>sign in</html>")), false, true},
+      {"the server's error object", 200, ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no"}}), false,
+       true},
+      {"the entry gone, under 200", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}), true,
+       false},
+      {"an object under 201", 201, ns::Value(ns::Dictionary{}), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().vlsp().clearRequests();
+    performer->calls.clear();
+    if (c.body.isString())
+      server().vlsp().failWith("/file", "delete", c.status, c.body, "text/html");
+    else
+      server().vlsp().failWith("/file", "delete", c.status, c.body);
+    panelItem(screen, "readme.txt", kDeleteItem);
+    ui::ListAutomation::pickAlertButton("确认删除");
+    idle();
+    server().vlsp().clearFaults();
+    EXPECT_EQ(sent("/file", "delete").size(), 1u);
+    EXPECT_EQ(listings(), c.relists ? 1u : 0u);
+    EXPECT_EQ(!reports().empty(), c.told) << testing::PrintToString(reports());
+    EXPECT_TRUE(screen->isNotRefresh()) << "the delete has ended";
+  }
+}
+
 TEST_F(OldDeleteTest, ABatchGoesOnAfterAFailedEntryAndRelistsOnce) {
   auto screen = openDocuments();
   const std::string plan = docid("Alice/Documents/plan.docx");
