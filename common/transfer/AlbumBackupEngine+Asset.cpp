@@ -320,8 +320,11 @@ std::optional<ns::Dictionary> AlbumBackupEngine::startNewUpload() {
 void AlbumBackupEngine::resumePartAt(std::uint64_t index) {
   auto record = currentUpload();
   if (!isRoadOf(record)) return;
-  auto carried = CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), index,
-                                        [this](const ns::URLSessionTaskPtr& task) { installPartTask(task); });
+  // A later part still on its way is kept where parts are read from the
+  // asset's file itself: cut parts share one part file.
+  auto carried = CarriedParts::takeOver(
+      record->docID().value_or(""), record->uploadid().value_or(""), index,
+      [this](const ns::URLSessionTaskPtr& task) { installPartTask(task); }, assetPartSource(*record).has_value());
   if (!carried) return circleUploadRequestWithIndexCircleReuquest(index);
   if (carried->kind == CarriedParts::TakeOver::Kind::Ended) {
     ns::Log("album backup: part " + std::to_string(index) + " of an earlier run reached the storage; the asset goes on after it");
@@ -358,8 +361,9 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
     failBackupAsset(record, road());
     return;
   }
-  // The step goes while the save reaches the disk: a read of the record
-  // would wait it out.
+  // The step and the part's bytes go while the save reaches the disk: a
+  // read of the record would wait it out, so the task's name is taken now.
+  setPartTaskName(UploadParts::PartTaskName{record->docID().value_or(""), record->uploadid().value_or(""), index});
   saved();
   ns::Dictionary answer = sendPartStep(body);
   if (answer.empty() || !isRoadOf(record)) return;
@@ -370,12 +374,11 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
     failBackupAsset(record, road());
     return;
   }
+  startPartTransfer(answer, *partFile);
   if (auto kept = recordTableIfOther(*record)) {
     std::lock_guard lock(assetMutex_);
     messageDic_ = std::move(*kept);
   }
-  setPartIndex(index);
-  startPartTransfer(answer, *partFile);
 }
 
 std::optional<ns::FileVersion> AlbumBackupEngine::sourceVersionNow() const {
@@ -479,6 +482,9 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
   const std::int64_t partSize = engineStore().partSize();
   const std::uint64_t index = indexUploadTimes();
   const std::uint64_t count = totalUploadTimes();
+  const bool nextCarried =
+      index + 1 <= count &&
+      CarriedParts::holds(record->docID().value_or(""), record->uploadid().value_or(""), index + 1);
   if (index > count && kept) {
     std::lock_guard lock(assetMutex_);
     messageDic_ = std::move(*kept);
@@ -524,7 +530,11 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
     indexUploadTimes_ = index + 1;
   }
   setAutoUploadRequestArr({});
-  if (index + 1 <= count) {
+  if (index + 1 <= count && nextCarried) {
+    // Carried from a run that ended while this part's record committed.
+    if (save) save();
+    resumePartAt(index + 1);
+  } else if (index + 1 <= count) {
     circleUploadRequestWithIndexCircleReuquest(index + 1, std::move(save));
   } else {
     if (save) save();
@@ -669,6 +679,7 @@ bool AlbumBackupEngine::folderMayBeMadeAnewFor(const std::shared_ptr<DocPhotoAut
 }
 
 void AlbumBackupEngine::stepAnswered(const std::string& step) {
+  if (!StepRetries::anyCounted()) return;
   if (auto record = currentUpload()) StepRetries::forget(UploadParts::recordKeyOf(*record), step);
 }
 

@@ -175,17 +175,16 @@ bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, c
     range = ns::FileRange{inSource->first, inSource->second};
   auto urlRequest = UploadStepFrame::partURLRequest(request, answer, body, cacheFilePath, range);
   if (!urlRequest) return false;
-  // The parts before this one are on the disk before its bytes go: a kill
-  // while it is on its way sends none of them again.
-  static_cast<UploadStepSender&>(request).awaitRecordSaves();
+  // The bytes go while the record of the part before reaches the disk (a
+  // kill before it landed sends that part once more, and takes this one
+  // over after it: UploadStepFrame::sendPart).
   auto session = request.backgroundSession();
   ns::URLSessionTaskPtr task =
       cacheFilePath && range ? session->uploadTaskWithRequest_fromFile_range(*urlRequest, *cacheFilePath, *range)
       : cacheFilePath        ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
                              : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
-  if (auto record = road.currentUpload(); record && road.partIndex() > 0)
-    task->setTaskDescription(UploadParts::partTaskDescription(
-        {record->docID().value_or(""), record->uploadid().value_or(""), road.partIndex()}));
+  if (auto name = road.partTaskName(); name && name->index > 0)
+    task->setTaskDescription(UploadParts::partTaskDescription(*name));
   holder->setTaskPartUploadPut(task);
   if (!road.installPartTask(task)) {
     task->cancel();

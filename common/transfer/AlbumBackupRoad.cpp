@@ -98,6 +98,16 @@ void AlbumBackupRoad::setPartSourceRange(std::optional<std::pair<std::uint64_t, 
   partSourceRange_ = range;
 }
 
+std::optional<UploadParts::PartTaskName> AlbumBackupRoad::partTaskName() const {
+  std::lock_guard lock(roadMutex_);
+  return partTaskName_;
+}
+
+void AlbumBackupRoad::setPartTaskName(std::optional<UploadParts::PartTaskName> name) {
+  std::lock_guard lock(roadMutex_);
+  partTaskName_ = std::move(name);
+}
+
 void AlbumBackupRoad::partTaskEnded(const std::shared_ptr<ns::URLSessionTask>& task) {
   std::lock_guard lock(roadMutex_);
   endedPartTask_ = task;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/transfer/UploadParts.h"
+
 class DocPhotoAutoUpload;
 class UploadStepSender;
 namespace ns {
@@ -58,10 +60,11 @@ class AlbumBackupRoad {
   // handed on after its end counts nothing, whatever its answer leads to.
   void partTaskEnded(const std::shared_ptr<ns::URLSessionTask>& task);
 
-  // The number of the part of the asset in flight last started (its task
-  // names it).
-  std::uint64_t partIndex() const { return partIndex_.load(); }
-  void setPartIndex(std::uint64_t index) { partIndex_.store(index); }
+  // The part of the asset in flight last started, as its task names it:
+  // taken before the record's save begins, so that the task waits for no
+  // read of the record.
+  std::optional<UploadParts::PartTaskName> partTaskName() const;
+  void setPartTaskName(std::optional<UploadParts::PartTaskName> name);
   // Where that part lies in the file it is read from (offset, length) when
   // it goes from its asset's file itself; none when it was cut into the
   // part file.
@@ -101,7 +104,7 @@ class AlbumBackupRoad {
   std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr_;
   std::weak_ptr<ns::URLSessionTask> endedPartTask_;
   std::vector<std::shared_ptr<UploadStepSender>> autoUploadRequestArr_;
-  std::atomic<std::uint64_t> partIndex_{0};
+  std::optional<UploadParts::PartTaskName> partTaskName_;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> partSourceRange_;
   std::atomic<std::int64_t> uploadedLength_{0};
   std::atomic<float> uploadProgress_{0};

@@ -65,8 +65,17 @@ bool hasRunning(const std::string& docID, const std::string& uploadid) {
                      [&](const Part& p) { return p.state != Part::State::Ended && isOf(p, docID, uploadid); });
 }
 
+bool holds(const std::string& docID, const std::string& uploadid, std::uint64_t index) {
+  Registry& r = registry();
+  std::lock_guard lock(r.m);
+  return std::any_of(r.parts.begin(), r.parts.end(), [&](const Part& p) {
+    return p.name.index == index && isOf(p, docID, uploadid) && (p.state != Part::State::Ended || p.acknowledged);
+  });
+}
+
 std::optional<TakeOver> takeOver(const std::string& docID, const std::string& uploadid, std::uint64_t index,
-                                 const std::function<void(const ns::URLSessionTaskPtr&)>& install) {
+                                 const std::function<void(const ns::URLSessionTaskPtr&)>& install,
+                                 bool keepRunningLater) {
   std::optional<TakeOver> taken;
   std::vector<ns::URLSessionTaskPtr> strays;
   {
@@ -85,6 +94,10 @@ std::optional<TakeOver> takeOver(const std::string& docID, const std::string& up
           continue;
         }
         if (it->acknowledged) taken = TakeOver{TakeOver::Kind::Ended, it->task, it->etag};
+      } else if (index != 0 && it->name.index > index && it->state != Part::State::TakenOver &&
+                 (it->state == Part::State::Ended ? it->acknowledged : keepRunningLater)) {
+        ++it;
+        continue;
       } else if (it->state != Part::State::Ended) {
         strays.push_back(it->task);
       }

@@ -37,9 +37,18 @@ struct TakeOver {
 // number, when it runs or the storage acknowledged it; `install` makes it
 // the part the upload waits for before its end can be taken. Nothing when
 // the part is to be sent. Every other carried part of the upload is
-// cancelled (index 0: all of them).
+// cancelled (index 0: all of them), but a later one: a part's bytes go
+// while the record of the part before it commits, so a kill can leave the
+// part after the resume's carried. One the storage acknowledged is kept for
+// its own take-over; one still running only with `keepRunningLater` (the
+// resume cuts no part into the file it reads).
 std::optional<TakeOver> takeOver(const std::string& docID, const std::string& uploadid, std::uint64_t index,
-                                 const std::function<void(const ns::URLSessionTaskPtr&)>& install);
+                                 const std::function<void(const ns::URLSessionTaskPtr&)>& install,
+                                 bool keepRunningLater = false);
+// Whether part `index` of the upload is carried (running, or ended and
+// acknowledged): its take-over, not a new send, goes on after the part
+// before it.
+bool holds(const std::string& docID, const std::string& uploadid, std::uint64_t index);
 
 // A task's end, before anything else looks at it.
 enum class End {

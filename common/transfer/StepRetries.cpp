@@ -43,6 +43,12 @@ void forget(std::string_view upload, std::string_view step) {
   c.byStep.erase({std::string(upload), std::string(step)});
 }
 
+bool anyCounted() {
+  Counts& c = counts();
+  std::lock_guard lock(c.m);
+  return !c.byStep.empty();
+}
+
 void forgetUpload(std::string_view upload) {
   Counts& c = counts();
   std::lock_guard lock(c.m);

@@ -27,6 +27,10 @@ int countFailure(std::string_view upload, std::string_view step);
 // The failures counted so far (0: none).
 int failures(std::string_view upload, std::string_view step);
 void forget(std::string_view upload, std::string_view step);
+// Whether any failure of any upload is counted: a step's answer names its
+// upload (a read of its record, which waits out a save in progress) only
+// when there may be something to forget.
+bool anyCounted();
 void forgetUpload(std::string_view upload);
 // Whether an upload whose step failed `failures` times tries it again, and
 // after how long.

@@ -8,6 +8,7 @@
 #include "common/request/RequestTableCheck.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/TreeEntries.h"
+#include "common/transfer/CarriedParts.h"
 #include "common/transfer/StepRetries.h"
 #include "common/transfer/TransferAnswers.h"
 #include "common/transfer/UploadControl.h"
@@ -409,7 +410,10 @@ void sendPart(UploadDriverHands& driver, std::uint64_t index) { sendCutPart(driv
 namespace {
 
 void resumeAt(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record, std::uint64_t index) {
-  auto carried = UploadStepFrame::takeOverCarriedPart(driver.uploadStore(), record, index);
+  // A later part still on its way is kept where parts are read in place:
+  // an asset's parts are cut into the one staging file it reads.
+  auto carried =
+      UploadStepFrame::takeOverCarriedPart(driver.uploadStore(), record, index, !driver.partRepresentation());
   if (!carried) return sendPart(driver, index);
   if (carried->kind == CarriedParts::TakeOver::Kind::Ended) {
     ns::Log("upload: part " + std::to_string(index) + " of an earlier run reached the storage; the upload goes on after it");
@@ -433,6 +437,9 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
+  // Read before the save begins: the part's bytes then wait for no read.
+  UploadParts::PartTaskName name{record->docID().value_or(""), record->uploadid().value_or(""), index};
+  const std::optional<std::string> fileUrl = record->fileUrl();
   readDone();
   StagingCut cut = early ? std::move(*early) : startCut(driver, index, plannedPartCount(driver));
   if (!cut.started()) {
@@ -449,8 +456,7 @@ void sendCutPart(UploadDriverHands& driver, std::uint64_t index, std::optional<S
   }
   auto storageRequest = driver.newStepRequest(std::nullopt);
   UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, partFile->path, storageRequest.get(),
-                            UploadParts::PartTaskName{record->docID().value_or(""), record->uploadid().value_or(""), index},
-                            partFile->range);
+                            std::move(name), partFile->range, fileUrl);
   if (auto text = record->partsMessageDic(); text && (!storeTableText || *text != *storeTableText)) {
     if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(std::move(*table));
   }
@@ -522,15 +528,23 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   }
   // The part just sent is done with the staging file: the next one's cut
   // may go over it.
+  const bool nextCarried =
+      index + 1 <= count &&
+      CarriedParts::holds(record->docID().value_or(""), record->uploadid().value_or(""), index + 1);
   std::optional<StagingCut> nextCut;
-  if (index + 1 <= count) nextCut.emplace(startCut(driver, index + 1, count));
+  if (index + 1 <= count && !nextCarried) nextCut.emplace(startCut(driver, index + 1, count));
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(std::move(table));
-  // Saved next, not waited for: the next part's ask, copy and sending go on
+  // Saved next, not waited for: the next part's ask and its bytes go on
   // meanwhile, and its record is made on the same queue only after this
   // save, so a part the storage acknowledged is durable before the next
-  // one's record. A kill before the save lands sends this part once more.
+  // one's record, and no record ever names a part the storage did not
+  // acknowledge. A kill before the save lands sends this part once more
+  // (the one part a kill can send again after its acknowledgement: the
+  // storage keeps the last bytes sent for a part number, and these are the
+  // same bytes); the next part, if its bytes went, is carried and taken
+  // over after it.
   driver.changeRecord(
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
@@ -543,13 +557,17 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
       },
       false);
   // Saved next on the tree's queue, once the next part's step has read the
-  // record: a read waits out a save in progress, and the step goes while
-  // the save reaches the disk.
+  // record: a read waits out a save in progress, and the step and the
+  // part's bytes go while the save reaches the disk.
   std::function<void()> save = [&driver] { driver.saveRecordsInTurn(); };
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});
-  if (index + 1 <= count) {
+  if (index + 1 <= count && nextCarried) {
+    // Carried from a run that ended while this part's record committed.
+    save();
+    resumeAt(driver, record, index + 1);
+  } else if (index + 1 <= count) {
     sendCutPart(driver, index + 1, std::move(nextCut), std::move(save), &tableText);
   } else {
     save();

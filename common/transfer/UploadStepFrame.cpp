@@ -36,6 +36,7 @@ std::string UploadStepHands::storageAddressOf(const std::string& url) const {
 }
 
 void UploadStepHands::uploadStepAnswered(std::string_view step) {
+  if (!StepRetries::anyCounted()) return;
   if (auto record = std::dynamic_pointer_cast<DocUpload>(uploadStore().currentDocUpload()))
     StepRetries::forget(UploadParts::recordKeyOf(*record), step);
 }
@@ -219,13 +220,16 @@ std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, co
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
                                UploadStepSender* holder, const std::optional<UploadParts::PartTaskName>& name,
-                               const std::optional<ns::FileRange>& range) {
+                               const std::optional<ns::FileRange>& range,
+                               const std::optional<std::string>& recordFileUrl) {
   auto built = partURLRequest(request, answer, body, stagingFile, range);
   if (!built) return nullptr;
   const ns::URLRequest& urlRequest = *built;
-  // The parts before this one are on the disk before its bytes go: a kill
-  // while it is on its way sends none of them again.
-  request.awaitRecordSaves();
+  // The bytes go while the record of the part before this one reaches the
+  // disk. A kill before it landed resumes at that part and sends it once
+  // more (the storage keeps the last bytes sent for a part number: the same
+  // bytes, the same part); this part, carried by the session, is taken over
+  // after it (CarriedParts::takeOver), not sent anew.
   DataStoreCore& store = request.uploadStore();
   store.setPutDocUpload(store.currentDocUpload());
   auto session = backgroundSession(request);
@@ -236,8 +240,9 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   if (name) task->setTaskDescription(UploadParts::partTaskDescription(*name));
   (holder ? holder : &request)->holdUploadTask(task);
   // Noted before it runs: its end may come at once.
-  std::optional<std::string> fileUrl;
-  if (auto record = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload())) fileUrl = record->fileUrl();
+  std::optional<std::string> fileUrl = recordFileUrl;
+  if (!fileUrl)
+    if (auto record = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload())) fileUrl = record->fileUrl();
   store.setCheckUploadTask(task);
   store.setCheckUploadFileUrl(fileUrl);
   task->resume();
@@ -350,14 +355,16 @@ bool hasCarriedParts(const DocUpload& record) {
 }
 
 std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
-                                                          std::uint64_t index) {
+                                                          std::uint64_t index, bool keepRunningLater) {
   if (!record) return std::nullopt;
-  return CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), index,
-                                [&](const ns::URLSessionTaskPtr& task) {
-                                  store.setPutDocUpload(record);
-                                  store.setCheckUploadTask(task);
-                                  store.setCheckUploadFileUrl(record->fileUrl());
-                                });
+  return CarriedParts::takeOver(
+      record->docID().value_or(""), record->uploadid().value_or(""), index,
+      [&](const ns::URLSessionTaskPtr& task) {
+        store.setPutDocUpload(record);
+        store.setCheckUploadTask(task);
+        store.setCheckUploadFileUrl(record->fileUrl());
+      },
+      keepRunningLater);
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {

@@ -102,7 +102,8 @@ class UploadStepSender {
   virtual std::string storageAddressOf(const std::string& url) const { return url; }
   // Returns once every record save the road asked for so far has landed on
   // the disk (the saves of the parts' records go in turn, unwaited): before
-  // a part's bytes go and before the completion.
+  // the completion, which stands on every part's record. A part's bytes do
+  // not wait for the record of the part before it.
   virtual void awaitRecordSaves() {}
 };
 
@@ -189,12 +190,16 @@ std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns:
 // carries `name` in its description, when given. Returns the task; none
 // when the answer describes no storage request or the file cannot be read
 // (nothing started).
-// With `range`, only those bytes of the file go.
+// With `range`, only those bytes of the file go. `recordFileUrl` is the
+// record's fileUrl as the caller read it before the record's save began
+// (a read of the record waits out a save in progress); read here when not
+// given. The bytes do not wait for the records' saves.
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
                                UploadStepSender* holder,
                                const std::optional<UploadParts::PartTaskName>& name = std::nullopt,
-                               const std::optional<ns::FileRange>& range = std::nullopt);
+                               const std::optional<ns::FileRange>& range = std::nullopt,
+                               const std::optional<std::string>& recordFileUrl = std::nullopt);
 // A part's storage request: from the staging file when given (its body is
 // left to the task; only `range` of it when given), else with the bytes;
 // none when the answer describes no storage request or the file cannot be
@@ -231,7 +236,7 @@ bool hasCarriedParts(const DocUpload& record);
 // The resume of the record in flight at part `index` (CarriedParts::takeOver);
 // a part taken over becomes the store's check task, for the put record.
 std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, const std::shared_ptr<DocUpload>& record,
-                                                          std::uint64_t index);
+                                                          std::uint64_t index, bool keepRunningLater = false);
 
 // A part ended. A part an earlier run left that the upload did not take
 // over is settled, and the storage's proof of it goes into its record at

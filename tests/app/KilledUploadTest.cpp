@@ -51,6 +51,7 @@ enum class KillAt {
   PartHeldThenDropped,      // part 2 at the storage unanswered; the storage drops it after the kill
   PartHeldThenTaken,        // the same, but the storage takes it once the sender has gone
   AfterPartAnswerRecorded,  // part 2 answered and recorded, part 3 being asked for
+  NextPartWhileRecordCommits,  // part 2 answered, its record's commit held by a lock on the store, part 3 at the storage
   AtJoin,                   // every part answered, the storage's join unanswered
   AtEndAnswer,              // the end taken by the server once the sender has gone: the file whole there, its answer never heard
 };
@@ -73,6 +74,7 @@ const char* nameOf(KillAt at) {
     case KillAt::PartHeldThenDropped: return "PartHeldThenDropped";
     case KillAt::PartHeldThenTaken: return "PartHeldThenTaken";
     case KillAt::AfterPartAnswerRecorded: return "AfterPartAnswerRecorded";
+    case KillAt::NextPartWhileRecordCommits: return "NextPartWhileRecordCommits";
     case KillAt::AtJoin: return "AtJoin";
     case KillAt::AtEndAnswer: return "AtEndAnswer";
   }
@@ -84,11 +86,14 @@ bool isOld(Road road) { return road == Road::OldShareIn || road == Road::OldAlbu
 bool isBackup(Road road) { return road == Road::NewAlbumBackup || road == Road::OldAlbumBackup; }
 
 // The requests for parts 1 to 3 the relaunch sends: an unacknowledged part
-// once, an acknowledged one never.
+// once, an acknowledged one never, but for an acknowledged part whose record
+// never reached the disk: once (the same bytes again). A part carried by
+// the session is taken over, never sent anew.
 std::array<std::size_t, 3> partsAfterRelaunch(KillAt at) {
   switch (at) {
     case KillAt::PartHeldThenDropped:
-    case KillAt::PartHeldThenTaken: return {0, 1, 1};
+    case KillAt::PartHeldThenTaken:
+    case KillAt::NextPartWhileRecordCommits: return {0, 1, 1};
     case KillAt::AfterPartAnswerRecorded: return {0, 0, 1};
     case KillAt::AtJoin:
     case KillAt::AtEndAnswer: return {0, 0, 0};
@@ -102,6 +107,27 @@ std::string readFile(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+// A write lock on a store file, as another writer holds it, until it goes:
+// the store's readers go on, its writers wait.
+class StoreWriteLock {
+ public:
+  explicit StoreWriteLock(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+      held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~StoreWriteLock() {
+    if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  StoreWriteLock(const StoreWriteLock&) = delete;
+  StoreWriteLock& operator=(const StoreWriteLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
 
 // One run of the program, its output in files; a run still there when the
 // fixture goes is killed.
@@ -219,14 +245,16 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
 
   // Columns of the upload record, as the program's own store holds it on
   // disk, each as its text (nothing for NULL); nothing while no store holds
-  // the record.
+  // the record. `where` receives the store's path.
   std::optional<std::vector<std::optional<std::string>>> recordColumns(const std::string& uploadid,
-                                                                       const std::string& columns) {
+                                                                       const std::string& columns,
+                                                                       std::string* where = nullptr) {
     namespace fs = std::filesystem;
     const char* table = isBackup(GetParam().road) ? "DocPhotoAutoUpload" : "DocUpload";
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(home, ec)) {
       if (entry.path().extension() != ".sqlite") continue;
+      if (where) *where = entry.path().string();
       sqlite3* db = nullptr;
       std::optional<std::vector<std::optional<std::string>>> row;
       if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -364,7 +392,25 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
                                                 : server->holdUploadPart(2);
     auto child = launch(firstRun());
     ASSERT_TRUE(heldWhileRunning(part, *child));
-    if (row.at == KillAt::AfterPartAnswerRecorded) {
+    if (row.at == KillAt::NextPartWhileRecordCommits) {
+      const auto uploads = server->uploads();
+      ASSERT_EQ(uploads.size(), 1u);
+      ASSERT_TRUE(partRecordedWhileRunning(uploads[0].uploadid, "1", *child));
+      std::string store;
+      ASSERT_TRUE(recordColumns(uploads[0].uploadid, "current_part_index", &store));
+      // Another writer's lock: part 2's record cannot commit while it is held.
+      StoreWriteLock lock(store);
+      ASSERT_TRUE(lock.held()) << store;
+      auto next = server->holdUploadPart(3);
+      part.release();
+      ASSERT_TRUE(heldWhileRunning(next, *child));
+      // Part 3's bytes came while part 2's commit still waited for the lock
+      // (it gives up after a few seconds, told in the log).
+      EXPECT_EQ(child->logged().find("cd: save failed"), std::string::npos) << child->logged();
+      EXPECT_EQ(recordedPart(uploads[0].uploadid), std::optional<std::string>("1"));
+      child->kill();
+      next.drop();
+    } else if (row.at == KillAt::AfterPartAnswerRecorded) {
       auto ask = server->vlsp().hold("/file", "osuploadpart");
       part.release();
       ASSERT_TRUE(heldWhileRunning(ask, *child));
@@ -374,6 +420,13 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
       child->kill();
       ask.drop();
     } else {
+      if (row.at == KillAt::PartHeldThenDropped || row.at == KillAt::PartHeldThenTaken) {
+        // Part 2's bytes go while part 1's record commits: killed once that
+        // landed (a kill before it is NextPartWhileRecordCommits').
+        const auto uploads = server->uploads();
+        ASSERT_EQ(uploads.size(), 1u);
+        ASSERT_TRUE(partRecordedWhileRunning(uploads[0].uploadid, "1", *child));
+      }
       child->kill();
       if (row.at != KillAt::PartHeldThenTaken && row.at != KillAt::AtEndAnswer)
         part.drop();
@@ -399,6 +452,9 @@ TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce
     if (i >= sentBefore) ++after[number - 1];
   }
   EXPECT_EQ(after, partsAfterRelaunch(row.at));
+  if (row.at == KillAt::NextPartWhileRecordCommits) {
+    EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 2, 2}));
+  }
   // Killed once every part sent was answered and recorded: each went once.
   if (row.at == KillAt::AfterPartAnswerRecorded || row.at == KillAt::AtJoin || row.at == KillAt::AtEndAnswer) {
     EXPECT_EQ(inAll, (std::array<std::size_t, 3>{1, 1, 1}));
@@ -487,7 +543,7 @@ std::vector<KillRow> killRows() {
   std::vector<KillRow> rows;
   for (Road road : {Road::NewShareIn, Road::NewAlbumBackup, Road::OldShareIn, Road::OldAlbumBackup})
     for (KillAt at : {KillAt::PartHeldThenDropped, KillAt::PartHeldThenTaken, KillAt::AfterPartAnswerRecorded,
-                      KillAt::AtJoin, KillAt::AtEndAnswer})
+                      KillAt::NextPartWhileRecordCommits, KillAt::AtJoin, KillAt::AtEndAnswer})
       rows.push_back({road, at});
   return rows;
 }
