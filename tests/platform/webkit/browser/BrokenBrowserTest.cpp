@@ -68,6 +68,23 @@ class BrokenBrowsers : public ProbedWebView {
     return launcher;
   }
 
+  // The browser that loaded the last page goes first.
+  void endLastPagesBrowser() {
+    if (!wk::detail::Browser::shared().isRunning()) return;
+    wk::detail::Browser::shared().killForTesting();
+    probe->waitFor("terminated");
+  }
+  // The browser went as one that died goes, its profile with it, and the
+  // next load starts another.
+  void expectEndedAndNextLoadStartsAnother() {
+    EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
+    EXPECT_FALSE(std::filesystem::exists(wk::detail::Browser::shared().profileFolder()));
+    useFakeBrowser({});
+    load();
+    probe->waitForEnd();
+    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+  }
+
   void load() {
     probe->events.clear();
     ASSERT_TRUE(view->loadHTMLString_baseURL("<title>page</title>", base()));
@@ -127,11 +144,7 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The browser that loaded the last page goes first.
-    if (wk::detail::Browser::shared().isRunning()) {
-      wk::detail::Browser::shared().killForTesting();
-      probe->waitFor("terminated");
-    }
+    endLastPagesBrowser();
     const std::size_t ended = log.count("it is ended");
     useFakeBrowser({c.line});
     load();
@@ -141,14 +154,7 @@ TEST_F(BrokenBrowsers, AMalformedMessageEndsThatBrowserAndTheNextLoadStartsAnoth
     EXPECT_EQ(probe->events, c.whileLoading ? loading : loaded);
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(log.count("it is ended"), ended + 1);
-    // It went as a browser that died goes, its profile with it.
-    EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
-    EXPECT_FALSE(std::filesystem::exists(wk::detail::Browser::shared().profileFolder()));
-
-    useFakeBrowser({});
-    load();
-    probe->waitForEnd();
-    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+    expectEndedAndNextLoadStartsAnother();
   }
 }
 
@@ -167,11 +173,7 @@ TEST_F(BrokenBrowsers, ABrowserWithoutAThreadIsEndedAndTheNextLoadStartsAnother)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The browser that loaded the last page goes first.
-    if (wk::detail::Browser::shared().isRunning()) {
-      wk::detail::Browser::shared().killForTesting();
-      probe->waitFor("terminated");
-    }
+    endLastPagesBrowser();
     const std::uint64_t generation = wk::detail::Browser::shared().generation();
     useFakeBrowser({});
     wk::detail::Browser::failThreadStartForTesting(c.nth);
@@ -184,13 +186,7 @@ TEST_F(BrokenBrowsers, ABrowserWithoutAThreadIsEndedAndTheNextLoadStartsAnother)
     // Nothing of it is left to wait on: it is not running, and its profile went.
     ns::RunLoop::main().runUntil(
         [] { return !wk::detail::Browser::shared().isRunning() && ns::ActivityToken::liveCount() == 0; });
-    EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
-    EXPECT_FALSE(std::filesystem::exists(wk::detail::Browser::shared().profileFolder()));
-
-    useFakeBrowser({});
-    load();
-    probe->waitForEnd();
-    EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+    expectEndedAndNextLoadStartsAnother();
     EXPECT_EQ(wk::detail::Browser::shared().generation(), generation + 2);
   }
 }
