@@ -9,6 +9,7 @@
 #include "common/store/ThumbnailImages.h"
 #include "common/store/ThumbnailStore.h"
 #include "common/store/TreeEntries.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/entries/KMGetObjectInfoRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequestConverter.h"
@@ -16,6 +17,7 @@
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/panels/KMCollectionViewCell.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -41,13 +43,13 @@ std::optional<ns::Value> listOldLibraryRoots() {
   if (!built) return std::nullopt;
   built->setTimeoutInterval(7);
   RequestOutcome outcome = request->sendRequestAndWait(*built, std::nullopt);
-  if (!outcome.isSuccess()) {
-    ns::DispatchQueue::main()->async([request, outcome] {
-      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    });
-    return std::nullopt;
-  }
-  if (!outcome.data) return std::nullopt;
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      KMTransferAnswers::table().row(TransferAnswers::kLibraryRoots), outcome, [&request](const RequestOutcome& failed) {
+        ns::DispatchQueue::main()->async([request, failed] {
+          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+        });
+      });
+  if (!reading.answered()) return std::nullopt;
   auto completion = KMListDocumentRootRequestConverter().completion();
   if (!completion) return std::nullopt;
   return completion(outcome.data);

@@ -131,7 +131,11 @@ void KMData::checkDirozorododuFlag() {
           [self, request, serverIP](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
             request->leaveLiveList();
             RequestOutcome outcome{std::move(data), std::move(response), error};
-            if (outcome.statusCode() != 200) {
+            // The server's error object under 200 is a failure like any
+            // other: nothing kept, nobody told, the next call asks again.
+            const TransferAnswers::Verdict verdict = TransferAnswers::judge(
+                KMTransferAnswers::table(), TransferAnswers::kServerConfig, outcome);
+            if (verdict == TransferAnswers::Verdict::Refused || verdict == TransferAnswers::Verdict::NoAnswer) {
               ns::Log("the server configuration was not read: status " + std::to_string(outcome.statusCode()) +
                       (error ? ", " + error->localizedDescription() : std::string()));
               return;

@@ -288,9 +288,11 @@ inline const std::vector<Rule>& metadataRules() {
       // With status 200 and a body its parsed object is kept, the server's
       // error object too; no body keeps nothing, nothing told.
       {TransferAnswers::kEntryMetadata, "PXDGetObjectInfoRequest", nullptr, false, {N, A, T, A, T}},
-      // With status 200 the body is kept for the converter, which finds no
-      // libraries in "{}" or the server's error object: nothing merged.
-      {TransferAnswers::kLibraryRoots, "PXDListDocumentRootRequest", nullptr, true, {N, A, T, H, T}},
+      // Both stores: with status 200 the body is kept for the converter,
+      // which finds no libraries in "{}" or the server's error object:
+      // nothing merged.
+      {TransferAnswers::kLibraryRoots, "PXDListDocumentRootRequest", "KMListDocumentRootRequest", true,
+       {N, A, T, H, T}},
       // ---- the tag suggestions: status 200 is the answer, its
       // "suggestions" (none: an empty list) read where a body came.
       {TransferAnswers::kTagSuggestions, "PXDSearchTagSuggestRequest", nullptr, true, {A, A, T, A, T}},

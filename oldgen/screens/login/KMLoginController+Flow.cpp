@@ -33,11 +33,6 @@ namespace kmloginflow {
 
 std::string localized(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
 
-bool isStatus200(const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
-  auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
-  return !error && http && http->statusCode() == 200;
-}
-
 }  // namespace kmloginflow
 
 
@@ -71,16 +66,22 @@ void KMLoginController::configurationAnswered(const std::shared_ptr<KMGetServerC
                                               const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                               const ns::ErrorPtr& error) {
   auto store = KMData::sharedInstance();
-  if (!kmloginflow::isStatus200(response, error)) {
-    request->checkDataException_withResponse_withError(data, response, error);
-    KMRequestManager::sharedManager()->removeRequest(request.get());
+  // The server's error object under 200 is told and laid out as a failure,
+  // never kept as the configuration; a 200 that is no object is laid out
+  // without one.
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      KMTransferAnswers::table().row(TransferAnswers::kServerConfig), RequestOutcome{data, response, error},
+      [&request](const RequestOutcome& failed) {
+        request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  KMRequestManager::sharedManager()->removeRequest(request.get());
+  if (reading.checked) {
     setIsOAuthEnabled_vcodeConfigDic(false, std::nullopt);
     return;
   }
-  KMRequestManager::sharedManager()->removeRequest(request.get());
   store->setSIsAvailableNetwork(true);
   if (!data || data->empty()) return;
-  dicConfig_ = RequestAnswer::dictionary(data);
+  dicConfig_ = reading.object;
   std::optional<ns::Dictionary> vcodeConfig;
   if (dicConfig_)
     if (const ns::Value* value = dicConfig_->find("vcode_login_config"); value && value->isDictionary())

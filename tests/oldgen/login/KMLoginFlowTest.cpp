@@ -23,6 +23,14 @@ class KMLoginFlow : public KMLoginScreenFixture {
   static ns::Dictionary thirdAuth(const std::string& id, ns::Dictionary config = {}) {
     return ns::Dictionary{{"thirdauth", ns::Dictionary{{"id", id}, {"config", std::move(config)}}}};
   }
+  // The notices the request checks have shown so far.
+  std::size_t toldNotices() {
+    ns::RunLoop::main().drain();
+    const auto recorded = performer().recorded();
+    return static_cast<std::size_t>(std::count_if(recorded.begin(), recorded.end(), [](const std::string& line) {
+      return line.rfind("notice:", 0) == 0;
+    }));
+  }
   // Signs in with the right password on a configured screen.
   void signInWithPassword(ns::Dictionary changes = {}) {
     showConfigured(std::move(changes));
@@ -274,6 +282,44 @@ TEST_F(KMLoginFlow, AHiddenOutsidePartySignInIsNoneAndAnEmptyTitleIsTheDefault) 
   EXPECT_TRUE(ui::Automation::isShown(*screen->OAuthButton()));
   EXPECT_EQ(screen->thirdLoginText(), std::nullopt);
   EXPECT_EQ(screen->outsidePartyTitle(), "第三方登录");
+}
+
+// Each kind of configuration answer at the screen's appearance: a failure
+// (the server's error object under 200 among them) is told and never kept
+// as the configuration; a 200 body that is no object is laid out without
+// one, untold.
+TEST_F(KMLoginFlow, EachKindOfConfigurationAnswerIsKeptOrToldByItsKind) {
+  using ns::Value;
+  const ns::Dictionary errorObject{{"errcode", 500001}, {"errmsg", "internal error"}};
+  struct Case {
+    const char* name;
+    int status;
+    Value body;
+    bool told;
+    std::optional<ns::Dictionary> kept;
+  } cases[] = {
+      {"empty 200", 200, Value(std::string()), false, std::nullopt},
+      {"{} under 200", 200, Value(ns::Dictionary{}), false, ns::Dictionary{}},
+      {"no JSON under 200", 200, Value(std::string("<html>busy</html>")), false, std::nullopt},
+      {"error object under 200", 200, Value(errorObject), true, std::nullopt},
+      {"error object under 500", 500, Value(errorObject), true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().setIsSecretMode(true);
+    korp().clearRequests();
+    korp().failWith("/auth1", "getconfig", c.status, c.body);
+    const std::size_t noticesBefore = toldNotices();
+    auto screen = show();
+    waitFor([&] { return calls("/auth1", "getconfig") == 1 && KMRequestManager::sharedManager()->requests().empty(); });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(toldNotices() > noticesBefore, c.told) << testing::PrintToString(performer().recorded());
+    EXPECT_EQ(screen->dicConfig(), c.kept);
+    EXPECT_FALSE(screen->isOAuthEnabled());
+    EXPECT_TRUE(store().isSecretMode());
+    screen_.reset();
+    window_->setHidden(true);
+  }
 }
 
 TEST_F(KMLoginFlow, SecretModeFollowsTheConfiguration) {

@@ -270,21 +270,28 @@ TEST_F(OldSwitches, TheConfigurationSetsTheSwitchesOnceUntilTheFlagIsCleared) {
   }
 }
 
+// The server's error object is a failure under 200 as under 500.
 TEST_F(OldSwitches, AFailedConfigurationChangesNothingAndTheNextCallAsksAgain) {
-  store().setEnable_dirozorododuFlag(true);
-  store().setServerVersion(std::string("5.0.13-20170518-5877"));
-  store().setRequestSuccessed_dirozorododuFlag(false);
-  korp().answerError("/auth1", "getconfig", 500, 500001, "internal");
-  store().checkDirozorododuFlag();
-  ASSERT_TRUE(korp().waitForRequests(1));
-  settle();
-  EXPECT_FALSE(store().requestSuccessed_dirozorododuFlag());
-  EXPECT_TRUE(store().enable_dirozorododuFlag());
-  EXPECT_EQ(store().serverVersion(), std::optional<std::string>("5.0.13-20170518-5877"));
-  EXPECT_TRUE(performer().recorded().empty()) << "only logged, nobody is told";
-  store().checkDirozorododuFlag();
-  ASSERT_TRUE(korp().waitForRequests(2));
-  settle();
+  for (const int status : {500, 200}) {
+    SCOPED_TRACE(status);
+    korp().clearRequests();
+    store().setEnable_dirozorododuFlag(true);
+    store().setServerVersion(std::string("5.0.13-20170518-5877"));
+    store().setServerConfigDic(ns::Dictionary{{"server_version", "5.0.13-20170518-5877"}});
+    store().setRequestSuccessed_dirozorododuFlag(false);
+    korp().answerError("/auth1", "getconfig", status, 500001, "internal");
+    store().checkDirozorododuFlag();
+    ASSERT_TRUE(korp().waitForRequests(1));
+    settle();
+    EXPECT_FALSE(store().requestSuccessed_dirozorododuFlag());
+    EXPECT_TRUE(store().enable_dirozorododuFlag());
+    EXPECT_EQ(store().serverVersion(), std::optional<std::string>("5.0.13-20170518-5877"));
+    EXPECT_EQ(store().serverConfigDic(), std::optional(ns::Dictionary{{"server_version", "5.0.13-20170518-5877"}}));
+    EXPECT_TRUE(performer().recorded().empty()) << "only logged, nobody is told";
+    store().checkDirozorododuFlag();
+    ASSERT_TRUE(korp().waitForRequests(2));
+    settle();
+  }
 }
 
 TEST_F(OldSwitches, TheServerVersionIsWaitedForAndReadFromTheConfiguration) {
