@@ -182,9 +182,11 @@ void PXDShareViewController::getServerConfigIsHttps_withDicPort_Button(const std
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, link](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        if (outcome.statusCode() != 200) return request->checkDataException_withResponse_withError(data, response, error);
-        std::optional<ns::Dictionary> config = shareAnswerOf(data);
+        // The configuration's row: a 200 that is no object goes on without
+        // one, nothing told.
+        const TransferAnswers::Reading reading = request->readingOf(PXDRequestOutcome{data, response, error});
+        if (reading.checked) return;
+        std::optional<ns::Dictionary> config = reading.object;
         // The display name for the title; the fetch waits here, on the
         // request queue, never on the main queue.
         ShareSenderName::fillIfMissing<PXDGetUserAccountMessageRequest>(*PXDData::sharedInstance());

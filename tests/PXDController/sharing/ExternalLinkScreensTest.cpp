@@ -156,6 +156,14 @@ class ExternalLinkScreens : public SharingScreenTest {
     auto shown = stack->viewControllers();
     return std::find(shown.begin(), shown.end(), screen) != shown.end();
   }
+  // What the person has been told: the checks' alerts and notices.
+  std::vector<std::string> toldBy(const RecordingPerformer& performer) const {
+    std::vector<std::string> told;
+    for (const auto& call : performer.calls)
+      if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0) told.push_back(call);
+    for (const auto& notice : notices) told.push_back("notice:" + notice);
+    return told;
+  }
   static std::string alertMessage(SingleAlertViewCore& alerts) {
     ns::RunLoop::main().drain();
     auto alert = alerts.alert();
@@ -348,13 +356,7 @@ TEST_F(ExternalLinkScreens, AHostAnswered200WithoutAHostIsToldAndGivesNoAddress)
         ModuleRouter::sharedInstance().Action_PXDShareViewController(ns::Dictionary{
             {"docRelation", ns::Value(std::make_shared<RouterRecord>(recordOf(file)))}}));
     stack->pushViewController_animated(share, true);
-    auto toldNow = [&] {
-      std::vector<std::string> told;
-      for (const auto& call : performer->calls)
-        if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0) told.push_back(call);
-      for (const auto& notice : notices) told.push_back("notice:" + notice);
-      return told;
-    };
+    auto toldNow = [&] { return toldBy(*performer); };
     ns::RunLoop::main().runUntil([&] { return !toldNow().empty(); });
     settle();
     server().korp().clearFaults();
@@ -375,6 +377,55 @@ TEST_F(ExternalLinkScreens, AHostAnswered200WithoutAHostIsToldAndGivesNoAddress)
     // The notice goes before the next one may show.
     ns::Clock::advance(5);
     settle();
+  }
+  PXDRequestTableCheck::setPerformer(nullptr);
+}
+
+// The configuration that decides the address's scheme and the watermark
+// flag: any object is it (a flag it lacks is off), and the server's error
+// object under 200 is the request's failure, told once, with no address, no
+// title, and the flag the screen took from the store's copy left as it was.
+TEST_F(ExternalLinkScreens, TheServersErrorObjectInPlaceOfTheConfigurationIsToldAndGivesNoAddress) {
+  auto performer = std::make_shared<RecordingPerformer>();
+  PXDRequestTableCheck::setPerformer(performer);
+  const struct {
+    const char* name;
+    ns::Value body;
+    bool addressed;
+  } cases[] = {
+      {"an object without the flag", ns::Value(ns::Dictionary{}), true},
+      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "服务器的原话"}}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().korp().clearRequests();
+    performer->calls.clear();
+    notices.clear();
+    PXDData::sharedInstance()->setServerConfigDic(ns::Dictionary{{"enable_outlink_watermark", true}});
+    const ns::Dictionary detail = openOnServer(file);
+    server().korp().failWith("/auth1", "getconfig", 200, c.body);
+    auto share = std::dynamic_pointer_cast<PXDShareViewController>(
+        ModuleRouter::sharedInstance().Action_PXDShareViewController(ns::Dictionary{
+            {"docRelation", ns::Value(std::make_shared<RouterRecord>(recordOf(file)))},
+            {"linkInfo", ns::Value(detail)},
+            {"linkTemplateDic", ns::Value(PXDGetShareLinkTemplateRequest::fallbackTemplate())}}));
+    ASSERT_TRUE(share);
+    stack->pushViewController_animated(share, true);
+    auto toldNow = [&] { return toldBy(*performer); };
+    ns::RunLoop::main().runUntil([&] { return share->sharedTitle().has_value() || !toldNow().empty(); });
+    settle();
+    server().korp().clearFaults();
+    EXPECT_EQ(server().korp().requestsFor("/auth1", "getconfig").size(), 1u);
+    EXPECT_EQ(share->urlLink().has_value(), c.addressed);
+    EXPECT_EQ(share->sharedTitle().has_value(), c.addressed);
+    EXPECT_EQ(toldNow().size(), c.addressed ? 0u : 1u) << testing::PrintToString(toldNow());
+    EXPECT_EQ(share->channelState().linkSettings["enable_outlink_watermark"], ns::Value(!c.addressed));
+    if (c.addressed) EXPECT_EQ(share->urlLink(), "http://127.0.0.1:8080/#/link/" + detail["link"].string());
+    stack->popToRootViewControllerAnimated(false);
+    // The notice goes before the next one may show.
+    ns::Clock::advance(5);
+    settle();
+    org().closeLink(file.docid);
   }
   PXDRequestTableCheck::setPerformer(nullptr);
 }
