@@ -84,6 +84,13 @@ class OldSingleDownloadTest : public OldBrowserFixture {
     screen->loadSingleFile(e);
     ns::RunLoop::main().drain();
   }
+  // A case's queued download starts later on the clock; it comes now and is
+  // stopped, or it could come during a later case's network wait and take
+  // that case's listed record as the one to run.
+  void endCase() {
+    ns::Clock::advance(1.0);
+    stopDownloads();
+  }
 
   std::shared_ptr<yvCategoryTableViewController> screen;
   std::shared_ptr<DocRelation> folder;
@@ -153,6 +160,7 @@ TEST_F(OldSingleDownloadTest, TheChainStopsWhereTheFileNeedsNoDownload) {
         break;
     }
     if (auto alert = alerts()->alert()) alerts()->dismiss();
+    endCase();
   }
 }
 
@@ -170,6 +178,7 @@ TEST_F(OldSingleDownloadTest, AFailedDownloadKeepsItsBytesOnlyForTheSameRevision
     download(e);
     EXPECT_EQ(r->status(), 0);
     EXPECT_EQ(r->downloadedSize(), c.kept);
+    endCase();
   }
 }
 
