@@ -185,9 +185,9 @@ inline constexpr std::string_view kStoreMetadata = "store metadata";
 // configuration: only a 200 is their answer, whatever it brings, the
 // server's error object too, the chain going on. The kind of library that
 // holds a document ("/entrydoc" "getdoctype"), its caller's alone: only a
-// 200's object, the server's error object too, is read for "doctype";
-// whatever else comes changes nothing and tells nothing. A page of search
-// hits ("/search" "search"): a 200 naming its result part.
+// 200's object is read for "doctype"; whatever else comes, the server's
+// error object handed on too, changes nothing and tells nothing. A page of
+// search hits ("/search" "search"): a 200 naming its result part.
 inline constexpr std::string_view kClassificationLevels = "classification levels";
 inline constexpr std::string_view kDocType = "/entrydoc getdoctype";
 inline constexpr std::string_view kSearchPage = "/search search";
