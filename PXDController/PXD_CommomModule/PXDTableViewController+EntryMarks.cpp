@@ -31,6 +31,9 @@
 
 namespace entrymarks {
 
+// The properties flows' own wait for the classification levels.
+constexpr double kClassificationTimeout = 7;
+
 std::string lookedUp(std::string_view key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
 
 // Every lock toast wears the failure face, the successes too.
@@ -235,27 +238,19 @@ void PXDTableViewController::openCommentsAfterChecks(const std::shared_ptr<DocRe
 void PXDTableViewController::runFlowStep(const std::shared_ptr<PXDBaseRequest>& request,
                                          const std::optional<ns::URLRequest>& built,
                                          const std::optional<std::string>& handleType,
-                                         const std::optional<std::string>& preventViewType, bool statusOnly,
-                                         StepEnded ended, RequestAnswer::ActionProof proof) {
+                                         const std::optional<std::string>& preventViewType, StepEnded ended,
+                                         RequestAnswer::ActionProof proof) {
   if (!built) {
     ns::DispatchQueue::main()->async([ended] { ended(false, std::nullopt); });
     return;
   }
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, handleType, preventViewType,
-      [request, statusOnly, ended, proof](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                          ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{data, response, error};
-        if (proof) {
-          const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(outcome, proof);
-          outcome = judged.forCheck;
-          if (!judged.succeeded) request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          ns::DispatchQueue::main()->async([ended, ok = judged.succeeded, data = std::move(data)] { ended(ok, data); });
-          return;
-        }
-        const bool ok = statusOnly ? outcome.statusCode() == 200 : outcome.isSuccess();
-        if (!ok) request->checkDataException_withResponse_withError(data, response, error);
-        ns::DispatchQueue::main()->async([ended, ok, data = std::move(data)] { ended(ok, data); });
+      [request, ended, proof](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(PXDRequestOutcome{data, response, error}, proof);
+        const RequestOutcome& told = judged.forCheck;
+        if (!judged.succeeded) request->checkDataException_withResponse_withError(told.data, told.response, told.error);
+        ns::DispatchQueue::main()->async([ended, ok = judged.succeeded, data = std::move(data)] { ended(ok, data); });
       });
 }
 
@@ -277,6 +272,21 @@ void PXDTableViewController::runReadStep(const std::shared_ptr<PXDBaseRequest>& 
         });
         ns::DispatchQueue::main()->async([ended, reading = std::move(reading)] { ended(reading); });
       });
+}
+
+void PXDTableViewController::askClassificationLevels(std::function<void(bool goesOn)> ended) {
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  auto built = request->sendRequestNativeSync();
+  if (built) built->setTimeoutInterval(entrymarks::kClassificationTimeout);
+  runReadStep(request, built, std::nullopt, std::nullopt,
+              PXDTransferAnswers::table().row(TransferAnswers::kClassificationLevels),
+              [ended = std::move(ended)](const TransferAnswers::Reading& reading) {
+                // The levels where the answer names them, the server's error
+                // object too; none is no failure.
+                if (reading.object && reading.object->get("csf_level_enum").isDictionary())
+                  PXDData::sharedInstance()->setDicCsflevelenum(reading.object->get("csf_level_enum").dictionary());
+                ended(reading.answered());
+              });
 }
 
 void PXDTableViewController::pushTagsScreen(const std::vector<std::shared_ptr<DocRelation>>& entries,

@@ -332,15 +332,14 @@ class PXDTableViewController : public ui::ViewController,
   // One request of a list's flow (tags, properties): runs the built request
   // (none: a failure); a failure is told by the request's own check on the
   // request queue, then `ended` gets on the main queue whether it went
-  // through and its body. statusOnly: only a status other than 200 is a
-  // failure. With `proof`, whatever statusOnly says, a 200 is the step's
-  // success only with the answer it proves (RequestAnswer::judgeAction);
-  // any other is told as a failure.
+  // through and its body. A 200 is the step's success only with the answer
+  // `proof` proves (RequestAnswer::judgeAction); any other is told as a
+  // failure.
   using StepEnded = std::function<void(bool ok, const std::optional<ns::Data>& data)>;
   static void runFlowStep(const std::shared_ptr<PXDBaseRequest>& request, const std::optional<ns::URLRequest>& built,
                           const std::optional<std::string>& handleType,
-                          const std::optional<std::string>& preventViewType, bool statusOnly, StepEnded ended,
-                          RequestAnswer::ActionProof proof = nullptr);
+                          const std::optional<std::string>& preventViewType, StepEnded ended,
+                          RequestAnswer::ActionProof proof);
   // The same step read by its request's judge row: `ended` gets on the main
   // queue what the row read (its object, or the server's error object the
   // row hands on); what the row tells is told on the request queue first.
@@ -349,6 +348,11 @@ class PXDTableViewController : public ui::ViewController,
                           const std::optional<std::string>& handleType,
                           const std::optional<std::string>& preventViewType, const TransferAnswers::Row& row,
                           StepRead ended);
+  // The properties flows' classification step: the server's configuration
+  // read by its judge row, its "csf_level_enum" kept in the data store where
+  // the answer names one; `ended` gets on the main queue whether the chain
+  // goes on (what ends it has been told).
+  static void askClassificationLevels(std::function<void(bool goesOn)> ended);
 
   // Whether the user let the transfer being queued use mobile data while
   // Wi-Fi only is on; the list's own rule says when that ends.

@@ -128,15 +128,13 @@ void PXDCategorySearchViewController::sendAsyncSearchRequestWithSearchKey_labelA
         *built, std::nullopt, std::nullopt,
         [request, done](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           searchNetworkActivity(false);
-          std::optional<ns::Value> page;
-          const PXDRequestOutcome outcome{data, response, error};
-          if (outcome.isSuccess() && data) page = PXDSearchRequestConverter::convert(data);
           // A 200 that holds no page of hits failed: it is told, never shown as none.
-          if (!outcome.isSuccess() || (data && !page)) {
-            const PXDRequestOutcome failed = outcome.isSuccess() ? outcome.asUnreadable() : outcome;
-            request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-          }
-          done(std::move(page));
+          const TransferAnswers::Reading reading = TransferAnswers::read(
+              PXDTransferAnswers::table().row(TransferAnswers::kSearchPage), PXDRequestOutcome{data, response, error},
+              [&request](const RequestOutcome& failed) {
+                request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          done(reading.succeeded() ? PXDSearchRequestConverter::convert(data) : std::nullopt);
         });
   });
 }

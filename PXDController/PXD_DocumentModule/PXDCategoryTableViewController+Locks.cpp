@@ -25,7 +25,7 @@ void PXDCategoryTableViewController::addDocumentsTags() {
   auto self = sharedAs<PXDCategoryTableViewController>();
   // A configuration that is none is told, not taken for the server's.
   runFlowStep(
-      request, built, std::nullopt, std::nullopt, true,
+      request, built, std::nullopt, std::nullopt,
       [self](bool ok, const std::optional<ns::Data>& data) {
         if (!ok || !data || data->empty()) return self->FinishHandleRefreshPage(false);
         self->hudDismiss();
@@ -39,7 +39,7 @@ void PXDCategoryTableViewController::checkDocumentAttributiesTags(const std::sha
   if (!docRelation) return FinishHandleRefreshPage(false);
   auto request = PXDGetCategoryAttributeRequest::initWithDocRelation(docRelation);
   auto self = sharedAs<PXDCategoryTableViewController>();
-  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt, false,
+  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt,
               [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
                 auto attributes = ok ? RequestAnswer::dictionary(data) : std::nullopt;
                 if (!attributes) return self->FinishHandleRefreshPage(false);

@@ -13,7 +13,6 @@
 #include "common/request/AnswerReading.h"
 #include "common/transfer/JudgedReading.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
-#include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"
@@ -84,7 +83,7 @@ void PXDCategoryTableViewController::checkDocumentAttributies(const std::shared_
   if (!docRelation) return FinishHandleRefreshPage(false);
   auto request = PXDGetCategoryAttributeRequest::initWithDocRelation(docRelation);
   auto self = sharedAs<PXDCategoryTableViewController>();
-  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt, false,
+  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt,
               [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
                 if (!ok || !folderproperties::hasBody(data)) return self->FinishHandleRefreshPage(false);
                 self->propertyDic_.set("object", routerRecordValue(docRelation));
@@ -97,15 +96,11 @@ void PXDCategoryTableViewController::checkDocumentAttributies(const std::shared_
 }
 
 void PXDCategoryTableViewController::checkDocumenteflevelMessage(const std::shared_ptr<DocRelation>& docRelation) {
-  auto request = std::make_shared<PXDGetServerConfigRequest>();
   auto self = sharedAs<PXDCategoryTableViewController>();
-  runFlowStep(request, folderproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt, std::nullopt, true,
-              [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
-                if (!ok) return self->FinishHandleRefreshPage(false);
-                if (auto config = RequestAnswer::dictionary(data); config && config->get("csf_level_enum").isDictionary())
-                  PXDData::sharedInstance()->setDicCsflevelenum(config->get("csf_level_enum").dictionary());
-                self->checkDocumentLockMessage(docRelation);
-              });
+  askClassificationLevels([self, docRelation](bool goesOn) {
+    if (!goesOn) return self->FinishHandleRefreshPage(false);
+    self->checkDocumentLockMessage(docRelation);
+  });
 }
 
 void PXDCategoryTableViewController::checkDocumentLockMessage(const std::shared_ptr<DocRelation>& docRelation) {
@@ -148,7 +143,7 @@ void PXDCategoryTableViewController::checkDocumentSizeOneByOne() {
   }
   auto request = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(entry ? entry->docID() : std::nullopt,
                                                                      std::string("document"), entry);
-  runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt, false,
+  runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt,
               [self](bool ok, const std::optional<ns::Data>& data) {
                 // A folder's size that is none is told: the sum would be wrong.
                 if (!ok) return self->checkDocumentPropertiesIsSuccess(false);

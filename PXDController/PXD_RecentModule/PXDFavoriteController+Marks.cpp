@@ -68,7 +68,7 @@ void PXDFavoriteController::checkDocumentAttributiesTags(const std::shared_ptr<D
   if (!docRelation) return FinishHandleRefreshPage(false);
   auto request = PXDGetCategoryAttributeRequest::initWithDocRelation(docRelation);
   auto self = sharedAs<PXDFavoriteController>();
-  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt, false,
+  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt,
               [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
                 // Without the entry's attributes the tags screen cannot open.
                 auto attributes = ok ? RequestAnswer::dictionary(data) : std::nullopt;

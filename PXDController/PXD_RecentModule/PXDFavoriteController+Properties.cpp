@@ -17,7 +17,6 @@
 #include "common/request/AnswerReading.h"
 #include "common/transfer/JudgedReading.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
-#include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"
@@ -69,7 +68,7 @@ void PXDFavoriteController::checkDocumentsProperties() {
 void PXDFavoriteController::checkDocumentAttributies(const std::shared_ptr<DocRelation>& docRelation) {
   auto request = PXDGetCategoryAttributeRequest::initWithDocRelation(docRelation);
   auto self = sharedAs<PXDFavoriteController>();
-  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt, false,
+  runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt,
               [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
                 auto answer = ok ? RequestAnswer::parse(data) : std::nullopt;
                 if (!answer) return self->FinishHandleRefreshPage(false);
@@ -84,15 +83,11 @@ void PXDFavoriteController::checkDocumentAttributies(const std::shared_ptr<DocRe
 }
 
 void PXDFavoriteController::checkDocumenteflevelMessage(const std::shared_ptr<DocRelation>& docRelation) {
-  auto request = std::make_shared<PXDGetServerConfigRequest>();
   auto self = sharedAs<PXDFavoriteController>();
-  runFlowStep(request, favoriteproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt, std::nullopt,
-              true, [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
-                if (!ok) return self->FinishHandleRefreshPage(false);
-                if (auto config = RequestAnswer::dictionary(data); config && config->get("csf_level_enum").isDictionary())
-                  PXDData::sharedInstance()->setDicCsflevelenum(config->get("csf_level_enum").dictionary());
-                self->checkDocumentLockMessage(docRelation);
-              });
+  askClassificationLevels([self, docRelation](bool goesOn) {
+    if (!goesOn) return self->FinishHandleRefreshPage(false);
+    self->checkDocumentLockMessage(docRelation);
+  });
 }
 
 void PXDFavoriteController::checkDocumentLockMessage(const std::shared_ptr<DocRelation>& docRelation) {
@@ -134,7 +129,7 @@ void PXDFavoriteController::checkDocumentSizeOneByOne() {
     return;
   }
   auto request = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(entry->docID(), std::string("document"), entry);
-  runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt, false,
+  runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt,
               [self](bool ok, const std::optional<ns::Data>& data) {
                 // A folder's size that is none is told: the sum would be wrong.
                 if (!ok) return self->checkDocumentPropertiesIsSuccess(false);

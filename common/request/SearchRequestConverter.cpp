@@ -6,10 +6,22 @@ BaseRequestConverter::Conversion SearchRequestConverter::completion() const {
   return &SearchRequestConverter::convert;
 }
 
+namespace {
+
+bool namesResult(const std::optional<ns::Dictionary>& answer) {
+  return answer && answer->get("response").isDictionary();
+}
+
+}  // namespace
+
+bool SearchRequestConverter::holdsResult(const std::optional<ns::Data>& data) {
+  return namesResult(RequestAnswer::rowsAnswer(data));
+}
+
 std::optional<ns::Value> SearchRequestConverter::convert(const std::optional<ns::Data>& data) {
   std::optional<ns::Dictionary> answer = RequestAnswer::rowsAnswer(data);
   // An answer without its result part is no search: never one without hits.
-  if (!answer || !answer->get("response").isDictionary()) return std::nullopt;
+  if (!namesResult(answer)) return std::nullopt;
   auto part = [&answer](const char* key) {
     if (answer->get(key).isDictionary()) return answer->get(key).dictionary();
     return ns::Dictionary{};

@@ -12,4 +12,7 @@ class SearchRequestConverter : public BaseRequestConverter {
   // dictionary without keys. A hit with a number out of range is left out.
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
+  // Whether the body is a search's answer at all: an object with its result
+  // part, what convert turns into a page.
+  static bool holdsResult(const std::optional<ns::Data>& data);
 };

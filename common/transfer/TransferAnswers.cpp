@@ -6,6 +6,7 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/request/BodyStart.h"
 #include "common/request/RequestTableCheck.h"
+#include "common/request/SearchRequestConverter.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageAnswer.h"
 #include "common/transfer/UploadParts.h"
@@ -414,6 +415,8 @@ bool isFilledObject(const RequestOutcome& outcome) {
 
 bool isArrayBody(const RequestOutcome& outcome) { return RequestAnswer::firstCharacter(outcome.data) == '['; }
 
+bool namesSearchResult(const RequestOutcome& outcome) { return SearchRequestConverter::holdsResult(outcome.data); }
+
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   return {
@@ -498,6 +501,19 @@ std::vector<Row> screenRows() {
         "an answer that is not the file's object (none, a page, the server's error object) would leave the opening "
         "or the download without the file's size and revision, nothing said: the check tells it, but for a "
         "finished upload's fetch"},
+       false, true},
+      // ---- the new generation's properties, sharing and search reads
+      // Only the status counts: any 200, the server's error object too, lets
+      // the chain go on, with the levels where it names them.
+      {kClassificationLevels, answersAtAll, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // The class has no check of its own: whatever is not a 200's object
+      // reaches its caller untold.
+      {kDocType, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, true},
+      {kSearchPage, namesSearchResult, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer without a result part (none, \"{}\", a page, the server's error object) would show the search "
+        "as finding nothing: the check tells the server's failure, the error object by its code, and the hits "
+        "already listed stay"},
        false, true},
   };
 }

@@ -180,6 +180,17 @@ inline constexpr std::string_view kCommentConfig = "comment config";
 inline constexpr std::string_view kLinkTemplate = "/perm1 getexternallinktemplate";
 inline constexpr std::string_view kDelete = "/file delete";
 inline constexpr std::string_view kStoreMetadata = "store metadata";
+// ---- the new generation's properties, sharing and search reads
+// The classification levels the properties steps ask of the server's
+// configuration: only a 200 is their answer, whatever it brings, the
+// server's error object too, the chain going on. The kind of library that
+// holds a document ("/entrydoc" "getdoctype"), its caller's alone: only a
+// 200's object is read for "doctype"; whatever else comes, the server's
+// error object handed on too, changes nothing and tells nothing. A page of
+// search hits ("/search" "search"): a 200 naming its result part.
+inline constexpr std::string_view kClassificationLevels = "classification levels";
+inline constexpr std::string_view kDocType = "/entrydoc getdoctype";
+inline constexpr std::string_view kSearchPage = "/search search";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
@@ -336,5 +347,7 @@ bool listsMessages(const RequestOutcome& outcome);
 // A body that is a JSON array, told by its first character only: its
 // items are read one at a time by the caller.
 bool isArrayBody(const RequestOutcome& outcome);
+// A search's answer: an object with its result part ("response").
+bool namesSearchResult(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

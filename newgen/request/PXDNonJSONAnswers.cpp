@@ -55,6 +55,9 @@ constexpr Row kRows[] = {
     // ---- the shared screens' reads: a page marks no favourite, nothing
     // told (the check's callers judge it alone).
     {"PXDFavoriteCheckRequest", Shows::Nothing},
+    // ---- the sharing screen's document type: a page names no kind of
+    // library, nothing told.
+    {"PXDGetDocTypeRequest", Shows::Nothing},
 };
 
 }  // namespace

@@ -42,6 +42,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       // ---- the old generation's own callers
       {"/perm1 getexternallinktemplate", "any 200 opens the share screen, the template being its object if any"},
       {"/file delete", "any 200 deletes and lists the folder again; its body is not read"},
+      // ---- the new generation's properties reads
+      {"classification levels", "only the status counts: any 200 lets the properties go on to the lock step"},
   };
   return listed;
 }
@@ -87,6 +89,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"comment config", "a configuration without the comment switch keeps the one an earlier answer left"},
       // ---- the old generation's own callers
       {"store metadata", "the data store's metadata fetch hands back the file's object, \"{}\" too"},
+      // ---- the new generation's sharing reads
+      {"/entrydoc getdoctype", "the document type's caller reads any object for \"doctype\", \"{}\" naming none"},
   };
   return listed;
 }

@@ -335,6 +335,19 @@ inline const std::vector<Rule>& metadataRules() {
       // A 200's body parsed is the metadata (the server's error object too);
       // none without a body or for one that is no JSON.
       {TransferAnswers::kStoreMetadata, nullptr, "KMGetObjectInfoRequest", false, {N, A, N, A, T}},
+      // ---- the new generation's properties, sharing and search reads
+      // The properties' classification step: only the status counts, any
+      // 200 going on to the lock step (the levels kept where it names them).
+      {TransferAnswers::kClassificationLevels, "PXDGetServerConfigRequest", nullptr, true, {A, A, A, H, T}},
+      // The document type: a 200's parsed object is read for "doctype";
+      // whatever else comes changes nothing and nothing is reported, the
+      // class having no check of its own.
+      {TransferAnswers::kDocType, "PXDGetDocTypeRequest", nullptr, false, {N, A, N, H, H}},
+      // A search page: with a body, the converter's pair is the page, two
+      // empty slots (no hits) for "{}", a page or an error object; without
+      // one the empty list, a failed page, nothing told.
+      {TransferAnswers::kSearchPage, "PXDSearchRequest", nullptr, true, {N, A, A, A, T}, std::nullopt,
+       RequestAnswer::Form::Rows},
   };
   return rules;
 }

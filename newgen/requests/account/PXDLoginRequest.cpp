@@ -221,17 +221,7 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
       if (wait->abandoned) return;
       wait->claimed = true;
     }
-    std::optional<ns::Value> result;
-    if (error || statusOf(response) != 200) {
-      self->checkDataException_withResponse_withError(data, response, error);
-    } else {
-      try {
-        if (hasBody(data)) result = self->afterSend(data);
-        if (!result) self->readNoSession(data, response);
-      } catch (const KMRequestProductionException&) {
-        self->checkDataException_withResponse_withError(data, response, error);
-      }
-    }
+    std::optional<ns::Value> result = self->readSignIn(RequestOutcome{data, response, error}, false).result;
     {
       std::lock_guard lock(wait->m);
       wait->result = std::move(result);
@@ -272,25 +262,8 @@ void PXDLoginRequest::sendAsyncRequestWithCompletion(LoginCompletion completion)
                                               ns::ErrorPtr error) {
     ns::DispatchQueue::main()->async([self, completion, data = std::move(data), response = std::move(response),
                                       error = std::move(error)] {
-      std::optional<ns::Value> result;
-      std::optional<ns::Value> errorInfo;
-      if (!error && statusOf(response) == 200) {
-        if (hasBody(data)) {
-          setAuthvcodeValue("authway", "");
-          try {
-            result = self->afterSend(data);
-          } catch (const KMRequestProductionException&) {
-            // An error answer under status 200 ends as every failure does.
-            self->checkDataException_withResponse_withError(data, response, error);
-            errorInfo = RequestAnswer::parse(data);
-          }
-        }
-        if (!result && !errorInfo) self->readNoSession(data, response);
-      } else {
-        self->checkDataException_withResponse_withError(data, response, error);
-        errorInfo = RequestAnswer::parse(data);
-      }
-      if (completion) completion(std::move(result), std::move(errorInfo));
+      SignInReading read = self->readSignIn(RequestOutcome{data, response, error}, true);
+      if (completion) completion(std::move(read.result), std::move(read.errorInfo));
     });
   });
 }
@@ -339,6 +312,42 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
     if (auto delegate = self->loginDelegate()) delegate->canGoValidcodePage();
   });
   return true;
+}
+
+PXDLoginRequest::SignInReading PXDLoginRequest::readSignIn(const RequestOutcome& outcome, bool emptiesCodeDestination) {
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kSignIn);
+  SignInReading read;
+  // The server answered the sign-in with a body: the last code's destination
+  // is spent, whatever the answer says.
+  if (emptiesCodeDestination && !outcome.error && hasBody(outcome.data) &&
+      TransferAnswers::isSuccessStatusOf(row, outcome.statusCode()))
+    setAuthvcodeValue("authway", "");
+  auto refused = [this, &read, &outcome] {
+    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    read.errorInfo = RequestAnswer::parse(outcome.data);
+  };
+  try {
+    switch (TransferAnswers::judge(row, outcome)) {
+      case TransferAnswers::Verdict::Success:
+        read.result = afterSend(outcome.data);
+        break;
+      case TransferAnswers::Verdict::Refused:
+      case TransferAnswers::Verdict::NoAnswer:
+        refused();
+        break;
+      case TransferAnswers::Verdict::Unproven:
+        // A body without a session was read all the same: the delegate
+        // hears of it, and nothing of it is kept.
+        if (hasBody(outcome.data)) afterSend(outcome.data);
+        readNoSession(outcome.data, outcome.response);
+        break;
+    }
+  } catch (const KMRequestProductionException&) {
+    // An "errcode" the judge reads as none (null) is the server's error
+    // object all the same: it ends as every failure does.
+    refused();
+  }
+  return read;
 }
 
 void PXDLoginRequest::readNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {

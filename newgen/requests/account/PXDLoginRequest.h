@@ -125,6 +125,15 @@ class PXDLoginRequest : public PXDBaseRequest {
   // Starts the sign-in's own session; the handler runs on its serial queue.
   void startLoginTask(const ns::URLRequest& request, ns::DataTaskCompletionHandler handler);
   std::shared_ptr<OstrandRSA> rsa();
+  // One sign-in's outcome read by its judge row: the session, or the
+  // refusal's answer for the caller once the check has told it; a 200 that
+  // opens none tells what the row says. `emptiesCodeDestination`: a 200
+  // with a body empties the last code's destination.
+  struct SignInReading {
+    std::optional<ns::Value> result;
+    std::optional<ns::Value> errorInfo;
+  };
+  SignInReading readSignIn(const RequestOutcome& outcome, bool emptiesCodeDestination);
   // A status 200 that opened no session, read by the sign-in's row.
   void readNoSession(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response);
 

@@ -270,5 +270,35 @@ TEST_F(EntryPropertiesTest, AFolderAnsweredWithoutASizeIsToldAndNoPropertiesShow
   }
 }
 
+// The classification step by its own rule (PropertiesStepAnswers.h).
+TEST_F(EntryPropertiesTest, TheLevelsStepGoesOnForAny200AndEndsOnAFailedExchange) {
+  auto documents = openDocuments();
+  const corvane::test::RouteRule levels = server().korp().routeRow("/auth1", "getconfig");
+  for (const LevelAnswerCase& c : kLevelAnswers) {
+    SCOPED_TRACE(c.name);
+    store->setDicCsflevelenum(std::nullopt);
+    panelFor(documents, "readme.txt");
+    settleAll();
+    server().korp().faultRoute(levels, c.fault);
+    performer->calls.clear();
+    clearCalls();
+    chooseProperties();
+    server().korp().clearFaults();
+    const std::string readme = docid("Alice/Documents/readme.txt");
+    std::vector<std::string> chain{"/file attribute " + readme, "/auth1 getconfig "};
+    if (c.goesOn) chain.insert(chain.end(), {"/autolock getlockinfo " + readme, "/file metadata " + readme});
+    if (c.fault != corvane::test::AnswerFault::CutMidway) EXPECT_EQ(chainRequests(), chain);
+    EXPECT_EQ(shown() != nullptr, c.goesOn);
+    EXPECT_EQ(reports().empty(), c.goesOn) << (reports().empty() ? "" : reports().front());
+    EXPECT_FALSE(store->dicCsflevelenum());
+    EXPECT_TRUE(atRest(documents)) << "the overlay goes";
+    if (shown()) {
+      documents->navigationController()->popViewControllerAnimated(false);
+      ui::Automation::finishAnimations();
+    }
+    PXDData::sharedInstance()->setIsAlertAppeared(false);
+  }
+}
+
 }  // namespace
 }  // namespace browsertest

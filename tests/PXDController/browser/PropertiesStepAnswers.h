@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/AnswerFaults.h"
 
 namespace browsertest {
 
@@ -42,5 +43,23 @@ inline void expectStepStored(const ns::Dictionary& p, const StepAnswerCase& c) {
     EXPECT_FALSE(p.contains(key)) << key;
   EXPECT_TRUE(p.contains("metadata"));
 }
+
+// The classification step's answers: only the status counts, so any 200,
+// the server's error object too, goes on to the lock step with nothing told
+// and no levels kept; an exchange cut short is no answer at all, told, and
+// the chain ends as after a failed status.
+struct LevelAnswerCase {
+  const char* name;
+  corvane::test::AnswerFault fault;
+  bool goesOn;
+};
+
+inline const LevelAnswerCase kLevelAnswers[] = {
+    {"ErrorObject", corvane::test::AnswerFault::ErrcodeWithOK, true},
+    {"Page", corvane::test::AnswerFault::HtmlPage, true},
+    {"NoBody", corvane::test::AnswerFault::EmptyBody, true},
+    {"Status500", corvane::test::AnswerFault::Status500, false},
+    {"CutShort", corvane::test::AnswerFault::CutMidway, false},
+};
 
 }  // namespace browsertest

@@ -239,5 +239,30 @@ TEST_F(FavoritePropertiesTest, EachStepReadsItsAnswerByItsOwnRule) {
   }
 }
 
+// The classification step by its own rule (PropertiesStepAnswers.h).
+TEST_F(FavoritePropertiesTest, TheLevelsStepGoesOnForAny200AndEndsOnAFailedExchange) {
+  favour({"Alice/Documents/readme.txt"});
+  auto page = openFavourites();
+  const corvane::test::RouteRule levels = server().korp().routeRow("/auth1", "getconfig");
+  for (const browsertest::LevelAnswerCase& c : browsertest::kLevelAnswers) {
+    SCOPED_TRACE(c.name);
+    store->setDicCsflevelenum(std::nullopt);
+    server().korp().faultRoute(levels, c.fault);
+    performer->calls.clear();
+    properties(page, "readme.txt");
+    server().korp().clearFaults();
+    EXPECT_EQ(!chain().empty() && chain().back() == "/file metadata", c.goesOn);
+    EXPECT_EQ(shown() != nullptr, c.goesOn);
+    EXPECT_EQ(reports().empty(), c.goesOn) << (reports().empty() ? "" : reports().front());
+    EXPECT_FALSE(store->dicCsflevelenum());
+    EXPECT_FALSE(overlayShows());
+    if (shown()) {
+      page->navigationController()->popViewControllerAnimated(false);
+      ui::Automation::finishAnimations();
+    }
+    PXDData::sharedInstance()->setIsAlertAppeared(false);
+  }
+}
+
 }  // namespace
 }  // namespace favoritetest

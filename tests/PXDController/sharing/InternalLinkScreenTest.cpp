@@ -348,6 +348,48 @@ TEST_F(InternalLinkScreen, TheDocumentTypeDecidesMyDocumentAndTheArchivePreset) 
   }
 }
 
+// Only a 200's object names the kind of library: whatever else the
+// document type brings leaves the values the screen was opened with, tells
+// nothing, and the load goes on to the template.
+TEST_F(InternalLinkScreen, ADocumentTypeThatIsNoAnswerChangesNothingAndTellsNothing) {
+  const struct {
+    const char* name;
+    int status;
+    ns::Value body;
+    const char* type;  // nullptr: JSON
+  } cases[] = {
+      {"201 naming an archive", 201, ns::Value(ns::Dictionary{{"doctype", "archivedoc"}}), nullptr},
+      {"a portal page", 200, ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html"},
+      {"no body", 200, ns::Value(), nullptr},
+      {"an object naming none", 200, ns::Value(ns::Dictionary{}), nullptr},
+      {"500 with the error object", 500, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}}), nullptr},
+      {"the error object naming an archive", 200,
+       ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "busy"}, {"doctype", "archivedoc"}}), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = org().addFolder(library, std::string("Typed ") + c.name);
+    org().setOwners(folder.docid, {{alice, ""}});
+    if (c.type)
+      server().korp().failWith("/entrydoc", "getdoctype", c.status, c.body, c.type);
+    else
+      server().korp().failWith("/entrydoc", "getdoctype", c.status, c.body);
+    performer->calls.clear();
+    notices.clear();
+    auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
+    server().korp().clearFaults();
+    EXPECT_FALSE(screen->isMyDocument());
+    EXPECT_EQ(screen->rootFolderType(), 1);
+    EXPECT_TRUE(screen->tableView()) << "the load went on";
+    EXPECT_EQ(server().korp().requestsFor("/perm1", "getinternallinktemplate").empty(), false);
+    for (const auto& call : performer->calls)
+      EXPECT_EQ(call.rfind("network:", 0), 0u) << "told " << call;
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(InternalLinkScreen, AnUnreadableTemplateGivesTheFallbackAndAFailedListStopsTheLoad) {
   const auto folder = org().addFolder(library, "Stops");
   org().setOwners(folder.docid, {{alice, ""}});

@@ -40,6 +40,7 @@
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
+#include "newgen/requests/entry/PXDGetDocTypeRequest.h"
 #include "newgen/store/PXDData.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
@@ -94,6 +95,8 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDConvertPathRequest", [] { return PXDConvertPathRequest::initWithGNS("gns://A/B"); }},
       // ---- the shared screens' reads
       {"PXDFavoriteCheckRequest", [] { return PXDFavoriteCheckRequest::initWithCheckArray(ns::Array{ns::Value("gns://A/B")}); }},
+      // ---- the sharing screen's document type
+      {"PXDGetDocTypeRequest", [] { return PXDGetDocTypeRequest::initWithGNS("gns://A/B"); }},
   };
   return all;
 }

@@ -238,6 +238,29 @@ TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSessionAndTellsNothing) {
   }
 }
 
+// Only a 200 is a sign-in's answer: a session under 201 opens none in
+// either form; the check has it, and the asynchronous caller gets its body
+// as a refusal's.
+TEST_F(SignInRequestTest, ASessionUnderAnotherSuccessStatusOpensNone) {
+  const std::string alice = server().organisation().userByAccount("alice")->id;
+  const ns::Value session(ns::Dictionary{{"userid", alice}, {"tokenid", "T-201"}});
+  store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}});
+  korp().failWith("/auth1", "getnew", 201, session);
+  auto delegate = std::make_shared<RecordingLoginDelegate>();
+  LoginResult out = signInAliceTelling(delegate);
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_FALSE(out.result);
+  ASSERT_TRUE(out.errorInfo);
+  EXPECT_EQ((*out.errorInfo)["tokenid"], ns::Value("T-201"));
+  EXPECT_EQ(delegate->finished.load(), 0);
+  EXPECT_EQ((*store().authvcodeDic())["authway"].stringValue(), "alice@corvane.test");
+  EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
+
+  korp().failWith("/auth1", "getbyticket", 201, session);
+  EXPECT_FALSE(PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "T-1"}})->sendRequestNativeSyncResult());
+  EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
+}
+
 TEST_F(SignInRequestTest, ASuccessTellsTheDelegateAndEmptiesTheCodeDestination) {
   store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}, {"sendinterval", 60}});
   auto delegate = std::make_shared<RecordingLoginDelegate>();

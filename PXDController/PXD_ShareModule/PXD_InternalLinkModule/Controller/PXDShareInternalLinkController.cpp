@@ -1,5 +1,6 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDShareInternalLinkController.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
+#include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -35,13 +35,6 @@
 namespace {
 
 using pxdscreen::localized;
-
-bool answerHasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
-
-std::optional<ns::Value> parsedAnswer(const std::optional<ns::Data>& data) {
-  if (!answerHasBody(data)) return std::nullopt;
-  return ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-}
 
 }  // namespace
 
@@ -165,9 +158,16 @@ void PXDShareInternalLinkController::getDocType() {
   if (!built) return next();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
-      [me, next](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Value> answer = outcome.isSuccess() ? parsedAnswer(data) : std::nullopt;
+      [me, next, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // Whatever is no 200's object, the server's error object too, leaves
+        // the values the screen was opened with, and nothing is told.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kDocType), PXDRequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        const std::optional<ns::Value> answer =
+            reading.succeeded() && reading.object ? std::optional<ns::Value>(*reading.object) : std::nullopt;
         ns::DispatchQueue::main()->async([me, answer, next] {
           if (answer && (*answer)["doctype"].isString()) {
             const std::string type = (*answer)["doctype"].string();
