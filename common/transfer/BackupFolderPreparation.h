@@ -72,9 +72,10 @@ class BackupFolderHost {
   virtual BackupFolderPreparation::CreationAnswer createAlbum(const std::string& libraryID) = 0;
   // The new folder's row in the list the documents tab shows.
   virtual void showNewAlbumRow(const std::string& folderID) = 0;
-  // The folder's listing; a failure the answer says goes to its check has
-  // been through it, and `answered` says whether the server answered at all
-  // (the check tells no transport failure off a browser).
+  // The folder's listing; a failure the answer sends to the listing's check
+  // goes there once the completion has run, and `answered` says whether the
+  // server answered at all (the check tells no transport failure off a
+  // browser).
   virtual void listAlbum(const std::string& folderID,
                          std::function<void(const BackupFolderPreparation::ListingAnswer& listing, bool answered)>
                              completion) = 0;
