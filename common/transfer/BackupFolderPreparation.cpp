@@ -7,6 +7,8 @@
 #include "common/errors/ErrorMapping.h"
 #include "common/request/AnswerReading.h"
 #include "common/transfer/AlbumBackupErrorTable.h"
+#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
 #include "common/transfer/StepRetries.h"
 #include "common/transfer/UploadParts.h"
 #include "common/model/FolderStructEntities.h"
@@ -142,11 +144,6 @@ void isUserFrozen(BackupFolderHost& host, std::int64_t flag, std::function<void(
 
 namespace {
 
-bool isErrorAnswer(const std::optional<ns::Value>& answer) {
-  return answer && answer->isDictionary() &&
-         (answer->dictionary().contains("errcode") || answer->dictionary().contains("errmsg"));
-}
-
 // A refusal without a text of its own here: the server's message, or the
 // backup's own failure text when it gave none (it answered: never the
 // failed connection's text).
@@ -156,24 +153,29 @@ void noticeRefusal(DataStoreCore& store, const std::optional<ns::Value>& answer)
   noticeLater(store, message && !message->empty() ? *message : AlbumBackupErrors::kBackupFailedText);
 }
 
-// The lookup, tried again while it answers without proof; the completion
-// gets the last answer.
-void lookUpJudged(BackupFolderHost& host, const std::string& namePath, int tried,
-                  std::function<void(std::optional<ns::Value>, long, FolderAnswer)> completion) {
+using LookedUp = std::function<void(std::optional<ns::Value>, FolderAnswer)>;
+
+// The lookup read by its row, tried again while it answers without proof;
+// the completion gets the last answer.
+void lookUpJudged(BackupFolderHost& host, const std::string& namePath, std::string_view rowName, int tried,
+                  LookedUp completion) {
   BackupFolderHost* h = &host;
-  host.lookUpAlbum(namePath, [h, namePath, tried, completion](std::optional<ns::Value> answer, long status) {
-    const FolderAnswer judged = judgeLookup(answer, status);
-    if (judged == FolderAnswer::Unproven && StepRetries::triesAgain(tried + 1, folderStepTries())) {
+  const TransferAnswers::Row* row = &host.answerTable().row(rowName);
+  host.lookUpAlbum(namePath, [h, namePath, row, tried, completion](const RequestOutcome& outcome) {
+    JudgedLookup judged = judgeLookup(*row, outcome);
+    if (judged.judged == FolderAnswer::Unproven && StepRetries::triesAgain(tried + 1, row->tries)) {
       ns::Log("album backup folder: the lookup answered no entry; it is asked again");
-      ns::dispatchAfter(StepRetries::delayAfter(tried + 1), ns::DispatchQueue::global(),
-                        [h, namePath, tried, completion] { lookUpJudged(*h, namePath, tried + 1, completion); });
+      ns::dispatchAfter(StepRetries::delayAfter(tried + 1), ns::DispatchQueue::global(), [h, namePath, row, tried, completion] {
+        lookUpJudged(*h, namePath, row->request, tried + 1, completion);
+      });
       return;
     }
-    completion(std::move(answer), status, judged);
+    completion(std::move(judged.answer), judged.judged);
   });
 }
 
-// The same, waited for (on a queue of its own, never the request queue).
+// The backup folder's lookup, waited for (on a queue of its own, never the
+// request queue).
 std::pair<std::optional<ns::Value>, FolderAnswer> lookUpJudgedNow(BackupFolderHost& host, const std::string& namePath) {
   struct Wait {
     std::mutex m;
@@ -182,14 +184,15 @@ std::pair<std::optional<ns::Value>, FolderAnswer> lookUpJudgedNow(BackupFolderHo
     ns::Semaphore done;
   };
   auto wait = std::make_shared<Wait>();
-  lookUpJudged(host, namePath, 0, [wait](std::optional<ns::Value> answer, long, FolderAnswer judged) {
-    {
-      std::lock_guard lock(wait->m);
-      wait->answer = std::move(answer);
-      wait->judged = judged;
-    }
-    wait->done.signal();
-  });
+  lookUpJudged(host, namePath, TransferAnswers::kAlbumFolderLookup, 0,
+               [wait](std::optional<ns::Value> answer, FolderAnswer judged) {
+                 {
+                   std::lock_guard lock(wait->m);
+                   wait->answer = std::move(answer);
+                   wait->judged = judged;
+                 }
+                 wait->done.signal();
+               });
   wait->done.wait();
   std::lock_guard lock(wait->m);
   return {wait->answer, wait->judged};
@@ -197,25 +200,41 @@ std::pair<std::optional<ns::Value>, FolderAnswer> lookUpJudgedNow(BackupFolderHo
 
 }  // namespace
 
-FolderAnswer judgeLookup(const std::optional<ns::Value>& answer, long status) {
-  if (status == 0) return FolderAnswer::NoAnswer;
-  if (isErrorAnswer(answer)) {
-    const auto code = codeOf(*answer);
-    return code == 404006 ? FolderAnswer::Missing : FolderAnswer::Refused;
+JudgedLookup judgeLookup(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  // Nothing goes to a check: every error comes back here.
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
+  std::optional<ns::Value> answer = TransferAnswers::answerOf(reading);
+  if (reading.succeeded()) return {FolderAnswer::Entry, std::move(answer)};
+  if (reading.handedOn) {
+    const FolderAnswer judged = codeOf(*answer) == 404006 ? FolderAnswer::Missing : FolderAnswer::Refused;
+    return {judged, std::move(answer)};
   }
-  // A gateway's page in place of the server: it was not reached.
-  if (!RequestAnswer::isAnswerStatus(status)) return FolderAnswer::NoAnswer;
-  if (answer && answer->isDictionary() && textOf((*answer)["docid"]).value_or("") != "" &&
-      (*answer)["size"].isNumber())
-    return FolderAnswer::Entry;
-  return FolderAnswer::Unproven;
+  if (reading.verdict == TransferAnswers::Verdict::Unproven) return {FolderAnswer::Unproven, std::nullopt};
+  // No answer, or a gateway's page in place of the server: it was not
+  // reached.
+  return {FolderAnswer::NoAnswer, std::nullopt};
 }
 
-FolderAnswer judgeCreation(const std::optional<ns::Value>& answer, long status) {
-  if (status == 0) return FolderAnswer::NoAnswer;
-  if (isErrorAnswer(answer) || !RequestAnswer::isAnswerStatus(status)) return FolderAnswer::Refused;
-  if (answer && answer->isDictionary() && textOf((*answer)["docid"]).value_or("") != "") return FolderAnswer::Entry;
-  return FolderAnswer::Unproven;
+CreationAnswer judgeCreation(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  switch (TransferAnswers::judge(row, outcome)) {
+    case TransferAnswers::Verdict::Success: return CreationAnswer::Made;
+    case TransferAnswers::Verdict::Unproven: return CreationAnswer::Unproven;
+    case TransferAnswers::Verdict::Refused:
+    case TransferAnswers::Verdict::NoAnswer: break;
+  }
+  return CreationAnswer::Failed;
+}
+
+ListingAnswer readListing(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  ListingAnswer listing;
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(row, outcome, [&listing](const RequestOutcome&) { listing.checks = true; });
+  listing.ok = reading.succeeded();
+  listing.handedOn = reading.handedOn;
+  // A failure's object only gives the message told.
+  if (auto object = reading.object ? reading.object : RequestAnswer::dictionary(outcome.data))
+    listing.body = ns::Value(std::move(*object));
+  return listing;
 }
 
 int folderStepTries() { return UploadParts::kJoinAttempts; }
@@ -223,8 +242,8 @@ int folderStepTries() { return UploadParts::kJoinAttempts; }
 void libraryID(BackupFolderHost& host, std::int64_t flag,
                std::function<void(std::optional<std::string> docID)> completion) {
   DataStoreCore* store = &host.folderStore();
-  lookUpJudged(host, store->sPName().value_or(""), 0,
-               [store, flag, completion](std::optional<ns::Value> answer, long, FolderAnswer judged) {
+  lookUpJudged(host, store->sPName().value_or(""), TransferAnswers::kAlbumLibraryLookup, 0,
+               [store, flag, completion](std::optional<ns::Value> answer, FolderAnswer judged) {
                  switch (judged) {
                    case FolderAnswer::Entry: return completion(textOf((*answer)["docid"]));
                    case FolderAnswer::NoAnswer:
@@ -252,8 +271,8 @@ void albumFolderID(BackupFolderHost& host, const std::string& libraryID,
                    std::function<void(std::optional<std::string> docID)> completion) {
   const std::string namePath = albumNamePath(host.folderStore());
   BackupFolderHost* h = &host;
-  lookUpJudged(host, namePath, 0, [h, libraryID, namePath, completion](std::optional<ns::Value> answer, long,
-                                                                       FolderAnswer judged) {
+  lookUpJudged(host, namePath, TransferAnswers::kAlbumFolderLookup, 0,
+               [h, libraryID, namePath, completion](std::optional<ns::Value> answer, FolderAnswer judged) {
     DataStoreCore& store = h->folderStore();
     switch (judged) {
       case FolderAnswer::Missing:
@@ -298,10 +317,9 @@ void albumFolderID(BackupFolderHost& host, const std::string& libraryID,
 std::optional<std::string> makeAlbumFolder(BackupFolderHost& host, const std::string& libraryID,
                                            const std::string& namePath) {
   DataStoreCore& store = host.folderStore();
+  const int tries = host.answerTable().row(TransferAnswers::kAlbumFolderCreation).tries;
   for (int tried = 0;;) {
-    const BackupFolderHost::CreationAnswer created = host.createAlbum(libraryID);
-    const FolderAnswer creation = judgeCreation(created.answer, created.status);
-    if (created.told || (creation != FolderAnswer::Entry && creation != FolderAnswer::Unproven)) return std::nullopt;
+    if (host.createAlbum(libraryID) == CreationAnswer::Failed) return std::nullopt;
     // An answer that proves nothing may still have made the folder: it is
     // looked up before any second creation, which would make a numbered
     // folder beside it.
@@ -321,7 +339,7 @@ std::optional<std::string> makeAlbumFolder(BackupFolderHost& host, const std::st
       return std::nullopt;
     }
     ++tried;
-    if (!StepRetries::triesAgain(tried, folderStepTries())) {
+    if (!StepRetries::triesAgain(tried, tries)) {
       noticeLater(store, AlbumBackupErrors::kBackupFailedText);
       return std::nullopt;
     }
@@ -330,25 +348,22 @@ std::optional<std::string> makeAlbumFolder(BackupFolderHost& host, const std::st
   }
 }
 
-bool isFolderListing(const std::optional<ns::Value>& listing) {
-  return listing && listing->isDictionary() && !listing->dictionary().find("errcode") &&
-         ((*listing)["files"].isArray() || (*listing)["dirs"].isArray());
-}
-
 void listAlbumFolder(BackupFolderHost& host, const std::string& folderID, std::function<void(bool ok)> completion) {
   BackupFolderHost* h = &host;
-  host.listAlbum(folderID, [h, completion](bool ok, std::optional<ns::Value> listing, bool answered) {
+  host.listAlbum(folderID, [h, completion](const ListingAnswer& listing, bool answered) {
     // The switch goes off again: the person hears why, by the backup's own
     // words for a server it could not reach.
     if (!answered) noticeLater(h->folderStore(), "无法连接服务器");
-    if (ok && !isFolderListing(listing)) {
+    if (listing.ok) {
+      pickPhotoFrom(*h, listing.body);
+      return completion(true);
+    }
+    if (!listing.checks) {
       // The switch goes off again: the person hears why.
       ns::Log("album backup folder: its listing answered no listing");
-      noticeRefusal(h->folderStore(), listing);
-      ok = false;
+      noticeRefusal(h->folderStore(), listing.body);
     }
-    if (ok) pickPhotoFrom(*h, listing);
-    completion(ok);
+    completion(false);
   });
 }
 

@@ -16,9 +16,36 @@
 class DataStoreCore;
 class DocRelation;
 class ErrorDecisionPerformer;
+struct RequestOutcome;
 namespace cd {
 class ManagedObjectContext;
 }
+namespace TransferAnswers {
+struct Row;
+struct Table;
+}
+
+namespace BackupFolderPreparation {
+
+// What a creation's answer is, by the creation's row: the folder made, an
+// answer that proves nothing (a body the run could not read, which may come
+// after the folder was made: it is looked up before any second creation,
+// which would make a numbered folder beside it), or a failure for the
+// creation's own check to tell.
+enum class CreationAnswer { Made, Unproven, Failed };
+
+// A listing's answer read by the listing's row.
+struct ListingAnswer {
+  bool ok = false;
+  // The listing; for a failure, the answer's object, whose message is told.
+  std::optional<ns::Value> body;
+  // The server's error object under 200, handed to the preparation.
+  bool handedOn = false;
+  // The listing's own check is to tell the failure.
+  bool checks = false;
+};
+
+}  // namespace BackupFolderPreparation
 
 class BackupFolderHost {
  public:
@@ -30,33 +57,28 @@ class BackupFolderHost {
   virtual std::optional<std::string> fileTypeOf(const std::string& name) const = 0;
 
   // ---- the generation's requests
+  // The generation's judge table, whose rows read the steps' answers.
+  virtual const TransferAnswers::Table& answerTable() const = 0;
   // The signed-in user's record ("userMessage"), or nothing; `told`: the
   // record's own check has told why there is none.
   virtual void askUserRecord(std::function<void(std::optional<ns::Value> record, bool told)> completion) = 0;
-  // The entry at the name path as the server answered it: the parsed body
-  // (nothing when none or not JSON) and the status (0: no answer). The
-  // library and the backup folder are looked up alike.
-  virtual void lookUpAlbum(const std::string& namePath,
-                           std::function<void(std::optional<ns::Value> answer, long status)> completion) = 0;
+  // The exchange of the lookup of the entry at the name path, as it ended,
+  // nothing told (the library and the backup folder are looked up alike).
+  virtual void lookUpAlbum(const std::string& namePath, std::function<void(const RequestOutcome& outcome)> completion) = 0;
   // Waits for the rename of the file holding the folder's name.
   virtual bool renameAlbumHolder(const ns::Dictionary& fileInfo) = 0;
-  // Waits for the folder's creation: its answer as the lookup's. A failed
-  // creation (no answer, a status that is no success, an "errcode") has
-  // been told by the creation's own check, and `told` says so.
-  struct CreationAnswer {
-    std::optional<ns::Value> answer;
-    long status = 0;
-    bool told = false;
-  };
-  virtual CreationAnswer createAlbum(const std::string& libraryID) = 0;
+  // Waits for the folder's creation; a failed one has been told by the
+  // creation's own check.
+  virtual BackupFolderPreparation::CreationAnswer createAlbum(const std::string& libraryID) = 0;
   // The new folder's row in the list the documents tab shows.
   virtual void showNewAlbumRow(const std::string& folderID) = 0;
-  // The folder's listing (nothing: no body) or false when it failed; a
-  // failure has been through the listing's own check, and `answered` says
-  // whether the server answered at all (the check tells no transport
-  // failure off a browser).
+  // The folder's listing; a failure the answer sends to the listing's check
+  // goes there once the completion has run, and `answered` says whether the
+  // server answered at all (the check tells no transport failure off a
+  // browser).
   virtual void listAlbum(const std::string& folderID,
-                         std::function<void(bool ok, std::optional<ns::Value> listing, bool answered)> completion) = 0;
+                         std::function<void(const BackupFolderPreparation::ListingAnswer& listing, bool answered)>
+                             completion) = 0;
 
   // ---- the generation's engine
   virtual void setAlbumFolderDic(const ns::Dictionary& entry) = 0;
@@ -86,22 +108,28 @@ void switchOn(BackupFolderHost& host, Completion completion);
 // engine's upload folder. Every failure pauses the backup before NO.
 void recreate(BackupFolderHost& host, std::function<void(bool ok)> completion);
 
-// What an answer of the preparation's lookups and creation is. A success
-// status proves nothing by itself: a lookup is answered only by an entry (a
-// "docid" and a numeric "size"), a creation only by the new folder's
-// object; an empty object, a page or an error document under 200 is tried
-// again as every upload step is (kFolderStepTries in all, with the steps'
-// growing wait), then told as the backup's failure.
+// What an answer of the preparation's lookups is, by the lookup's row (the
+// personal library's or the backup folder's). A success status proves
+// nothing by itself: a lookup is answered only by an entry (a "docid" and a
+// numeric "size"); an empty object or a page under 200 is tried again (the
+// row's tries in all, with the upload steps' growing wait), then told as
+// the backup's failure. The server's error object is a refusal, or the
+// entry missing for 404006; a status that is no answer without one (a
+// gateway's page) is no answer.
 enum class FolderAnswer { Entry, Missing, Refused, Unproven, NoAnswer };
-FolderAnswer judgeLookup(const std::optional<ns::Value>& answer, long status);
-FolderAnswer judgeCreation(const std::optional<ns::Value>& answer, long status);
+struct JudgedLookup {
+  FolderAnswer judged = FolderAnswer::NoAnswer;
+  // The entry, or the server's error object.
+  std::optional<ns::Value> answer;
+};
+JudgedLookup judgeLookup(const TransferAnswers::Row& row, const RequestOutcome& outcome);
+CreationAnswer judgeCreation(const TransferAnswers::Row& row, const RequestOutcome& outcome);
+// A 200 with an errcode, an empty object or any other body that is no
+// listing (its "files" or "dirs") says nothing of what the folder holds,
+// and is never taken for an empty folder whose every picture would go
+// again.
+ListingAnswer readListing(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 int folderStepTries();
-
-// Whether an answer is the folder's listing (its "files" or "dirs"): a 200
-// with an errcode, an empty object or any other body says nothing of what
-// the folder holds, and is never taken for an empty folder whose every
-// picture would go again.
-bool isFolderListing(const std::optional<ns::Value>& listing);
 
 // ---- the steps (flag 1 words the messages for switching backup on)
 // YES also when the user's record cannot be had (its request has told the

@@ -17,6 +17,7 @@
 #include "common/request/PathLookupCalls.h"
 #include "common/transfer/BackupFolderPreparation.h"
 #include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/JSON.h"
 
 template <class Store, class Engine, class UserRequest, class LookupRequest, class CreateRequest, class ListRequest,
@@ -36,43 +37,38 @@ class BackupFolderRequestHost : public BackupFolderHost {
       completion(reading.object ? std::optional<ns::Value>(ns::Value(std::move(*reading.object))) : std::nullopt, told);
     });
   }
-  void lookUpAlbum(const std::string& namePath,
-                   std::function<void(std::optional<ns::Value>, long)> completion) override {
+  void lookUpAlbum(const std::string& namePath, std::function<void(const RequestOutcome&)> completion) override {
     auto request = LookupRequest::initWithNamePath(namePath);
     request->setNotCheckError(true);
-    // Read here rather than through the lookup's own result, which gives
-    // "missing" and "no answer" alike.
+    // Read by the step's row rather than through the lookup's own result,
+    // which gives "missing" and "no answer" alike.
     ns::URLRequest built = request->sendRequestNativeAsync();
     built.setTimeoutInterval(PathLookupCalls::kSendTimeout);
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, std::nullopt, std::nullopt,
         [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
-          completion(RequestAnswer::parse(outcome.data), outcome.statusCode());
+          completion(RequestOutcome{std::move(data), std::move(response), std::move(error)});
         });
   }
   bool renameAlbumHolder(const ns::Dictionary& fileInfo) override { return renameHolder(fileInfo); }
-  CreationAnswer createAlbum(const std::string& libraryID) override {
+  BackupFolderPreparation::CreationAnswer createAlbum(const std::string& libraryID) override {
+    using BackupFolderPreparation::CreationAnswer;
     auto request = CreateRequest::initWithGNS_folderName(libraryID, BackupFolderPreparation::kAlbumFolderName);
     auto built = request->sendRequestNativeSync();
-    if (!built) return {std::nullopt, 0, false};
+    if (!built) return CreationAnswer::Failed;
     RequestOutcome outcome = request->sendRequestAndWait(*built);
-    CreationAnswer created{RequestAnswer::parse(outcome.data), outcome.statusCode(), false};
-    if (BackupFolderPreparation::judgeCreation(created.answer, created.status) ==
-        BackupFolderPreparation::FolderAnswer::Unproven)
-      return created;
-    if (!outcome.isSuccess() || BackupFolderPreparation::judgeCreation(created.answer, created.status) !=
-                                    BackupFolderPreparation::FolderAnswer::Entry) {
+    const CreationAnswer created = BackupFolderPreparation::judgeCreation(
+        this->answerTable().row(TransferAnswers::kAlbumFolderCreation), outcome);
+    if (created == CreationAnswer::Failed)
       request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-      created.told = true;
-      return created;
-    }
-    request->afterSend(ns::Value());
+    else if (created == CreationAnswer::Made)
+      request->afterSend(ns::Value());
     return created;
   }
   void listAlbum(const std::string& folderID,
-                 std::function<void(bool, std::optional<ns::Value>, bool)> completion) override {
-    listAlbumWith(folderID, true, std::move(completion));
+                 std::function<void(const BackupFolderPreparation::ListingAnswer&, bool)> completion) override {
+    listAlbumWith(this->answerTable().row(TransferAnswers::kAlbumFolderListing), folderID, true,
+                  std::move(completion));
   }
 
   void setAlbumFolderDic(const ns::Dictionary& entry) override { Engine::shareManger()->setFolderDic(entry); }
@@ -83,32 +79,29 @@ class BackupFolderRequestHost : public BackupFolderHost {
     Store::sharedInstance()->savePhotoInfoToFile();
   }
 
-  // The folder's listing; mapFailure: a failed listing goes through the
-  // listing's error mapping. The last flag: the server answered.
-  static void listAlbumWith(const std::string& folderID, bool mapFailure,
-                            std::function<void(bool, std::optional<ns::Value>, bool)> completion) {
+  // The folder's listing read by the generation's `row`; mapFailure: a
+  // failure the row sends to the check goes through the listing's error
+  // mapping. The last flag: the server answered.
+  static void listAlbumWith(const TransferAnswers::Row& row, const std::string& folderID, bool mapFailure,
+                            std::function<void(const BackupFolderPreparation::ListingAnswer&, bool)> completion) {
     auto request = ListRequest::initWithGNS(folderID);
     auto built = request->sendRequestNativeSync();
-    if (!built) return completion(false, std::nullopt, true);
+    // Nothing was sent: there is nothing to tell of it.
+    if (!built) return completion({.checks = true}, true);
     built->setTimeoutInterval(BackupFolderPreparation::kListTimeout);
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         *built, std::string("OpenCategory"), std::nullopt,
-        [request, mapFailure, completion](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                          ns::ErrorPtr error) {
-          if (RequestOutcome{data, response, error}.isSuccess()) {
-            std::optional<ns::Value> listing;
-            if (data && !data->empty())
-              listing = ns::JSONSerialization::JSONObjectWithData_options_error(
-                  std::span<const std::uint8_t>(data->data(), data->size()));
-            return completion(true, std::move(listing), true);
-          }
+        [request, row = &row, mapFailure, completion](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                      ns::ErrorPtr error) {
+          const BackupFolderPreparation::ListingAnswer listing =
+              BackupFolderPreparation::readListing(*row, RequestOutcome{data, response, error});
           // An answer the run could not read, or too long to read, came all
           // the same.
           const bool answered = !error || error->domain() != ns::NSURLErrorDomain ||
                                 RequestAnswer::isUnreadableAnswerError(error) ||
                                 error->code() == ns::NSURLErrorDataLengthExceedsMaximum;
-          completion(false, std::nullopt, answered);
-          if (mapFailure) request->checkDataException_withResponse_withError(data, response, error);
+          completion(listing, answered);
+          if (mapFailure && listing.checks) request->checkDataException_withResponse_withError(data, response, error);
         });
   }
 

@@ -68,7 +68,15 @@ Verdict judge(const Row& row, const RequestOutcome& outcome) {
     if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
     return Verdict::Success;
   }
+  if (row.errmsgRefuses && isErrorObject(row, outcome)) return Verdict::Refused;
   return row.proves && row.proves(outcome) ? Verdict::Success : Verdict::Unproven;
+}
+
+bool isErrorObject(const Row& row, const RequestOutcome& outcome) {
+  if (RequestTableCheck::errcodeOf(outcome.data)) return true;
+  if (!row.errmsgRefuses || RequestAnswer::firstCharacter(outcome.data) != '{') return false;
+  auto answer = objectOf(outcome);
+  return answer && answer->contains("errmsg");
 }
 
 bool namesPartSize(const RequestOutcome& outcome) {
@@ -416,6 +424,15 @@ bool isFilledObject(const RequestOutcome& outcome) {
 bool isArrayBody(const RequestOutcome& outcome) { return RequestAnswer::firstCharacter(outcome.data) == '['; }
 
 bool namesSearchResult(const RequestOutcome& outcome) { return SearchRequestConverter::holdsResult(outcome.data); }
+bool namesSizedEntry(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && isText(*answer, "docid") && answer->get("size").isNumber();
+}
+
+bool listsFolder(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && (answer->get("files").isArray() || answer->get("dirs").isArray());
+}
 
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
@@ -514,6 +531,37 @@ std::vector<Row> screenRows() {
         "an answer without a result part (none, \"{}\", a page, the server's error object) would show the search "
         "as finding nothing: the check tells the server's failure, the error object by its code, and the hits "
         "already listed stay"},
+       false, true},
+      // ---- the album backup's folder steps (common/transfer/BackupFolderPreparation)
+      // A lookup's 200 is the entry it names; every error object, under any
+      // status, is handed to the preparation, which reads its code (404006:
+      // nothing at that path). Of the backup folder's, an object with an
+      // "errmsg" is one too.
+      {kAlbumLibraryLookup, namesSizedEntry, 0, UploadParts::kJoinAttempts, Road::BackupFolder,
+       ErrcodeUnder200::HandedOn, false,
+       {kEmptyObject, "an object naming no library would end the switching-on without a word: it is asked again, "
+                      "then told as the backup's failure"},
+       true},
+      {kAlbumFolderLookup, namesSizedEntry, 0, UploadParts::kJoinAttempts, Road::BackupFolder,
+       ErrcodeUnder200::HandedOn, false,
+       {kEmpty200 | kEmptyObject | kNotJSON,
+        "an answer that names no entry (none, \"{}\", a page) would make a second folder beside one the server may "
+        "hold, or rename a file of no id: it is asked again, then told as the backup's failure"},
+       true, false, false, true},
+      // Only a 200 makes the folder, its body not read.
+      {kAlbumFolderCreation, answersAtAll, 0, UploadParts::kJoinAttempts, Road::BackupFolder, ErrcodeUnder200::Told,
+       false,
+       {kNotJSON | kErrcode200,
+        "the server's error object would count as the folder made: the creation's check tells it; a page may come "
+        "after the folder was made, so it is looked up before any second creation, which would make a numbered "
+        "folder beside it"},
+       false, true},
+      // Only a 200 is the listing; the server's error object is handed to the
+      // preparation, which tells its message.
+      {kAlbumFolderListing, listsFolder, 0, 1, Road::BackupFolder, ErrcodeUnder200::HandedOn, false,
+       {kEmpty200 | kEmptyObject | kErrcode200,
+        "an answer that is no listing (none, \"{}\", the server's error object) would hand the backup no pictures "
+        "and every one of them would go again: the switching-on fails, told in the server's or the backup's words"},
        false, true},
   };
 }

@@ -192,8 +192,17 @@ inline constexpr std::string_view kClassificationLevels = "classification levels
 inline constexpr std::string_view kDocType = "/entrydoc getdoctype";
 inline constexpr std::string_view kSearchPage = "/search search";
 
+// ---- the album backup's folder steps, both generations: the lookups of the
+// personal library and of the backup folder ("/file" "getinfobypath", every
+// error handed back), the folder's creation ("/dir" "create") and its
+// listing ("/dir" "list").
+inline constexpr std::string_view kAlbumLibraryLookup = "album library lookup";
+inline constexpr std::string_view kAlbumFolderLookup = "album folder lookup";
+inline constexpr std::string_view kAlbumFolderCreation = "album folder creation";
+inline constexpr std::string_view kAlbumFolderListing = "album folder listing";
+
 // Which road sends a row's request.
-enum class Road { Upload, Rendition, Account, Download, Metadata };
+enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
 
 enum class Verdict {
   Success,
@@ -256,6 +265,9 @@ struct Row {
   bool only200 = false;
   // A 206 (a part of the bytes asked for) is a success status as well.
   bool takes206 = false;
+  // An object carrying "errmsg" is the server's error object even without
+  // an "errcode".
+  bool errmsgRefuses = false;
 };
 
 struct Table {
@@ -276,6 +288,9 @@ struct Table {
 Verdict judge(const Row& row, const RequestOutcome& outcome);
 // A status the row takes for a success (200, 201, as its fields say).
 bool isSuccessStatusOf(const Row& row, long status);
+// The server's error object by the row: an object with an "errcode", or
+// with an "errmsg" where the row says so.
+bool isErrorObject(const Row& row, const RequestOutcome& outcome);
 inline Verdict judge(const Table& table, std::string_view request, const RequestOutcome& outcome) {
   return judge(table.row(request), outcome);
 }
@@ -349,5 +364,9 @@ bool listsMessages(const RequestOutcome& outcome);
 bool isArrayBody(const RequestOutcome& outcome);
 // A search's answer: an object with its result part ("response").
 bool namesSearchResult(const RequestOutcome& outcome);
+// An entry found at a name path: its "docid" as text and a numeric "size".
+bool namesSizedEntry(const RequestOutcome& outcome);
+// A folder's listing: its "files" or "dirs" as a list.
+bool listsFolder(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -6,6 +6,7 @@
 #include "common/errors/ErrorMapping.h"
 #include "common/transfer/BackupFolderPreparation.h"
 #include "common/transfer/BackupFolderRequests.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
@@ -31,6 +32,7 @@ using PXDBackupFolderRequests =
                             PXDCreateFolderRequest, PXDListRequest, PXDRenameRequest>;
 
 class PXDBackupFolderHost final : public PXDBackupFolderRequests {
+  const TransferAnswers::Table& answerTable() const override { return PXDTransferAnswers::table(); }
   std::shared_ptr<ErrorDecisionPerformer> folderPerformer() const override { return PXDRequestTableCheck::performer(); }
   void showNewAlbumRow(const std::string& folderID) override {
     PXDprepareForAutoSaveTool::reloadMyPhotoFolderWithDocid(folderID);

@@ -5,6 +5,7 @@
 #include "common/views/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/BackupFolderRequests.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "oldgen/request/KMBaseRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/entries/KMCreateFolderRequest.h"
@@ -28,6 +29,7 @@ using KMBackupFolderRequests =
                             KMCreateFolderRequest, KMListRequest, KMRenameRequest>;
 
 class KMBackupFolderHost final : public KMBackupFolderRequests {
+  const TransferAnswers::Table& answerTable() const override { return KMTransferAnswers::table(); }
   std::shared_ptr<ErrorDecisionPerformer> folderPerformer() const override { return KMBaseRequest::performer(); }
   void showNewAlbumRow(const std::string& folderID) override {
     prepareForAutoSaveTool::reloadMyPhotoFolderWithDocid(folderID);
@@ -96,10 +98,11 @@ void prepareForAutoSaveTool::listTargetFolderWithDocid_completionHandler(const s
 }
 
 void prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(const std::string& folderID) {
-  KMBackupFolderRequests::listAlbumWith(folderID, false, [](bool ok, std::optional<ns::Value> listing, bool) {
-    if (ok && BackupFolderPreparation::isFolderListing(listing))
-      BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing);
-  });
+  KMBackupFolderRequests::listAlbumWith(
+      KMTransferAnswers::table().row(TransferAnswers::kAlbumFolderListing), folderID, false,
+      [](const BackupFolderPreparation::ListingAnswer& listing, bool) {
+        if (listing.ok) BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing.body);
+      });
 }
 
 void prepareForAutoSaveTool::pickPhotoFrom(const std::optional<ns::Value>& listing) {

@@ -1,7 +1,8 @@
 // The album backup's folder steps (the personal library's lookup, the backup
 // folder's lookup, the folder's creation) answered 200 with what is no answer
 // of theirs, for both generations' preparation tests: an errcode goes by its
-// row at once; anything else is asked UploadParts::kJoinAttempts times in
+// row at once, and so does an "errmsg" at the backup folder's lookup;
+// anything else is asked UploadParts::kJoinAttempts times in
 // all, with the upload steps' growing wait, and then told as the backup's
 // failure.
 #pragma once
@@ -40,6 +41,9 @@ struct FolderFaultRow {
   std::function<void(ServerResponse&)> answer;
   // An errcode: its row, once.
   bool refusal;
+  // An "errmsg" without an "errcode": a refusal of the backup folder's
+  // lookup alone, no answer of the other steps.
+  bool refusalOfFolderLookup = false;
 };
 inline const FolderFaultRow kFolderFaults[] = {
     {"errcode", [](ServerResponse& out) { out.error(200, 500001, "server busy"); }, true},
@@ -52,11 +56,16 @@ inline const FolderFaultRow kFolderFaults[] = {
      false},
     {"html", [](ServerResponse& out) { out.portalPage(200); }, false},
     {"empty", [](ServerResponse& out) { out.text("", "application/json"); }, false},
+    {"errmsg", [](ServerResponse& out) { out.jsonText(R"({"errmsg":"server busy"})"); }, false, true},
 };
 
+inline bool refusedAt(FolderStep step, const FolderFaultRow& fault) {
+  return fault.refusal || (fault.refusalOfFolderLookup && step == FolderStep::FolderLookup);
+}
+
 // Requests of the faulted step the preparation sends.
-inline std::size_t folderStepRequests(const FolderFaultRow& fault) {
-  return fault.refusal ? 1u : static_cast<std::size_t>(BackupFolderPreparation::folderStepTries());
+inline std::size_t folderStepRequests(FolderStep step, const FolderFaultRow& fault) {
+  return refusedAt(step, fault) ? 1u : static_cast<std::size_t>(BackupFolderPreparation::folderStepTries());
 }
 
 // What the person is told: the server's message for its errcode at a
@@ -65,7 +74,7 @@ inline std::size_t folderStepRequests(const FolderFaultRow& fault) {
 // own check words by its row.
 inline std::optional<std::string> folderStepNotice(FolderStep step, const FolderFaultRow& fault) {
   if (fault.refusal && step == FolderStep::Creation) return std::nullopt;
-  return std::string(fault.refusal ? "server busy" : AlbumBackupErrors::kBackupFailedText) + "|哭脸";
+  return std::string(refusedAt(step, fault) ? "server busy" : AlbumBackupErrors::kBackupFailedText) + "|哭脸";
 }
 
 // Virtual seconds that cover every wait between the tries.

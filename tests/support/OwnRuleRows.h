@@ -20,6 +20,7 @@
 
 #include "common/request/AnswerReading.h"
 #include "common/request/NonJSONAnswers.h"
+#include "common/transfer/BackupFolderPreparation.h"
 #include "common/transfer/JudgedReading.h"
 #include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/Error.h"
@@ -361,6 +362,63 @@ namespace corvane::test::ownrule {
 inline const std::vector<Open>& openDepartures() {
   static const std::vector<Open> open;
   return open;
+}
+
+}  // namespace corvane::test::ownrule
+
+namespace corvane::test::ownrule {
+
+// ---- the album backup's folder steps, as the preparation reads them
+// (common/transfer/BackupFolderPreparation): Answer, the step's answer
+// (the entry, the folder made, the listing); HandedOn, the server's error
+// object, whose code the preparation reads; Nothing, no answer, nothing
+// told, the road going on as for none; Told, the person hears the step
+// failed, by the request's check or in the backup's words.
+inline Seen seenByBackupFolder(const TransferAnswers::Row& row, const RequestOutcome& outcome, bool) {
+  using namespace BackupFolderPreparation;
+  if (row.request == TransferAnswers::kAlbumFolderCreation) {
+    switch (judgeCreation(row, outcome)) {
+      case CreationAnswer::Made: return Seen::Answer;
+      case CreationAnswer::Unproven: return Seen::Nothing;
+      case CreationAnswer::Failed: return Seen::Told;
+    }
+  }
+  if (row.request == TransferAnswers::kAlbumFolderListing) {
+    const ListingAnswer listing = readListing(row, outcome);
+    if (listing.checks) return Seen::Told;
+    if (listing.ok) return Seen::Answer;
+    return listing.handedOn ? Seen::HandedOn : Seen::Told;
+  }
+  switch (judgeLookup(row, outcome).judged) {
+    case FolderAnswer::Entry: return Seen::Answer;
+    case FolderAnswer::Missing:
+    case FolderAnswer::Refused: return Seen::HandedOn;
+    case FolderAnswer::Unproven:
+    case FolderAnswer::NoAnswer: return Seen::Told;
+  }
+  return Seen::Nothing;
+}
+
+inline const std::vector<Rule>& backupFolderRules() {
+  constexpr Seen A = Seen::Answer, H = Seen::HandedOn, N = Seen::Nothing, T = Seen::Told;
+  static const std::vector<Rule> rules{
+      // Every error comes back to the preparation. The personal library's
+      // lookup answered without an answer (none, a page) is a server out of
+      // reach; any other answer is read for its "docid".
+      {TransferAnswers::kAlbumLibraryLookup, "PXDGetInfoByPathRequest", "KMGetInfoByPathRequest", false,
+       {T, A, T, H, H}},
+      // The backup folder's, without an answer, is a folder to make; an
+      // answer without "errmsg" is the entry at that path.
+      {TransferAnswers::kAlbumFolderLookup, "PXDGetInfoByPathRequest", "KMGetInfoByPathRequest", false,
+       {N, A, N, H, H}},
+      // No error and status 200 made the folder, its answer not read.
+      {TransferAnswers::kAlbumFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true,
+       {A, A, T, A, T}},
+      // No error and status 200 is the listing, its body parsed where one
+      // came; anything else goes to the listing's check.
+      {TransferAnswers::kAlbumFolderListing, "PXDListRequest", "KMListRequest", false, {A, A, T, A, T}},
+  };
+  return rules;
 }
 
 }  // namespace corvane::test::ownrule

@@ -61,4 +61,14 @@ TEST(NewOwnRules, EveryTransferRowReadsTheFiveAnswersByItsRequestsRuleOrNamesIts
                                 roadOpenDepartures(), seenOnTransferRoad);
 }
 
+// The album backup's folder steps against their requests' own rules, as
+// the preparation reads them (OwnRuleRows.h).
+TEST(NewOwnRules, EveryBackupFolderRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = PXDTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, PXDNonJSONAnswers::table(), true,
+                                rowsCovered(table, {TransferAnswers::Road::BackupFolder}, {}), backupFolderRules(),
+                                openDepartures(), seenByBackupFolder);
+}
+
 }  // namespace

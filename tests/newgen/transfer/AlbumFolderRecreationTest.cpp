@@ -327,7 +327,7 @@ TEST_F(AlbumFolderRecreationTest, AFolderStepAnsweredWithoutItsAnswerIsAskedAgai
           for (const auto& r : server().vlsp().requestsFor("/file", "getinfobypath"))
             if (r.json["namepath"].stringValue() == path) ++asked;
         }
-        EXPECT_EQ(asked, folderStepRequests(fault));
+        EXPECT_EQ(asked, folderStepRequests(step.step, fault));
         auto notices = storeNotices();
         const std::vector<std::string> told(notices.begin() + static_cast<long>(shownBefore), notices.end());
         if (auto notice = folderStepNotice(step.step, fault)) {

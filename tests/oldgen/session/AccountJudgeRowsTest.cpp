@@ -61,4 +61,14 @@ TEST(OldOwnRules, EveryTransferRowReadsTheFiveAnswersByItsRequestsRuleOrNamesIts
                                 roadOpenDepartures(), seenOnTransferRoad);
 }
 
+// The album backup's folder steps against their requests' own rules, as
+// the preparation reads them (OwnRuleRows.h).
+TEST(OldOwnRules, EveryBackupFolderRowReadsTheFiveAnswersByItsRequestsRuleOrNamesItsMend) {
+  using namespace corvane::test::ownrule;
+  const TransferAnswers::Table& table = KMTransferAnswers::table();
+  expectEveryRowHoldsItsOwnRule(table, KMNonJSONAnswers::table(), false,
+                                rowsCovered(table, {TransferAnswers::Road::BackupFolder}, {}), backupFolderRules(),
+                                openDepartures(), seenByBackupFolder);
+}
+
 }  // namespace

@@ -211,6 +211,11 @@ TEST_F(OldAlbumFolderTest, RefusalsStopBothFlowsAndSayWhyLater) {
          });
        },
        "无法连接服务器|哭脸", "无法连接服务器|哭脸"},
+      // A refusal whose object says nothing is the server's all the same,
+      // never a server out of reach.
+      {"a refusal of the folder's lookup without a word",
+       [](OldAlbumFolderTest& t) { t.answerLookup("Alice/我的相册", [](ServerResponse& out) { out.jsonText("{}", 500); }); },
+       "自动备份失败|哭脸", "自动备份失败|哭脸"},
   };
   for (const Case& c : cases) {
     for (int flag : {1, 2}) {
@@ -418,7 +423,7 @@ TEST_F(OldAlbumFolderTest, AFolderStepAnsweredWithoutItsAnswerIsAskedAgainAndThe
           for (const auto& r : vlsp().requestsFor("/file", "getinfobypath"))
             if (r.json["namepath"].stringValue() == path) ++asked;
         }
-        EXPECT_EQ(asked, folderStepRequests(fault));
+        EXPECT_EQ(asked, folderStepRequests(step.step, fault));
         auto shown = notices();
         const std::vector<std::string> told(shown.begin() + static_cast<long>(shownBefore), shown.end());
         if (auto notice = folderStepNotice(step.step, fault)) {
