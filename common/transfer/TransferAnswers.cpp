@@ -185,9 +185,12 @@ std::vector<Row> accountRows() {
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kNotJSON | kErrcode200, "a page (where the generation takes it for the server's failure) or the server's "
                                 "error object would count as the token refreshed: the check tells it"}},
+      // Every caller takes only a 200 for the configuration; a 201 goes to
+      // the check.
       {kServerConfig, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kErrcode200, "the server's error object would be kept as the server's configuration, every option of it "
-                     "absent: the check tells the error"}},
+                     "absent: the check tells the error"},
+       false, true},
       {kUserRecord, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kErrcode200 | kNotJSON,
         "the server's error object would replace the user's record: only a record does, and the check tells the "
