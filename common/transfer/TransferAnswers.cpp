@@ -63,6 +63,7 @@ Verdict judge(const Row& row, const RequestOutcome& outcome) {
   // A body the run itself could not read was an answer all the same.
   if (outcome.error) return RequestAnswer::isUnreadableAnswerError(outcome.error) ? Verdict::Unproven : Verdict::NoAnswer;
   if (!isSuccessStatusOf(row, outcome.statusCode())) return Verdict::Refused;
+  if (row.statusOnly) return Verdict::Success;
   if (auto errcode = RequestTableCheck::errcodeOf(outcome.data)) {
     if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
     return Verdict::Success;
@@ -502,6 +503,9 @@ std::vector<Row> screenRows() {
         "or the download without the file's size and revision, nothing said: the check tells it, but for a "
         "finished upload's fetch"},
        false, true},
+      // ---- the probes and the preview's copy: the status alone, only a 200
+      {kPing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, true},
+      {kPreviewDocument, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, true},
   };
 }
 

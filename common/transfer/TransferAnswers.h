@@ -180,6 +180,13 @@ inline constexpr std::string_view kCommentConfig = "comment config";
 inline constexpr std::string_view kLinkTemplate = "/perm1 getexternallinktemplate";
 inline constexpr std::string_view kDelete = "/file delete";
 inline constexpr std::string_view kStoreMetadata = "store metadata";
+// ---- the probes and the preview's copy, read by their status alone
+// The server probes ("/ping" of the access-control and file services, the
+// album backup's probe): only a 200 without a transport error answers,
+// whatever its body holds. The document a preview's copy is made from,
+// fetched from the storage by its ticket: a 200, its bytes the converter's.
+inline constexpr std::string_view kPing = "/ping";
+inline constexpr std::string_view kPreviewDocument = "preview document";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
@@ -245,6 +252,9 @@ struct Row {
   bool only200 = false;
   // A 206 (a part of the bytes asked for) is a success status as well.
   bool takes206 = false;
+  // Only the status is read: under a success status the body, whatever it
+  // holds (none, a page, the server's error object), is the success.
+  bool statusOnly = false;
 };
 
 struct Table {

@@ -55,6 +55,8 @@ constexpr Row kRows[] = {
     // ---- the shared screens' reads: a page marks no favourite, nothing
     // told (the check's callers judge it alone).
     {"PXDFavoriteCheckRequest", Shows::Nothing},
+    // ---- the probes: only the status answers, a page under 200 too.
+    {"PXDPingRequest", Shows::Success},
 };
 
 }  // namespace

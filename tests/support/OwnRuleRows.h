@@ -335,6 +335,13 @@ inline const std::vector<Rule>& metadataRules() {
       // A 200's body parsed is the metadata (the server's error object too);
       // none without a body or for one that is no JSON.
       {TransferAnswers::kStoreMetadata, nullptr, "KMGetObjectInfoRequest", false, {N, A, N, A, T}},
+      // ---- the probes and the preview's copy, read by their status alone
+      // "No error and status 200" is the server there, whatever the body.
+      {TransferAnswers::kPing, "PXDPingRequest", "KMPingRequest", true, {A, A, A, A, T}},
+      // The storage's 200 is the document's bytes, the converter's to read;
+      // the handler sends it itself, nothing marking its body.
+      {TransferAnswers::kPreviewDocument, "ConvertedPreviewPDF", "ConvertedPreviewPDF", true, {A, A, A, A, T},
+       std::nullopt, RequestAnswer::Form::Bytes},
   };
   return rules;
 }
