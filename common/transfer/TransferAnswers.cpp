@@ -422,12 +422,13 @@ std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   return {
       // A 200 without a body gives nothing back, nothing told; the dialog
-      // stays.
+      // stays. Only a 200 is the rename done; a 201 goes to the check.
       {kRename, isFilledObject, 0, 1, road, ErrcodeUnder200::Told, false,
        {kEmptyObject | kNotJSON,
         "an answer that names no renamed entry (\"{}\", a page) would rename the entry's records, its downloads', "
         "uploads' and history's too, for a rename the server may never have made: a page is told as the server's "
-        "failure, \"{}\" changes nothing and the dialog stays"}},
+        "failure, \"{}\" changes nothing and the dialog stays"},
+       false, true},
       // Only a "result" of 0 lets the upload start; a 200 without a body
       // starts nothing, nothing told.
       {kUploadPermission, grantsRight, 0, 1, road, ErrcodeUnder200::Told, false,
