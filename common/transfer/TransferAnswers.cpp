@@ -196,7 +196,9 @@ std::vector<Row> accountRows() {
        {kErrcode200 | kNotJSON,
         "the server's error object would replace the user's record: only a record does, and the check tells the "
         "error; the new generation's record request takes a page for the server's failure, as its other callers "
-        "tell it"}},
+        "tell it"},
+       // Only a 200 brings the record; a 201 goes to the check.
+       false, true},
       {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn, false, {kEmptyObject, noToken}},
       // A 200 with no picture to show shows none and tells nothing.
       {kImageCode, isObject, 0, 1, Road::Account, handedOn},
