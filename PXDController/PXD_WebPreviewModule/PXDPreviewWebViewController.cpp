@@ -11,6 +11,7 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDRecentFileManager.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Log.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/NavigationController.h"
@@ -34,10 +35,11 @@ void PXDPreviewWebViewController::viewDidLoad() {
   auto self = sharedAs<PXDPreviewWebViewController>();
   // Office documents reach the page as PDF copies made here.
   ConvertedPreviewPDF::Shown shown{docRelation_ ? docRelation_->docID().value_or("") : "", barTitle()};
-  auto converted = ConvertedPreviewPDF::forGeneration(StoreGeneration::New, std::move(shown), [] {
-    auto builder = std::make_shared<PXDBaseRequest>();
-    return PXDFileServiceCall::urlString(*builder, DownloadSteps::kTicketResource, DownloadSteps::kTicketMethod);
-  });
+  auto converted =
+      ConvertedPreviewPDF::forGeneration(StoreGeneration::New, PXDTransferAnswers::table(), std::move(shown), [] {
+        auto builder = std::make_shared<PXDBaseRequest>();
+        return PXDFileServiceCall::urlString(*builder, DownloadSteps::kTicketResource, DownloadSteps::kTicketMethod);
+      });
   makeWebView(pageFrame(), "Redirect", {{ConvertedPreviewPDF::kScheme, converted}});
   // The copy is on its way while the page loads (where a page runs to ask).
   if (webView_->runsInBrowser()) converted->begin();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/helpers/PXUtility.h"
+#include "common/request/BaseRequestCore.h"
 #include "common/request/FileServiceCall.h"
 #include "common/store/CachePaths.h"
 #include "common/store/DataStoreCore.h"
@@ -19,6 +20,7 @@
 #include "common/transfer/DownloadStageRun.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/StorageRequest.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
@@ -57,6 +59,8 @@ struct Request {
   std::string rev;
   std::string type;
   ns::URLRequest storage{""};
+  // The generation's row of the storage's answer to it.
+  const TransferAnswers::Row* fetched = nullptr;
 };
 
 // How long the ticket and the storage request may take to answer.
@@ -80,15 +84,17 @@ bool tellsUnloadable(const ns::URLRequest& asked) {
   return told.isBool() && told.boolValue();
 }
 
-// What the ticket answer gives the conversion, checked: an office kind, and
-// a storage request that is a plain http(s) GET. 0 when it holds, else the
-// status the page is answered with.
-int readTicket(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+// What the ticket answer gives the conversion, checked: the generation's
+// ticket row's success, an office kind, and a storage request that is a
+// plain http(s) GET. 0 when it holds, else the status the page is answered
+// with.
+int readTicket(const TransferAnswers::Table& answers, const RequestOutcome& outcome,
                const ConvertedPreviewPDF::Shown& shown, Request* request) {
-  auto http = ns::asHTTPURLResponse(response);
-  if (error || !http || http->statusCode() != 200) return 502;
-  auto ticket = DownloadSteps::parseTicketAnswer(data);
+  if (TransferAnswers::judge(answers, TransferAnswers::kDownloadTicket, outcome) != TransferAnswers::Verdict::Success)
+    return 502;
+  auto ticket = DownloadSteps::parseTicketAnswer(outcome.data);
   if (!ticket) return 502;
+  request->fetched = &answers.row(TransferAnswers::kPreviewDocument);
   request->docid = shown.docid;
   request->rev = ticket->rev.value_or("");
   request->type = ns::lowercaseString(DownloadSteps::pathExtension(ticket->name.value_or(shown.name)));
@@ -188,20 +194,23 @@ class Conversions {
     const std::string source = fetchedPath();
     it->second.fetched = source;
     const std::string type = request.type;
+    const TransferAnswers::Row* fetchRow = request.fetched;
     ns::FileManager::defaultManager()->removeItemAtPath_error(source);
     removeLeftovers();
     // The ticket's signed request, through the program's own URL loading.
     auto task = session()->downloadTaskWithRequest_completionHandler(
         request.storage,
-        [this, destination, source, type, busy](std::optional<std::string> location, ns::URLResponsePtr response,
-                                                 ns::ErrorPtr error) {
+        [this, destination, source, type, busy, fetchRow](std::optional<std::string> location,
+                                                           ns::URLResponsePtr response, ns::ErrorPtr error) {
           // Nothing resumes this fetch: what a cut left of it goes now.
           if (const ns::Value* resume = error ? error->userInfo().find(ns::NSURLSessionDownloadTaskResumeData) : nullptr;
               resume && resume->isData())
             DownloadStageRun::removePartialFileOf(resume->data());
-          auto http = ns::asHTTPURLResponse(response);
-          bool fetched = !error && location && http && http->statusCode() == 200 &&
-                         ns::FileManager::defaultManager()->moveItemAtPath_toPath_error(*location, source);
+          // The bytes are the converter's to read: the status alone decides.
+          bool fetched = fetchRow &&
+                         TransferAnswers::judge(*fetchRow, RequestOutcome{std::nullopt, response, error}) ==
+                             TransferAnswers::Verdict::Success &&
+                         location && ns::FileManager::defaultManager()->moveItemAtPath_toPath_error(*location, source);
           ns::DispatchQueue::main()->async([this, destination, source, type, busy, fetched] {
             if (!fetched) {
               ns::Log("A document for its preview could not be fetched");
@@ -370,15 +379,15 @@ namespace {
 
 // Asks the shown document's ticket; `then` hears, on the main queue, 0
 // and what the conversion needs, or the status its failure is answered with.
-void askTicket(const ns::URLRequest& ticket, const ConvertedPreviewPDF::Shown& shown,
-               std::function<void(int, const Request&)> then) {
+void askTicket(const TransferAnswers::Table& answers, const ns::URLRequest& ticket,
+               const ConvertedPreviewPDF::Shown& shown, std::function<void(int, const Request&)> then) {
   session()
       ->dataTaskWithRequest_completionHandler(
-          ticket,
-          [shown, then = std::move(then)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-            ns::DispatchQueue::main()->async([shown, then, data, response, error] {
+          ticket, [&answers, shown, then = std::move(then)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                            ns::ErrorPtr error) {
+            ns::DispatchQueue::main()->async([&answers, shown, then, data, response, error] {
               Request request;
-              const int failed = readTicket(data, response, error, shown, &request);
+              const int failed = readTicket(answers, RequestOutcome{data, response, error}, shown, &request);
               then(failed, request);
             });
           })
@@ -386,12 +395,13 @@ void askTicket(const ns::URLRequest& ticket, const ConvertedPreviewPDF::Shown& s
 }
 
 // The shown document's ticket, then its copy, for the page's ask.
-void fetchTicketAndSend(const std::shared_ptr<wk::URLSchemeTask>& task, const std::string& folder,
-                        const ConvertedPreviewPDF::Shown& shown, const ConvertedPreviewPDF::TicketRequest& ticketOf,
+void fetchTicketAndSend(const TransferAnswers::Table& answers, const std::shared_ptr<wk::URLSchemeTask>& task,
+                        const std::string& folder, const ConvertedPreviewPDF::Shown& shown,
+                        const ConvertedPreviewPDF::TicketRequest& ticketOf,
                         const std::shared_ptr<ServedConvertedCopy>& served) {
   auto ticket = ticketOf ? ticketOf(shown) : std::nullopt;
   if (!ticket) return answerFailure(task, 502);
-  askTicket(*ticket, shown, [task, folder, served](int failed, const Request& request) {
+  askTicket(answers, *ticket, shown, [task, folder, served](int failed, const Request& request) {
     if (task->isStopped()) return;
     if (failed) {
       if (failed == 502) ns::Log("The ticket of a document for its preview could not be had");
@@ -420,13 +430,17 @@ struct ConvertedPreviewPDF::Early {
   }
 };
 
-ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket)
-    : cacheFolder_(std::move(cacheFolder)),
+ConvertedPreviewPDF::ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket,
+                                         const TransferAnswers::Table& answers)
+    : answers_(answers),
+      cacheFolder_(std::move(cacheFolder)),
       shown_(std::move(shown)),
       ticket_(std::move(ticket)),
       served_(std::make_shared<ServedConvertedCopy>()) {}
 
-std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGeneration generation, Shown shown,
+std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGeneration generation,
+                                                                        const TransferAnswers::Table& answers,
+                                                                        Shown shown,
                                                                         std::function<std::string()> ticketURL) {
   auto cacheFolder = [generation] {
     return generation == StoreGeneration::Old
@@ -442,7 +456,7 @@ std::shared_ptr<ConvertedPreviewPDF> ConvertedPreviewPDF::forGeneration(StoreGen
     request.setTimeoutInterval(kTicketTimeout);
     return request;
   };
-  return std::make_shared<ConvertedPreviewPDF>(std::move(cacheFolder), std::move(shown), std::move(ticket));
+  return std::make_shared<ConvertedPreviewPDF>(std::move(cacheFolder), std::move(shown), std::move(ticket), answers);
 }
 
 bool ConvertedPreviewPDF::isOfficeKind(std::string_view extension) { return officeKinds().count(extension) > 0; }
@@ -462,7 +476,7 @@ void ConvertedPreviewPDF::begin() {
   early->folder = folder;
   early_ = early;
   auto busy = std::make_shared<ns::ActivityToken>("a document's copy begun for its preview");
-  askTicket(*ticket, shown_, [early, busy](int failed, const Request& request) {
+  askTicket(answers_, *ticket, shown_, [early, busy](int failed, const Request& request) {
     if (failed) return early->end();
     early->request = request;
     early->destination = convertedPath(early->folder, request.docid, request.rev);
@@ -490,7 +504,7 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
     ns::Log("converted preview: the page could not load the kept copy " + handed.destination + "; it is made again");
     std::error_code ec;
     std::filesystem::remove(handed.destination, ec);
-    return fetchTicketAndSend(task, folder, shown_, ticket_, served_);
+    return fetchTicketAndSend(answers_, task, folder, shown_, ticket_, served_);
   }
   // A range after the first answer is of the copy that answered it, while
   // that copy lies in the same user's cache; gone, the page shows its failure.
@@ -503,15 +517,16 @@ void ConvertedPreviewPDF::webView_startURLSchemeTask(wk::WebView&, const std::sh
   // any later one asks the ticket again, as the document may have changed.
   if (early_ && !early_->taken && early_->folder == folder) {
     early_->taken = true;
-    auto take = [early = early_, task, folder, shown = shown_, ticket = ticket_, served = served_] {
+    auto take = [&answers = answers_, early = early_, task, folder, shown = shown_, ticket = ticket_,
+                 served = served_] {
       if (task->isStopped()) return;
       if (early->request) return sendAndKeep(task, folder, early->destination, early->result, early->kept, served);
-      fetchTicketAndSend(task, folder, shown, ticket, served);
+      fetchTicketAndSend(answers, task, folder, shown, ticket, served);
     };
     if (!early_->ended) return early_->waiting.push_back(std::move(take));
     return take();
   }
-  fetchTicketAndSend(task, folder, shown_, ticket_, served_);
+  fetchTicketAndSend(answers_, task, folder, shown_, ticket_, served_);
 }
 
 void ConvertedPreviewPDF::removeLeftovers() { Conversions::removeLeftovers(); }

@@ -19,6 +19,9 @@
 #include "platform/webkit/WebView.h"
 
 struct ServedConvertedCopy;
+namespace TransferAnswers {
+struct Table;
+}
 
 class ConvertedPreviewPDF : public wk::URLSchemeHandler {
  public:
@@ -35,14 +38,18 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
   using TicketRequest = std::function<std::optional<ns::URLRequest>(const Shown& document)>;
 
   // `cacheFolder` names the signed-in user's file cache folder (made when
-  // missing) at the time of each request.
-  ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket);
+  // missing) at the time of each request; `answers` is the generation's
+  // judge table (its ticket's and its storage fetch's rows), which outlives
+  // the handler.
+  ConvertedPreviewPDF(std::function<std::string()> cacheFolder, Shown shown, TicketRequest ticket,
+                      const TransferAnswers::Table& answers);
   // The handler of a generation's preview page for the document its view
   // shows: the ticket is asked at the generation's address for it
   // (`ticketURL`: the file service's "osdownload" with the session), for the
   // generation's server; the copies go into that generation's user's file
   // cache.
-  static std::shared_ptr<ConvertedPreviewPDF> forGeneration(StoreGeneration generation, Shown shown,
+  static std::shared_ptr<ConvertedPreviewPDF> forGeneration(StoreGeneration generation,
+                                                            const TransferAnswers::Table& answers, Shown shown,
                                                             std::function<std::string()> ticketURL);
 
   // Starts the shown document's copy now, when its name is an office
@@ -77,6 +84,7 @@ class ConvertedPreviewPDF : public wk::URLSchemeHandler {
 
  private:
   struct Early;
+  const TransferAnswers::Table& answers_;
   std::function<std::string()> cacheFolder_;
   Shown shown_;
   TicketRequest ticket_;

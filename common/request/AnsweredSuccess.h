@@ -64,7 +64,8 @@ struct ActionAnswer {
 
 // The one judge of an action's answer. By its judge row, where the
 // request has one; otherwise an object without "errcode" that `proof`
-// takes. The same status and error-object rule holds for every row.
+// takes. The same status and error-object rule holds for every row but
+// those that read the status alone.
 ActionAnswer judgeAction(const RequestOutcome& outcome, ActionProof proof = anyObject);
 ActionAnswer judgeAction(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 

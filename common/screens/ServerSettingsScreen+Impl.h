@@ -263,6 +263,12 @@ void ServerSettingsScreen<Traits>::doneButtonPressed(const std::shared_ptr<ui::B
 }
 
 template <class Traits>
+bool ServerSettingsScreen<Traits>::pingAnswered(const RequestOutcome& outcome) {
+  return TransferAnswers::judge(Traits::answers(), TransferAnswers::kPing, outcome) ==
+         TransferAnswers::Verdict::Success;
+}
+
+template <class Traits>
 void ServerSettingsScreen<Traits>::checkSPortKORP(const ServerEntry& entry) {
   auto ping = Ping::initWithPort_withType(static_cast<std::uint64_t>(entry.korpPort), "korp");
   ping->setServer(entry.ip, entry.useHttps);
@@ -271,7 +277,7 @@ void ServerSettingsScreen<Traits>::checkSPortKORP(const ServerEntry& entry) {
   auto self = this->self();
   auto task = session->dataTaskWithRequest_completionHandler(
       *request, [self, ping, entry](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (isAnswered(response, error)) {
+        if (pingAnswered(RequestOutcome{data, response, error})) {
           Store::sharedInstance()->setSIsAvailableNetwork(true);
           ns::DispatchQueue::main()->async([self, entry] { self->checkSPortKORPLegal(entry); });
           return;
@@ -292,7 +298,7 @@ void ServerSettingsScreen<Traits>::checkSPortKORPLegal(const ServerEntry& entry)
   ping->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *request, std::nullopt, std::nullopt,
       [self, ping, entry](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (isAnswered(response, error)) {
+        if (pingAnswered(RequestOutcome{data, response, error})) {
           ns::DispatchQueue::main()->async([self, entry] { self->checkServerVersionWithIP(entry); });
           return;
         }
@@ -311,10 +317,11 @@ void ServerSettingsScreen<Traits>::checkServerVersionWithIP(const ServerEntry& e
       request, [self, config, entry](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         Traits::configurationDone(config);
         // A 200 that names an error is the server refusing, not a
-        // configuration: nothing of it may switch the client.
-        if (!isAnswered(response, error) || TransferAnswers::judge(Traits::answers(), TransferAnswers::kServerConfig,
-                                                            RequestOutcome{data, response, error}) ==
-                                         TransferAnswers::Verdict::Refused) {
+        // configuration: nothing of it may switch the client. A 200 that is
+        // no configuration goes on without one.
+        const TransferAnswers::Verdict verdict = TransferAnswers::judge(
+            Traits::answers(), TransferAnswers::kServerConfig, RequestOutcome{data, response, error});
+        if (verdict == TransferAnswers::Verdict::Refused || verdict == TransferAnswers::Verdict::NoAnswer) {
           config->checkDataException_withResponse_withError(data, response, error);
           self->enableOkButtonLater();
           return;

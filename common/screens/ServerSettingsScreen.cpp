@@ -25,11 +25,6 @@ bool isPortValue(const std::string& text) {
   return port >= 1 && port <= 65535;
 }
 
-long statusOf(const ns::URLResponsePtr& response) {
-  auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
-  return http ? http->statusCode() : 0;
-}
-
 }  // namespace
 
 const ui::Color ServerSettingsParts::kBackground(243 / 255.0, 249 / 255.0, 1, 1);
@@ -64,10 +59,6 @@ bool ServerSettingsParts::isDigitText(const std::string& text) { return std::all
 
 bool ServerSettingsParts::isAddressText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), isAddressCharacter);
-}
-
-bool ServerSettingsParts::isAnswered(const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
-  return !error && statusOf(response) == 200;
 }
 
 bool ServerSettingsParts::isPad() {

@@ -36,6 +36,7 @@
 
 class DataStoreCore;
 class ServerMessage;
+struct RequestOutcome;
 
 // What both generations' screens check and share, apart from their stores
 // and requests.
@@ -62,8 +63,6 @@ class ServerSettingsParts {
   // Typing filter: what the address and the port fields take.
   static bool isDigitText(const std::string& text);
   static bool isAddressText(const std::string& text);
-  // No transport error and status 200.
-  static bool isAnswered(const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
   static bool isPad();
   // A session for one probe, with the standard trust evaluation.
   static ns::URLSessionPtr probeSession();
@@ -176,6 +175,9 @@ class ServerSettingsScreen : public ui::ViewController,
   void showValidationAlert(const std::string& messageKey);
   // On the main queue.
   void enableOkButtonLater();
+  // A ping's answer by the generation's row: no transport error and status
+  // 200, its body not read.
+  static bool pingAnswered(const RequestOutcome& outcome);
   bool allFieldsFilled() const;
   std::shared_ptr<ui::ImageView> lineOf(const ui::TextField& textField) const;
   // After a status-200 configuration answer (main queue): the saved

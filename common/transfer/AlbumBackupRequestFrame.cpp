@@ -11,6 +11,7 @@
 #include "common/transfer/CarriedParts.h"
 #include "common/transfer/StepRetries.h"
 #include "common/transfer/StorageAnswer.h"
+#include "common/transfer/TransferAnswers.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadSteps.h"
 #include "platform/foundation/Dispatch.h"
@@ -104,7 +105,8 @@ void followNetwork(AlbumBackupHands& request) {
       *probe, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
       [&text, &request](const RequestOutcome& outcome) -> std::optional<ns::Value> {
         const long probeCode = outcome.error ? outcome.error->code() : 0;
-        const bool answered = !outcome.error && outcome.statusCode() == 200;
+        const bool answered = TransferAnswers::judge(request.backupAnswers(), TransferAnswers::kPing, outcome) ==
+                              TransferAnswers::Verdict::Success;
         if (!answered)
           ns::Log("album backup probe failed: error code " + std::to_string(probeCode) + ", status " +
                   std::to_string(outcome.statusCode()));

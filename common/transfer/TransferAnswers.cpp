@@ -64,6 +64,7 @@ Verdict judge(const Row& row, const RequestOutcome& outcome) {
   // A body the run itself could not read was an answer all the same.
   if (outcome.error) return RequestAnswer::isUnreadableAnswerError(outcome.error) ? Verdict::Unproven : Verdict::NoAnswer;
   if (!isSuccessStatusOf(row, outcome.statusCode())) return Verdict::Refused;
+  if (row.statusOnly) return Verdict::Success;
   if (auto errcode = RequestTableCheck::errcodeOf(outcome.data)) {
     if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
     return Verdict::Success;
@@ -194,14 +195,19 @@ std::vector<Row> accountRows() {
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kNotJSON | kErrcode200, "a page (where the generation takes it for the server's failure) or the server's "
                                 "error object would count as the token refreshed: the check tells it"}},
+      // Every caller takes only a 200 for the configuration; a 201 goes to
+      // the check.
       {kServerConfig, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kErrcode200, "the server's error object would be kept as the server's configuration, every option of it "
-                     "absent: the check tells the error"}},
+                     "absent: the check tells the error"},
+       false, true},
       {kUserRecord, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kErrcode200 | kNotJSON,
         "the server's error object would replace the user's record: only a record does, and the check tells the "
         "error; the new generation's record request takes a page for the server's failure, as its other callers "
-        "tell it"}},
+        "tell it"},
+       // Only a 200 brings the record; a 201 goes to the check.
+       false, true},
       {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn, false, {kEmptyObject, noToken}},
       // A 200 with no picture to show shows none and tells nothing.
       {kImageCode, isObject, 0, 1, Road::Account, handedOn},
@@ -438,12 +444,13 @@ std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   return {
       // A 200 without a body gives nothing back, nothing told; the dialog
-      // stays.
+      // stays. Only a 200 is the rename done; a 201 goes to the check.
       {kRename, isFilledObject, 0, 1, road, ErrcodeUnder200::Told, false,
        {kEmptyObject | kNotJSON,
         "an answer that names no renamed entry (\"{}\", a page) would rename the entry's records, its downloads', "
         "uploads' and history's too, for a rename the server may never have made: a page is told as the server's "
-        "failure, \"{}\" changes nothing and the dialog stays"}},
+        "failure, \"{}\" changes nothing and the dialog stays"},
+       false, true},
       // Only a "result" of 0 lets the upload start; a 200 without a body
       // starts nothing, nothing told.
       {kUploadPermission, grantsRight, 0, 1, road, ErrcodeUnder200::Told, false,
@@ -563,6 +570,9 @@ std::vector<Row> screenRows() {
         "an answer that is no listing (none, \"{}\", the server's error object) would hand the backup no pictures "
         "and every one of them would go again: the switching-on fails, told in the server's or the backup's words"},
        false, true},
+      // ---- the probes and the preview's copy: the status alone, only a 200
+      {kPing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, false, true},
+      {kPreviewDocument, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, false, true},
   };
 }
 

@@ -200,6 +200,13 @@ inline constexpr std::string_view kAlbumLibraryLookup = "album library lookup";
 inline constexpr std::string_view kAlbumFolderLookup = "album folder lookup";
 inline constexpr std::string_view kAlbumFolderCreation = "album folder creation";
 inline constexpr std::string_view kAlbumFolderListing = "album folder listing";
+// ---- the probes and the preview's copy, read by their status alone
+// The server probes ("/ping" of the access-control and file services, the
+// album backup's probe): only a 200 without a transport error answers,
+// whatever its body holds. The document a preview's copy is made from,
+// fetched from the storage by its ticket: a 200, its bytes the converter's.
+inline constexpr std::string_view kPing = "/ping";
+inline constexpr std::string_view kPreviewDocument = "preview document";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -268,6 +275,9 @@ struct Row {
   // An object carrying "errmsg" is the server's error object even without
   // an "errcode".
   bool errmsgRefuses = false;
+  // Only the status is read: under a success status the body, whatever it
+  // holds (none, a page, the server's error object), is the success.
+  bool statusOnly = false;
 };
 
 struct Table {

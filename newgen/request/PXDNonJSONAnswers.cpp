@@ -58,6 +58,8 @@ constexpr Row kRows[] = {
     // ---- the sharing screen's document type: a page names no kind of
     // library, nothing told.
     {"PXDGetDocTypeRequest", Shows::Nothing},
+    // ---- the probes: only the status answers, a page under 200 too.
+    {"PXDPingRequest", Shows::Success},
 };
 
 }  // namespace

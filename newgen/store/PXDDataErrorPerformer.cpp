@@ -51,6 +51,8 @@ void PXDDataErrorPerformer::installRequestErrorMapping() {
     answer.data = data;
     answer.statusCode = PXDRequestOutcome{data, response, error}.statusCode();
     answer.error = error;
+    // A body the class reads as it comes (a probe's) is no unreadable answer.
+    answer.answerForm = request.answerForm();
     answer.requestKinds = {request.className()};
     if (request.className() != "PXDBaseRequest") answer.requestKinds.push_back("PXDBaseRequest");
     answer.requestFlag = request.requestFlag();

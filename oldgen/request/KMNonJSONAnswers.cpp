@@ -45,6 +45,8 @@ constexpr Row kRows[] = {
     // told.
     {"KMGetInfoByPathRequest", Shows::Nothing},
     {"KMConvertPathRequest", Shows::Nothing},
+    // ---- the probes: only the status answers, a page under 200 too.
+    {"KMPingRequest", Shows::Success},
 };
 
 }  // namespace

@@ -73,7 +73,7 @@ inline void expectEveryRowsActionAnswerIsItsReading(const TransferAnswers::Table
       EXPECT_EQ(action.refusedUnder200, reading.verdict == Verdict::Refused && outcome.statusCode() >= 200 &&
                                             outcome.statusCode() < 300);
       if (reading.succeeded()) {
-        someRowTakesIt = true;
+        if (!row.statusOnly) someRowTakesIt = true;
         EXPECT_FALSE(toldByReader);
       } else {
         ASSERT_TRUE(toldByReader);
@@ -87,6 +87,9 @@ inline void expectEveryRowsActionAnswerIsItsReading(const TransferAnswers::Table
           EXPECT_EQ(action.forCheck.error, outcome.error);
         }
       }
+      // A row that reads the status alone reads no body: the widest reading
+      // of a body says nothing of it.
+      if (row.statusOnly) continue;
       if (reading.verdict != Verdict::Refused && reading.verdict != Verdict::NoAnswer) everyRowRefusesIt = false;
     }
     SCOPED_TRACE(named.name);

@@ -95,6 +95,17 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
   return listed;
 }
 
+// Rows whose request reads the status alone: any 200, the server's error
+// object too, each with why.
+inline const std::vector<Listed>& readingTheStatusAlone() {
+  static const std::vector<Listed> listed{
+      // ---- the probes and the preview's copy
+      {"/ping", "a probe is answered by \"no error and status 200\", its body not read"},
+      {"preview document", "the storage's 200 brings the document's bytes, the converter's to read"},
+  };
+  return listed;
+}
+
 inline bool listedIn(const std::vector<Listed>& list, std::string_view request) {
   for (const Listed& l : list)
     if (request == l.route) return true;
@@ -112,6 +123,8 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
     const bool anyContent = anyBody || listedIn(takingAnyBodyWithContent(), row.request);
     const bool emptyObject = anyContent || listedIn(takingAnEmptyObject(), row.request);
     const bool handsOn = row.errcodeUnder200 == TransferAnswers::ErrcodeUnder200::HandedOn;
+    const bool statusAlone = listedIn(readingTheStatusAlone(), row.request);
+    EXPECT_EQ(row.statusOnly, statusAlone) << row.request;
     for (const AnswerFaultRow& body : bodies) {
       SCOPED_TRACE(std::string(row.request) + " answered 200 " + body.stem);
       const RequestOutcome outcome = accountjudge::answeredWith(body);
@@ -119,7 +132,10 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
       const TransferAnswers::Reading reading =
           TransferAnswers::read(row, outcome, [&told](const RequestOutcome&) { ++told; });
       const bool errcode = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK;
-      if (errcode) {
+      if (statusAlone) {
+        EXPECT_EQ(reading.verdict, Verdict::Success);
+        EXPECT_EQ(told, 0);
+      } else if (errcode) {
         EXPECT_EQ(reading.verdict, Verdict::Refused);
         EXPECT_EQ(told, handsOn ? 0 : 1);
         EXPECT_EQ(reading.handedOn, handsOn);
@@ -136,7 +152,8 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
       }
     }
   }
-  for (const auto* list : {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject()})
+  for (const auto* list :
+       {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject(), &readingTheStatusAlone()})
     for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
 }
 

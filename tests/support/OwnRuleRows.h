@@ -349,6 +349,13 @@ inline const std::vector<Rule>& metadataRules() {
       // one the empty list, a failed page, nothing told.
       {TransferAnswers::kSearchPage, "PXDSearchRequest", nullptr, true, {N, A, A, A, T}, std::nullopt,
        RequestAnswer::Form::Rows},
+      // ---- the probes and the preview's copy, read by their status alone
+      // "No error and status 200" is the server there, whatever the body.
+      {TransferAnswers::kPing, "PXDPingRequest", "KMPingRequest", true, {A, A, A, A, T}},
+      // The storage's 200 is the document's bytes, the converter's to read;
+      // the handler sends it itself, nothing marking its body.
+      {TransferAnswers::kPreviewDocument, "ConvertedPreviewPDF", "ConvertedPreviewPDF", true, {A, A, A, A, T},
+       std::nullopt, RequestAnswer::Form::Bytes},
   };
   return rules;
 }

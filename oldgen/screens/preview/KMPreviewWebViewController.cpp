@@ -12,6 +12,7 @@
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMRecentFileManager.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
@@ -74,18 +75,18 @@ void KMPreviewWebViewController::viewDidLoad() {
   std::shared_ptr<ConvertedPreviewPDF> converted;
   if (handleType_ == "preview") {
     ConvertedPreviewPDF::Shown shown{docRelation_ ? docRelation_->docID().value_or("") : "", kmWebNameOf(docRelation_)};
-    handlers.emplace_back(ConvertedPreviewPDF::kScheme,
-                          converted = ConvertedPreviewPDF::forGeneration(StoreGeneration::Old, std::move(shown), [] {
-                            auto manager = KMRequestManager::sharedManager();
-                            auto builder = std::make_shared<KMBaseRequest>();
-                            return FileServiceCall::urlString(
-                                *manager,
-                                [builder](std::string_view path, std::int64_t port, const ns::Dictionary& query) {
-                                  return builder->requestStringWithRequestMethod_port_params(path, port, query);
-                                },
-                                DownloadSteps::kTicketResource, DownloadSteps::kTicketMethod,
-                                manager->sPortVLSPFORMAT());
-                          }));
+    const TransferAnswers::Table& answers = KMTransferAnswers::table();
+    converted = ConvertedPreviewPDF::forGeneration(StoreGeneration::Old, answers, std::move(shown), [] {
+      auto manager = KMRequestManager::sharedManager();
+      auto builder = std::make_shared<KMBaseRequest>();
+      return FileServiceCall::urlString(
+          *manager,
+          [builder](std::string_view path, std::int64_t port, const ns::Dictionary& query) {
+            return builder->requestStringWithRequestMethod_port_params(path, port, query);
+          },
+          DownloadSteps::kTicketResource, DownloadSteps::kTicketMethod, manager->sPortVLSPFORMAT());
+    });
+    handlers.emplace_back(ConvertedPreviewPDF::kScheme, converted);
   }
   makeWebView(pageFrame(), "Redirect", handlers);
   // The copy is on its way while the page loads (where a page runs to ask).

@@ -86,6 +86,16 @@ const std::vector<FailCase>& failCases() {
                            ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "internal error"}}));
        },
        3},
+      // Only a 200 answers a ping or the configuration.
+      {"KorpPingAnswers201", [](Probe&, auto& s) { s.korp().failWith("/ping", "", 201, ns::Value(ns::Dictionary{})); },
+       1},
+      {"VlspPingAnswers201", [](Probe&, auto& s) { s.vlsp().failWith("/ping", "", 201, ns::Value(ns::Dictionary{})); },
+       2},
+      {"ConfigAnswers201",
+       [](Probe&, auto& s) {
+         s.korp().failWith("/auth1", "getconfig", 201, ns::Value(s.serverConfigWith({{"server_version", "6.0.7"}})));
+       },
+       3},
   };
   return all;
 }
@@ -132,6 +142,39 @@ TEST_P(ProbeFailure, EndsThereAndKeepsThePreviousServer) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ProbeFailure, testing::ValuesIn(failCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A ping is answered by its status alone: a 200's body, whatever it holds,
+// is the service there, and the probe goes on to the configuration.
+struct PingBody {
+  const char* name;
+  const char* body;
+  const char* type;
+};
+void PrintTo(const PingBody& c, std::ostream* os) { *os << c.name; }
+
+class PingAnswered : public Probe, public testing::WithParamInterface<PingBody> {};
+
+TEST_P(PingAnswered, ByAPingsTwoHundredTheProbeGoesOnWhateverItsBodyHolds) {
+  const PingBody& c = GetParam();
+  recordProbes({{"server_version", "6.0.7"}});
+  korp().failWith("/ping", "", 200, ns::Value(std::string(c.body)), c.type);
+  vlsp().failWith("/ping", "", 200, ns::Value(std::string(c.body)), c.type);
+  openScreen();
+  fillWithServer();
+  submitAndWait();
+  EXPECT_EQ(vlsp().requestCount(), 1u);
+  EXPECT_FALSE(korp().requestsFor("/auth1", "getconfig").empty());
+  EXPECT_FALSE(userWasTold());
+  EXPECT_EQ(RecordingSignInTarget::calls().size(), 1u);
+  EXPECT_EQ(store().sIpAddress(), std::optional<std::string>("127.0.0.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, PingAnswered,
+    testing::Values(PingBody{"NoBody", "", "text/plain"},
+                    PingBody{"APage", "<!DOCTYPE html><html><body>portal</body></html>", "text/html"},
+                    PingBody{"TheServersErrorObject", R"({"errcode":500001,"errmsg":"busy"})", "application/json"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the generation switch
 struct VersionCase {

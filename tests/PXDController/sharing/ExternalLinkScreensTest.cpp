@@ -390,11 +390,15 @@ TEST_F(ExternalLinkScreens, TheServersErrorObjectInPlaceOfTheConfigurationIsTold
   PXDRequestTableCheck::setPerformer(performer);
   const struct {
     const char* name;
+    int status;
     ns::Value body;
     bool addressed;
   } cases[] = {
-      {"an object without the flag", ns::Value(ns::Dictionary{}), true},
-      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "服务器的原话"}}), false},
+      {"an object without the flag", 200, ns::Value(ns::Dictionary{}), true},
+      {"the server's error object", 200, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "服务器的原话"}}),
+       false},
+      // Only a 200 is the configuration.
+      {"an object under 201", 201, ns::Value(ns::Dictionary{}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -403,7 +407,7 @@ TEST_F(ExternalLinkScreens, TheServersErrorObjectInPlaceOfTheConfigurationIsTold
     notices.clear();
     PXDData::sharedInstance()->setServerConfigDic(ns::Dictionary{{"enable_outlink_watermark", true}});
     const ns::Dictionary detail = openOnServer(file);
-    server().korp().failWith("/auth1", "getconfig", 200, c.body);
+    server().korp().failWith("/auth1", "getconfig", c.status, c.body);
     auto share = std::dynamic_pointer_cast<PXDShareViewController>(
         ModuleRouter::sharedInstance().Action_PXDShareViewController(ns::Dictionary{
             {"docRelation", ns::Value(std::make_shared<RouterRecord>(recordOf(file)))},

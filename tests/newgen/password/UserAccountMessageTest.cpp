@@ -139,6 +139,20 @@ TEST_F(UserAccountMessageTest, ARecordWithoutNameLeavesTheStoreAndOneWithoutAcco
   EXPECT_FALSE(store().sPAccount());
 }
 
+// Only a 200 brings the record: a record under 201 is a failure, kept by no
+// form of the send.
+TEST_F(UserAccountMessageTest, ARecordUnder201IsNoRecord) {
+  answerUser(ns::Value(ns::Dictionary{{"name", "New Name"}, {"account", "new"}}), 201);
+  store().setSPName(std::string("Kept"));
+  auto async = PXDGetUserAccountMessageRequest::init();
+  auto result = fetchAsync(async);
+  EXPECT_EQ(result->calls.load(), 1);
+  EXPECT_FALSE(result->record);
+  EXPECT_FALSE(PXDGetUserAccountMessageRequest::init()->sendRequestNativeSyncResult());
+  EXPECT_FALSE(PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(alice_.id, token_)->sendRequestNativeSyncNew());
+  EXPECT_EQ(store().sPName(), "Kept");
+}
+
 TEST_F(UserAccountMessageTest, AStatus200AnswerWithAnErrcodeIsAFailureThatArrivesOnce) {
   answerUser(ns::Value(ns::Dictionary{{"errcode", 401036}, {"errmsg", "network changed"}, {"causemsg", "c"}}));
   store().setSPName(std::string("Kept"));

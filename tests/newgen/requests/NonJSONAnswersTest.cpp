@@ -24,6 +24,7 @@
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/request/PXDNonJSONAnswers.h"
+#include "newgen/request/PXDPingRequest.h"
 #include "newgen/requests/metadata/PXDAddDocumentTagsRequest.h"
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDDeleteDocumentTagRequest.h"
@@ -97,6 +98,8 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDFavoriteCheckRequest", [] { return PXDFavoriteCheckRequest::initWithCheckArray(ns::Array{ns::Value("gns://A/B")}); }},
       // ---- the sharing screen's document type
       {"PXDGetDocTypeRequest", [] { return PXDGetDocTypeRequest::initWithGNS("gns://A/B"); }},
+      // ---- the probes
+      {"PXDPingRequest", [] { return PXDPingRequest::initWithPort_withType(9999, "vlspformat"); }},
   };
   return all;
 }

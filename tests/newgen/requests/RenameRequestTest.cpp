@@ -169,6 +169,7 @@ TEST_F(RenameRequest, AnswersThatAreNotRefusals) {
   auto ok = std::make_shared<ns::HTTPURLResponse>("", 200, "", ns::HTTPHeaderFields());
   auto failed = std::make_shared<ns::HTTPURLResponse>("", 500, "", ns::HTTPHeaderFields());
   auto offline = std::make_shared<ns::HTTPURLResponse>("", 301, "", ns::HTTPHeaderFields());
+  auto created = std::make_shared<ns::HTTPURLResponse>("", 201, "", ns::HTTPHeaderFields());
   struct Case {
     const char* label;
     std::optional<std::string> body;
@@ -180,6 +181,10 @@ TEST_F(RenameRequest, AnswersThatAreNotRefusals) {
     bool unreadable = false;
   } cases[] = {
       {"200 without errcode", std::string("{\"name\":\"x.txt\"}"), ok, {}, true, true},
+      // Only a 200 is the rename done: a 201 naming the entry is the server's
+      // failure, told late as another status is, nothing back.
+      {"201 naming the entry", std::string("{\"name\":\"x.txt\"}"), created, {noticeLine("无法连接服务器") + " +0.6s"},
+       false, false},
       // A 200 is the rename done only with the renamed entry. A page is the
       // server's failure, told at once in the new words, nothing back.
       {"200 with a body that is not JSON", std::string("done"), ok, {noticeLine(PXDData::kAnsweredFailureText)}, false,

@@ -170,6 +170,19 @@ TEST_F(OldUserRecord, AnErrcodeUnder200IsToldByItsRowABodyThatIsNoRecordGivesNot
   }
 }
 
+// Only a 200 brings the record: a record under 201 is kept by no form of
+// the send.
+TEST_F(OldUserRecord, ARecordUnder201IsNoRecord) {
+  korp().on("/user", "get", [](const ServerRequest&, ServerResponse& out) {
+    out.json(ns::Value(ns::Dictionary{{"name", "New Name"}, {"account", "new"}}), 201);
+  });
+  for (Send how : {Send::Sync, Send::SyncNew, Send::Async}) {
+    EXPECT_FALSE(send(how, KMGetUserAccountMessageRequest::init()));
+    ns::RunLoop::main().drain();
+  }
+  EXPECT_FALSE(store().sPName());
+}
+
 TEST_F(OldUserRecord, AFailedFetchIsToldByTheCallersTag) {
   korp().on("/user", "get", [](const ServerRequest&, ServerResponse& out) {
     out.error(500, 500001, "internal");

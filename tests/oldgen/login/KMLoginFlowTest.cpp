@@ -303,6 +303,8 @@ TEST_F(KMLoginFlow, EachKindOfConfigurationAnswerIsKeptOrToldByItsKind) {
       {"no JSON under 200", 200, Value(std::string("<html>busy</html>")), false, std::nullopt},
       {"error object under 200", 200, Value(errorObject), true, std::nullopt},
       {"error object under 500", 500, Value(errorObject), true, std::nullopt},
+      // Only a 200 is the configuration.
+      {"an object under 201", 201, Value(ns::Dictionary{{"enable_secret_mode", 2}}), true, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -199,6 +199,42 @@ TEST_F(OldServerSettings, FailedFileServicePingKeepsThePreviousServer) {
   EXPECT_EQ(oldSavedServers(), std::vector<std::string>{"kept.localhost"});
 }
 
+// A ping is answered by its status alone: a 200 whose body is a page or the
+// server's error object is the service there, and the probe goes on; a 201
+// is no 200.
+struct PingCase {
+  const char* name;
+  int status;
+  const char* body;
+  const char* type;
+  bool goesOn;
+};
+void PrintTo(const PingCase& c, std::ostream* os) { *os << c.name; }
+
+class OldPing : public KMServerSettingsFixture, public testing::WithParamInterface<PingCase> {};
+
+TEST_P(OldPing, IsAnsweredByItsStatusAlone) {
+  const PingCase& c = GetParam();
+  recordProbes({{"server_version", "5.2.1"}});
+  vlsp().failWith("/ping", "", c.status, ns::Value(std::string(c.body)), c.type);
+  openOldScreen();
+  fillOldWithServer();
+  submitOldAndWait();
+  EXPECT_EQ(vlsp().requestCount(), 1u);
+  EXPECT_EQ(korp().requestsFor("/auth1", "getconfig").size(), c.goesOn ? 1u : 0u);
+  EXPECT_EQ(old().isVisible(), !c.goesOn);
+  EXPECT_EQ(userWasTold(), !c.goesOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OldPing,
+    testing::Values(PingCase{"APageUnder200", 200, "<!DOCTYPE html><html><body>portal</body></html>", "text/html",
+                             true},
+                    PingCase{"TheServersErrorObjectUnder200", 200, R"({"errcode":500001,"errmsg":"busy"})",
+                             "application/json", true},
+                    PingCase{"AnObjectUnder201", 201, "{}", "application/json", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A configuration answered with the server's error object under 200 is no
 // configuration: nothing of it is recorded as an old server's, the check
 // tells it, and the previous server stays in force.

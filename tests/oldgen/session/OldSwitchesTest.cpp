@@ -270,16 +270,22 @@ TEST_F(OldSwitches, TheConfigurationSetsTheSwitchesOnceUntilTheFlagIsCleared) {
   }
 }
 
-// The server's error object is a failure under 200 as under 500.
+// The server's error object is a failure under 200 as under 500, and only a
+// 200 is the configuration: an object under 201 is no more one.
 TEST_F(OldSwitches, AFailedConfigurationChangesNothingAndTheNextCallAsksAgain) {
-  for (const int status : {500, 200}) {
+  for (const int status : {500, 200, 201}) {
     SCOPED_TRACE(status);
     korp().clearRequests();
     store().setEnable_dirozorododuFlag(true);
     store().setServerVersion(std::string("5.0.13-20170518-5877"));
     store().setServerConfigDic(ns::Dictionary{{"server_version", "5.0.13-20170518-5877"}});
     store().setRequestSuccessed_dirozorododuFlag(false);
-    korp().answerError("/auth1", "getconfig", status, 500001, "internal");
+    if (status == 201)
+      korp().failWith("/auth1", "getconfig", 201,
+                      ns::Value(ns::Dictionary{{"server_version", "6.0.7"},
+                                               {"extapp", ns::Value(ns::Dictionary{{"enable_dirozorododu", 0}})}}));
+    else
+      korp().answerError("/auth1", "getconfig", status, 500001, "internal");
     store().checkDirozorododuFlag();
     ASSERT_TRUE(korp().waitForRequests(1));
     settle();

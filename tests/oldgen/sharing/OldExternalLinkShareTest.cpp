@@ -381,24 +381,28 @@ TEST_F(OldExternalLinkShare, AHostAnswered200WithoutAHostIsToldAndGivesNoAddress
   }
 }
 
-// The configuration that decides the address's scheme: any object is it,
-// and the server's error object under 200 is the request's failure, told
-// once, with no address and no invitation line.
+// The configuration that decides the address's scheme: any object under
+// 200 is it, and the server's error object under 200, or an object under
+// 201, is the request's failure, told once, with no address and no
+// invitation line.
 TEST_F(OldExternalLinkShare, TheServersErrorObjectInPlaceOfTheConfigurationIsToldAndGivesNoAddress) {
   const ns::Dictionary info = openOnServer(file);
   const struct {
     const char* name;
+    int status;
     ns::Value body;
     bool addressed;
   } cases[] = {
-      {"an object", ns::Value(ns::Dictionary{}), true},
-      {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "服务器的原话"}}), false},
+      {"an object", 200, ns::Value(ns::Dictionary{}), true},
+      {"the server's error object", 200, ns::Value(ns::Dictionary{{"errcode", 500001}, {"errmsg", "服务器的原话"}}),
+       false},
+      {"an object under 201", 201, ns::Value(ns::Dictionary{}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     performer().calls.clear();
     korp().clearRequests();
-    korp().failWith("/auth1", "getconfig", 200, c.body);
+    korp().failWith("/auth1", "getconfig", c.status, c.body);
     auto share = yvShareViewController::initWithDocRelation_linkInfo_sendImage(recordOf(file), info, nullptr);
     share->setSharelinkTemplateDic(LinkTemplateAnswers::externalFallback());
     stack->pushViewController_animated(share, true);

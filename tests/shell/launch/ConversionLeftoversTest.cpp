@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/preview/ConvertedPreviewPDF.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -82,7 +83,10 @@ struct Conversion {
     const std::string ticketURL = storage.urlForPath("/" + docid + ".ticket");
     handler = std::make_shared<ConvertedPreviewPDF>(
         [] { return userCache(); }, ConvertedPreviewPDF::Shown{"gns://" + docid, docid + ".docx"},
-        [ticketURL](const ConvertedPreviewPDF::Shown&) { return std::optional<ns::URLRequest>(ns::URLRequest(ticketURL)); });
+        [ticketURL](const ConvertedPreviewPDF::Shown&) {
+          return std::optional<ns::URLRequest>(ns::URLRequest(ticketURL));
+        },
+        PXDTransferAnswers::table());
     task = copyAsked("gns://" + docid);
     handler->webView_startURLSchemeTask(*web, task);
   }

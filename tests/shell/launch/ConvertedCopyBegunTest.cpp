@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/preview/ConvertedPreviewPDF.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -45,13 +47,15 @@ class ConvertedCopyBegun : public launchtest::LaunchFixture {
 
   // The handler of a view showing the document; its tickets are asked at
   // the addresses `ticketPaths` names, one per ask, the last for the rest.
-  std::shared_ptr<ConvertedPreviewPDF> handlerAsking(std::vector<std::string> ticketPaths) {
+  std::shared_ptr<ConvertedPreviewPDF> handlerAsking(
+      std::vector<std::string> ticketPaths, const TransferAnswers::Table& answers = PXDTransferAnswers::table()) {
     return std::make_shared<ConvertedPreviewPDF>(
         [] { return cache(); }, ConvertedPreviewPDF::Shown{"gns://D0C", "doc.docx"},
         [this, ticketPaths](const ConvertedPreviewPDF::Shown&) {
           const std::string& path = ticketPaths[std::min(ticketsAsked++, ticketPaths.size() - 1)];
           return std::optional<ns::URLRequest>(ns::URLRequest(storage.urlForPath(path)));
-        });
+        },
+        answers);
   }
   // The page's ask, and all it sets going.
   void ask(ConvertedPreviewPDF& handler) {
@@ -118,6 +122,42 @@ TEST_F(ConvertedCopyBegun, AnAskWhileTheCopyIsMadeWaitsForItAndAFailedTicketLeav
   }
 }
 
+// The ticket is read by the generation's ticket row, a 201 naming the
+// storage request too; the document's answer by its status alone, only a
+// 200's bytes going to the converter.
+TEST_F(ConvertedCopyBegun, EachGenerationReadsTheTicketByItsRowAndTheDocumentByItsStatus) {
+  const auto ticketTo = [this](const std::string& path) {
+    return ns::Value(ns::Dictionary{
+        {"authrequest", ns::Array{"GET", storage.urlForPath(path)}}, {"name", "doc.docx"}, {"rev", "r1"}});
+  };
+  storage.failWith("/created.ticket", "", 201, ticketTo("/doc.docx"));
+  storage.failWith("/refusing.ticket", "", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}));
+  storage.failWith("/created.docx", "", 201, ns::Value(std::string("PK\x03\x04\npdf\n")), "application/octet-stream");
+  const auto toCreated = *ns::JSONSerialization::dataWithJSONObject_options_error(ticketTo("/created.docx"));
+  storage.putFile("/to-created.ticket", std::string(toCreated.begin(), toCreated.end()));
+  const struct {
+    const char* name;
+    const char* ticket;
+    bool made;
+  } cases[] = {
+      {"a ticket answered 201", "/created.ticket", true},
+      {"the server's error object under 200", "/refusing.ticket", false},
+      {"a document answered 201", "/to-created.ticket", false},
+  };
+  for (const TransferAnswers::Table* answers : {&PXDTransferAnswers::table(), &KMTransferAnswers::table()}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(answers->generation) + ", " + c.name);
+      fs::remove_all(cache());
+      ticketsAsked = 0;
+      auto handler = handlerAsking({c.ticket}, *answers);
+      handler->begin();
+      ns::RunLoop::main().runUntilIdle();
+      EXPECT_EQ(ticketsAsked, 1u);
+      EXPECT_EQ(fs::is_regular_file(copy()), c.made);
+    }
+  }
+}
+
 // The document fetched for its copy, cut on its way: what came of it goes at
 // once (nothing resumes it), not at the next start.
 TEST_F(ConvertedCopyBegun, ADocumentCutOnItsWayLeavesNoPartialDataBehind) {
@@ -176,7 +216,8 @@ TEST_F(ConvertedCopyBegun, ABlankPageOfADocumentHoldingTextIsNoCopyOfAnyKind) {
           [] { return cache(); }, ConvertedPreviewPDF::Shown{"gns://D0C", row.name},
           [this, row](const ConvertedPreviewPDF::Shown&) {
             return std::optional<ns::URLRequest>(ns::URLRequest(storage.urlForPath("/" + row.name + ".ticket")));
-          });
+          },
+          PXDTransferAnswers::table());
       handler->begin();
       ns::RunLoop::main().runUntilIdle();
       EXPECT_EQ(fs::exists(copy()), !holdsText);
@@ -193,7 +234,8 @@ TEST_F(ConvertedCopyBegun, OnlyAnOfficeDocumentsCopyIsBegun) {
       [this](const ConvertedPreviewPDF::Shown&) {
         ++ticketsAsked;
         return std::optional<ns::URLRequest>(ns::URLRequest(storage.urlForPath("/doc.ticket")));
-      });
+      },
+      PXDTransferAnswers::table());
   handler->begin();
   ns::RunLoop::main().runUntilIdle();
   EXPECT_EQ(ticketsAsked, 0u);

@@ -167,6 +167,16 @@ TEST_F(EntryEdit, ARenameTheServerDidGivesTheBodyAndTheRenamedFlag) {
   EXPECT_TRUE(corvane().organisation().entryAtNamePath("Alice/memo.txt"));
 }
 
+// Only a 200 is the rename done: a 201 naming the renamed entry gives
+// nothing back and is told, and the screens rename nothing.
+TEST_F(EntryEdit, ARenameAnswered201IsNoRenameDone) {
+  vlsp().failWith("/file", "rename", 201, ns::Value(ns::Dictionary{{"name", "memo.txt"}, {"rev", "r2"}}));
+  Renamed answered = rename("Alice/notes.txt", "memo.txt", 6);
+  EXPECT_FALSE(answered.result.renamed);
+  EXPECT_FALSE(answered.result.body);
+  EXPECT_FALSE(answered.seen.empty());
+}
+
 TEST_F(EntryEdit, RenameRefusalsTakeTheRenamesTextsForTheEntrysKind) {
   corvane().organisation().setLockHolder(docid("Alice/Photos/team.jpg"), corvane().organisation().userByAccount("bob")->id);
   struct Case {

@@ -11,6 +11,7 @@
 
 #include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
 #include "oldgen/request/KMNonJSONAnswers.h"
+#include "oldgen/request/KMPingRequest.h"
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
@@ -72,6 +73,8 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       // ---- the shared lookups
       {"KMGetInfoByPathRequest", [] { return KMGetInfoByPathRequest::initWithNamePath("Alice/a.txt"); }},
       {"KMConvertPathRequest", [] { return KMConvertPathRequest::initWithGNS("gns://A/B"); }},
+      // ---- the probes
+      {"KMPingRequest", [] { return KMPingRequest::initWithPort_withType(9999, "vlspformat"); }},
   };
   return all;
 }
