@@ -499,6 +499,10 @@ std::vector<Row> screenRows() {
         "or the download without the file's size and revision, nothing said: the check tells it, but for a "
         "finished upload's fetch"},
        false, true},
+      // ---- the old internal-link screen
+      // The document type: a 200's object is read for it, the server's error
+      // object too; whatever else comes leaves the screen's flag, nothing told.
+      {kOldDocType, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true, false, true},
   };
 }
 

@@ -180,6 +180,11 @@ inline constexpr std::string_view kCommentConfig = "comment config";
 inline constexpr std::string_view kLinkTemplate = "/perm1 getexternallinktemplate";
 inline constexpr std::string_view kDelete = "/file delete";
 inline constexpr std::string_view kStoreMetadata = "store metadata";
+// ---- the old generation's internal-link screen
+// The document type the internal-link screen asks ("/entrydoc"
+// "getdoctype"): a 200's object names it; nothing else changes the flag the
+// screen was given, and nothing is told.
+inline constexpr std::string_view kOldDocType = "old doc type";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
@@ -245,6 +250,9 @@ struct Row {
   bool only200 = false;
   // A 206 (a part of the bytes asked for) is a success status as well.
   bool takes206 = false;
+  // No failure is told, not even one the run could not read (a page): the
+  // caller keeps what it had.
+  bool silentOnFailure = false;
 };
 
 struct Table {

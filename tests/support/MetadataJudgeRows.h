@@ -87,6 +87,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"comment config", "a configuration without the comment switch keeps the one an earlier answer left"},
       // ---- the old generation's own callers
       {"store metadata", "the data store's metadata fetch hands back the file's object, \"{}\" too"},
+      // ---- the old internal-link screen
+      {"old doc type", "an object without \"doctype\" leaves the screen's flag as it was given"},
   };
   return listed;
 }

@@ -335,6 +335,11 @@ inline const std::vector<Rule>& metadataRules() {
       // A 200's body parsed is the metadata (the server's error object too);
       // none without a body or for one that is no JSON.
       {TransferAnswers::kStoreMetadata, nullptr, "KMGetObjectInfoRequest", false, {N, A, N, A, T}},
+      // ---- the old internal-link screen
+      // The document type: only an error-free 200 with a body is parsed and
+      // read for "doctype" (the server's error object too); nothing else is
+      // read or told, not even another status.
+      {TransferAnswers::kOldDocType, nullptr, "KMGetDocTypeRequest", false, {N, A, N, H, N}},
   };
   return rules;
 }
