@@ -180,11 +180,18 @@ inline constexpr std::string_view kCommentConfig = "comment config";
 inline constexpr std::string_view kLinkTemplate = "/perm1 getexternallinktemplate";
 inline constexpr std::string_view kDelete = "/file delete";
 inline constexpr std::string_view kStoreMetadata = "store metadata";
-// ---- the old generation's internal-link screen
+// ---- the old generation's internal-link screen, search screen and the
+// visitor search both generations' pickers share
 // The document type the internal-link screen asks ("/entrydoc"
 // "getdoctype"): a 200's object names it; nothing else changes the flag the
 // screen was given, and nothing is told.
 inline constexpr std::string_view kOldDocType = "old doc type";
+// A page of the old search screen's hits ("/search" "search"): only a
+// 200's object holding "response" is a page.
+inline constexpr std::string_view kOldSearchPage = "old search page";
+// The visitor search ("/department" "search"): any body of a 200 is read
+// for its lists (none: nothing found); a 200 without one changes nothing.
+inline constexpr std::string_view kVisitorSearch = "/department search";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata };
@@ -344,5 +351,7 @@ bool listsMessages(const RequestOutcome& outcome);
 // A body that is a JSON array, told by its first character only: its
 // items are read one at a time by the caller.
 bool isArrayBody(const RequestOutcome& outcome);
+// A search's page: an object whose "response" is an object.
+bool namesSearchResponse(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -57,6 +57,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/entrydoc get", "the libraries' converter reads any body; one without libraries merges nothing"},
       // ---- the shared screens' reads
       {"/department level", "a level's body is read for its lists: a page or \"{}\" names none, and the level has none"},
+      // ---- the visitor search
+      {"/department search", "a search's body is read for its lists: one that names none found nothing"},
   };
   return listed;
 }
