@@ -78,10 +78,10 @@ class VisitorSearchCore : public ui::ViewController,
   // Cancels the generation's searches under way; then its search request
   // for the key, with the call it builds (nothing when none).
   virtual void cancelSearches() = 0;
-  // The generation's judge table, which reads its answer.
   struct Search {
     std::shared_ptr<BaseRequestCore> request;
     std::optional<ns::URLRequest> built;
+    // The generation's judge table, which reads the answer.
     const TransferAnswers::Table* answers = nullptr;
   };
   virtual Search makeSearch(const std::string& key) = 0;

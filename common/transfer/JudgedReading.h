@@ -42,8 +42,8 @@ struct ReadingRules {
   // A refusal under a status that is no success is handed to the caller as
   // it came (in `object`) instead of going to the check.
   bool handsOnRefusals = false;
-  // So does an answer the run itself could not read, whatever the other
-  // rules say, unless the row tells nothing of any failure.
+  // An answer the run itself could not read goes to the check whatever the
+  // rules above say; off only for a row that tells nothing of any failure.
   bool checksUnreadable = true;
 };
 

@@ -504,9 +504,9 @@ std::vector<Row> screenRows() {
       // The document type: a 200's object is read for it, the server's error
       // object too; whatever else comes leaves the screen's flag, nothing told.
       {kOldDocType, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true, false, true},
-      // Only a 200 holding the search's "response" is a page of hits; one
-      // without a body ends the search, anything else that is no page is
-      // told, never shown as a search without hits.
+      // Only a 200 holding the search's "response" is a page of hits;
+      // anything else, a 200 without a body too, is told, never shown as a
+      // search without hits.
       {kOldSearchPage, namesSearchResponse, 0, 1, road, ErrcodeUnder200::Told, true,
        {kEmpty200, "a 200 without a body would leave the emptied list without hits or a word, a failed search "
                    "looking like one that found nothing: the check tells it as the server's failure"},
