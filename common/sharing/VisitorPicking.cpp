@@ -49,10 +49,6 @@ ns::Array searchRows(const std::optional<ns::Value>& answer, const std::string& 
   return rows;
 }
 
-bool namesSearchLists(const ns::Dictionary& answer) {
-  return answer.get("depinfos").isArray() || answer.get("userinfos").isArray();
-}
-
 std::string searchRowText(const std::string& name, const std::string& account) {
   if (!name.empty() && !account.empty()) return name + "(" + account + ")";
   return name.empty() ? account : name;

@@ -24,9 +24,6 @@ ns::Dictionary chosenFromSearchRow(const ns::Value& row);
 // name or (for a user) account gives no row; an answer that is no object
 // gives none.
 ns::Array searchRows(const std::optional<ns::Value>& answer, const std::string& departmentWord);
-// A search's own answer names its departments ("depinfos") or its users
-// ("userinfos") as a list; one without either is no answer to the search.
-bool namesSearchLists(const ns::Dictionary& answer);
 // A row's text: "name(account)", or whichever of the two is not empty.
 std::string searchRowText(const std::string& name, const std::string& account);
 // Only the answer for the text the field still holds reaches the screen; an

@@ -5,11 +5,11 @@
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/helpers/SpaceOnlyText.h"
 #include "common/request/AnswerReading.h"
-#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/sharing/VisitorBarCore.h"
 #include "common/sharing/VisitorPicking.h"
 #include "common/sharing/VisitorPickingViews.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Error.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -158,30 +158,25 @@ void VisitorSearchCore::sendAsyncSearchRequestWithSearchKey_completionBlock(cons
     cancelSearches();
   }
   Search search = makeSearch(key);
-  if (!search.request) return;
-  searchQueue_->async([search, completion = std::move(completion), mine, searches = searches_] {
+  if (!search.request || !search.answers) return;
+  const TransferAnswers::Row* row = &search.answers->row(TransferAnswers::kVisitorSearch);
+  searchQueue_->async([search, row, completion = std::move(completion), mine, searches = searches_] {
     std::lock_guard held(searches->lock);
     if (!search.built || searches->made != mine) return;
     auto request = search.request;
     request->runDataTask(
         *search.built, std::nullopt,
-        [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        [request, row, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           // A search a newer one replaced ends without a word.
           if (isCancelledSearch(error)) return;
           const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
-          // A generation whose table has the search read its own body takes
-          // one that is no JSON for nothing found, as that table says.
-          if (request->answerForm() == RequestAnswer::Form::ReadByCaller && !outcome.error &&
-              RequestAnswer::isAnswerStatus(outcome.statusCode()) && !RequestAnswer::parse(outcome.data))
-            return ns::DispatchQueue::main()->async([completion] { completion(std::nullopt); });
-          // Only the search's own lists are an answer, an empty one the
-          // no-result view; a 200 without them is told as the failure it is.
-          const RequestAnswer::ActionAnswer judged =
-              RequestAnswer::judgeAction(outcome, VisitorPicking::namesSearchLists);
-          if (!judged.succeeded)
-            return request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
-                                                                      judged.forCheck.error);
-          std::optional<ns::Value> answer(ns::Value(*RequestAnswer::dictionary(outcome.data)));
+          const TransferAnswers::Reading reading =
+              TransferAnswers::read(*row, outcome, [&request](const RequestOutcome& failed) {
+                request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+              });
+          if (!reading.succeeded()) return;
+          // Any body is read for the lists: one that is no object finds none.
+          std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
           ns::DispatchQueue::main()->async([completion, answer] { completion(answer); });
         });
   });

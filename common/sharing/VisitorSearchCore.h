@@ -24,6 +24,9 @@
 
 class BaseRequestCore;
 class VisitorBarCore;
+namespace TransferAnswers {
+struct Table;
+}
 
 class VisitorSearchCore : public ui::ViewController,
                           public ui::TableViewDataSource,
@@ -37,12 +40,11 @@ class VisitorSearchCore : public ui::ViewController,
   void creatSearchBar();
   void creatTableView();
 
-  // Cancels the searches under way and sends one for the key; its answer
-  // (an object naming its lists, VisitorPicking::namesSearchLists) goes to
-  // the completion on the main queue; so does nothing, for a body that is
-  // no JSON, where the generation's table has the search read its own body
-  // (nothing found). Anything else is shown by the request's own check, a
-  // cancelled search ends silently, and neither calls the completion.
+  // Cancels the searches under way and sends one for the key; the body of
+  // an answer the generation's judge row takes goes to the completion on the
+  // main queue, parsed (nothing for one that is no JSON: nothing found). A
+  // 200 without a body changes nothing; what the row refuses is shown by the
+  // request's own check; a cancelled search ends silently.
   using SearchCompletion = std::function<void(const std::optional<ns::Value>& answer)>;
   void sendAsyncSearchRequestWithSearchKey_completionBlock(const std::string& key, SearchCompletion completion);
 
@@ -79,6 +81,8 @@ class VisitorSearchCore : public ui::ViewController,
   struct Search {
     std::shared_ptr<BaseRequestCore> request;
     std::optional<ns::URLRequest> built;
+    // The generation's judge table, which reads the answer.
+    const TransferAnswers::Table* answers = nullptr;
   };
   virtual Search makeSearch(const std::string& key) = 0;
   // Where the generations' bars differ: what the search does to the bar as

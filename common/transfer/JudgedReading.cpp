@@ -19,10 +19,12 @@ RequestOutcome asFailure(const Row& row, const RequestOutcome& outcome) {
 }
 
 ReadingRules rulesOf(const Row& row) {
-  return {.checksFailures = true,
-          .checksErrcodeUnder200 = row.errcodeUnder200 == ErrcodeUnder200::Told,
-          .checksUnproven = row.tellsUnproven,
-          .handsOnRefusals = row.refusalsHandedOn};
+  const bool tells = !row.silentOnFailure;
+  return {.checksFailures = tells,
+          .checksErrcodeUnder200 = tells && row.errcodeUnder200 == ErrcodeUnder200::Told,
+          .checksUnproven = tells && row.tellsUnproven,
+          .handsOnRefusals = row.refusalsHandedOn,
+          .checksUnreadable = tells};
 }
 
 Reading read(const Row& row, const RequestOutcome& outcome,
@@ -77,7 +79,7 @@ Reading read(const Row& row, const RequestOutcome& outcome, const std::function<
     case Verdict::Unproven:
       // An answer the run itself could not read is told as every runner
       // tells it.
-      checks = rules.checksUnproven || RequestAnswer::isUnreadableAnswerError(outcome.error);
+      checks = rules.checksUnproven || (rules.checksUnreadable && RequestAnswer::isUnreadableAnswerError(outcome.error));
       break;
   }
   if (checks && check) {

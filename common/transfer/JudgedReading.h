@@ -37,12 +37,14 @@ struct ReadingRules {
   bool checksFailures = true;
   // So does a 200 that carries "errcode".
   bool checksErrcodeUnder200 = true;
-  // So does an answer that proves nothing (with the run's unreadable mark);
-  // one the run marked unreadable itself always does.
+  // So does an answer that proves nothing (with the run's unreadable mark).
   bool checksUnproven = false;
   // A refusal under a status that is no success is handed to the caller as
   // it came (in `object`) instead of going to the check.
   bool handsOnRefusals = false;
+  // An answer the run itself could not read goes to the check whatever the
+  // rules above say; off only for a row that tells nothing of any failure.
+  bool checksUnreadable = true;
 };
 
 // The outcome as a failed request's check takes it: an answer that proves

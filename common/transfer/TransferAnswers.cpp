@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/BodyStart.h"
 #include "common/request/RequestTableCheck.h"
@@ -573,7 +574,32 @@ std::vector<Row> screenRows() {
       // ---- the probes and the preview's copy: the status alone, only a 200
       {kPing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, false, true},
       {kPreviewDocument, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, false, true},
+      // ---- the old internal-link screen, the old search screen, the visitor search
+      // The document type: a 200's object is read for it, the server's error
+      // object too; whatever else comes leaves the screen's flag, nothing told.
+      {kOldDocType, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true, false, false, false, true},
+      // Only a 200 holding the search's "response" is a page of hits;
+      // anything else, a 200 without a body too, is told, never shown as a
+      // search without hits.
+      {kOldSearchPage, namesSearchResponse, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200, "a 200 without a body would leave the emptied list without hits or a word, a failed search "
+                   "looking like one that found nothing: the check tells it as the server's failure"},
+       false, true},
+      // Any body of a 200 is read for the search's lists ("{}", one that is no
+      // object: nothing found); a 200 without one changes nothing.
+      {kVisitorSearch, hasBody, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page (where the generation takes it for the server's failure) or the server's error object would show "
+        "nothing found for a search the server did not answer: the check tells it and the list stays"},
+       false, true},
   };
+}
+
+bool namesSearchResponse(const RequestOutcome& outcome) {
+  // Read as the converter reads it: a hit's number out of range leaves that
+  // hit out, never the page.
+  auto answer = RequestAnswer::rowsAnswer(outcome.data);
+  return answer && answer->get("response").isDictionary();
 }
 
 std::vector<Row> allRows() {

@@ -207,6 +207,18 @@ inline constexpr std::string_view kAlbumFolderListing = "album folder listing";
 // fetched from the storage by its ticket: a 200, its bytes the converter's.
 inline constexpr std::string_view kPing = "/ping";
 inline constexpr std::string_view kPreviewDocument = "preview document";
+// ---- the old generation's internal-link screen, search screen and the
+// visitor search both generations' pickers share
+// The document type the internal-link screen asks ("/entrydoc"
+// "getdoctype"): a 200's object names it; nothing else changes the flag the
+// screen was given, and nothing is told.
+inline constexpr std::string_view kOldDocType = "old doc type";
+// A page of the old search screen's hits ("/search" "search"): only a
+// 200's object holding "response" is a page.
+inline constexpr std::string_view kOldSearchPage = "old search page";
+// The visitor search ("/department" "search"): any body of a 200 is read
+// for its lists (none: nothing found); a 200 without one changes nothing.
+inline constexpr std::string_view kVisitorSearch = "/department search";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -278,6 +290,9 @@ struct Row {
   // Only the status is read: under a success status the body, whatever it
   // holds (none, a page, the server's error object), is the success.
   bool statusOnly = false;
+  // No failure is told, not even one the run could not read (a page): the
+  // caller keeps what it had.
+  bool silentOnFailure = false;
 };
 
 struct Table {
@@ -378,5 +393,7 @@ bool namesSearchResult(const RequestOutcome& outcome);
 bool namesSizedEntry(const RequestOutcome& outcome);
 // A folder's listing: its "files" or "dirs" as a list.
 bool listsFolder(const RequestOutcome& outcome);
+// A search's page: an object whose "response" is an object.
+bool namesSearchResponse(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

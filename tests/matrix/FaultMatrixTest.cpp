@@ -188,6 +188,8 @@ const std::vector<OpenCell> kOpenCells = {
     {"new-folder-delete", "vlsp /file delete", "ok404006", "404006 says the entry is gone, as the delete asked: by the delete's own rule nothing is shown, while the fault's server still holds it"},
     {"new-folder-watermark-settings", "vlsp /dir setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
     {"new-watermark-settings", "vlsp /file setwatermarkconfig", "emptyobj", "a save answered {} is taken as saved, as any 200 without an error code is (the server answers a save with no body): the server holds nothing"},
+    {"new-internal-link-share", "korp /department search", "empty", "a visitor search answered 200 without a body changes nothing, nothing told, by the search's own rule: the visitor cannot be found"},
+    {"new-internal-link-share", "korp /department search", "emptyobj", "a visitor search answered \"{}\" found nothing, nothing told, by the search's own rule: the visitor cannot be found"},
     {"new-internal-link-share", "korp /owner get", "empty", "the owners asked answered 200 without a body end the screen's load, nothing told, by the request's own rule"},
     {"new-internal-link-share", "korp /owner set", "empty", "a save answered 200 without a body is not accepted, nothing told, by its Part: the screen stays"},
     {"new-internal-link-share", "korp /perm2 set", "empty", "a save answered 200 without a body is not accepted, nothing told, by its Part: the screen stays"},

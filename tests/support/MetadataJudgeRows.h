@@ -59,6 +59,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/entrydoc get", "the libraries' converter reads any body; one without libraries merges nothing"},
       // ---- the shared screens' reads
       {"/department level", "a level's body is read for its lists: a page or \"{}\" names none, and the level has none"},
+      // ---- the visitor search
+      {"/department search", "a search's body is read for its lists: one that names none found nothing"},
   };
   return listed;
 }
@@ -91,6 +93,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"store metadata", "the data store's metadata fetch hands back the file's object, \"{}\" too"},
       // ---- the new generation's sharing reads
       {"/entrydoc getdoctype", "the document type's caller reads any object for \"doctype\", \"{}\" naming none"},
+      // ---- the old internal-link screen
+      {"old doc type", "an object without \"doctype\" leaves the screen's flag as it was given"},
   };
   return listed;
 }

@@ -356,6 +356,21 @@ inline const std::vector<Rule>& metadataRules() {
       // the handler sends it itself, nothing marking its body.
       {TransferAnswers::kPreviewDocument, "ConvertedPreviewPDF", "ConvertedPreviewPDF", true, {A, A, A, A, T},
        std::nullopt, RequestAnswer::Form::Bytes},
+      // ---- the old internal-link screen, the old search screen, the visitor search
+      // The document type: only an error-free 200 with a body is parsed and
+      // read for "doctype" (the server's error object too); nothing else is
+      // read or told, not even another status.
+      {TransferAnswers::kOldDocType, nullptr, "KMGetDocTypeRequest", false, {N, A, N, H, N}},
+      // A 200 without a body ends the search; one that holds no page of hits
+      // ("{}", a page, the server's error object) is no search, told as the
+      // failure it is, as is another status.
+      {TransferAnswers::kOldSearchPage, nullptr, "KMSearchRequest", false, {N, T, T, T, T}, std::nullopt,
+       RequestAnswer::Form::Rows},
+      // Any body of a 200 is parsed and read for the lists (none: nothing
+      // found), a page and the server's error object too; a 200 without a body
+      // changes nothing; another status goes to the check.
+      {TransferAnswers::kVisitorSearch, "PXDDepartmentSearchRequest", "KMDepartmentSearchRequest", true,
+       {N, A, A, A, T}},
   };
   return rules;
 }

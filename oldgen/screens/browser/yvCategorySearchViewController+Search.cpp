@@ -5,10 +5,12 @@
 #include "common/browser/SearchPages.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/entries/KMSearchRequest.h"
 #include "oldgen/requests/entries/KMSearchRequestConverter.h"
 #include "oldgen/screens/browser/yvCategorySearchViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/uikit/Application.h"
 
 namespace {
@@ -77,18 +79,15 @@ void yvCategorySearchViewController::sendAsyncSearchRequestWithSearchKey_startPo
         [request, completionBlock](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           oldSearchActivity(false);
           const RequestOutcome outcome{data, response, error};
-          if (!outcome.isSuccess()) {
-            request->checkDataException_withResponse_withError(data, response, error);
-            return;
-          }
-          if (!data) return;
-          std::optional<ns::Value> converted = KMSearchRequestConverter::convert(data);
-          // A 200 that holds no page of hits failed: it is told, never shown as none.
-          if (!converted) {
-            const RequestOutcome failed = outcome.asUnreadable();
+          const auto tell = [&request](const RequestOutcome& failed) {
             request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            return;
-          }
+          };
+          // A 200 that holds no page of hits failed: it is told, never shown as none.
+          const TransferAnswers::Reading reading =
+              TransferAnswers::read(KMTransferAnswers::table().row(TransferAnswers::kOldSearchPage), outcome, tell);
+          if (!reading.succeeded()) return;
+          std::optional<ns::Value> converted = KMSearchRequestConverter::convert(data);
+          if (!converted) return tell(outcome.asUnreadable());
           ns::DispatchQueue::main()->async([completionBlock, converted] { completionBlock(converted); });
         });
   });

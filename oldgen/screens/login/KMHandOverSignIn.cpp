@@ -19,22 +19,6 @@ namespace {
 
 std::string stringOf(const ns::Dictionary& params, const char* key) { return params.get(key).stringValue(); }
 
-// A 200 answer parsed as a JSON object without "errcode"; nothing
-// otherwise. `refused` tells a failure the request's check is to report (a
-// transport error, another status, an "errcode" whatever the status) from a
-// 200 that is no JSON object, which fails silently.
-std::optional<ns::Dictionary> acceptedAnswer(const RequestOutcome& outcome, bool& refused) {
-  refused = !outcome.isSuccess();
-  if (refused || !outcome.data) return std::nullopt;
-  std::optional<ns::Value> answer = KMData::jsonFormatFromJsonData(ns::Value(*outcome.data));
-  if (!answer || !answer->isDictionary()) return std::nullopt;
-  if (answer->dictionary().find("errcode")) {
-    refused = true;
-    return std::nullopt;
-  }
-  return answer->dictionary();
-}
-
 }  // namespace
 
 bool KMHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
@@ -43,15 +27,6 @@ bool KMHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
 }
 
 namespace {
-
-// The answer judged; a failure the request's check is to report is told.
-template <class Request>
-std::optional<ns::Dictionary> judged(Request& request, const RequestOutcome& outcome) {
-  bool refused = false;
-  std::optional<ns::Dictionary> answer = acceptedAnswer(outcome, refused);
-  if (refused) request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  return answer;
-}
 
 struct OldHandOver {
   using ConfigurationRequest = KMGetServerConfigRequest;
@@ -71,7 +46,12 @@ struct OldHandOver {
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, std::nullopt, std::nullopt,
         [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          done(judged(*request, RequestOutcome{data, response, error}).has_value());
+          // Any 200 the token's row takes is the token valid, its body not
+          // read; every other answer is told.
+          const RequestOutcome outcome{data, response, error};
+          const bool valid = KMRefreshTokenRequest::isRefreshed(outcome);
+          if (!valid) request->checkDataException_withResponse_withError(data, response, error);
+          done(valid);
         });
   }
   template <class Request>

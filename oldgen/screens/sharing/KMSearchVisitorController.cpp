@@ -4,6 +4,7 @@
 #include "oldgen/requests/sharing/KMDepartmentSearchRequest.h"
 #include "oldgen/screens/sharing/KMAddVisitorTool.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 void KMSearchVisitorController::viewDidLoad() {
   setAutomaticallyAdjustsScrollViewInsets(false);
@@ -22,7 +23,7 @@ void KMSearchVisitorController::cancelSearches() {
 
 VisitorSearchCore::Search KMSearchVisitorController::makeSearch(const std::string& key) {
   auto request = KMDepartmentSearchRequest::initWithKey(key);
-  return {request, request->sendRequestNativeSync()};
+  return {request, request->sendRequestNativeSync(), &KMTransferAnswers::table()};
 }
 
 void KMSearchVisitorController::barOnAppear() { KMAddVisitorTool::shareManger()->hideToolBar(); }

@@ -1,6 +1,6 @@
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/transfer/KMTransferAnswers.h"
-#include "common/transfer/TransferAnswers.h"
 
 #include <algorithm>
 
@@ -34,13 +34,6 @@
 namespace {
 
 std::string linkText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
-
-bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
-
-std::optional<ns::Value> parsedBody(const std::optional<ns::Data>& data) {
-  if (!hasBody(data)) return std::nullopt;
-  return ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-}
 
 }  // namespace
 
@@ -154,10 +147,14 @@ void KMShareInternalLinkController::getDocType() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        std::optional<ns::Value> answer = outcome.isSuccess() ? parsedBody(data) : std::nullopt;
-        if (!answer || !(*answer)["doctype"].isString()) return;
-        const bool mine = (*answer)["doctype"].string() == "userdoc";
+        // Whatever else came leaves the flag the screen was given, nothing
+        // told; a type that is not "userdoc" is no document of the user's.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kOldDocType), RequestOutcome{data, response, error}, nullptr);
+        if (!reading.answered() || !reading.object) return;
+        const ns::Value* doctype = reading.object->find("doctype");
+        if (!doctype || doctype->isNilOrNull()) return;
+        const bool mine = doctype->isString() && doctype->string() == "userdoc";
         ns::DispatchQueue::main()->async([weak, mine] {
           if (auto me = weak.lock()) me->isMyDocument_ = mine;
         });

@@ -291,40 +291,44 @@ TEST_F(VisitorSearch, AnAnswerThatIsNoJSONIsTheServersFailureAndKeepsTheList) {
       << shown()[0];
 }
 
-// A 200 that is not the search's own lists (no body, "{}", the server's
-// error object, a page) is the server's failure, never "nothing found":
-// told once, the list of the last answer kept, no no-result view.
-TEST_F(VisitorSearch, A200WithoutTheSearchsListsIsToldAndKeepsTheList) {
+// A 200 is read for the search's lists: "{}" found nothing, the no-result
+// view shows and nothing is told; a 200 without a body changes nothing; the
+// server's error object and a page are the server's failure, never "nothing
+// found": told once, the list of the last answer kept.
+TEST_F(VisitorSearch, A200IsReadForItsListsButTheServersErrorOrAPageIsTold) {
   auto search = openSearch();
   ASSERT_TRUE(search);
   const corvane::test::RouteRule route = korp().routeRow("/department", "search");
-  std::string typed = "S";
-  type(search, typed);
   const Names rows = expectedFor("S");
   ASSERT_FALSE(rows.empty());
   for (const auto& body : corvane::test::bodiesOf200()) {
     SCOPED_TRACE(body.stem);
+    search->searchBar()->setText("");
+    type(search, "S");
+    ASSERT_EQ(names(search->tableView()), rows);
     performer->calls.clear();
+    const std::size_t sent = searched().size();
     korp().faultRoute(route, body.fault);
-    // A space more each time: a new text, and still the same rows.
-    typed += " ";
+    // A space more: a new text, and still the same rows.
     type(search, " ");
     korp().clearFaults();
-    EXPECT_EQ(names(search->tableView()), rows);
-    EXPECT_FALSE(noResultShows(search));
-    ASSERT_EQ(shown().size(), 1u) << testing::PrintToString(shown());
+    EXPECT_EQ(searched().size(), sent + 1);
     const bool errorObject = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
                              body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
-    if (!errorObject)
+    const bool nothingFound = body.fault == corvane::test::AnswerFault::EmptyObject;
+    const bool told = !nothingFound && body.fault != corvane::test::AnswerFault::EmptyBody;
+    EXPECT_EQ(names(search->tableView()), nothingFound ? Names{} : rows);
+    EXPECT_EQ(noResultShows(search), nothingFound);
+    ASSERT_EQ(shown().size(), told ? 1u : 0u) << testing::PrintToString(shown());
+    if (told && !errorObject) {
       EXPECT_NE(shown()[0].find(pxdscreen::localized(PXDData::sharedInstance()->answeredFailureText())),
                 std::string::npos)
           << shown()[0];
+    }
     // The notice goes before the next one may show.
     ns::Clock::advance(5);
     settle();
   }
-  EXPECT_EQ(searched().size(), 1 + corvane::test::bodiesOf200().size());
-  EXPECT_EQ(search->searchBar()->text(), typed);
 }
 
 }  // namespace

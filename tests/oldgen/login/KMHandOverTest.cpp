@@ -139,6 +139,18 @@ TEST_F(KMHandOver, TheTokenRoadChecksTheSessionOnTheNamedServerAndSignsIn) {
   EXPECT_EQ(view_->superview(), window_) << "the token road leaves the view";
 }
 
+// The token check reads no body: a 200 without one is the token valid, as
+// any other 200 but the server's error object or a page, and signs in.
+TEST_F(KMHandOver, ATokenAnswered200WithoutABodySignsIn) {
+  korp().on("/auth1", "refreshtoken", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text("", "application/json", 200);
+  });
+  lay("corvaneauth://loginCorvane?" + serverPairs() + "&userid=" + user_.id + "&tokenid=" + token_);
+  tapAndWait(true);
+  EXPECT_EQ(calls("/auth1", "getbythirdparty"), 0u);
+  expectSignedInOnTheHandOversServer();
+}
+
 TEST_F(KMHandOver, FailuresAreToldAndKeepTheStoredServer) {
   struct Case {
     const char* name;

@@ -41,5 +41,24 @@ TEST_F(OldHostileSearchTest, AnAnswerThatIsNoPageOfHitsIsToldAndShowsNoHits) {
   corvane::test::checkSearchAgainstAnswersThatAreNoListing(server(), *store, drive, [this] { return notices(); });
 }
 
+// A search answered 200 without a body is no page of hits either: told by
+// the base text, the list without hits and without the no-result view.
+TEST_F(OldHostileSearchTest, AnAnswerWithoutABodyIsToldAndShowsNoHits) {
+  auto search = searchFrom({"Alice", "Box"});
+  ASSERT_TRUE(search);
+  corvane::test::NewToasts newToasts;
+  newToasts(notices());
+  server().vlsp().on("/search", "search", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text("", "application/json", 200);
+  });
+  search->searchTextField()->setText("quart");
+  search->searchTextFieldChanged(search->searchTextField());
+  idle();
+  EXPECT_EQ(newToasts(notices()),
+            std::vector<std::string>{corvane::test::ListingReads<KMData>::baseToast(*store)});
+  EXPECT_TRUE(search->searchResult().empty());
+  EXPECT_FALSE(corvane::test::showsText(text("抱歉，没有搜索结果哦～")));
+}
+
 }  // namespace
 }  // namespace oldsearchtest

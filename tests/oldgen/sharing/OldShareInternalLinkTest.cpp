@@ -56,17 +56,19 @@ class OldShareInternalLink : public OldInternalLinkScreenTest {
       at = treerecords::node(context, "gns://level" + std::to_string(i), names[i], -1, at);
     return treerecords::node(context, docid, names.back(), size, at);
   }
-  Screen open(const std::shared_ptr<DocRelation>& relation, bool owner = true) {
+  // `mine`: the user's-documents flag its opener gives it.
+  Screen open(const std::shared_ptr<DocRelation>& relation, bool owner = true, bool mine = false) {
     if (stack->viewControllers().size() > 1) stack->popToRootViewControllerAnimated(false);
     auto screen = KMShareInternalLinkController::initWithDocRelation(relation);
     screen->setIsOwner(owner);
+    screen->setIsMyDocument(mine);
     stack->pushViewController_animated(screen, true);
     settle();
     return screen;
   }
   // Opened as an owner of the documents folder and loaded to the end.
-  Screen load() {
-    auto screen = open(recordOf(folder, {"Alice", "Documents"}, -1));
+  Screen load(bool mine = false) {
+    auto screen = open(recordOf(folder, {"Alice", "Documents"}, -1), true, mine);
     ns::RunLoop::main().runUntil([&] { return screen->tableView() != nullptr; });
     // The document type is asked beside the list and may answer after it.
     ns::RunLoop::main().runUntilIdle();
@@ -133,6 +135,53 @@ TEST_F(OldShareInternalLink, TheLoadMergesOwnersAndEntriesOfOneSourceIntoOneRow)
   EXPECT_EQ(screen->templateDic()->get("defaultperm").integerValue(), org().internalLinkTemplate().defaultperm);
   EXPECT_TRUE(screen->isMyDocument());
   EXPECT_FALSE(screen->hud()->superview());
+}
+
+// The document type sets the user's-documents flag only from a 200 that
+// names it, "userdoc" or any other type; whatever else comes leaves the flag
+// the screen was given and tells nothing.
+TEST_F(OldShareInternalLink, OnlyA200NamingTheDocumentTypeSetsTheFlagAndNothingIsTold) {
+  org().setOwners(folder, {{alice, ""}});
+  constexpr const char* kJSON = "application/json";
+  const struct Case {
+    const char* what;
+    int status;
+    const char* type;
+    const char* body;
+    bool given;
+    bool expected;
+  } cases[] = {
+      {"the user's documents", 200, kJSON, R"({"doctype":"userdoc"})", false, true},
+      {"another library's type", 200, kJSON, R"({"doctype":"customdoc"})", true, false},
+      {"a type that is no text", 200, kJSON, R"({"doctype":5})", true, false},
+      {"a null type", 200, kJSON, R"({"doctype":null})", true, true},
+      {"no type", 200, kJSON, "{}", true, true},
+      {"no body", 200, kJSON, "", true, true},
+      {"a page", 200, "text/html", "<!DOCTYPE html><html><body>portal</body></html>", true, true},
+      {"the server's error object", 200, kJSON, R"({"errcode":404006,"errmsg":"gone"})", true, true},
+      {"an error status", 500, kJSON, R"({"errcode":500001,"errmsg":"busy","doctype":"customdoc"})", true, true},
+      {"a type under 201", 201, kJSON, R"({"doctype":"customdoc"})", true, true},
+  };
+  const auto told = [&] {
+    std::size_t n = 0;
+    for (const auto& call : fixture.recorder().recorded())
+      if (call.rfind("alert:", 0) == 0 || call.rfind("notice:", 0) == 0 || call.rfind("box:", 0) == 0) ++n;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture.korp().on("/entrydoc", "getdoctype", [&c](const corvane::test::ServerRequest&,
+                                                       corvane::test::ServerResponse& out) {
+      out.text(c.body, c.type, c.status);
+    });
+    const std::size_t asked = fixture.korp().requestsFor("/entrydoc", "getdoctype").size();
+    const std::size_t toldBefore = told();
+    auto screen = load(c.given);
+    EXPECT_EQ(fixture.korp().requestsFor("/entrydoc", "getdoctype").size(), asked + 1);
+    EXPECT_EQ(screen->isMyDocument(), c.expected);
+    EXPECT_EQ(told(), toldBefore);
+    ASSERT_TRUE(screen->tableView()) << "the load goes on";
+  }
 }
 
 TEST_F(OldShareInternalLink, AFailedTemplateGivesTheFallbackAndAFailedOwnerListStopsTheLoad) {

@@ -132,6 +132,10 @@ class OldVisitorPicking : public OldInternalLinkScreenTest {
     for (const auto& u : org().usersMatching(key)) out.push_back(u.id);
     return out;
   }
+  static bool noResultShows(const std::shared_ptr<KMSearchVisitorController>& search) {
+    auto v = search->noResultView();
+    return v && v->superview() == search->tableView() && !v->isHidden();
+  }
   static std::vector<std::string> ids(const ns::Array& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r["depid"].stringValue());
@@ -235,11 +239,11 @@ TEST_F(OldVisitorPicking, TheSearchDropsALateAnswerSendsNothingForSpacesAndLists
   EXPECT_TRUE(search->resultArray().empty());
 }
 
-// A search answered 200 with an object that is not its lists ("{}", the
-// server's error object) is the server's failure: told once, the last rows
-// kept. A body that is no JSON at all (none, a page, an XML document) is
-// nothing found, as the old table has it: the rows go, nothing told.
-TEST_F(OldVisitorPicking, ASearchAnswered200WithoutItsListsIsToldUnlessTheBodyIsNoJSON) {
+// A search answered 200 is read for its lists: "{}" and a body that is no
+// JSON (a page, an XML document) found nothing, the rows go, nothing told;
+// the server's error object is told once and the last rows stay; a 200
+// without a body changes nothing.
+TEST_F(OldVisitorPicking, ASearchAnswered200IsReadForItsListsButTheServersErrorIsTold) {
   auto root = openTree();
   ASSERT_TRUE(root);
   auto search = openSearch(root);
@@ -261,21 +265,18 @@ TEST_F(OldVisitorPicking, ASearchAnswered200WithoutItsListsIsToldUnlessTheBodyIs
     fixture.korp().faultRoute(route, body.fault);
     type(search, "n");
     fixture.korp().clearFaults();
-    const bool noJSON = body.fault == corvane::test::AnswerFault::EmptyBody ||
-                        body.fault == corvane::test::AnswerFault::HtmlPage ||
-                        body.fault == corvane::test::AnswerFault::XmlError;
+    const bool errorObject = body.fault == corvane::test::AnswerFault::ErrcodeWithOK ||
+                             body.fault == corvane::test::AnswerFault::NoSuchFileWithOK;
+    const bool keeps = errorObject || body.fault == corvane::test::AnswerFault::EmptyBody;
     const std::vector<std::string> after = told();
     ASSERT_GE(after.size(), before.size());
     const std::vector<std::string> now(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end());
-    if (noJSON) {
-      EXPECT_TRUE(search->resultArray().empty());
-      EXPECT_TRUE(now.empty()) << testing::PrintToString(now);
-    } else {
+    if (keeps)
       EXPECT_EQ(ids(search->resultArray()), expectedFor("e"));
-      ASSERT_EQ(now.size(), 1u) << testing::PrintToString(now);
-      if (body.fault == corvane::test::AnswerFault::EmptyObject)
-        EXPECT_NE(now[0].find(text(KMData::kAnsweredFailureText)), std::string::npos) << now[0];
-    }
+    else
+      EXPECT_TRUE(search->resultArray().empty());
+    EXPECT_EQ(now.size(), errorObject ? 1u : 0u) << testing::PrintToString(now);
+    EXPECT_EQ(noResultShows(search), !keeps);
     // The notice goes before the next one may show.
     ns::Clock::advance(5);
     quiet();

@@ -4,6 +4,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 std::string PXDSearchVisitorController::localized(std::string_view key) const { return pxdscreen::localized(key); }
 
@@ -15,5 +16,5 @@ void PXDSearchVisitorController::cancelSearches() {
 
 VisitorSearchCore::Search PXDSearchVisitorController::makeSearch(const std::string& key) {
   auto request = PXDDepartmentSearchRequest::initWithKey(key);
-  return {request, request->sendRequestNativeSync()};
+  return {request, request->sendRequestNativeSync(), &PXDTransferAnswers::table()};
 }
