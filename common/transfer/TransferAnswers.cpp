@@ -342,9 +342,11 @@ std::vector<Row> metadataRows() {
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the permissions saved and close "
                                 "the screen: the check tells it"}},
       // Any 200 is the switches' answer; a key it does not name is off.
+      // Only a 200 is: a 201 reads as any other failed status.
       {kShareSwitches, answersAtAll, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would read as the switch off and tell the person sharing is not "
-                     "allowed: the check tells the error"}},
+                     "allowed: the check tells the error"},
+       false, true},
       {kLinkDetail, hasBody, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would open the external link's screen as the link's details: the "
                      "check tells it"}},

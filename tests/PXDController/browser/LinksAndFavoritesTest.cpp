@@ -190,22 +190,28 @@ TEST_F(LinksAndFavoritesTest, ASwitchTheServerDoesNotKnowCountsAsOnAndOtherFailu
 
 // The server's error object under 200 is the switch query's refusal, never
 // the switch off: one the server does not know goes on to the link, any
-// other is reported and ends the flow without the refusal's text.
+// other is reported and ends the flow without the refusal's text. Only a
+// 200 is the switch's answer: a switch on under 201 is reported the same.
 TEST_F(LinksAndFavoritesTest, AnErrorObjectUnder200IsTheSwitchQuerysRefusal) {
   struct Case {
-    std::int64_t errcode;
+    const char* name;
+    int status;
+    ns::Dictionary answer;
     bool opens;
-  } cases[] = {{501002, true}, {403001, false}};
+  } cases[] = {
+      {"a method the server does not know", 200, {{"errcode", 501002}, {"errmsg", "refused here"}}, true},
+      {"a refusal", 200, {{"errcode", 403001}, {"errmsg", "refused here"}}, false},
+      {"the switch on under 201", 201, {{"enable_user_doc_out_link_share", 1}}, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.errcode);
+    SCOPED_TRACE(c.name);
     targets.calls.clear();
     performer->calls.clear();
     server().vlsp().clearRequests();
-    server().korp().answerJSON("/perm1", "getsharedocconfig",
-                               ns::Value(ns::Dictionary{{"errcode", c.errcode}, {"errmsg", "refused here"}}));
+    server().korp().answerJSON("/perm1", "getsharedocconfig", ns::Value(c.answer), c.status);
     store->setEnable_user_doc_out_link_share(true);
     auto documents = openDocuments();
-    link(documents, "readme.txt", [&] { return c.opens ? opened() != nullptr : !reports().empty(); });
+    link(documents, "readme.txt", [&] { return opened() != nullptr || !reports().empty(); });
     EXPECT_EQ(opened() != nullptr, c.opens);
     EXPECT_EQ(reports().empty(), c.opens) << testing::PrintToString(reports());
     EXPECT_EQ(detailCalls() != 0u, c.opens);

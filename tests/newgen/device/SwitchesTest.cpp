@@ -134,6 +134,13 @@ TEST_F(SwitchesTest, ShareLinkSwitchesFollowTheServersAnswer) {
        all, none},
       {"an empty object closes every kind",
        [](auto& k) { k.answerJSON("/perm1", "getsharedocconfig", ns::Value(ns::Dictionary{})); }, all, none},
+      // Only a 200 is the server's word: an object under 201 is not.
+      {"an object under 201 allows every kind",
+       [](auto& k) {
+         k.answerJSON("/perm1", "getsharedocconfig", ns::Value(ns::Dictionary{{"enable_user_doc_inner_link_share", 1}}),
+                      201);
+       },
+       none, all},
       // The server's error object under 200 is no word on the switches.
       {"an error object under 200 allows every kind",
        [](auto& k) {

@@ -200,6 +200,14 @@ TEST_F(OldSwitches, TheShareLinkSwitchesFollowTheAnswerAndOpenWithoutOne) {
        {true, true, true, true}},
       {"offline", [](corvane::test::TestServer&, KMData& store) { store.setSIsAvailableNetwork(false); }, false,
        {true, true, true, true}},
+      // Only a 200 is the server's word: an object under 201 opens all four.
+      {"an object under 201",
+       [](corvane::test::TestServer& korp, KMData&) {
+         korp.answerJSON("/perm1", "getsharedocconfig",
+                         ns::Value(ns::Dictionary{{"enable_user_doc_inner_link_share", true}}), 201);
+       },
+       false,
+       {true, true, true, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,8 +218,8 @@ TEST_F(OldSwitches, TheShareLinkSwitchesFollowTheAnswerAndOpenWithoutOne) {
     settle();
     EXPECT_EQ(shareSwitches(), c.expected);
   }
-  // Four went out; the offline one answered at once.
-  EXPECT_EQ(korp().requestsFor("/perm1", "getsharedocconfig").size(), 4u);
+  // Five went out; the offline one answered at once.
+  EXPECT_EQ(korp().requestsFor("/perm1", "getsharedocconfig").size(), 5u);
 }
 
 TEST_F(OldSwitches, TheConfigurationSetsTheSwitchesOnceUntilTheFlagIsCleared) {

@@ -206,16 +206,22 @@ TEST_F(OldLinkEntriesTest, TheExternalLinkSwitchOffNamesTheLibraryAndSendsNoLink
 
 // The server's error object under 200 is the switch query's refusal, never
 // the switch off: one the server does not know goes on to the link details,
-// any other ends the flow without the refusal's text.
+// any other ends the flow without the refusal's text. Only a 200 is the
+// switch's answer: the switch off under 201 ends the flow the same.
 TEST_F(OldLinkEntriesTest, AnErrorObjectUnder200IsTheSwitchQuerysRefusal) {
   struct Case {
-    std::int64_t errcode;
+    const char* name;
+    int status;
+    ns::Dictionary answer;
     bool goesOn;
-  } cases[] = {{501002, true}, {403001, false}};
+  } cases[] = {
+      {"a method the server does not know", 200, {{"errcode", 501002}, {"errmsg", "refused here"}}, true},
+      {"a refusal", 200, {{"errcode", 403001}, {"errmsg", "refused here"}}, false},
+      {"the switch off under 201", 201, {{"enable_user_doc_out_link_share", 0}}, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.errcode);
-    server().korp().answerJSON("/perm1", "getsharedocconfig",
-                               ns::Value(ns::Dictionary{{"errcode", c.errcode}, {"errmsg", "refused here"}}));
+    SCOPED_TRACE(c.name);
+    server().korp().answerJSON("/perm1", "getsharedocconfig", ns::Value(c.answer), c.status);
     store->setEnable_user_doc_out_link_share(true);
     auto screen = openDocuments();
     server().vlsp().clearRequests();
