@@ -347,9 +347,11 @@ std::vector<Row> metadataRows() {
        {kErrcode200, "the server's error object would read as the switch off and tell the person sharing is not "
                      "allowed: the check tells the error"},
        false, true},
+      // Only a 200 brings the link's details; a 201 goes to the check.
       {kLinkDetail, hasBody, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would open the external link's screen as the link's details: the "
-                     "check tells it"}},
+                     "check tells it"},
+       false, true},
       // Any 200 makes the copy and adds the favourite; the body is not read.
       {kCopy, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "

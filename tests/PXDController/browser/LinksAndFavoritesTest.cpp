@@ -245,15 +245,29 @@ TEST_F(LinksAndFavoritesTest, ATemplateTheServerDoesNotKnowGivesTheDefaultOne) {
 }
 
 // The server's error object under 200 is the link detail's refusal, told,
-// never the link's details on the external link's screen.
+// never the link's details on the external link's screen; only a 200 is
+// the details, so an object under 201 is told the same.
 TEST_F(LinksAndFavoritesTest, ALinkDetailAnsweredWithTheServersErrorIsToldAndOpensNothing) {
-  server().vlsp().answerJSON("/link", "getdetail",
-                             ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "the file is gone"}}));
-  link(openDocuments(), "readme.txt", [this] { return !reports().empty(); });
-  EXPECT_FALSE(reports().empty());
-  EXPECT_EQ(korpCalls("/perm1", "getexternallinktemplate"), 0u);
-  EXPECT_FALSE(opened());
-  EXPECT_TRUE(coverGoesAfterASecond());
+  const struct {
+    const char* name;
+    int status;
+    ns::Dictionary answer;
+  } cases[] = {
+      {"the server's error object", 200, {{"errcode", 404006}, {"errmsg", "the file is gone"}}},
+      {"the details under 201", 201, {{"link", "abc"}, {"perm", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    targets.calls.clear();
+    performer->calls.clear();
+    server().korp().clearRequests();
+    server().vlsp().answerJSON("/link", "getdetail", ns::Value(c.answer), c.status);
+    link(openDocuments(), "readme.txt", [this] { return !reports().empty() || opened(); });
+    EXPECT_FALSE(reports().empty());
+    EXPECT_EQ(korpCalls("/perm1", "getexternallinktemplate"), 0u);
+    EXPECT_FALSE(opened());
+    EXPECT_TRUE(coverGoesAfterASecond());
+  }
 }
 
 TEST_F(LinksAndFavoritesTest, ALinkDetailWithoutABodyIsAnErrorAndOpensNothing) {

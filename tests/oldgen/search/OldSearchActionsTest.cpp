@@ -339,6 +339,12 @@ TEST_F(OldSearchActionsTest, TheExternalLinkNeedsADetailAndFallsBackToTheDefault
                            ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}));
        },
        false, nullptr},
+      // Only a 200 brings the details: a body under 201 is the map's too.
+      {"the details under 201",
+       [](corvane::test::TestCorvane& s) {
+         s.vlsp().failWith("/link", "getdetail", 201, ns::Value(ns::Dictionary{{"link", "abc"}}));
+       },
+       false, nullptr},
       {"a server without the template",
        [](corvane::test::TestCorvane& s) {
          s.korp().failWith("/perm1", "getexternallinktemplate", 501,

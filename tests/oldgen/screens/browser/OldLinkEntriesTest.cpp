@@ -237,25 +237,28 @@ TEST_F(OldLinkEntriesTest, AnErrorObjectUnder200IsTheSwitchQuerysRefusal) {
 
 // The link's details are any body; a 200 without one is the screen's own
 // alert, and the server's error object under 200 is no details: its map
-// tells it and no share screen opens.
+// tells it and no share screen opens. Only a 200 brings the details: a body
+// under 201 is the map's too.
 TEST_F(OldLinkEntriesTest, TheLinkDetailsOpenTheShareScreenOnlyWithTheirBody) {
   struct Case {
     const char* name;
     std::optional<ns::Value> answer;  // none: no body
     bool opens;
     const char* alert;  // the screen's own; nullptr: the map tells it
+    int status = 200;
   } cases[] = {
       {"a body", ns::Value(ns::Dictionary{{"link", "abc"}}), true, nullptr},
       {"no body", std::nullopt, false, "获取外链出错"},
       {"the server's error object", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "gone"}}), false,
        nullptr},
+      {"a body under 201", ns::Value(ns::Dictionary{{"link", "abc"}}), false, nullptr, 201},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.answer)
-      server().vlsp().failWith("/link", "getdetail", 200, *c.answer);
+      server().vlsp().failWith("/link", "getdetail", c.status, *c.answer);
     else
-      server().vlsp().failWith("/link", "getdetail", 200);
+      server().vlsp().failWith("/link", "getdetail", c.status);
     auto screen = openDocuments();
     performer->calls.clear();
     panelItem(screen, "readme.txt", kExternalLinkItem);
