@@ -57,7 +57,7 @@ std::optional<ns::Dictionary> lockStateUnder200(const TransferAnswers::Row& row,
 }  // namespace
 
 FolderLockReading readLockHolder(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
-  if (outcome.statusCode() == 200) return {lockStateUnder200(row, outcome), false, {}};
+  if (TransferAnswers::isSuccessStatusOf(row, outcome.statusCode())) return {lockStateUnder200(row, outcome), false, {}};
   return {std::nullopt, true, outcome};
 }
 

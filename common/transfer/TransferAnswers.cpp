@@ -294,8 +294,9 @@ std::vector<Row> metadataRows() {
       {kLockAttempt, isServersObject, 0, 1, road, handedOn},
       {kLockInfo, isServersObject, 0, 1, road, handedOn},
       // The entry actions ask the holder and keep the server's words when
-      // the answer names none: nothing told for it.
-      {kLockHolder, isServersObject, 0, 1, road, handedOn},
+      // the answer names none: nothing told for it. Only a 200 names the
+      // holder; a 201 goes to the check.
+      {kLockHolder, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // A move or delete waits on the folder's: any answer without a lock
       // state is told (MetadataCalls::readFolderLock).
       {kFolderLockInfo, namesLockState, 0, 1, road, told, true,

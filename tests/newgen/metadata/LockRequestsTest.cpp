@@ -211,6 +211,12 @@ TEST_F(LockRequests, TheLockHolderNamesWhoLockedTheFile) {
     korp().clearFaults();
   }
   EXPECT_TRUE(boxes_->calls.empty());
+
+  // Only a 200 names the holder: a state under 201 is none.
+  korp().failWith("/autolock", "getlockinfo", 201,
+                  ns::Value(ns::Dictionary{{"islocked", true}, {"lockername", "bob"}}));
+  EXPECT_FALSE(PXDGetFileLockerRequest::initWithGNS(file_)->sendRequestNativeSyncResult());
+  korp().clearFaults();
 }
 
 // The rename, copy and delete requests wait for the lock holder inside their

@@ -68,6 +68,10 @@ TEST_F(OldMetadataAnswers, TheLockHolderIsNamedAndEveryFailureGivesNothing) {
   answerKorp("/autolock", "getlockinfo", 200, "<html>ok</html>");
   EXPECT_FALSE(KMGetFileLockerRequest::initWithGNS(notes)->sendRequestNativeSyncResult());
   EXPECT_TRUE(shown().empty());
+
+  // Only a 200 names the holder: a state under 201 names nobody.
+  answerKorp("/autolock", "getlockinfo", 201, R"({"islocked":true,"lockername":"Bob"})");
+  EXPECT_FALSE(KMGetFileLockerRequest::initWithGNS(notes)->sendRequestNativeSyncResult());
 }
 
 // The rename, copy and delete checks ask for the holder from inside their
