@@ -314,9 +314,11 @@ std::vector<Row> metadataRows() {
       // The watermark screens read an error object themselves; without an
       // object they stop, nothing told.
       {kWatermarkSettings, isServersObject, 0, 1, road, handedOn},
-      // An empty 200 is the server's own answer of a save.
+      // An empty 200 is the server's own answer of a save; only a 200 saves,
+      // a 201 goes to the check.
       {kWatermarkSave, answersAtAll, 0, 1, road, handedOn, false,
-       {kNotJSON, "a page in place of the server's answer would count as the watermark saved: the check tells it"}},
+       {kNotJSON, "a page in place of the server's answer would count as the watermark saved: the check tells it"},
+       false, true},
       {kWatermarkSwitch, isServersObject, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would read as the switch off and tell the person the watermark is "
                      "not enabled: the check tells the error"}},

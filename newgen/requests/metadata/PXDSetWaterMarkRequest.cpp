@@ -58,14 +58,15 @@ void PXDSetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion com
                                                  ns::ErrorPtr error) {
         std::optional<ns::Value> result;
         const PXDRequestOutcome outcome{data, response, error};
-        // Only a 200 is read; any other status is the check's.
-        if (!outcome.isSuccess()) {
+        const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSave);
+        // Only the row's success status is read; any other is the check's.
+        if (error || !TransferAnswers::isSuccessStatusOf(row, outcome.statusCode())) {
           self->checkDataException_withResponse_withError(data, response, error);
           if (completion) completion(std::nullopt);
           return;
         }
         const TransferAnswers::Reading reading = TransferAnswers::read(
-            PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSave), outcome,
+            row, outcome,
             [&self](const RequestOutcome& failed) {
               self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
             });

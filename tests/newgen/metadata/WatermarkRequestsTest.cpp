@@ -178,6 +178,8 @@ TEST_F(WatermarkRequests, ASavedSettingIsTheServersAndTheCallerIsToldSo) {
       {"Missing", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", kServerText}}), 404, std::nullopt,
        {alert("该文件或目录不存在")}},
       {"AStatusWithoutErrcode", ns::Value(ns::Dictionary{}), 502, std::nullopt, {box("无法连接服务器")}},
+      // Only a 200 saves: an answer under 201 is told as another status is.
+      {"AnObjectUnder201", ns::Value(ns::Dictionary{}), 201, std::nullopt, {box("无法连接服务器")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
