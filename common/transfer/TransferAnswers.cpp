@@ -356,9 +356,11 @@ std::vector<Row> metadataRows() {
                      "check tells it"},
        false, true},
       // Any 200 makes the copy and adds the favourite; the body is not read.
+      // Only a 200 makes the copy: a 201 goes to the check.
       {kCopy, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would count as the copy made: the check tells "
-                                "it"}},
+                                "it"},
+       false, true},
       {kFavouriteAdd, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200, "a page or the server's error object would show the favourite added: the check tells "
                                 "it"}},

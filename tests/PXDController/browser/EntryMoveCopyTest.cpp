@@ -152,20 +152,27 @@ TEST_F(EntryMoveCopyTest, ARefusedCreateRightStopsACopiedSelectionAndItsOkTakesT
 
 // Any 200 makes the copy: one without a body or with "{}" ends the run as
 // done, nothing told. The server's error object or a page in its place is
-// the copy's failure: its check tells it.
+// the copy's failure: its check tells it. Only a 200 makes the copy: "{}"
+// under 201 is told as well.
 TEST_F(EntryMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   const std::string photos = docid("Alice/Photos");
-  for (const auto& body : corvane::test::bodiesOf200()) {
-    SCOPED_TRACE(body.stem);
-    const bool done = body.fault == AnswerFault::EmptyBody || body.fault == AnswerFault::EmptyObject;
+  std::vector<std::pair<std::string, std::optional<AnswerFault>>> answers;
+  for (const auto& body : corvane::test::bodiesOf200()) answers.emplace_back(body.stem, body.fault);
+  answers.emplace_back("an empty object under 201", std::nullopt);
+  for (const auto& [stem, fault] : answers) {
+    SCOPED_TRACE(stem);
+    const bool done = fault == AnswerFault::EmptyBody || fault == AnswerFault::EmptyObject;
     auto screen = openDocuments();
     choose(screen, {"readme.txt"});
     screen->copyButtonItemTapped();
     ASSERT_TRUE(chooserOf(screen));
     chosen(screen, "Photos");
-    server().vlsp().faultRoute(route, body.fault);
+    if (fault)
+      server().vlsp().faultRoute(route, *fault);
+    else
+      server().vlsp().failWith("/dir", "copy", 201, ns::Value(ns::Dictionary{}));
     const std::size_t toldBefore = notices().size();
     server().vlsp().clearRequests();
     // The run may end before the call returns, so that its marks are gone

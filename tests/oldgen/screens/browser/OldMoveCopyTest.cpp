@@ -112,18 +112,25 @@ TEST_F(OldMoveCopyTest, ALockedFolderAsksBeforeTheChooserAndCancelLeavesTheOpera
 
 // Any 200 makes the copy: one without a body or with "{}" ends the copy as
 // done, nothing told. The server's error object or a page in its place is
-// the copy's failure: told.
+// the copy's failure: told. Only a 200 makes the copy: "{}" under 201 is
+// told as well.
 TEST_F(OldMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
   const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   auto screen = openDocuments();
-  for (const auto& body : corvane::test::bodiesOf200()) {
-    SCOPED_TRACE(body.stem);
-    const bool done = body.fault == AnswerFault::EmptyBody || body.fault == AnswerFault::EmptyObject;
+  std::vector<std::pair<std::string, std::optional<AnswerFault>>> answers;
+  for (const auto& body : corvane::test::bodiesOf200()) answers.emplace_back(body.stem, body.fault);
+  answers.emplace_back("an empty object under 201", std::nullopt);
+  for (const auto& [stem, fault] : answers) {
+    SCOPED_TRACE(stem);
+    const bool done = fault == AnswerFault::EmptyBody || fault == AnswerFault::EmptyObject;
     const std::size_t toldBefore = notices().size();
     const std::size_t sentBefore = server().vlsp().requestsFor("/dir", "copy").size();
     panelItem(screen, "readme.txt", kCopyItem);
-    server().vlsp().faultRoute(route, body.fault);
+    if (fault)
+      server().vlsp().faultRoute(route, *fault);
+    else
+      server().vlsp().failWith("/dir", "copy", 201, ns::Value(ns::Dictionary{}));
     chosen([&](const std::string& id) { screen->copyFileToDelegate(id); }, archive, "photos.2020");
     waitUntil([&] {
       const bool answered = server().vlsp().requestsFor("/dir", "copy").size() > sentBefore;
