@@ -191,8 +191,11 @@ std::vector<Row> accountRows() {
   constexpr std::string_view noToken =
       "an answer without \"tokenid\" would open a session without a token: it opens none";
   return {
-      {kSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}},
-      {kTicketSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}},
+      // Only a 200 opens a session: a session under another status is the
+      // check's, its body handed back as the refusal's.
+      {kSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}, false, true},
+      {kTicketSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}, false,
+       true},
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kNotJSON | kErrcode200, "a page (where the generation takes it for the server's failure) or the server's "
                                 "error object would count as the token refreshed: the check tells it"}},
