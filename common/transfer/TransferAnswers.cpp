@@ -196,9 +196,12 @@ std::vector<Row> accountRows() {
       {kSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}, false, true},
       {kTicketSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}, false,
        true},
+      // Only a 200 is the token refreshed (a handed-over token valid); any
+      // other status goes to the check.
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kNotJSON | kErrcode200, "a page (where the generation takes it for the server's failure) or the server's "
-                                "error object would count as the token refreshed: the check tells it"}},
+                                "error object would count as the token refreshed: the check tells it"},
+       false, true},
       // Every caller takes only a 200 for the configuration; a 201 goes to
       // the check.
       {kServerConfig, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
