@@ -219,10 +219,12 @@ std::vector<Row> accountRows() {
       // A 200 with no picture to show shows none and tells nothing.
       {kImageCode, isObject, 0, 1, Road::Account, handedOn},
       // Any 200 sends the code: an answer that is no JSON leaves no
-      // destination, and the code screen shows all the same.
+      // destination, and the code screen shows all the same. Any other
+      // status, 201 too, is the check's.
       {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn, false,
        {kNotJSON, "a page in place of the server's answer would open the code screen for a code never sent: the "
-                  "check tells the server's failure"}},
+                  "check tells the server's failure"},
+       false, true},
       // The person waits on the change: a 200 without a body is told (the
       // new generation's table shows nothing for it).
       {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true,
