@@ -226,10 +226,12 @@ std::vector<Row> accountRows() {
                   "check tells the server's failure"},
        false, true},
       // The person waits on the change: a 200 without a body is told (the
-      // new generation's table shows nothing for it).
+      // new generation's table shows nothing for it). Only a 200 is the
+      // password changed.
       {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true,
        {kNotJSON | kErrcode200, "a page or the server's error object would tell the password changed and close the "
-                                "screen: the check tells it"}},
+                                "screen: the check tells it"},
+       false, true},
       // A 200 that is no result gives none and tells nothing; the dialog
       // stays for another try.
       {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
