@@ -243,9 +243,11 @@ std::vector<Row> accountRows() {
       {kQuota, namesQuotas, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "an answer without \"quotainfos\" would show the quota as 0 used of 0: the screen's check tells it"}},
+      // Only a 200 is the branding; any other status goes to the check.
       {kBranding, isObject, 0, 1, Road::Account, handedOn, false,
        {kNotJSON, "a page in place of the branding would finish the sign-in without the terms the server may ask "
-                  "for: the check tells the server's failure"}},
+                  "for: the check tells the server's failure"},
+       false, true},
       // Only its status and a body matter: the revocation follows it (the new
       // generation's table takes a 200 without one too).
       {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn},
