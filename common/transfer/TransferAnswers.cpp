@@ -248,9 +248,9 @@ std::vector<Row> accountRows() {
        {kNotJSON, "a page in place of the branding would finish the sign-in without the terms the server may ask "
                   "for: the check tells the server's failure"},
        false, true},
-      // Only its status and a body matter: the revocation follows it (the new
-      // generation's table takes a 200 without one too).
-      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn},
+      // Only its status and a body matter: the revocation follows a 200 with
+      // one (the new generation's table takes a 200 without one too).
+      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn, false, {}, false, true},
       {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
       {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},
       {kTeamQuery, isObject, 0, 1, Road::Account, handedOn},
