@@ -191,11 +191,17 @@ std::vector<Row> accountRows() {
   constexpr std::string_view noToken =
       "an answer without \"tokenid\" would open a session without a token: it opens none";
   return {
-      {kSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}},
-      {kTicketSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}},
+      // Only a 200 opens a session: a session under another status is the
+      // check's, its body handed back as the refusal's.
+      {kSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}, false, true},
+      {kTicketSignIn, namesSession, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {kEmptyObject, noToken}, false,
+       true},
+      // Only a 200 is the token refreshed (a handed-over token valid); any
+      // other status goes to the check.
       {kTokenRefresh, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kNotJSON | kErrcode200, "a page (where the generation takes it for the server's failure) or the server's "
-                                "error object would count as the token refreshed: the check tells it"}},
+                                "error object would count as the token refreshed: the check tells it"},
+       false, true},
       // Every caller takes only a 200 for the configuration; a 201 goes to
       // the check.
       {kServerConfig, isObject, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
@@ -213,15 +219,19 @@ std::vector<Row> accountRows() {
       // A 200 with no picture to show shows none and tells nothing.
       {kImageCode, isObject, 0, 1, Road::Account, handedOn},
       // Any 200 sends the code: an answer that is no JSON leaves no
-      // destination, and the code screen shows all the same.
+      // destination, and the code screen shows all the same. Any other
+      // status, 201 too, is the check's.
       {kSignInCode, answersAtAll, 0, 1, Road::Account, handedOn, false,
        {kNotJSON, "a page in place of the server's answer would open the code screen for a code never sent: the "
-                  "check tells the server's failure"}},
+                  "check tells the server's failure"},
+       false, true},
       // The person waits on the change: a 200 without a body is told (the
-      // new generation's table shows nothing for it).
+      // new generation's table shows nothing for it). Only a 200 is the
+      // password changed.
       {kPasswordChange, hasBody, 0, 1, Road::Account, ErrcodeUnder200::Told, true,
        {kNotJSON | kErrcode200, "a page or the server's error object would tell the password changed and close the "
-                                "screen: the check tells it"}},
+                                "screen: the check tells it"},
+       false, true},
       // A 200 that is no result gives none and tells nothing; the dialog
       // stays for another try.
       {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
@@ -233,12 +243,14 @@ std::vector<Row> accountRows() {
       {kQuota, namesQuotas, 0, 1, Road::Account, ErrcodeUnder200::Told, false,
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "an answer without \"quotainfos\" would show the quota as 0 used of 0: the screen's check tells it"}},
+      // Only a 200 is the branding; any other status goes to the check.
       {kBranding, isObject, 0, 1, Road::Account, handedOn, false,
        {kNotJSON, "a page in place of the branding would finish the sign-in without the terms the server may ask "
-                  "for: the check tells the server's failure"}},
-      // Only its status and a body matter: the revocation follows it (the new
-      // generation's table takes a 200 without one too).
-      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn},
+                  "for: the check tells the server's failure"},
+       false, true},
+      // Only its status and a body matter: the revocation follows a 200 with
+      // one (the new generation's table takes a 200 without one too).
+      {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn, false, {}, false, true},
       {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
       {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},
       {kTeamQuery, isObject, 0, 1, Road::Account, handedOn},

@@ -12,9 +12,6 @@ std::vector<TransferAnswers::Row> rows() {
     if (row.request == TransferAnswers::kEraseAcknowledgement) row.proves = TransferAnswers::answersAtAll;
     // A password change answered 200 without a body shows nothing.
     if (row.request == TransferAnswers::kPasswordChange) row.tellsUnproven = false;
-    // Only a 200 is a sign-in's answer: a session under another status is
-    // the check's, its body handed back as the refusal's.
-    if (row.request == TransferAnswers::kSignIn) row.only200 = true;
   }
   return all;
 }

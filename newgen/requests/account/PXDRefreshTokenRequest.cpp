@@ -176,13 +176,15 @@ void PXDRefreshTokenRequest::runHandOverCheck(const ns::URLRequest& request,
         PXDRequestOutcome outcome{data, response, error};
         const bool refreshed = isRefreshed(outcome);
         if (!refreshed) self->checkDataException_withResponse_withError(data, response, error);
-        if (completion) completion(refreshed && outcome.data.has_value());
+        // A 200 without a body at all is no proof of the token: the attempt
+        // ends, nothing told.
+        if (completion) completion(refreshed && TransferAnswers::hasBody(outcome));
       });
 }
 
 bool PXDRefreshTokenRequest::isRefreshed(const PXDRequestOutcome& outcome) {
-  return outcome.isSuccess() && TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kTokenRefresh,
-                                                       outcome) == TransferAnswers::Verdict::Success;
+  return TransferAnswers::judge(PXDTransferAnswers::table(), TransferAnswers::kTokenRefresh, outcome) ==
+         TransferAnswers::Verdict::Success;
 }
 
 void PXDRefreshTokenRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

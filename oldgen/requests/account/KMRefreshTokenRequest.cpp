@@ -58,8 +58,8 @@ ns::URLRequest KMRefreshTokenRequest::getMutableURLRequtestUserID_tokenID_ip_por
 }
 
 bool KMRefreshTokenRequest::isRefreshed(const RequestOutcome& outcome) {
-  return outcome.isSuccess() && TransferAnswers::judge(KMTransferAnswers::table(), TransferAnswers::kTokenRefresh,
-                                                       outcome) == TransferAnswers::Verdict::Success;
+  return TransferAnswers::judge(KMTransferAnswers::table(), TransferAnswers::kTokenRefresh, outcome) ==
+         TransferAnswers::Verdict::Success;
 }
 
 void KMRefreshTokenRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -257,18 +257,41 @@ class SubmitWithoutAnswerTest : public changepasswordtest::ChangePasswordScreenT
 };
 
 // A 200 without a body is no answer of a change: never told as done, and
-// nothing else shown; the screen stays.
+// nothing else shown; the screen stays. A body under another status than 200
+// is no change either: the check has it.
 TEST_F(SubmitWithoutAnswerTest, AChangeAnswered200WithoutABodyShowsNothingAndTheScreenStays) {
-  korp().on("/auth1", "modifypassword",
-            [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.status = 200; });
-  const std::size_t idle = ns::ActivityToken::liveCount();
-  tapSubmit();
-  ns::RunLoop::main().runUntil([this] { return requestsOf("modifypassword") == 1; });
-  // No transfer is left in flight once the answer is back.
-  ns::RunLoop::main().runUntil([idle] { return ns::ActivityToken::liveCount() <= idle; });
-  expectNothingMoreThanTheMapping();
-  EXPECT_TRUE(shown().notices.empty()) << testing::PrintToString(shown().notices);
-  EXPECT_FALSE(shows("密码修改成功！"));
+  const struct {
+    const char* name;
+    long status;
+    std::string body;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {"200 without a body", 200, "", {}},
+      {"a body under 201", 201, "{}", {"无法连接服务器|哭脸"}},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearShown();
+    const long status = c.status;
+    const std::string body = c.body;
+    korp().on("/auth1", "modifypassword",
+              [status, body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                if (body.empty())
+                  out.status = status;
+                else
+                  out.jsonText(body, status);
+              });
+    const std::size_t idle = ns::ActivityToken::liveCount();
+    tapSubmit();
+    ++sent;
+    ns::RunLoop::main().runUntil([this, sent] { return requestsOf("modifypassword") == sent; });
+    // No transfer is left in flight once the answer is back.
+    ns::RunLoop::main().runUntil([idle] { return ns::ActivityToken::liveCount() <= idle; });
+    expectNothingMoreThanTheMapping();
+    EXPECT_EQ(shown().notices, c.notices);
+    EXPECT_FALSE(shows("密码修改成功！"));
+  }
 }
 
 TEST_F(SubmitWithoutAnswerTest, WhileTheServerIsUnreachableOnlyTheMappingRuns) {

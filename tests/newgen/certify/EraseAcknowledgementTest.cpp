@@ -60,11 +60,14 @@ TEST_F(EraseAcknowledgement, EveryTwoHundredIsFollowedByTheRevocation) {
   struct Case {
     const char* name;
     std::function<void(corvane::test::ServerResponse&)> answer;
+    bool revokes = true;
   };
   const Case cases[] = {
       {"200 without a body", [](auto& out) { out.text(""); }},
       {"200 with a page", [](auto& out) { out.portalPage(200); }},
       {"200 with an error object", [](auto& out) { out.jsonText(R"({"errcode":404006,"errmsg":"gone"})"); }},
+      // Only a 200 lets the revocation follow; the session ends all the same.
+      {"201 with a body", [](auto& out) { out.jsonText("{}", 201); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,9 +81,11 @@ TEST_F(EraseAcknowledgement, EveryTwoHundredIsFollowedByTheRevocation) {
     ns::RunLoop::main().drain();
     ns::Clock::advance(0.65);
     waitFor([&] { return !store().sFlagIsLogin(); });
-    waitFor([&] { return !korp().requestsFor("/auth1", "revoketoken").empty() && !org().userForToken(session); });
+    ns::RunLoop::main().drain();
+    if (c.revokes)
+      waitFor([&] { return !korp().requestsFor("/auth1", "revoketoken").empty() && !org().userForToken(session); });
     EXPECT_EQ(korp().requestsFor("/device", "onerasesuc").size(), 1u);
-    EXPECT_EQ(korp().requestsFor("/auth1", "revoketoken").size(), 1u);
+    EXPECT_EQ(korp().requestsFor("/auth1", "revoketoken").size(), c.revokes ? 1u : 0u);
   }
 }
 

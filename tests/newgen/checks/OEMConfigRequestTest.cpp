@@ -124,6 +124,13 @@ TEST_F(OEMConfigRequestTest, TheAnswerSaysWhetherTheAgreementPopsUp) {
   EXPECT_EQ(send().step, Agreement::Step::Show);
   ns::RunLoop::main().drain();
   EXPECT_TRUE(performer_->calls.empty());
+
+  // Only a 200 is the branding: the same under 201 goes to the check, and
+  // the sign-in stops there.
+  answer(ns::Dictionary{{"autoPopUserAgreement", true}, {"agreementText", "t"}}, 201);
+  EXPECT_EQ(send().step, Agreement::Step::Stop);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(performer_->calls, Lines{"notice:无法连接服务器|哭脸"});
 }
 
 TEST_F(OEMConfigRequestTest, AServerWithoutTheMethodSkipsTheAgreementSilently) {

@@ -135,6 +135,11 @@ TEST_F(RefreshTokenTest, HandOverCheckIsValidOnlyForAnAnswerWithoutErrcode) {
        },
        false, false, {"InvalidDevice(nil)", "alert:提示|账户已被禁用，请联系管理员|好"}, {}},
       {"marked unreachable", [] {}, true, false, {}, {"无法连接服务器|哭脸"}},
+      // Only a 200 is the token valid, and only one that brings a body.
+      {"refreshed under 201",
+       [this] { korp().answerJSON("/auth1", "refreshtoken", ns::Value(ns::Dictionary{}), 201); }, false, false,
+       {}, {"无法连接服务器|哭脸"}},
+      {"200 without a body", [this] { korp().failWith("/auth1", "refreshtoken", 200); }, false, false, {}, {"无法连接服务器|哭脸"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

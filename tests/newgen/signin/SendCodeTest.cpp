@@ -123,22 +123,40 @@ TEST_F(SendCodeTest, AnAnswerWithoutABodyIsYesChangesNothingAndTellsNothing) {
   EXPECT_EQ(notices(), std::vector<std::string>{});
 }
 
-// A page in place of the server's answer is no code sent: the server's
-// failure is told and no code screen opens (the sign-in's own page, read by
+// A page in place of the server's answer is no code sent, and so is a
+// destination under another status than 200: the server's failure is told,
+// nothing is kept and no code screen opens (the sign-in's own page, read by
 // another row of the same class, tells nothing: SignInRequestTest).
 TEST_F(SendCodeTest, APageIsNoCodeSentAndIsTold) {
-  store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}});
-  korp().failWith("/auth1", "sendauthvcode", 200, ns::Value("<!DOCTYPE html><html><body>portal</body></html>"),
-                  "text/html");
-  auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
-  auto delegate = std::make_shared<RecordingLoginDelegate>();
-  request->setLoginDelegate(delegate);
-  EXPECT_FALSE(request->sendRequestSendAuthVcodeWithSms_OrEmail(false, false));
-  ns::RunLoop::main().drain();
-  EXPECT_EQ(delegate->codePage.load(), 0);
-  ASSERT_TRUE(store().authvcodeDic());
-  EXPECT_EQ((*store().authvcodeDic())["authway"].stringValue(), "alice@corvane.test");
-  EXPECT_EQ(notices(), std::vector<std::string>{std::string(ErrorTables::kSignInFailedText) + "|哭脸"});
+  const struct {
+    const char* name;
+    long status;
+    ns::Value body;
+    const char* type;
+    std::string told;
+  } cases[] = {
+      {"a page", 200, ns::Value("<!DOCTYPE html><html><body>portal</body></html>"), "text/html",
+       std::string(ErrorTables::kSignInFailedText) + "|哭脸"},
+      {"a destination under 201", 201, ns::Value(ns::Dictionary{{"authway", "138****0000"}, {"sendinterval", 60}}),
+       "application/json", "无法连接服务器|哭脸"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = notices().size();
+    store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}});
+    korp().failWith("/auth1", "sendauthvcode", c.status, c.body, c.type);
+    auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
+    auto delegate = std::make_shared<RecordingLoginDelegate>();
+    request->setLoginDelegate(delegate);
+    EXPECT_FALSE(request->sendRequestSendAuthVcodeWithSms_OrEmail(false, false));
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(delegate->codePage.load(), 0);
+    ASSERT_TRUE(store().authvcodeDic());
+    EXPECT_EQ((*store().authvcodeDic())["authway"].stringValue(), "alice@corvane.test");
+    const std::vector<std::string> all = notices();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              std::vector<std::string>{c.told});
+  }
 }
 
 }  // namespace

@@ -345,19 +345,37 @@ TEST_F(KMChangePasswordTest, ARefusalUnder200IsToldAndNeverTakenForTheChange) {
   EXPECT_TRUE(presented());
 }
 
-// A change answered 200 without a body is no answer of a change: told as
-// the server's failure, the screen left for another try.
+// A change answered 200 without a body is no answer of a change, nor is a
+// body under another status than 200: told as the server's failure, the
+// screen left for another try.
 TEST_F(KMChangePasswordTest, AChangeAnswered200WithoutABodyIsToldAndTheScreenStays) {
-  korp().failWith("/auth1", "modifypassword", 200);
-  open();
-  type("newPassword", "N3w-Passw0rd");
-  type("confirmPassword", "N3w-Passw0rd");
-  submitAndWaitForAnswer();
-  EXPECT_EQ(performer().recorded(),
-            std::vector<std::string>{"notice:" + std::string(KMData::kAnsweredFailureText) + "|哭脸"});
-  EXPECT_FALSE(shows("密码修改成功！"));
-  EXPECT_TRUE(presented());
-  EXPECT_EQ(field("newPassword")->text(), "N3w-Passw0rd");
+  const struct {
+    const char* name;
+    long status;
+    std::optional<ns::Value> body;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"200 without a body", 200, std::nullopt, {"notice:" + std::string(KMData::kAnsweredFailureText) + "|哭脸"}},
+      {"a body under 201", 201, ns::Value(ns::Dictionary{}), {"notice:无法连接服务器|哭脸"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    performer().calls.clear();
+    if (c.body)
+      korp().failWith("/auth1", "modifypassword", c.status, *c.body);
+    else
+      korp().failWith("/auth1", "modifypassword", c.status);
+    open();
+    type("newPassword", "N3w-Passw0rd");
+    type("confirmPassword", "N3w-Passw0rd");
+    submitAndWaitForAnswer();
+    EXPECT_EQ(performer().recorded(), c.told);
+    EXPECT_FALSE(shows("密码修改成功！"));
+    EXPECT_TRUE(presented());
+    EXPECT_EQ(field("newPassword")->text(), "N3w-Passw0rd");
+    closeScreen();
+    korp().clearFaults();
+  }
 }
 
 // The return key goes on to the next field and never submits; the fixed

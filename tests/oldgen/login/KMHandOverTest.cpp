@@ -466,32 +466,41 @@ TEST_F(KMHandOver, ANewServerIsHandedToTheNewGeneration) {
   AppServices::registerServices(services_);
 }
 
-// An answer carrying "errcode" inside a 200 fails either check: no session
-// is handed to the store.
+// An answer carrying "errcode" inside a 200 fails either check, and so does
+// a token answered under another status than 200: no session is handed to
+// the store.
 TEST_F(KMHandOver, AnErrcodeInsideA200FailsEitherCheck) {
   ns::Dictionary params{{"ip", "127.0.0.1"},
                         {"korpport", std::to_string(corvane().korp().port())},
                         {"vlspport", std::to_string(corvane().vlsp().port())},
                         {"userid", user_.id},
                         {"tokenid", token_}};
-  for (const char* method : {"refreshtoken", "getbythirdparty"})
-    korp().on("/auth1", method, [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.jsonText(R"({"errcode":401001,"errmsg":"refused","userid":"u","tokenid":"t"})");
-    });
   struct Case {
     const char* name;
+    const char* method;
+    int status;
+    const char* answer;
     std::function<void(KMHandOverSignIn::SignInDone)> check;
   };
+  const char* refused = R"({"errcode":401001,"errmsg":"refused","userid":"u","tokenid":"t"})";
   const ns::Dictionary config{{"thirdauth", ns::Dictionary{{"id", kThirdParty}}}};
+  auto token = [&](KMHandOverSignIn::SignInDone done) { KMHandOverSignIn::checkTokenAndSignIn(params, true, done); };
   const std::vector<Case> cases = {
-      {"token", [&](KMHandOverSignIn::SignInDone done) { KMHandOverSignIn::checkTokenAndSignIn(params, true, done); }},
-      {"ticket",
+      {"token", "refreshtoken", 200, refused, token},
+      {"ticket", "getbythirdparty", 200, refused,
        [&](KMHandOverSignIn::SignInDone done) {
          KMHandOverSignIn::signInWithTicket(config, params, ns::Dictionary{{"ticket", kTicket}}, true, done);
        }},
+      {"token under 201", "refreshtoken", 201, "{}", token},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string answer = c.answer;
+    const int status = c.status;
+    korp().on("/auth1", c.method,
+              [answer, status](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                out.jsonText(answer, status);
+              });
     std::optional<bool> handedOver;
     c.check([&](bool yes) { handedOver = yes; });
     waitFor([&] { return handedOver.has_value(); });

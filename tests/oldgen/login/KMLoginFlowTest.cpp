@@ -174,11 +174,12 @@ TEST_F(KMLoginFlow, AnAgreementNotAcceptedLeavesTheTermsOnScreen) {
 }
 
 // Left open by the flow, decided here: the busy state ends and no session
-// is stored.
+// is stored. Only a 200 is the branding: one under 201 is the check's.
 struct StopCase {
   const char* name;
   std::optional<long> brandingErrcode;
   const char* agreementText;
+  bool brandingUnder201 = false;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -193,6 +194,9 @@ TEST_P(KMLoginStops, TheBusyStateEndsWithoutASession) {
   settings.agreementText = c.agreementText;
   settings.brandingErrcode = c.brandingErrcode;
   corvane().addCertifyResources(settings);
+  if (c.brandingUnder201)
+    korp().failWith("/config", "getoemconfigbysection", 201,
+                    ns::Value(ns::Dictionary{{"autoPopUserAgreement", false}}));
   signInWithPassword();
   expectNotSignedIn();
   EXPECT_FALSE(termsShown());
@@ -202,7 +206,8 @@ TEST_P(KMLoginStops, TheBusyStateEndsWithoutASession) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, KMLoginStops,
                          ::testing::Values(StopCase{"brandingFailsOtherwise", 500001, "条款"},
-                                           StopCase{"termsWithoutText", std::nullopt, ""}),
+                                           StopCase{"termsWithoutText", std::nullopt, ""},
+                                           StopCase{"brandingUnder201", std::nullopt, "条款", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the security-device code

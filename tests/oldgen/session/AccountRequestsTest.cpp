@@ -85,29 +85,59 @@ TEST_F(OldSignIn, ATicketSignInSendsTheTicketUnchanged) {
   EXPECT_EQ(sent[0].json, ns::Value(ticket));
 }
 
+// A refusal runs the check and hands its answer on: the server's refusal,
+// and a session under another status than 200, which opens none.
 TEST_F(OldSignIn, ARefusedSignInRunsTheCheckAndHandsTheErrorAnswerOn) {
-  auto delegate = std::make_shared<CountingLoginDelegate>();
-  auto request = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "wrong", "", "");
-  request->setLoginDelegate(delegate);
-  int calls = 0;
-  std::optional<ns::Value> result, errorAnswer;
-  request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> r, std::optional<ns::Value> e) {
-    ++calls;
-    result = std::move(r);
-    errorAnswer = std::move(e);
-  });
-  waitFor([&] { return calls > 0; });
-  ns::RunLoop::main().drain();
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(result);
-  ASSERT_TRUE(errorAnswer);
-  EXPECT_EQ((*errorAnswer)["errcode"].integerValue(), 401003);
-  EXPECT_EQ(performer().recorded(), (std::vector<std::string>{"alert:提示|账号或密码不正确|好"}));
-  EXPECT_EQ(delegate->finished.load(), 0);
+  const ns::Value session(ns::Dictionary{{"userid", user_.id}, {"tokenid", "T-201"}});
+  const struct {
+    const char* name;
+    const char* password;
+    std::function<void()> arrange;
+    const char* key;
+    ns::Value value;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"wrong password", "wrong", [] {}, "errcode", ns::Value(401003), {"alert:提示|账号或密码不正确|好"}},
+      {"a session under 201", "Secret-42", [&] { korp().failWith("/auth1", "getnew", 201, session); }, "tokenid",
+       ns::Value("T-201"), {"notice:无法连接服务器|哭脸"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().clearFaults();
+    performer().calls.clear();
+    c.arrange();
+    auto delegate = std::make_shared<CountingLoginDelegate>();
+    auto request = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, c.password, "", "");
+    request->setLoginDelegate(delegate);
+    int calls = 0;
+    std::optional<ns::Value> result, errorAnswer;
+    request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> r, std::optional<ns::Value> e) {
+      ++calls;
+      result = std::move(r);
+      errorAnswer = std::move(e);
+    });
+    waitFor([&] { return calls > 0; });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(result);
+    ASSERT_TRUE(errorAnswer);
+    EXPECT_EQ((*errorAnswer)[c.key], c.value);
+    EXPECT_EQ(performer().recorded(), c.told);
+    EXPECT_EQ(delegate->finished.load(), 0);
 
-  performer().calls.clear();
-  EXPECT_FALSE(KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "wrong", "", "")->sendRequestNativeSyncResult());
-  EXPECT_EQ(performer().recorded(), (std::vector<std::string>{"alert:提示|账号或密码不正确|好"}));
+    performer().calls.clear();
+    EXPECT_FALSE(KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, c.password, "", "")->sendRequestNativeSyncResult());
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(performer().recorded(), c.told);
+    EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
+  }
+  // A ticket sign-in under 201 opens no session either.
+  korp().clearFaults();
+  korp().failWith("/auth1", "getbyticket", 201, session);
+  EXPECT_FALSE(KMLoginRequest::initWithTicket(ns::Dictionary{{"ticket", corvane().issueTicket(kAccount)}})
+                   ->sendRequestNativeSyncResult());
+  EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
+  korp().clearFaults();
 }
 
 // A 200 carrying the server's error object is its refusal: no result, the

@@ -135,6 +135,8 @@ TEST_F(OldSignOut, TheDeviceSignOutAcknowledgesLaterAndRevokesOnlyAfterATwoHundr
        },
        true},
       {"server error", [](auto& s) { s.answerError("/device", "onerasesuc", 500, 500001, "internal"); }, false},
+      {"201 with data", [](auto& s) { s.answerJSON("/device", "onerasesuc", ns::Value(ns::Dictionary{}), 201); },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
