@@ -46,12 +46,13 @@ struct OldHandOver {
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, std::nullopt, std::nullopt,
         [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          // Any 200 the token's row takes is the token valid, its body not
-          // read; every other answer is told.
+          // A 200 the token's row takes, with a body, is the token valid (the
+          // body not read); one without a body ends the attempt untold; every
+          // other answer is told.
           const RequestOutcome outcome{data, response, error};
-          const bool valid = KMRefreshTokenRequest::isRefreshed(outcome);
-          if (!valid) request->checkDataException_withResponse_withError(data, response, error);
-          done(valid);
+          const bool refreshed = KMRefreshTokenRequest::isRefreshed(outcome);
+          if (!refreshed) request->checkDataException_withResponse_withError(data, response, error);
+          done(refreshed && TransferAnswers::hasBody(outcome));
         });
   }
   template <class Request>

@@ -139,16 +139,23 @@ TEST_F(KMHandOver, TheTokenRoadChecksTheSessionOnTheNamedServerAndSignsIn) {
   EXPECT_EQ(view_->superview(), window_) << "the token road leaves the view";
 }
 
-// The token check reads no body: a 200 without one is the token valid, as
-// any other 200 but the server's error object or a page, and signs in.
-TEST_F(KMHandOver, ATokenAnswered200WithoutABodySignsIn) {
+// A 200 without a body is no proof of the token: nothing is signed in and
+// nothing told, the view staying for another try.
+TEST_F(KMHandOver, ATokenAnswered200WithoutABodySignsNothingInAndTellsNothing) {
   korp().on("/auth1", "refreshtoken", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("", "application/json", 200);
   });
+  const std::vector<std::string> before = notices();
   lay("corvaneauth://loginCorvane?" + serverPairs() + "&userid=" + user_.id + "&tokenid=" + token_);
-  tapAndWait(true);
+  tapAndWait(false);
+  // What a sign-in would fetch after the check has ended too.
+  ns::RunLoop::main().runUntilIdle();
+  settleAll();
+  EXPECT_EQ(calls("/auth1", "refreshtoken"), 1u);
   EXPECT_EQ(calls("/auth1", "getbythirdparty"), 0u);
-  expectSignedInOnTheHandOversServer();
+  EXPECT_EQ(notices(), before);
+  expectStoredServerKept();
+  EXPECT_EQ(view_->superview(), window_);
 }
 
 TEST_F(KMHandOver, FailuresAreToldAndKeepTheStoredServer) {
