@@ -9,12 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/transfer/TransferAnswers.h"
+#include "platform/foundation/Value.h"
 
 namespace corvane::test {
 
@@ -96,6 +98,27 @@ inline std::vector<AnswerFaultRow> bodiesOf200() {
   std::vector<AnswerFaultRow> rows = bodiesInPlaceOfAnswers();
   rows.push_back(answerFaultRow(AnswerFault::NoSuchFileWithOK));
   return rows;
+}
+
+// The 200s of bodiesOf200 and, last, "{}" under 201 (no fault, an answer
+// in the route's place): for a request whose success only a 200 is.
+struct AnswerCase {
+  std::string stem;
+  std::optional<AnswerFault> fault;  // none: "{}" under 201
+};
+inline std::vector<AnswerCase> bodiesOf200AndAnObjectUnder201() {
+  std::vector<AnswerCase> cases;
+  for (const auto& row : bodiesOf200()) cases.push_back({row.stem, row.fault});
+  cases.push_back({"an empty object under 201", std::nullopt});
+  return cases;
+}
+// Puts the case on the server's route of the resource and method.
+template <class Server>
+void answerWith(Server& server, const std::string& resource, const std::string& method, const AnswerCase& answer) {
+  if (answer.fault)
+    server.faultRoute(server.routeRow(resource, method), *answer.fault);
+  else
+    server.failWith(resource, method, 201, ns::Value(ns::Dictionary{}));
 }
 
 // ---- a judge table's rows, each tried with each body in place

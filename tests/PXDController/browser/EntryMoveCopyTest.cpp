@@ -156,23 +156,16 @@ TEST_F(EntryMoveCopyTest, ARefusedCreateRightStopsACopiedSelectionAndItsOkTakesT
 // under 201 is told as well.
 TEST_F(EntryMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
-  const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   const std::string photos = docid("Alice/Photos");
-  std::vector<std::pair<std::string, std::optional<AnswerFault>>> answers;
-  for (const auto& body : corvane::test::bodiesOf200()) answers.emplace_back(body.stem, body.fault);
-  answers.emplace_back("an empty object under 201", std::nullopt);
-  for (const auto& [stem, fault] : answers) {
-    SCOPED_TRACE(stem);
-    const bool done = fault == AnswerFault::EmptyBody || fault == AnswerFault::EmptyObject;
+  for (const auto& answer : corvane::test::bodiesOf200AndAnObjectUnder201()) {
+    SCOPED_TRACE(answer.stem);
+    const bool done = answer.fault == AnswerFault::EmptyBody || answer.fault == AnswerFault::EmptyObject;
     auto screen = openDocuments();
     choose(screen, {"readme.txt"});
     screen->copyButtonItemTapped();
     ASSERT_TRUE(chooserOf(screen));
     chosen(screen, "Photos");
-    if (fault)
-      server().vlsp().faultRoute(route, *fault);
-    else
-      server().vlsp().failWith("/dir", "copy", 201, ns::Value(ns::Dictionary{}));
+    corvane::test::answerWith(server().vlsp(), "/dir", "copy", answer);
     const std::size_t toldBefore = notices().size();
     server().vlsp().clearRequests();
     // The run may end before the call returns, so that its marks are gone

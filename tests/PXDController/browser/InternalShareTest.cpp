@@ -163,19 +163,26 @@ TEST_F(InternalShareTest, ASwitchRequestTheServerDoesNotKnowCountsAsOn) {
 
 // The server's error object under 200 is its refusal, never the switches
 // off: a switch the server does not know lets the sharing go on, any other
-// is reported, and neither tells the person sharing is not allowed.
+// is reported, and neither tells the person sharing is not allowed. Only a
+// 200 is the switch's answer: the switch off under 201 is reported the same.
 TEST_F(InternalShareTest, AnErrorObjectUnder200IsTheSwitchRequestsRefusal) {
   struct Case {
-    std::int64_t errcode;
+    const char* name;
+    int status;
+    ns::Dictionary answer;
     bool opens;
-  } cases[] = {{400003, true}, {403001, false}};
+  } cases[] = {
+      {"a method the server does not know", 200, {{"errcode", 400003}, {"errmsg", "refused here"}}, true},
+      {"a refusal", 200, {{"errcode", 403001}, {"errmsg", "refused here"}}, false},
+      {"the switch off under 201", 201, {{"enable_user_doc_inner_link_share", 0}}, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.errcode);
+    SCOPED_TRACE(c.name);
     for (const char* resource : {"/perm1", "/perm2"})
-      server().korp().answerJSON(resource, "getsharedocconfig",
-                                 ns::Value(ns::Dictionary{{"errcode", c.errcode}, {"errmsg", "refused here"}}));
+      server().korp().answerJSON(resource, "getsharedocconfig", ns::Value(c.answer), c.status);
     auto screen = openDocuments();
-    share(screen, "readme.txt", [&] { return c.opens ? opened() != nullptr : !reports().empty(); });
+    share(screen, "readme.txt",
+          [&] { return opened() != nullptr || !reports().empty() || !alertShown().empty(); });
     EXPECT_EQ(opened() != nullptr, c.opens);
     EXPECT_EQ(reports().empty(), c.opens) << testing::PrintToString(reports());
     EXPECT_EQ(korpCalls("/owner", "check"), c.opens ? 1u : 0u);

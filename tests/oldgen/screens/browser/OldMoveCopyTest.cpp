@@ -116,21 +116,14 @@ TEST_F(OldMoveCopyTest, ALockedFolderAsksBeforeTheChooserAndCancelLeavesTheOpera
 // told as well.
 TEST_F(OldMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) {
   using corvane::test::AnswerFault;
-  const corvane::test::RouteRule route = server().vlsp().routeRow("/dir", "copy");
   auto screen = openDocuments();
-  std::vector<std::pair<std::string, std::optional<AnswerFault>>> answers;
-  for (const auto& body : corvane::test::bodiesOf200()) answers.emplace_back(body.stem, body.fault);
-  answers.emplace_back("an empty object under 201", std::nullopt);
-  for (const auto& [stem, fault] : answers) {
-    SCOPED_TRACE(stem);
-    const bool done = fault == AnswerFault::EmptyBody || fault == AnswerFault::EmptyObject;
+  for (const auto& answer : corvane::test::bodiesOf200AndAnObjectUnder201()) {
+    SCOPED_TRACE(answer.stem);
+    const bool done = answer.fault == AnswerFault::EmptyBody || answer.fault == AnswerFault::EmptyObject;
     const std::size_t toldBefore = notices().size();
     const std::size_t sentBefore = server().vlsp().requestsFor("/dir", "copy").size();
     panelItem(screen, "readme.txt", kCopyItem);
-    if (fault)
-      server().vlsp().faultRoute(route, *fault);
-    else
-      server().vlsp().failWith("/dir", "copy", 201, ns::Value(ns::Dictionary{}));
+    corvane::test::answerWith(server().vlsp(), "/dir", "copy", answer);
     chosen([&](const std::string& id) { screen->copyFileToDelegate(id); }, archive, "photos.2020");
     waitUntil([&] {
       const bool answered = server().vlsp().requestsFor("/dir", "copy").size() > sentBefore;
