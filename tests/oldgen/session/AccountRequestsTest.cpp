@@ -26,7 +26,25 @@ namespace {
 using corvane::test::ServerRequest;
 using corvane::test::ServerResponse;
 
-class OldSignIn : public OldSignInFixture {};
+class OldSignIn : public OldSignInFixture {
+ protected:
+  // What the asynchronous send's completion was given, once it has run.
+  struct AsyncAnswer {
+    int calls = 0;
+    std::optional<ns::Value> result, errorAnswer;
+  };
+  AsyncAnswer sendAsync(const std::shared_ptr<KMLoginRequest>& request) {
+    AsyncAnswer got;
+    request->sendAsyncRequestWithCompletion([&got](std::optional<ns::Value> r, std::optional<ns::Value> e) {
+      ++got.calls;
+      got.result = std::move(r);
+      got.errorAnswer = std::move(e);
+    });
+    waitFor([&] { return got.calls > 0; });
+    ns::RunLoop::main().drain();
+    return got;
+  }
+};
 
 class CountingLoginDelegate : public KMLoginDelegate {
  public:
@@ -109,19 +127,11 @@ TEST_F(OldSignIn, ARefusedSignInRunsTheCheckAndHandsTheErrorAnswerOn) {
     auto delegate = std::make_shared<CountingLoginDelegate>();
     auto request = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, c.password, "", "");
     request->setLoginDelegate(delegate);
-    int calls = 0;
-    std::optional<ns::Value> result, errorAnswer;
-    request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> r, std::optional<ns::Value> e) {
-      ++calls;
-      result = std::move(r);
-      errorAnswer = std::move(e);
-    });
-    waitFor([&] { return calls > 0; });
-    ns::RunLoop::main().drain();
-    EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(result);
-    ASSERT_TRUE(errorAnswer);
-    EXPECT_EQ((*errorAnswer)[c.key], c.value);
+    const AsyncAnswer got = sendAsync(request);
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_FALSE(got.result);
+    ASSERT_TRUE(got.errorAnswer);
+    EXPECT_EQ((*got.errorAnswer)[c.key], c.value);
     EXPECT_EQ(performer().recorded(), c.told);
     EXPECT_EQ(delegate->finished.load(), 0);
 
@@ -153,18 +163,10 @@ TEST_F(OldSignIn, AnErrcodeUnderStatus200IsNoResultAndToldByItsRow) {
   ns::RunLoop::main().drain();
   EXPECT_EQ(performer().recorded(), told);
   performer().calls.clear();
-  int calls = 0;
-  std::optional<ns::Value> result, errorAnswer;
-  request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> r, std::optional<ns::Value> e) {
-    ++calls;
-    result = std::move(r);
-    errorAnswer = std::move(e);
-  });
-  waitFor([&] { return calls > 0; });
-  ns::RunLoop::main().drain();
-  EXPECT_FALSE(result);
-  ASSERT_TRUE(errorAnswer);
-  EXPECT_EQ((*errorAnswer)["errcode"].integerValue(), 401003);
+  const AsyncAnswer got = sendAsync(request);
+  EXPECT_FALSE(got.result);
+  ASSERT_TRUE(got.errorAnswer);
+  EXPECT_EQ((*got.errorAnswer)["errcode"].integerValue(), 401003);
   EXPECT_EQ(performer().recorded(), told);
   EXPECT_TRUE(KMRequestManager::sharedManager()->requests().empty());
 }
