@@ -215,9 +215,12 @@ std::vector<Row> accountRows() {
         "tell it"},
        // Only a 200 brings the record; a 201 goes to the check.
        false, true},
-      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn, false, {kEmptyObject, noToken}},
-      // A 200 with no picture to show shows none and tells nothing.
-      {kImageCode, isObject, 0, 1, Road::Account, handedOn},
+      // Only a 200 is the outside party's session; a 201 goes to the check.
+      {kOutsidePartySignIn, namesSession, 0, 1, Road::Account, handedOn, false, {kEmptyObject, noToken}, false,
+       true},
+      // A 200 with no picture to show shows none and tells nothing; only a
+      // 200 brings the picture.
+      {kImageCode, isObject, 0, 1, Road::Account, handedOn, false, {}, false, true},
       // Any 200 sends the code: an answer that is no JSON leaves no
       // destination, and the code screen shows all the same. Any other
       // status, 201 too, is the check's.
@@ -233,8 +236,8 @@ std::vector<Row> accountRows() {
                                 "screen: the check tells it"},
        false, true},
       // A 200 that is no result gives none and tells nothing; the dialog
-      // stays for another try.
-      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn},
+      // stays for another try. Only a 200 is the result.
+      {kSecurityDevice, isObject, 0, 1, Road::Account, handedOn, false, {}, false, true},
       {kOutsideApp, isObject, 0, 1, Road::Account, handedOn},
       {kOAuthInfo, isObject, 0, 1, Road::Account, handedOn},
       // A consent not taken, an error object under 200 too, leaves the
@@ -251,8 +254,9 @@ std::vector<Row> accountRows() {
       // Only its status and a body matter: the revocation follows a 200 with
       // one (the new generation's table takes a 200 without one too).
       {kEraseAcknowledgement, hasBody, 0, 1, Road::Account, handedOn, false, {}, false, true},
-      {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
-      {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},
+      // Only a 200 is the update's answer or its package's address.
+      {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn, false, {}, false, true},
+      {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn, false, {}, false, true},
       {kTeamQuery, isObject, 0, 1, Road::Account, handedOn},
   };
 }
@@ -302,9 +306,10 @@ std::vector<Row> metadataRows() {
        {kNotJSON, "a page in place of the server's answer would tell the file unlocked: the check tells it"}},
       // The asked state or attempt is the server's object as it came (one
       // without members reads as not locked, not taken); without one the
-      // caller stops, nothing told.
-      {kLockAttempt, isServersObject, 0, 1, road, handedOn},
-      {kLockInfo, isServersObject, 0, 1, road, handedOn},
+      // caller stops, nothing told. Only a 200 is either; a 201 goes to the
+      // check.
+      {kLockAttempt, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
+      {kLockInfo, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // The entry actions ask the holder and keep the server's words when
       // the answer names none: nothing told for it. Only a 200 names the
       // holder; a 201 goes to the check.
@@ -324,8 +329,8 @@ std::vector<Row> metadataRows() {
        {kErrcode200, "the server's error object (the file gone, the download refused) would be shown as the "
                      "file's properties: the check tells it and no properties show"}},
       // The watermark screens read an error object themselves; without an
-      // object they stop, nothing told.
-      {kWatermarkSettings, isServersObject, 0, 1, road, handedOn},
+      // object they stop, nothing told. Only a 200 is the settings.
+      {kWatermarkSettings, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // An empty 200 is the server's own answer of a save; only a 200 saves,
       // a 201 goes to the check.
       {kWatermarkSave, answersAtAll, 0, 1, road, handedOn, false,
@@ -338,7 +343,8 @@ std::vector<Row> metadataRows() {
       {kWatermarkCheck, answersAtAll, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would read as a check naming no watermark, and the video would "
                      "play without its watermark: the check tells it"}},
-      {kOwnerInfo, isServersObject, 0, 1, road, handedOn},
+      // The owner request sent by itself: only a 200 is its answer.
+      {kOwnerInfo, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // Any body reads as the answer (one that is no JSON object as one
       // without members); a 200 without one ends the screen's wait, nothing
       // told.

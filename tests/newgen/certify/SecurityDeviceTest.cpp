@@ -78,6 +78,15 @@ TEST_F(SecurityDevice, FailuresGiveNothingAndAFailedExchangeIsTold) {
                      });
        },
        {"notice:无法连接服务器|哭脸"}, {}},
+      // Only a 200 is the verdict: one under 201 is told as another status.
+      {"a verdict under 201",
+       [](CertifyFixture& f) {
+         f.korp().on("/auth1", "validatesecuritydevice",
+                     [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                       out.json(ns::Value(ns::Dictionary{{"result", true}}), 201);
+                     });
+       },
+       {"notice:无法连接服务器|哭脸"}, {}},
       {"offline",
        [](CertifyFixture& f) { f.store().setSIsAvailableNetwork(false); },
        {}, {"无法连接服务器|哭脸"}},
@@ -90,7 +99,7 @@ TEST_F(SecurityDevice, FailuresGiveNothingAndAFailedExchangeIsTold) {
     EXPECT_EQ(performer_->calls, f.calls);
     EXPECT_EQ(storeNotices(), f.storeNotices);
   }
-  EXPECT_EQ(korp().requestsFor("/auth1", "validatesecuritydevice").size(), 3u) << "offline sends nothing";
+  EXPECT_EQ(korp().requestsFor("/auth1", "validatesecuritydevice").size(), 4u) << "offline sends nothing";
 }
 
 TEST_F(SecurityDevice, AnUnansweredCheckOnTheMainThreadEndsWithItsTimeOut) {

@@ -164,6 +164,13 @@ TEST_F(TicketSignIn, UnknownTicketFromTheServerAndBodiesThatAreNotAnAnswer) {
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
   // A body that is no JSON signs nobody in and tells nothing.
   EXPECT_TRUE(performer_->calls.empty());
+
+  // Only a 200 is the session: one under 201 signs nobody in and is told.
+  korp().on("/auth1", "getbythirdparty", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.json(ns::Value(ns::Dictionary{{"userid", "u-1"}, {"tokenid", "t-1"}}), 201);
+  });
+  EXPECT_FALSE(request->sendRequestNativeSyncResult());
+  EXPECT_FALSE(performer_->calls.empty());
 }
 
 TEST_F(TicketSignIn, OfflineAnswersNothingAtOnceWithTheRunnersNoticeOnly) {

@@ -7,10 +7,12 @@
 
 #include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
 #include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
+#include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDLockInfoRequest.h"
 #include "newgen/requests/metadata/PXDLockRequest.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 #include "newgen/requests/metadata/PXDUnlockRequest.h"
+#include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
 #include "newgen/store/PXDData.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/newgen/metadata/MetadataFixture.h"
@@ -274,6 +276,47 @@ TEST_F(LockRequests, UnlockingTellsSuccessByAMissingError) {
   finish(created);
   EXPECT_TRUE(created->error);
   EXPECT_EQ(boxes_->calls, Lines{notice("无法连接服务器")});
+}
+
+// The self-sending reads whose answer is a 200's object: the same object
+// under 201 is no answer, told by the request's check as another status
+// is, and the completion gets nothing.
+TEST_F(LockRequests, ASelfSentReadsObjectUnder201IsToldAndGivesNothing) {
+  struct Case {
+    const char* name;
+    bool onKorp;
+    std::string resource;
+    std::string method;
+    std::function<std::shared_ptr<PXDBaseRequest>()> make;
+    ns::Dictionary body;
+  } cases[] = {
+      {"lock attempt", true, "/autolock", "trylock", [&] { return PXDLockRequest::initWithGNS_force(file_, false); },
+       ns::Dictionary{{"issucceed", true}, {"lokerid", aliceId()}}},
+      {"lock state", true, "/autolock", "getlockinfo", [&] { return PXDLockInfoRequest::initWithGNS(file_); },
+       ns::Dictionary{{"islocked", true}, {"lockerid", bob_}}},
+      {"watermark settings", false, "/file", "getwatermarkconfig",
+       [&] { return PXDGetWaterMarkRequest::initWithGNS_isFolder(file_, false); },
+       ns::Dictionary{{"watermarkconfig", "{}"}}},
+      {"owners", true, "/owner", "get", [&] { return PXDOwnerInfoRequset::initWithGNS_AndMethod(file_, "get"); },
+       ns::Dictionary{{"ownerinfos", ns::Array{}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    corvane::test::TestServer& service = c.onKorp ? korp() : vlsp();
+    service.failWith(c.resource, c.method, 200, ns::Value(c.body));
+    auto answered = sendAsync(c.make());
+    finish(answered);
+    EXPECT_EQ(answered->answer, ns::Value(c.body)) << "the same object under 200 is the answer";
+    boxes_->calls.clear();
+    service.failWith(c.resource, c.method, 201, ns::Value(c.body));
+    auto created = sendAsync(c.make());
+    finish(created);
+    EXPECT_FALSE(created->answer);
+    EXPECT_EQ(boxes_->calls.size(), 1u) << testing::PrintToString(boxes_->calls);
+    if (!boxes_->calls.empty())
+      EXPECT_NE(boxes_->calls.front().find("无法连接服务器"), std::string::npos) << boxes_->calls.front();
+    service.clearFaults();
+  }
 }
 
 // The request hands every 200 on as it came; the screen shows "unlocked"

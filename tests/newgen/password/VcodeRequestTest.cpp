@@ -83,6 +83,18 @@ TEST_F(VcodeRequestTest, AStatus200AnswerReachesTheCallerAsItCame) {
   EXPECT_EQ(result->calls.load(), 1);
   EXPECT_FALSE(result->answer);
   EXPECT_TRUE(shown().title.empty());
+
+  // Only a 200 is the picture: one under 201 is no answer, told as another
+  // status is.
+  clearShown();
+  korp().on("/auth1", "getvcode", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.json(ns::Value(ns::Dictionary{{"uuid", "u-1"}, {"vcode", "eA=="}}), 201);
+  });
+  result = fetch(PXDGetVcodeRequest::initWithUUID(""));
+  EXPECT_EQ(result->calls.load(), 1);
+  EXPECT_FALSE(result->answer);
+  s = shown();
+  EXPECT_FALSE(s.title.empty() && s.notices.empty()) << "the 201 is told";
 }
 
 TEST_F(VcodeRequestTest, WhatAFailedRequestShows) {

@@ -216,6 +216,14 @@ TEST_F(SignOutRequestsTest, UpdatePackageAddressFailuresAreToldByTheirOwnRows) {
       {"IPRange", [](auto& s) { s.answerError("/update", "download", 401, 401031, "range"); },
        {"alert:提示|您受到IP网段限制，无法登录，\n请联系管理员|好"}},
       {"EmptyBody", [](auto& s) { s.on("/update", "download", [](auto&, auto& out) { out.text(""); }); }, {}},
+      // Only a 200 is the address: one under 201 is told as another status.
+      {"AnAddressUnder201",
+       [](auto& s) {
+         s.on("/update", "download", [](auto&, auto& out) {
+           out.json(ns::Value(ns::Dictionary{{"url", "https://127.0.0.1/pkg"}}), 201);
+         });
+       },
+       {"notice:无法连接服务器|哭脸"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,6 +280,15 @@ TEST_F(SignOutRequestsTest, UpdateCheckFailuresAreToldByItsOwnTable) {
     EXPECT_EQ(answered->answer, std::nullopt);
     EXPECT_EQ(performer->calls, c.calls);
   }
+  // Only a 200 is the update's answer: one under 201 is told as another
+  // status.
+  auto performer = recordChecks();
+  korp().on("/update", "check", [](auto&, auto& out) {
+    out.json(ns::Value(ns::Dictionary{{"isupdate", true}, {"isforce", true}}), 201);
+  });
+  auto created = answer(PXDCheckVersionUpdateRequest::initWithVersion("7.0.0"));
+  EXPECT_EQ(created->answer, std::nullopt);
+  EXPECT_FALSE(performer->calls.empty());
 }
 
 // The remote wipe's acknowledgement is followed by the revocation when it

@@ -141,6 +141,9 @@ TEST_F(OldAccountRequestChecks, EachRequestMapsTheAnswersOfItsOwnMember) {
        std::string("download")},
       {"V: 404027", Road::ImageCode, 404, R"({"errcode":404027,"errmsg":"x"})", {"notice:服务器资源不足，无法访问|哭脸"}},
       {"V: 500 without JSON", Road::ImageCode, 500, "<html/>", {"notice:无法连接服务器|哭脸"}},
+      // Only a 200 is the picture: one under 201 is told as another status.
+      {"V: a picture under 201", Road::ImageCode, 201, R"({"uuid":"u-1","vcode":"eA=="})",
+       {"notice:无法连接服务器|哭脸"}},
       // The security device: the server's words for the password notices.
       {"S: 401012", Road::SecurityDevice, 401, R"({"errcode":401012,"errmsg":"expired password"})",
        {"alert:提示|expired password|好"}},
@@ -148,6 +151,7 @@ TEST_F(OldAccountRequestChecks, EachRequestMapsTheAnswersOfItsOwnMember) {
       {"S: a code of no row", Road::SecurityDevice, 403, R"({"errcode":403047,"errmsg":"other"})",
        {"alert:提示|other|好"}},
       {"S: 500 without JSON", Road::SecurityDevice, 500, "<html/>", {"notice:无法连接服务器|哭脸"}},
+      {"S: a result under 201", Road::SecurityDevice, 201, R"({"result":true})", {"notice:无法连接服务器|哭脸"}},
       // The sign-out: quiet where the session ends anyway.
       {"O: 400003", Road::SignOut, 400, R"({"errcode":400003,"errmsg":"x"})", {}},
       {"O: 401031", Road::SignOut, 401, R"({"errcode":401031,"errmsg":"x"})", {}},

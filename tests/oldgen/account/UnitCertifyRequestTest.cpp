@@ -175,6 +175,15 @@ TEST_F(OldTicketSignIn, ARefusedTicketIsCheckedAndA200IsTakenAsItComes) {
   ns::RunLoop::main().drain();
   EXPECT_TRUE(performer().recorded().empty());
 
+  // Only a 200: a session under 201 is none, told as another status.
+  korp().on("/auth1", "getbythirdparty", [](const ServerRequest&, ServerResponse& out) {
+    out.jsonText(R"({"userid":"u-1","tokenid":"t-1"})", 201);
+  });
+  EXPECT_FALSE(request(std::nullopt)->sendRequestNativeSyncResult());
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(performer().recorded().empty());
+  performer().calls.clear();
+
   // Offline nothing is sent and only the base tells it.
   store().setSIsAvailableNetwork(false);
   korp().clearRequests();
