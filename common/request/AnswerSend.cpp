@@ -27,21 +27,6 @@ ns::URLSessionDataTaskPtr run(const std::shared_ptr<BaseRequestCore>& request, c
 }  // namespace
 
 ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
-                                        bool onMainQueue, Completion completion) {
-  return run(request, built, onMainQueue,
-             [request, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                           ns::ErrorPtr error) {
-               std::optional<ns::Value> answer;
-               if (RequestOutcome{data, response, error}.isSuccess()) {
-                 answer = RequestAnswer::parse(data);
-               } else {
-                 request->checkDataException_withResponse_withError(data, response, error);
-               }
-               if (completion) completion(std::move(answer));
-             });
-}
-
-ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
                                         bool onMainQueue, const TransferAnswers::Row& row, Completion completion) {
   return run(request, built, onMainQueue,
              [request, row, completion = std::move(completion)](std::optional<ns::Data> data,

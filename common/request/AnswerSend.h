@@ -18,18 +18,14 @@ namespace AnswerSend {
 
 using Completion = std::function<void(std::optional<ns::Value> answer)>;
 
-// Runs the built request on the session road (no handle type). A 200
-// without an error gives the completion the parsed body (nothing for an
-// empty or non-JSON one); any other outcome first goes to the request's
-// check and gives nothing. With onMainQueue all of it moves to the main
+// Runs the built request on the session road (no handle type), the outcome
+// read through the request's judge row (JudgedReading.h): the completion
+// gets the object of a success or of a refusal the row hands on, and
+// nothing for anything else, a failure the row tells having gone to the
+// request's check first. With onMainQueue all of it moves to the main
 // queue; otherwise it runs where the runner answers (offline: at once, on
 // the calling thread). The completion runs exactly once. Returns the run's
 // task.
-ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
-                                        bool onMainQueue, Completion completion);
-// The same, the outcome read through the request's judge row
-// (JudgedReading.h): the completion gets the object of a success or of a
-// refusal the row hands on, and nothing for anything else.
 ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
                                         bool onMainQueue, const TransferAnswers::Row& row, Completion completion);
 // The same, the outcome judged as an answer that must prove what it says

@@ -5,15 +5,6 @@
 
 namespace WaitedAnswer {
 
-std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built) {
-  RequestOutcome outcome = request.sendRequestAndWait(built);
-  if (!outcome.isSuccess()) {
-    request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::dictionary(outcome.data);
-}
-
 std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built,
                                           const TransferAnswers::Row& row) {
   TransferAnswers::Reading reading =

@@ -13,14 +13,10 @@ struct Row;
 
 namespace WaitedAnswer {
 
-// Runs the request and waits (BaseRequestCore::sendRequestAndWait). A 200
-// without an error gives its body as a JSON object (nothing for any other
-// body); every other outcome goes through the request's own check and gives
-// nothing.
-std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built);
-// The same, the outcome read through the request's judge row
-// (JudgedReading.h): the object of a success or of a refusal the row hands
-// on, nothing for anything else.
+// Runs the request and waits (BaseRequestCore::sendRequestAndWait), the
+// outcome read through the request's judge row (JudgedReading.h): the
+// object of a success or of a refusal the row hands on, nothing for
+// anything else.
 std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built,
                                           const TransferAnswers::Row& row);
 // The same for an action's answer (RequestAnswer::judgeAction): the object

@@ -26,6 +26,11 @@ bool isText(const ns::Dictionary& object, std::string_view key) {
   return value && value->isString() && !value->string().empty();
 }
 
+// The watermark check's mend, the browser's run and the waited send alike.
+constexpr std::string_view kUnwatermarkedPlay =
+    "the server's error object would read as a check naming no watermark, and the video would play without its "
+    "watermark: the check tells it";
+
 std::string_view textOf(const std::optional<ns::Data>& data) {
   if (!data) return {};
   return {reinterpret_cast<const char*>(data->data()), data->size()};
@@ -303,7 +308,8 @@ std::vector<Row> metadataRows() {
       // it came; the callers that show a success read it first. Any other
       // 200 unlocks.
       {kUnlock, answersAtAll, 0, 1, road, handedOn, false,
-       {kNotJSON, "a page in place of the server's answer would tell the file unlocked: the check tells it"}},
+       {kNotJSON, "a page in place of the server's answer would tell the file unlocked: the check tells it"},
+       false, true},
       // The asked state or attempt is the server's object as it came (one
       // without members reads as not locked, not taken); without one the
       // caller stops, nothing told. Only a 200 is either; a 201 goes to the
@@ -336,13 +342,15 @@ std::vector<Row> metadataRows() {
       {kWatermarkSave, answersAtAll, 0, 1, road, handedOn, false,
        {kNotJSON, "a page in place of the server's answer would count as the watermark saved: the check tells it"},
        false, true},
+      // Only a 200 is the switch's answer; a 201 goes to the check.
       {kWatermarkSwitch, isServersObject, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would read as the switch off and tell the person the watermark is "
-                     "not enabled: the check tells the error"}},
-      // The waited check takes any 200 (its body parsed where it is JSON).
+                     "not enabled: the check tells the error"},
+       false, true},
+      // The browser's checked run takes any 200 or 201 (its body parsed where
+      // it is JSON); the waited send has its own row.
       {kWatermarkCheck, answersAtAll, 0, 1, road, told, false,
-       {kErrcode200, "the server's error object would read as a check naming no watermark, and the video would "
-                     "play without its watermark: the check tells it"}},
+       {kErrcode200, kUnwatermarkedPlay}},
       // The owner request sent by itself: only a 200 is its answer.
       {kOwnerInfo, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // Any body reads as the answer (one that is no JSON object as one
@@ -388,10 +396,12 @@ std::vector<Row> metadataRows() {
       // Any 200 takes the tag off; its body is not read.
       {kTagDelete, answersAtAll, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would count as the tag taken off: the check tells it"}},
-      // The keeping is any object; no object starts no listing.
+      // The keeping is any object; no object starts no listing. Only a 200
+      // is the keeping: a 201 goes to the check.
       {kRetentionDays, isObject, 0, 1, road, told, false,
        {kErrcode200, "the server's error object would be kept as the bin's keeping and the level listed as if it "
-                     "had answered: the check tells it"}},
+                     "had answered: the check tells it"},
+       false, true},
       // Any 200 is the run's success, its body parsed where it is JSON.
       {kCheckedRun, answersAtAll, 0, 1, road, told, false,
        {kNotJSON | kErrcode200,
@@ -619,6 +629,14 @@ std::vector<Row> screenRows() {
         "a page (where the generation takes it for the server's failure) or the server's error object would show "
         "nothing found for a search the server did not answer: the check tells it and the list stays"},
        false, true},
+      // ---- the waited size and the waited watermark check: only a 200
+      // The size's answer is any object, the server's error object handed
+      // back as it came; a 200 without one gives nothing, nothing told.
+      {kWaitedSize, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // Any 200 is the check's success road, its body parsed where it is
+      // JSON; a 201 goes to the check.
+      {kWaitedWatermarkCheck, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, kUnwatermarkedPlay}, false, true},
   };
 }
 

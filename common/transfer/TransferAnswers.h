@@ -219,6 +219,13 @@ inline constexpr std::string_view kOldSearchPage = "old search page";
 // The visitor search ("/department" "search"): any body of a 200 is read
 // for its lists (none: nothing found); a 200 without one changes nothing.
 inline constexpr std::string_view kVisitorSearch = "/department search";
+// ---- the waited sends of the size and the watermark check: a 200 alone is
+// their success status (the browser's checked run of the watermark check
+// takes a 201 too, by its own row). The size's waited answer is any object
+// ("/dir" "size"), the server's error object handed back as it came; the
+// check's is any 200, its body parsed where it is JSON.
+inline constexpr std::string_view kWaitedSize = "waited size";
+inline constexpr std::string_view kWaitedWatermarkCheck = "waited watermark check";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };

@@ -44,6 +44,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/file delete", "any 200 deletes and lists the folder again; its body is not read"},
       // ---- the new generation's properties reads
       {"classification levels", "only the status counts: any 200 lets the properties go on to the lock step"},
+      // ---- the waited watermark check
+      {"waited watermark check", "the waited check's success road is any 200, its body parsed where it is JSON"},
   };
   return listed;
 }
@@ -95,6 +97,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/entrydoc getdoctype", "the document type's caller reads any object for \"doctype\", \"{}\" naming none"},
       // ---- the old internal-link screen
       {"old doc type", "an object without \"doctype\" leaves the screen's flag as it was given"},
+      // ---- the waited size
+      {"waited size", "the waited size hands back any object, \"{}\" naming no size"},
   };
   return listed;
 }

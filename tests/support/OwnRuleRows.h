@@ -219,9 +219,9 @@ inline const std::vector<Rule>& metadataRules() {
       // Any 200 saves; its body is handed on parsed.
       {TransferAnswers::kWatermarkSave, "PXDSetWaterMarkRequest", nullptr, true, {A, A, A, H, T}},
       {TransferAnswers::kWatermarkSwitch, "PXDGetEnableWaterMarkRequest", nullptr, false, {N, A, N, H, T}},
-      // The waited check's success road: the parsed body, none without one.
-      {TransferAnswers::kWatermarkCheck, "PXDCheckWaterMarkRequest", "KMCheckWaterMarkRequest", false,
-       {N, A, N, H, T}},
+      // The browser's checked run of the check: its success is the parsed
+      // body, none without one (the old generation has no such run).
+      {TransferAnswers::kWatermarkCheck, "PXDCheckWaterMarkRequest", nullptr, false, {N, A, N, H, T}},
       {TransferAnswers::kOwnerInfo, "PXDOwnerInfoRequset", nullptr, false, {N, A, N, H, T}},
       // A body that is no JSON object is an answer without members; a 200
       // without a body ends the wait.
@@ -371,6 +371,15 @@ inline const std::vector<Rule>& metadataRules() {
       // changes nothing; another status goes to the check.
       {TransferAnswers::kVisitorSearch, "PXDDepartmentSearchRequest", "KMDepartmentSearchRequest", true,
        {N, A, A, A, T}},
+      // ---- the waited size and the waited watermark check
+      // The size's 200 is its parsed object ("{}" too, the server's error
+      // object as it came); a 200 without a body gives nothing, nothing told.
+      {TransferAnswers::kWaitedSize, "PXDSizeDocumentRequest", nullptr, false, {N, A, T, H, T}},
+      // The check's 200 is the success road: its body parsed where it is a
+      // JSON object, the server's error object too; none without a body or
+      // for one that is no JSON.
+      {TransferAnswers::kWaitedWatermarkCheck, "PXDCheckWaterMarkRequest", "KMCheckWaterMarkRequest", false,
+       {N, A, N, H, T}},
   };
   return rules;
 }

@@ -11,11 +11,15 @@
 namespace pxdrecycle {
 
 RetentionAnswer readRetention(const RequestOutcome& outcome, const std::function<void(const RequestOutcome&)>& check) {
-  const TransferAnswers::Reading reading =
-      TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kRetentionDays), outcome, check);
+  const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kRetentionDays);
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, check);
   if (reading.succeeded() && reading.object) return {RetentionAnswer::Kind::Kept, *reading.object};
   if (reading.verdict == TransferAnswers::Verdict::Unproven && !reading.checked) return {RetentionAnswer::Kind::NoObject, {}};
-  return {outcome.isSuccess() ? RetentionAnswer::Kind::Refused : RetentionAnswer::Kind::Failed, {}};
+  // The server's error object under the keeping's success status is its
+  // refusal; every other failure is the exchange's.
+  const bool refused = reading.verdict == TransferAnswers::Verdict::Refused &&
+                       TransferAnswers::refusedUnderSuccessStatus(row, outcome);
+  return {refused ? RetentionAnswer::Kind::Refused : RetentionAnswer::Kind::Failed, {}};
 }
 
 bool isListing(std::string_view request, const RequestOutcome& outcome) {

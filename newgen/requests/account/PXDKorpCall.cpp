@@ -28,11 +28,6 @@ ns::Array pair(std::string urlString, ns::Dictionary body) {
 }
 
 void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
-                   PXDBaseRequest::AnswerCompletion completion) {
-  AnswerSend::sendForAnswer(request, built, onMainQueue, std::move(completion));
-}
-
-void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
                    std::string_view judgeRow, PXDBaseRequest::AnswerCompletion completion) {
   AnswerSend::sendForAnswer(request, built, onMainQueue, PXDTransferAnswers::table().row(judgeRow),
                             std::move(completion));

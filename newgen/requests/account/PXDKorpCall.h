@@ -21,14 +21,10 @@ ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body,
                     const std::optional<ns::Dictionary>& headFields, double timeout);
 // The pair beforeSend returns: the URL text, then the body.
 ns::Array pair(std::string urlString, ns::Dictionary body);
-// Runs the built request with the plain runner. A 200 without an error
-// gives the completion the parsed body (nothing for an empty or non-JSON
-// one); any other outcome first goes to the request's check and gives
-// nothing. With onMainQueue all of it moves to the main queue; otherwise it
-// runs where the runner answers. The completion runs exactly once.
-void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
-                   PXDBaseRequest::AnswerCompletion completion);
-// The same, read through the request's judge row (AnswerSend.h).
+// Runs the built request with the plain runner, read through the
+// request's judge row (AnswerSend.h). With onMainQueue all of it moves to
+// the main queue; otherwise it runs where the runner answers. The
+// completion runs exactly once.
 void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
                    std::string_view judgeRow, PXDBaseRequest::AnswerCompletion completion);
 // The same, the answer the caller gets kept in `kept` (AnswerSend.h).

@@ -8,6 +8,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "common/request/WaitedAnswer.h"
 #include "newgen/requests/entry/PXDListRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace {
@@ -112,7 +113,8 @@ std::optional<ns::URLRequest> PXDSizeDocumentRequest::getURLRequest() {
 
 std::optional<ns::Dictionary> PXDSizeDocumentRequest::sendRequestNativeSyncResult() {
   ns::Array built = beforeSend();
-  return WaitedAnswer::sendAndRead(*this, PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
+  return WaitedAnswer::sendAndRead(*this, PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()),
+                                   PXDTransferAnswers::table().row(TransferAnswers::kWaitedSize));
 }
 
 std::shared_ptr<const ErrorTable> PXDSizeDocumentRequest::errorTable() {

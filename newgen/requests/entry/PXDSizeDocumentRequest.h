@@ -60,7 +60,9 @@ class PXDSizeDocumentRequest : public PXDBaseRequest {
   // The request, 15 seconds; nothing is sent.
   std::optional<ns::URLRequest> getURLRequest() override;
   // Sends with the builder's 3 seconds and waits (bounded on the main
-  // thread): the answer object on 200, nothing otherwise (after the check).
+  // thread), read by its judge row: the answer object of a 200, the
+  // server's error object as it came; nothing otherwise (after the check
+  // for any other status).
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
   // Tells the user what went wrong; an entry that is gone or of the wrong
   // kind resumes the delegate's walk after the notice.

@@ -58,18 +58,13 @@ std::optional<ns::URLRequest> PXDCheckWaterMarkRequest::getMutableURLRequtest() 
 }
 
 std::optional<ns::Dictionary> PXDCheckWaterMarkRequest::sendRequestNativeSyncResult() {
-  const RequestOutcome outcome = sendRequestAndWait(*getMutableURLRequtest());
-  // Only a 200 is read; any other status is the check's.
-  if (!outcome.isSuccess()) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
   const TransferAnswers::Reading reading = TransferAnswers::read(
-      PXDTransferAnswers::table().row(TransferAnswers::kWatermarkCheck), outcome,
+      PXDTransferAnswers::table().row(TransferAnswers::kWaitedWatermarkCheck), sendRequestAndWait(*getMutableURLRequtest()),
       [this](const RequestOutcome& failed) {
         checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
       });
-  if (reading.checked) return std::nullopt;
+  // Only the success road leaves the live list here.
+  if (!reading.succeeded()) return std::nullopt;
   afterSend(std::nullopt);
   return reading.object;
 }

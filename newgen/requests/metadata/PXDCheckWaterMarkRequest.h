@@ -41,9 +41,10 @@ class PXDCheckWaterMarkRequest : public PXDBaseRequest {
   // The builder's 3 seconds.
   std::optional<ns::URLRequest> getMutableURLRequtest();
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return getMutableURLRequtest(); }
-  // Sends and waits: a 200 without a transport error leaves the live list
-  // and gives its body as a JSON object (nothing for any other body); every
-  // other outcome goes to the check and gives nothing.
+  // Sends and waits, read by the waited check's judge row: a 200 without a
+  // transport error leaves the live list and gives its body as a JSON
+  // object (nothing for any other body); every other outcome, the server's
+  // error object under 200 too, goes to the check and gives nothing.
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
   // Takes the request off the live list; the data unchanged.
   std::optional<ns::Data> afterSend(std::optional<ns::Data> data);

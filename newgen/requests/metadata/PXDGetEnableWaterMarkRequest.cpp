@@ -26,18 +26,14 @@ void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompleti
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
-        // Only a 200 is read; any other status is the check's.
-        if (!outcome.isSuccess()) {
-          self->checkDataException_withResponse_withError(data, response, error);
-          if (completion) completion(std::nullopt);
-          return;
-        }
         const TransferAnswers::Reading reading = TransferAnswers::read(
             PXDTransferAnswers::table().row(TransferAnswers::kWatermarkSwitch), outcome,
             [&self](const RequestOutcome& failed) {
               self->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
             });
-        if (reading.succeeded()) PXDRequestManager::sharedManager()->removeRequest(self.get());
+        // The check's last step takes a told failure off the live list; a 200
+        // it does not tell (none, no object) leaves it here.
+        if (!reading.checked) PXDRequestManager::sharedManager()->removeRequest(self.get());
         if (completion) completion(TransferAnswers::answerOf(reading));
       });
 }

@@ -18,12 +18,20 @@ void PXDUnlockRequest::sendAsyncRequestWithCompletion(UnlockCompletion completio
       PXDFileServiceCall::postPair(beforeSend(), kTimeout), std::nullopt, std::nullopt,
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
-        if (PXDRequestOutcome outcome{data, response, error}; outcome.isSuccess()) {
+        // Every 200 the row takes or hands on is the unlock's answer, kept for
+        // answerUnlocks; a failure has been told by the check.
+        const PXDRequestOutcome outcome{data, response, error};
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kUnlock), outcome,
+                                  [&self](const RequestOutcome& failed) {
+                                    self->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                    failed.error);
+                                  });
+        if (reading.answered()) {
           self->answered_.keep(outcome);
           if (completion) completion(RequestAnswer::parse(data), std::nullopt);
           return;
         }
-        self->checkDataException_withResponse_withError(data, response, error);
         if (completion) completion(std::nullopt, ns::Dictionary{});
       });
 }

@@ -27,9 +27,10 @@ class PXDUnlockRequest : public PXDAutolockRequest {
   std::string docID() const { return docid(); }
   void setDocID(std::string docID) { setDocid(std::move(docID)); }
 
-  // The answer and the error: (the parsed body or nothing, nothing) for a
-  // 200 without a transport error; (nothing, {}) for every other outcome,
-  // after the check has told it.
+  // The answer and the error, read by the unlock's judge row: (the parsed
+  // body or nothing, nothing) for a 200 without a transport error, the
+  // server's error object too (answerUnlocks reads it); (nothing, {}) for
+  // every other outcome, after the check has told it.
   using UnlockCompletion = std::function<void(std::optional<ns::Value> answer, std::optional<ns::Dictionary> error)>;
   void sendAsyncRequestWithCompletion(UnlockCompletion completion);
   // The same, the error dropped.

@@ -2,6 +2,7 @@
 
 #include "common/request/WaitedAnswer.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 std::shared_ptr<PXDRecycleGetRetentiondaysRequest> PXDRecycleGetRetentiondaysRequest::initWithGNS(
     std::optional<std::string> gns) {
@@ -15,7 +16,8 @@ kit::ClassTokenPtr PXDRecycleGetRetentiondaysRequest::classToken() {
 }
 
 std::optional<ns::Dictionary> PXDRecycleGetRetentiondaysRequest::sendRequestNativeSyncResult() {
-  return WaitedAnswer::sendAndRead(*this, *buildURLRequestWithTimeout(kDefaultTimeout));
+  return WaitedAnswer::sendAndRead(*this, *buildURLRequestWithTimeout(kDefaultTimeout),
+                                   PXDTransferAnswers::table().row(TransferAnswers::kRetentionDays));
 }
 
 std::shared_ptr<const ErrorTable> PXDRecycleGetRetentiondaysRequest::errorTable() const {

@@ -24,9 +24,9 @@ class PXDRecycleGetRetentiondaysRequest : public PXDRecycleDocidRequest {
 
   // The request, 15 seconds; nothing is sent.
   std::optional<ns::URLRequest> getURLRequest() override { return buildURLRequest(); }
-  // Sends with 3 seconds and waits: the answer object of a 200 without an
-  // error; nothing otherwise (a failure has been through the first-load
-  // check).
+  // Sends with 3 seconds and waits, read by the keeping's judge row: the
+  // answer object of a 200; nothing otherwise (a failure the row tells, the
+  // server's error object too, has been through the first-load check).
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
   // checkDataException_withResponse_withError is the first-load check.
   void refreshCheckDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -31,9 +31,10 @@ class KMCheckWaterMarkRequest : public KMTableCheckedRequest {
   // Registers the request as live (again at every call); nothing is sent.
   std::optional<ns::URLRequest> getMutableURLRequtest() { return buildURLRequest(); }
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return getMutableURLRequtest(); }
-  // Sends and waits (on the main thread within the time-out): a 200
-  // without an error leaves the live list and gives its body as a JSON
-  // object (nothing for any other body); every other run goes to the check
+  // Sends and waits (on the main thread within the time-out), read by the
+  // waited check's judge row: a 200 without an error leaves the live list
+  // and gives its body as a JSON object (nothing for any other body); every
+  // other run, the server's error object under 200 too, goes to the check
   // and gives nothing.
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
   // The connection road: offline it throws KMConnectionFailedException

@@ -171,22 +171,28 @@ TEST_F(RecycleListingTest, ARetentionAnswerThatIsNoObjectEndsTheLoadAsAFailure) 
 
 // Any object the retention answer holds is the level's keeping, and its
 // listing follows, nothing told; the server's error object under 200 is
-// told and lists nothing.
+// told and lists nothing. Only a 200 is the keeping: a 201's object lists
+// nothing (the first load's check shows nothing for it).
 TEST_F(RecycleListingTest, ARetentionObjectIsTheKeepingAndItsErrorObjectIsTold) {
   binOfFiles(2);
   struct Case {
     std::string body;
     bool listed;
     std::string told;  // empty: nothing
+    int status = 200;
   };
   const Case cases[] = {{"{}", true, ""},
                         {R"({"days": "30"})", true, ""},
-                        {R"({"errcode": 403999, "errmsg": "retention refused"})", false, "retention refused"}};
+                        {R"({"errcode": 403999, "errmsg": "retention refused"})", false, "retention refused"},
+                        {R"({"days": 30})", false, "", 201}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.body);
+    SCOPED_TRACE(c.body + " under " + std::to_string(c.status));
     const std::string body = c.body;
+    const int status = c.status;
     server().vlsp().on("/recycle", "getretentiondays",
-                       [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.jsonText(body); });
+                       [body, status](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.jsonText(body, status);
+                       });
     server().vlsp().clearRequests();
     performer->calls.clear();
     auto screen = openLibrary();

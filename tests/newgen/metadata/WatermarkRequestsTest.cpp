@@ -38,6 +38,27 @@ class WatermarkRequests : public MetadataFixture {
     return settings;
   }
 
+  // The switch asked once: its answer, and whether it was still live when
+  // its completion ran.
+  struct SwitchRun {
+    bool liveAtCompletion = true;
+    std::optional<ns::Value> answer;
+  };
+  SwitchRun askSwitch() {
+    auto request = PXDGetEnableWaterMarkRequest::init();
+    SwitchRun run;
+    bool done = false;
+    request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> a) {
+      run.liveAtCompletion = isLive(request.get());
+      ns::DispatchQueue::main()->async([&, a] {
+        run.answer = a;
+        done = true;
+      });
+    });
+    waitFor([&] { return done; });
+    return run;
+  }
+
   std::string file_;
   std::string folder_;
 };
@@ -359,24 +380,40 @@ TEST_F(WatermarkRequests, TheReadAndTheSwitchTellTheirOwnCodes) {
 }
 
 TEST_F(WatermarkRequests, TheSwitchLeavesTheLiveListBeforeItsCompletion) {
-  auto request = PXDGetEnableWaterMarkRequest::init();
-  bool liveAtCompletion = true;
-  bool done = false;
-  std::optional<ns::Value> answer;
-  request->sendAsyncRequestWithCompletion([&](std::optional<ns::Value> a) {
-    liveAtCompletion = isLive(request.get());
-    ns::DispatchQueue::main()->async([&, a] {
-      answer = a;
-      done = true;
-    });
-  });
-  waitFor([&] { return done; });
-  EXPECT_FALSE(liveAtCompletion);
-  ASSERT_TRUE(answer && answer->isDictionary());
+  const SwitchRun run = askSwitch();
+  EXPECT_FALSE(run.liveAtCompletion);
+  ASSERT_TRUE(run.answer && run.answer->isDictionary());
   auto received = korp().requestsFor("/auth1", "getconfig");
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.back().query.size(), 1u);
   EXPECT_TRUE(received.back().body.empty());
+}
+
+// A 200 the switch does not take (none, no JSON) gives no answer and tells
+// nothing, but is the end of its transfer all the same: off the live list
+// before the completion. Only a 200 is read: a 201 goes to the check, which
+// takes the request off.
+TEST_F(WatermarkRequests, EveryAnswerUnderTwoHundredLeavesTheLiveListAndOnlyTwoHundredIsRead) {
+  struct Case {
+    const char* name;
+    int status;
+    ns::Value body;
+    Lines shown;
+  } cases[] = {
+      {"Empty", 200, ns::Value(), {}},
+      {"NoJSON", 200, ns::Value(std::string("<html>portal</html>")), {}},
+      {"Created", 201, ns::Value(ns::Dictionary{{"enable_user_custom_watermark", true}}), {box("无法连接服务器")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_->calls.clear();
+    korp().clearFaults();
+    korp().failWith("/auth1", "getconfig", c.status, c.body);
+    const SwitchRun run = askSwitch();
+    EXPECT_FALSE(run.liveAtCompletion);
+    EXPECT_FALSE(run.answer);
+    EXPECT_EQ(boxes_->calls, c.shown);
+  }
 }
 
 }  // namespace

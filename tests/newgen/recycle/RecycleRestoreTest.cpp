@@ -334,4 +334,35 @@ TEST_F(RecycleRestore, TheRetentionDaysAnswerIsTheServersObject) {
   EXPECT_EQ(seen().size(), 1u);
 }
 
+// The waited send reads the keeping by the bin's row: the server's error
+// object under 200 is told by the first-load check and kept as no keeping;
+// a 201 is no 200, and a 200 without a body gives nothing, nothing told.
+TEST_F(RecycleRestore, TheWaitedRetentionDaysKeepOnlyA200sObject) {
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+    bool kept;
+    std::size_t told;
+  } cases[] = {
+      {"Object", [&] { org().setRetentionDays(7); }, true, 0},
+      {"ErrorObjectUnder200", [&] { vlsp().answerError("/recycle", "getretentiondays", 200, 404006, kServerText); },
+       false, 1},
+      {"Created", [&] { vlsp().failWith("/recycle", "getretentiondays", 201, ns::Value(ns::Dictionary{{"days", 7}})); },
+       false, 0},
+      {"Empty", [&] { vlsp().failWith("/recycle", "getretentiondays", 200, ns::Value()); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlsp().clearFaults();
+    c.answer();
+    calls().clear();
+    auto request = PXDRecycleGetRetentiondaysRequest::initWithGNS(library());
+    auto answer = request->sendRequestNativeSyncResult();
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(answer.has_value(), c.kept);
+    if (answer) EXPECT_EQ(answer->get("days").integerValue(), 7);
+    EXPECT_EQ(seen().size(), c.told) << testing::PrintToString(seen());
+  }
+}
+
 }  // namespace

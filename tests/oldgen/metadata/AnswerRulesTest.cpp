@@ -170,6 +170,15 @@ TEST_F(OldMetadataAnswers, TheWatermarkCheckLeavesTheListOnSuccessAndTellsAMissi
   auto empty = KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation(docid("Alice/notes.txt"), "open", nullptr);
   EXPECT_FALSE(empty->sendRequestNativeSyncResult());
   EXPECT_FALSE(isLive(empty.get()));
+
+  // Only a 200 is the check's answer: the same object under 201 goes to the
+  // check, which tells it, and gives nothing.
+  performer().calls.clear();
+  vlsp().on("/dir", "checkwatermark",
+            [](const ServerRequest&, ServerResponse& out) { out.jsonText(R"({"watermarktype":1})", 201); });
+  auto created = KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation(docid("Alice/notes.txt"), "open", nullptr);
+  EXPECT_FALSE(created->sendRequestNativeSyncResult());
+  EXPECT_FALSE(shown().empty());
 }
 
 // The connection road gives nothing back, also after a 200; without an
