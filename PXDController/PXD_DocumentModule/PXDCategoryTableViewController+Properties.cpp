@@ -143,14 +143,14 @@ void PXDCategoryTableViewController::checkDocumentSizeOneByOne() {
   }
   auto request = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(entry ? entry->docID() : std::nullopt,
                                                                      std::string("document"), entry);
-  runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt,
-              [self](bool ok, const std::optional<ns::Data>& data) {
+  runReadStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt,
+              PXDTransferAnswers::table().row(TransferAnswers::kEntrySize),
+              [self](const TransferAnswers::Reading& reading) {
                 // A folder's size that is none is told: the sum would be wrong.
-                if (!ok) return self->checkDocumentPropertiesIsSuccess(false);
-                if (auto record = RequestAnswer::dictionary(data)) self->updateTotalSizeMessage_dic(self->propertyDic_, *record);
+                if (!reading.succeeded() || !reading.object) return self->checkDocumentPropertiesIsSuccess(false);
+                self->updateTotalSizeMessage_dic(self->propertyDic_, *reading.object);
                 self->checkDocumentSizeOneByOne();
-              },
-              RequestAnswer::namesSize);
+              });
 }
 
 void PXDCategoryTableViewController::updateTotalSizeMessage_dic(ns::Dictionary& properties, const ns::Dictionary& dic) {

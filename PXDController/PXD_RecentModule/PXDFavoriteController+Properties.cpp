@@ -129,14 +129,14 @@ void PXDFavoriteController::checkDocumentSizeOneByOne() {
     return;
   }
   auto request = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(entry->docID(), std::string("document"), entry);
-  runFlowStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt,
-              [self](bool ok, const std::optional<ns::Data>& data) {
+  runReadStep(request, request->getURLRequest(), std::string("mutiSizeRecycle"), std::nullopt,
+              PXDTransferAnswers::table().row(TransferAnswers::kEntrySize),
+              [self](const TransferAnswers::Reading& reading) {
                 // A folder's size that is none is told: the sum would be wrong.
-                if (!ok) return self->checkDocumentPropertiesIsSuccess(false);
-                if (auto record = RequestAnswer::dictionary(data)) self->updateTotalSizeMessage_dic(self->propertyDic(), *record);
+                if (!reading.succeeded() || !reading.object) return self->checkDocumentPropertiesIsSuccess(false);
+                self->updateTotalSizeMessage_dic(self->propertyDic(), *reading.object);
                 self->checkDocumentSizeOneByOne();
-              },
-              RequestAnswer::namesSize);
+              });
 }
 
 void PXDFavoriteController::updateTotalSizeMessage_dic(ns::Dictionary& properties, const ns::Dictionary& dic) {

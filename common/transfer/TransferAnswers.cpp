@@ -637,8 +637,18 @@ std::vector<Row> screenRows() {
       // JSON; a 201 goes to the check.
       {kWaitedWatermarkCheck, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
        {kErrcode200, kUnwatermarkedPlay}, false, true},
+      // A folder's size for the properties' sums: any 200 by its request's
+      // rule, the counts it does not give being 0; a 201 goes to the check.
+      {kEntrySize, namesTotalSize, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kErrcode200,
+        "an answer without the folder's \"totalsize\" (none, \"{}\", the server's error object) would add "
+        "nothing to the sums and open the properties with a total the selection does not hold: the check tells "
+        "it and no properties show"},
+       false, true},
   };
 }
+
+bool namesTotalSize(const RequestOutcome& outcome) { return namesNumber(outcome, "totalsize"); }
 
 bool namesSearchResponse(const RequestOutcome& outcome) {
   // Read as the converter reads it: a hit's number out of range leaves that

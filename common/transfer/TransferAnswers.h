@@ -226,6 +226,9 @@ inline constexpr std::string_view kVisitorSearch = "/department search";
 // check's is any 200, its body parsed where it is JSON.
 inline constexpr std::string_view kWaitedSize = "waited size";
 inline constexpr std::string_view kWaitedWatermarkCheck = "waited watermark check";
+// The size of a folder the favourites' and the folder screens' properties
+// add up ("/dir" "size", "document"): only a 200 naming its "totalsize".
+inline constexpr std::string_view kEntrySize = "entry size";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -402,5 +405,7 @@ bool namesSizedEntry(const RequestOutcome& outcome);
 bool listsFolder(const RequestOutcome& outcome);
 // A search's page: an object whose "response" is an object.
 bool namesSearchResponse(const RequestOutcome& outcome);
+// A folder's size: its numeric "totalsize".
+bool namesTotalSize(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -380,6 +380,9 @@ inline const std::vector<Rule>& metadataRules() {
       // for one that is no JSON.
       {TransferAnswers::kWaitedWatermarkCheck, "PXDCheckWaterMarkRequest", "KMCheckWaterMarkRequest", false,
        {N, A, N, H, T}},
+      // The favourites' and the folder screens' size: status 200 adds what
+      // a body gives, 0 for a count it does not name.
+      {TransferAnswers::kEntrySize, "PXDSizeDocumentRequest", nullptr, true, {A, A, T, A, T}},
   };
   return rules;
 }

@@ -251,12 +251,19 @@ INSTANTIATE_TEST_SUITE_P(Steps, PropertiesStepAnswerTest, testing::ValuesIn(kSte
 
 // A folder's size answered 200 without a size would make the sum wrong: it is
 // told as the server's failure and no properties show.
+// Only a 200 is a folder's size: a size under 201 is told as well.
 TEST_F(EntryPropertiesTest, AFolderAnsweredWithoutASizeIsToldAndNoPropertiesShow) {
-  for (const std::string body : {"", "{}", "<html></html>", R"({"errcode": 500001, "errmsg": "x"})"}) {
-    SCOPED_TRACE(body);
-    server().vlsp().on("/dir", "size", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.text(body, "application/json");
-    });
+  const std::pair<std::string, int> answers[] = {{"", 200},
+                                                 {"{}", 200},
+                                                 {"<html></html>", 200},
+                                                 {R"({"errcode": 500001, "errmsg": "x"})", 200},
+                                                 {R"({"dirnum": 0, "filenum": 1, "totalsize": 5})", 201}};
+  for (const auto& [body, status] : answers) {
+    SCOPED_TRACE(body + " under " + std::to_string(status));
+    server().vlsp().on("/dir", "size",
+                       [body, status](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                         out.text(body, "application/json", status);
+                       });
     auto alice = openByTaps({"Alice"});
     panelForSelection(alice, {"Documents", "notes.txt"});
     performer->calls.clear();

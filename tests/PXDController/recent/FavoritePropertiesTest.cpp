@@ -119,6 +119,15 @@ TEST_F(FavoritePropertiesTest, AFolderTakesItsSizesFromTheServer) {
   EXPECT_EQ(keysOf(p), (std::vector<std::string>{"attribute", "documentIcon", "object", "size"}));
   EXPECT_EQ(keysOf(p.get("size").dictionary()), (std::vector<std::string>{"dirnum", "filenum", "totalsize"}));
   EXPECT_EQ(sums(p.get("size")), (std::vector<std::int64_t>{3, 10, 5000}));
+
+  // Only a 200 is the size: the same under 201 is told and opens nothing.
+  server().vlsp().on("/dir", "size", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.json(ns::Value(ns::Dictionary{{"dirnum", 3}, {"filenum", 10}, {"totalsize", 5000}}), 201);
+  });
+  performer->calls.clear();
+  properties(openFavourites(), "Documents");
+  EXPECT_FALSE(shown());
+  EXPECT_FALSE(reports().empty());
 }
 
 TEST_F(FavoritePropertiesTest, ALibraryRootMarkedFakeIsOnlyMeasured) {
