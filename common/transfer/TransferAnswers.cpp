@@ -645,10 +645,20 @@ std::vector<Row> screenRows() {
         "nothing to the sums and open the properties with a total the selection does not hold: the check tells "
         "it and no properties show"},
        false, true},
+      // The suggested name: a 200's object as it came by its request's rule.
+      {kSuggestedName, namesAName, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kErrcode200,
+        "an answer without a name (none, \"{}\", the server's error object) would skip the entry's restore as if "
+        "the person had cancelled it, nothing said: the check tells the server's failure"},
+       false, true},
   };
 }
 
 bool namesTotalSize(const RequestOutcome& outcome) { return namesNumber(outcome, "totalsize"); }
+bool namesAName(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && isText(*answer, "name");
+}
 
 bool namesSearchResponse(const RequestOutcome& outcome) {
   // Read as the converter reads it: a hit's number out of range leaves that

@@ -229,6 +229,9 @@ inline constexpr std::string_view kWaitedWatermarkCheck = "waited watermark chec
 // The size of a folder the favourites' and the folder screens' properties
 // add up ("/dir" "size", "document"): only a 200 naming its "totalsize".
 inline constexpr std::string_view kEntrySize = "entry size";
+// The bin's suggested name for an entry whose restore meets one of the same
+// name ("/recycle" "getsuggestname"): only a 200 naming a "name".
+inline constexpr std::string_view kSuggestedName = "/recycle getsuggestname";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -407,5 +410,7 @@ bool listsFolder(const RequestOutcome& outcome);
 bool namesSearchResponse(const RequestOutcome& outcome);
 // A folder's size: its numeric "totalsize".
 bool namesTotalSize(const RequestOutcome& outcome);
+// A name that is not empty ("name").
+bool namesAName(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -383,6 +383,9 @@ inline const std::vector<Rule>& metadataRules() {
       // The favourites' and the folder screens' size: status 200 adds what
       // a body gives, 0 for a count it does not name.
       {TransferAnswers::kEntrySize, "PXDSizeDocumentRequest", nullptr, true, {A, A, T, A, T}},
+      // The suggested name: a 200's parsed object whatever it holds (the
+      // caller tests it for "name"); none without a body.
+      {TransferAnswers::kSuggestedName, "PXDRecycleGetSuggestNameRequest", nullptr, false, {N, A, T, H, T}},
   };
   return rules;
 }

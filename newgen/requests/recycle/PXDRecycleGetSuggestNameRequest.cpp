@@ -2,6 +2,7 @@
 
 #include "common/request/WaitedAnswer.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 std::shared_ptr<PXDRecycleGetSuggestNameRequest> PXDRecycleGetSuggestNameRequest::initWithGNS(
     std::optional<std::string> gns) {
@@ -17,7 +18,8 @@ kit::ClassTokenPtr PXDRecycleGetSuggestNameRequest::classToken() {
 std::optional<ns::Dictionary> PXDRecycleGetSuggestNameRequest::sendRequestNativeSyncResult() {
   // A name must come, or the clash cannot be asked about: anything else is
   // told.
-  return WaitedAnswer::sendAndRead(*this, *buildURLRequest(), RequestAnswer::namesName);
+  return WaitedAnswer::sendAndRead(*this, *buildURLRequest(),
+                                   PXDTransferAnswers::table().row(TransferAnswers::kSuggestedName));
 }
 
 std::shared_ptr<const ErrorTable> PXDRecycleGetSuggestNameRequest::errorTable() const {

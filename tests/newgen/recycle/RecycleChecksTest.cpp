@@ -605,6 +605,15 @@ TEST_F(OtherChecks, TheSuggestedNameTellsTheFrozenCodesInItsOwnWords) {
     ns::RunLoop::main().drain();
     EXPECT_EQ(calls(), Lines{notice(PXDData::sharedInstance()->answeredFailureText())});
   }
+  // Only a 200 is the suggestion: a name under 201 is no answer, told as
+  // another status is.
+  calls().clear();
+  vlsp().on("/recycle", "getsuggestname", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.json(ns::Value(ns::Dictionary{{"name", "readme(2).txt"}}), 201);
+  });
+  EXPECT_FALSE(PXDRecycleGetSuggestNameRequest::initWithGNS(file)->sendRequestNativeSyncResult());
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(calls().empty());
 }
 
 }  // namespace
