@@ -310,11 +310,13 @@ std::vector<Row> metadataRows() {
       // holder; a 201 goes to the check.
       {kLockHolder, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // A move or delete waits on the folder's: any answer without a lock
-      // state is told (MetadataCalls::readFolderLock).
+      // state is told (MetadataCalls::readFolderLock). Only a 200 names the
+      // state; a server without the query answers under another status.
       {kFolderLockInfo, namesLockState, 0, 1, road, told, true,
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "a move or delete waits on the lock state: an answer without one would let it go on as if nothing inside "
-        "were locked, so it is told"}},
+        "were locked, so it is told"},
+       false, true},
       // The properties lock step stores any body as it parsed (nothing for
       // one that is no JSON, the server's error object as it came) and goes
       // on; a 200 without a body ends the step, nothing told.
@@ -474,12 +476,14 @@ std::vector<Row> screenRows() {
         "failure, \"{}\" changes nothing and the dialog stays"},
        false, true},
       // Only a "result" of 0 lets the upload start; a 200 without a body
-      // starts nothing, nothing told.
+      // starts nothing, nothing told. Only a 200 is the check's answer: a
+      // 201 goes to the check.
       {kUploadPermission, grantsRight, 0, 1, road, ErrcodeUnder200::Told, false,
        {kEmptyObject | kNotJSON | kErrcode200,
         "an answer without a numeric \"result\" (\"{}\", a page, the server's error object) would read as "
         "\"result\" 0 and start uploads the server never allowed: the error object and the page are told by the "
-        "check, \"{}\" starts nothing"}},
+        "check, \"{}\" starts nothing"},
+       false, true},
       // ---- the new generation's recycle bin: any 200 is a listing, one
       // without a body listing nothing; a 201 is no 200.
       {kRecycleRoots, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
