@@ -254,6 +254,11 @@ std::vector<Row> accountRows() {
       {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn},
       {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn},
       {kTeamQuery, isObject, 0, 1, Road::Account, handedOn},
+      // ---- the settings' sign-out: a 200 ends the session at the server, its
+      // body not read (the token revoked, the outside party told); any other
+      // status is the check's.
+      {kSignOut, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {}, false, true, false, false,
+       true},
   };
 }
 
@@ -617,8 +622,19 @@ std::vector<Row> screenRows() {
         "a page (where the generation takes it for the server's failure) or the server's error object would show "
         "nothing found for a search the server did not answer: the check tells it and the list stays"},
        false, true},
+      // ---- the shared calls both generations send from common code
+      // The opening's download right: a 200's numeric "result" decides; only
+      // a 200 is the check's answer, another status going to the check.
+      {kOpenPermission, namesRightsResult, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer without a numeric \"result\" (none, \"{}\", a page, the server's error object) would either "
+        "end the tap with nothing said or read as \"result\" 0 and download what the server never allowed: the "
+        "check tells it and nothing opens"},
+       false, true},
   };
 }
+
+bool namesRightsResult(const RequestOutcome& outcome) { return namesNumber(outcome, "result"); }
 
 bool namesSearchResponse(const RequestOutcome& outcome) {
   // Read as the converter reads it: a hit's number out of range leaves that

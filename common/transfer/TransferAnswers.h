@@ -219,6 +219,14 @@ inline constexpr std::string_view kOldSearchPage = "old search page";
 // The visitor search ("/department" "search"): any body of a 200 is read
 // for its lists (none: nothing found); a 200 without one changes nothing.
 inline constexpr std::string_view kVisitorSearch = "/department search";
+// ---- the shared calls both generations send from common code
+// The download right an opening asks ("/perm1" "check", 4, "open"): only a
+// 200's numeric "result" decides (0 the download, 1 or 2 the preview);
+// whatever else comes is told by the check.
+inline constexpr std::string_view kOpenPermission = "open permission";
+// The settings' sign-out ("/auth1" "logout"): only the status is read, a
+// 200 being its success whatever its body holds.
+inline constexpr std::string_view kSignOut = "/auth1 logout";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -395,5 +403,7 @@ bool namesSizedEntry(const RequestOutcome& outcome);
 bool listsFolder(const RequestOutcome& outcome);
 // A search's page: an object whose "response" is an object.
 bool namesSearchResponse(const RequestOutcome& outcome);
+// A rights check's numeric "result", whatever right it gives.
+bool namesRightsResult(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

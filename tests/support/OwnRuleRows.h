@@ -371,6 +371,13 @@ inline const std::vector<Rule>& metadataRules() {
       // changes nothing; another status goes to the check.
       {TransferAnswers::kVisitorSearch, "PXDDepartmentSearchRequest", "KMDepartmentSearchRequest", true,
        {N, A, A, A, T}},
+      // ---- the shared calls both generations send from common code
+      // The opening's download right: a 200's parsed object decides by its
+      // "result" read as a number (absent, the server's error object too: 0,
+      // the download); no body or no JSON: nothing; another status goes to
+      // the check.
+      {TransferAnswers::kOpenPermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
+       {N, A, N, A, T}},
   };
   return rules;
 }
