@@ -631,10 +631,36 @@ std::vector<Row> screenRows() {
         "end the tap with nothing said or read as \"result\" 0 and download what the server never allowed: the "
         "check tells it and nothing opens"},
        false, true},
+      // ---- the folder choosers' levels: only a 200 is a listing, merged
+      // where it lists; the server's refusal of a folder (403002), under any
+      // status, detaches it.
+      {kChooserRoots, listsLibraries, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer that lists no libraries (none, \"{}\", a page, the server's error object) would end the level "
+        "as listed with nothing merged, an empty level offered as a destination: the check tells it and the stored "
+        "rows stay"},
+       false, true},
+      {kChooserListing, listsFolder, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer that lists no folder (none, \"{}\", a page, the server's error object) would end the level as "
+        "listed with nothing merged, an empty folder offered as a destination: the check tells it and the stored "
+        "rows stay"},
+       false, true},
+      // Only a 200 makes the folder, its body not read.
+      {kChooserFolderCreation, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would count as the folder made and list the level again with no word "
+        "of the folder that was not made: the check tells it"},
+       false, true},
   };
 }
 
 bool namesRightsResult(const RequestOutcome& outcome) { return namesNumber(outcome, "result"); }
+
+bool listsLibraries(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("docinfos").isArray();
+}
 
 bool namesSearchResponse(const RequestOutcome& outcome) {
   // Read as the converter reads it: a hit's number out of range leaves that

@@ -227,6 +227,13 @@ inline constexpr std::string_view kOpenPermission = "open permission";
 // The settings' sign-out ("/auth1" "logout"): only the status is read, a
 // 200 being its success whatever its body holds.
 inline constexpr std::string_view kSignOut = "/auth1 logout";
+// ---- the folder choosers' levels (common/chooser), both generations: the
+// libraries ("/entrydoc" "get") and a folder's listing ("/dir" "list"),
+// merged only from a 200 that lists them; the new folder ("/dir" "create"),
+// made by a 200.
+inline constexpr std::string_view kChooserRoots = "chooser roots";
+inline constexpr std::string_view kChooserListing = "chooser listing";
+inline constexpr std::string_view kChooserFolderCreation = "chooser folder creation";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -405,5 +412,7 @@ bool listsFolder(const RequestOutcome& outcome);
 bool namesSearchResponse(const RequestOutcome& outcome);
 // A rights check's numeric "result", whatever right it gives.
 bool namesRightsResult(const RequestOutcome& outcome);
+// The libraries' listing: its "docinfos" as a list.
+bool listsLibraries(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

@@ -44,6 +44,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/file delete", "any 200 deletes and lists the folder again; its body is not read"},
       // ---- the new generation's properties reads
       {"classification levels", "only the status counts: any 200 lets the properties go on to the lock step"},
+      // ---- the folder choosers' new folder
+      {"chooser folder creation", "any 200 makes the folder and lists the level again; its body is not read"},
   };
   return listed;
 }

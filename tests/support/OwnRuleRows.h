@@ -378,6 +378,14 @@ inline const std::vector<Rule>& metadataRules() {
       // the check.
       {TransferAnswers::kOpenPermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
        {N, A, N, A, T}},
+      // The folder choosers' levels: "status 200 without error" merges what
+      // the converter finds in the body (nothing in one that lists nothing)
+      // and makes the new folder; another status goes to the check.
+      {TransferAnswers::kChooserRoots, "PXDListDocumentRootRequest", "KMListDocumentRootRequest", true,
+       {A, A, A, A, T}},
+      {TransferAnswers::kChooserListing, "PXDListRequest", "KMListRequest", true, {A, A, A, A, T}},
+      {TransferAnswers::kChooserFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true,
+       {A, A, A, A, T}},
   };
   return rules;
 }
