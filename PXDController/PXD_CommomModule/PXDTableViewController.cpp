@@ -12,6 +12,7 @@
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
@@ -60,7 +61,8 @@ class PXDTableViewController::OpenHost final : public OpenFlow::Host {
           ns::DispatchQueue::main()->async([self, entry, type, request, data, response, error] {
             OpenHost host(self);
             host.check_ = request;
-            OpenFlow::permissionCheckEnded(host, entry, type, data, response, error);
+            OpenFlow::permissionCheckEnded(host, PXDTransferAnswers::table().row(TransferAnswers::kOpenPermission), entry,
+                                           type, data, response, error);
           });
         });
   }

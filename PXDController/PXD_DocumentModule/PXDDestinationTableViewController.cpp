@@ -5,12 +5,14 @@
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/chooser/StoreChooserHost.h"
 #include "common/model/FolderStructEntities.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 namespace {
 
 class NewGenerationChooserHost : public chooser::StoreChooserHost<PXDBrowserTraits> {
  public:
   std::string localized(std::string_view key) const override { return pxddocument::localized(key); }
+  const TransferAnswers::Table& answers() const override { return PXDTransferAnswers::table(); }
   std::shared_ptr<openSwipeTableViewCell> entryCell(ui::TableView& tableView,
                                                     const std::shared_ptr<DocRelation>& entry) const override {
     auto cell = std::dynamic_pointer_cast<PXDCategoryCell>(

@@ -297,6 +297,7 @@ void PXDSettingController::logoutUserAccount(const std::shared_ptr<ui::Button>& 
 
 std::shared_ptr<const SettingsSignOutParts> PXDSettingController::signOutParts() {
   auto parts = std::make_shared<SettingsSignOutParts>();
+  parts->answers = &PXDTransferAnswers::table();
   parts->generation = StoreGeneration::New;
   parts->alerts = [] { return std::static_pointer_cast<SingleAlertViewCore>(PXDSingleAlertView::sharedAlertView()); };
   parts->endSessionOnDevice = [] {

@@ -1,9 +1,9 @@
 #include "common/browser/OpenFlow.h"
 
 #include "common/model/FolderStructEntities.h"
-#include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DocRelationHelpers.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace OpenFlow {
 
@@ -30,21 +30,17 @@ void open(Host& host, const std::shared_ptr<DocRelation>& entry, const Type& typ
   }
 }
 
-void permissionCheckEnded(Host& host, const std::shared_ptr<DocRelation>& entry, const Type& type,
-                          const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+void permissionCheckEnded(Host& host, const TransferAnswers::Row& row, const std::shared_ptr<DocRelation>& entry,
+                          const Type& type, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                           const ns::ErrorPtr& error) {
-  const RequestOutcome outcome{data, response, error};
-  if (!outcome.isSuccess()) {
-    host.permissionCheckFailed(data, response, error);
-    return;
-  }
-  std::optional<ns::Dictionary> answer = RequestAnswer::dictionary(data);
-  if (!answer || !answer->get("result").isNumber()) {
-    // A 200 that gives no decision (an error object, an empty one, no
-    // body) stops the opening: the check's own table tells why.
-    host.permissionCheckFailed(data, response, RequestAnswer::unreadableAnswerError());
-    return;
-  }
+  // Whatever gives no decision stops the opening: the check's own table
+  // tells why.
+  const TransferAnswers::Reading reading =
+      TransferAnswers::read(row, RequestOutcome{data, response, error}, [&host](const RequestOutcome& failed) {
+        host.permissionCheckFailed(failed.data, failed.response, failed.error);
+      });
+  if (!reading.succeeded() || !reading.object) return;
+  const std::optional<ns::Dictionary>& answer = reading.object;
   switch (OpenDecision::checkAnswer(answer->get("result").integerValue())) {
     case OpenDecision::CheckAnswer::PreviewRoute:
       host.previewOnly(entry, type);

@@ -16,6 +16,9 @@
 #include "platform/foundation/Value.h"
 
 class DocRelation;
+namespace TransferAnswers {
+struct Row;
+}
 
 namespace OpenFlow {
 
@@ -62,9 +65,10 @@ class Host {
 // none, 1 mobile data, 2 Wi-Fi) and the store's network flag.
 void open(Host& host, const std::shared_ptr<DocRelation>& entry, const Type& type, int reachability,
           bool serverAvailable);
-// The permission check's end, on the main queue.
-void permissionCheckEnded(Host& host, const std::shared_ptr<DocRelation>& entry, const Type& type,
-                          const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+// The permission check's end, on the main queue, read by the generation's
+// row of the opening's download right.
+void permissionCheckEnded(Host& host, const TransferAnswers::Row& row, const std::shared_ptr<DocRelation>& entry,
+                          const Type& type, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                           const ns::ErrorPtr& error);
 // Limits, metadata, room and the route of a file the user may download.
 void downloadRoute(Host& host, const std::shared_ptr<DocRelation>& entry, const Type& type);

@@ -19,6 +19,7 @@
 #include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/store/DataStoreCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -54,15 +55,23 @@ bool isCancelledRun(const ns::ErrorPtr& error) {
   return error && error->domain() == ns::NSURLErrorDomain && error->code() == ns::NSURLErrorCancelled;
 }
 
-bool isSuccessfulRun(const ns::ErrorPtr& error, const ns::URLResponsePtr& response) {
-  return RequestOutcome{std::nullopt, response, error}.isSuccess();
+template <class Outcome>
+RequestOutcome requestOutcomeOf(const Outcome& outcome) {
+  return {outcome.data, outcome.response, outcome.error};
 }
 
-// A run that went through but whose answer could not be read fails as one.
+bool isListing(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
+  return TransferAnswers::judge(row, outcome) == TransferAnswers::Verdict::Success;
+}
+
+// What a failed listing's check takes: a refusal as it came; an answer that
+// proves no listing, or one the merge could not take, as one that could not
+// be read.
 template <class Outcome>
-Outcome readAsFailure(const Outcome& outcome) {
-  if (!isSuccessfulRun(outcome.error, outcome.response)) return outcome;
-  return Outcome{outcome.data, outcome.response, RequestAnswer::unreadableAnswerError()};
+Outcome forCheck(const TransferAnswers::Row& row, const Outcome& outcome, bool listing) {
+  const RequestOutcome answer = requestOutcomeOf(outcome);
+  const RequestOutcome failed = listing ? answer.asUnreadable() : TransferAnswers::asFailure(row, answer);
+  return Outcome{failed.data, failed.response, failed.error};
 }
 
 // Store work of the worker thread runs on the main queue, as every screen
@@ -303,12 +312,13 @@ bool DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
   // A listing the system cancelled for a newer one ends quietly.
   if (isCancelledRun(outcome.error)) return false;
   // A 200 without a listing failed: it merges nothing and is told.
-  const bool succeeded = isSuccessfulRun(outcome.error, outcome.response) &&
-                         host_->mergeEntryAnswer(outcome.data, parentDoc_, chooserReachability() != 0);
+  const TransferAnswers::Row& row = host_->answers().row(TransferAnswers::kChooserRoots);
+  const bool listing = isListing(row, requestOutcomeOf(outcome));
+  const bool succeeded = listing && host_->mergeEntryAnswer(outcome.data, parentDoc_, chooserReachability() != 0);
   if (succeeded)
     listed();
   else
-    failedListing(readAsFailure(outcome), request);
+    failedListing(forCheck(row, outcome, listing), request);
   auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
   auto root = detail ? detail->rootFolderDetail() : nullptr;
   const bool fake = root && root->isFake().value_or(false);
@@ -322,21 +332,21 @@ bool DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
 bool DestinationChooserLevel::handleListAnswer(const ListingOutcome& outcome,
                                                const std::shared_ptr<BaseRequestCore>& request) {
   if (isCancelledRun(outcome.error)) return false;
-  if (isSuccessfulRun(outcome.error, outcome.response) &&
-      host_->mergeFolderAnswer(outcome.data, parentDoc_, chooserReachability() != 0)) {
+  const TransferAnswers::Row& row = host_->answers().row(TransferAnswers::kChooserListing);
+  const bool listing = isListing(row, requestOutcomeOf(outcome));
+  if (listing && host_->mergeFolderAnswer(outcome.data, parentDoc_, chooserReachability() != 0)) {
     listed();
     reReadRows();
     return false;
   }
   // The server's refusal under any status, 200 too: no permission for the
   // folder.
-  if (RequestAnswer::refusedErrcode(RequestOutcome{outcome.data, outcome.response, outcome.error}) ==
-      std::optional<std::int64_t>(403002)) {
+  if (TransferAnswers::refusedErrcode(row, requestOutcomeOf(outcome)) == std::optional<std::int64_t>(403002)) {
     parentDoc_->setParent(nullptr);
     host_->saveTree();
     return true;
   }
-  failedListing(readAsFailure(outcome), request);
+  failedListing(forCheck(row, outcome, listing), request);
   reReadRows();
   return false;
 }
@@ -627,16 +637,19 @@ void DestinationChooserLevel::createNewFolder() {
 
 void DestinationChooserLevel::sendCreateFolder(const std::string& name) {
   std::weak_ptr<DestinationChooserLevel> weak = sharedAs<DestinationChooserLevel>();
+  const TransferAnswers::Row* row = &host_->answers().row(TransferAnswers::kChooserFolderCreation);
   host_->sendCreateFolder(
       parentDoc_ ? parentDoc_->docID().value_or("") : "", name,
-      [weak](const std::shared_ptr<BaseRequestCore>& request, std::optional<ns::Data> data,
-             ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (isSuccessfulRun(error, response)) {
+      [weak, row](const std::shared_ptr<BaseRequestCore>& request, std::optional<ns::Data> data,
+                  ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+        if (TransferAnswers::judge(*row, outcome) == TransferAnswers::Verdict::Success) {
           ns::DispatchQueue::main()->async([weak] {
             if (auto screen = weak.lock()) screen->refreshTriggered();
           });
         } else {
-          request->checkDataException_withResponse_withError(data, response, error);
+          const RequestOutcome failed = TransferAnswers::asFailure(*row, outcome);
+          request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
         }
       });
 }

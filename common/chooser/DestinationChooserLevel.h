@@ -37,6 +37,9 @@ class DataStoreCore;
 class DocRelation;
 class NavigationBarCore;
 class CustomToolBarCore;
+namespace TransferAnswers {
+struct Table;
+}
 namespace ui {
 class Image;
 }
@@ -51,6 +54,9 @@ class DestinationChooserHost {
 
   virtual std::shared_ptr<DataStoreCore> store() const = 0;
   virtual std::string localized(std::string_view key) const = 0;
+  // The generation's judge table: its rows read the listings' and the new
+  // folder's answers.
+  virtual const TransferAnswers::Table& answers() const = 0;
   // The generation tells a time-out as one over Wi-Fi as well.
   virtual bool timeoutOverAnyConnection() const = 0;
   virtual std::shared_ptr<ui::Image> iconForType(std::string_view kind) const = 0;

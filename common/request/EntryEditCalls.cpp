@@ -138,7 +138,8 @@ RequestAnswer::ActionAnswer judgedRename(const TransferAnswers::Row& row, const 
       TransferAnswers::read(row, outcome, [&judged](const RequestOutcome& failed) { judged.forCheck = failed; });
   judged.succeeded = reading.succeeded();
   if (judged.succeeded) judged.forCheck = outcome;
-  judged.refusedUnder200 = reading.verdict == TransferAnswers::Verdict::Refused && outcome.isSuccess();
+  judged.refusedUnder200 =
+      reading.verdict == TransferAnswers::Verdict::Refused && TransferAnswers::refusedUnderSuccessStatus(row, outcome);
   return judged;
 }
 

@@ -78,11 +78,12 @@ std::optional<bool> readOwnerCheck(const TransferAnswers::Row& row, const Reques
 FolderLockReading readFolderLock(const TransferAnswers::Row& row, const RequestOutcome& outcome) {
   const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(row, outcome);
   if (judged.succeeded) return {RequestAnswer::dictionary(outcome.data), false, {}};
-  if (outcome.statusCode() != 200)
-    if (auto answer = RequestAnswer::dictionary(outcome.data); answer && answer->contains("errcode")) {
-      const std::int64_t code = answer->get("errcode").integerValue();
-      if (code == 501002 || code == 400003) return {ns::Dictionary{{"islocked", 0}}, false, {}};
-    }
+  // A server without the query refuses it under a status that is no
+  // success; under a 200 its code is the check's.
+  if (!TransferAnswers::refusedUnderSuccessStatus(row, outcome)) {
+    const std::optional<std::int64_t> code = TransferAnswers::refusedErrcode(row, outcome);
+    if (code == 501002 || code == 400003) return {ns::Dictionary{{"islocked", 0}}, false, {}};
+  }
   return {std::nullopt, true, judged.forCheck};
 }
 

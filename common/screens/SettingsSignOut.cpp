@@ -6,6 +6,7 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/SignOutRoads.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/TabBarController.h"
@@ -80,7 +81,8 @@ void SettingsSignOut::answered(const std::shared_ptr<const SettingsSignOutParts>
                                const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                const ns::ErrorPtr& error) {
   DataStoreCore& store = DataStoreCore::forGeneration(parts->generation);
-  if (RequestOutcome{data, response, error}.isSuccess()) {
+  const RequestOutcome outcome{data, response, error};
+  if (TransferAnswers::judge(*parts->answers, TransferAnswers::kSignOut, outcome) == TransferAnswers::Verdict::Success) {
     parts->revokeToken();
     if (auto logoutUrl = store.logoutUrl()) parts->signOutAtOutsideParty(*logoutUrl);
     SignOutRoads::endSession(store);

@@ -17,12 +17,17 @@
 #include "platform/foundation/URLSession.h"
 
 class SingleAlertViewCore;
+namespace TransferAnswers {
+struct Table;
+}
 namespace ui {
 class ViewController;
 }
 
 struct SettingsSignOutParts {
   StoreGeneration generation = StoreGeneration::New;
+  // The generation's judge table: its row reads the sign-out's answer.
+  const TransferAnswers::Table* answers = nullptr;
   std::function<std::shared_ptr<SingleAlertViewCore>()> alerts;
   // Backup paused, both sign-in flags off, the cache cleared and the
   // session ended on the device.

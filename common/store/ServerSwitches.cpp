@@ -26,13 +26,6 @@ namespace {
 // The settings tab carries the count.
 constexpr std::int64_t kMessageTabIndex = 3;
 
-std::optional<ns::Dictionary> answerObject(const RequestOutcome& outcome) {
-  if (!outcome.isSuccess()) return std::nullopt;
-  auto answer = RequestAnswer::parse(outcome.data);
-  if (!answer || !answer->isDictionary()) return std::nullopt;
-  return answer->dictionary();
-}
-
 // The answer becomes the server record's when it differs from what the
 // record holds; saved only then. No record is made here.
 void keepInServerRecord(const std::shared_ptr<PXDCoreDataOperator>& records, const std::optional<std::string>& ip,
@@ -72,7 +65,8 @@ void keepConfigAnswer(DataStoreCore& store, const std::shared_ptr<PXDCoreDataOpe
 }
 
 void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row, const RequestOutcome& outcome) {
-  if (TransferAnswers::judge(row, outcome) != TransferAnswers::Verdict::Success) {
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
+  if (!reading.succeeded()) {
     // Without the server's word (its error object under 200 included)
     // every kind of link counts as allowed.
     store.setEnable_group_doc_inner_link_share(true);
@@ -84,7 +78,7 @@ void keepShareLinkSwitches(DataStoreCore& store, const TransferAnswers::Row& row
   // Only an answer without any body leaves the switches as they were; an
   // empty or unreadable one closes every kind, as a missing key does.
   if (!outcome.data) return;
-  const ns::Dictionary answer = answerObject(outcome).value_or(ns::Dictionary{});
+  const ns::Dictionary answer = reading.object.value_or(ns::Dictionary{});
   store.setEnable_group_doc_inner_link_share(answer.get("enable_group_doc_inner_link_share").boolValue());
   store.setEnable_group_doc_out_link_share(answer.get("enable_group_doc_out_link_share").boolValue());
   store.setEnable_user_doc_inner_link_share(answer.get("enable_user_doc_inner_link_share").boolValue());

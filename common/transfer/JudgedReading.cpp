@@ -41,7 +41,7 @@ std::optional<ns::Value> untoldAnswerOf(const Row& row, const RequestOutcome& ou
                                         const std::function<void(const RequestOutcome&)>& check,
                                         const std::function<void()>& answered) {
   const Reading reading = read(row, outcome, check);
-  if (!outcome.isSuccess()) return std::nullopt;
+  if (outcome.error || !isSuccessStatusOf(row, outcome.statusCode())) return std::nullopt;
   answered();
   if (reading.checked) return std::nullopt;
   std::optional<ns::Dictionary> object = RequestAnswer::dictionary(outcome.data);

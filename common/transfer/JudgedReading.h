@@ -81,7 +81,7 @@ std::optional<ns::Value> answerOf(const Reading& reading);
 // A waited request's answer read by `row`: a failure the row tells goes to
 // `check` and gives nothing back; an answer it does not tell comes back as
 // its JSON object for the caller to read. `answered` runs first for an
-// exchange that ended with status 200.
+// exchange that ended with a status the row takes for a success.
 std::optional<ns::Value> untoldAnswerOf(const Row& row, const RequestOutcome& outcome,
                                         const std::function<void(const RequestOutcome&)>& check,
                                         const std::function<void()>& answered);

@@ -263,6 +263,11 @@ std::vector<Row> accountRows() {
       {kUpdateCheck, isObject, 0, 1, Road::Account, handedOn, false, {}, false, true},
       {kUpdatePackage, isObject, 0, 1, Road::Account, handedOn, false, {}, false, true},
       {kTeamQuery, isObject, 0, 1, Road::Account, handedOn},
+      // ---- the settings' sign-out: a 200 ends the session at the server, its
+      // body not read (the token revoked, the outside party told); any other
+      // status is the check's.
+      {kSignOut, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::Told, false, {}, false, true, false, false,
+       true},
   };
 }
 
@@ -321,11 +326,13 @@ std::vector<Row> metadataRows() {
       // holder; a 201 goes to the check.
       {kLockHolder, isServersObject, 0, 1, road, handedOn, false, {}, false, true},
       // A move or delete waits on the folder's: any answer without a lock
-      // state is told (MetadataCalls::readFolderLock).
+      // state is told (MetadataCalls::readFolderLock). Only a 200 names the
+      // state; a server without the query answers under another status.
       {kFolderLockInfo, namesLockState, 0, 1, road, told, true,
        {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
         "a move or delete waits on the lock state: an answer without one would let it go on as if nothing inside "
-        "were locked, so it is told"}},
+        "were locked, so it is told"},
+       false, true},
       // The properties lock step stores any body as it parsed (nothing for
       // one that is no JSON, the server's error object as it came) and goes
       // on; a 200 without a body ends the step, nothing told.
@@ -490,12 +497,14 @@ std::vector<Row> screenRows() {
         "failure, \"{}\" changes nothing and the dialog stays"},
        false, true},
       // Only a "result" of 0 lets the upload start; a 200 without a body
-      // starts nothing, nothing told.
+      // starts nothing, nothing told. Only a 200 is the check's answer: a
+      // 201 goes to the check.
       {kUploadPermission, grantsRight, 0, 1, road, ErrcodeUnder200::Told, false,
        {kEmptyObject | kNotJSON | kErrcode200,
         "an answer without a numeric \"result\" (\"{}\", a page, the server's error object) would read as "
         "\"result\" 0 and start uploads the server never allowed: the error object and the page are told by the "
-        "check, \"{}\" starts nothing"}},
+        "check, \"{}\" starts nothing"},
+       false, true},
       // ---- the new generation's recycle bin: any 200 is a listing, one
       // without a body listing nothing; a 201 is no 200.
       {kRecycleRoots, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
@@ -651,6 +660,36 @@ std::vector<Row> screenRows() {
         "an answer without a name (none, \"{}\", the server's error object) would skip the entry's restore as if "
         "the person had cancelled it, nothing said: the check tells the server's failure"},
        false, true},
+      // ---- the shared calls both generations send from common code
+      // The opening's download right: a 200's numeric "result" decides; only
+      // a 200 is the check's answer, another status going to the check.
+      {kOpenPermission, namesRightsResult, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer without a numeric \"result\" (none, \"{}\", a page, the server's error object) would either "
+        "end the tap with nothing said or read as \"result\" 0 and download what the server never allowed: the "
+        "check tells it and nothing opens"},
+       false, true},
+      // ---- the folder choosers' levels: only a 200 is a listing, merged
+      // where it lists; the server's refusal of a folder (403002), under any
+      // status, detaches it.
+      {kChooserRoots, listsLibraries, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer that lists no libraries (none, \"{}\", a page, the server's error object) would end the level "
+        "as listed with nothing merged, an empty level offered as a destination: the check tells it and the stored "
+        "rows stay"},
+       false, true},
+      {kChooserListing, listsFolder, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kNotJSON | kErrcode200,
+        "an answer that lists no folder (none, \"{}\", a page, the server's error object) would end the level as "
+        "listed with nothing merged, an empty folder offered as a destination: the check tells it and the stored "
+        "rows stay"},
+       false, true},
+      // Only a 200 makes the folder, its body not read.
+      {kChooserFolderCreation, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would count as the folder made and list the level again with no word "
+        "of the folder that was not made: the check tells it"},
+       false, true},
   };
 }
 
@@ -658,6 +697,13 @@ bool namesTotalSize(const RequestOutcome& outcome) { return namesNumber(outcome,
 bool namesAName(const RequestOutcome& outcome) {
   auto answer = objectOf(outcome);
   return answer && isText(*answer, "name");
+}
+
+bool namesRightsResult(const RequestOutcome& outcome) { return namesNumber(outcome, "result"); }
+
+bool listsLibraries(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  return answer && answer->get("docinfos").isArray();
 }
 
 bool namesSearchResponse(const RequestOutcome& outcome) {

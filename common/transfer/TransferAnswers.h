@@ -232,6 +232,21 @@ inline constexpr std::string_view kEntrySize = "entry size";
 // The bin's suggested name for an entry whose restore meets one of the same
 // name ("/recycle" "getsuggestname"): only a 200 naming a "name".
 inline constexpr std::string_view kSuggestedName = "/recycle getsuggestname";
+// ---- the shared calls both generations send from common code
+// The download right an opening asks ("/perm1" "check", 4, "open"): only a
+// 200's numeric "result" decides (0 the download, 1 or 2 the preview);
+// whatever else comes is told by the check.
+inline constexpr std::string_view kOpenPermission = "open permission";
+// The settings' sign-out ("/auth1" "logout"): only the status is read, a
+// 200 being its success whatever its body holds.
+inline constexpr std::string_view kSignOut = "/auth1 logout";
+// ---- the folder choosers' levels (common/chooser), both generations: the
+// libraries ("/entrydoc" "get") and a folder's listing ("/dir" "list"),
+// merged only from a 200 that lists them; the new folder ("/dir" "create"),
+// made by a 200.
+inline constexpr std::string_view kChooserRoots = "chooser roots";
+inline constexpr std::string_view kChooserListing = "chooser listing";
+inline constexpr std::string_view kChooserFolderCreation = "chooser folder creation";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -412,5 +427,9 @@ bool namesSearchResponse(const RequestOutcome& outcome);
 bool namesTotalSize(const RequestOutcome& outcome);
 // A name that is not empty ("name").
 bool namesAName(const RequestOutcome& outcome);
+// A rights check's numeric "result", whatever right it gives.
+bool namesRightsResult(const RequestOutcome& outcome);
+// The libraries' listing: its "docinfos" as a list.
+bool listsLibraries(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

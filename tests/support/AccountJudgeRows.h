@@ -40,7 +40,6 @@ inline bool isAccountRoute(const std::string& service, const RouteRule& rule) {
 inline const std::vector<Listed>& withoutRow() {
   static const std::vector<Listed> listed{
       {"/auth1 revoketoken", "status only: sent without waiting, its answer is never read"},
-      {"/auth1 logout", "status only: a 200 is the sign-out's success whatever its body holds"},
       {"/auth servertime", "not an account request: the server time of the lock and message requests"},
       {"/config getdocwatermarkconfig", "not an account request: the watermark requests' own table reads it"},
       {"/user/sendsmsv2", "a form of the cloud registration page, which reads its answer itself"},
@@ -59,6 +58,15 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/auth1 sendauthvcode", "any 200 sends the code; a body that is no JSON names no destination"},
       {"/auth1 modifypassword", "a body, its content not read, is the change done"},
       {"/device onerasesuc", "a body, its content not read, lets the revocation follow"},
+  };
+  return listed;
+}
+
+// Rows whose request reads the status alone: any 200 is the success,
+// whatever its body holds, the server's error object too.
+inline const std::vector<Listed>& readingTheStatusAlone() {
+  static const std::vector<Listed> listed{
+      {"/auth1 logout", "a 200 is the sign-out's success whatever its body holds"},
   };
   return listed;
 }
@@ -161,11 +169,15 @@ inline void expectNoRowTakesWhatIsNoAnswer(const TransferAnswers::Table& table) 
   for (const TransferAnswers::Row& row : table.rowsOf(TransferAnswers::Road::Account)) {
     const bool anyBody = listedIn(takingAnyBody(), std::string(row.request));
     const bool anyObject = listedIn(takingAnyObject(), std::string(row.request));
+    const bool statusAlone = listedIn(readingTheStatusAlone(), std::string(row.request));
+    EXPECT_EQ(statusAlone, row.statusOnly) << row.request;
     for (const AnswerFaultRow& body : bodies) {
       SCOPED_TRACE(std::string(row.request) + " answered " + body.stem);
       const TransferAnswers::Verdict verdict = TransferAnswers::judge(row, answeredWith(body));
       const bool errcode = body.fault == AnswerFault::ErrcodeWithOK || body.fault == AnswerFault::NoSuchFileWithOK;
-      if (errcode)
+      if (statusAlone)
+        EXPECT_EQ(verdict, TransferAnswers::Verdict::Success);
+      else if (errcode)
         EXPECT_EQ(verdict, TransferAnswers::Verdict::Refused);
       else if (anyObject && body.fault == AnswerFault::EmptyObject)
         EXPECT_EQ(verdict, TransferAnswers::Verdict::Success);
@@ -173,7 +185,7 @@ inline void expectNoRowTakesWhatIsNoAnswer(const TransferAnswers::Table& table) 
         EXPECT_EQ(verdict, TransferAnswers::Verdict::Unproven);
     }
   }
-  for (const auto* list : {&takingAnyBody(), &takingAnyObject()})
+  for (const auto* list : {&takingAnyBody(), &takingAnyObject(), &readingTheStatusAlone()})
     for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
 }
 

@@ -46,6 +46,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"classification levels", "only the status counts: any 200 lets the properties go on to the lock step"},
       // ---- the waited watermark check
       {"waited watermark check", "the waited check's success road is any 200, its body parsed where it is JSON"},
+      // ---- the folder choosers' new folder
+      {"chooser folder creation", "any 200 makes the folder and lists the level again; its body is not read"},
   };
   return listed;
 }

@@ -386,6 +386,21 @@ inline const std::vector<Rule>& metadataRules() {
       // The suggested name: a 200's parsed object whatever it holds (the
       // caller tests it for "name"); none without a body.
       {TransferAnswers::kSuggestedName, "PXDRecycleGetSuggestNameRequest", nullptr, false, {N, A, T, H, T}},
+      // ---- the shared calls both generations send from common code
+      // The opening's download right: a 200's parsed object decides by its
+      // "result" read as a number (absent, the server's error object too: 0,
+      // the download); no body or no JSON: nothing; another status goes to
+      // the check.
+      {TransferAnswers::kOpenPermission, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false,
+       {N, A, N, A, T}},
+      // The folder choosers' levels: "status 200 without error" merges what
+      // the converter finds in the body (nothing in one that lists nothing)
+      // and makes the new folder; another status goes to the check.
+      {TransferAnswers::kChooserRoots, "PXDListDocumentRootRequest", "KMListDocumentRootRequest", true,
+       {A, A, A, A, T}},
+      {TransferAnswers::kChooserListing, "PXDListRequest", "KMListRequest", true, {A, A, A, A, T}},
+      {TransferAnswers::kChooserFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true,
+       {A, A, A, A, T}},
   };
   return rules;
 }

@@ -94,6 +94,10 @@ inline const std::vector<Rule>& accountRules() {
       {K::kUpdateCheck, "PXDCheckVersionUpdateRequest", nullptr, false, {N, A, N, H, T}},
       {K::kUpdatePackage, "PXDGetDownloadUrlRequest", nullptr, false, {N, A, N, H, T}},
       {K::kTeamQuery, "PXDGetUserOpRequest", "KMGetUserOpRequest", false, {N, A, N, H, T}},
+      // ---- the settings' sign-out: "HTTP status 200 and no error" is its
+      // success, the body not examined; its own session marks no body.
+      {K::kSignOut, "PXDLogoutAccountRequest", "KMLogoutAccountRequest", true, {A, A, A, A, T}, std::nullopt,
+       RequestAnswer::Form::Bytes},
   };
   return rules;
 }

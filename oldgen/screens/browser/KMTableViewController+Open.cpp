@@ -22,6 +22,7 @@
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMRecentFileManager.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
@@ -119,7 +120,8 @@ class KMTableViewController::OpenHost final : public OpenFlow::Host {
           ns::DispatchQueue::main()->async([self, entry, type, request, data, response, error] {
             OpenHost host(self);
             host.check_ = request;
-            OpenFlow::permissionCheckEnded(host, entry, type, data, response, error);
+            OpenFlow::permissionCheckEnded(host, KMTransferAnswers::table().row(TransferAnswers::kOpenPermission), entry,
+                                           type, data, response, error);
           });
         });
   }

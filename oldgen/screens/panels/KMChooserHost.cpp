@@ -5,6 +5,7 @@
 #include "oldgen/screens/browser/KMBrowserTraits.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class OldGenerationChooserHost : public chooser::StoreChooserHost<KMBrowserTrait
   std::string localized(std::string_view key) const override {
     return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
   }
+  const TransferAnswers::Table& answers() const override { return KMTransferAnswers::table(); }
   std::shared_ptr<openSwipeTableViewCell> entryCell(ui::TableView& tableView,
                                                     const std::shared_ptr<DocRelation>& entry) const override {
     auto cell =

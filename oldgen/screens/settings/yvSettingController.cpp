@@ -480,6 +480,7 @@ void yvSettingController::confirmLogoutUserAccount() { SettingsSignOut::run(sign
 
 std::shared_ptr<const SettingsSignOutParts> yvSettingController::signOutParts() {
   auto parts = std::make_shared<SettingsSignOutParts>();
+  parts->answers = &KMTransferAnswers::table();
   parts->generation = StoreGeneration::Old;
   parts->alerts = [] { return std::static_pointer_cast<SingleAlertViewCore>(SingleAlertView::sharedAlertView()); };
   parts->endSessionOnDevice = [] {

@@ -310,6 +310,45 @@ TEST_F(OpenDecisionTest, APermissionOrMetadataAnswerThatIsNoJSONIsToldAndOpensNo
   }
 }
 
+// A permission answer that gives no numeric "result" stops the opening and
+// is told by the check: the server's error object under 200 in its own
+// code's words (here a file gone, in the words of opening), never read as a
+// "result" of 0; "{}", a 200 without a body and a grant under 201 as the
+// server's failure.
+TEST_F(OpenDecisionTest, APermissionAnswerWithoutADecisionIsToldByTheCheckAndOpensNothing) {
+  const std::string serverError =
+      store->getLocalizableStringForKey_withTable(PXDData::sharedInstance()->answeredFailureText());
+  const struct {
+    const char* what;
+    int status;
+    ns::Value body;
+    std::string told;
+  } cases[] = {
+      {"the server's error object", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "file not exist"}}),
+       "无法打开\"bundle.zip\"文件，该文件已不存在"},
+      {"an empty object", 200, ns::Value(ns::Dictionary{}), serverError},
+      {"no body", 200, ns::Value(std::string()), serverError},
+      {"a grant under 201", 201, ns::Value(ns::Dictionary{{"result", 0}}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto zip = file("bundle.zip");
+    answerPermission(*zip->docID(), Answer::Allow);
+    server().korp().failWith("/perm1", "check", c.status, c.body);
+    store->setCheckFailed(false);
+    const std::size_t metadataAsked = server().vlsp().requestsFor("/file", "metadata").size();
+    tapFile(zip);
+    const std::string shown = outcome();
+    EXPECT_TRUE(store->checkFailed()) << shown;
+    if (!c.told.empty()) EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
+    EXPECT_FALSE(shown.empty()) << "nothing told";
+    EXPECT_TRUE(targets.shown().empty()) << shown;
+    EXPECT_EQ(server().vlsp().requestsFor("/file", "metadata").size(), metadataAsked) << shown;
+    server().korp().clearFaults();
+    nextTap();
+  }
+}
+
 TEST_F(OpenDecisionTest, AFileGoneFromTheServerIsToldInTheWordsOfOpening) {
   auto zip = file("bundle.zip");
   org().remove(*zip->docID());

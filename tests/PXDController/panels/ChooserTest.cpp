@@ -286,6 +286,27 @@ TEST_F(ChooserTest, ANewFolderNameOf244IsCreatedAnd245IsRefused) {
   EXPECT_EQ(names(rows()), (std::vector<std::string>{longest, "Documents", "Photos"}));
 }
 
+// Only a 200 without the server's error object makes the folder: the
+// error object under 200 is told by the creation's check and the level is
+// not listed again for a folder that was not made.
+TEST_F(ChooserTest, ANewFolderRefusedUnder200IsToldAndTheLevelIsNotListedAgain) {
+  present();
+  expandGroup(0);
+  open("Alice");
+  const std::size_t listings = server_->vlsp().requestsFor("/dir", "list").size();
+  performer->calls.clear();
+  server_->vlsp().failWith("/dir", "create", 200,
+                           ns::Value(ns::Dictionary{{"errcode", 403001}, {"errmsg", "服务器的原话"}}));
+  createFolderNamed("New");
+  ns::Clock::advance(0.6);
+  ns::RunLoop::main().runUntil([&] { return !server_->vlsp().requestsFor("/dir", "create").empty(); });
+  ns::RunLoop::main().runUntil([&] { return !reports().empty(); });
+  waitForListing();
+  EXPECT_EQ(reports(), std::vector<std::string>{"alert:提示|服务器的原话|好"});
+  EXPECT_EQ(server_->vlsp().requestsFor("/dir", "list").size(), listings);
+  EXPECT_EQ(names(rows()), (std::vector<std::string>{"Documents", "Photos"}));
+}
+
 TEST_F(ChooserTest, AFolderThatRefusesTheListingIsDetachedAndTheUserTold) {
   org().withholdPermission(org().userByAccount("alice")->id, docid("Alice/Documents"), 1);
   present();

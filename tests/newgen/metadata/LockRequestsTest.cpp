@@ -484,6 +484,18 @@ TEST_F(LockRequests, TheFolderLockQueryReadsItsAnswerAsItsCallersNeed) {
       {"NotSupportedAsText",
        [&] { korp().failWith("/autolock", "getdirlockinfo", 400, ns::Value(ns::Dictionary{{"errcode", "400003"}})); },
        ns::Dictionary{{"islocked", 0}}, {}},
+      // Only a 200 names the state: one under 201 is the check's, and a
+      // server without the query answers so under any other status, 201 too;
+      // under 200 its code is the check's.
+      {"AStateUnder201",
+       [&] { korp().failWith("/autolock", "getdirlockinfo", 201, ns::Value(ns::Dictionary{{"islocked", true}})); },
+       std::nullopt, {notice("无法连接服务器")}},
+      {"NotSupportedUnder201",
+       [&] { korp().failWith("/autolock", "getdirlockinfo", 201, ns::Value(ns::Dictionary{{"errcode", 501002}})); },
+       ns::Dictionary{{"islocked", 0}}, {}},
+      {"NotSupportedUnder200",
+       [&] { korp().failWith("/autolock", "getdirlockinfo", 200, ns::Value(ns::Dictionary{{"errcode", 501002}, {"errmsg", kServerText}})); },
+       std::nullopt, {alert(kServerText)}},
       {"AnotherCode", [&] { korp().answerError("/autolock", "getdirlockinfo", 403, 403002, kServerText); }, std::nullopt,
        {alert(kServerText)}},
       {"NoBody", [&] { korp().failWith("/autolock", "getdirlockinfo", 500, ns::Value()); }, std::nullopt,

@@ -139,25 +139,30 @@ TEST_F(AuthorityCheck, CopyAndMoveGoOnWithoutAnswerAndWithoutMessage) {
 
 // Read by the upload right's row: the server's error object under 200 is
 // told in the upload's words and gives nothing; an answer the row does not
-// tell comes back as it came, nothing told.
+// tell comes back as it came, nothing told; only a 200 is the check's
+// answer, a grant under 201 told as any other status and starting nothing.
 TEST_F(AuthorityCheck, TheUploadRightsRowTellsTheErrorObjectAndHandsOnWhatItDoesNotTell) {
   const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kUploadPermission);
   const struct {
     const char* what;
+    int status;
     ns::Value answer;
     std::optional<ns::Value> back;
     Lines seen;
   } cases[] = {
-      {"the error object", ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", kServerText}}), std::nullopt,
-       Lines{notice("上传失败，目标文件夹不存在")}},
-      {"no result", ns::Value(ns::Dictionary{{"perm", 8}}), ns::Value(ns::Dictionary{{"perm", 8}}), Lines{}},
-      {"granted", ns::Value(ns::Dictionary{{"result", 0}}), ns::Value(ns::Dictionary{{"result", 0}}), Lines{}},
+      {"the error object", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", kServerText}}),
+       std::nullopt, Lines{notice("上传失败，目标文件夹不存在")}},
+      {"no result", 200, ns::Value(ns::Dictionary{{"perm", 8}}), ns::Value(ns::Dictionary{{"perm", 8}}), Lines{}},
+      {"granted", 200, ns::Value(ns::Dictionary{{"result", 0}}), ns::Value(ns::Dictionary{{"result", 0}}), Lines{}},
+      {"granted under 201", 201, ns::Value(ns::Dictionary{{"result", 0}}), std::nullopt,
+       Lines{notice("无法连接服务器")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    korp().failWith("/perm1", "check", 200, c.answer);
+    korp().failWith("/perm1", "check", c.status, c.answer);
     auto request = check(docid("Alice/Documents"), 8, "upload");
     EXPECT_EQ(request->sendRequestNativeSyncResult(row), c.back);
+    EXPECT_EQ(timesLive(request.get()), 0u);
     ns::RunLoop::main().drain();
     EXPECT_EQ(seen(), c.seen);
     performer().calls.clear();
