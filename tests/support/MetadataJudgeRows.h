@@ -44,6 +44,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/file delete", "any 200 deletes and lists the folder again; its body is not read"},
       // ---- the new generation's properties reads
       {"classification levels", "only the status counts: any 200 lets the properties go on to the lock step"},
+      // ---- the more menus' new folder
+      {"/dir create", "any 200 makes the folder and lists the level again; its body is not read"},
   };
   return listed;
 }
@@ -61,6 +63,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/department level", "a level's body is read for its lists: a page or \"{}\" names none, and the level has none"},
       // ---- the visitor search
       {"/department search", "a search's body is read for its lists: one that names none found nothing"},
+      // ---- the comment screens
+      {"/file getcomment", "any body is read for the comments: one without them has the comments off"},
   };
   return listed;
 }
@@ -95,6 +99,9 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/entrydoc getdoctype", "the document type's caller reads any object for \"doctype\", \"{}\" naming none"},
       // ---- the old internal-link screen
       {"old doc type", "an object without \"doctype\" leaves the screen's flag as it was given"},
+      // ---- the new link settings' template and the browsers' rights check
+      {"link settings template", "\"{}\" names no rights: the settings keep the template in force"},
+      {"/perm1 check", "\"{}\" has no \"result\": its callers grant nothing"},
   };
   return listed;
 }

@@ -94,6 +94,9 @@ inline const std::vector<Rule>& accountRules() {
       {K::kUpdateCheck, "PXDCheckVersionUpdateRequest", nullptr, false, {N, A, N, H, T}},
       {K::kUpdatePackage, "PXDGetDownloadUrlRequest", nullptr, false, {N, A, N, H, T}},
       {K::kTeamQuery, "PXDGetUserOpRequest", "KMGetUserOpRequest", false, {N, A, N, H, T}},
+      // ---- the revocation: no error and status 200 is all it reads, a body
+      // with an "errcode" ignored by a sender nobody waits for.
+      {K::kTokenRevocation, "PXDAuthRemoveRequest", "KMAuthRemoveRequest", true, {A, A, T, H, T}},
   };
   return rules;
 }

@@ -15,6 +15,8 @@
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkSettingRows.h"
+#include "common/transfer/JudgedReading.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
@@ -286,12 +288,23 @@ void Self::updateExternalLinkTemplate() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // Read by the settings' template row: only a 200's object comes from
+        // the server and goes to the share screen too; a server without the
+        // query gives the built-in template to this screen alone; nothing is
+        // told.
+        const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kLinkSettingsTemplate);
         const PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
+        const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
+        std::optional<ns::Dictionary> linkTemplate;
+        const std::optional<std::int64_t> refused = TransferAnswers::refusedErrcode(row, outcome);
+        const bool fromServer = reading.succeeded() && reading.object;
+        if (fromServer)
+          linkTemplate = reading.object;
+        else if (refused == 400003 || refused == 501002)
+          linkTemplate = LinkTemplateAnswers::externalFallback();
         // One naming no rights gives way to the template the screen holds, as
         // a failed query does: it would grant the link nothing.
         if (linkTemplate && !LinkTemplateAnswers::namesRights(*linkTemplate)) linkTemplate.reset();
-        const bool fromServer = linkTemplate && outcome.isSuccess();
         ns::DispatchQueue::main()->async([weak, linkTemplate, fromServer] {
           auto me = weak.lock();
           if (!me) return;
