@@ -10,6 +10,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ImagePickerController.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
+#include "tests/support/NewFolderAnswers.h"
 
 namespace browsertest {
 namespace {
@@ -161,46 +162,23 @@ TEST_F(MoreMenuTest, ANameTakenAlreadyIsLeftToTheServerWhichKeepsBoth) {
 
 // Any 200 makes the folder and lists the level again, its body not read;
 // the server's error object under 200 is a refusal, told by the create
-// request's check, and the level is not listed again for a folder the
-// server never made.
+// request's check as a page is and a 201, and the level is not listed again
+// for a folder the server never made.
 TEST_F(MoreMenuTest, OnlyA200ThatIsNoRefusalListsTheLevelAgainAndARefusalUnder200IsTold) {
-  struct Case {
-    const char* name;
-    const char* body;  // nullptr: no body
-    bool listed;
-    const char* told;  // the told message; nullptr: nothing
-  };
-  const Case cases[] = {
-      {"200 without a body", nullptr, true, nullptr},
-      {"200 {}", "{}", true, nullptr},
-      {"200 refusal", R"({"errcode":403171,"errmsg":"frozen"})", false, "新建文件夹失败，您的账号已被冻结"},
-  };
   screen = openDocuments();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string body = c.body ? c.body : "";
-    server().vlsp().on("/dir", "create", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.status = 200;
-      out.body = body;
-    });
-    idle();
-    server().vlsp().clearRequests();
-    performer->calls.clear();
-    newFolder("plans");
-    ns::Clock::advance(0.6);
-    idle();
-    ASSERT_EQ(createdNames(), std::vector<std::string>{"plans"});
-    if (c.listed) {
-      ns::RunLoop::main().runUntil([&] { return !server().vlsp().requestsFor("/dir", "list").empty(); });
-      waitForListing(screen);
-      EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
-      continue;
-    }
-    EXPECT_TRUE(server().vlsp().requestsFor("/dir", "list").empty()) << "listed again for a refused folder";
-    const std::vector<std::string> told = reports();
-    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
-    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
-  }
+  idle();
+  corvane::test::expectOnlyA200ThatIsNoRefusalListsTheLevelAgain(
+      server().vlsp(), {.create =
+                            [this] {
+                              newFolder("plans");
+                              ns::Clock::advance(0.6);
+                              idle();
+                            },
+                        .createdNames = [this] { return createdNames(); },
+                        .told = [this] { return reports(); },
+                        .forget = [this] { performer->calls.clear(); },
+                        .waitForListing = [this] { waitForListing(screen); },
+                        .dismissAlert = [] { PXDSingleAlertView::sharedAlertView()->dismiss(); }});
 }
 
 TEST_F(MoreMenuTest, WithoutTheUploadRightNeitherPickerOpens) {

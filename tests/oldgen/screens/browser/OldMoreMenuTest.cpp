@@ -15,6 +15,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/NewFolderAnswers.h"
 
 namespace oldbrowsertest {
 namespace {
@@ -187,43 +188,23 @@ TEST_F(OldMoreMenuTest, RefusedNamesAreToldAfterTheDialogAndSentNamesGoAsTyped) 
 }
 
 // Any 200 makes the folder and lists the level again, its body not read;
-// the server's error object under 200 is a refusal the create request's
-// check tells, and the level is not listed again for a folder never made.
+// the server's error object under 200 is a refusal, told by the create
+// request's check as a page is and a 201, and the level is not listed again
+// for a folder the server never made.
 TEST_F(OldMoreMenuTest, OnlyA200ThatIsNoRefusalListsTheLevelAgainAndARefusalUnder200IsTold) {
-  struct Case {
-    const char* name;
-    const char* body;  // nullptr: no body
-    bool listed;
-  };
-  const Case cases[] = {
-      {"200 without a body", nullptr, true},
-      {"200 {}", "{}", true},
-      {"200 refusal", R"({"errcode":403171,"errmsg":"frozen"})", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string body = c.body ? c.body : "";
-    server().vlsp().on("/dir", "create", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.status = 200;
-      out.body = body;
-    });
-    idle();
-    server().vlsp().clearRequests();
-    performer->calls.clear();
-    newFolder("plans");
-    ns::Clock::advance(0.6);
-    idle();
-    ASSERT_EQ(createdNames(), std::vector<std::string>{"plans"});
-    if (c.listed) {
-      ns::RunLoop::main().runUntil([&] { return !server().vlsp().requestsFor("/dir", "list").empty(); });
-      waitForListing(screen);
-      EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
-      continue;
-    }
-    EXPECT_TRUE(server().vlsp().requestsFor("/dir", "list").empty()) << "listed again for a refused folder";
-    EXPECT_EQ(reports().size(), 1u) << testing::PrintToString(reports());
-    SingleAlertView::sharedAlertView()->dismiss();
-  }
+  idle();
+  corvane::test::expectOnlyA200ThatIsNoRefusalListsTheLevelAgain(
+      server().vlsp(), {.create =
+                            [this] {
+                              newFolder("plans");
+                              ns::Clock::advance(0.6);
+                              idle();
+                            },
+                        .createdNames = [this] { return createdNames(); },
+                        .told = [this] { return reports(); },
+                        .forget = [this] { performer->calls.clear(); },
+                        .waitForListing = [this] { waitForListing(screen); },
+                        .dismissAlert = [] { SingleAlertView::sharedAlertView()->dismiss(); }});
 }
 
 // The create right first; then each picker as the privacy answers allow.
