@@ -171,8 +171,9 @@ inline constexpr std::string_view kDepartmentLevel = "/department level";
 inline constexpr std::string_view kCommentConfig = "comment config";
 // ---- the old generation's own callers
 // The administrator's external-link template ("/perm1"
-// "getexternallinktemplate"): any 200 without an "errcode" is the template
-// (its object where the body is one); a server without the method (400003,
+// "getexternallinktemplate") as the browsers of both generations and the
+// old settings ask it: any 200 without an "errcode" is the template (its
+// object where the body is one); a server without the method (400003,
 // 501002) leaves the built-in one. An entry's delete ("/file" "delete") from
 // the browser: any 200 without an "errcode" deletes, its body not read. The
 // data store's waited fetch of a file's metadata ("/file" "metadata"): the

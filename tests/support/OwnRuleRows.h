@@ -330,7 +330,9 @@ inline const std::vector<Rule>& metadataRules() {
       // Any 200 opens the share screen, with the parsed template where the
       // body is one (the server's error object too); another status goes to
       // the check (the built-in template for a server without the query).
-      {TransferAnswers::kLinkTemplate, nullptr, "KMGetShareLinkTemplateRequest", true, {A, A, A, A, T}},
+      // The new browsers' rule is the same.
+      {TransferAnswers::kLinkTemplate, "PXDGetShareLinkTemplateRequest", "KMGetShareLinkTemplateRequest", true,
+       {A, A, A, A, T}},
       // Any 200 deletes and lists the folder again.
       {TransferAnswers::kDelete, nullptr, "KMDeleteRequest", true, {A, A, A, A, T}},
       // A 200's body parsed is the metadata (the server's error object too);

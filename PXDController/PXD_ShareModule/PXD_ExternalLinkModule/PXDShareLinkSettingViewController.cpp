@@ -15,7 +15,6 @@
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkSettingRows.h"
-#include "common/transfer/JudgedReading.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
@@ -292,16 +291,11 @@ void Self::updateExternalLinkTemplate() {
         // the server and goes to the share screen too; a server without the
         // query gives the built-in template to this screen alone; nothing is
         // told.
-        const TransferAnswers::Row& row = PXDTransferAnswers::table().row(TransferAnswers::kLinkSettingsTemplate);
-        const PXDRequestOutcome outcome{data, response, error};
-        const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, nullptr);
-        std::optional<ns::Dictionary> linkTemplate;
-        const std::optional<std::int64_t> refused = TransferAnswers::refusedErrcode(row, outcome);
-        const bool fromServer = reading.succeeded() && reading.object;
-        if (fromServer)
-          linkTemplate = reading.object;
-        else if (refused == 400003 || refused == 501002)
-          linkTemplate = LinkTemplateAnswers::externalFallback();
+        const LinkTemplateAnswers::ExternalTemplate taken = LinkTemplateAnswers::externalTemplateOf(
+            PXDTransferAnswers::table().row(TransferAnswers::kLinkSettingsTemplate),
+            PXDRequestOutcome{data, response, error}, nullptr);
+        std::optional<ns::Dictionary> linkTemplate = taken.linkTemplate;
+        const bool fromServer = taken.answered && linkTemplate;
         // One naming no rights gives way to the template the screen holds, as
         // a failed query does: it would grant the link nothing.
         if (linkTemplate && !LinkTemplateAnswers::namesRights(*linkTemplate)) linkTemplate.reset();
