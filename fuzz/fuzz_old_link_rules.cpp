@@ -15,7 +15,9 @@
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkTemplateAnswers.h"
+#include "common/transfer/TransferAnswers.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkModel.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/URLResponse.h"
@@ -117,7 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     given = parsed->dictionary();
   const ns::Dictionary linkInfo = given.get("linkInfo").dictionaryPtr() ? *given.get("linkInfo").dictionaryPtr() : given;
   for (long status : {200L, 400L}) {
-    if (auto policy = LinkTemplateAnswers::externalTemplateOf(outcomeWith(body, status))) externalRules(*policy, linkInfo);
+    if (auto policy = LinkTemplateAnswers::externalTemplateOf(
+                          KMTransferAnswers::table().row(TransferAnswers::kLinkTemplate), outcomeWith(body, status),
+                          nullptr)
+                          .linkTemplate)
+      externalRules(*policy, linkInfo);
     internalRules(LinkTemplateAnswers::internalTemplateOf(outcomeWith(body, status)), given);
   }
   externalRules(given, linkInfo);

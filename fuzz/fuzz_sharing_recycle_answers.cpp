@@ -15,6 +15,9 @@
 #include "newgen/requests/sharing/PXDGetInterLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
+#include "common/sharing/LinkTemplateAnswers.h"
+#include "common/transfer/TransferAnswers.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/URLResponse.h"
 
@@ -60,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ns::Data body(data, data + size);
   for (long status : {200L, 403L}) {
     readTemplate(PXDGetInterLinkTemplateRequest::templateOf(outcomeWith(body, status)));
-    if (auto linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcomeWith(body, status)))
-      readTemplate(*linkTemplate);
+    for (auto row : {TransferAnswers::kLinkTemplate, TransferAnswers::kLinkSettingsTemplate})
+      if (auto linkTemplate = LinkTemplateAnswers::externalTemplateOf(PXDTransferAnswers::table().row(row),
+                                                                      outcomeWith(body, status), nullptr)
+                                  .linkTemplate)
+        readTemplate(*linkTemplate);
   }
   PXDRequestTableCheck::errcodeOf(body);
   PXDRecycleListRequestConverter::convert(body);

@@ -5,6 +5,7 @@
 #include "common/views/MyDefineView.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/views/PXDSingleAlertView.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/metadata/CommentScreen+Impl.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/metadata/PXDDeleteCommentRequest.h"
@@ -14,6 +15,8 @@
 #include "newgen/store/PXDData.h"
 
 template class CommentScreen<PXDCommentTraits>;
+
+const TransferAnswers::Table& PXDCommentTraits::judgeTable() { return PXDTransferAnswers::table(); }
 
 std::string PXDCommentTraits::localized(std::string_view key) { return pxdscreen::localized(key); }
 

@@ -19,6 +19,10 @@ class PXDSendCommentRequest;
 class PXDDeleteCommentRequest;
 class PXDGetUserAccountMessageRequest;
 
+namespace TransferAnswers {
+struct Table;
+}
+
 struct PXDCommentTraits {
   using Store = PXDData;
   using Record = PXDCommentModel;
@@ -31,6 +35,8 @@ struct PXDCommentTraits {
   using DeleteRequest = PXDDeleteCommentRequest;
   using UserRequest = PXDGetUserAccountMessageRequest;
   static std::string localized(std::string_view key);
+  // The generation's judge of answers.
+  static const TransferAnswers::Table& judgeTable();
   static constexpr double kLongCommentNoticeSeconds = 3;
   static constexpr const char* kTapSelector = "tapTableView:";
 };

@@ -12,6 +12,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/recycle/PXDFavoriteAddRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
@@ -88,12 +89,15 @@ void PXDTableViewController::externalLinkSharePage_linkInfo(const std::shared_pt
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, std::nullopt, std::nullopt,
       [self, request, entry, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
-        if (!RequestAnswer::answeredSuccess(outcome) && !linkTemplate) {
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
+        // Any 200 opens the screen, with the template's object where the body
+        // is one; a server without the query opens it with the fallback.
+        const LinkTemplateAnswers::ExternalTemplate taken = LinkTemplateAnswers::externalTemplateOf(
+            PXDTransferAnswers::table().row(TransferAnswers::kLinkTemplate), PXDRequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!taken.goesOn()) return;
+        const std::optional<ns::Dictionary> linkTemplate = taken.linkTemplate;
         ns::DispatchQueue::main()->async([self, entry, linkInfo, linkTemplate] {
           ns::Dictionary params;
           params.set("docRelation", routerRecordValue(entry));

@@ -21,9 +21,11 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteListRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
@@ -286,10 +288,14 @@ void PXDCategorySearchViewController::sendListFavoriteRequest() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
+        // Only a 200's list marks the hits; anything else the check tells.
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kFavouriteList),
+                                  PXDRequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
+                                    request->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                       failed.error);
+                                  });
+        if (!reading.succeeded()) return;
         std::vector<std::string> paths;
         if (auto rows = RequestAnswer::rowListAnswer(data))
           for (const ns::Value& item : *rows)

@@ -188,7 +188,8 @@ void PXDCategoryTableViewController::createFolderNamed(const std::string& name) 
   std::weak_ptr<PXDCategoryTableViewController> weak = sharedAs<PXDCategoryTableViewController>();
   // The new folder shows through the listing.
   browser::sendNewFolder(
-      PXDCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name), [weak] {
+      PXDCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name),
+      PXDTransferAnswers::table().row(TransferAnswers::kFolderCreation), [weak] {
         if (auto screen = weak.lock()) screen->downRefreshTriggered(nullptr);
       });
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/views/SingleAlertView.h"
+#include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/BuiltRequestSend.h"
 #include "common/store/DataStoreCore.h"
@@ -55,18 +56,23 @@ void newFolderAnswered(const MoreMenuParts& parts, const std::shared_ptr<ui::Ale
                        std::size_t longestUnits, const char* tooLongKey,
                        std::function<void(const std::string&)> create);
 
-// Sends a generation's create-folder request: on success `created` runs on
-// the main queue; a failure the request reports itself. The server keeps
-// both when the name is taken.
+// Sends a generation's create-folder request, read by its folder creation
+// row: on success `created` runs on the main queue; a failure the request
+// reports itself. The server keeps both when the name is taken.
 template <class CreateFolderRequest>
-void sendNewFolder(const std::shared_ptr<CreateFolderRequest>& request, std::function<void()> created) {
-  sendBuiltRequest(request, 0, std::nullopt, std::nullopt, [request, created = std::move(created)](RequestOutcome o) {
-    if (o.isSuccess()) {
-      ns::DispatchQueue::main()->async(created);
-      return;
-    }
-    request->checkDataException_withResponse_withError(o.data, o.response, o.error);
-  });
+void sendNewFolder(const std::shared_ptr<CreateFolderRequest>& request, const TransferAnswers::Row& row,
+                   std::function<void()> created) {
+  // The generation's table outlives every send.
+  sendBuiltRequest(request, 0, std::nullopt, std::nullopt,
+                   [request, judgeRow = &row, created = std::move(created)](RequestOutcome o) {
+                     const RequestAnswer::ActionAnswer judged = RequestAnswer::judgeAction(*judgeRow, o);
+                     if (judged.succeeded) {
+                       ns::DispatchQueue::main()->async(created);
+                       return;
+                     }
+                     request->checkDataException_withResponse_withError(judged.forCheck.data, judged.forCheck.response,
+                                                                        judged.forCheck.error);
+                   });
 }
 
 // The upload right an answer the judge row did not tell gives: held for a

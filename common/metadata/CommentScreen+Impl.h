@@ -15,6 +15,7 @@
 #include "common/metadata/CommentScreen.h"
 #include "common/request/AnsweredSuccess.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/transfer/JudgedReading.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Text.h"
@@ -42,13 +43,6 @@ inline double commentScreenWidth() {
 inline double commentTallBarInset() { return commentStatusBarHeight() > 20 ? 34 : 0; }
 inline ui::Color rgb(double r, double g, double b) {
   return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1);
-}
-
-inline std::optional<ns::Dictionary> commentJsonObject(const std::optional<ns::Data>& data) {
-  if (!data || data->empty()) return std::nullopt;
-  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
-  if (!value || !value->isDictionary()) return std::nullopt;
-  return value->dictionary();
 }
 
 }  // namespace commentscreen
@@ -209,20 +203,17 @@ void CommentScreen<Traits>::getNewComment() {
   auto request = Traits::GetRequest::initWithGNS(gns_);
   auto built = request->sendRequestNativeSync();
   if (!built) return;
-  const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (!outcome.isSuccess()) {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return;
-  }
-  // A 200 without a body is no list: told as the server's failure, the
-  // comments left as they were.
-  if (!outcome.data || outcome.data->empty()) {
-    const RequestOutcome told = outcome.asUnreadable();
-    request->checkDataException_withResponse_withError(told.data, told.response, told.error);
-    return;
-  }
+  // Read by the list's row: a 200 without a body is no list, told as the
+  // server's failure with the comments left as they were; the server's error
+  // object under 200 is read as an answer without comments.
+  const TransferAnswers::Reading reading = TransferAnswers::read(
+      Traits::judgeTable().row(TransferAnswers::kCommentList), request->sendRequestAndWait(*built),
+      [&request](const RequestOutcome& failed) {
+        request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      });
+  if (!reading.answered()) return;
   auto self = sharedAs<CommentScreen>();
-  const auto answer = commentscreen::commentJsonObject(outcome.data);
+  const std::optional<ns::Dictionary>& answer = reading.object;
   if (answer && answer->contains("comments")) {
     std::vector<std::shared_ptr<Record>> comments;
     for (const ns::Value& entry : answer->get("comments").array())

@@ -330,9 +330,11 @@ void MessageCentreScreen<Traits>::noticeNetworkException() {
   auto built = ping->sendRequestNativeSync();
   if (!built) return;
   ping->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::string(), [ping](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
-        if (error || !http || http->statusCode() != 200)
+      *built, std::nullopt, std::string(),
+      [ping](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        // The probe's status alone answers.
+        if (TransferAnswers::judge(Traits::judgeTable(), TransferAnswers::kPing, {data, response, error}) !=
+            TransferAnswers::Verdict::Success)
           Traits::Store::sharedInstance()->createMyDefineViewWithTitle_image("无法连接服务器", "哭脸");
       });
 }

@@ -5,6 +5,7 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/sharing/InternalLinkRules.h"
+#include "common/transfer/JudgedReading.h"
 
 namespace LinkTemplateAnswers {
 
@@ -14,11 +15,25 @@ ns::Dictionary externalFallback() {
                         {"accesspassword", false}};
 }
 
-// A 200 that names an error is the server's refusal, no template.
-std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome) {
-  if (RequestAnswer::answeredSuccess(outcome)) return RequestAnswer::dictionary(outcome.data);
-  if (RequestTableCheck::hasErrcodeIn(outcome.data, {400003, 501002})) return externalFallback();
-  return std::nullopt;
+ExternalTemplate externalTemplateOf(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                    const std::function<void(const RequestOutcome&)>& tell) {
+  ExternalTemplate taken;
+  // Any failure naming one of them, under any status, a row that hands the
+  // error object on as well.
+  const auto notOffered = [](const RequestOutcome& failed) {
+    return RequestTableCheck::hasErrcodeIn(failed.data, {400003, 501002});
+  };
+  const TransferAnswers::Reading reading = TransferAnswers::read(row, outcome, [&](const RequestOutcome& failed) {
+    if (tell && !notOffered(failed)) tell(failed);
+  });
+  if (reading.succeeded()) {
+    taken.answered = true;
+    taken.linkTemplate = reading.object;
+  } else if (notOffered(outcome)) {
+    taken.builtIn = true;
+    taken.linkTemplate = externalFallback();
+  }
+  return taken;
 }
 
 ns::Dictionary internalBuiltIn() { return InternalLinkRules::fallbackTemplate(); }

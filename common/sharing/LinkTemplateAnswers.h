@@ -3,11 +3,15 @@
 // the built-in values a server that does not offer the query leaves them.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/foundation/Value.h"
 
 struct RequestOutcome;
+namespace TransferAnswers {
+struct Row;
+}
 
 namespace LinkTemplateAnswers {
 
@@ -19,10 +23,21 @@ bool namesRights(const ns::Dictionary& answer);
 // The external-link policy when the server offers none: preview and
 // download for 30 days, no open-count limit (at most 10), no password.
 ns::Dictionary externalFallback();
-// The answer's object of a 200 without an error (nothing for a body that is
-// no object), the fallback for a failure with 400003 or 501002, nothing for
-// any other failure (the request's check tells it).
-std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome);
+// A run's external template as its caller's row of the judge reads it.
+struct ExternalTemplate {
+  // The row's success: the template came from the server.
+  bool answered = false;
+  // The server does not offer the query (400003, 501002).
+  bool builtIn = false;
+  // The answer's object, or the fallback; none for a success that is no
+  // object, or a failure.
+  std::optional<ns::Dictionary> linkTemplate;
+  bool goesOn() const { return answered || builtIn; }
+};
+// `tell` (none: nothing told) gets every failure but a server's without
+// the query.
+ExternalTemplate externalTemplateOf(const TransferAnswers::Row& row, const RequestOutcome& outcome,
+                                    const std::function<void(const RequestOutcome&)>& tell);
 
 // The internal-link template when none was received: every bit and the
 // owner role may be granted, new visitors get display, preview, download

@@ -557,8 +557,8 @@ std::vector<Row> screenRows() {
       // the body is one; only a 200 is that.
       {kLinkTemplate, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
        {kErrcode200, "the server's error object would be taken for the administrator's template and open the share "
-                     "screen giving visitors no rights: the browser's check tells it, the settings keep their "
-                     "template"},
+                     "screen giving visitors no rights: the browsers' check tells it (one of a server without the "
+                     "query gives the built-in template), the old settings keep their template"},
        false, true},
       // Any 200 deletes and the folder is listed again; its body is not
       // read.
@@ -690,6 +690,41 @@ std::vector<Row> screenRows() {
         "a page or the server's error object would count as the folder made and list the level again with no word "
         "of the folder that was not made: the check tells it"},
        false, true},
+      // ---- the comment screens, the more menus' new folder, the revocation,
+      // the new link settings' template, the new search's favourite marks and
+      // the browsers' rights check
+      // Any body of a 200 is read for the comments (the server's error object
+      // as one without them, the comments off); only a 200 is.
+      {kCommentList, hasBody, 0, 1, road, ErrcodeUnder200::HandedOn, true,
+       {kEmpty200, "a 200 without a body would end the loading with nothing said, a first load showing the notice "
+                   "that nobody has commented: the check tells it as the server's failure and the list stays"},
+       false, true},
+      // Any 200 makes the folder and the level is listed again; its body is
+      // not read. Only a 200 does.
+      {kFolderCreation, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kErrcode200, "the server's error object would count as the folder made, the level listed again without "
+                     "it and nothing said: the check tells it"},
+       false, true},
+      // Nothing of a 200 is read: one carrying "errcode" is handed to a sender
+      // that reads none of it, nothing told. Only a 200 is.
+      {kTokenRevocation, answersAtAll, 0, 1, Road::Account, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // A 200's object is the template; whatever else comes tells nothing,
+      // the caller reading a refusal's code for the built-in template.
+      {kLinkSettingsTemplate, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false,
+       {kErrcode200, "the server's error object would become the template of the settings and of the share screen: "
+                     "handed back, it gives the built-in template for a server without the query and otherwise "
+                     "leaves the template in force"},
+       true, true, false, false, false, true},
+      // Only a 200's list marks the hits.
+      {kFavouriteList, isArrayBody, 0, 1, road, ErrcodeUnder200::Told, true,
+       {kEmpty200 | kEmptyObject | kErrcode200,
+        "an answer that is no list of favourites (none, \"{}\", the server's error object) would leave every hit "
+        "unmarked as if none were a favourite, nothing said: the run takes it for the server's failure, which the "
+        "check tells"},
+       false, true},
+      // A 200's object is the caller's to read, the server's error object as
+      // well; a 200 without one gives nothing, nothing told; only a 200 is.
+      {kRightsCheck, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
   };
 }
 

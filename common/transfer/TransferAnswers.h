@@ -171,8 +171,9 @@ inline constexpr std::string_view kDepartmentLevel = "/department level";
 inline constexpr std::string_view kCommentConfig = "comment config";
 // ---- the old generation's own callers
 // The administrator's external-link template ("/perm1"
-// "getexternallinktemplate"): any 200 without an "errcode" is the template
-// (its object where the body is one); a server without the method (400003,
+// "getexternallinktemplate") as the browsers of both generations and the
+// old settings ask it: any 200 without an "errcode" is the template (its
+// object where the body is one); a server without the method (400003,
 // 501002) leaves the built-in one. An entry's delete ("/file" "delete") from
 // the browser: any 200 without an "errcode" deletes, its body not read. The
 // data store's waited fetch of a file's metadata ("/file" "metadata"): the
@@ -247,6 +248,29 @@ inline constexpr std::string_view kSignOut = "/auth1 logout";
 inline constexpr std::string_view kChooserRoots = "chooser roots";
 inline constexpr std::string_view kChooserListing = "chooser listing";
 inline constexpr std::string_view kChooserFolderCreation = "chooser folder creation";
+// ---- the comment screens, the more menus' new folder, the revocation, the
+// new link settings' template, the new search's favourite marks and the
+// browsers' rights check
+// A document's comments ("/file" "getcomment"): any body of a 200 is read
+// for its "comments" or its "mode", the server's error object too.
+inline constexpr std::string_view kCommentList = "/file getcomment";
+// A folder made from a browser's more menu ("/dir" "create"): a 200, its
+// body not read.
+inline constexpr std::string_view kFolderCreation = "/dir create";
+// The token's revocation ("/auth1" "revoketoken"), sent without waiting:
+// any 200, nothing of it read.
+inline constexpr std::string_view kTokenRevocation = "/auth1 revoketoken";
+// The new link settings' template ("/perm1" "getexternallinktemplate",
+// asked before a save): only a 200's object; nothing is ever told.
+inline constexpr std::string_view kLinkSettingsTemplate = "link settings template";
+// The favourites the new search screen marks its hits by ("/favorites"
+// "list"): only a 200's array; anything else marks nothing.
+inline constexpr std::string_view kFavouriteList = "/favorites list";
+// The rights check ("/perm1" "check") the browsers wait on before an open, a
+// download, a preview, an open-in, and for a copy's or a move's create
+// right: a 200's object, the server's error object too, handed to the
+// caller, who reads its "result".
+inline constexpr std::string_view kRightsCheck = "/perm1 check";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };

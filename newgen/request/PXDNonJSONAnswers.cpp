@@ -60,6 +60,9 @@ constexpr Row kRows[] = {
     {"PXDGetDocTypeRequest", Shows::Nothing},
     // ---- the probes: only the status answers, a page under 200 too.
     {"PXDPingRequest", Shows::Success},
+    // ---- the external-link template: a page is no template, the browsers'
+    // share screen opening without one and the settings keeping theirs.
+    {"PXDGetShareLinkTemplateRequest", Shows::Nothing},
 };
 
 }  // namespace

@@ -39,7 +39,6 @@ inline bool isAccountRoute(const std::string& service, const RouteRule& rule) {
 // Account routes that need no row, each with why.
 inline const std::vector<Listed>& withoutRow() {
   static const std::vector<Listed> listed{
-      {"/auth1 revoketoken", "status only: sent without waiting, its answer is never read"},
       {"/auth servertime", "not an account request: the server time of the lock and message requests"},
       {"/config getdocwatermarkconfig", "not an account request: the watermark requests' own table reads it"},
       {"/user/sendsmsv2", "a form of the cloud registration page, which reads its answer itself"},
@@ -58,6 +57,7 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"/auth1 sendauthvcode", "any 200 sends the code; a body that is no JSON names no destination"},
       {"/auth1 modifypassword", "a body, its content not read, is the change done"},
       {"/device onerasesuc", "a body, its content not read, lets the revocation follow"},
+      {"/auth1 revoketoken", "sent without waiting: nothing of its answer is read"},
   };
   return listed;
 }
@@ -105,6 +105,7 @@ inline const std::vector<Listed>& handingOnAnErrcode() {
       {"/update download", "no package address named"},
       {"/user/getuserop", "no \"isBelongTeam\": the flag stays"},
       {"/user agreedtotermsofuse", "no \"result\" \"ok\": the terms page stays as it is"},
+      {"/auth1 revoketoken", "sent without waiting: its sender reads nothing of it"},
   };
   return listed;
 }

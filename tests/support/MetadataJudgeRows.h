@@ -48,6 +48,8 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"waited watermark check", "the waited check's success road is any 200, its body parsed where it is JSON"},
       // ---- the folder choosers' new folder
       {"chooser folder creation", "any 200 makes the folder and lists the level again; its body is not read"},
+      // ---- the more menus' new folder
+      {"/dir create", "any 200 makes the folder and lists the level again; its body is not read"},
   };
   return listed;
 }
@@ -65,6 +67,8 @@ inline const std::vector<Listed>& takingAnyBodyWithContent() {
       {"/department level", "a level's body is read for its lists: a page or \"{}\" names none, and the level has none"},
       // ---- the visitor search
       {"/department search", "a search's body is read for its lists: one that names none found nothing"},
+      // ---- the comment screens
+      {"/file getcomment", "any body is read for the comments: one without them has the comments off"},
   };
   return listed;
 }
@@ -101,6 +105,9 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"old doc type", "an object without \"doctype\" leaves the screen's flag as it was given"},
       // ---- the waited size
       {"waited size", "the waited size hands back any object, \"{}\" naming no size"},
+      // ---- the new link settings' template and the browsers' rights check
+      {"link settings template", "\"{}\" names no rights: the settings keep the template in force"},
+      {"/perm1 check", "\"{}\" has no \"result\": its callers grant nothing"},
   };
   return listed;
 }

@@ -330,7 +330,9 @@ inline const std::vector<Rule>& metadataRules() {
       // Any 200 opens the share screen, with the parsed template where the
       // body is one (the server's error object too); another status goes to
       // the check (the built-in template for a server without the query).
-      {TransferAnswers::kLinkTemplate, nullptr, "KMGetShareLinkTemplateRequest", true, {A, A, A, A, T}},
+      // The new browsers' rule is the same.
+      {TransferAnswers::kLinkTemplate, "PXDGetShareLinkTemplateRequest", "KMGetShareLinkTemplateRequest", true,
+       {A, A, A, A, T}},
       // Any 200 deletes and lists the folder again.
       {TransferAnswers::kDelete, nullptr, "KMDeleteRequest", true, {A, A, A, A, T}},
       // A 200's body parsed is the metadata (the server's error object too);
@@ -401,6 +403,28 @@ inline const std::vector<Rule>& metadataRules() {
       {TransferAnswers::kChooserListing, "PXDListRequest", "KMListRequest", true, {A, A, A, A, T}},
       {TransferAnswers::kChooserFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true,
        {A, A, A, A, T}},
+      // ---- the comment screens, the more menus' new folder, the new link
+      // settings' template, the new search's favourite marks and the
+      // browsers' rights check
+      // A 200 with a body is parsed and read for "comments" or, without them,
+      // "mode" ("{}" and the server's error object alike: the comments off);
+      // a 200 without a body changes nothing; another status goes to the check.
+      {TransferAnswers::kCommentList, "PXDGetCommentRequest", "KMGetCommentRequest", false, {N, A, T, H, T}},
+      // No error and status 200 lists the level again, the body not read.
+      {TransferAnswers::kFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true, {A, A, T, A, T}},
+      // Status 200 with a JSON object is the template (the server's error
+      // object too); an "errcode" of a server without the query gives the
+      // built-in one; anything else keeps the template in force, nothing
+      // told, the error mapping never called.
+      {TransferAnswers::kLinkSettingsTemplate, "PXDGetShareLinkTemplateRequest", nullptr, false, {N, A, N, A, H}},
+      // "On HTTP 200 without error the answer is a JSON array": any 200 adds
+      // the paths it lists (none for no list); any other answer is told.
+      {TransferAnswers::kFavouriteList, "PXDFavoriteListRequest", nullptr, false, {N, N, T, N, T}, std::nullopt,
+       RequestAnswer::Form::RowList},
+      // The waited check "returns the parsed answer" of a 200 (nothing for one
+      // without a body), "result" its callers' to read; after a transport
+      // error or another status its mapping tells the failure.
+      {TransferAnswers::kRightsCheck, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false, {N, A, T, H, T}},
   };
   return rules;
 }

@@ -98,6 +98,9 @@ inline const std::vector<Rule>& accountRules() {
       // success, the body not examined; its own session marks no body.
       {K::kSignOut, "PXDLogoutAccountRequest", "KMLogoutAccountRequest", true, {A, A, A, A, T}, std::nullopt,
        RequestAnswer::Form::Bytes},
+      // ---- the revocation: no error and status 200 is all it reads, a body
+      // with an "errcode" ignored by a sender nobody waits for.
+      {K::kTokenRevocation, "PXDAuthRemoveRequest", "KMAuthRemoveRequest", true, {A, A, T, H, T}},
   };
   return rules;
 }

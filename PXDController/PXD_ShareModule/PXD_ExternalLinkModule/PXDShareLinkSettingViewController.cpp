@@ -15,6 +15,7 @@
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkSettingRows.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
@@ -286,12 +287,18 @@ void Self::updateExternalLinkTemplate() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
+        // Read by the settings' template row: only a 200's object comes from
+        // the server and goes to the share screen too; a server without the
+        // query gives the built-in template to this screen alone; nothing is
+        // told.
+        const LinkTemplateAnswers::ExternalTemplate taken = LinkTemplateAnswers::externalTemplateOf(
+            PXDTransferAnswers::table().row(TransferAnswers::kLinkSettingsTemplate),
+            PXDRequestOutcome{data, response, error}, nullptr);
+        std::optional<ns::Dictionary> linkTemplate = taken.linkTemplate;
+        const bool fromServer = taken.answered && linkTemplate;
         // One naming no rights gives way to the template the screen holds, as
         // a failed query does: it would grant the link nothing.
         if (linkTemplate && !LinkTemplateAnswers::namesRights(*linkTemplate)) linkTemplate.reset();
-        const bool fromServer = linkTemplate && outcome.isSuccess();
         ns::DispatchQueue::main()->async([weak, linkTemplate, fromServer] {
           auto me = weak.lock();
           if (!me) return;

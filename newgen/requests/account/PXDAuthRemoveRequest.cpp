@@ -5,6 +5,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/account/PXDUnwaitedSend.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 
 kit::ClassTokenPtr PXDAuthRemoveRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDAuthRemoveRequest>("PXDAuthRemoveRequest");
@@ -21,7 +22,8 @@ ns::Array PXDAuthRemoveRequest::beforeSend() {
 std::optional<ns::URLRequest> PXDAuthRemoveRequest::sendRequestNativeSync() {
   ns::Array parts = beforeSend();
   sendWithoutWaiting(shared_from_this(),
-                     PXDKorpCall::post(parts.at(0).stringValue(), parts.at(1).dictionary(), std::nullopt, kDefaultTimeout));
+                     PXDKorpCall::post(parts.at(0).stringValue(), parts.at(1).dictionary(), std::nullopt, kDefaultTimeout),
+                     PXDTransferAnswers::table().row(TransferAnswers::kTokenRevocation));
   return std::nullopt;
 }
 

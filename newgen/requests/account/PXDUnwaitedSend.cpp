@@ -2,14 +2,19 @@
 
 #include "newgen/requests/account/PXDKorpCall.h"
 
+#include "common/transfer/JudgedReading.h"
 #include "newgen/request/PXDRequestManager.h"
 
-void sendWithoutWaiting(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built) {
+void sendWithoutWaiting(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
+                        const TransferAnswers::Row& row) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, std::nullopt, std::nullopt,
-      [request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess())
-          request->checkDataException_withResponse_withError(data, response, error);
+      [request, judgeRow = &row](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        TransferAnswers::read(*judgeRow, PXDRequestOutcome{data, response, error},
+                              [&request](const RequestOutcome& failed) {
+                                request->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                   failed.error);
+                              });
       });
 }
 

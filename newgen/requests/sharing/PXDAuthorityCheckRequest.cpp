@@ -11,6 +11,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/transfer/JudgedReading.h"
 
 namespace {
@@ -59,14 +60,7 @@ ns::URLRequest PXDAuthorityCheckRequest::buildRequest(double timeout) {
 std::optional<ns::URLRequest> PXDAuthorityCheckRequest::getMutableURLRequtest() { return buildRequest(kTimeout); }
 
 std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult() {
-  auto keep = shared_from_this();
-  PXDRequestOutcome outcome = sendRequestAndWait(buildRequest(kWaitTimeout));
-  if (!outcome.isSuccess()) {
-    if (!goesOnWithoutAnswer(requestFlag()))
-      checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::parse(afterSend(std::move(outcome.data)));
+  return sendRequestNativeSyncResult(PXDTransferAnswers::table().row(TransferAnswers::kRightsCheck));
 }
 
 std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer)) {

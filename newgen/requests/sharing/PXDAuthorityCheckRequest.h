@@ -47,8 +47,9 @@ class PXDAuthorityCheckRequest : public PXDBaseRequest {
   // The built request, 15 seconds; nothing is sent.
   std::optional<ns::URLRequest> getMutableURLRequtest();
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return getMutableURLRequtest(); }
-  // Sends with a 7-second time-out and waits (bounded on the main thread):
-  // the parsed answer of a 200, nothing otherwise.
+  // Sends with a 7-second time-out and waits (bounded on the main thread),
+  // read by the rights check row: the parsed object of a 200 (the server's
+  // error object too), nothing otherwise.
   std::optional<ns::Value> sendRequestNativeSyncResult();
   // The same for a caller that cannot go on without its answer: a 200 that
   // is not what `proof` asks for (RequestAnswer::judgeAction) is told as

@@ -17,10 +17,6 @@ PXDSharingRequest::Call PXDGetShareLinkTemplateRequest::call() const {
 
 ns::Dictionary PXDGetShareLinkTemplateRequest::fallbackTemplate() { return LinkTemplateAnswers::externalFallback(); }
 
-std::optional<ns::Dictionary> PXDGetShareLinkTemplateRequest::templateOf(const PXDRequestOutcome& outcome) {
-  return LinkTemplateAnswers::externalTemplateOf(outcome);
-}
-
 std::shared_ptr<const ErrorTable> PXDGetShareLinkTemplateRequest::errorTable() const {
   using C = ErrorClass;
   static const auto table = std::make_shared<const ErrorTable>(

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "newgen/requests/sharing/PXDSharingRequest.h"
 
@@ -29,10 +28,6 @@ class PXDGetShareLinkTemplateRequest : public PXDSharingRequest {
 
   // Preview and download for 30 days, no open-count limit, no password.
   static ns::Dictionary fallbackTemplate();
-  // What a caller takes from a run: the answer's object of a 200 without an
-  // error, the fallback for 400003 and 501002, nothing otherwise (the
-  // failure is the check's).
-  static std::optional<ns::Dictionary> templateOf(const PXDRequestOutcome& outcome);
 
  protected:
   Call call() const override;

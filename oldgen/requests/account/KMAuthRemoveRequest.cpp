@@ -2,6 +2,8 @@
 
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "common/transfer/JudgedReading.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 kit::ClassTokenPtr KMAuthRemoveRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<KMAuthRemoveRequest>("KMAuthRemoveRequest");
@@ -26,8 +28,12 @@ std::optional<ns::URLRequest> KMAuthRemoveRequest::sendRequestNativeSync() {
       requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt,
                                                       bodyDataWithJsonParams(built.at(1).dictionary())),
       std::nullopt, std::nullopt, [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess())
-          self->checkDataException_withResponse_withError(data, response, error);
+        // Nothing of a 200 is read.
+        TransferAnswers::read(KMTransferAnswers::table().row(TransferAnswers::kTokenRevocation),
+                              {data, response, error}, [&self](const RequestOutcome& failed) {
+                                self->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                failed.error);
+                              });
       });
   return std::nullopt;
 }

@@ -44,7 +44,8 @@ std::optional<ns::URLRequest> KMRefreshTokenRequest::sendRequestNativeSync() {
   ns::Array built = beforeSend();
   ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
       built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
-  sendWithoutWaiting(std::static_pointer_cast<KMBaseRequest>(shared_from_this()), request, isRefreshed);
+  sendWithoutWaiting(std::static_pointer_cast<KMBaseRequest>(shared_from_this()), request,
+                     KMTransferAnswers::table().row(TransferAnswers::kTokenRefresh));
   return std::nullopt;
 }
 

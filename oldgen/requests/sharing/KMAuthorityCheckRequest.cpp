@@ -6,6 +6,7 @@
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/sharing/KMSharingTables.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "common/transfer/JudgedReading.h"
 
 namespace {
@@ -45,14 +46,7 @@ KMTableCheckedRequest::Call KMAuthorityCheckRequest::call() const {
 ns::URLRequest KMAuthorityCheckRequest::getMutableURLRequtest() { return *buildURLRequestWithTimeout(kTimeout); }
 
 std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult() {
-  auto keep = shared_from_this();
-  RequestOutcome outcome = sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout));
-  if (!outcome.isSuccess()) {
-    if (!goesOnWithoutAnswer(requestFlag()))
-      checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::parse(afterSend(std::move(outcome.data)));
+  return sendRequestNativeSyncResult(KMTransferAnswers::table().row(TransferAnswers::kRightsCheck));
 }
 
 std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult(bool (*proof)(const ns::Dictionary& answer)) {

@@ -47,9 +47,10 @@ class KMAuthorityCheckRequest : public KMTableCheckedRequest {
   // is sent.
   ns::URLRequest getMutableURLRequtest();
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return getMutableURLRequtest(); }
-  // Sends with a 7-second time-out and waits: the parsed answer of a 200
-  // (nothing for an empty or non-JSON body, and then the request leaves the
-  // live list), nothing otherwise.
+  // Sends with a 7-second time-out and waits, read by the rights check row:
+  // the parsed object of a 200 (the server's error object too; nothing for
+  // an empty body, and then the request leaves the live list), nothing
+  // otherwise.
   std::optional<ns::Value> sendRequestNativeSyncResult();
   // The same for a caller that cannot go on without its answer: a 200 that
   // is not what `proof` asks for (RequestAnswer::judgeAction) is told as

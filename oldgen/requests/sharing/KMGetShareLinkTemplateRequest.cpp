@@ -1,8 +1,7 @@
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 
-#include "common/request/RequestTableCheck.h"
 #include "common/sharing/LinkTemplateAnswers.h"
-#include "common/transfer/JudgedReading.h"
+#include "common/transfer/TransferAnswers.h"
 #include "oldgen/requests/sharing/KMSharingTables.h"
 #include "oldgen/transfer/KMTransferAnswers.h"
 
@@ -22,20 +21,10 @@ std::shared_ptr<const ErrorTable> KMGetShareLinkTemplateRequest::errorTable() co
 
 KMGetShareLinkTemplateRequest::Template KMGetShareLinkTemplateRequest::templateOf(const RequestOutcome& outcome,
                                                                                  bool tells) {
-  Template taken;
-  const TransferAnswers::Reading reading = TransferAnswers::read(
-      KMTransferAnswers::table().row(TransferAnswers::kLinkTemplate), outcome, [&](const RequestOutcome& failed) {
-        // A server without the query: the built-in template, nothing told.
-        if (RequestTableCheck::hasErrcodeIn(failed.data, {400003, 501002})) {
-          taken.builtIn = true;
-          taken.linkTemplate = LinkTemplateAnswers::externalFallback();
-        } else if (tells) {
-          checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-        }
-      });
-  if (reading.succeeded()) {
-    taken.answered = true;
-    taken.linkTemplate = reading.object;
-  }
-  return taken;
+  return LinkTemplateAnswers::externalTemplateOf(
+      KMTransferAnswers::table().row(TransferAnswers::kLinkTemplate), outcome,
+      tells ? std::function<void(const RequestOutcome&)>([this](const RequestOutcome& failed) {
+        checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+      })
+            : nullptr);
 }

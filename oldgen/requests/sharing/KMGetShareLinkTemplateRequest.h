@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "oldgen/requests/KMTableCheckedRequest.h"
 
 struct RequestOutcome;
@@ -31,16 +32,7 @@ class KMGetShareLinkTemplateRequest : public KMTableCheckedRequest {
 
   // A run's template, read by its row of the judge
   // (TransferAnswers::kLinkTemplate).
-  struct Template {
-    // A 200 without an "errcode": the template came from the server.
-    bool answered = false;
-    // The server does not offer the query (400003, 501002).
-    bool builtIn = false;
-    // The answer's object, or the built-in template; none for an answer
-    // that is no object, or a failure.
-    std::optional<ns::Dictionary> linkTemplate;
-    bool goesOn() const { return answered || builtIn; }
-  };
+  using Template = LinkTemplateAnswers::ExternalTemplate;
   // `tells`: any other failure goes to the request's check.
   Template templateOf(const RequestOutcome& outcome, bool tells);
 

@@ -112,7 +112,8 @@ void yvCategoryTableViewController::newFolderChosen(const std::shared_ptr<ui::Al
 void yvCategoryTableViewController::createFolderNamed(const std::string& name) {
   std::weak_ptr<yvCategoryTableViewController> weak = sharedAs<yvCategoryTableViewController>();
   browser::sendNewFolder(
-      KMCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name), [weak] {
+      KMCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name),
+      KMTransferAnswers::table().row(TransferAnswers::kFolderCreation), [weak] {
         if (auto screen = weak.lock()) screen->downRefreshTriggered(nullptr);
       });
 }

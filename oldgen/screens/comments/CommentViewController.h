@@ -19,6 +19,10 @@ class KMSendCommentRequest;
 class KMDeleteCommentRequest;
 class KMGetUserAccountMessageRequest;
 
+namespace TransferAnswers {
+struct Table;
+}
+
 struct KMCommentTraits {
   using Store = KMData;
   using Record = KMCommentModel;
@@ -31,6 +35,8 @@ struct KMCommentTraits {
   using DeleteRequest = KMDeleteCommentRequest;
   using UserRequest = KMGetUserAccountMessageRequest;
   static std::string localized(std::string_view key);
+  // The generation's judge of answers.
+  static const TransferAnswers::Table& judgeTable();
   static constexpr double kLongCommentNoticeSeconds = 1;
   static constexpr const char* kTapSelector = "singleClick:";
 };

@@ -7,6 +7,7 @@
 
 #include "common/browser/EntryActions.h"
 #include "common/router/RouterObjects.h"
+#include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Clock.h"
 #include "tests/support/AnswerFaults.h"
@@ -242,6 +243,49 @@ TEST_F(LinksAndFavoritesTest, ATemplateTheServerDoesNotKnowGivesTheDefaultOne) {
   server().korp().answerError("/perm1", "getexternallinktemplate", 500, 500000, "broken");
   link(openDocuments(), "readme.txt", [this] { return !reports().empty(); });
   EXPECT_FALSE(opened());
+}
+
+// Any 200 opens the screen, the template being the body's object where it
+// is one (none for a page or no body), nothing told; the server's error
+// object under 200 is told and opens nothing, unless it names a server
+// without the query; a template under 201 is no 200 and is told.
+TEST_F(LinksAndFavoritesTest, EveryTemplate200OpensTheScreenAndOnlyA200Does) {
+  using corvane::test::AnswerFault;
+  const ns::Value none = ns::Value::null();
+  const struct {
+    const char* name;
+    std::optional<AnswerFault> fault;
+    int status;  // without a fault: this status with `answer`
+    ns::Dictionary answer;
+    bool opens;
+    ns::Value linkTemplate;
+  } cases[] = {
+      {"a page", AnswerFault::HtmlPage, 0, {}, true, none},
+      {"no body", AnswerFault::EmptyBody, 0, {}, true, none},
+      {"an empty object", AnswerFault::EmptyObject, 0, {}, true, ns::Value(ns::Dictionary{})},
+      {"the server's error object", AnswerFault::NoSuchFileWithOK, 0, {}, false, none},
+      {"a server without the query under 200", std::nullopt, 200,
+       {{"errcode", 501002}, {"errmsg", "unknown method"}}, true,
+       ns::Value(PXDGetShareLinkTemplateRequest::fallbackTemplate())},
+      {"a template under 201", std::nullopt, 201, {{"allowperm", 7}, {"defaultperm", 3}}, false, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    targets.calls.clear();
+    performer->calls.clear();
+    server().korp().clearFaults();
+    if (c.fault)
+      server().korp().faultRoute(server().korp().routeRow("/perm1", "getexternallinktemplate"), *c.fault);
+    else
+      server().korp().failWith("/perm1", "getexternallinktemplate", c.status, ns::Value(c.answer));
+    link(openDocuments(), "readme.txt", [&] { return opened() != nullptr || !reports().empty(); });
+    server().korp().clearFaults();
+    const RouterCall* call = opened();
+    EXPECT_EQ(call != nullptr, c.opens);
+    EXPECT_EQ(reports().empty(), c.opens) << testing::PrintToString(reports());
+    if (call) EXPECT_EQ(call->params.dictionary().get("linkTemplateDic"), c.linkTemplate);
+    EXPECT_TRUE(coverGoesAfterASecond());
+  }
 }
 
 // The server's error object under 200 is the link detail's refusal, told,

@@ -10,6 +10,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ImagePickerController.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
+#include "tests/support/NewFolderAnswers.h"
 
 namespace browsertest {
 namespace {
@@ -157,6 +158,27 @@ TEST_F(MoreMenuTest, ANameTakenAlreadyIsLeftToTheServerWhichKeepsBoth) {
   waitForListing(screen);
   EXPECT_EQ(createdNames(), std::vector<std::string>{"readme.txt"});
   EXPECT_EQ(screen->fetchedResultsArray().size(), before + 1);
+}
+
+// Any 200 makes the folder and lists the level again, its body not read;
+// the server's error object under 200 is a refusal, told by the create
+// request's check as a page is and a 201, and the level is not listed again
+// for a folder the server never made.
+TEST_F(MoreMenuTest, OnlyA200ThatIsNoRefusalListsTheLevelAgainAndARefusalUnder200IsTold) {
+  screen = openDocuments();
+  idle();
+  corvane::test::expectOnlyA200ThatIsNoRefusalListsTheLevelAgain(
+      server().vlsp(), {.create =
+                            [this] {
+                              newFolder("plans");
+                              ns::Clock::advance(0.6);
+                              idle();
+                            },
+                        .createdNames = [this] { return createdNames(); },
+                        .told = [this] { return reports(); },
+                        .forget = [this] { performer->calls.clear(); },
+                        .waitForListing = [this] { waitForListing(screen); },
+                        .dismissAlert = [] { PXDSingleAlertView::sharedAlertView()->dismiss(); }});
 }
 
 TEST_F(MoreMenuTest, WithoutTheUploadRightNeitherPickerOpens) {

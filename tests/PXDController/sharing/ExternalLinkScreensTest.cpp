@@ -718,6 +718,31 @@ TEST_F(ExternalLinkScreens, ATemplateTheServerDoesNotOfferGivesWayToTheFallback)
   EXPECT_EQ(linkMethods(), std::vector<std::string>{"set"});
 }
 
+// The same refusal under 200 is no template from the server: the settings
+// take the fallback, and the share screen keeps its own.
+TEST_F(ExternalLinkScreens, ATemplateRefusedUnder200AsNotOfferedGivesTheFallbackToTheSettingsAlone) {
+  ns::Dictionary strict = PXDGetShareLinkTemplateRequest::fallbackTemplate();
+  strict.set("accesspassword", true);
+  for (const long errcode : {501002L, 400003L}) {
+    SCOPED_TRACE(errcode);
+    server().korp().failWith("/perm1", "getexternallinktemplate", 200,
+                             ns::Value(ns::Dictionary{{"errcode", errcode}, {"errmsg", "no such method"}}));
+    auto share = open(recordOf(folder), openOnServer(folder), strict);
+    auto settings = openSettings(share);
+    A::toggle(settings->uNameWaterMarkSwitch());
+    server().vlsp().clearRequests();
+    notices.clear();
+    save(settings, 1);
+    server().korp().clearFaults();
+    EXPECT_EQ(settings->linkTemplateDic(), PXDGetShareLinkTemplateRequest::fallbackTemplate());
+    EXPECT_EQ(share->sharelinkTemplateDic(), strict) << "the share screen takes only a served template";
+    EXPECT_EQ(linkMethods(), std::vector<std::string>{"set"});
+    EXPECT_TRUE(notices.empty()) << testing::PrintToString(notices);
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 // A template the save asks again that names no rights ("{}", one without
 // its largest mask) would grant the link nothing: the save goes on with the
 // template the screen holds, as after a failed query, and opens the link.

@@ -42,6 +42,7 @@
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
 #include "newgen/requests/entry/PXDGetDocTypeRequest.h"
+#include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/store/PXDData.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/support/NonJSONAnswerChecks.h"
@@ -100,6 +101,8 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDGetDocTypeRequest", [] { return PXDGetDocTypeRequest::initWithGNS("gns://A/B"); }},
       // ---- the probes
       {"PXDPingRequest", [] { return PXDPingRequest::initWithPort_withType(9999, "vlspformat"); }},
+      // ---- the external-link template
+      {"PXDGetShareLinkTemplateRequest", [] { return PXDGetShareLinkTemplateRequest::init(); }},
   };
   return all;
 }

@@ -6,9 +6,11 @@
 
 #include <functional>
 
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
+#include "newgen/transfer/PXDTransferAnswers.h"
 #include "tests/newgen/sharing/SharingFixture.h"
 
 namespace {
@@ -36,6 +38,12 @@ class ExternalLinkChanges : public SharingFixture {
     link.perm = 1;
     link.endtime = kYear2100;
     org().openLink(link);
+  }
+  // The template the browsers take from a run, nothing told.
+  static std::optional<ns::Dictionary> templateOf(const PXDRequestOutcome& outcome) {
+    return LinkTemplateAnswers::externalTemplateOf(PXDTransferAnswers::table().row(TransferAnswers::kLinkTemplate),
+                                                   outcome, nullptr)
+        .linkTemplate;
   }
 };
 
@@ -182,7 +190,7 @@ TEST_F(ExternalLinkChanges, ThePolicyTemplateIsFetchedAndItsFallbackStandsInForA
   auto received = korp().requestsFor("/perm1", "getexternallinktemplate");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].query, (corvane::test::QueryList{{"method", "getexternallinktemplate"}, {"tokenid", token}}));
-  EXPECT_EQ(PXDGetShareLinkTemplateRequest::templateOf(outcome),
+  EXPECT_EQ(templateOf(outcome),
             (ns::Dictionary{{"allowperm", 3}, {"defaultperm", 3}, {"limitexpiredays", false}, {"allowexpiredays", 30},
                             {"limitaccesstimes", true}, {"allowaccesstimes", 20}, {"accesspassword", false}}));
 
@@ -201,7 +209,7 @@ TEST_F(ExternalLinkChanges, ThePolicyTemplateIsFetchedAndItsFallbackStandsInForA
     SCOPED_TRACE(c.errcode);
     korp().answerError("/perm1", "getexternallinktemplate", c.status, c.errcode, kServerText);
     auto r = PXDGetShareLinkTemplateRequest::init();
-    EXPECT_EQ(PXDGetShareLinkTemplateRequest::templateOf(runToTheEnd(r, r->sendRequestNativeSync_setExternalSharedLinkTemplate())),
+    EXPECT_EQ(templateOf(runToTheEnd(r, r->sendRequestNativeSync_setExternalSharedLinkTemplate())),
               c.chosen);
   }
   EXPECT_TRUE(seen().empty());

@@ -7,6 +7,7 @@
 #include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMPingRequest.h"
 #include "oldgen/requests/account/KMUnwaitedSend.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Clock.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 
@@ -175,7 +176,7 @@ TEST_F(OldSessionRoad, EveryRoadOfABuiltRequestReadsNoFurtherThanTheRequestsOwnB
        }},
       {"unwaited send",
        [](const std::shared_ptr<BaseCheckedRequest>& request, const ns::URLRequest& built) {
-         sendWithoutWaiting(request, built);
+         sendWithoutWaiting(request, built, KMTransferAnswers::table().row(TransferAnswers::kTokenRevocation));
        }},
   };
   const std::string answered = store().answeredFailureText();

@@ -82,31 +82,6 @@ TEST_F(OldSharingAnswers, OneLibrarysSwitchByTheOneRule) {
   EXPECT_FALSE(bodiless.switchValue);
 }
 
-TEST_F(OldSharingAnswers, TheExternalTemplateOrItsFallback) {
-  const ns::Dictionary fallback{{"limitexpiredays", false}, {"allowexpiredays", 30},     {"allowperm", 7},
-                                {"defaultperm", 3},         {"limitaccesstimes", false}, {"allowaccesstimes", 10},
-                                {"accesspassword", false}};
-  const struct {
-    const char* name;
-    std::string body;
-    int status;
-    std::optional<ns::Dictionary> taken;
-  } cases[] = {
-      {"the server's template", R"({"allowperm":3,"defaultperm":1})", 200,
-       ns::Dictionary{{"allowperm", 3}, {"defaultperm", 1}}},
-      {"501002", R"({"errcode":501002,"errmsg":"unknown method"})", 501, fallback},
-      {"400003", R"({"errcode":400003,"errmsg":"unknown method"})", 400, fallback},
-      {"500001", R"({"errcode":500001,"errmsg":"down"})", 500, std::nullopt},
-      {"500001 under 200", R"({"errcode":500001,"errmsg":"down"})", 200, std::nullopt},
-      {"501002 under 200", R"({"errcode":501002,"errmsg":"unknown method"})", 200, fallback},
-      {"an empty 200", "", 200, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(LinkTemplateAnswers::externalTemplateOf(run(linkTemplate(), c.body, c.status)), c.taken);
-  }
-}
-
 // The old screens read the external template by its judge row: any 200
 // without an "errcode" is the server's template (its object where the body
 // is one), a server without the query (under any status) the built-in one,
@@ -128,7 +103,11 @@ TEST_F(OldSharingAnswers, TheOldScreensTakeTheExternalTemplateByItsRow) {
       {"a page", "<!DOCTYPE html><html><body>portal</body></html>", 200, true, false, std::nullopt, false},
       {"501002", R"({"errcode":501002,"errmsg":"unknown method"})", 501, false, true,
        LinkTemplateAnswers::externalFallback(), false},
+      {"400003", R"({"errcode":400003,"errmsg":"unknown method"})", 400, false, true,
+       LinkTemplateAnswers::externalFallback(), false},
       {"400003 under 200", R"({"errcode":400003,"errmsg":"unknown method"})", 200, false, true,
+       LinkTemplateAnswers::externalFallback(), false},
+      {"501002 under 200", R"({"errcode":501002,"errmsg":"unknown method"})", 200, false, true,
        LinkTemplateAnswers::externalFallback(), false},
       {"500001", R"({"errcode":500001,"errmsg":"down"})", 500, false, false, std::nullopt, true},
       {"500001 under 200", R"({"errcode":500001,"errmsg":"down"})", 200, false, false, std::nullopt, true},

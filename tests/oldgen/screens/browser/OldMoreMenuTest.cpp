@@ -15,6 +15,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ListAutomation.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/NewFolderAnswers.h"
 
 namespace oldbrowsertest {
 namespace {
@@ -184,6 +185,26 @@ TEST_F(OldMoreMenuTest, RefusedNamesAreToldAfterTheDialogAndSentNamesGoAsTyped) 
     EXPECT_NE(std::find(listed.begin(), listed.end(), c.typed), listed.end()) << "the listing brings it";
     EXPECT_EQ(top(), screen) << "the browser stays";
   }
+}
+
+// Any 200 makes the folder and lists the level again, its body not read;
+// the server's error object under 200 is a refusal, told by the create
+// request's check as a page is and a 201, and the level is not listed again
+// for a folder the server never made.
+TEST_F(OldMoreMenuTest, OnlyA200ThatIsNoRefusalListsTheLevelAgainAndARefusalUnder200IsTold) {
+  idle();
+  corvane::test::expectOnlyA200ThatIsNoRefusalListsTheLevelAgain(
+      server().vlsp(), {.create =
+                            [this] {
+                              newFolder("plans");
+                              ns::Clock::advance(0.6);
+                              idle();
+                            },
+                        .createdNames = [this] { return createdNames(); },
+                        .told = [this] { return reports(); },
+                        .forget = [this] { performer->calls.clear(); },
+                        .waitForListing = [this] { waitForListing(screen); },
+                        .dismissAlert = [] { SingleAlertView::sharedAlertView()->dismiss(); }});
 }
 
 // The create right first; then each picker as the privacy answers allow.
