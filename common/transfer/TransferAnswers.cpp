@@ -464,6 +464,10 @@ bool listsFolder(const RequestOutcome& outcome) {
 
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
+  constexpr std::string_view linkSaveRefusalMend =
+      "the server's error object under 200 would only be logged, the save left off and the server's reason (a "
+      "limit, a right, a frozen account) never said: it is the server's refusal as under any other status, told "
+      "by the check or met by the screen's own reaction to its code, the settings kept for another save";
   return {
       // A 200 without a body gives nothing back, nothing told; the dialog
       // stays. Only a 200 is the rename done; a 201 goes to the check.
@@ -613,8 +617,33 @@ std::vector<Row> screenRows() {
         "a page (where the generation takes it for the server's failure) or the server's error object would show "
         "nothing found for a search the server did not answer: the check tells it and the list stays"},
        false, true},
+      // ---- the external link's settings screens
+      // Only a 200 saves or opens the link: one naming the link (or its
+      // review) is the answer, anything else it brings ("{}", none, a page) is
+      // only logged, the save left off; a 201 goes to the check.
+      {kLinkSet, namesLinkOrReview, 0, 1, road, ErrcodeUnder200::Told, false, {kErrcode200, linkSaveRefusalMend},
+       false, true},
+      {kLinkOpen, namesLinkOrReview, 0, 1, road, ErrcodeUnder200::Told, false, {kErrcode200, linkSaveRefusalMend},
+       false, true},
+      // Only a 200 without a body closes the link; one with a JSON body is
+      // only logged, the save left off; a 201 goes to the check.
+      {kLinkClose, hasNoBody, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page in place of the close's empty answer would count as the link closed and empty the share screen's "
+        "link the server still holds, and the server's error object would only be logged, the save left off and "
+        "its reason unsaid: both are told by the check as the server's failure, the link and the screen staying"},
+       false, true},
   };
 }
+
+bool namesLinkOrReview(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  if (!answer) return false;
+  // "result" read as the screens read it.
+  return isText(*answer, "link") || answer->get("result").integerValue() == 1;
+}
+
+bool hasNoBody(const RequestOutcome& outcome) { return outcome.data && outcome.data->empty(); }
 
 bool namesSearchResponse(const RequestOutcome& outcome) {
   // Read as the converter reads it: a hit's number out of range leaves that

@@ -219,6 +219,14 @@ inline constexpr std::string_view kOldSearchPage = "old search page";
 // The visitor search ("/department" "search"): any body of a 200 is read
 // for its lists (none: nothing found); a 200 without one changes nothing.
 inline constexpr std::string_view kVisitorSearch = "/department search";
+// ---- the external link's settings screens, both generations: the save of
+// a link's settings ("/link" "set") and the opening of one ("/link" "open"),
+// each done by a 200 naming the link or its review ("result" 1), anything
+// else a 200 brings only logged; the close ("/link" "close"), done by a 200
+// without a body, one with a JSON body only logged.
+inline constexpr std::string_view kLinkSet = "/link set";
+inline constexpr std::string_view kLinkOpen = "/link open";
+inline constexpr std::string_view kLinkClose = "/link close";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -395,5 +403,10 @@ bool namesSizedEntry(const RequestOutcome& outcome);
 bool listsFolder(const RequestOutcome& outcome);
 // A search's page: an object whose "response" is an object.
 bool namesSearchResponse(const RequestOutcome& outcome);
+// A link's save or opening: its "link" as text that is not empty, or its
+// "result" of 1 (held for review).
+bool namesLinkOrReview(const RequestOutcome& outcome);
+// A 200 without a body (the close's answer).
+bool hasNoBody(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

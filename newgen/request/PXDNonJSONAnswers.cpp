@@ -60,6 +60,11 @@ constexpr Row kRows[] = {
     {"PXDGetDocTypeRequest", Shows::Nothing},
     // ---- the probes: only the status answers, a page under 200 too.
     {"PXDPingRequest", Shows::Success},
+    // ---- the external link's settings: a save or an opening answered by a
+    // page names no link, only logged (the close's page is the server's
+    // failure; the link host's caller tells a page as naming no host).
+    {"PXDSetSharedLinkPropertyRequest", Shows::Nothing, TransferAnswers::kLinkSet},
+    {"PXDCreateSharedLinkRequest", Shows::Nothing},
 };
 
 }  // namespace

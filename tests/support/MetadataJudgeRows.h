@@ -110,6 +110,15 @@ inline const std::vector<Listed>& readingTheStatusAlone() {
   return listed;
 }
 
+// Rows whose request takes only a 200 without a body, each with why.
+inline const std::vector<Listed>& takingOnlyNoBody() {
+  static const std::vector<Listed> listed{
+      // ---- the external link's settings screens
+      {"/link close", "the server closes a link with an empty body; one with a body is no close"},
+  };
+  return listed;
+}
+
 inline bool listedIn(const std::vector<Listed>& list, std::string_view request) {
   for (const Listed& l : list)
     if (request == l.route) return true;
@@ -126,6 +135,7 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
     const bool anyBody = listedIn(takingAnyBody(), row.request);
     const bool anyContent = anyBody || listedIn(takingAnyBodyWithContent(), row.request);
     const bool emptyObject = anyContent || listedIn(takingAnEmptyObject(), row.request);
+    const bool noBody = anyBody || listedIn(takingOnlyNoBody(), row.request);
     const bool handsOn = row.errcodeUnder200 == TransferAnswers::ErrcodeUnder200::HandedOn;
     const bool statusAlone = listedIn(readingTheStatusAlone(), row.request);
     EXPECT_EQ(row.statusOnly, statusAlone) << row.request;
@@ -145,7 +155,7 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
         EXPECT_EQ(reading.handedOn, handsOn);
         EXPECT_EQ(TransferAnswers::answerOf(reading).has_value(), handsOn);
       } else if (body.fault == AnswerFault::EmptyObject ? emptyObject
-                 : body.fault == AnswerFault::EmptyBody   ? anyBody
+                 : body.fault == AnswerFault::EmptyBody   ? noBody
                                                           : anyContent) {
         EXPECT_EQ(reading.verdict, Verdict::Success);
         EXPECT_EQ(told, 0);
@@ -157,7 +167,8 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
     }
   }
   for (const auto* list :
-       {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject(), &readingTheStatusAlone()})
+       {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject(), &readingTheStatusAlone(),
+        &takingOnlyNoBody()})
     for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
 }
 

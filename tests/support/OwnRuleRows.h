@@ -371,6 +371,19 @@ inline const std::vector<Rule>& metadataRules() {
       // changes nothing; another status goes to the check.
       {TransferAnswers::kVisitorSearch, "PXDDepartmentSearchRequest", "KMDepartmentSearchRequest", true,
        {N, A, A, A, T}},
+      // ---- the external link's settings screens
+      // A save or an opening: "HTTP status 200 and no error" is parsed, and
+      // only a "result" of 1 or a link is acted on; anything else a 200
+      // brings (none, "{}", a page, the server's error object) is only
+      // logged. Another status goes to the check.
+      {TransferAnswers::kLinkSet, "PXDSetSharedLinkPropertyRequest", "KMSetSharedLinkPropertyRequest", false,
+       {N, N, N, N, T}},
+      {TransferAnswers::kLinkOpen, "PXDCreateSharedLinkRequest", "KMCreateSharedLinkRequest", false,
+       {N, N, N, N, T}},
+      // The close: a 200 whose body does not parse as JSON closes the link;
+      // one that does is only logged.
+      {TransferAnswers::kLinkClose, "PXDSetSharedLinkPropertyRequest", "KMSetSharedLinkPropertyRequest", true,
+       {A, N, A, N, T}},
   };
   return rules;
 }
