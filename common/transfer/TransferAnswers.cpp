@@ -633,6 +633,10 @@ std::vector<Row> screenRows() {
         "link the server still holds, and the server's error object would only be logged, the save left off and "
         "its reason unsaid: both are told by the check as the server's failure, the link and the screen staying"},
        false, true},
+      // ---- the old folder attributes: any object under any status comes
+      // back as it came; the request has no check of its own.
+      {kCategoryAttribute, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, false, false, false,
+       false, true},
   };
 }
 

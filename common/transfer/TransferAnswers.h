@@ -227,6 +227,10 @@ inline constexpr std::string_view kVisitorSearch = "/department search";
 inline constexpr std::string_view kLinkSet = "/link set";
 inline constexpr std::string_view kLinkOpen = "/link open";
 inline constexpr std::string_view kLinkClose = "/link close";
+// ---- the old generation's folder attributes ("/dir" "attribute"), asked
+// synchronously: whatever JSON object came back, under any status, the
+// server's error object too, is handed to the caller; nothing is told.
+inline constexpr std::string_view kCategoryAttribute = "/dir attribute";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };

@@ -95,6 +95,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       {"/entrydoc getdoctype", "the document type's caller reads any object for \"doctype\", \"{}\" naming none"},
       // ---- the old internal-link screen
       {"old doc type", "an object without \"doctype\" leaves the screen's flag as it was given"},
+      // ---- the old folder attributes
+      {"/dir attribute", "the attributes come back as whatever object the server sent, \"{}\" too"},
   };
   return listed;
 }

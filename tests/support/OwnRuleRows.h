@@ -384,6 +384,9 @@ inline const std::vector<Rule>& metadataRules() {
       // one that does is only logged.
       {TransferAnswers::kLinkClose, "PXDSetSharedLinkPropertyRequest", "KMSetSharedLinkPropertyRequest", true,
        {A, N, A, N, T}},
+      // ---- the old folder attributes: any JSON object comes back, an error
+      // answer under any status too; anything else is nothing, nothing told.
+      {TransferAnswers::kCategoryAttribute, nullptr, "KMGetCategoryAttributeRequest", false, {N, A, N, H, H}},
   };
   return rules;
 }
