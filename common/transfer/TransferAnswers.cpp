@@ -637,6 +637,9 @@ std::vector<Row> screenRows() {
       // back as it came; the request has no check of its own.
       {kCategoryAttribute, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, false, false, false,
        false, true},
+      // The old thumbnail's bytes, as they came under any status.
+      {kOldThumbnail, answersAtAll, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, false, false, false,
+       true, true},
   };
 }
 

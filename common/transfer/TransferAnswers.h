@@ -231,6 +231,10 @@ inline constexpr std::string_view kLinkClose = "/link close";
 // synchronously: whatever JSON object came back, under any status, the
 // server's error object too, is handed to the caller; nothing is told.
 inline constexpr std::string_view kCategoryAttribute = "/dir attribute";
+// The old thumbnail's synchronous send ("/file" "thumbnail"): the bytes of
+// any answer, under any status, the server's error object too; none only
+// when no answer came. Nothing is told.
+inline constexpr std::string_view kOldThumbnail = "old thumbnail";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };

@@ -108,6 +108,8 @@ inline const std::vector<Listed>& readingTheStatusAlone() {
       // ---- the probes and the preview's copy
       {"/ping", "a probe is answered by \"no error and status 200\", its body not read"},
       {"preview document", "the storage's 200 brings the document's bytes, the converter's to read"},
+      // ---- the old thumbnail's synchronous send
+      {"old thumbnail", "the bytes of any answer come back as they came, the server's error object too"},
   };
   return listed;
 }

@@ -387,6 +387,10 @@ inline const std::vector<Rule>& metadataRules() {
       // ---- the old folder attributes: any JSON object comes back, an error
       // answer under any status too; anything else is nothing, nothing told.
       {TransferAnswers::kCategoryAttribute, nullptr, "KMGetCategoryAttributeRequest", false, {N, A, N, H, H}},
+      // The old thumbnail's synchronous send: the bytes of any answer, the
+      // server's error object under any status too; nothing told.
+      {TransferAnswers::kOldThumbnail, nullptr, "KMThumbnailRequest", true, {A, A, A, A, H}, std::nullopt,
+       RequestAnswer::Form::Bytes},
   };
   return rules;
 }
