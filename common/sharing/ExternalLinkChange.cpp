@@ -1,5 +1,7 @@
 #include "common/sharing/ExternalLinkChange.h"
 
+#include "common/transfer/TransferAnswers.h"
+
 namespace ExternalLinkChange {
 
 FileServiceCall::Call callOf(Operation op, const Values& values, std::uint64_t port) {
@@ -40,6 +42,16 @@ bool canSend(Operation op, const Values& values) {
     case Operation::SetAll: return values.perm && values.endTime && values.limittimes;
   }
   return false;
+}
+
+std::string_view answerRowOf(Operation op) {
+  switch (op) {
+    case Operation::SetAll: return TransferAnswers::kLinkSet;
+    case Operation::Close: return TransferAnswers::kLinkClose;
+    case Operation::SetPerm:
+    case Operation::SetEndTime: break;
+  }
+  return {};
 }
 
 }  // namespace ExternalLinkChange

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/request/FileServiceCall.h"
 
@@ -28,5 +29,8 @@ struct Values {
 FileServiceCall::Call callOf(Operation op, const Values& values, std::uint64_t port);
 // Whether the operation has every value it sends.
 bool canSend(Operation op, const Values& values);
+// The judge's row of the operation's answer (TransferAnswers): "set" and
+// "close" read theirs by rows of their own; none for the others.
+std::string_view answerRowOf(Operation op);
 
 }  // namespace ExternalLinkChange

@@ -487,6 +487,10 @@ bool listsFolder(const RequestOutcome& outcome) {
 
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
+  constexpr std::string_view linkSaveRefusalMend =
+      "the server's error object under 200 would only be logged, the save left off and the server's reason (a "
+      "limit, a right, a frozen account) never said: it is the server's refusal as under any other status, told "
+      "by the check or met by the screen's own reaction to its code, the settings kept for another save";
   return {
       // A 200 without a body gives nothing back, nothing told; the dialog
       // stays. Only a 200 is the rename done; a 201 goes to the check.
@@ -725,6 +729,29 @@ std::vector<Row> screenRows() {
       // A 200's object is the caller's to read, the server's error object as
       // well; a 200 without one gives nothing, nothing told; only a 200 is.
       {kRightsCheck, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, false, true},
+      // ---- the external link's settings screens
+      // Only a 200 saves or opens the link: one naming the link (or its
+      // review) is the answer, anything else it brings ("{}", none, a page) is
+      // only logged, the save left off; a 201 goes to the check.
+      {kLinkSet, namesLinkOrReview, 0, 1, road, ErrcodeUnder200::Told, false, {kErrcode200, linkSaveRefusalMend},
+       false, true},
+      {kLinkOpen, namesLinkOrReview, 0, 1, road, ErrcodeUnder200::Told, false, {kErrcode200, linkSaveRefusalMend},
+       false, true},
+      // Only a 200 without a body closes the link; one with a JSON body is
+      // only logged, the save left off; a 201 goes to the check.
+      {kLinkClose, hasNoBody, 0, 1, road, ErrcodeUnder200::Told, false,
+       {kNotJSON | kErrcode200,
+        "a page in place of the close's empty answer would count as the link closed and empty the share screen's "
+        "link the server still holds, and the server's error object would only be logged, the save left off and "
+        "its reason unsaid: both are told by the check as the server's failure, the link and the screen staying"},
+       false, true},
+      // ---- the old folder attributes: any object under any status comes
+      // back as it came; the request has no check of its own.
+      {kCategoryAttribute, isObject, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, false, false, false,
+       false, true},
+      // The old thumbnail's bytes, as they came under any status.
+      {kOldThumbnail, answersAtAll, 0, 1, road, ErrcodeUnder200::HandedOn, false, {}, true, false, false, false,
+       true, true},
   };
 }
 
@@ -740,6 +767,15 @@ bool listsLibraries(const RequestOutcome& outcome) {
   auto answer = objectOf(outcome);
   return answer && answer->get("docinfos").isArray();
 }
+
+bool namesLinkOrReview(const RequestOutcome& outcome) {
+  auto answer = objectOf(outcome);
+  if (!answer) return false;
+  // "result" read as the screens read it.
+  return isText(*answer, "link") || answer->get("result").integerValue() == 1;
+}
+
+bool hasNoBody(const RequestOutcome& outcome) { return outcome.data && outcome.data->empty(); }
 
 bool namesSearchResponse(const RequestOutcome& outcome) {
   // Read as the converter reads it: a hit's number out of range leaves that

@@ -271,6 +271,22 @@ inline constexpr std::string_view kFavouriteList = "/favorites list";
 // right: a 200's object, the server's error object too, handed to the
 // caller, who reads its "result".
 inline constexpr std::string_view kRightsCheck = "/perm1 check";
+// ---- the external link's settings screens, both generations: the save of
+// a link's settings ("/link" "set") and the opening of one ("/link" "open"),
+// each done by a 200 naming the link or its review ("result" 1), anything
+// else a 200 brings only logged; the close ("/link" "close"), done by a 200
+// without a body, one with a JSON body only logged.
+inline constexpr std::string_view kLinkSet = "/link set";
+inline constexpr std::string_view kLinkOpen = "/link open";
+inline constexpr std::string_view kLinkClose = "/link close";
+// ---- the old generation's folder attributes ("/dir" "attribute"), asked
+// synchronously: whatever JSON object came back, under any status, the
+// server's error object too, is handed to the caller; nothing is told.
+inline constexpr std::string_view kCategoryAttribute = "/dir attribute";
+// The old thumbnail's synchronous send ("/file" "thumbnail"): the bytes of
+// any answer, under any status, the server's error object too; none only
+// when no answer came. Nothing is told.
+inline constexpr std::string_view kOldThumbnail = "old thumbnail";
 
 // Which road sends a row's request.
 enum class Road { Upload, Rendition, Account, Download, Metadata, BackupFolder };
@@ -455,5 +471,10 @@ bool namesAName(const RequestOutcome& outcome);
 bool namesRightsResult(const RequestOutcome& outcome);
 // The libraries' listing: its "docinfos" as a list.
 bool listsLibraries(const RequestOutcome& outcome);
+// A link's save or opening: its "link" as text that is not empty, or its
+// "result" of 1 (held for review).
+bool namesLinkOrReview(const RequestOutcome& outcome);
+// A 200 without a body (the close's answer).
+bool hasNoBody(const RequestOutcome& outcome);
 
 }  // namespace TransferAnswers

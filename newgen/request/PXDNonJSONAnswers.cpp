@@ -63,6 +63,11 @@ constexpr Row kRows[] = {
     // ---- the external-link template: a page is no template, the browsers'
     // share screen opening without one and the settings keeping theirs.
     {"PXDGetShareLinkTemplateRequest", Shows::Nothing},
+    // ---- the external link's settings: a save or an opening answered by a
+    // page names no link, only logged (the close's page is the server's
+    // failure; the link host's caller tells a page as naming no host).
+    {"PXDSetSharedLinkPropertyRequest", Shows::Nothing, TransferAnswers::kLinkSet},
+    {"PXDCreateSharedLinkRequest", Shows::Nothing},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "oldgen/request/KMNonJSONAnswers.h"
 
+#include "common/transfer/TransferAnswers.h"
+
 namespace KMNonJSONAnswers {
 
 namespace {
@@ -47,6 +49,9 @@ constexpr Row kRows[] = {
     {"KMConvertPathRequest", Shows::Nothing},
     // ---- the probes: only the status answers, a page under 200 too.
     {"KMPingRequest", Shows::Success},
+    // ---- the external link's settings: a save answered by a page names no
+    // link, only logged (the close's page is the server's failure).
+    {"KMSetSharedLinkPropertyRequest", Shows::Nothing, TransferAnswers::kLinkSet},
 };
 
 }  // namespace

@@ -108,6 +108,8 @@ inline const std::vector<Listed>& takingAnEmptyObject() {
       // ---- the new link settings' template and the browsers' rights check
       {"link settings template", "\"{}\" names no rights: the settings keep the template in force"},
       {"/perm1 check", "\"{}\" has no \"result\": its callers grant nothing"},
+      // ---- the old folder attributes
+      {"/dir attribute", "the attributes come back as whatever object the server sent, \"{}\" too"},
   };
   return listed;
 }
@@ -119,6 +121,17 @@ inline const std::vector<Listed>& readingTheStatusAlone() {
       // ---- the probes and the preview's copy
       {"/ping", "a probe is answered by \"no error and status 200\", its body not read"},
       {"preview document", "the storage's 200 brings the document's bytes, the converter's to read"},
+      // ---- the old thumbnail's synchronous send
+      {"old thumbnail", "the bytes of any answer come back as they came, the server's error object too"},
+  };
+  return listed;
+}
+
+// Rows whose request takes only a 200 without a body, each with why.
+inline const std::vector<Listed>& takingOnlyNoBody() {
+  static const std::vector<Listed> listed{
+      // ---- the external link's settings screens
+      {"/link close", "the server closes a link with an empty body; one with a body is no close"},
   };
   return listed;
 }
@@ -139,6 +152,7 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
     const bool anyBody = listedIn(takingAnyBody(), row.request);
     const bool anyContent = anyBody || listedIn(takingAnyBodyWithContent(), row.request);
     const bool emptyObject = anyContent || listedIn(takingAnEmptyObject(), row.request);
+    const bool noBody = anyBody || listedIn(takingOnlyNoBody(), row.request);
     const bool handsOn = row.errcodeUnder200 == TransferAnswers::ErrcodeUnder200::HandedOn;
     const bool statusAlone = listedIn(readingTheStatusAlone(), row.request);
     EXPECT_EQ(row.statusOnly, statusAlone) << row.request;
@@ -158,7 +172,7 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
         EXPECT_EQ(reading.handedOn, handsOn);
         EXPECT_EQ(TransferAnswers::answerOf(reading).has_value(), handsOn);
       } else if (body.fault == AnswerFault::EmptyObject ? emptyObject
-                 : body.fault == AnswerFault::EmptyBody   ? anyBody
+                 : body.fault == AnswerFault::EmptyBody   ? noBody
                                                           : anyContent) {
         EXPECT_EQ(reading.verdict, Verdict::Success);
         EXPECT_EQ(told, 0);
@@ -170,7 +184,8 @@ inline void expectEveryRowTakesOnlyWhatItSaysAndIsReadAsItSays(const TransferAns
     }
   }
   for (const auto* list :
-       {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject(), &readingTheStatusAlone()})
+       {&takingAnyBody(), &takingAnyBodyWithContent(), &takingAnEmptyObject(), &readingTheStatusAlone(),
+        &takingOnlyNoBody()})
     for (const Listed& l : *list) EXPECT_TRUE(table.find(l.route)) << "no row " << l.route;
 }
 

@@ -425,6 +425,26 @@ inline const std::vector<Rule>& metadataRules() {
       // without a body), "result" its callers' to read; after a transport
       // error or another status its mapping tells the failure.
       {TransferAnswers::kRightsCheck, "PXDAuthorityCheckRequest", "KMAuthorityCheckRequest", false, {N, A, T, H, T}},
+      // ---- the external link's settings screens
+      // A save or an opening: "HTTP status 200 and no error" is parsed, and
+      // only a "result" of 1 or a link is acted on; anything else a 200
+      // brings (none, "{}", a page, the server's error object) is only
+      // logged. Another status goes to the check.
+      {TransferAnswers::kLinkSet, "PXDSetSharedLinkPropertyRequest", "KMSetSharedLinkPropertyRequest", false,
+       {N, N, N, N, T}},
+      {TransferAnswers::kLinkOpen, "PXDCreateSharedLinkRequest", "KMCreateSharedLinkRequest", false,
+       {N, N, N, N, T}},
+      // The close: a 200 whose body does not parse as JSON closes the link;
+      // one that does is only logged.
+      {TransferAnswers::kLinkClose, "PXDSetSharedLinkPropertyRequest", "KMSetSharedLinkPropertyRequest", true,
+       {A, N, A, N, T}},
+      // ---- the old folder attributes: any JSON object comes back, an error
+      // answer under any status too; anything else is nothing, nothing told.
+      {TransferAnswers::kCategoryAttribute, nullptr, "KMGetCategoryAttributeRequest", false, {N, A, N, H, H}},
+      // The old thumbnail's synchronous send: the bytes of any answer, the
+      // server's error object under any status too; nothing told.
+      {TransferAnswers::kOldThumbnail, nullptr, "KMThumbnailRequest", true, {A, A, A, A, H}, std::nullopt,
+       RequestAnswer::Form::Bytes},
   };
   return rules;
 }

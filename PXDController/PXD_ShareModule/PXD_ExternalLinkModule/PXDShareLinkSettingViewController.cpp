@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/request/AnsweredSuccess.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareViewController.h"
 #include "common/AppServices.h"
@@ -16,6 +15,7 @@
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkSettingRows.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
+#include "common/transfer/JudgedReading.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
@@ -42,18 +42,6 @@ constexpr const char* kSettingsDayFormat = "yyyy-MM-dd HH:mm";
 double settingsScreenTop() {
   return ui::Application::sharedApplication().statusBarFrame().height() +
          std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
-
-std::optional<ns::Dictionary> settingsAnswerOf(const std::optional<ns::Data>& data) {
-  if (!data || data->empty()) return std::nullopt;
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-  if (!parsed || !parsed->isDictionary()) return std::nullopt;
-  return parsed->dictionary();
-}
-
-std::int64_t settingsErrcodeOf(const std::optional<ns::Data>& data) {
-  auto answer = settingsAnswerOf(data);
-  return answer ? (*answer)["errcode"].integerValue() : 0;
 }
 
 bool settingsHasText(const ns::Value& value) { return value.isString() && !value.string().empty(); }
@@ -359,8 +347,29 @@ void Self::runSave(const std::shared_ptr<PXDCreateSharedLinkRequest>& request, c
       [weak, request, isCreate, olderWithFullSettings, hadLink](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                         ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
-        if (RequestAnswer::answeredSuccess(outcome)) {
-          const std::optional<ns::Dictionary> answer = settingsAnswerOf(data);
+        const TransferAnswers::Row& row =
+            PXDTransferAnswers::table().row(isCreate ? TransferAnswers::kLinkOpen : TransferAnswers::kLinkSet);
+        // The screen meets these refusals itself, before the request's check.
+        const std::optional<std::int64_t> code = TransferAnswers::refusedErrcode(row, outcome);
+        if (code == 403105) {
+          ns::DispatchQueue::main()->async([weak] {
+            if (auto me = weak.lock()) me->showApprovalConflict();
+          });
+          return;
+        }
+        if (!isCreate && !hadLink && (code == 501002 || code == 400003)) {
+          ns::DispatchQueue::main()->async([weak] {
+            if (auto me = weak.lock()) me->creatSharedLink_Button(me->docRelation_, nullptr);
+          });
+          return;
+        }
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!reading.checked) {
+          // A 200: the link's answer, or one without it, which is only logged.
+          const std::optional<ns::Dictionary> answer = reading.object;
           ns::DispatchQueue::main()->async([weak, answer, isCreate, olderWithFullSettings] {
             auto me = weak.lock();
             if (!me) return;
@@ -378,20 +387,6 @@ void Self::runSave(const std::shared_ptr<PXDCreateSharedLinkRequest>& request, c
           });
           return;
         }
-        const std::int64_t code = settingsErrcodeOf(data);
-        if (code == 403105) {
-          ns::DispatchQueue::main()->async([weak] {
-            if (auto me = weak.lock()) me->showApprovalConflict();
-          });
-          return;
-        }
-        if (!isCreate && !hadLink && (code == 501002 || code == 400003)) {
-          ns::DispatchQueue::main()->async([weak] {
-            if (auto me = weak.lock()) me->creatSharedLink_Button(me->docRelation_, nullptr);
-          });
-          return;
-        }
-        request->checkDataException_withResponse_withError(data, response, error);
         const bool gone = !isCreate && request->isExternalSharedNotExist();
         ns::DispatchQueue::main()->async([weak, gone] {
           auto me = weak.lock();
@@ -431,11 +426,13 @@ void Self::closeSharedLink(const std::shared_ptr<DocRelation>& relation) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        if (RequestAnswer::answeredSuccess(outcome)) {
-          if (!data) return;
-          if (!data->empty() && ns::JSONSerialization::JSONObjectWithData_options_error(*data))
-            return ns::Log("关闭外链出错");
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kLinkClose),
+                                  PXDRequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
+                                    request->checkDataException_withResponse_withError(failed.data, failed.response,
+                                                                                       failed.error);
+                                  });
+        if (reading.succeeded()) {
           ns::DispatchQueue::main()->async([weak] {
             auto me = weak.lock();
             if (!me) return;
@@ -447,7 +444,12 @@ void Self::closeSharedLink(const std::shared_ptr<DocRelation>& relation) {
           });
           return;
         }
-        request->checkDataException_withResponse_withError(data, response, error);
+        if (!reading.checked) {
+          // A 200 with a JSON body is only logged; one without any body data
+          // does nothing.
+          if (data && !data->empty()) ns::Log("关闭外链出错");
+          return;
+        }
         const bool gone = request->isExternalSharedNotExist();
         ns::DispatchQueue::main()->async([weak, gone] {
           auto me = weak.lock();

@@ -32,7 +32,13 @@ bool PXDSetSharedLinkPropertyRequest::canSend(Operation op) const {
 
 std::optional<ns::URLRequest> PXDSetSharedLinkPropertyRequest::requestOf(Operation op) {
   if (!canSend(op)) return std::nullopt;
+  built_.store(op);
   return postOf(beforeSendOf(callOf(op)));
+}
+
+RequestAnswer::Form PXDSetSharedLinkPropertyRequest::answerForm() const {
+  return NonJSONAnswers::formOf(nonJSONAnswers(), className(), RequestAnswer::Form::JSONOrEmpty,
+                                ExternalLinkChange::answerRowOf(built_.load()));
 }
 
 PXDSharingRequest::Call PXDSetSharedLinkPropertyRequest::call() const { return callOf(Operation::SetAll); }

@@ -10,6 +10,7 @@
 // or document that also marks the link as gone (isExternalSharedNotExist).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ class PXDSetSharedLinkPropertyRequest : public PXDCreateSharedLinkRequest {
   std::optional<ns::URLRequest> sendRequestNativeSync_setSharedLinkAll();
 
   std::shared_ptr<const ErrorTable> errorTable() const override;
+  // By the operation last built: its generation's table of non-JSON answers
+  // says which reads any body itself.
+  RequestAnswer::Form answerForm() const override;
 
  protected:
   // "set", which sendRequestNativeSync builds.
@@ -49,6 +53,7 @@ class PXDSetSharedLinkPropertyRequest : public PXDCreateSharedLinkRequest {
 
  private:
   using Operation = ExternalLinkChange::Operation;
+  std::atomic<Operation> built_{Operation::SetAll};
   ExternalLinkChange::Values changeValues() const;
   Call callOf(Operation op) const;
   bool canSend(Operation op) const;

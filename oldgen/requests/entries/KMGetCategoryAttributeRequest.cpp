@@ -1,8 +1,9 @@
 #include "oldgen/requests/entries/KMGetCategoryAttributeRequest.h"
 
-#include "common/request/AnswerReading.h"
 #include "common/request/EntryDetailCalls.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 KMGetCategoryAttributeRequest::KMGetCategoryAttributeRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -32,13 +33,16 @@ KMGetCategoryAttributeRequest::Call KMGetCategoryAttributeRequest::call() const 
 }
 
 std::optional<ns::Value> KMGetCategoryAttributeRequest::sendRequestNativeSyncResult() {
-  std::optional<ns::Data> data;
+  RequestOutcome outcome;
   if (auto built = buildURLRequest()) {
     ns::URLResponsePtr response;
     ns::ErrorPtr error;
-    data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
+    outcome.data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
+    outcome.response = response;
+    outcome.error = error;
   }
   KMRequestManager::sharedManager()->removeRequest(this);
   // Status and "errcode" are the caller's to read.
-  return RequestAnswer::parse(data);
+  return TransferAnswers::answerOf(TransferAnswers::read(
+      KMTransferAnswers::table().row(TransferAnswers::kCategoryAttribute), outcome, nullptr));
 }

@@ -1,7 +1,9 @@
 #include "oldgen/requests/entries/KMThumbnailRequest.h"
 
 #include "common/request/EntryDetailCalls.h"
+#include "common/transfer/TransferAnswers.h"
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 
 KMThumbnailRequest::KMThumbnailRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -31,10 +33,18 @@ std::optional<ns::Value> KMThumbnailRequest::sendRequest() {
 }
 
 std::optional<ns::Data> KMThumbnailRequest::sendRequestNativeSyncResult() {
-  std::optional<ns::Data> data;
-  if (auto built = buildURLRequest())
-    data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, nullptr, nullptr);
-  return afterSend(std::move(data));
+  RequestOutcome outcome;
+  if (auto built = buildURLRequest()) {
+    ns::URLResponsePtr response;
+    ns::ErrorPtr error;
+    outcome.data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
+    outcome.response = response;
+    outcome.error = error;
+  }
+  // The bytes of any answer; none when no answer came.
+  const bool answered = TransferAnswers::judge(KMTransferAnswers::table().row(TransferAnswers::kOldThumbnail),
+                                               outcome) != TransferAnswers::Verdict::NoAnswer;
+  return afterSend(answered ? std::move(outcome.data) : std::nullopt);
 }
 
 std::optional<ns::Data> KMThumbnailRequest::afterSend(std::optional<ns::Data> data) {

@@ -17,7 +17,13 @@ ExternalLinkChange::Values KMSetSharedLinkPropertyRequest::changeValues() const 
 std::optional<ns::URLRequest> KMSetSharedLinkPropertyRequest::requestOf(Operation op) {
   const ExternalLinkChange::Values values = changeValues();
   if (!ExternalLinkChange::canSend(op, values) || !hasSessionToBuild()) return std::nullopt;
+  built_.store(op);
   return postOf(beforeSendOf(ExternalLinkChange::callOf(op, values, fileServicePort())));
+}
+
+RequestAnswer::Form KMSetSharedLinkPropertyRequest::answerForm() const {
+  return NonJSONAnswers::formOf(nonJSONAnswers(), className(), RequestAnswer::Form::JSONOrEmpty,
+                                ExternalLinkChange::answerRowOf(built_.load()));
 }
 
 KMTableCheckedRequest::Call KMSetSharedLinkPropertyRequest::call() const {

@@ -12,6 +12,7 @@
 // The request stays on the live list.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class KMSetSharedLinkPropertyRequest : public KMCreateSharedLinkRequest {
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return std::nullopt; }
 
   std::shared_ptr<const ErrorTable> errorTable() const override;
+  // By the operation last built: its generation's table of non-JSON answers
+  // says which reads any body itself.
+  RequestAnswer::Form answerForm() const override;
 
  protected:
   // "set".
@@ -59,6 +63,7 @@ class KMSetSharedLinkPropertyRequest : public KMCreateSharedLinkRequest {
 
  private:
   using Operation = ExternalLinkChange::Operation;
+  std::atomic<Operation> built_{Operation::SetAll};
   ExternalLinkChange::Values changeValues() const;
   std::optional<ns::URLRequest> requestOf(Operation op);
 };

@@ -1,17 +1,15 @@
 #include "oldgen/screens/sharing/KMShareLinkSettingViewController.h"
 
-#include "common/request/AnsweredSuccess.h"
 #include "common/AppServices.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/views/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
-#include "common/request/RequestTableCheck.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
 #include "common/sharing/LinkSettingRows.h"
+#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMSetSharedLinkPropertyRequest.h"
@@ -19,6 +17,7 @@
 #include "oldgen/screens/sharing/yvShareViewController.h"
 #include "oldgen/screens/sharing/yvshareAuthorizationViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMTransferAnswers.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -413,18 +412,29 @@ void LinkSettings::sendSet(const Values& v) {
       *built, std::nullopt, std::nullopt,
       [weak, request, v](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         const RequestOutcome outcome{data, response, error};
-        if (RequestAnswer::answeredSuccess(outcome)) {
-          const auto answer = RequestAnswer::dictionary(data);
+        const TransferAnswers::Row& row = KMTransferAnswers::table().row(TransferAnswers::kLinkSet);
+        // A server without the settings call, for a document without link:
+        // the link is opened with the same values, silently.
+        const std::optional<std::int64_t> code = TransferAnswers::refusedErrcode(row, outcome);
+        if (!v.hadLink && (code == 501002 || code == 400003)) {
+          ns::DispatchQueue::main()->async([weak, v] {
+            if (auto me = weak.lock()) me->sendOpen(v);
+          });
+          return;
+        }
+        const TransferAnswers::Reading reading =
+            TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (!reading.checked) {
+          // A 200: the link's answer, or one without it, which is only logged.
+          const std::optional<ns::Dictionary> answer = reading.object;
           ns::DispatchQueue::main()->async([weak, answer] {
             if (auto me = weak.lock()) me->takeSaveAnswer(answer, false, false);
           });
           return;
         }
-        // A server without the settings call, for a document without link:
-        // the link is opened with the same values, silently.
-        const bool opens = !v.hadLink && RequestTableCheck::hasErrcodeIn(data, {501002, 400003});
-        if (!opens) request->checkDataException_withResponse_withError(data, response, error);
-        const bool gone = opens || request->isExternalSharedNotExist();
+        const bool gone = request->isExternalSharedNotExist();
         ns::DispatchQueue::main()->async([weak, v, gone] {
           auto me = weak.lock();
           if (!me) return;
@@ -444,15 +454,19 @@ void LinkSettings::sendOpen(const Values& v) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, v](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        if (!RequestAnswer::answeredSuccess(outcome)) {
-          request->checkDataException_withResponse_withError(data, response, error);
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kLinkOpen), RequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.checked) {
           ns::DispatchQueue::main()->async([weak] {
             if (auto me = weak.lock()) me->relockSwitches();
           });
           return;
         }
-        const auto answer = RequestAnswer::dictionary(data);
+        // A 200: the link's answer, or one without it, which is only logged.
+        const std::optional<ns::Dictionary> answer = reading.object;
         ns::DispatchQueue::main()->async([weak, answer, v] {
           if (auto me = weak.lock()) me->takeSaveAnswer(answer, true, v.olderWithFullSettings);
         });
@@ -497,16 +511,19 @@ void LinkSettings::closeSharedLink(const std::shared_ptr<DocRelation>& relation)
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, closed](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        if (RequestAnswer::answeredSuccess(outcome)) {
-          if (!data) return;
-          // The server closes with an empty body.
-          if (!data->empty() && ns::JSONSerialization::JSONObjectWithData_options_error(*data))
-            return ns::Log("关闭外链出错");
-          ns::DispatchQueue::main()->async(closed);
+        // The server closes with an empty body.
+        const TransferAnswers::Reading reading = TransferAnswers::read(
+            KMTransferAnswers::table().row(TransferAnswers::kLinkClose), RequestOutcome{data, response, error},
+            [&request](const RequestOutcome& failed) {
+              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
+            });
+        if (reading.succeeded()) return ns::DispatchQueue::main()->async(closed);
+        if (!reading.checked) {
+          // A 200 with a JSON body is only logged; one without any body data
+          // does nothing.
+          if (data && !data->empty()) ns::Log("关闭外链出错");
           return;
         }
-        request->checkDataException_withResponse_withError(data, response, error);
         if (request->isExternalSharedNotExist()) return ns::DispatchQueue::main()->async(closed);
         ns::DispatchQueue::main()->async([weak] {
           if (auto me = weak.lock()) me->saveBtn_->setEnabled(true);

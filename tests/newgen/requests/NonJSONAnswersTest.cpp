@@ -35,6 +35,7 @@
 #include "newgen/requests/metadata/PXDLockRequest.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
+#include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
@@ -103,6 +104,17 @@ const std::map<std::string, std::function<std::shared_ptr<PXDBaseRequest>()>>& m
       {"PXDPingRequest", [] { return PXDPingRequest::initWithPort_withType(9999, "vlspformat"); }},
       // ---- the external-link template
       {"PXDGetShareLinkTemplateRequest", [] { return PXDGetShareLinkTemplateRequest::init(); }},
+      // ---- the external link's settings: a close, whose page stays the
+      // server's failure (the set's page is its screen's to read), and the
+      // link host's ask.
+      {"PXDSetSharedLinkPropertyRequest",
+       [] {
+         auto request = PXDSetSharedLinkPropertyRequest::initWithGNS_open_perm_endTime_limittimes_templateDic_waterMarkDic(
+             "gns://A/B", false, std::nullopt, std::nullopt, std::nullopt, ns::Dictionary{}, std::nullopt);
+         EXPECT_TRUE(request->sendRequestNativeSync_closeSharedLink());
+         return request;
+       }},
+      {"PXDCreateSharedLinkRequest", [] { return PXDCreateSharedLinkRequest::initWithGNS("gns://A/B"); }},
   };
   return all;
 }

@@ -34,6 +34,7 @@
 #include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMGetSharedLinkRequest.h"
+#include "oldgen/requests/sharing/KMSetSharedLinkPropertyRequest.h"
 #include "oldgen/requests/entries/KMConvertPathRequest.h"
 #include "oldgen/requests/entries/KMGetInfoByPathRequest.h"
 #include "oldgen/store/KMData.h"
@@ -75,6 +76,15 @@ const std::map<std::string, std::function<std::shared_ptr<KMBaseRequest>()>>& ma
       {"KMConvertPathRequest", [] { return KMConvertPathRequest::initWithGNS("gns://A/B"); }},
       // ---- the probes
       {"KMPingRequest", [] { return KMPingRequest::initWithPort_withType(9999, "vlspformat"); }},
+      // ---- the external link's settings: a close, whose page stays the
+      // server's failure (the set's page is its screen's to read).
+      {"KMSetSharedLinkPropertyRequest",
+       [] {
+         auto request = KMSetSharedLinkPropertyRequest::initWithGNS_open_perm_endTime_limittimes_templateDic(
+             "gns://A/B", false, std::nullopt, std::nullopt, std::nullopt, ns::Dictionary{});
+         EXPECT_TRUE(request->sendRequestNativeSync_closeSharedLink());
+         return request;
+       }},
   };
   return all;
 }
