@@ -42,6 +42,18 @@ std::optional<ns::Value> KMTableCheckedRequest::sendSynchronouslyWithCompletion(
   return ns::Value(std::move(*result));
 }
 
+RequestOutcome KMTableCheckedRequest::sendUncheckedAndWait() {
+  RequestOutcome outcome;
+  if (auto built = buildURLRequest()) {
+    ns::URLResponsePtr response;
+    ns::ErrorPtr error;
+    outcome.data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
+    outcome.response = response;
+    outcome.error = error;
+  }
+  return outcome;
+}
+
 std::string KMTableCheckedRequest::callURLString(const std::string& resource, const std::string& method,
                                                  std::uint64_t port) const {
   return FileServiceCall::urlString(

@@ -44,6 +44,10 @@ class KMTableCheckedRequest : public KMBaseRequest, public TableCheckedCall {
   // the block gets its result, also nothing, and its result is returned;
   // without a block the result itself.
   std::optional<ns::Value> sendSynchronouslyWithCompletion(const Conversion& completion);
+  // The built request sent synchronously over a URL connection, nothing
+  // checked: the exchange as it came, for the class's judge row to read
+  // (nothing sent when no request is built).
+  RequestOutcome sendUncheckedAndWait();
 
   std::string callURLString(const std::string& resource, const std::string& method,
                             std::uint64_t port) const override;

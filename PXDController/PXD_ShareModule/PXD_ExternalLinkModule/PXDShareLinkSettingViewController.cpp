@@ -13,6 +13,7 @@
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "common/sharing/InternalLinkRules.h"
+#include "common/sharing/LinkSaveReading.h"
 #include "common/sharing/LinkSettingRows.h"
 #include "newgen/transfer/PXDTransferAnswers.h"
 #include "common/transfer/JudgedReading.h"
@@ -364,9 +365,7 @@ void Self::runSave(const std::shared_ptr<PXDCreateSharedLinkRequest>& request, c
           return;
         }
         const TransferAnswers::Reading reading =
-            TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
-              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            });
+            LinkSaveReading::read(row, outcome, *request);
         if (!reading.checked) {
           // A 200: the link's answer, or one without it, which is only logged.
           const std::optional<ns::Dictionary> answer = reading.object;
@@ -426,12 +425,9 @@ void Self::closeSharedLink(const std::shared_ptr<DocRelation>& relation) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const TransferAnswers::Reading reading =
-            TransferAnswers::read(PXDTransferAnswers::table().row(TransferAnswers::kLinkClose),
-                                  PXDRequestOutcome{data, response, error}, [&request](const RequestOutcome& failed) {
-                                    request->checkDataException_withResponse_withError(failed.data, failed.response,
-                                                                                       failed.error);
-                                  });
+        const TransferAnswers::Reading reading = LinkSaveReading::read(
+            PXDTransferAnswers::table().row(TransferAnswers::kLinkClose), PXDRequestOutcome{data, response, error},
+            *request);
         if (reading.succeeded()) {
           ns::DispatchQueue::main()->async([weak] {
             auto me = weak.lock();

@@ -33,14 +33,7 @@ KMGetCategoryAttributeRequest::Call KMGetCategoryAttributeRequest::call() const 
 }
 
 std::optional<ns::Value> KMGetCategoryAttributeRequest::sendRequestNativeSyncResult() {
-  RequestOutcome outcome;
-  if (auto built = buildURLRequest()) {
-    ns::URLResponsePtr response;
-    ns::ErrorPtr error;
-    outcome.data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
-    outcome.response = response;
-    outcome.error = error;
-  }
+  const RequestOutcome outcome = sendUncheckedAndWait();
   KMRequestManager::sharedManager()->removeRequest(this);
   // Status and "errcode" are the caller's to read.
   return TransferAnswers::answerOf(TransferAnswers::read(

@@ -33,14 +33,7 @@ std::optional<ns::Value> KMThumbnailRequest::sendRequest() {
 }
 
 std::optional<ns::Data> KMThumbnailRequest::sendRequestNativeSyncResult() {
-  RequestOutcome outcome;
-  if (auto built = buildURLRequest()) {
-    ns::URLResponsePtr response;
-    ns::ErrorPtr error;
-    outcome.data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
-    outcome.response = response;
-    outcome.error = error;
-  }
+  RequestOutcome outcome = sendUncheckedAndWait();
   // The bytes of any answer; none when no answer came.
   const bool answered = TransferAnswers::judge(KMTransferAnswers::table().row(TransferAnswers::kOldThumbnail),
                                                outcome) != TransferAnswers::Verdict::NoAnswer;

@@ -8,8 +8,8 @@
 #include "common/request/BaseRequestCore.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
+#include "common/sharing/LinkSaveReading.h"
 #include "common/sharing/LinkSettingRows.h"
-#include "common/transfer/JudgedReading.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
 #include "oldgen/requests/sharing/KMSetSharedLinkPropertyRequest.h"
@@ -423,9 +423,7 @@ void LinkSettings::sendSet(const Values& v) {
           return;
         }
         const TransferAnswers::Reading reading =
-            TransferAnswers::read(row, outcome, [&request](const RequestOutcome& failed) {
-              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            });
+            LinkSaveReading::read(row, outcome, *request);
         if (!reading.checked) {
           // A 200: the link's answer, or one without it, which is only logged.
           const std::optional<ns::Dictionary> answer = reading.object;
@@ -454,11 +452,8 @@ void LinkSettings::sendOpen(const Values& v) {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [weak, request, v](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const TransferAnswers::Reading reading = TransferAnswers::read(
-            KMTransferAnswers::table().row(TransferAnswers::kLinkOpen), RequestOutcome{data, response, error},
-            [&request](const RequestOutcome& failed) {
-              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            });
+        const TransferAnswers::Reading reading = LinkSaveReading::read(
+            KMTransferAnswers::table().row(TransferAnswers::kLinkOpen), RequestOutcome{data, response, error}, *request);
         if (reading.checked) {
           ns::DispatchQueue::main()->async([weak] {
             if (auto me = weak.lock()) me->relockSwitches();
@@ -512,11 +507,8 @@ void LinkSettings::closeSharedLink(const std::shared_ptr<DocRelation>& relation)
       *built, std::nullopt, std::nullopt,
       [weak, request, closed](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         // The server closes with an empty body.
-        const TransferAnswers::Reading reading = TransferAnswers::read(
-            KMTransferAnswers::table().row(TransferAnswers::kLinkClose), RequestOutcome{data, response, error},
-            [&request](const RequestOutcome& failed) {
-              request->checkDataException_withResponse_withError(failed.data, failed.response, failed.error);
-            });
+        const TransferAnswers::Reading reading = LinkSaveReading::read(
+            KMTransferAnswers::table().row(TransferAnswers::kLinkClose), RequestOutcome{data, response, error}, *request);
         if (reading.succeeded()) return ns::DispatchQueue::main()->async(closed);
         if (!reading.checked) {
           // A 200 with a JSON body is only logged; one without any body data
