@@ -562,7 +562,8 @@ std::vector<Row> screenRows() {
       {kLinkTemplate, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
        {kErrcode200, "the server's error object would be taken for the administrator's template and open the share "
                      "screen giving visitors no rights: the browsers' check tells it (one of a server without the "
-                     "query gives the built-in template), the old settings keep their template"},
+                     "query gives the built-in template), the old settings keep their template and the old share "
+                     "screen takes the built-in one"},
        false, true},
       // Any 200 deletes and the folder is listed again; its body is not
       // read.

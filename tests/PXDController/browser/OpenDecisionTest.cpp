@@ -16,6 +16,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/AlertView.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
+#include "tests/support/UndecidedPermissionAnswers.h"
 
 namespace browsertest {
 namespace {
@@ -318,20 +319,10 @@ TEST_F(OpenDecisionTest, APermissionOrMetadataAnswerThatIsNoJSONIsToldAndOpensNo
 TEST_F(OpenDecisionTest, APermissionAnswerWithoutADecisionIsToldByTheCheckAndOpensNothing) {
   const std::string serverError =
       store->getLocalizableStringForKey_withTable(PXDData::sharedInstance()->answeredFailureText());
-  const struct {
-    const char* what;
-    int status;
-    ns::Value body;
-    std::string told;
-  } cases[] = {
-      {"the server's error object", 200, ns::Value(ns::Dictionary{{"errcode", 404006}, {"errmsg", "file not exist"}}),
-       "无法打开\"bundle.zip\"文件，该文件已不存在"},
-      {"an empty object", 200, ns::Value(ns::Dictionary{}), serverError},
-      {"no body", 200, ns::Value(std::string()), serverError},
-      {"a grant under 201", 201, ns::Value(ns::Dictionary{{"result", 0}}), ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : corvane::test::undecidedPermissionAnswers()) {
     SCOPED_TRACE(c.what);
+    const std::string told =
+        c.errorObject ? "无法打开\"bundle.zip\"文件，该文件已不存在" : c.serverFailure ? serverError : "";
     auto zip = file("bundle.zip");
     answerPermission(*zip->docID(), Answer::Allow);
     server().korp().failWith("/perm1", "check", c.status, c.body);
@@ -340,7 +331,7 @@ TEST_F(OpenDecisionTest, APermissionAnswerWithoutADecisionIsToldByTheCheckAndOpe
     tapFile(zip);
     const std::string shown = outcome();
     EXPECT_TRUE(store->checkFailed()) << shown;
-    if (!c.told.empty()) EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
+    if (!told.empty()) EXPECT_NE(shown.find(told), std::string::npos) << shown;
     EXPECT_FALSE(shown.empty()) << "nothing told";
     EXPECT_TRUE(targets.shown().empty()) << shown;
     EXPECT_EQ(server().vlsp().requestsFor("/file", "metadata").size(), metadataAsked) << shown;

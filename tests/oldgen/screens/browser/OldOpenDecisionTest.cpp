@@ -21,6 +21,7 @@
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/UndecidedPermissionAnswers.h"
 
 namespace oldbrowsertest {
 namespace {
@@ -284,24 +285,15 @@ TEST_F(OldOpenDecisionTest, EachCaseOpensItsScreen) {
 
 // A permission answer that gives no numeric "result" stops the opening and
 // is told by the check: the server's error object under 200 in its own
-// code's words, never read as a "result" of 0; "{}", a 200 without a body
-// and a grant under 201 as the server's failure.
+// code's words (here a file gone, in the words of opening), never read as a
+// "result" of 0; "{}", a 200 without a body and a grant under 201 as the
+// server's failure.
 TEST_F(OldOpenDecisionTest, APermissionAnswerWithoutADecisionIsToldByTheCheckAndOpensNothing) {
   const std::string serverError = store->getLocalizableStringForKey_withTable(store->answeredFailureText());
-  const struct {
-    const char* what;
-    int status;
-    ns::Value body;
-    std::string told;
-  } cases[] = {
-      {"the server's error object", 200, ns::Value(ns::Dictionary{{"errcode", 403001}, {"errmsg", "no right"}}),
-       "no right"},
-      {"an empty object", 200, ns::Value(ns::Dictionary{}), serverError},
-      {"no body", 200, ns::Value(std::string()), serverError},
-      {"a grant under 201", 201, ns::Value(ns::Dictionary{{"result", 0}}), ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : corvane::test::undecidedPermissionAnswers()) {
     SCOPED_TRACE(c.what);
+    const std::string expected =
+        c.errorObject ? "无法打开\"bundle.zip\"文件，该文件已不存在" : c.serverFailure ? serverError : "";
     auto zip = file("bundle.zip");
     answerPermission(*zip->docID(), OldAnswer::Allow);
     server().korp().failWith("/perm1", "check", c.status, c.body);
@@ -313,7 +305,7 @@ TEST_F(OldOpenDecisionTest, APermissionAnswerWithoutADecisionIsToldByTheCheckAnd
     for (const std::string& r : reports()) told += r + "\n";
     EXPECT_TRUE(store->checkFailed()) << told;
     EXPECT_FALSE(told.empty()) << "nothing told";
-    if (!c.told.empty()) EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    if (!expected.empty()) EXPECT_NE(told.find(expected), std::string::npos) << told;
     EXPECT_TRUE(shown.empty()) << shown;
     EXPECT_EQ(server().vlsp().requestsFor("/file", "metadata").size(), metadataAsked) << shown;
     server().korp().clearFaults();
