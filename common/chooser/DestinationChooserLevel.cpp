@@ -637,7 +637,7 @@ void DestinationChooserLevel::createNewFolder() {
 
 void DestinationChooserLevel::sendCreateFolder(const std::string& name) {
   std::weak_ptr<DestinationChooserLevel> weak = sharedAs<DestinationChooserLevel>();
-  const TransferAnswers::Row* row = &host_->answers().row(TransferAnswers::kChooserFolderCreation);
+  const TransferAnswers::Row* row = &host_->answers().row(TransferAnswers::kFolderCreation);
   host_->sendCreateFolder(
       parentDoc_ ? parentDoc_->docID().value_or("") : "", name,
       [weak, row](const std::shared_ptr<BaseRequestCore>& request, std::optional<ns::Data> data,

@@ -689,12 +689,6 @@ std::vector<Row> screenRows() {
         "listed with nothing merged, an empty folder offered as a destination: the check tells it and the stored "
         "rows stay"},
        false, true},
-      // Only a 200 makes the folder, its body not read.
-      {kChooserFolderCreation, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
-       {kNotJSON | kErrcode200,
-        "a page or the server's error object would count as the folder made and list the level again with no word "
-        "of the folder that was not made: the check tells it"},
-       false, true},
       // ---- the comment screens, the more menus' new folder, the revocation,
       // the new link settings' template, the new search's favourite marks and
       // the browsers' rights check
@@ -704,11 +698,12 @@ std::vector<Row> screenRows() {
        {kEmpty200, "a 200 without a body would end the loading with nothing said, a first load showing the notice "
                    "that nobody has commented: the check tells it as the server's failure and the list stays"},
        false, true},
-      // Any 200 makes the folder and the level is listed again; its body is
-      // not read. Only a 200 does.
+      // Any 200 makes the folder and the level is listed again, in a more
+      // menu as in a folder chooser; its body is not read. Only a 200 does.
       {kFolderCreation, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false,
-       {kErrcode200, "the server's error object would count as the folder made, the level listed again without "
-                     "it and nothing said: the check tells it"},
+       {kNotJSON | kErrcode200,
+        "a page or the server's error object would count as the folder made, the level listed again without it "
+        "and nothing said: the check tells it"},
        false, true},
       // Nothing of a 200 is read: one carrying "errcode" is handed to a sender
       // that reads none of it, nothing told. Only a 200 is.

@@ -243,19 +243,18 @@ inline constexpr std::string_view kOpenPermission = "open permission";
 inline constexpr std::string_view kSignOut = "/auth1 logout";
 // ---- the folder choosers' levels (common/chooser), both generations: the
 // libraries ("/entrydoc" "get") and a folder's listing ("/dir" "list"),
-// merged only from a 200 that lists them; the new folder ("/dir" "create"),
-// made by a 200.
+// merged only from a 200 that lists them; their new folder is made by
+// kFolderCreation's rule, as a more menu's.
 inline constexpr std::string_view kChooserRoots = "chooser roots";
 inline constexpr std::string_view kChooserListing = "chooser listing";
-inline constexpr std::string_view kChooserFolderCreation = "chooser folder creation";
 // ---- the comment screens, the more menus' new folder, the revocation, the
 // new link settings' template, the new search's favourite marks and the
 // browsers' rights check
 // A document's comments ("/file" "getcomment"): any body of a 200 is read
 // for its "comments" or its "mode", the server's error object too.
 inline constexpr std::string_view kCommentList = "/file getcomment";
-// A folder made from a browser's more menu ("/dir" "create"): a 200, its
-// body not read.
+// A folder made from a browser's more menu or a folder chooser ("/dir"
+// "create"): a 200, its body not read.
 inline constexpr std::string_view kFolderCreation = "/dir create";
 // The token's revocation ("/auth1" "revoketoken"), sent without waiting:
 // any 200, nothing of it read.

@@ -46,9 +46,7 @@ inline const std::vector<Listed>& takingAnyBody() {
       {"classification levels", "only the status counts: any 200 lets the properties go on to the lock step"},
       // ---- the waited watermark check
       {"waited watermark check", "the waited check's success road is any 200, its body parsed where it is JSON"},
-      // ---- the folder choosers' new folder
-      {"chooser folder creation", "any 200 makes the folder and lists the level again; its body is not read"},
-      // ---- the more menus' new folder
+      // ---- the new folder of a more menu or a folder chooser
       {"/dir create", "any 200 makes the folder and lists the level again; its body is not read"},
   };
   return listed;

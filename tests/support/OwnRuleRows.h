@@ -401,8 +401,6 @@ inline const std::vector<Rule>& metadataRules() {
       {TransferAnswers::kChooserRoots, "PXDListDocumentRootRequest", "KMListDocumentRootRequest", true,
        {A, A, A, A, T}},
       {TransferAnswers::kChooserListing, "PXDListRequest", "KMListRequest", true, {A, A, A, A, T}},
-      {TransferAnswers::kChooserFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true,
-       {A, A, A, A, T}},
       // ---- the comment screens, the more menus' new folder, the new link
       // settings' template, the new search's favourite marks and the
       // browsers' rights check
@@ -410,8 +408,9 @@ inline const std::vector<Rule>& metadataRules() {
       // "mode" ("{}" and the server's error object alike: the comments off);
       // a 200 without a body changes nothing; another status goes to the check.
       {TransferAnswers::kCommentList, "PXDGetCommentRequest", "KMGetCommentRequest", false, {N, A, T, H, T}},
-      // No error and status 200 lists the level again, the body not read.
-      {TransferAnswers::kFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true, {A, A, T, A, T}},
+      // No error and status 200 lists the level again (a more menu's, a
+      // folder chooser's), the body not read.
+      {TransferAnswers::kFolderCreation, "PXDCreateFolderRequest", "KMCreateFolderRequest", true, {A, A, A, A, T}},
       // Status 200 with a JSON object is the template (the server's error
       // object too); an "errcode" of a server without the query gives the
       // built-in one; anything else keeps the template in force, nothing
