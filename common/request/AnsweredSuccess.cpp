@@ -53,21 +53,11 @@ bool filledObject(const ns::Dictionary& answer) { return !answer.empty(); }
 
 bool namesTags(const ns::Dictionary& answer) { return answer.contains("tags") && answer.get("tags").isArray(); }
 
-bool namesName(const ns::Dictionary& answer) {
-  return answer.contains("name") && answer.get("name").isString() && !answer.get("name").string().empty();
-}
-
 bool namesMessages(const ns::Dictionary& answer) { return answer.contains("msgs") && answer.get("msgs").isArray(); }
 
 bool namesLockState(const ns::Dictionary& answer) { return answer.contains("islocked"); }
 
 bool namesResult(const ns::Dictionary& answer) { return answer.contains("result") && answer.get("result").isNumber(); }
-
-bool namesSize(const ns::Dictionary& answer) {
-  return answer.contains("totalsize") && answer.get("totalsize").isNumber();
-}
-
-bool namesDays(const ns::Dictionary& answer) { return answer.contains("days") && answer.get("days").isNumber(); }
 
 ActionAnswer judgeAction(const RequestOutcome& outcome, ActionProof proof) {
   return judged(kActionRow, outcome, proof ? proof : anyObject);

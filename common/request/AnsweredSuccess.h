@@ -40,18 +40,12 @@ bool anyObject(const ns::Dictionary& answer);
 bool filledObject(const ns::Dictionary& answer);
 // The tags of an entry.
 bool namesTags(const ns::Dictionary& answer);
-// A name (the bin's suggestion for a restored entry).
-bool namesName(const ns::Dictionary& answer);
 // The messages of the message centre.
 bool namesMessages(const ns::Dictionary& answer);
 // A file's lock state.
 bool namesLockState(const ns::Dictionary& answer);
 // The verdict of a rights check: its numeric "result".
 bool namesResult(const ns::Dictionary& answer);
-// A folder's size: its numeric "totalsize".
-bool namesSize(const ns::Dictionary& answer);
-// A recycle bin's keeping: its numeric "days".
-bool namesDays(const ns::Dictionary& answer);
 
 struct ActionAnswer {
   bool succeeded = false;

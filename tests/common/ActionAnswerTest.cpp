@@ -56,12 +56,9 @@ const std::vector<ProofRow> kProofs = {
      {"emptyObject", "entry", "tags", "messages", "lockState", "verdict", "size", "wordySize", "days"}},
     {"filledObject", RequestAnswer::filledObject, {"entry", "tags", "messages", "lockState", "verdict", "size", "wordySize", "days"}},
     {"namesTags", RequestAnswer::namesTags, {"tags"}},
-    {"namesName", RequestAnswer::namesName, {"entry"}},
     {"namesMessages", RequestAnswer::namesMessages, {"messages"}},
     {"namesLockState", RequestAnswer::namesLockState, {"lockState"}},
     {"namesResult", RequestAnswer::namesResult, {"verdict"}},
-    {"namesSize", RequestAnswer::namesSize, {"size"}},
-    {"namesDays", RequestAnswer::namesDays, {"days"}},
 };
 
 RequestOutcome outcomeOf(const Body& body) {
