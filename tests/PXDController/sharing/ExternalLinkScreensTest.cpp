@@ -28,6 +28,7 @@
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/AnswerFaults.h"
+#include "tests/support/LinkSaveAnswers.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TestCorvane.h"
 
@@ -677,33 +678,13 @@ TEST_F(ExternalLinkScreens, ASetOrCloseRefusedUnder200IsToldAndTheLinkStays) {
 // as any 200 without one, the save left off; a close answered so is told,
 // never taken for the link closed.
 TEST_F(ExternalLinkScreens, OnlyA200SavesOrClosesTheLinkAndAPageInPlaceOfASaveIsOnlyLogged) {
-  const std::string page = "<!DOCTYPE html><html><body>portal</body></html>";
-  const ns::Value link(ns::Dictionary{{"link", "made1234"}, {"perm", 1}, {"limittimes", -1}});
-  struct Case {
-    const char* name;
-    const char* method;  // the link call answered so
-    int status;
-    bool isPage;
-    bool told;
-  };
-  const Case cases[] = {
-      {"a set under 201", "set", 201, false, true},
-      {"an opening under 201", "open", 201, false, true},
-      {"a close under 201", "close", 201, false, true},
-      {"a set answered by a page", "set", 200, true, false},
-      {"an opening answered by a page", "open", 200, true, false},
-      {"a close answered by a page", "close", 200, true, true},
-  };
-  for (const Case& c : cases) {
+  for (const corvane::test::LinkSaveAnswer& c : corvane::test::linkSaveAnswers()) {
     SCOPED_TRACE(c.name);
     const std::string method = c.method;
     server().vlsp().clearRequests();
     notices.clear();
     corvane::test::LogLines log;
-    if (c.isPage)
-      server().vlsp().failWith("/link", method, 200, ns::Value(page), "text/html");
-    else
-      server().vlsp().failWith("/link", method, 201, method == "close" ? ns::Value() : link);
+    corvane::test::answerLinkCall(server().vlsp(), c);
     const ns::Dictionary detail = openOnServer(folder);
     // The server has lost the link: the set becomes an opening.
     if (method == "open") org().closeLink(folder.docid);
@@ -711,15 +692,13 @@ TEST_F(ExternalLinkScreens, OnlyA200SavesOrClosesTheLinkAndAPageInPlaceOfASaveIs
     auto settings = openSettings(share);
     A::toggle(method == "close" ? settings->externalLinkSharedSwitch() : settings->uNameWaterMarkSwitch());
     A::tap(settings->saveBtn());
-    const char* logged = method == "open" ? "创建外链出错" : "设置外链出错";
+    const char* logged = corvane::test::loggedForLinkCall(method);
     ns::RunLoop::main().runUntil([&] {
       return settings->saveBtn()->isEnabled() || !onStack(settings) || log.exactly(logged) > 0;
     });
     ns::RunLoop::main().drain();
     settle();
-    const std::vector<std::string> expected =
-        method == "open" ? std::vector<std::string>{"set", "open"} : std::vector<std::string>{method};
-    EXPECT_EQ(linkMethods(), expected);
+    EXPECT_EQ(linkMethods(), corvane::test::linkCallsFor(method));
     EXPECT_TRUE(onStack(settings));
     EXPECT_EQ(alertMessage(*PXDSingleAlertView::sharedAlertView()) != "<none>" || !notices.empty(), c.told)
         << testing::PrintToString(notices);

@@ -7,6 +7,7 @@
 
 #include "platform/uikit/Switch.h"
 #include "tests/oldgen/sharing/OldExternalLinkFixture.h"
+#include "tests/support/LinkSaveAnswers.h"
 #include "tests/support/LogLines.h"
 
 namespace {
@@ -288,33 +289,13 @@ TEST_F(OldExternalLinkSave, ASetOrCloseRefusedUnder200IsToldAndTheLinkStays) {
 // as any 200 without one, the save left off; a close answered so is told,
 // never taken for the link closed.
 TEST_F(OldExternalLinkSave, OnlyA200SavesOrClosesTheLinkAndAPageInPlaceOfASaveIsOnlyLogged) {
-  const std::string page = "<!DOCTYPE html><html><body>portal</body></html>";
-  const ns::Value link(ns::Dictionary{{"link", "made1234"}, {"perm", 1}, {"limittimes", -1}});
-  struct Case {
-    const char* name;
-    const char* method;  // the link call answered so
-    int status;
-    bool isPage;
-    bool told;
-  };
-  const Case cases[] = {
-      {"a set under 201", "set", 201, false, true},
-      {"an opening under 201", "open", 201, false, true},
-      {"a close under 201", "close", 201, false, true},
-      {"a set answered by a page", "set", 200, true, false},
-      {"an opening answered by a page", "open", 200, true, false},
-      {"a close answered by a page", "close", 200, true, true},
-  };
-  for (const Case& c : cases) {
+  for (const corvane::test::LinkSaveAnswer& c : corvane::test::linkSaveAnswers()) {
     SCOPED_TRACE(c.name);
     const std::string method = c.method;
     vlsp().clearRequests();
     performer().calls.clear();
     corvane::test::LogLines log;
-    if (c.isPage)
-      vlsp().failWith("/link", method, 200, ns::Value(page), "text/html");
-    else
-      vlsp().failWith("/link", method, 201, method == "close" ? ns::Value() : link);
+    corvane::test::answerLinkCall(vlsp(), c);
     const ns::Dictionary info = openOnServer(folder);
     // The server has lost the link: the set becomes an opening.
     if (method == "open") org().closeLink(folder.docid);
@@ -323,15 +304,13 @@ TEST_F(OldExternalLinkSave, OnlyA200SavesOrClosesTheLinkAndAPageInPlaceOfASaveIs
     auto settings = openSettings(share);
     A::toggle(method == "close" ? settings->externalLinkSharedSwitch() : settings->visitPasswordSwitch());
     A::tap(settings->saveBtn());
-    const char* logged = method == "open" ? "创建外链出错" : "设置外链出错";
+    const char* logged = corvane::test::loggedForLinkCall(method);
     ns::RunLoop::main().runUntil([&] {
       return settings->saveBtn()->isEnabled() || !onStack(settings) || log.exactly(logged) > 0;
     });
     ns::RunLoop::main().drain();
     settle();
-    const std::vector<std::string> expected =
-        method == "open" ? std::vector<std::string>{"set", "open"} : std::vector<std::string>{method};
-    EXPECT_EQ(linkMethods(), expected);
+    EXPECT_EQ(linkMethods(), corvane::test::linkCallsFor(method));
     EXPECT_TRUE(onStack(settings));
     EXPECT_EQ(!shown().empty(), c.told);
     EXPECT_EQ(settings->saveBtn()->isEnabled(), c.told);
