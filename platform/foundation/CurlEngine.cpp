@@ -8,6 +8,9 @@
 #include <openssl/x509.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,9 +33,15 @@
 
 namespace ns::detail {
 
-// One session's connections: a connection cache of libcurl's of its own.
-// Everything that uses it runs on the worker, except the end of a transfer
-// whose last holder lets it go elsewhere, hence the locks.
+// The process's kept connections, one cache of libcurl's for every session:
+// a session's request may ride a connection another session's request
+// made, but only once this session's delegate has been asked about the
+// connection's certificate and the certificate still passes the trust
+// evaluation (onPrerequest). HTTP/1.1 carries one request at a time, so a
+// cancel or an invalidation ends only the requests of its own session: the
+// connection under a cut request goes with it, idle ones stay. Everything
+// that uses it runs on the worker, except the end of a transfer whose last
+// holder lets it go elsewhere, hence the locks.
 struct ConnectionPool {
   CURLSH* share = curl_share_init();
   std::recursive_mutex locks[CURL_LOCK_DATA_LAST];
@@ -130,6 +139,8 @@ struct Transfer {
   // carries none), and whether it was judged once the server resumed.
   std::vector<Data> resumedChain;
   bool resumeJudged = false;
+  // The sockets this transfer opened (the connection it made is one of them).
+  std::vector<int> opened;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -1474,6 +1485,31 @@ KeptTLSSessions& keptTLSSessions() {
   return *kept;
 }
 
+std::string peerKeyOf(const Transfer& tr) { return tr.scheme + "://" + tr.host + ":" + std::to_string(tr.port); }
+
+// The socket of the connection the transfer made, told by its local port
+// (the library names no socket while a transfer runs); -1 when it made none.
+int socketOf(Transfer& tr) {
+  long port = 0;
+  if (curl_easy_getinfo(tr.easy, CURLINFO_LOCAL_PORT, &port) != CURLE_OK || port <= 0) return -1;
+  for (int fd : tr.opened) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) continue;
+    const long local = a.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port)
+                       : a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port)
+                                                 : 0;
+    if (local == port) return fd;
+  }
+  return -1;
+}
+
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd >= 0) static_cast<Transfer*>(user)->opened.push_back(fd);
+  return fd >= 0 ? fd : CURL_SOCKET_BAD;
+}
+
 // What a connection's TLS context knows of its peer: freed with the context
 // (which may outlive the transfer that made it: `tr` goes once its
 // handshake is over).
@@ -1482,8 +1518,49 @@ struct TLSPeer {
   std::vector<Data> chain;
   Transfer* tr = nullptr;
   bool started = false;  // a later handshake (a renegotiation) offers nothing
+  // The sessions whose requests the connection carried, each once its
+  // certificate passed for it, and its socket (worker only).
+  std::set<std::uint64_t> sessions;
+  int fd = -1;
 };
-void freeTLSPeer(void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) { delete static_cast<TLSPeer*>(ptr); }
+
+// The peers of the open TLS connections: a session about to send to a
+// server a kept connection reaches has its delegate asked about that
+// connection's certificate first, so that the connection carries the
+// request rather than being given up for the question (startAttempt).
+struct OpenTLSPeers {
+  std::mutex m;
+  std::set<TLSPeer*> peers;
+};
+OpenTLSPeers& openTLSPeers() {
+  static auto* open = new OpenTLSPeers;
+  return *open;
+}
+void freeTLSPeer(void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
+  auto* peer = static_cast<TLSPeer*>(ptr);
+  if (!peer) return;
+  {
+    auto& open = openTLSPeers();
+    std::lock_guard<std::mutex> lock(open.m);
+    open.peers.erase(peer);
+  }
+  delete peer;
+}
+// Whether the peer has not ended the connection (a kept connection the
+// server closed is given up by the library when next taken).
+bool stillOpen(int fd) {
+  pollfd p{fd, POLLIN | POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+// The chain of an open connection to `key` that has carried a request.
+std::vector<Data> openPeerChain(const std::string& key) {
+  auto& open = openTLSPeers();
+  std::lock_guard<std::mutex> lock(open.m);
+  for (const TLSPeer* peer : open.peers)
+    if (peer->key == key && !peer->sessions.empty() && !peer->chain.empty() && peer->fd >= 0 && stillOpen(peer->fd))
+      return peer->chain;
+  return {};
+}
 int tlsPeerIndex() {
   static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, freeTLSPeer);
   return index;
@@ -1615,8 +1692,13 @@ std::vector<Data> peerChainOf(CURL* easy) {
 
 // The connection is up (made or reused), nothing is sent yet: a session
 // with a delegate sends only to a peer its delegate has accepted (as a rule
-// during the handshake, see checkPeer; where the handshake could not wait,
-// the attempt stops here and the delegate is asked).
+// during the handshake, see checkPeer, or before the attempt, for a kept
+// connection, see startAttempt; where neither could be, the attempt stops
+// here and the delegate is asked). A connection kept from an earlier
+// request, this session's or another's, carries no handshake: its
+// certificate goes through the trust evaluation again, once for each
+// session it serves, so that neither a kept connection nor another
+// session's answer is a way around it.
 //
 // Every time the request goes out, it passes here first: also when the
 // library sends it again by itself, on a fresh connection, because a reused
@@ -1631,22 +1713,35 @@ int onPrerequest(void* user, char*, char*, int, int) {
     SSL* ssl = sslOf(tr->easy);
     // The handshake is over: reads and writes run without the job, and the
     // connection's context no longer knows this transfer.
+    TLSPeer* peer = ssl ? tlsPeerOf(ssl) : nullptr;
     if (ssl) {
       SSL_clear_mode(ssl, SSL_MODE_ASYNC);
-      if (TLSPeer* peer = tlsPeerOf(ssl); peer && peer->tr == tr) peer->tr = nullptr;
+      if (peer && peer->tr == tr) peer->tr = nullptr;
     }
     // A resumed session whose kept chain was refused or failed in the handshake.
     if (tr->peerRefused || (tr->resumeJudged && !tr->verifyOk)) return CURL_PREREQFUNC_ABORT;
-    if (hasDelegate(tr->task->internalState())) {
-      std::vector<Data> chain = peerChainOf(tr->easy);
-      // A resumed session's certificate is that of the session offered.
-      if (chain.empty() && ssl && SSL_session_reused(ssl)) chain = tr->resumedChain;
-      SessionCore& session = *tr->task->internalState().session;
-      if (chain.empty() || !session.acceptedPeer(tr->host, tr->port, chain.front())) {
-        tr->chain = std::move(chain);
-        tr->awaitingTrust = true;
-        return CURL_PREREQFUNC_ABORT;
-      }
+    SessionCore& session = *tr->task->internalState().session;
+    // A resumed handshake carries no certificate: the connection's is that
+    // of the session offered.
+    std::vector<Data> chain = peer && !peer->chain.empty() ? peer->chain : peerChainOf(tr->easy);
+    if (chain.empty() && ssl && SSL_session_reused(ssl)) chain = tr->resumedChain;
+    // This transfer's own handshake judged the peer (verifyRan); a kept
+    // connection's is judged here.
+    if (!tr->verifyRan && !(peer && peer->sessions.count(session.serial))) {
+      tr->chain = chain;
+      tr->verifyRan = true;
+      tr->verifyOk = evaluateServerTrust(chain, tr->host, &tr->verifyReason);
+      if (!tr->verifyOk) return CURL_PREREQFUNC_ABORT;
+    }
+    if (hasDelegate(tr->task->internalState()) &&
+        (chain.empty() || !session.acceptedPeer(tr->host, tr->port, chain.front()))) {
+      tr->chain = std::move(chain);
+      tr->awaitingTrust = true;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    if (peer) {
+      peer->sessions.insert(session.serial);
+      if (peer->fd < 0) peer->fd = socketOf(*tr);
     }
   }
   if (++tr->sends > (tr->mayGoTwice ? 2 : 1)) {
@@ -1680,15 +1775,16 @@ void askPeerTrust(const std::shared_ptr<URLSessionTask>& task, const std::vector
                });
 }
 
-// The peer a stopped attempt reached: once accepted, the attempt starts again.
+// Once the delegate accepted the peer, the attempt starts (again).
+void attemptOnceAccepted(const std::shared_ptr<URLSessionTask>& task, bool accepted) {
+  if (accepted) return startAttempt(task);
+  complete(task, urlError(NSURLErrorServerCertificateUntrusted, currentRequest(task->internalState()).URLString(),
+                          "The certificate for this server is not trusted."));
+}
+
+// The peer a stopped attempt reached.
 void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {
-  askPeerTrust(task, tr->chain, tr->host, tr->port, tr->scheme,
-               [](const std::shared_ptr<URLSessionTask>& task, bool accepted) {
-                 if (accepted) return startAttempt(task);
-                 complete(task, urlError(NSURLErrorServerCertificateUntrusted,
-                                         currentRequest(task->internalState()).URLString(),
-                                         "The certificate for this server is not trusted."));
-               });
+  askPeerTrust(task, tr->chain, tr->host, tr->port, tr->scheme, attemptOnceAccepted);
 }
 
 // Worker, while a new connection's handshake waits in checkPeer: the chain
@@ -1738,9 +1834,19 @@ CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
   SSL_CTX_set_mode(ctx, SSL_MODE_ASYNC);
   auto* tr = static_cast<Transfer*>(arg);
   auto peer = std::make_unique<TLSPeer>();
-  peer->key = tr->scheme + "://" + tr->host + ":" + std::to_string(tr->port);
+  peer->key = peerKeyOf(*tr);
   peer->tr = tr;
-  if (SSL_CTX_set_ex_data(ctx, tlsPeerIndex(), peer.get()) != 1) return CURLE_OK;
+  {
+    auto& open = openTLSPeers();
+    std::lock_guard<std::mutex> lock(open.m);
+    open.peers.insert(peer.get());
+  }
+  if (SSL_CTX_set_ex_data(ctx, tlsPeerIndex(), peer.get()) != 1) {
+    auto& open = openTLSPeers();
+    std::lock_guard<std::mutex> lock(open.m);
+    open.peers.erase(peer.get());
+    return CURLE_OK;
+  }
   peer.release();
   SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
   SSL_CTX_sess_set_new_cb(ctx, (Guarded<onNewTLSSession, 0>::call));
@@ -1789,14 +1895,10 @@ void dropCredentials(URLRequest& request) {
   for (const char* name : kCredentialFields) request.setValue_forHTTPHeaderField(std::nullopt, name);
 }
 
-// The session's connection pool, made on its first request. The last holder
-// may let it go on any thread; its idle connections close on the worker.
-const std::shared_ptr<ConnectionPool>& connectionsOf(SessionCore& session) {
-  if (!session.connections)
-    session.connections = std::shared_ptr<ConnectionPool>(new ConnectionPool, [](ConnectionPool* pool) {
-      NetworkEngine::shared().post([pool] { delete pool; });
-    });
-  return session.connections;
+// Never destroyed: a transfer may still run while the process exits.
+const std::shared_ptr<ConnectionPool>& processConnections() {
+  static auto* pool = new std::shared_ptr<ConnectionPool>(new ConnectionPool);
+  return *pool;
 }
 
 // Methods HTTP lets a client send again: the server may have carried out
@@ -1866,6 +1968,16 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     complete(task, urlError(NSURLErrorUnsupportedURL, req.URLString(), "unsupported URL"));
     return;
   }
+  // A kept connection to this server may carry the request: the session's
+  // delegate is asked about its certificate now, while the connection
+  // waits, rather than the connection given up for the question once the
+  // request has taken it.
+  if (scheme == "https" && hasDelegate(t)) {
+    std::vector<Data> kept = openPeerChain(scheme + "://" + parsed->host + ":" + std::to_string(parsed->port));
+    if (!kept.empty() && !t.session->acceptedPeer(parsed->host, parsed->port, kept.front()) &&
+        evaluateServerTrust(kept, parsed->host, nullptr))
+      return askPeerTrust(task, kept, parsed->host, parsed->port, scheme, attemptOnceAccepted);
+  }
   auto tr = std::make_unique<Transfer>();
   tr->task = task;
   tr->url = req.URLString();
@@ -1878,11 +1990,11 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   tr->scheme = scheme;
   tr->host = parsed->host;
   tr->port = parsed->port;
-  tr->connections = connectionsOf(*t.session);
+  tr->connections = processConnections();
   CURL* e = tr->easy = curl_easy_init();
   curl_easy_setopt(e, CURLOPT_SHARE, tr->connections->share);
-  // Any method rides the session's kept connections; onPrerequest sees to it
-  // that a request that may not go twice never does.
+  // Any method rides the kept connections; onPrerequest sees to it that a
+  // request that may not go twice never does.
   tr->mayGoTwice = isIdempotent(req.HTTPMethod());
   curl_easy_setopt(e, CURLOPT_URL, req.URLString().c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -1910,6 +2022,8 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, tr.get());
   curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, (Guarded<onPrerequest, CURL_PREREQFUNC_ABORT>::call));
   curl_easy_setopt(e, CURLOPT_PREREQDATA, tr.get());
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, (Guarded<onOpenSocket, CURL_SOCKET_BAD>::call));
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, tr.get());
   curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
 

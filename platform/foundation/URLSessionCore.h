@@ -28,7 +28,6 @@ namespace ns::detail {
 
 struct Transfer;
 struct SessionCore;
-struct ConnectionPool;
 
 // Runs blocks one at a time, in order, on a target queue (a session's
 // delegate queue may run several operations at once).
@@ -229,9 +228,12 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   void acceptPeer(const std::string& host, long port, const Data& leaf);
   std::set<std::string> acceptedPeers;
 
-  // The connections this session made and keeps open for its next requests;
-  // no other session's request travels over them (worker only).
-  std::shared_ptr<ConnectionPool> connections;
+  // Tells this session's requests from another's on a connection they share.
+  const std::uint64_t serial = nextSessionSerial();
+  static std::uint64_t nextSessionSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+  }
   // Its tasks that hold a connection, by host, and those waiting for one in
   // the order they were resumed (worker only).
   std::map<std::string, long> connectionsInUse;

@@ -81,14 +81,21 @@ class RawHTTPServer {
     return std::string(ctx_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
   }
   int connectionCount() const { return connectionCount_.load(); }
-  // From the next connection on it speaks TLS with another certificate and
-  // context, as the same server restarted with a new certificate: a session
-  // it gave before is no longer resumed.
+  // From now on it speaks TLS with another certificate and context, as the
+  // same server restarted with a new certificate: its open connections go,
+  // and a session it gave before is no longer resumed.
   void changeCertificate(const corvane::test::TestCertificate& c) {
     SSL_CTX* next = tlsContext(c);
     std::lock_guard<std::mutex> lock(m_);
     formerContexts_.push_back(ctx_);
     ctx_ = next;
+    for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+  }
+  // Ends every connection open now, as a server does with idle ones: the
+  // next request needs a connection of its own.
+  void closeConnections() {
+    std::lock_guard<std::mutex> lock(m_);
+    for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
   }
   // TLS connections whose handshake resumed a session the server gave.
   int resumedCount() const { return resumedCount_.load(); }

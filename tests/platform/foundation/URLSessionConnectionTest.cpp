@@ -1,6 +1,7 @@
-// Connections: each session travels over connections of its own and keeps
-// them for its next requests; a request the server may already have carried
-// out when its connection died is never sent again by the engine.
+// Connections: the process keeps them for the next requests to their host,
+// whichever session sends them, each session's delegate still asked about
+// the server; a request the server may already have carried out when its
+// connection died is never sent again by the engine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,9 +125,9 @@ TEST(URLSessionConnectionTest, OnlyIdempotentRequestsAreSentAgainAfterTheirConne
   }
 }
 
-// Two sessions talking to one server: each keeps its own connection for its
-// own requests, and neither travels over the other's.
-TEST(URLSessionConnectionTest, EachSessionKeepsItsOwnConnections) {
+// Two sessions talking to one server one after the other: the connection the
+// first made carries the second's requests too.
+TEST(URLSessionConnectionTest, SessionsOneAfterTheOtherRideOneKeptConnection) {
   RawHTTPServer server;
   auto first = newSession();
   auto second = newSession();
@@ -135,14 +136,35 @@ TEST(URLSessionConnectionTest, EachSessionKeepsItsOwnConnections) {
     auto r = runData(session, ns::URLRequest(server.url(path)));
     ASSERT_EQ(r->text(), "ok") << r->code();
   }
-  const auto ofFirst = arrivalsOf(server, "GET /a ");
-  const auto ofSecond = arrivalsOf(server, "GET /b ");
-  ASSERT_EQ(ofFirst.size(), 2u);
-  ASSERT_EQ(ofSecond.size(), 2u);
-  EXPECT_EQ(ofFirst[0], ofFirst[1]) << "a session reuses its own connection";
-  EXPECT_EQ(ofSecond[0], ofSecond[1]) << "a session reuses its own connection";
-  EXPECT_NE(ofFirst[0], ofSecond[0]) << "sessions do not share a connection";
-  EXPECT_EQ(server.connectionCount(), 2);
+  EXPECT_EQ(arrivalsOf(server, "GET /a "), (std::vector<int>{1, 1}));
+  EXPECT_EQ(arrivalsOf(server, "GET /b "), (std::vector<int>{1, 1}));
+  EXPECT_EQ(server.connectionCount(), 1);
+}
+
+// Two sessions with a request each held by the server, one connection each:
+// the first session's invalidation with cancel ends its own request alone.
+// The second's gets its answer, and its connection, kept, carries a third
+// session's request; the cancelled request's connection went with it.
+TEST(URLSessionConnectionTest, ASessionsCancelEndsOnlyItsOwnRequests) {
+  corvane::test::TestServerOptions options;
+  options.keepsConnections = true;
+  TestServer server(options);
+  server.onPath("/slow", "", [](const ServerRequest&, ServerResponse& r) { r.text("ok", "text/plain"); });
+  auto first = newSession();
+  auto second = newSession();
+  auto hold = server.hold("/slow");
+  auto ofFirst = startData(first, ns::URLRequest(server.url("/slow")));
+  auto ofSecond = startData(second, ns::URLRequest(server.url("/slow")));
+  ASSERT_TRUE(hold.runMainUntilHeld(2));
+  first->invalidateAndCancel();
+  waitUntil([&] { return ofFirst->done.load(); });
+  EXPECT_EQ(ofFirst->code(), ns::NSURLErrorCancelled);
+  hold.release();
+  waitUntil([&] { return ofSecond->done.load(); });
+  EXPECT_EQ(ofSecond->text(), "ok") << ofSecond->code();
+  auto third = runData(newSession(), ns::URLRequest(server.url("/slow")));
+  EXPECT_EQ(third->text(), "ok") << third->code();
+  EXPECT_EQ(server.connectionCount(), 2u) << "the third session rode the second's kept connection";
 }
 
 // At most the session's connections per host carry its requests at once:
@@ -183,9 +205,11 @@ TEST(URLSessionConnectionTest, ASessionOpensAtMostItsConnectionsPerHost) {
 // Over HTTPS, with the server keeping its connections: a session asks its
 // delegate about the server once, with the server's certificate, while its
 // first connection's handshake waits, and every later request of the
-// session, whatever its method, rides that one connection. Another session
-// makes its own connection and asks its own delegate.
-TEST(URLSessionConnectionTest, ASessionAsksOnceAndCarriesEveryMethodOverOneConnection) {
+// session, whatever its method, rides that one connection. A later session
+// rides it too, its own delegate asked once about the same certificate
+// before anything of it is sent; a session whose delegate refuses sends
+// nothing and leaves the connection to the next.
+TEST(URLSessionConnectionTest, EverySessionAsksOnceAndEveryMethodRidesOneConnection) {
   TrustedTestCA trusted;
   const auto certificate = corvane::test::makeLocalServerCertificate();
   corvane::test::TestServerOptions options;
@@ -197,22 +221,42 @@ TEST(URLSessionConnectionTest, ASessionAsksOnceAndCarriesEveryMethodOverOneConne
   server.answerJSON("/step", "", ns::Dictionary{{"ok", true}});
   const std::pair<const char*, bool> requests[] = {{"GET", false}, {"POST", true}, {"POST", false},
                                                    {"PATCH", true}, {"GET", false}, {"POST", true}};
-  std::vector<std::shared_ptr<TrustAnswering>> delegates;
-  std::vector<ns::URLSessionPtr> sessions;
-  for (std::size_t s = 0; s < 2; ++s) {
-    SCOPED_TRACE(s);
-    delegates.push_back(std::make_shared<TrustAnswering>());
-    sessions.push_back(sessionWith(delegates.back()));
+  std::size_t sent = 0;
+  for (const bool refusing : {false, false, true, false}) {
+    SCOPED_TRACE(std::to_string(sent) + (refusing ? " sent, a refusing delegate" : " sent"));
+    auto delegate = std::make_shared<TrustAnswering>(refusing);
+    auto session = sessionWith(delegate);
     for (const auto& [method, withBody] : requests) {
-      auto r = runData(sessions.back(), requestOf(server.url("/step"), method, withBody));
-      EXPECT_EQ(r->status(), 200) << method << " " << r->code();
+      auto r = runData(session, requestOf(server.url("/step"), method, withBody));
+      if (refusing) {
+        EXPECT_EQ(r->code(), ns::NSURLErrorServerCertificateUntrusted) << method;
+      } else {
+        EXPECT_EQ(r->status(), 200) << method << " " << r->code();
+        ++sent;
+      }
     }
-    EXPECT_EQ(server.connectionCount(), s + 1) << "one connection a session and host, POST and PATCH included";
-    const auto asked = delegates.back()->asked();
-    ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once a session";
+    EXPECT_EQ(server.requestCount(), sent) << "nothing is sent for a refusing delegate";
+    EXPECT_EQ(server.connectionCount(), 1u) << "one connection for the host, POST and PATCH included";
+    const auto asked = delegate->asked();
+    ASSERT_EQ(asked.size(), refusing ? std::size(requests) : 1u) << "the delegate is asked once a session it accepts";
     EXPECT_EQ(asked.front(), certificate.certificateDer()) << "with the server's own certificate";
   }
-  EXPECT_EQ(server.requestCount(), 2 * std::size(requests));
+}
+
+// A kept connection carries no handshake, so the trust evaluation it passed
+// once is made again for each session it is to serve: with the anchor gone,
+// a session without a delegate sends nothing over it and is told the server
+// is not trusted, where the session that made it had its answer.
+TEST(URLSessionConnectionTest, AKeptConnectionIsNoWayAroundTheTrustEvaluation) {
+  std::optional<TrustedTestCA> trusted(std::in_place);
+  const auto certificate = corvane::test::makeLocalServerCertificate();
+  RawHTTPServer server(&certificate);
+  EXPECT_EQ(runData(newSession(), ns::URLRequest(server.url("/first")))->text(), "ok");
+  trusted.reset();
+  auto r = runData(newSession(), ns::URLRequest(server.url("/second")));
+  EXPECT_EQ(r->code(), ns::NSURLErrorServerCertificateUntrusted);
+  EXPECT_EQ(server.requestCount(), 1u) << "nothing is sent to a server that is not trusted";
+  EXPECT_EQ(server.connectionCount(), 1) << "the kept connection was the one at hand";
 }
 
 // A kept HTTPS connection dies under a request at each point of its way: as
@@ -263,9 +307,10 @@ TEST(URLSessionConnectionTest, ARequestThatMayNotGoTwiceIsSentOnceWhereverItsKep
   }
 }
 
-// A new session to a server the process has spoken to resumes the TLS
-// session the server gave, and its delegate is still asked, with the
-// server's certificate, before anything is sent. A refusing delegate gets
+// A new session to a server the process has spoken to, over a connection of
+// its own (the server ended the one kept), resumes the TLS session the
+// server gave, and its delegate is still asked, with the server's
+// certificate, before anything is sent. A refusing delegate gets
 // nothing sent, and once the anchor is gone a kept TLS session is no way
 // around the trust evaluation.
 TEST(URLSessionConnectionTest, ANewSessionResumesTheServersTLSSessionAndStillAsksItsDelegate) {
@@ -294,6 +339,7 @@ TEST(URLSessionConnectionTest, ANewSessionResumesTheServersTLSSessionAndStillAsk
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.anchored) trusted.reset();
+    server.closeConnections();
     auto delegate = std::make_shared<TrustAnswering>(c.delegate == Case::Refusing);
     auto session = c.delegate == Case::None ? newSession() : sessionWith(delegate);
     auto r = runData(session, ns::URLRequest(server.url("/resumed")));
@@ -334,7 +380,7 @@ TEST(URLSessionConnectionTest, AServerWhoseCertificateChangedIsAskedAboutOnlyIts
   EXPECT_EQ(r->code(), 0);
   EXPECT_EQ(r->text(), "ok");
   EXPECT_EQ(server.resumedCount(), 0);
-  EXPECT_EQ(server.connectionCount(), 2) << "one connection a session";
+  EXPECT_EQ(server.connectionCount(), 2) << "the server's restart ended the first connection";
   const auto asked = second->asked();
   ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once";
   EXPECT_EQ(asked.front(), after.certificateDer()) << "about the certificate the connection carries";
