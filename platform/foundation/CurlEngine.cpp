@@ -1523,6 +1523,7 @@ struct TLSPeer {
   std::set<std::uint64_t> sessions;
   int fd = -1;
 };
+constexpr std::size_t kSessionsJudgedPerConnection = 256;
 
 // The peers of the open TLS connections: a session about to send to a
 // server a kept connection reaches has its delegate asked about that
@@ -1740,6 +1741,9 @@ int onPrerequest(void* user, char*, char*, int, int) {
       return CURL_PREREQFUNC_ABORT;
     }
     if (peer) {
+      // A long-lived connection forgets the sessions it served, rather than
+      // growing with them: each is judged again when it comes back.
+      if (peer->sessions.size() >= kSessionsJudgedPerConnection) peer->sessions.clear();
       peer->sessions.insert(session.serial);
       if (peer->fd < 0) peer->fd = socketOf(*tr);
     }
