@@ -1899,6 +1899,8 @@ void dropCredentials(URLRequest& request) {
   for (const char* name : kCredentialFields) request.setValue_forHTTPHeaderField(std::nullopt, name);
 }
 
+constexpr long kLongestIdleConnectionSeconds = 4;
+
 // Never destroyed: a transfer may still run while the process exits.
 const std::shared_ptr<ConnectionPool>& processConnections() {
   static auto* pool = new std::shared_ptr<ConnectionPool>(new ConnectionPool);
@@ -1998,8 +2000,12 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   CURL* e = tr->easy = curl_easy_init();
   curl_easy_setopt(e, CURLOPT_SHARE, tr->connections->share);
   // Any method rides the kept connections; onPrerequest sees to it that a
-  // request that may not go twice never does.
+  // request that may not go twice never does. A connection idle for longer
+  // than servers commonly keep one (a few seconds at the least) is not
+  // taken: its server may be closing it as the request goes, and a request
+  // that may not go twice would be told as lost for nothing.
   tr->mayGoTwice = isIdempotent(req.HTTPMethod());
+  curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, kLongestIdleConnectionSeconds);
   curl_easy_setopt(e, CURLOPT_URL, req.URLString().c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
