@@ -79,6 +79,9 @@ void SignOutRoads::endSession(DataStoreCore& store, const std::function<bool()>&
   if (save) save();
   else store.saveDataToFile();
   removeStagedUploads();
+  // The connections and TLS sessions the account's requests kept are the
+  // account's: the next one's requests make their own.
+  ns::URLSession::endKeptConnections();
   onMainQueue([] { wk::WebsiteDataStore::defaultDataStore().removeAllWebsiteData(); });
 }
 

@@ -1901,11 +1901,30 @@ void dropCredentials(URLRequest& request) {
 
 constexpr long kLongestIdleConnectionSeconds = 4;
 
-// Never destroyed: a transfer may still run while the process exits.
-const std::shared_ptr<ConnectionPool>& processConnections() {
-  static auto* pool = new std::shared_ptr<ConnectionPool>(new ConnectionPool);
+// The cache new transfers take (worker only; never destroyed, a transfer may
+// still run while the process exits). One ended goes once the last transfer
+// holding it has: its connections close on the worker.
+std::shared_ptr<ConnectionPool> newConnectionPool() {
+  return std::shared_ptr<ConnectionPool>(new ConnectionPool, [](ConnectionPool* pool) {
+    NetworkEngine::shared().post([pool] { delete pool; });
+  });
+}
+std::shared_ptr<ConnectionPool>& processConnections() {
+  static auto* pool = new std::shared_ptr<ConnectionPool>(newConnectionPool());
   return *pool;
 }
+
+}  // namespace
+
+void endKeptConnections() {
+  processConnections() = newConnectionPool();
+  auto& kept = keptTLSSessions();
+  std::lock_guard<std::mutex> lock(kept.m);
+  for (auto& [key, entry] : kept.byPeer) SSL_SESSION_free(entry.session);
+  kept.byPeer.clear();
+}
+
+namespace {
 
 // Methods HTTP lets a client send again: the server may have carried out
 // any other request whose connection dies before the answer.

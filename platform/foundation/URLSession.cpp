@@ -1057,6 +1057,10 @@ void URLSession::invalidateAndCancel() {
   core_->checkInvalidation();
 }
 
+void URLSession::endKeptConnections() {
+  detail::NetworkEngine::shared().post([] { detail::endKeptConnections(); });
+}
+
 std::vector<std::string> URLSession::backgroundSessionIdentifiersWithPendingEvents() {
   std::vector<std::string> out;
   auto& reg = detail::registry();

@@ -229,6 +229,12 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   // Called (on the main queue) with the identifier when a background session
   // with no session object gets events.
   static void setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer);
+  // Every session's requests share the connections the process keeps and
+  // resume the TLS sessions servers gave: this ends both, for an account's
+  // end, so that nothing of its traffic carries into the next. Requests
+  // running now keep their connections until they end; later ones, queued
+  // after this, make new ones with full handshakes.
+  static void endKeptConnections();
   // Removes the partial files of download tasks (in the temporary folder)
   // that nothing holds any more: no task of this process, no background
   // task kept for a later run, and none of `claimed`, the partial files

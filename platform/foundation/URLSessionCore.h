@@ -299,6 +299,8 @@ struct DownloadWriteFault {
 void setDownloadWriteFault(std::optional<DownloadWriteFault> fault);
 
 // Standard server-trust evaluation of a chain (DER, leaf first) for a host.
+// Worker only: the kept connections and TLS sessions go.
+void endKeptConnections();
 bool evaluateServerTrust(const std::vector<Data>& chain, const std::string& host, std::string* reason);
 std::shared_ptr<sec::Trust> makeServerTrust(const std::vector<Data>& chain, const std::string& host);
 bool trustEvaluates(const std::shared_ptr<sec::Trust>& trust);

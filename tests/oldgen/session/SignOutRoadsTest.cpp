@@ -202,6 +202,48 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesAStagedUploadFile) {
   }
 }
 
+// Every road that ends the session leaves no connection the last account's
+// requests kept for the next account's: the request after it comes on a
+// connection of its own.
+TEST_F(SharedSignOutRoads, NoRoadLeavesAKeptConnectionForTheNextAccount) {
+  corvane::test::TestServerOptions options;
+  options.keepsConnections = true;
+  corvane::test::TestServer server(options);
+  server.onPath("/ping", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+    r.text("ok", "text/plain");
+  });
+  auto send = [&] {
+    std::optional<long> status;
+    auto session = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration());
+    session
+        ->dataTaskWithRequest_completionHandler(
+            ns::URLRequest(server.urlForPath("/ping")),
+            [&](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr) {
+              auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
+              status = http ? http->statusCode() : 0;
+            })
+        ->resume();
+    ns::RunLoop::main().runUntil([&] { return status.has_value(); });
+    EXPECT_EQ(status, 200L);
+  };
+  send();
+  send();
+  ASSERT_EQ(server.connectionCount(), 1u) << "a later session rides the kept connection";
+  for (const EndingRoad& road : endingRoads(store())) {
+    SCOPED_TRACE(road.name);
+    const std::size_t before = server.connectionCount();
+    store().setSFlagIsLogin(true);
+    road.run(std::make_shared<RecordingSteps>(store(), false, false));
+    ns::RunLoop::main().drain();
+    ns::Clock::advance(1.5);
+    ns::RunLoop::main().drain();
+    send();
+    EXPECT_EQ(server.connectionCount(), before + 1) << "the next account's request made its own connection";
+    send();
+    EXPECT_EQ(server.connectionCount(), before + 1) << "which its next session rides";
+  }
+}
+
 // Every road that ends the session leaves nothing of the last account's
 // pages for the next: what an outside page stored in the browser (local
 // storage, a database), the script its renderer keeps cached (the page a

@@ -385,3 +385,26 @@ TEST(URLSessionConnectionTest, AServerWhoseCertificateChangedIsAskedAboutOnlyIts
   ASSERT_EQ(asked.size(), 1u) << "the delegate is asked once";
   EXPECT_EQ(asked.front(), after.certificateDer()) << "about the certificate the connection carries";
 }
+
+// An account's end ends what the process kept of its traffic: the next
+// session's request makes a connection of its own and resumes no TLS
+// session; a request running meanwhile keeps its connection to its end.
+TEST(URLSessionConnectionTest, EndingTheKeptConnectionsLeavesTheNextRequestAFreshHandshake) {
+  TrustedTestCA trusted;
+  const auto certificate = corvane::test::makeLocalServerCertificate();
+  RawHTTPServer server(&certificate);
+  EXPECT_EQ(runData(newSession(), ns::URLRequest(server.url("/first")))->text(), "ok");
+  // A second connection, resumed, so that a TLS session is surely kept.
+  server.closeConnections();
+  EXPECT_EQ(runData(newSession(), ns::URLRequest(server.url("/second")))->text(), "ok");
+  ASSERT_EQ(server.connectionCount(), 2);
+  ASSERT_EQ(server.resumedCount(), 1);
+
+  ns::URLSession::endKeptConnections();
+  auto r = runData(newSession(), ns::URLRequest(server.url("/third")));
+  EXPECT_EQ(r->text(), "ok") << r->code();
+  EXPECT_EQ(server.connectionCount(), 3) << "the kept connection was not taken";
+  EXPECT_EQ(server.resumedCount(), 1) << "no kept TLS session was offered";
+  EXPECT_EQ(runData(newSession(), ns::URLRequest(server.url("/fourth")))->text(), "ok");
+  EXPECT_EQ(server.connectionCount(), 3) << "the new connection is kept in turn";
+}
