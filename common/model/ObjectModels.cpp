@@ -110,8 +110,12 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
   addAttributes(download, {"docID:text", "docName:text", "dataSize:int", "downloadedSize:int", "progress:real",
                            "status:int", "rev:text", "cachePath:text", "downloadDate:date", "cacheType:int",
                            "currentNeedCacheType:int", "handleType:int"});
-  // A download task's events find their record by the document's id.
+  // A download task's events find their record by the document's id; the
+  // lists' picks (the running one, the queue's head, whether any is left)
+  // read the first of a state by date through the index over both, so a
+  // pick costs the same however many records a batch made.
   indexAttribute(download, "docID");
+  download.addIndexOver({"status", "downloadDate"});
   addNodeRecord(relation, download, "docDownload");
 
   auto& upload = model.addEntity("DocUpload");

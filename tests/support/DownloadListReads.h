@@ -33,8 +33,10 @@ namespace corvane::test {
 struct DownloadListUnderTest {
   using Records = std::vector<std::shared_ptr<DocDownload>>;
   std::shared_ptr<cd::ManagedObjectContext> context;
-  // The list's picks.
+  // The list's picks, and whether any record is left unfinished (the
+  // transfer tab's dot).
   std::function<std::shared_ptr<DocDownload>()> current, waitingHead;
+  std::function<bool()> anyUnfinished;
   // The list's sections after a redraw.
   std::function<void()> redraw;
   std::function<Records()> unfinished, finished;
@@ -131,13 +133,20 @@ inline void checkDownloadListReads(const DownloadListUnderTest& list) {
     SCOPED_TRACE(step.what);
     step.change();
 
+    auto store = context->persistentStoreCoordinator()->persistentStore();
+    const auto scannedBefore = store->rowsScanned();
     const auto beforePicks = rowsRead(list);
     const auto current = list.current();
     const auto afterCurrent = rowsRead(list);
     const auto head = list.waitingHead();
     const auto afterHead = rowsRead(list);
+    const bool anyUnfinished = list.anyUnfinished();
+    const auto afterAny = rowsRead(list);
     EXPECT_LE(afterCurrent - beforePicks, 1u + step.unsaved) << "the current download is one row";
     EXPECT_LE(afterHead - afterCurrent, 1u + step.unsaved) << "the waiting list's head is one row";
+    EXPECT_LE(afterAny - afterHead, 1u + step.unsaved) << "whether any is left is one row";
+    // Through the index: a batch of thousands costs each pick what a few do.
+    EXPECT_EQ(store->rowsScanned() - scannedBefore, 0u) << "a pick scanned every record";
 
     const auto beforeRedraw = rowsRead(list);
     list.redraw();
@@ -151,6 +160,7 @@ inline void checkDownloadListReads(const DownloadListUnderTest& list) {
     EXPECT_EQ(idOf(head), idOf(waiting.empty() ? nullptr : waiting.front()));
     EXPECT_EQ(idsOf(list.unfinished()), idsOf(list.unfinishedInQueueOrder()));
     EXPECT_EQ(idsOf(list.finished()), idsOf(list.finishedNewestFirst()));
+    EXPECT_EQ(anyUnfinished, !list.unfinishedInQueueOrder().empty());
   }
 
   context->performBlockAndWait([&] {

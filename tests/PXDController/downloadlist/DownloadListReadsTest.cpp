@@ -20,6 +20,7 @@ TEST_F(DownloadListReadsTest, PicksAndRedrawsReadOnlyWhatChangedAndAgreeWithAFul
   auto list = list_;
   under.current = [list] { return list->isFileDownloading(); };
   under.waitingHead = [list] { return list->firstWaitingDownload(); };
+  under.anyUnfinished = [list] { return list->hasUnfinishedDownload(); };
   under.redraw = [list] { list->getDownloadList(); };
   under.unfinished = [list] { return *list->loadArr(); };
   under.finished = [list] { return *list->loadedArr(); };

@@ -28,6 +28,7 @@ TEST_F(OldDownloadListReadsTest, PicksAndRedrawsReadOnlyWhatChangedAndAgreeWithA
   under.context = context_;
   under.current = [list] { return list->isFileDownloading(); };
   under.waitingHead = [list] { return list->firstWaitingDownload(); };
+  under.anyUnfinished = [list] { return list->hasUnfinishedDownload(); };
   under.redraw = [list] { list->refreshDataView(); };
   under.unfinished = [list] { return list->downloadArr().at(0); };
   under.finished = [list] { return list->downloadArr().at(1); };
@@ -36,7 +37,6 @@ TEST_F(OldDownloadListReadsTest, PicksAndRedrawsReadOnlyWhatChangedAndAgreeWithA
   under.unfinishedInQueueOrder = [list] { return list->getDownLoadingListArray_docDownload(); };
   under.finishedNewestFirst = [list] { return list->getDownLoadedListArray(); };
   corvane::test::checkDownloadListReads(under);
-  EXPECT_EQ(list->hasUnfinishedDownload(), !list->getDownLoadingListArray_docDownload().empty());
 }
 
 }  // namespace
