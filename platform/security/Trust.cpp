@@ -7,12 +7,16 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <mutex>
 #include <set>
 
 #include "platform/foundation/Date.h"
@@ -163,6 +167,76 @@ bool leafNamesHost(X509* leaf, const std::string& host) {
   return rc == 1;
 }
 
+// Every store and every change of its anchors gets a number of its own, so a
+// verdict reached under some anchors is never taken for others.
+std::uint64_t nextAnchorsGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+std::optional<time_t> secondsOf(const ASN1_TIME* t) {
+  struct tm tm {};
+  if (!t || ASN1_TIME_to_tm(t, &tm) != 1) return std::nullopt;
+  return timegm(&tm);
+}
+
+std::atomic<std::uint64_t> chainVerifications{0};
+
+// Chains that passed, so that a server's chain met again (each session's
+// question, each kept connection judged again) is not verified again. One
+// stands only for the same certificates, host and anchors, only while every
+// certificate of the chain it was verified through is valid at the date
+// asked, and only for a while: nothing else a verification reads changes.
+// Failures are never kept.
+struct PassedChain {
+  std::uint64_t anchors = 0;
+  std::optional<std::string> host;
+  std::vector<ns::Data> chain;
+  time_t validFrom = 0, validUntil = 0;
+  time_t judgedAt = 0;
+};
+
+constexpr std::size_t kPassedChainsKept = 32;
+constexpr time_t kPassedChainLongest = 300;
+
+class PassedChains {
+ public:
+  static PassedChains& shared() {
+    static PassedChains* kept = new PassedChains();
+    return *kept;
+  }
+
+  bool stands(std::uint64_t anchors, const std::optional<std::string>& host, const std::vector<Certificate>& chain,
+              time_t at) {
+    std::lock_guard<std::mutex> lock(m_);
+    for (const PassedChain& p : kept_) {
+      if (p.anchors != anchors || p.host != host || !sameChain(p.chain, chain)) continue;
+      return at >= p.validFrom && at <= p.validUntil && at >= p.judgedAt && at - p.judgedAt < kPassedChainLongest;
+    }
+    return false;
+  }
+
+  void keep(PassedChain passed) {
+    std::lock_guard<std::mutex> lock(m_);
+    std::erase_if(kept_, [&](const PassedChain& p) {
+      return p.anchors == passed.anchors && p.host == passed.host && p.chain == passed.chain;
+    });
+    if (kept_.size() >= kPassedChainsKept) kept_.pop_front();
+    kept_.push_back(std::move(passed));
+  }
+
+ private:
+  static bool sameChain(const std::vector<ns::Data>& kept, const std::vector<Certificate>& chain) {
+    if (kept.size() != chain.size()) return false;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (kept[i] != chain[i].derData()) return false;
+    return true;
+  }
+
+  std::mutex m_;
+  std::deque<PassedChain> kept_;
+};
+
 }  // namespace
 
 // --- TrustStore ----------------------------------------------------------
@@ -175,6 +249,7 @@ struct TrustStore::Impl {
   // Built from the anchors when first needed, dropped when they change.
   std::shared_ptr<X509_STORE> store;
   std::optional<std::string> bundle;
+  std::uint64_t generation = nextAnchorsGeneration();
 
   void ensureSystem() {
     if (systemLoaded) return;
@@ -185,6 +260,7 @@ struct TrustStore::Impl {
   void changed() {
     store.reset();
     bundle.reset();
+    generation = nextAnchorsGeneration();
   }
 
   std::vector<Certificate> anchors() {
@@ -196,8 +272,10 @@ struct TrustStore::Impl {
     return out;
   }
 
-  std::shared_ptr<X509_STORE> snapshot() {
+  // The anchors as one library store, with the generation they are of.
+  std::shared_ptr<X509_STORE> snapshot(std::uint64_t* of = nullptr) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (of) *of = generation;
     if (store) return store;
     std::shared_ptr<X509_STORE> built(X509_STORE_new(), X509_STORE_free);
     if (!built) return nullptr;
@@ -332,10 +410,26 @@ std::optional<PublicKey> Trust::copyPublicKey() const {
 
 TrustResult Trust::evaluate() const { return evaluate(TrustStore::shared()); }
 
+// The real date, also under the virtual clock: a peer's certificate is
+// issued and expires in the world's time, not the process's.
 TrustResult Trust::evaluate(TrustStore& trustStore) const {
+  return evaluateAt(trustStore, static_cast<time_t>(ns::Date::realDate().timeIntervalSince1970()));
+}
+
+TrustResult Trust::evaluateAtDateForTesting(TrustStore& trustStore, const ns::Date& date) const {
+  return evaluateAt(trustStore, static_cast<time_t>(date.timeIntervalSince1970()));
+}
+
+std::uint64_t Trust::chainVerificationsForTesting() { return chainVerifications.load(); }
+
+TrustResult Trust::evaluateAt(TrustStore& trustStore, std::int64_t at) const {
   using T = TrustResultType;
   if (malformed_) return failure(T::FatalTrustFailure, TrustFailure::Malformed, "a certificate cannot be decoded");
   if (chain_.empty()) return failure(T::FatalTrustFailure, TrustFailure::Malformed, "no certificate");
+  std::uint64_t anchors = 0;
+  std::shared_ptr<X509_STORE> store = trustStore.impl_->snapshot(&anchors);
+  if (store && PassedChains::shared().stands(anchors, hostName_, chain_, at))
+    return TrustResult{T::Proceed, TrustFailure::None, {}};
 
   std::vector<X509Ptr> parsed;
   for (const auto& cert : chain_) {
@@ -345,7 +439,6 @@ TrustResult Trust::evaluate(TrustStore& trustStore) const {
       return failure(T::FatalTrustFailure, TrustFailure::Malformed, "a certificate cannot be decoded");
     }
   }
-  std::shared_ptr<X509_STORE> store = trustStore.impl_->snapshot();
   STACK_OF(X509)* untrusted = sk_X509_new_null();
   X509_STORE_CTX* ctx = X509_STORE_CTX_new();
   if (!store || !untrusted || !ctx) {
@@ -364,12 +457,11 @@ TrustResult Trust::evaluate(TrustStore& trustStore) const {
     // plain certificate.
     X509_STORE_CTX_set_default(ctx, hostName_ ? "ssl_server" : "default");
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
-    // The real date, also under the virtual clock: a peer's certificate is
-    // issued and expires in the world's time, not the process's.
-    X509_VERIFY_PARAM_set_time(param, static_cast<time_t>(ns::Date::realDate().timeIntervalSince1970()));
+    X509_VERIFY_PARAM_set_time(param, static_cast<time_t>(at));
     // Every anchor is trusted as such, as the platform does with certificates
     // the application imported, whether or not it is a self-signed root.
     X509_VERIFY_PARAM_set_flags(param, X509_V_FLAG_PARTIAL_CHAIN);
+    ++chainVerifications;
     if (X509_verify_cert(ctx) != 1) {
       int error = X509_STORE_CTX_get_error(ctx);
       int depth = X509_STORE_CTX_get_error_depth(ctx);
@@ -381,6 +473,26 @@ TrustResult Trust::evaluate(TrustStore& trustStore) const {
     } else if (hostName_ && !leafNamesHost(parsed[0].get(), bareHost(*hostName_))) {
       result = failure(T::RecoverableTrustFailure, TrustFailure::HostMismatch,
                        "certificate \"" + chain_[0].subjectSummary() + "\" is not for host \"" + *hostName_ + "\"");
+    } else if (STACK_OF(X509)* verified = X509_STORE_CTX_get0_chain(ctx)) {
+      PassedChain passed;
+      passed.anchors = anchors;
+      passed.host = hostName_;
+      passed.judgedAt = at;
+      passed.validFrom = std::numeric_limits<time_t>::min();
+      passed.validUntil = std::numeric_limits<time_t>::max();
+      bool dated = sk_X509_num(verified) > 0;
+      for (int i = 0; dated && i < sk_X509_num(verified); ++i) {
+        X509* x = sk_X509_value(verified, i);
+        const auto from = secondsOf(X509_get0_notBefore(x)), until = secondsOf(X509_get0_notAfter(x));
+        dated = from && until;
+        if (!dated) break;
+        passed.validFrom = std::max(passed.validFrom, *from);
+        passed.validUntil = std::min(passed.validUntil, *until);
+      }
+      if (dated) {
+        for (const auto& cert : chain_) passed.chain.push_back(cert.derData());
+        PassedChains::shared().keep(std::move(passed));
+      }
     }
   }
   X509_STORE_CTX_free(ctx);

@@ -97,9 +97,13 @@ class Trust {
   // of a connection.
   static Trust fromCertificateStack(const stack_st_X509* chain, std::optional<std::string> hostName);
 
-  // Against TrustStore::shared(), or the given store.
+  // Against TrustStore::shared(), or the given store, at the real date.
   TrustResult evaluate() const;
   TrustResult evaluate(TrustStore& store) const;
+  // Tests judge at a date of their own, and count the chains the library
+  // verified (those not answered by an earlier pass).
+  TrustResult evaluateAtDateForTesting(TrustStore& store, const ns::Date& date) const;
+  static std::uint64_t chainVerificationsForTesting();
 
   const std::vector<Certificate>& certificates() const { return chain_; }
   const std::optional<std::string>& hostName() const { return hostName_; }
@@ -107,6 +111,8 @@ class Trust {
   std::optional<PublicKey> copyPublicKey() const;
 
  private:
+  TrustResult evaluateAt(TrustStore& store, std::int64_t at) const;
+
   std::vector<Certificate> chain_;
   std::optional<std::string> hostName_;
   bool malformed_ = false;

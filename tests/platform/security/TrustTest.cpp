@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +145,116 @@ TEST_F(TrustTest, IntermediatesSentByTheServerCompleteTheChain) {
   ASSERT_TRUE(store.removeAnchor(cert(ca)));
   ASSERT_TRUE(store.importAnchor(cert(intermediate)));
   EXPECT_TRUE(evaluate({&deepLeaf}, "localhost").proceed());
+}
+
+// A chain that passed is not verified again while nothing a verification
+// reads has changed; any change of certificates, host or anchors is judged
+// afresh, a failure always.
+TEST_F(TrustTest, APassedChainIsVerifiedOnceAndJudgedAgainWhenAnythingChanges) {
+  ASSERT_TRUE(store.importAnchor(cert(ca)));
+  const TestCertificate intermediate = corvane::test::makeCA("Passed Intermediate", &ca);
+  const TestCertificate deepLeaf = corvane::test::makeLeaf(intermediate, serverSpec());
+  const TestCertificate otherLeaf = corvane::test::makeLeaf(ca, serverSpec());
+  sec::TrustStore empty;
+  empty.setSystemAnchorsForTesting(std::vector<sec::Certificate>{});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<const TestCertificate*> chain;
+    std::optional<std::string> host;
+    sec::TrustStore* in;
+    TrustFailure failure;
+    std::uint64_t verified;
+  };
+  const std::vector<Case> cases = {
+      {"the first time", [] {}, {&leaf}, "localhost", &store, TrustFailure::None, 1},
+      {"the same chain and host", [] {}, {&leaf}, "localhost", &store, TrustFailure::None, 0},
+      {"another host", [] {}, {&leaf}, "elsewhere.example.test", &store, TrustFailure::HostMismatch, 1},
+      {"that host again", [] {}, {&leaf}, "elsewhere.example.test", &store, TrustFailure::HostMismatch, 1},
+      {"no host", [] {}, {&leaf}, std::nullopt, &store, TrustFailure::None, 1},
+      {"another leaf of the same root", [] {}, {&otherLeaf}, "localhost", &store, TrustFailure::None, 1},
+      {"a chain through an intermediate", [] {}, {&deepLeaf, &intermediate}, "localhost", &store, TrustFailure::None,
+       1},
+      {"the leaf without its intermediate", [] {}, {&deepLeaf}, "localhost", &store, TrustFailure::UnknownRoot, 1},
+      {"another store", [] {}, {&leaf}, "localhost", &empty, TrustFailure::UnknownRoot, 1},
+      {"the root removed", [&] { ASSERT_TRUE(store.removeAnchor(cert(ca))); }, {&leaf}, "localhost", &store,
+       TrustFailure::UnknownRoot, 1},
+      {"the root imported again", [&] { ASSERT_TRUE(store.importAnchor(cert(ca))); }, {&leaf}, "localhost", &store,
+       TrustFailure::None, 1},
+      {"another root imported beside it",
+       [&] { ASSERT_TRUE(store.importAnchor(cert(corvane::test::makeCA("Beside")))); }, {&leaf}, "localhost", &store,
+       TrustFailure::None, 1},
+      {"and once more as it was", [] {}, {&leaf}, "localhost", &store, TrustFailure::None, 0},
+      {"the machine's roots replaced",
+       [&] { store.setSystemAnchorsForTesting(std::vector<sec::Certificate>{}); }, {&leaf}, "localhost", &store,
+       TrustFailure::None, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    std::vector<sec::Certificate> certs;
+    for (const auto* made : c.chain) certs.push_back(cert(*made));
+    const auto before = Trust::chainVerificationsForTesting();
+    const auto r = Trust(certs, c.host).evaluate(*c.in);
+    EXPECT_EQ(r.failure, c.failure) << r.reason;
+    EXPECT_EQ(r.proceed(), c.failure == TrustFailure::None);
+    EXPECT_EQ(Trust::chainVerificationsForTesting() - before, c.verified);
+  }
+}
+
+// A pass stands only at dates every certificate of its chain is valid at
+// (the intermediate's end comes two minutes from now, long before the
+// leaf's), and not for long.
+TEST_F(TrustTest, APassedChainStandsOnlyWhileEveryCertificateOfItIsValid) {
+  ASSERT_TRUE(store.importAnchor(cert(ca)));
+  const ns::Date now = ns::Date::realDate();
+  CertificateSpec shortLived;
+  shortLived.notBefore = now.dateByAddingTimeInterval(-kDay);
+  shortLived.notAfter = now.dateByAddingTimeInterval(120);
+  const TestCertificate intermediate = corvane::test::makeCA("Short-lived Intermediate", &ca, shortLived);
+  const TestCertificate deepLeaf = corvane::test::makeLeaf(intermediate, validFor(serverSpec(), -2, 30));
+  const Trust throughShortLived({cert(deepLeaf), cert(intermediate)}, "localhost");
+  const Trust direct({cert(leaf)}, "localhost");
+  struct Case {
+    const char* what;
+    const Trust* trust;
+    double after;  // seconds from now
+    TrustFailure failure;
+    std::uint64_t verified;
+  };
+  const Case cases[] = {
+      {"now", &throughShortLived, 0, TrustFailure::None, 1},
+      {"a minute later", &throughShortLived, 60, TrustFailure::None, 0},
+      {"after the intermediate's end", &throughShortLived, 200, TrustFailure::Expired, 1},
+      {"before its start", &throughShortLived, -1.5 * kDay, TrustFailure::NotYetValid, 1},
+      {"earlier than the pass", &throughShortLived, -60, TrustFailure::None, 1},
+      {"a long-lived chain now", &direct, 0, TrustFailure::None, 1},
+      {"within the pass's time", &direct, 240, TrustFailure::None, 0},
+      {"long after the pass", &direct, 600, TrustFailure::None, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Trust::chainVerificationsForTesting();
+    const auto r = c.trust->evaluateAtDateForTesting(store, now.dateByAddingTimeInterval(c.after));
+    EXPECT_EQ(r.failure, c.failure) << r.reason;
+    EXPECT_EQ(Trust::chainVerificationsForTesting() - before, c.verified);
+  }
+}
+
+// Only a few passes are kept: a server of many names keeps no list that grows.
+TEST_F(TrustTest, OnlyTheLatestPassesAreKept) {
+  ASSERT_TRUE(store.importAnchor(cert(ca)));
+  std::vector<TestCertificate> leaves;
+  for (int i = 0; i < 40; ++i)
+    leaves.push_back(corvane::test::makeLeaf(ca, serverSpec("n" + std::to_string(i) + ".example.test")));
+  for (const auto& l : leaves) ASSERT_TRUE(evaluate({&l}, "localhost").proceed());
+  auto verifiedFor = [&](const TestCertificate& l) {
+    const auto before = Trust::chainVerificationsForTesting();
+    EXPECT_TRUE(evaluate({&l}, "localhost").proceed());
+    return Trust::chainVerificationsForTesting() - before;
+  };
+  EXPECT_EQ(verifiedFor(leaves.back()), 0u);
+  EXPECT_EQ(verifiedFor(leaves.front()), 1u);
 }
 
 // The process clock's date is the virtual one in tests and may be the one a
