@@ -6,7 +6,11 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
 
 namespace sec {
 
@@ -41,9 +45,39 @@ ns::Date dateOf(const ASN1_TIME* t) {
   return ns::Date::dateWithTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
 }
 
+// The certificates read last: a server's chain comes again with each of its
+// handshakes, and decoding one (its key included) costs far more than
+// finding it here. What a certificate says follows from its bytes alone.
+class ReadCertificates {
+ public:
+  static ReadCertificates& shared() {
+    static ReadCertificates* kept = new ReadCertificates();
+    return *kept;
+  }
+  std::optional<Certificate> find(ByteView der) {
+    std::lock_guard<std::mutex> lock(m_);
+    for (const auto& c : kept_) {
+      const ns::Data& bytes = c.derData();
+      if (bytes.size() == der.size() && std::equal(bytes.begin(), bytes.end(), der.begin())) return c;
+    }
+    return std::nullopt;
+  }
+  void keep(const Certificate& cert) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (kept_.size() >= kKept) kept_.pop_front();
+    kept_.push_back(cert);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+  std::mutex m_;
+  std::deque<Certificate> kept_;
+};
+
 }  // namespace
 
 std::optional<Certificate> Certificate::fromDER(ByteView der) {
+  if (auto kept = ReadCertificates::shared().find(der)) return kept;
   const unsigned char* p = der.data();
   X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
   if (!x || p != der.data() + der.size()) {
@@ -64,6 +98,7 @@ std::optional<Certificate> Certificate::fromDER(ByteView der) {
   cert.notBefore_ = dateOf(X509_get0_notBefore(x));
   cert.notAfter_ = dateOf(X509_get0_notAfter(x));
   X509_free(x);
+  ReadCertificates::shared().keep(cert);
   return cert;
 }
 

@@ -3,6 +3,7 @@
 #include <openssl/x509.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/security/Certificate.h"
 #include "tests/support/TestCertificates.h"
@@ -59,8 +60,31 @@ TEST(Certificate, BundleGivesEveryCertificateInOrder) {
   EXPECT_EQ(sec::Certificate::fromPEM(bundle)->subjectSummary(), "Bundle Root");
 }
 
+// Read again (a server's chain at each handshake), each certificate says
+// what its own bytes say, however many were read between.
+TEST(Certificate, ACertificateReadAgainSaysWhatItsOwnBytesSay) {
+  const auto ca = corvane::test::makeCA("Read Again Root");
+  std::vector<corvane::test::TestCertificate> made;
+  for (int i = 0; i < 24; ++i) {
+    CertificateSpec spec;
+    spec.commonName = "n" + std::to_string(i) + ".example.test";
+    made.push_back(corvane::test::makeLeaf(ca, spec));
+  }
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < made.size(); i += (round == 1 ? 2 : 1)) {
+      SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
+      auto read = sec::Certificate::fromDER(made[i].certificateDer());
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->derData(), made[i].certificateDer());
+      EXPECT_EQ(read->subjectSummary(), "n" + std::to_string(i) + ".example.test");
+      EXPECT_EQ(read->sha256FingerprintHex(), libraryFingerprint(made[i].certificateDer()));
+    }
+}
+
 TEST(Certificate, WhatIsNoCertificateIsRefused) {
   const auto made = corvane::test::makeSelfSigned({});
+  // Read first: a near copy of a certificate read before is refused all the same.
+  ASSERT_TRUE(sec::Certificate::fromDER(made.certificateDer()));
   ns::Data trailing = made.certificateDer();
   trailing.push_back(0x00);
   ns::Data truncated(made.certificateDer().begin(), made.certificateDer().end() - 1);
