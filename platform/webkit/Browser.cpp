@@ -679,8 +679,10 @@ bool Browser::ensureRunning(std::string* reason) {
                                    "HeavyAdPrivacyMitigations",
                                    // The form-filling database the browser makes at its start, of
                                    // no use to our pages, is written ahead to a log: its every
-                                   // change no longer waits for the disk.
-                                   "--enable-features=SqlWALModeOnWebDatabase",
+                                   // change no longer waits for the disk. Pages' local and session
+                                   // storage go to databases of the same kind, whose making syncs
+                                   // less than the stores they replace.
+                                   "--enable-features=SqlWALModeOnWebDatabase,DomStorageSqlite",
                                    // A script is compiled on the page's thread, where the engine
                                    // finds what it compiled of the same script before (the kept
                                    // page's renderer keeps it); parsed as it streams in, the

@@ -381,7 +381,7 @@ TEST_F(BrowserPages, TheBrowsersThrowAwayProfileHoldsNoDatabaseOfServicesPagesDo
   EXPECT_EQ(evaluate(*view, "document.cookie + ' ' + localStorage.getItem('k')").value, ns::Value("sid=abc kept"));
   // The browser's own profile, where the page's storage goes.
   const std::filesystem::path profile = wk::detail::Browser::shared().profileFolder() + "/profile";
-  ASSERT_TRUE(std::filesystem::is_directory(profile / "Default" / "Local Storage"));
+  ASSERT_TRUE(std::filesystem::is_directory(profile / "Default"));
   for (const char* made : {"Default/Reporting and NEL", "Default/Shared Dictionary/db",
                            "Default/declarative_performance_observer.db", "Default/GPUCache"})
     EXPECT_FALSE(std::filesystem::exists(profile / made)) << made;
