@@ -671,8 +671,9 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // and syncs it to the disk: reports and error logs nobody sends
                                    // (the browser reaches nothing), shared compression dictionaries
                                    // (answers come from our own loading), performance-observer
-                                   // rules and the heavy-ad opt-outs. (Without its metrics engine
-                                   // the browser loses pages' large answers and compiled scripts.)
+                                   // rules and the heavy-ad opt-outs. The usage-metrics database
+                                   // stays: without its engine the browser lost pages' large
+                                   // answers and compiled scripts.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter,"
                                    "WebUIOmniboxPopup,WebUIOmniboxAimPopup,BackForwardCache,"
                                    "Reporting,CompressionDictionaryTransport,DeclarativePerformanceObserver,"
