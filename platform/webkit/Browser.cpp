@@ -671,13 +671,14 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // and syncs it to the disk: reports and error logs nobody sends
                                    // (the browser reaches nothing), shared compression dictionaries
                                    // (answers come from our own loading), performance-observer
-                                   // rules and the heavy-ad opt-outs. The usage-metrics database
-                                   // stays: without its engine the browser lost pages' large
-                                   // answers and compiled scripts.
+                                   // rules, the heavy-ad opt-outs and the records of sites that
+                                   // bounced a page on (a sign-in's hops). The usage-metrics
+                                   // database stays: without its engine the browser lost pages'
+                                   // large answers and compiled scripts.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter,"
                                    "WebUIOmniboxPopup,WebUIOmniboxAimPopup,BackForwardCache,"
                                    "Reporting,CompressionDictionaryTransport,DeclarativePerformanceObserver,"
-                                   "HeavyAdPrivacyMitigations",
+                                   "HeavyAdPrivacyMitigations,DIPS",
                                    // The form-filling database the browser makes at its start, of
                                    // no use to our pages, is written ahead to a log: its every
                                    // change no longer waits for the disk. Pages' local and session
