@@ -654,6 +654,9 @@ bool Browser::ensureRunning(std::string* reason) {
                                    "--disable-background-networking", "--disable-component-update",
                                    "--disable-sync", "--disable-extensions", "--disable-default-apps",
                                    "--disable-dev-shm-usage", "--mute-audio", "--no-proxy-server",
+                                   // Shaders kept for a next run would die with the profile; keeping
+                                   // them only synced the disk.
+                                   "--disable-gpu-shader-disk-cache",
                                    // Pages get every answer from our own URL loading; the browser
                                    // itself reaches nothing, this machine included (a WebSocket).
                                    "--host-resolver-rules=MAP * ~NOTFOUND",
@@ -663,8 +666,25 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // nobody sees. A document left is kept in no back-forward cache,
                                    // where a lock or a worker it holds would outlive it into the
                                    // next view's page.
+                                   // The profile is thrown away when the program ends, yet each of
+                                   // these services builds a database in it at the browser's start
+                                   // and syncs it to the disk: reports and error logs nobody sends
+                                   // (the browser reaches nothing), shared compression dictionaries
+                                   // (answers come from our own loading), performance-observer
+                                   // rules, the heavy-ad opt-outs and the records of sites that
+                                   // bounced a page on (a sign-in's hops). The usage-metrics
+                                   // database stays: without its engine the browser lost pages'
+                                   // large answers and compiled scripts.
                                    "--disable-features=IsolateOrigins,site-per-process,Translate,MediaRouter,"
-                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup,BackForwardCache",
+                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup,BackForwardCache,"
+                                   "Reporting,CompressionDictionaryTransport,DeclarativePerformanceObserver,"
+                                   "HeavyAdPrivacyMitigations,DIPS",
+                                   // The form-filling database the browser makes at its start, of
+                                   // no use to our pages, is written ahead to a log: its every
+                                   // change no longer waits for the disk. Pages' local and session
+                                   // storage go to databases of the same kind, whose making syncs
+                                   // less than the stores they replace.
+                                   "--enable-features=SqlWALModeOnWebDatabase,DomStorageSqlite",
                                    // A script is compiled on the page's thread, where the engine
                                    // finds what it compiled of the same script before (the kept
                                    // page's renderer keeps it); parsed as it streams in, the

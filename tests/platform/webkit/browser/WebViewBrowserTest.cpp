@@ -366,6 +366,27 @@ TEST_F(BrowserPages, APageWhoseEngineDiesIsReportedAndTheNextLoadRunsAgain) {
   }
 }
 
+// The browser's profile dies with the program: of the databases its own
+// services would build there at its start, syncing each to the disk, none is
+// made, while what the page keeps (its cookie, its local storage) holds.
+TEST_F(BrowserPages, TheBrowsersThrowAwayProfileHoldsNoDatabaseOfServicesPagesDoNotUse) {
+  endRunningBrowser();
+  TestServer home;
+  home.onPath("/page", "", [](const ServerRequest&, ServerResponse& r) {
+    r.setHeader("Set-Cookie", "sid=abc; Path=/");
+    r.text("<title>Home</title><script>localStorage.setItem('k', 'kept')</script>", "text/html");
+  });
+  load(home.urlForPath("/page"));
+  ASSERT_TRUE(probe->saw("finish"));
+  EXPECT_EQ(evaluate(*view, "document.cookie + ' ' + localStorage.getItem('k')").value, ns::Value("sid=abc kept"));
+  // The browser's own profile, where the page's storage goes.
+  const std::filesystem::path profile = wk::detail::Browser::shared().profileFolder() + "/profile";
+  ASSERT_TRUE(std::filesystem::is_directory(profile / "Default"));
+  for (const char* made : {"Default/Reporting and NEL", "Default/Shared Dictionary/db",
+                           "Default/declarative_performance_observer.db", "Default/GPUCache"})
+    EXPECT_FALSE(std::filesystem::exists(profile / made)) << made;
+}
+
 // A browser just started shows nothing of its own beside the view's page:
 // its first tab is blank, and none of its own pages (a new tab's, the
 // address bar's) runs to take the processor from the page the person waits
