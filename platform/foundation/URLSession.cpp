@@ -13,6 +13,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSessionCore.h"
+#include "platform/security/Trust.h"
 
 namespace ns {
 
@@ -1058,6 +1059,7 @@ void URLSession::invalidateAndCancel() {
 }
 
 void URLSession::endKeptConnections() {
+  sec::Trust::forgetKeptJudgements();
   detail::NetworkEngine::shared().post([] { detail::endKeptConnections(); });
 }
 

@@ -230,8 +230,9 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   // with no session object gets events.
   static void setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer);
   // Every session's requests share the connections the process keeps and
-  // resume the TLS sessions servers gave: this ends both, for an account's
-  // end, so that nothing of its traffic carries into the next. Requests
+  // resume the TLS sessions servers gave, and the chains that passed are
+  // kept: this ends all of them, for an account's end, so that nothing of
+  // its traffic carries into the next (its servers judged afresh). Requests
   // running now keep their connections until they end; later ones, queued
   // after this, make new ones with full handshakes.
   static void endKeptConnections();

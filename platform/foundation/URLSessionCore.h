@@ -298,9 +298,9 @@ struct DownloadWriteFault {
 };
 void setDownloadWriteFault(std::optional<DownloadWriteFault> fault);
 
-// Standard server-trust evaluation of a chain (DER, leaf first) for a host.
 // Worker only: the kept connections and TLS sessions go.
 void endKeptConnections();
+// Standard server-trust evaluation of a chain (DER, leaf first) for a host.
 bool evaluateServerTrust(const std::vector<Data>& chain, const std::string& host, std::string* reason);
 std::shared_ptr<sec::Trust> makeServerTrust(const std::vector<Data>& chain, const std::string& host);
 bool trustEvaluates(const std::shared_ptr<sec::Trust>& trust);

@@ -67,6 +67,10 @@ class ReadCertificates {
     if (kept_.size() >= kKept) kept_.pop_front();
     kept_.push_back(cert);
   }
+  void forget() {
+    std::lock_guard<std::mutex> lock(m_);
+    kept_.clear();
+  }
 
  private:
   static constexpr std::size_t kKept = 16;
@@ -75,6 +79,8 @@ class ReadCertificates {
 };
 
 }  // namespace
+
+void Certificate::forgetReadCertificates() { ReadCertificates::shared().forget(); }
 
 std::optional<Certificate> Certificate::fromDER(ByteView der) {
   if (auto kept = ReadCertificates::shared().find(der)) return kept;

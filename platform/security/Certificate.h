@@ -17,6 +17,9 @@ class Certificate {
  public:
   // Exactly one DER certificate, nothing before or after it.
   static std::optional<Certificate> fromDER(ByteView der);
+  // Forgets the certificates read last (kept so that one read again is not
+  // decoded again).
+  static void forgetReadCertificates();
   // The first certificate of a PEM text.
   static std::optional<Certificate> fromPEM(std::string_view pem);
   // Every certificate of a PEM text, in order (a bundle of anchors).

@@ -225,6 +225,11 @@ class PassedChains {
     kept_.push_back(std::move(passed));
   }
 
+  void forget() {
+    std::lock_guard<std::mutex> lock(m_);
+    kept_.clear();
+  }
+
  private:
   static bool sameChain(const std::vector<ns::Data>& kept, const std::vector<Certificate>& chain) {
     if (kept.size() != chain.size()) return false;
@@ -421,6 +426,11 @@ TrustResult Trust::evaluateAtDateForTesting(TrustStore& trustStore, const ns::Da
 }
 
 std::uint64_t Trust::chainVerificationsForTesting() { return chainVerifications.load(); }
+
+void Trust::forgetKeptJudgements() {
+  PassedChains::shared().forget();
+  Certificate::forgetReadCertificates();
+}
 
 TrustResult Trust::evaluateAt(TrustStore& trustStore, std::int64_t at) const {
   using T = TrustResultType;

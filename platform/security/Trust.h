@@ -104,6 +104,9 @@ class Trust {
   // verified (those not answered by an earlier pass).
   TrustResult evaluateAtDateForTesting(TrustStore& store, const ns::Date& date) const;
   static std::uint64_t chainVerificationsForTesting();
+  // Forgets every chain that passed and every certificate read, for an
+  // account's end: the next account's servers are judged afresh.
+  static void forgetKeptJudgements();
 
   const std::vector<Certificate>& certificates() const { return chain_; }
   const std::optional<std::string>& hostName() const { return hostName_; }

@@ -19,9 +19,11 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/security/Trust.h"
 #include "platform/webkit/WebView.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebPages.h"
 
@@ -229,8 +231,23 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesAKeptConnectionForTheNextAccount) {
   send();
   send();
   ASSERT_EQ(server.connectionCount(), 1u) << "a later session rides the kept connection";
+  // A server's chain that passed is kept too; the next account's is judged afresh.
+  sec::TrustStore anchors;
+  const auto ca = corvane::test::makeCA("Sign-out Root");
+  corvane::test::CertificateSpec spec;
+  spec.dnsNames = {"localhost"};
+  const auto leaf = corvane::test::makeLeaf(ca, spec);
+  anchors.setSystemAnchorsForTesting(std::vector<sec::Certificate>{*sec::Certificate::fromDER(ca.certificateDer())});
+  const sec::Trust trust({*sec::Certificate::fromDER(leaf.certificateDer())}, "localhost");
+  auto verifiedAnew = [&] {
+    const auto before = sec::Trust::chainVerificationsForTesting();
+    EXPECT_TRUE(trust.evaluate(anchors).proceed());
+    return sec::Trust::chainVerificationsForTesting() - before;
+  };
   for (const EndingRoad& road : endingRoads(store())) {
     SCOPED_TRACE(road.name);
+    verifiedAnew();
+    ASSERT_EQ(verifiedAnew(), 0u) << "a chain that passed is kept";
     const std::size_t before = server.connectionCount();
     store().setSFlagIsLogin(true);
     road.run(std::make_shared<RecordingSteps>(store(), false, false));
@@ -241,6 +258,7 @@ TEST_F(SharedSignOutRoads, NoRoadLeavesAKeptConnectionForTheNextAccount) {
     EXPECT_EQ(server.connectionCount(), before + 1) << "the next account's request made its own connection";
     send();
     EXPECT_EQ(server.connectionCount(), before + 1) << "which its next session rides";
+    EXPECT_EQ(verifiedAnew(), 1u) << "the next account's server is judged afresh";
   }
 }
 
