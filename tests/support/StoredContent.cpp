@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/security/Digest.h"
@@ -71,6 +74,72 @@ std::string storedNewFilePath() {
   return folders.back().second->file("c" + std::to_string(++counter));
 }
 
+// A file system takes its time over a large file's blocks (about a
+// millisecond for each 4 MiB here): a worker that removed the parts of an
+// upload itself would keep its connection's next request waiting as long,
+// which no storage does, and the client's wait would carry the server's
+// housekeeping.
+class Removals {
+ public:
+  static Removals& instance() {
+    static auto* removals = new Removals();
+    return *removals;
+  }
+
+  void add(std::string path) {
+    // A forked child (a death test's) has no remover thread, and must not
+    // wait on a lock its parent's thread may have held at the fork.
+    if (const pid_t owner = owner_.load(); owner != 0 && owner != ::getpid()) {
+      ::unlink(path.c_str());
+      return;
+    }
+    std::lock_guard lock(m_);
+    if (owner_.load() == 0) {
+      owner_ = ::getpid();
+      std::thread([this] { run(); }).detach();
+    }
+    paths_.push_back(std::move(path));
+    cv_.notify_all();
+  }
+
+  void waitUntilDone() {
+    if (const pid_t owner = owner_.load(); owner == 0 || owner != ::getpid()) return;
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [this] { return paths_.empty() && removing_ == 0; });
+  }
+
+  void hold(bool held) {
+    std::lock_guard lock(m_);
+    held_ = held;
+    cv_.notify_all();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return !paths_.empty() && !held_; });
+      const std::string path = std::move(paths_.front());
+      paths_.pop_front();
+      ++removing_;
+      lock.unlock();
+      ::unlink(path.c_str());
+      lock.lock();
+      --removing_;
+      cv_.notify_all();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::string> paths_;
+  std::size_t removing_ = 0;
+  bool held_ = false;
+  std::atomic<pid_t> owner_{0};
+};
+
+void removeOwnedFile(std::string path) { Removals::instance().add(std::move(path)); }
+
 constexpr std::uint64_t kStoredFnvStart = 1469598103934665603ull;
 
 std::uint64_t storedFnv(std::uint64_t h, const char* data, std::size_t n) {
@@ -118,7 +187,7 @@ StoredContent::Writer::Writer() : hash_(std::make_unique<Hash>()), path_(storedN
 StoredContent::Writer::~Writer() {
   if (fd_ >= 0) {
     ::close(fd_);
-    ::unlink(path_.c_str());
+    removeOwnedFile(path_);
   }
 }
 
@@ -137,7 +206,7 @@ std::shared_ptr<const StoredContent> StoredContent::Writer::finish() {
   failed_ = ::close(fd_) != 0 || failed_;
   fd_ = -1;
   if (failed_) {
-    ::unlink(path_.c_str());
+    removeOwnedFile(path_);
     return nullptr;
   }
   sha256_ = sec::hexString(sec::ByteView(md, length));
@@ -157,8 +226,12 @@ StoredContent::StoredContent(std::string path, std::uint64_t size, std::uint64_t
     : path_(std::move(path)), size_(size), tag_(tag), owned_(owned) {}
 
 StoredContent::~StoredContent() {
-  if (owned_) ::unlink(path_.c_str());
+  if (owned_) removeOwnedFile(path_);
 }
+
+void StoredContent::waitForRemovals() { Removals::instance().waitUntilDone(); }
+
+void StoredContent::holdRemovalsForTesting(bool held) { Removals::instance().hold(held); }
 
 std::shared_ptr<const StoredContent> StoredContent::ofBytes(std::string_view bytes) {
   Writer w;
@@ -191,7 +264,7 @@ std::shared_ptr<const StoredContent> StoredContent::joined(const std::vector<std
   }
   ok = ::close(out) == 0 && ok;
   if (!ok) {
-    ::unlink(path.c_str());
+    removeOwnedFile(path);
     return nullptr;
   }
   return std::shared_ptr<const StoredContent>(new StoredContent(path, size, tag, true));

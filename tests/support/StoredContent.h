@@ -81,6 +81,12 @@ class StoredContent {
   // Whether the file at `otherPath` holds exactly these bytes.
   bool sameBytesAs(const std::string& otherPath) const;
 
+  // Our own files are removed on a thread of their own once their last
+  // handle goes. Returns once every removal asked for so far is done.
+  static void waitForRemovals();
+  // While held, removals wait (a test's view of a removal that takes long).
+  static void holdRemovalsForTesting(bool held);
+
  private:
   StoredContent(std::string path, std::uint64_t size, std::uint64_t tag, bool owned);
   std::string path_;

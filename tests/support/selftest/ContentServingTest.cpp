@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,38 @@ TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
   EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(kSize));
   EXPECT_TRUE(head->body.empty());
   EXPECT_EQ(server.bodyBytesSent(), expectedSent);
+}
+
+// What an answer frees once it is out (an upload's parts after its end) is
+// removed on the side: the same connection's next request is answered while
+// that removal still waits, and the file goes once it may.
+TEST(StoredContentServing, AFreedContentNeverHoldsTheConnectionsNextRequest) {
+  TestServer server({.keepsConnections = true});
+  ContentRef part = StoredContent::ofBytes("a part's bytes");
+  const std::string partPath = part->path();
+  server.on("/end", "", [&part](const ServerRequest&, ServerResponse& out) {
+    out.keptUntilSent = std::make_shared<ContentRef>(std::move(part));
+    out.text("ended", "text/plain");
+  });
+  server.on("/next", "", [](const ServerRequest&, ServerResponse& out) { out.text("next", "text/plain"); });
+  struct Released {
+    ~Released() { StoredContent::holdRemovalsForTesting(false); }
+  } released;
+  StoredContent::holdRemovalsForTesting(true);
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_keep_alive(true);
+  client.set_read_timeout(10, 0);
+  auto ended = client.Get("/end");
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->body, "ended");
+  auto next = client.Get("/next");
+  ASSERT_TRUE(next) << "the next request waited for the removal";
+  EXPECT_EQ(next->body, "next");
+  EXPECT_EQ(server.connectionCount(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(partPath));
+  StoredContent::holdRemovalsForTesting(false);
+  StoredContent::waitForRemovals();
+  EXPECT_FALSE(std::filesystem::exists(partPath));
 }
 
 // An empty stored file is a whole answer of no bytes, not one that never ends.
