@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -869,30 +870,52 @@ TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
 }
 
 // A selection's download starts the transfer engine every tenth entry, so
-// that the first files come while the rest are still being checked. On the
-// virtual clock the engine's start (0.2 s after a kick) must come while the
-// batch's requests keep the network busy, not only once the batch ended.
+// that the first files come while the rest are still being checked. The
+// batch's 30th check is held (real time, well after the first kicks) until
+// a file is asked for: a start kept until the batch ended never comes while
+// the check waits, however fast the machine.
 TEST_F(MainRoadTest, ASelectionsFirstFilesDownloadWhileTheRestAreStillChecked) {
-  // One page of the folder's listing: "全选" takes them all. Enough of them
-  // that the checks after the first kick keep the network busy for longer
-  // than the engine's start delay on a fast machine too.
+  // One page of the folder's listing: "全选" takes them all.
   constexpr std::size_t kFiles = 60;
+  constexpr std::size_t kHeldCheck = 30;
   auto& org = server->organisation();
   const std::string folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "batch").docid;
   for (std::size_t i = 1; i <= kFiles; ++i)
     org.addFile(folder, "file" + std::to_string(i) + ".txt", "batch " + std::to_string(i) + "\n");
-  ProgramRun r = runRoad(std::string(kNewSignInScript) +
-                             "tap Alice\nidle\ntap path:0/0/2\ntap batch\nidle\n"
-                             // Multi-select, all of them, the tool bar's panel and its download.
-                             "tap path:0/0/0/0/0/1/3/0/0\ntap 全选\ntap 更多操作...\nidle\ntap tag:1\nidle\n",
-                         "batch");
+  auto checksSeen = std::make_shared<std::atomic<std::size_t>>(0);
+  auto held = server->vlsp().hold("/file", "metadata", std::nullopt,
+                                  [checksSeen](const corvane::test::ServerRequest&) { return ++*checksSeen == kHeldCheck; });
+  auto road = std::async(std::launch::async, [&] {
+    return runRoad(std::string(kNewSignInScript) +
+                       "tap Alice\nidle\ntap path:0/0/2\ntap batch\nidle\n"
+                       // Multi-select, all of them, the tool bar's panel and its download.
+                       "tap path:0/0/0/0/0/1/3/0/0\ntap 全选\ntap 更多操作...\nidle\ntap tag:1\nidle\n",
+                   "batch");
+  });
+  auto isFile = [](const corvane::test::ServerRequest& q) {
+    return q.httpMethod == "GET" && q.path.rfind("/objects/", 0) == 0;
+  };
+  // Bounded in real time: a road whose engine never starts during the batch
+  // is released after the bound, and fails below.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  if (held.waitUntilHeld(1, std::chrono::seconds(60))) {
+    auto& storage = server->storage();
+    for (std::size_t n = 1; std::chrono::steady_clock::now() < bound; ++n) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
+      if (!storage.waitForRequests(n, left)) break;
+      const auto asked = storage.requests();
+      if (std::any_of(asked.begin(), asked.end(), isFile)) break;
+    }
+  }
+  held.release();
+  ProgramRun r = road.get();
   ASSERT_EQ(r.status, 0) << r.err << r.out;
   // The batch checks each entry with its metadata request.
   std::vector<std::chrono::steady_clock::time_point> checks, files;
   for (const auto& q : server->vlsp().requests())
     if (q.path == "/v1/file" && q.apiMethod() == "metadata") checks.push_back(q.arrived);
   for (const auto& q : server->storage().requests())
-    if (q.httpMethod == "GET" && q.path.rfind("/objects/", 0) == 0) files.push_back(q.arrived);
+    if (isFile(q)) files.push_back(q.arrived);
   ASSERT_EQ(checks.size(), kFiles) << r.err;
   ASSERT_FALSE(files.empty()) << r.err;
   EXPECT_LT(*std::min_element(files.begin(), files.end()), *std::max_element(checks.begin(), checks.end()))

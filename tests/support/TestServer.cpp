@@ -365,6 +365,7 @@ void serveFile(const ServerRequest& request, ServerResponse& response, const Hos
 struct TestServer::Hold::State {
   std::string resource, method;
   std::optional<std::size_t> afterBytes;
+  std::function<bool(const ServerRequest&)> only;
   mutable std::mutex mu;
   mutable std::condition_variable cv;
   bool released = false;
@@ -681,7 +682,7 @@ struct TestServer::Impl {
         std::lock_guard<std::mutex> l(s->mu);
         done = s->released || s->dropped;
       }
-      if (!done && pathMatches(s->resource, r) && methodMatches(s->method, r)) return s;
+      if (!done && pathMatches(s->resource, r) && methodMatches(s->method, r) && (!s->only || s->only(r))) return s;
       ++it;
     }
     return nullptr;
@@ -1540,12 +1541,13 @@ void TestServer::requireBasicAuth(std::string path, std::string user, std::strin
   impl_->authRules.push_back({std::move(path), ns::base64EncodedString(toData(user + ":" + password)), std::move(realm)});
 }
 
-TestServer::Hold TestServer::hold(std::string resource, std::string method,
-                                  std::optional<std::size_t> afterBytes) {
+TestServer::Hold TestServer::hold(std::string resource, std::string method, std::optional<std::size_t> afterBytes,
+                                  std::function<bool(const ServerRequest&)> only) {
   auto s = std::make_shared<Hold::State>();
   s->resource = std::move(resource);
   s->method = std::move(method);
   s->afterBytes = afterBytes;
+  s->only = std::move(only);
   std::lock_guard<std::mutex> lock(impl_->mu);
   if (impl_->stopping) s->serverStopping = true;
   impl_->holds.push_back(s);

@@ -324,8 +324,11 @@ class TestServer {
     explicit Hold(std::shared_ptr<State> s);
     std::shared_ptr<State> state_;
   };
+  // With `only`, just the matching requests it picks are held (asked once
+  // for each, in order of arrival, under the server's lock).
   [[nodiscard]] Hold hold(std::string resource, std::string method = {},
-                          std::optional<std::size_t> afterBytes = std::nullopt);
+                          std::optional<std::size_t> afterBytes = std::nullopt,
+                          std::function<bool(const ServerRequest&)> only = {});
 
   // Closes matching connections without any answer.
   void dropConnections(std::string resource, std::string method = {});
