@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/ServerText.h"
+#include "tests/support/StoredContent.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/selftest/StorageCalls.h"
@@ -204,11 +205,13 @@ TEST_F(UploadServerTest, AnEndedUploadKeepsNoFileOfItsParts) {
   corvane.setUploadPartSize(1000);
   httplib::Client kept("127.0.0.1", corvane.vlsp().port());
   kept.set_keep_alive(true);
-  // The connection takes its next request once an end's answer is done with.
+  // The connection takes its next request once an end's answer is out, its
+  // parts handed over to be removed on the side; then their removal ends.
   auto endIsDoneWith = [&] {
     const std::size_t connections = corvane.vlsp().connectionCount();
     EXPECT_EQ(answerOf(Step::PartMinSize, {}, &kept)["size"].integerValue(), 1000);
     EXPECT_EQ(corvane.vlsp().connectionCount(), connections) << "the ask went on the end's connection";
+    StoredContent::waitForRemovals();
   };
   const ns::Value first = uploadWhole("first.bin", uploadBytes(2500), 1000, &kept);
   endIsDoneWith();
@@ -235,17 +238,22 @@ TEST_F(UploadServerTest, ADeletedUploadedFileLeavesNoFileOfItsUpload) {
   ASSERT_TRUE(entry && entry->content);
   const std::filesystem::path contents = std::filesystem::path(entry->content->path()).parent_path();
   auto filesThere = [&] { return filesIn(contents); };
-  // The connection takes its next request once the end's answer, and the
-  // parts that go with it, are done with.
-  answerOf(Step::PartMinSize, {}, &kept);
+  // The connection takes its next request once an answer is out, what it
+  // freed handed over to be removed on the side; then the removals end.
+  auto answerIsDoneWith = [&] {
+    answerOf(Step::PartMinSize, {}, &kept);
+    StoredContent::waitForRemovals();
+  };
+  answerIsDoneWith();
   const std::size_t before = filesThere();
   const std::string docid = uploadWhole("goes.bin", uploadBytes(2500), 1000, &kept)["docid"].stringValue();
-  answerOf(Step::PartMinSize, {}, &kept);
+  answerIsDoneWith();
   ASSERT_EQ(filesThere(), before + 1);
   auto res = kept.Post("/v1/file?method=delete&tokenid=" + token,
                        text::toJSON(ns::Value(ns::Dictionary{{"docid", docid}})), "application/json");
   ASSERT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
   EXPECT_FALSE(corvane.organisation().entry(docid));
+  answerIsDoneWith();
   EXPECT_EQ(filesThere(), before) << "the deleted file's joined bytes are still kept";
   TempDir dir;
   const std::string local = dir.path() + "/local.bin";
