@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <mutex>
+
+#include "platform/security/LastKept.h"
 
 namespace sec {
 
@@ -48,42 +48,22 @@ ns::Date dateOf(const ASN1_TIME* t) {
 // The certificates read last: a server's chain comes again with each of its
 // handshakes, and decoding one (its key included) costs far more than
 // finding it here. What a certificate says follows from its bytes alone.
-class ReadCertificates {
- public:
-  static ReadCertificates& shared() {
-    static ReadCertificates* kept = new ReadCertificates();
-    return *kept;
-  }
-  std::optional<Certificate> find(ByteView der) {
-    std::lock_guard<std::mutex> lock(m_);
-    for (const auto& c : kept_) {
-      const ns::Data& bytes = c.derData();
-      if (bytes.size() == der.size() && std::equal(bytes.begin(), bytes.end(), der.begin())) return c;
-    }
-    return std::nullopt;
-  }
-  void keep(const Certificate& cert) {
-    std::lock_guard<std::mutex> lock(m_);
-    if (kept_.size() >= kKept) kept_.pop_front();
-    kept_.push_back(cert);
-  }
-  void forget() {
-    std::lock_guard<std::mutex> lock(m_);
-    kept_.clear();
-  }
+LastKept<Certificate, 16>& readCertificates() {
+  static auto* kept = new LastKept<Certificate, 16>();
+  return *kept;
+}
 
- private:
-  static constexpr std::size_t kKept = 16;
-  std::mutex m_;
-  std::deque<Certificate> kept_;
-};
+bool sameBytes(const Certificate& c, ByteView der) {
+  const ns::Data& bytes = c.derData();
+  return bytes.size() == der.size() && std::equal(bytes.begin(), bytes.end(), der.begin());
+}
 
 }  // namespace
 
-void Certificate::forgetReadCertificates() { ReadCertificates::shared().forget(); }
+void Certificate::forgetReadCertificates() { readCertificates().forget(); }
 
 std::optional<Certificate> Certificate::fromDER(ByteView der) {
-  if (auto kept = ReadCertificates::shared().find(der)) return kept;
+  if (auto kept = readCertificates().find([der](const Certificate& c) { return sameBytes(c, der); })) return kept;
   const unsigned char* p = der.data();
   X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
   if (!x || p != der.data() + der.size()) {
@@ -104,7 +84,7 @@ std::optional<Certificate> Certificate::fromDER(ByteView der) {
   cert.notBefore_ = dateOf(X509_get0_notBefore(x));
   cert.notAfter_ = dateOf(X509_get0_notAfter(x));
   X509_free(x);
-  ReadCertificates::shared().keep(cert);
+  readCertificates().keep(cert, [&cert](const Certificate& c) { return c.derData() == cert.derData(); });
   return cert;
 }
 

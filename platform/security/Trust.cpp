@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include <set>
 
 #include "platform/foundation/Date.h"
+#include "platform/security/LastKept.h"
 
 namespace sec {
 
@@ -196,51 +196,35 @@ struct PassedChain {
   time_t judgedAt = 0;
 };
 
-constexpr std::size_t kPassedChainsKept = 32;
 constexpr time_t kPassedChainLongest = 300;
 
-class PassedChains {
- public:
-  static PassedChains& shared() {
-    static PassedChains* kept = new PassedChains();
-    return *kept;
-  }
+bool sameChain(const std::vector<ns::Data>& kept, const std::vector<Certificate>& chain) {
+  if (kept.size() != chain.size()) return false;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i] != chain[i].derData()) return false;
+  return true;
+}
 
-  bool stands(std::uint64_t anchors, const std::optional<std::string>& host, const std::vector<Certificate>& chain,
-              time_t at) {
-    std::lock_guard<std::mutex> lock(m_);
-    for (const PassedChain& p : kept_) {
-      if (p.anchors != anchors || p.host != host || !sameChain(p.chain, chain)) continue;
-      return at >= p.validFrom && at <= p.validUntil && at >= p.judgedAt && at - p.judgedAt < kPassedChainLongest;
-    }
-    return false;
-  }
+LastKept<PassedChain, 32>& passedChains() {
+  static auto* kept = new LastKept<PassedChain, 32>();
+  return *kept;
+}
 
-  void keep(PassedChain passed) {
-    std::lock_guard<std::mutex> lock(m_);
-    std::erase_if(kept_, [&](const PassedChain& p) {
-      return p.anchors == passed.anchors && p.host == passed.host && p.chain == passed.chain;
-    });
-    if (kept_.size() >= kPassedChainsKept) kept_.pop_front();
-    kept_.push_back(std::move(passed));
-  }
+// Whether a pass of this chain, host and anchors stands at the date.
+bool passStands(std::uint64_t anchors, const std::optional<std::string>& host, const std::vector<Certificate>& chain,
+                time_t at) {
+  return passedChains().holds([&](const PassedChain& p) {
+    return p.anchors == anchors && p.host == host && sameChain(p.chain, chain) && at >= p.validFrom &&
+           at <= p.validUntil && at >= p.judgedAt && at - p.judgedAt < kPassedChainLongest;
+  });
+}
 
-  void forget() {
-    std::lock_guard<std::mutex> lock(m_);
-    kept_.clear();
-  }
-
- private:
-  static bool sameChain(const std::vector<ns::Data>& kept, const std::vector<Certificate>& chain) {
-    if (kept.size() != chain.size()) return false;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      if (kept[i] != chain[i].derData()) return false;
-    return true;
-  }
-
-  std::mutex m_;
-  std::deque<PassedChain> kept_;
-};
+void keepPass(PassedChain passed) {
+  const auto sameKey = [&passed](const PassedChain& p) {
+    return p.anchors == passed.anchors && p.host == passed.host && p.chain == passed.chain;
+  };
+  passedChains().keep(std::move(passed), sameKey);
+}
 
 }  // namespace
 
@@ -428,7 +412,7 @@ TrustResult Trust::evaluateAtDateForTesting(TrustStore& trustStore, const ns::Da
 std::uint64_t Trust::chainVerificationsForTesting() { return chainVerifications.load(); }
 
 void Trust::forgetKeptJudgements() {
-  PassedChains::shared().forget();
+  passedChains().forget();
   Certificate::forgetReadCertificates();
 }
 
@@ -438,7 +422,7 @@ TrustResult Trust::evaluateAt(TrustStore& trustStore, std::int64_t at) const {
   if (chain_.empty()) return failure(T::FatalTrustFailure, TrustFailure::Malformed, "no certificate");
   std::uint64_t anchors = 0;
   std::shared_ptr<X509_STORE> store = trustStore.impl_->snapshot(&anchors);
-  if (store && PassedChains::shared().stands(anchors, hostName_, chain_, at))
+  if (store && passStands(anchors, hostName_, chain_, at))
     return TrustResult{T::Proceed, TrustFailure::None, {}};
 
   std::vector<X509Ptr> parsed;
@@ -501,7 +485,7 @@ TrustResult Trust::evaluateAt(TrustStore& trustStore, std::int64_t at) const {
       }
       if (dated) {
         for (const auto& cert : chain_) passed.chain.push_back(cert.derData());
-        PassedChains::shared().keep(std::move(passed));
+        keepPass(std::move(passed));
       }
     }
   }

@@ -105,7 +105,7 @@ class Removals {
   void waitUntilDone() {
     if (const pid_t owner = owner_.load(); owner == 0 || owner != ::getpid()) return;
     std::unique_lock lock(m_);
-    cv_.wait(lock, [this] { return paths_.empty() && removing_ == 0; });
+    cv_.wait(lock, [this] { return held_ || (paths_.empty() && removing_ == 0); });
   }
 
   void hold(bool held) {

@@ -82,7 +82,8 @@ class StoredContent {
   bool sameBytesAs(const std::string& otherPath) const;
 
   // Our own files are removed on a thread of their own once their last
-  // handle goes. Returns once every removal asked for so far is done.
+  // handle goes. Returns once every removal asked for so far is done (at
+  // once while removals are held: nothing would end the wait).
   static void waitForRemovals();
   // While held, removals wait (a test's view of a removal that takes long).
   static void holdRemovalsForTesting(bool held);

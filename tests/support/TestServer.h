@@ -324,8 +324,9 @@ class TestServer {
     explicit Hold(std::shared_ptr<State> s);
     std::shared_ptr<State> state_;
   };
-  // With `only`, just the matching requests it picks are held (asked once
-  // for each, in order of arrival, under the server's lock).
+  // With `only`, just the matching requests it picks are held: it is asked
+  // under the server's lock, at most once for each request, in the order the
+  // requests arrive, until the hold is released.
   [[nodiscard]] Hold hold(std::string resource, std::string method = {},
                           std::optional<std::size_t> afterBytes = std::nullopt,
                           std::function<bool(const ServerRequest&)> only = {});
